@@ -1,0 +1,2 @@
+// Anchor of the base library; most of it is header-only templates.
+#include "JXBase/IJXRef.h"

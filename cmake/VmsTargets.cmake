@@ -1,0 +1,41 @@
+# Shared target conventions: warnings, precompiled Qt headers, include roots.
+
+set(VMS_INC_ROOT ${CMAKE_SOURCE_DIR}/cbb/inc/core)
+set(VMS_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/vms_pch.h)
+
+function(vms_apply_conventions target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS QT_NO_FOREACH)
+    target_precompile_headers(${target} PRIVATE ${VMS_PCH_HEADER})
+endfunction()
+
+# vms_add_library(<Name> [DEPS <targets>...])
+# Sources: cbb/src/<Name>/**.cpp; public headers: cbb/inc/core/<Name>/.
+function(vms_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.cpp
+        ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.h
+        ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.ui
+        ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.qrc
+        ${VMS_INC_ROOT}/${name}/*.h)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${VMS_INC_ROOT} PRIVATE ${CMAKE_SOURCE_DIR}/cbb/src/${name})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    vms_apply_conventions(${name})
+endfunction()
+
+# vms_add_test(<name> SOURCES <files>... LIBS <targets>...)
+# One GoogleTest program, run headless by ctest.
+function(vms_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
+    vms_apply_conventions(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VMS_BUILD_DIR=${CMAKE_BINARY_DIR};VMS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
