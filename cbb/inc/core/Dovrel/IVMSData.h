@@ -25,7 +25,7 @@ public:
 };
 
 // A reference-counted data-model record. Each kind is a subclass with its object type code and fields.
-class IVMSData : public IVMSSerializable, public IJXRef, public CJXObject
+class IVMSData : public IJXRef, public IVMSSerializable, public CJXObject
 {
 public:
     explicit IVMSData(uint32_t objectType) : m_objectType(objectType) {}
