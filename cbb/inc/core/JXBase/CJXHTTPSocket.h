@@ -1,0 +1,62 @@
+#pragma once
+
+#include "JXBase/CJXSocketTCP.h"
+#include "JXBase/CJXString.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// One HTTP(S) exchange at a time, blocking the calling thread (never the GUI thread's event loop: the
+// requests run on a private network thread, so workers may call it). User information in the address
+// goes out as Basic authorisation, never in the request line. Answers above the size cap, slow peers,
+// refused connections and changed certificates end with a negative code.
+class CJXHTTPSocket : public CJXSocketTCP
+{
+public:
+    static constexpr qint64 kDefaultMaxAnswerBytes = 4 * 1024 * 1024;
+    // (bytes sent, bytes to send) of an upload, on the network thread.
+    using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
+
+    CJXHTTPSocket();
+    ~CJXHTTPSocket() override;
+
+    // Sends body with method to url and waits at most timeoutMs for the whole answer. Answers the HTTP
+    // status (also for 4xx and 5xx) and leaves the answer body in body, or a negative code (kJXErrTimeout,
+    // kJXErrConnect, kJXErrCertChanged, kJXErrTls, kJXErrSize, kJXErrParam) with body emptied.
+    int Commit(const char* method, const char* url, CJXString& body, int timeoutMs);
+    int Commit(const char* method, const QString& url, QByteArray& body, int timeoutMs);
+    // Sends the file at path as the request body; timeoutMs limits each pause of the transfer and the wait
+    // for the answer after it. The answer body goes to answer.
+    int CommitFile(const char* method, const QString& url, const QString& path, int timeoutMs, QByteArray& answer);
+
+    void SetHeader(const QByteArray& name, const QByteArray& value);
+    void SetMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    void SetProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
+    // Ends the running exchange from another thread; Commit then answers kJXErrState.
+    void Abort();
+
+    // Readable reason of the last failure (no credentials in it).
+    QString GetErrorText() const { return m_errorText; }
+    QByteArray GetContentType() const { return m_contentType; }
+
+    struct Exchange;
+
+private:
+    int Run(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
+            int timeoutMs, QByteArray& answer);
+
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
+    ProgressHandler m_progress;
+    QString m_errorText;
+    QByteArray m_contentType;
+    std::mutex m_runningMutex;
+    std::shared_ptr<Exchange> m_running;
+};
