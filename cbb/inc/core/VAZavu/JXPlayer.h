@@ -1,0 +1,82 @@
+#pragma once
+
+#include "JXBase/IJXCallback.h"
+#include "VAZavu/JXPlayerError.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QObject;
+
+// The player: one decode thread per handle, frames scaled to the window and handed to it on its own
+// thread. Every call answers 0 or a negative JXPlayerError code.
+//
+// The window is any QObject living on the GUI thread (a render view). The player reads its "size"
+// property, follows its resize events and calls, through queued connections, its slots
+// "OnVideoFrame(QImage)" and, when present, "OnVideoStatus(int,int)" (message, value).
+
+struct JXPlayerHandle;
+using JXPLAYER = JXPlayerHandle*;
+struct JXPlayerTaskHandle;
+using JXPLAYERTASK = JXPlayerTaskHandle*;
+
+// The observer function: callers pass &IJXCallback::OnSignal with their callback object.
+using JXStreamFunc = long (IJXCallback::*)(uint32_t, intptr_t, IJXRef*, IJXRef*) const;
+
+// Messages to stream observers, delivered on the decode thread: OnSignal(message, value, data, null).
+enum JXPlayerMessage : uint32_t {
+    JXPLAYER_MSG_STREAM_ERROR = 2104, // value: error code; 0 = no stream (lost, retrying)
+    JXPLAYER_MSG_CONNECTED = 4100,    // value 0: the stream is (again) delivering
+    JXPLAYER_MSG_LOGIN_FAILED = 4101, // value: error code
+    JXPLAYER_MSG_OFFLINE = 4102,      // value: error code; retried
+    JXPLAYER_MSG_PACKET = 2106,       // data: CPacket of one media frame
+    JXPLAYER_MSG_END = 2118,          // a local file played to its end
+};
+
+// Bits of the state word.
+enum JXPlayerStateBits : uint32_t {
+    JXPLAYER_STATE_STARTED = 0x01,    // the decode thread runs
+    JXPLAYER_STATE_PLAYING = 0x10,    // frames are arriving
+    JXPLAYER_STATE_CONNECTING = 0x100,
+    JXPLAYER_STATE_FAILED = 0x200,    // stopped on an error that retrying cannot mend
+    JXPLAYER_STATE_ENDED = 0x400,
+};
+
+// Display scale modes.
+enum JXPlayerScaleMode {
+    JXPLAYER_SCALE_FIT = 0,     // the whole picture, aspect ratio of the source kept
+    JXPLAYER_SCALE_RATIO = 1,   // the whole window area at the given width/height ratio
+    JXPLAYER_SCALE_NATIVE = 2,  // source size, centred
+    JXPLAYER_SCALE_STRETCH = 3, // fills the window
+};
+
+constexpr int kSnapshotFlagsJpg = 3;
+constexpr int kSnapshotFlagsBmp = 35;
+
+int JXPlayerCreate(JXPLAYER* player, QObject* window, JXPLAYERTASK task);
+// "tovi://" live addresses, "rtsp://" addresses and "filer://" local files. Only checks the address;
+// connection results arrive as messages once started.
+int JXPlayerOpen(JXPLAYER player, const char* url, int flags);
+int JXPlayerSetKey(JXPLAYER player, const char* key1, const char* key2, const char* key3);
+int JXPlayerEnableHWDecoder(JXPLAYER player, int enable);
+int JXPlayerStart(JXPLAYER player);
+int JXPlayerStop(JXPLAYER player);
+int JXPlayerDelete(JXPLAYER player);
+int JXPlayerGetState(JXPLAYER player, uint32_t* state);
+// Bits per second received over the last seconds.
+int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond);
+int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio);
+// Live device streams only: 1 main, 2 sub, 3 third.
+int JXPlayerSwitchStream(JXPLAYER player, int stream);
+int JXPlayerListen(JXPLAYER player, int on);
+// Writes the last decoded picture at its full size; locator "filew://local/type=pic&format=jpg|bmp&...".
+int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, QString* savedPath, int flags);
+// Hides (0) or shows (1) the video in the window.
+int JXPlayerShow(JXPLAYER player, int show);
+// Hands the last picture to the window again (after it was hidden or resized).
+int JXPlayerRefresh(JXPLAYER player, QObject* window, int reserved);
+int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+int JXPlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+// Width and height of the last decoded picture (0 before the first one).
+int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height);

@@ -1,0 +1,429 @@
+#include "CJXPlayer.h"
+
+#include "AudioDecoder.h"
+#include "AudioSink.h"
+#include "DisplayGeometry.h"
+#include "FrameRelay.h"
+#include "FrameScaler.h"
+#include "SnapshotWriter.h"
+
+#include "JXBase/RefPtr.h"
+#include "VAZavu/CPacket.h"
+#include "VAZavu/VAZavuLocator.h"
+
+#include <QCoreApplication>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/time.h>
+}
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kOpenTimeoutMs = 8000;
+constexpr int kReadTimeoutMs = 5000;
+constexpr int kRetryIntervalMs = 2000;
+constexpr int64_t kRateWindowUs = 2000000;
+// Decoder errors in a row after which the stream counts as unreadable (a codec the stream does not match).
+constexpr int kMaxDecodeErrorsInRow = 200;
+
+struct PacketDeleter
+{
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameDeleter
+{
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct CodecDeleter
+{
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+
+} // namespace
+
+CJXPlayer::CJXPlayer(QObject* window)
+{
+    if (window)
+        m_relay = new FrameRelay(window);
+    QObject* audioHome = window ? window : QCoreApplication::instance();
+    if (audioHome)
+        m_audio = new AudioSink(audioHome->thread());
+}
+
+CJXPlayer::~CJXPlayer()
+{
+    Stop();
+    if (m_relay)
+        m_relay->deleteLater();
+    if (m_audio)
+        m_audio->Dispose();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    av_frame_free(&m_lastFrame);
+}
+
+int CJXPlayer::Open(const QByteArray& address)
+{
+    MediaSourceSpec spec;
+    const int rc = BuildSourceSpec(address, &spec);
+    if (rc != 0)
+        return rc;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_address = address;
+    m_spec = spec;
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Start()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spec.url.isEmpty())
+            return JXPLAYER_ERR_NOT_OPEN;
+    }
+    if (m_thread.joinable()) {
+        if (m_state.load() & JXPLAYER_STATE_STARTED)
+            return JXPLAYER_OK;
+        m_thread.join(); // a session that ended on its own
+    }
+    m_abort.store(false);
+    m_restart.store(false);
+    m_state.store(JXPLAYER_STATE_STARTED);
+    m_paceBaseUs = -1;
+    m_thread = std::thread([this] { Run(); });
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_abort.store(true);
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_state.store(0);
+    if (m_audio)
+        m_audio->Stop();
+    return JXPLAYER_OK;
+}
+
+void CJXPlayer::SetStateBits(uint32_t set, uint32_t clear)
+{
+    uint32_t old = m_state.load();
+    while (!m_state.compare_exchange_weak(old, (old & ~clear) | set)) {
+    }
+}
+
+void CJXPlayer::Report(uint32_t message, int value)
+{
+    m_observers.Notify(message, value, nullptr);
+    if (m_relay)
+        m_relay->PostStatus(int(message), value);
+}
+
+bool CJXPlayer::WaitRetry()
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs), [this] { return m_abort.load(); });
+    return !m_abort.load();
+}
+
+void CJXPlayer::Run()
+{
+    MediaInput input([this] { return ShouldStop(); });
+    while (!m_abort.load()) {
+        MediaSourceSpec spec;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            spec = m_spec;
+        }
+        m_restart.store(false);
+        SetStateBits(JXPLAYER_STATE_CONNECTING, JXPLAYER_STATE_PLAYING);
+        const int rc = input.Open(spec, kOpenTimeoutMs);
+        if (m_abort.load())
+            break;
+        if (m_restart.load())
+            continue;
+        if (rc < 0) {
+            const StreamFault fault = ClassifyOpenError(rc);
+            Report(fault.message, fault.code);
+            if (!fault.retry || !spec.live) {
+                SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING);
+                break;
+            }
+            if (!WaitRetry())
+                break;
+            continue;
+        }
+        const SessionEnd end = PlaySession(input, spec.live);
+        input.Close();
+        if (end == SessionEnd::Stopped) {
+            if (m_abort.load())
+                break;
+            continue; // a stream switch
+        }
+        if (end == SessionEnd::Ended) {
+            SetStateBits(JXPLAYER_STATE_ENDED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+            Report(JXPLAYER_MSG_END, 0);
+            break;
+        }
+        if (end == SessionEnd::Failed) {
+            SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+            break;
+        }
+        // lost: "no stream" until it comes back
+        SetStateBits(0, JXPLAYER_STATE_PLAYING);
+        Report(JXPLAYER_MSG_STREAM_ERROR, 0);
+        if (!WaitRetry())
+            break;
+    }
+    SetStateBits(0, JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+}
+
+CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
+{
+    AVFormatContext* context = input.Context();
+    const AVCodec* decoder = nullptr;
+    const int videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (videoIndex < 0) {
+        const StreamFault fault = ClassifyOpenError(videoIndex);
+        Report(JXPLAYER_MSG_STREAM_ERROR, fault.code);
+        return SessionEnd::Failed;
+    }
+    AVStream* stream = context->streams[videoIndex];
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
+        Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        return SessionEnd::Failed;
+    }
+    codec->thread_count = 0;
+    codec->thread_type = FF_THREAD_SLICE; // frame threads would add a frame of delay per thread
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+        Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        return SessionEnd::Failed;
+    }
+    const int audioIndex = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    AudioDecoder audio;
+    if (audioIndex >= 0)
+        audio.Open(context->streams[audioIndex]);
+
+    const double timeBase = av_q2d(stream->time_base);
+    const double sampleAspect = av_q2d(av_guess_sample_aspect_ratio(context, stream, nullptr));
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    FrameScaler scaler;
+    int errorsInRow = 0;
+    bool delivering = false;
+    m_paceBaseUs = -1;
+
+    while (!ShouldStop()) {
+        const int rc = input.Read(packet.get(), kReadTimeoutMs);
+        if (rc == AVERROR(EAGAIN))
+            continue;
+        if (rc < 0) {
+            if (ShouldStop())
+                return SessionEnd::Stopped;
+            if (!live && rc == AVERROR_EOF)
+                return SessionEnd::Ended;
+            return live ? SessionEnd::Lost : SessionEnd::Failed;
+        }
+        CountBytes(packet->size);
+        if (packet->stream_index == videoIndex) {
+            const bool key = packet->flags & AV_PKT_FLAG_KEY;
+            if (!m_observers.Empty()) {
+                const int64_t ms = packet->pts == AV_NOPTS_VALUE ? 0 : int64_t(packet->pts * timeBase * 1000.0);
+                RefPtr<CPacket> media(new CPacket(
+                    CPacket::KindVideo, QByteArray(reinterpret_cast<const char*>(packet->data), packet->size),
+                    key, uint16_t(codec->width), uint16_t(codec->height), ms));
+                m_observers.Notify(JXPLAYER_MSG_PACKET, 0, media.get());
+            }
+            if (avcodec_send_packet(codec.get(), packet.get()) < 0) {
+                // a damaged packet: skip it and go on with the next one
+                if (++errorsInRow > kMaxDecodeErrorsInRow) {
+                    Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+                    return SessionEnd::Failed;
+                }
+            }
+            while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+                errorsInRow = 0;
+                if (!delivering) {
+                    delivering = true;
+                    SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
+                    Report(JXPLAYER_MSG_CONNECTED, 0);
+                }
+                const int64_t pts = frame->best_effort_timestamp;
+                const double seconds = pts == AV_NOPTS_VALUE ? -1.0 : pts * timeBase;
+                HandleVideoFrame(frame.get(), scaler, sampleAspect, live, seconds);
+                av_frame_unref(frame.get());
+                if (ShouldStop())
+                    break;
+            }
+        } else if (packet->stream_index == audioIndex && m_listen.load() && m_audio) {
+            const QByteArray pcm = audio.Decode(packet.get());
+            if (!pcm.isEmpty())
+                m_audio->Push(pcm);
+        }
+        av_packet_unref(packet.get());
+    }
+    return SessionEnd::Stopped;
+}
+
+void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sampleAspect, bool live,
+                                 double seconds)
+{
+    int mode = 0;
+    float ratio = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_lastFrame)
+            m_lastFrame = av_frame_alloc();
+        av_frame_unref(m_lastFrame);
+        av_frame_ref(m_lastFrame, frame);
+        mode = m_scaleMode;
+        ratio = m_scaleRatio;
+    }
+    if (!live && seconds >= 0.0)
+        PaceTo(seconds);
+    FrameRelay* relay = m_relay;
+    if (!relay || !relay->Visible() || relay->Busy())
+        return; // the window still has the previous picture: drop this one
+    const QSize target = DisplayPictureSize(QSize(frame->width, frame->height), sampleAspect,
+                                            relay->WindowSize(), mode, ratio);
+    const QImage image = scaler.Scale(frame, target, false);
+    if (!image.isNull())
+        relay->PostFrame(image);
+}
+
+void CJXPlayer::PaceTo(double seconds)
+{
+    const int64_t now = av_gettime_relative();
+    if (m_paceBaseUs < 0) {
+        m_paceBaseUs = now;
+        m_paceBaseSeconds = seconds;
+        return;
+    }
+    const int64_t due = m_paceBaseUs + int64_t((seconds - m_paceBaseSeconds) * 1e6);
+    if (due <= now)
+        return;
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wake.wait_for(lock, std::chrono::microseconds(due - now), [this] { return ShouldStop(); });
+}
+
+void CJXPlayer::CountBytes(int bytes)
+{
+    const int64_t now = av_gettime_relative();
+    int64_t start = m_rateWindowStartUs.load();
+    if (start == 0) {
+        m_rateWindowStartUs.store(now);
+        start = now;
+    }
+    const int64_t total = m_rateWindowBytes.fetch_add(bytes) + bytes;
+    if (now - start >= kRateWindowUs) {
+        m_bitrate.store(uint64_t(total) * 8u * 1000000u / uint64_t(now - start));
+        m_rateWindowBytes.store(0);
+        m_rateWindowStartUs.store(now);
+    }
+}
+
+uint64_t CJXPlayer::Bitrate() const
+{
+    return (m_state.load() & JXPLAYER_STATE_STARTED) ? m_bitrate.load() : 0;
+}
+
+int CJXPlayer::SetDisplayScale(int mode, float ratio)
+{
+    if (mode < JXPLAYER_SCALE_FIT || mode > JXPLAYER_SCALE_STRETCH)
+        return JXPLAYER_ERR_ARGUMENT;
+    if (mode == JXPLAYER_SCALE_RATIO && !(ratio > 0.0f))
+        return JXPLAYER_ERR_ARGUMENT;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scaleMode = mode;
+    m_scaleRatio = ratio;
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::SwitchStream(int stream)
+{
+    if (stream < 1 || stream > 3)
+        return JXPLAYER_ERR_ARGUMENT;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_spec.deviceStream)
+            return JXPLAYER_ERR_UNSUPPORTED;
+        const QByteArray address = ReplaceStreamNumber(m_address, stream);
+        MediaSourceSpec spec;
+        const int rc = BuildSourceSpec(address, &spec);
+        if (rc != 0)
+            return rc;
+        m_address = address;
+        m_spec = spec;
+    }
+    m_restart.store(true);
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Listen(bool on)
+{
+    if (!m_audio)
+        return JXPLAYER_ERR_NO_AUDIO_DEVICE;
+    if (on) {
+        const int rc = m_audio->Begin();
+        if (rc != 0)
+            return rc;
+    } else {
+        m_audio->Stop();
+    }
+    m_listen.store(on);
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
+{
+    LocalLocator target;
+    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
+        return JXPLAYER_ERR_ARGUMENT;
+    const QString path = LocalLocatorFilePath(target);
+    if (path.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    std::unique_ptr<AVFrame, FrameDeleter> copy(av_frame_alloc());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_lastFrame || !m_lastFrame->width || av_frame_ref(copy.get(), m_lastFrame) < 0)
+            return JXPLAYER_ERR_NO_FRAME;
+    }
+    const int rc = WriteSnapshot(copy.get(), path, target.format);
+    if (rc == 0 && savedPath)
+        *savedPath = path;
+    return rc;
+}
+
+int CJXPlayer::Show(bool show)
+{
+    if (!m_relay)
+        return JXPLAYER_ERR_STATE;
+    m_relay->SetVisible(show);
+    if (show)
+        m_relay->Repost();
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Refresh()
+{
+    if (!m_relay)
+        return JXPLAYER_ERR_STATE;
+    m_relay->Repost();
+    return JXPLAYER_OK;
+}
+
+QSize CJXPlayer::VideoSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastFrame ? QSize(m_lastFrame->width, m_lastFrame->height) : QSize();
+}

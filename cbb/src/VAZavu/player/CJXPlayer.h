@@ -1,0 +1,82 @@
+#pragma once
+
+#include "MediaInput.h"
+#include "StreamObservers.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class AudioSink;
+class FrameRelay;
+struct AVFrame;
+
+// One player: a decode thread that opens the address, decodes video (and audio when listening), scales
+// pictures for the window and reconnects a lost live stream every few seconds.
+class CJXPlayer
+{
+public:
+    explicit CJXPlayer(QObject* window);
+    ~CJXPlayer();
+    CJXPlayer(const CJXPlayer&) = delete;
+    CJXPlayer& operator=(const CJXPlayer&) = delete;
+
+    int Open(const QByteArray& address);
+    int Start();
+    int Stop();
+    uint32_t State() const { return m_state.load(); }
+    uint64_t Bitrate() const;
+    int SetDisplayScale(int mode, float ratio);
+    int SwitchStream(int stream);
+    int Listen(bool on);
+    int Snapshot(const QByteArray& locator, QString* savedPath);
+    int Show(bool show);
+    int Refresh();
+    QSize VideoSize() const;
+    StreamObservers& Observers() { return m_observers; }
+
+private:
+    enum class SessionEnd { Stopped, Lost, Ended, Failed };
+
+    void Run();
+    SessionEnd PlaySession(MediaInput& input, bool live);
+    void HandleVideoFrame(AVFrame* frame, class FrameScaler& scaler, double sampleAspect, bool live,
+                          double seconds);
+    // Waits the retry interval; false when stopped meanwhile.
+    bool WaitRetry();
+    bool ShouldStop() const { return m_abort.load() || m_restart.load(); }
+    void Report(uint32_t message, int value);
+    void SetStateBits(uint32_t set, uint32_t clear);
+    void CountBytes(int bytes);
+    void PaceTo(double seconds);
+
+    FrameRelay* m_relay = nullptr; // lives on the window's thread; deleted there after the thread ends
+    AudioSink* m_audio = nullptr;
+    StreamObservers m_observers;
+
+    mutable std::mutex m_mutex; // address, display settings, last frame
+    QByteArray m_address;
+    MediaSourceSpec m_spec;
+    int m_scaleMode = 0;
+    float m_scaleRatio = 0.0f;
+    AVFrame* m_lastFrame = nullptr;
+
+    std::thread m_thread;
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_restart{false};
+    std::atomic<bool> m_listen{false};
+    std::atomic<uint32_t> m_state{0};
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+
+    std::atomic<int64_t> m_rateWindowStartUs{0};
+    std::atomic<int64_t> m_rateWindowBytes{0};
+    std::atomic<uint64_t> m_bitrate{0};
+    int64_t m_paceBaseUs = -1;
+    double m_paceBaseSeconds = 0.0;
+};

@@ -1,0 +1,100 @@
+#include "FrameRelay.h"
+
+#include <QEvent>
+#include <QMetaObject>
+#include <QResizeEvent>
+#include <QVariant>
+
+namespace {
+const char kFrameSlot[] = "OnVideoFrame(QImage)";
+const char kStatusSlot[] = "OnVideoStatus(int,int)";
+const char kVisibleSlot[] = "OnVideoVisible(bool)";
+
+void ConnectIfPresent(QObject* relay, const char* signal, QObject* window, const char* slot)
+{
+    const QByteArray normal = QMetaObject::normalizedSignature(slot);
+    if (window->metaObject()->indexOfSlot(normal.constData()) < 0)
+        return;
+    // string connections: the media library does not know the widget classes
+    QObject::connect(relay, signal, window, QByteArray("1" + normal).constData(), Qt::AutoConnection);
+}
+} // namespace
+
+FrameRelay::FrameRelay(QObject* window) : m_window(window)
+{
+    if (!window)
+        return;
+    StoreSize(window->property("size").toSize());
+    ConnectIfPresent(this, SIGNAL(frameReady(QImage)), window, kFrameSlot);
+    ConnectIfPresent(this, SIGNAL(statusChanged(int, int)), window, kStatusSlot);
+    ConnectIfPresent(this, SIGNAL(visibilityChanged(bool)), window, kVisibleSlot);
+    moveToThread(window->thread());
+    QMetaObject::invokeMethod(this, "Attach", Qt::QueuedConnection);
+}
+
+void FrameRelay::Attach()
+{
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    StoreSize(m_window->property("size").toSize());
+}
+
+void FrameRelay::StoreSize(QSize size)
+{
+    m_width.store(size.isValid() ? size.width() : 0);
+    m_height.store(size.isValid() ? size.height() : 0);
+}
+
+bool FrameRelay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        StoreSize(static_cast<QResizeEvent*>(event)->size());
+    return QObject::eventFilter(watched, event);
+}
+
+void FrameRelay::PostFrame(const QImage& image)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_latest = image;
+    }
+    if (!m_pending.exchange(true))
+        QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+}
+
+void FrameRelay::Deliver()
+{
+    QImage image;
+    {
+        QMutexLocker lock(&m_mutex);
+        image = m_latest;
+        m_latest = QImage();
+        m_shown = image;
+    }
+    m_pending.store(false);
+    if (!image.isNull() && m_visible.load())
+        emit frameReady(image);
+}
+
+void FrameRelay::Repost()
+{
+    QImage image;
+    {
+        QMutexLocker lock(&m_mutex);
+        image = m_shown;
+    }
+    if (!image.isNull())
+        PostFrame(image);
+}
+
+void FrameRelay::PostStatus(int message, int value)
+{
+    emit statusChanged(message, value);
+}
+
+void FrameRelay::SetVisible(bool visible)
+{
+    if (m_visible.exchange(visible) != visible)
+        emit visibilityChanged(visible);
+}

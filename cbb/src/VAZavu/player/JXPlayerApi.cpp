@@ -1,0 +1,149 @@
+// The player calls: handles checked against the live set, so a stale handle answers an error.
+#include "VAZavu/JXPlayer.h"
+
+#include "CJXPlayer.h"
+
+#include <QImage>
+#include <QMetaType>
+
+#include <mutex>
+#include <unordered_set>
+
+struct JXPlayerHandle
+{
+    explicit JXPlayerHandle(QObject* window) : player(window) {}
+    CJXPlayer player;
+};
+
+namespace {
+
+std::mutex g_handlesMutex;
+std::unordered_set<JXPLAYER> g_handles;
+
+bool Known(JXPLAYER player)
+{
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    return player && g_handles.count(player) > 0;
+}
+
+} // namespace
+
+int JXPlayerCreate(JXPLAYER* player, QObject* window, JXPLAYERTASK /*task*/)
+{
+    if (!player)
+        return JXPLAYER_ERR_ARGUMENT;
+    qRegisterMetaType<QImage>("QImage");
+    auto* handle = new JXPlayerHandle(window);
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    g_handles.insert(handle);
+    *player = handle;
+    return JXPLAYER_OK;
+}
+
+int JXPlayerOpen(JXPLAYER player, const char* url, int /*flags*/)
+{
+    if (!Known(player) || !url)
+        return JXPLAYER_ERR_ARGUMENT;
+    return player->player.Open(QByteArray(url));
+}
+
+int JXPlayerSetKey(JXPLAYER player, const char* /*key1*/, const char* /*key2*/, const char* /*key3*/)
+{
+    // device streams of this protocol are not encrypted with the access key; accepted for the callers
+    return Known(player) ? JXPLAYER_OK : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerEnableHWDecoder(JXPLAYER player, int /*enable*/)
+{
+    // software decoding only; the choice is accepted
+    return Known(player) ? JXPLAYER_OK : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerStart(JXPLAYER player)
+{
+    return Known(player) ? player->player.Start() : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerStop(JXPLAYER player)
+{
+    return Known(player) ? player->player.Stop() : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerDelete(JXPLAYER player)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_handlesMutex);
+        if (!player || g_handles.erase(player) == 0)
+            return JXPLAYER_ERR_ARGUMENT;
+    }
+    delete player;
+    return JXPLAYER_OK;
+}
+
+int JXPlayerGetState(JXPLAYER player, uint32_t* state)
+{
+    if (!Known(player) || !state)
+        return JXPLAYER_ERR_ARGUMENT;
+    *state = player->player.State();
+    return JXPLAYER_OK;
+}
+
+int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond)
+{
+    if (!Known(player) || !bitsPerSecond)
+        return JXPLAYER_ERR_ARGUMENT;
+    *bitsPerSecond = player->player.Bitrate();
+    return JXPLAYER_OK;
+}
+
+int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio)
+{
+    return Known(player) ? player->player.SetDisplayScale(mode, ratio) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerSwitchStream(JXPLAYER player, int stream)
+{
+    return Known(player) ? player->player.SwitchStream(stream) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerListen(JXPLAYER player, int on)
+{
+    return Known(player) ? player->player.Listen(on != 0) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerSnapshot(JXPLAYER player, int /*reserved*/, const char* locator, QString* savedPath, int /*flags*/)
+{
+    if (!Known(player) || !locator)
+        return JXPLAYER_ERR_ARGUMENT;
+    return player->player.Snapshot(QByteArray(locator), savedPath);
+}
+
+int JXPlayerShow(JXPLAYER player, int show)
+{
+    return Known(player) ? player->player.Show(show != 0) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerRefresh(JXPLAYER player, QObject* /*window*/, int /*reserved*/)
+{
+    return Known(player) ? player->player.Refresh() : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return Known(player) ? player->player.Observers().Attach(observer, function) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return Known(player) ? player->player.Observers().Detach(observer, function) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height)
+{
+    if (!Known(player) || !width || !height)
+        return JXPLAYER_ERR_ARGUMENT;
+    const QSize size = player->player.VideoSize();
+    *width = size.width();
+    *height = size.height();
+    return JXPLAYER_OK;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct AVFormatContext;
+struct AVPacket;
+
+// What FFmpeg opens for one media address.
+struct MediaSourceSpec
+{
+    QString url;         // FFmpeg address, without credentials for device streams
+    QByteArray headers;  // extra HTTP headers (authorisation of device streams)
+    bool live = true;    // paced by the source; a file is paced by its time stamps
+    bool rtsp = false;
+    bool deviceStream = false; // "tovi" live stream (stream switching possible)
+};
+
+// 0, JXPLAYER_ERR_UNSUPPORTED for a scheme the player does not read, JXPLAYER_ERR_ARGUMENT otherwise.
+int BuildSourceSpec(const QByteArray& address, MediaSourceSpec* out);
+
+// How an open or read failure reaches observers.
+struct StreamFault
+{
+    uint32_t message = 0; // player message number
+    int code = 0;         // value of the message
+    bool retry = true;    // worth trying again later
+};
+StreamFault ClassifyOpenError(int averror);
+
+// One opened input; every blocking FFmpeg call gives up when asked to stop or when the deadline passes.
+class MediaInput
+{
+public:
+    explicit MediaInput(std::function<bool()> shouldStop);
+    ~MediaInput();
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
+
+    // 0 or an FFmpeg error.
+    int Open(const MediaSourceSpec& spec, int timeoutMs);
+    // 0 or an FFmpeg error (AVERROR_EOF at the end, AVERROR_EXIT when aborted or timed out).
+    int Read(AVPacket* packet, int timeoutMs);
+    void Close();
+    AVFormatContext* Context() const { return m_context; }
+    bool TimedOut() const { return m_timedOut; }
+
+private:
+    static int Interrupt(void* opaque);
+    void ArmDeadline(int timeoutMs);
+
+    AVFormatContext* m_context = nullptr;
+    std::function<bool()> m_shouldStop;
+    int64_t m_deadlineUs = 0;
+    bool m_timedOut = false;
+};
+
+// Quietens FFmpeg's own logging and keeps addresses with user info out of what remains.
+void InitFfmpegLogging();

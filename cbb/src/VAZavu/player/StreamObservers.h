@@ -1,0 +1,27 @@
+#pragma once
+
+#include "VAZavu/JXPlayer.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// Observers of a player or a recording. A call in progress finishes before Detach returns, so an owner
+// that detached is never called again.
+class StreamObservers
+{
+public:
+    StreamObservers() = default;
+    ~StreamObservers();
+    StreamObservers(const StreamObservers&) = delete;
+    StreamObservers& operator=(const StreamObservers&) = delete;
+
+    int Attach(IJXCallback* observer, JXStreamFunc function);
+    int Detach(IJXCallback* observer, JXStreamFunc function);
+    bool Empty() const;
+    void Notify(uint32_t message, intptr_t value, IJXRef* data);
+
+private:
+    mutable std::recursive_mutex m_mutex;
+    std::vector<std::pair<IJXCallback*, JXStreamFunc>> m_entries;
+};
