@@ -1,0 +1,34 @@
+#pragma once
+
+// Command names of the device CGI, shared by the client libraries and the device simulator.
+// docs/device-protocol.md gives each command's content and answer.
+
+// Identity and status.
+constexpr char kCgiSystemGeneral[] = "system.general.get";
+constexpr char kCgiIotQrCode[] = "system.iot.qrcode";
+constexpr char kCgiExistKey[] = "system.key.get";
+constexpr char kCgiIotStatus[] = "system.iot.status";
+constexpr char kCgiRecordStatus[] = "record.status.get";
+constexpr char kCgiAlarmDisarmSet[] = "alarm.disarm.set";
+constexpr char kCgiAlarmDisarmNumber[] = "alarm.disarm.number";
+
+// Device control codes.
+constexpr char kCgiNetGet[] = "net.get";                        // 7
+constexpr char kCgiNetSet[] = "net.set";                        // 8
+constexpr char kCgiFunctionOptions[] = "ability.function.get";  // 49
+constexpr char kCgiDisks[] = "hdd.get";                         // 57
+constexpr char kCgiCommit[] = "system.commit";                  // 120
+constexpr char kCgiHttps[] = "https.get";                       // 121
+constexpr char kCgiOnlineUsers[] = "user.online.get";           // 126
+constexpr char kCgiCloudUpgradeQuery[] = "upgrade.cloud.query"; // 131
+constexpr char kCgiCloudUpgradeProgress[] = "upgrade.cloud.progress"; // 132
+constexpr char kCgiCloudUpgradeStart[] = "upgrade.cloud.start"; // 133
+constexpr char kCgiLocalUpgradeStop[] = "upgrade.local.stop";   // 184
+constexpr char kCgiChannelNames[] = "channel.name.get";         // 196
+constexpr char kCgiLocalUpgradeProgress[] = "upgrade.local.progress"; // 0x180001, after the upload
+
+// Paths beside the CGI on a device's web ports.
+constexpr char kCgiPath[] = "/wmkcgi/";
+constexpr char kUpgradePath[] = "/wmkupgrade";
+constexpr char kLivePath[] = "/wmkmedia/live";
+constexpr char kControlPath[] = "/wmkctl/";

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "JXBase/CJXString.h"
+
+#include <cstdint>
+#include <vector>
+
+// Calls of the device CGI library. Each call opens its exchange with the device, waits at most
+// kJXCGITimeoutMs and answers 0 or a negative code of ZOZizIRIError.h. A handle serves one thread at a time.
+struct JXCGIContext;
+using JXCGIHANDLE = JXCGIContext*;
+
+constexpr int kJXCGITimeoutMs = 5000;
+constexpr int kJXCGIQRCodeSize = 1024;
+constexpr int kJXCGIExistKeySize = 256;
+
+// Status of an IoT device (328 bytes, the layout its callers read).
+struct JXCGIIOTDeviceStatus
+{
+    char mac[32];
+    char model[32];
+    char version[108];
+    int32_t totalMB;
+    int32_t freeMB;
+    char reserved[148];
+};
+static_assert(sizeof(JXCGIIOTDeviceStatus) == 328, "IoT status record layout");
+
+// Record state of one channel, by channel position (92 bytes).
+struct JXCGIRecordStatusEntry
+{
+    int32_t channel; // from 1
+    int32_t state;   // 1 recording, 0 off
+    char reserved[84];
+};
+static_assert(sizeof(JXCGIRecordStatusEntry) == 92, "record status entry layout");
+
+// Record states of a device. The entries belong to the library: free them with JXCGIFreeRecordStatus.
+struct JXCGIRecordStatusList
+{
+    int32_t count;
+    int32_t reserved;
+    JXCGIRecordStatusEntry* entries;
+};
+static_assert(sizeof(JXCGIRecordStatusList) == 16, "record status list layout");
+
+// General settings of a device; dateTime is the device clock "yyyy-MM-dd hh:mm:ss".
+struct JXCGISystemGeneral
+{
+    char deviceName[16];
+    char dateTime[32];
+    int32_t timeZoneMinutes;
+    char reserved[76];
+};
+static_assert(sizeof(JXCGISystemGeneral) == 128, "general settings layout");
+
+// 0 and a handle, or ZOZ_ERR_ARGUMENT (handle null) for an address that is not "http(s)://...". No
+// network traffic: the first call finds out whether the device answers.
+int JXCGIConfigCreate(JXCGIHANDLE* handle, const char* cgiUrl);
+void JXCGIConfigDelete(JXCGIHANDLE handle);
+// Why the handle's last call failed (empty after a success); valid until the next call.
+const char* JXCGIConfigGetLastError(JXCGIHANDLE handle);
+
+// Log-in and device information: the MAC address text.
+int JXCGIConfigLogin(JXCGIHANDLE handle, CJXString& mac);
+// IoT QR text (a JSON object, Latin-1), zero-terminated within size bytes.
+int JXCGIConfigGetIOTQRCode(JXCGIHANDLE handle, char* buffer, int size = kJXCGIQRCodeSize);
+// The device's stream access key, zero-terminated within size bytes; empty when the device has none.
+int JXCGIConfigGetExistKey(JXCGIHANDLE handle, char* buffer, int size = kJXCGIExistKeySize);
+// Arms (mode 0) or disarms (1, 3) the channels listed (null: the whole device) from begin to end
+// ("yyyy-MM-dd hh:mm:ss").
+int JXCGISetAlmDisarm(JXCGIHANDLE handle, int mode, const char* channels, const char* begin, const char* end);
+// The channel list text that a recorder arms and disarms.
+int JXCGIGetAlmDisarmNumber(JXCGIHANDLE handle, CJXString& channels);
+int JXCGIIOTConfigGetDeviceStatus(JXCGIHANDLE handle, JXCGIIOTDeviceStatus* status);
+// Fills a zeroed list; entries are freed with JXCGIFreeRecordStatus (also on a later failure: a list that
+// still holds entries is freed first).
+int JXCGIGetRecordStatus(JXCGIHANDLE handle, JXCGIRecordStatusList* list);
+int JXCGIGetRecordStatus(JXCGIHANDLE handle, std::vector<JXCGIRecordStatusEntry>& entries);
+void JXCGIFreeRecordStatus(JXCGIRecordStatusList* list);
+int JXCGIGetSystemGeneral(JXCGIHANDLE handle, JXCGISystemGeneral* general);
