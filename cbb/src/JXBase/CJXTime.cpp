@@ -330,10 +330,10 @@ int CJXTime::ParseISO8601(const char* text)
         return kJXErrFormat;
     if (*p == 'T' || *p == 't' || *p == ' ') {
         ++p;
-        const bool timeExtended = extended || p[2] == ':';
+        const bool timeExtended = extended || (p[0] && p[1] && p[2] == ':');
         if (!ReadDigits(p, 2, parsed.m_hour) || !Skip(p, ':', timeExtended) || !ReadDigits(p, 2, parsed.m_minute))
             return kJXErrFormat;
-        if (std::isdigit(static_cast<unsigned char>(timeExtended ? p[1] : p[0]))) {
+        if (timeExtended ? *p == ':' : std::isdigit(static_cast<unsigned char>(*p)) != 0) {
             if (!Skip(p, ':', timeExtended) || !ReadDigits(p, 2, parsed.m_second))
                 return kJXErrFormat;
         }
