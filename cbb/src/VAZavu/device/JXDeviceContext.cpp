@@ -1,0 +1,196 @@
+#include "JXDeviceContext.h"
+
+#include "LocalUpgradeJob.h"
+
+#include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXChannelsName.h"
+#include "JXConfig/CJXCloudUpgradeInfo.h"
+#include "JXConfig/CJXHDDCfg.h"
+#include "JXConfig/CJXHttpsCfg.h"
+#include "JXConfig/CJXNetCfg.h"
+#include "JXConfig/CJXOnlineUserCfg.h"
+#include "JXConfig/CJXSystemMaintain.h"
+#include "VAZavu/JXDevice.h"
+#include "VAZavu/JXPlayerError.h"
+#include "VAZavu/VAZavuError.h"
+#include "VAZavu/VAZavuLocator.h"
+#include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/CgiRecordCodec.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <QFileInfo>
+
+namespace
+{
+const QString kTovi = QStringLiteral("tovi");
+
+template <class Record>
+Record* As(CJXConfigBase* record)
+{
+    return dynamic_cast<Record*>(record);
+}
+
+// Reads an answer's content into the record the code fills.
+template <class Record>
+int ReadInto(CJXConfigBase* output, const CgiAnswer& answer)
+{
+    Record* record = As<Record>(output);
+    if (!record)
+        return VAZAVU_ERR_ARGUMENT;
+    CgiRecordCodec::Read(answer.content, *record);
+    return VAZAVU_OK;
+}
+} // namespace
+
+JXDeviceContext::JXDeviceContext() = default;
+
+JXDeviceContext::~JXDeviceContext()
+{
+    StopUpgrade();
+}
+
+int JXDeviceContext::Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs)
+{
+    const int result = client.Call(QString::fromLatin1(command), content, answer,
+                                   timeoutMs > 0 ? timeoutMs : kJXDeviceDefaultTimeoutMs);
+    lastError = client.GetLastError().toUtf8();
+    return result;
+}
+
+int JXDeviceContext::Open(const QByteArray& url, const char* key)
+{
+    MediaAddress address;
+    const int parsed = ParseMediaAddress(url, &address);
+    if (parsed != JXPLAYER_OK || address.scheme != kTovi || address.host.isEmpty()) {
+        lastError = "not a device address";
+        return VAZAVU_ERR_ARGUMENT;
+    }
+    QUrl cgi;
+    cgi.setScheme(address.tls ? QStringLiteral("https") : QStringLiteral("http"));
+    cgi.setHost(address.host);
+    cgi.setPort(address.port);
+    cgi.setPath(QString::fromLatin1(kCgiPath));
+    if (client.Setup(cgi.toString()) != ZOZ_OK) {
+        lastError = "not a device address";
+        return VAZAVU_ERR_ARGUMENT;
+    }
+    client.SetCredentials(address.user, address.password);
+    uploadUrl = cgi;
+    uploadUrl.setPath(QString::fromLatin1(kUpgradePath));
+    uploadUrl.setUserName(address.user);
+    uploadUrl.setPassword(address.password);
+    accessKey = key ? QByteArray(key) : QByteArray();
+
+    CgiAnswer answer;
+    const int result = Call(kCgiLoginCommand, nullptr, answer, kJXDeviceDefaultTimeoutMs);
+    if (result != ZOZ_OK)
+        return result;
+    for (const CgiNode& field : answer.content.children)
+        info.insert(field.name.toUtf8(), field.value.toUtf8());
+    return VAZAVU_OK;
+}
+
+int JXDeviceContext::IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs)
+{
+    CgiAnswer answer;
+    CgiNode content(QStringLiteral("content"));
+    int result = VAZAVU_OK;
+    switch (code) {
+    case JXDEV_IO_GET_NETCFG:
+        if (!As<CJXNetCfg>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiNetGet, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXNetCfg>(output, answer) : result;
+    case JXDEV_IO_SET_NETCFG:
+        if (!As<CJXNetCfg>(input))
+            return VAZAVU_ERR_ARGUMENT;
+        CgiRecordCodec::Write(*As<CJXNetCfg>(input), content);
+        return Call(kCgiNetSet, &content, answer, timeoutMs);
+    case JXDEV_IO_GET_FUNCTION_OPTION:
+        if (!As<CJXAbilityFunctionOption>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiFunctionOptions, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXAbilityFunctionOption>(output, answer) : result;
+    case JXDEV_IO_GET_HDDCFG:
+        if (!As<CJXHDDCfg>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiDisks, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXHDDCfg>(output, answer) : result;
+    case JXDEV_IO_COMMIT:
+        return Call(kCgiCommit, nullptr, answer, timeoutMs);
+    case JXDEV_IO_GET_HTTPSCFG:
+        if (!As<CJXHttpsCfg>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiHttps, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXHttpsCfg>(output, answer) : result;
+    case JXDEV_IO_GET_ONLINE_USERS:
+        if (!As<CJXOnlineUserCfg>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiOnlineUsers, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXOnlineUserCfg>(output, answer) : result;
+    case JXDEV_IO_CLOUD_UPGRADE_QUERY:
+    case JXDEV_IO_CLOUD_UPGRADE_START: {
+        CJXCloudUpgradeInfo* request = As<CJXCloudUpgradeInfo>(input);
+        if (!request || (output && !As<CJXCloudUpgradeInfo>(output)))
+            return VAZAVU_ERR_ARGUMENT;
+        CgiRecordCodec::Write(*request, content);
+        result = Call(code == JXDEV_IO_CLOUD_UPGRADE_QUERY ? kCgiCloudUpgradeQuery : kCgiCloudUpgradeStart,
+                      &content, answer, timeoutMs);
+        if (result != VAZAVU_OK)
+            return result;
+        // The query's answer goes back into the record it was asked with unless an output is given.
+        if (code == JXDEV_IO_CLOUD_UPGRADE_QUERY)
+            return ReadInto<CJXCloudUpgradeInfo>(output ? output : input, answer);
+        return VAZAVU_OK;
+    }
+    case JXDEV_IO_CLOUD_UPGRADE_PROGRESS:
+        if (!As<CJXCloudUpgradeInfo>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiCloudUpgradeProgress, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXCloudUpgradeInfo>(output, answer) : result;
+    case JXDEV_IO_LOCAL_UPGRADE_STOP:
+        if (input && !As<CJXSystemMaintain>(input))
+            return VAZAVU_ERR_ARGUMENT;
+        StopUpgrade();
+        return Call(kCgiLocalUpgradeStop, nullptr, answer, timeoutMs);
+    case JXDEV_IO_GET_CHANNELS_NAME:
+        if (!As<CJXChannelsName>(output))
+            return VAZAVU_ERR_ARGUMENT;
+        result = Call(kCgiChannelNames, nullptr, answer, timeoutMs);
+        return result == VAZAVU_OK ? ReadInto<CJXChannelsName>(output, answer) : result;
+    case JXDEV_IO_LOCAL_UPGRADE:
+        return StartUpgrade(input);
+    default:
+        lastError = "unknown control code";
+        return VAZAVU_ERR_UNSUPPORTED;
+    }
+}
+
+int JXDeviceContext::StartUpgrade(CJXConfigBase* input)
+{
+    const CJXSystemMaintain* record = As<CJXSystemMaintain>(input);
+    if (!record)
+        return VAZAVU_ERR_ARGUMENT;
+    if (upgrade && upgrade->IsRunning()) {
+        lastError = "an upgrade is running";
+        return VAZAVU_ERR_BUSY;
+    }
+    const QFileInfo file(QString::fromUtf8(record->GetUpgradeFile()));
+    if (!file.isFile() || !file.isReadable() || file.size() <= 0) {
+        lastError = "the upgrade file cannot be read";
+        return VAZAVU_ERR_FILE;
+    }
+    upgrade.reset();
+    upgrade = std::make_unique<LocalUpgradeJob>(*record, client, uploadUrl);
+    upgrade->Start();
+    lastError.clear();
+    return VAZAVU_OK;
+}
+
+void JXDeviceContext::StopUpgrade()
+{
+    if (upgrade) {
+        upgrade->Stop();
+        upgrade.reset();
+    }
+}
