@@ -4,16 +4,13 @@
 
 #include <chrono>
 
-CJXEvent::CJXEvent(bool manualReset, bool initialState) : m_manualReset(manualReset), m_set(initialState)
-{
-}
+CJXEvent::CJXEvent(bool manualReset, bool initialState) : m_manualReset(manualReset), m_set(initialState) {}
 
 void CJXEvent::Set()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as its Wait returns.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_set = true;
     if (m_manualReset)
         m_changed.notify_all();
     else

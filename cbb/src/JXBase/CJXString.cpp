@@ -162,7 +162,8 @@ int CJXString::BASE64Encode(const void* data, size_t length, CJXString& out)
     if (length > static_cast<size_t>(INT32_MAX / 2))
         return kJXErrSize;
     std::vector<unsigned char> text(4 * ((length + 2) / 3) + 1);
-    const int written = EVP_EncodeBlock(text.data(), static_cast<const unsigned char*>(data), static_cast<int>(length));
+    const int written =
+        EVP_EncodeBlock(text.data(), static_cast<const unsigned char*>(data), static_cast<int>(length));
     out.m_text.assign(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(written));
     return kJXOk;
 }
@@ -196,7 +197,8 @@ int CJXString::BASE64Decode(const char* text, size_t length, CJXString& out)
         }
     }
     std::vector<unsigned char> bytes(3 * (length / 4) + 1);
-    const int decoded = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text), static_cast<int>(length));
+    const int decoded =
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text), static_cast<int>(length));
     if (decoded < 0 || static_cast<size_t>(decoded) < padding)
         return kJXErrFormat;
     out.m_text.assign(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(decoded) - padding);

@@ -53,8 +53,10 @@ int CJXThread::ThreadStop()
     }
     {
         std::unique_lock<std::mutex> done(m_doneMutex);
-        while (!m_doneChanged.wait_for(done, std::chrono::seconds(m_stopWaitS), [this] { return m_bodyDone; }))
-            JXPrintf("CJXThread::ThreadStop: thread \"%s\" still running after %d s", m_name.c_str(), m_stopWaitS);
+        while (
+            !m_doneChanged.wait_for(done, std::chrono::seconds(m_stopWaitS), [this] { return m_bodyDone; }))
+            JXPrintf("CJXThread::ThreadStop: thread \"%s\" still running after %d s", m_name.c_str(),
+                     m_stopWaitS);
     }
     JoinFinished();
     return kJXOk;

@@ -143,7 +143,8 @@ void CJXThreadPool::WorkerLoop()
             if (due == kNoIdleCall)
                 m_workAvailable.wait(lock);
             else
-                m_workAvailable.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(1, due - JXGetTickMS())));
+                m_workAvailable.wait_for(
+                    lock, std::chrono::milliseconds(std::max<int64_t>(1, due - JXGetTickMS())));
             continue;
         }
         std::shared_ptr<Entry> entry = m_ready.front();

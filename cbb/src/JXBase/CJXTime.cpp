@@ -87,7 +87,8 @@ CJXTime CJXTime::FromQDateTime(const QDateTime& value)
         return CJXTime();
     const QDate date = value.date();
     const QTime time = value.time();
-    return CJXTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    return CJXTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                   time.msec());
 }
 
 QDateTime CJXTime::ToQDateTime() const
@@ -280,8 +281,8 @@ void CJXTime::SetRADEVI(RADEVI packed)
 
 QString CJXTime::ToString(bool longForm) const
 {
-    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", m_year, m_month, m_day, m_hour, m_minute,
-                                     m_second);
+    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", m_year, m_month, m_day, m_hour,
+                                     m_minute, m_second);
     if (!longForm)
         text += QString::asprintf(".%03d", m_ms);
     return text;
@@ -295,8 +296,8 @@ int CJXTime::ToString(CJXString& out, bool longForm) const
 
 QString CJXTime::BuildISO8601() const
 {
-    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", m_year, m_month, m_day, m_hour, m_minute,
-                                     m_second);
+    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", m_year, m_month, m_day, m_hour,
+                                     m_minute, m_second);
     if (m_ms)
         text += QString::asprintf(".%03d", m_ms);
     return text;
@@ -331,7 +332,8 @@ int CJXTime::ParseISO8601(const char* text)
     if (*p == 'T' || *p == 't' || *p == ' ') {
         ++p;
         const bool timeExtended = extended || (p[0] && p[1] && p[2] == ':');
-        if (!ReadDigits(p, 2, parsed.m_hour) || !Skip(p, ':', timeExtended) || !ReadDigits(p, 2, parsed.m_minute))
+        if (!ReadDigits(p, 2, parsed.m_hour) || !Skip(p, ':', timeExtended) ||
+            !ReadDigits(p, 2, parsed.m_minute))
             return kJXErrFormat;
         if (timeExtended ? *p == ':' : std::isdigit(static_cast<unsigned char>(*p)) != 0) {
             if (!Skip(p, ':', timeExtended) || !ReadDigits(p, 2, parsed.m_second))

@@ -32,8 +32,8 @@ struct CipherContextFree
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
-int RunCipher(const EVP_CIPHER* cipher, bool encrypt, const void* in, size_t length, std::vector<uint8_t>& out,
-              const uint8_t* key, const uint8_t* iv)
+int RunCipher(const EVP_CIPHER* cipher, bool encrypt, const void* in, size_t length,
+              std::vector<uint8_t>& out, const uint8_t* key, const uint8_t* iv)
 {
     out.clear();
     if (!cipher || !key || !iv || (!in && length) || length > static_cast<size_t>(INT_MAX) - kJXAESBlockSize)
@@ -113,8 +113,8 @@ int JXAESCBCDecrypt(CJXString& out, const char* in, size_t length, const uint8_t
         return kJXErrFormat;
     const auto* bytes = reinterpret_cast<const uint8_t*>(packed.GetBuffer());
     std::vector<uint8_t> plain;
-    result = RunCipher(CbcCipher(keyBits), false, bytes + kJXAESBlockSize, packed.GetLength() - kJXAESBlockSize,
-                       plain, key, bytes);
+    result = RunCipher(CbcCipher(keyBits), false, bytes + kJXAESBlockSize,
+                       packed.GetLength() - kJXAESBlockSize, plain, key, bytes);
     if (result != kJXOk)
         return result;
     out = CJXString(reinterpret_cast<const char*>(plain.data()), plain.size());

@@ -42,7 +42,8 @@ TEST(CJXTime, ParsesISO8601Table)
     for (const Case& c : cases) {
         CJXTime parsed;
         EXPECT_EQ(parsed.ParseISO8601(c.text), c.result) << c.text;
-        EXPECT_EQ(parsed.Compare(c.expected), 0) << c.text << " gave " << parsed.ToString(false).toStdString();
+        EXPECT_EQ(parsed.Compare(c.expected), 0)
+            << c.text << " gave " << parsed.ToString(false).toStdString();
     }
     CJXTime kept(2000, 1, 1);
     EXPECT_EQ(kept.ParseISO8601(nullptr), kJXErrParam);

@@ -26,12 +26,8 @@ TEST(CJXUrl, OddCredentialsSurviveARoundTripAndCannotChangeTheAddress)
         const char* password;
     };
     const Case cases[] = {
-        {"admin", "p@ss:w/rd?#x"},
-        {"us er", "100%"},
-        {"a@b.c", "::"},
-        {"name", "\xc3\xa9t\xc3\xa9"},
-        {"x", "*****"},
-        {"", "onlypwd"},
+        {"admin", "p@ss:w/rd?#x"},     {"us er", "100%"}, {"a@b.c", "::"},
+        {"name", "\xc3\xa9t\xc3\xa9"}, {"x", "*****"},    {"", "onlypwd"},
         {"user&1", "a=b;c"},
     };
     for (const Case& c : cases) {

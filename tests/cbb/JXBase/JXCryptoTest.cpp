@@ -25,9 +25,11 @@ TEST(JXCrypto, SHA256KnownVectors)
 {
     uint8_t digest[kJXSHA256Size];
     ASSERT_EQ(JXSHA256("abc", 3, digest), kJXOk);
-    EXPECT_EQ(Hex(digest, sizeof(digest)), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Hex(digest, sizeof(digest)),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     ASSERT_EQ(JXSHA256(nullptr, 0, digest), kJXOk);
-    EXPECT_EQ(Hex(digest, sizeof(digest)), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Hex(digest, sizeof(digest)),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(JXSHA256(nullptr, 4, digest), kJXErrParam);
 }
 
@@ -85,7 +87,8 @@ TEST(JXCrypto, FileHeaderCarriesMagicAndRandomVector)
     ASSERT_EQ(JXInitEncryptFileHeader(first), kJXOk);
     ASSERT_EQ(JXInitEncryptFileHeader(second), kJXOk);
     EXPECT_EQ(std::memcmp(first, "JXE1", 4), 0);
-    EXPECT_NE(std::memcmp(first + kJXEncryptFileIVOffset, second + kJXEncryptFileIVOffset, kJXAESBlockSize), 0);
+    EXPECT_NE(std::memcmp(first + kJXEncryptFileIVOffset, second + kJXEncryptFileIVOffset, kJXAESBlockSize),
+              0);
     for (size_t i = 4; i < kJXEncryptFileIVOffset; ++i)
         ASSERT_EQ(first[i], 0);
     for (size_t i = kJXEncryptFileIVOffset + kJXAESBlockSize; i < kJXEncryptFileHeaderSize; ++i)

@@ -15,8 +15,9 @@
 
 TEST(CJXXmlNode, FindsNodesAndValues)
 {
-    const char text[] = "<?xml version=\"1.0\"?><envelope><body status=\"ok\"><info><mac>AA:BB:CC:00:11:22</mac>"
-                        "<name>cam &amp; door</name></info></body></envelope>";
+    const char text[] =
+        "<?xml version=\"1.0\"?><envelope><body status=\"ok\"><info><mac>AA:BB:CC:00:11:22</mac>"
+        "<name>cam &amp; door</name></info></body></envelope>";
     std::unique_ptr<CJXXmlNode> root(CJXXmlNode::ParseXml(text, static_cast<int>(std::strlen(text))));
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->GetName(), "envelope");

@@ -5,8 +5,7 @@
 
 // Ordered list that owns its items (deleted with the list or by RemoveAll/RemoveAt). RemoveHead hands
 // the oldest item and its ownership to the caller. Not thread-safe: owners guard it.
-template <class T>
-class CJXListP
+template <class T> class CJXListP
 {
 public:
     explicit CJXListP(int blockSize = 16) {}

@@ -5,8 +5,7 @@
 
 // Ordered list of values (pointers or small records), oldest first. Not thread-safe: owners guard it.
 // The block-size argument of the callers is accepted for compatibility; storage grows as needed.
-template <class T>
-class CJXListT
+template <class T> class CJXListT
 {
 public:
     explicit CJXListT(int blockSize = 16) {}

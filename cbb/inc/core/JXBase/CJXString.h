@@ -16,7 +16,9 @@ public:
     CJXString(const char* data, size_t length) : m_text(data ? std::string(data, length) : std::string()) {}
     CJXString(const std::string& text) : m_text(text) {}
     explicit CJXString(const QString& text);
-    explicit CJXString(const QByteArray& bytes) : m_text(bytes.constData(), static_cast<size_t>(bytes.size())) {}
+    explicit CJXString(const QByteArray& bytes) : m_text(bytes.constData(), static_cast<size_t>(bytes.size()))
+    {
+    }
 
     CJXString& operator=(const char* text);
     CJXString& operator+=(const char* text) { return Append(text); }
@@ -56,7 +58,10 @@ public:
     // Replaces length bytes at position by text; kJXErrParam when position is past the end.
     int Replace(size_t position, size_t length, const char* text);
 
-    bool IsEqual(const char* other, bool ignoreCase = false) const { return IsEqual(c_str(), other, ignoreCase); }
+    bool IsEqual(const char* other, bool ignoreCase = false) const
+    {
+        return IsEqual(c_str(), other, ignoreCase);
+    }
 
     // A null text counts as the empty text. ignoreCase folds ASCII letters only.
     static bool IsEqual(const char* first, const char* second, bool ignoreCase = false);

@@ -32,8 +32,7 @@ public:
 
     // kJXErrState when the object is already attached.
     int Attach(const void* object, Handler handler);
-    template <class T>
-    int Attach(T* object, long (T::*member)(CJXMessageT*, uint32_t*))
+    template <class T> int Attach(T* object, long (T::*member)(CJXMessageT*, uint32_t*))
     {
         return Attach(static_cast<const void*>(object),
                       [object, member](CJXMessageT* message, uint32_t* idleCallMs) {
@@ -43,8 +42,7 @@ public:
     // Drops the object's queued messages and waits until a handler of it running on another thread has
     // returned, so the caller may delete the object afterwards. kJXErrNotFound when not attached.
     int Detach(const void* object);
-    template <class T>
-    int Detach(T* object, long (T::*)(CJXMessageT*, uint32_t*))
+    template <class T> int Detach(T* object, long (T::*)(CJXMessageT*, uint32_t*))
     {
         return Detach(static_cast<const void*>(object));
     }

@@ -13,12 +13,12 @@ class CJXString;
 using RADEVI = uint32_t;
 
 // Compare precisions (CJXTime::Compare).
-constexpr int kJXTimeCompareAll = 0;        // date, time and milliseconds
-constexpr int kJXTimeCompareSecond = 1;     // date and time to the second
-constexpr int kJXTimeCompareDate = 2;       // date only
-constexpr int kJXTimeCompareMinute = 3;     // date, hour and minute
-constexpr int kJXTimeCompareDayTimeMs = 4;  // time of day with milliseconds
-constexpr int kJXTimeCompareDayTime = 5;    // time of day to the second (schedules, file rows of one day)
+constexpr int kJXTimeCompareAll = 0;       // date, time and milliseconds
+constexpr int kJXTimeCompareSecond = 1;    // date and time to the second
+constexpr int kJXTimeCompareDate = 2;      // date only
+constexpr int kJXTimeCompareMinute = 3;    // date, hour and minute
+constexpr int kJXTimeCompareDayTimeMs = 4; // time of day with milliseconds
+constexpr int kJXTimeCompareDayTime = 5;   // time of day to the second (schedules, file rows of one day)
 
 // Local calendar date and time of day with milliseconds. All zero is the empty time.
 // Differences (GetTicks, GetTimeSpan) are calendar arithmetic on the fields, so they stay exact across
@@ -84,7 +84,8 @@ public:
     RADEVI GetRADEVI() const;
     void SetRADEVI(RADEVI packed);
 
-    // Long form (true): "2024-03-05 07:08:09"; short form (false) adds milliseconds: "2024-03-05 07:08:09.010".
+    // Long form (true): "2024-03-05 07:08:09"; short form (false) adds milliseconds: "2024-03-05
+    // 07:08:09.010".
     QString ToString(bool longForm = true) const;
     int ToString(CJXString& out, bool longForm) const;
     // "2024-03-05T07:08:09" (milliseconds as ".010" when not 0); fixed width, so texts sort like times.

@@ -20,18 +20,10 @@ public:
     // kJXErrState when already attached, kJXErrParam for null.
     int Attach(IJXCallback* callback);
     // The handler argument of the callers is always IJXCallback::OnSignal; it is not needed here.
-    template <class Handler>
-    int Attach(IJXCallback* callback, Handler)
-    {
-        return Attach(callback);
-    }
+    template <class Handler> int Attach(IJXCallback* callback, Handler) { return Attach(callback); }
     // kJXErrNotFound when not attached.
     int Detach(IJXCallback* callback);
-    template <class Handler>
-    int Detach(IJXCallback* callback, Handler)
-    {
-        return Detach(callback);
-    }
+    template <class Handler> int Detach(IJXCallback* callback, Handler) { return Detach(callback); }
 
     // Calls OnSignal(code, sender as the param value, data, object) of every callback; answers the
     // number of callbacks called.

@@ -1,2 +1,0 @@
-// Anchor of the base library; most of it is header-only templates.
-#include "JXBase/IJXRef.h"
