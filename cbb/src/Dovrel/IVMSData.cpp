@@ -1,5 +1,7 @@
 #include "Dovrel/IVMSData.h"
 
+#include "Dovrel/VMSJsonIO.h"
+
 #include <QJsonDocument>
 
 namespace
@@ -33,10 +35,11 @@ bool IVMSData::Exchange(QJsonObject& node, bool save)
         return true;
     }
     const QJsonValue type = node.value(QStringLiteral("type"));
-    if (!type.isUndefined() && static_cast<uint32_t>(type.toDouble()) != m_objectType)
+    if (!type.isUndefined() && (!type.isDouble() || type.toDouble() != static_cast<double>(m_objectType)))
         return false;
-    m_id = static_cast<uint32_t>(node.value(QStringLiteral("id")).toDouble());
-    return true;
+    VMSJsonIO io(node, false);
+    io.Field(QStringLiteral("id"), m_id);
+    return io.Ok();
 }
 
 IVMSData* IVMSData::Clone() const

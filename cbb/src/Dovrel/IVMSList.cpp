@@ -85,6 +85,8 @@ IVMSData* IVMSList::GetData(uint32_t id, int flags) const
 
 bool IVMSList::Exchange(QJsonObject& node, bool save)
 {
+    if (!IVMSData::Exchange(node, save))
+        return false;
     if (save) {
         QJsonArray items;
         for (IVMSData* item : m_items) {
@@ -92,13 +94,17 @@ bool IVMSList::Exchange(QJsonObject& node, bool save)
             item->Exchange(child, true);
             items.append(child);
         }
-        node.insert(QStringLiteral("type"), static_cast<qint64>(GetObjectID()));
         node.insert(QStringLiteral("list"), items);
         return true;
     }
     RemoveAll();
-    const QJsonArray items = node.value(QStringLiteral("list")).toArray();
+    const QJsonValue raw = node.value(QStringLiteral("list"));
+    if (!raw.isUndefined() && !raw.isNull() && !raw.isArray())
+        return false;
+    const QJsonArray items = raw.toArray();
     for (const QJsonValue& value : items) {
+        if (!value.isObject())
+            return false;
         QJsonObject child = value.toObject();
         IVMSData* record = VMSCreateObject(static_cast<uint32_t>(child.value(QStringLiteral("type")).toDouble()));
         if (!record)
@@ -116,7 +122,11 @@ bool IVMSList::Exchange(QJsonObject& node, bool save)
 
 IVMSData* IVMSList::Clone() const
 {
-    IVMSList* copy = CreateObject();
+    auto* copy = static_cast<IVMSList*>(VMSCreateObject(GetObjectID()));
+    if (!copy)
+        return nullptr;
+    copy->SetID(GetID());
+    copy->SetFlags(GetFlags());
     for (IVMSData* item : m_items) {
         IVMSData* child = item->Clone();
         if (child) {

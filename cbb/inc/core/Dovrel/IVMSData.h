@@ -58,6 +58,9 @@ public:
     virtual int GetRelateObjectNum() const { return 0; }
     virtual uint32_t GetRelateObjectID(int index) const { return 0; }
     virtual uint32_t GetRelateDataID(uint32_t objectType) const { return 0; }
+    // Id of the related record at index; differs from GetRelateDataID when two relations share a type
+    // (a record setting names both its device and its record server).
+    virtual uint32_t GetRelateDataIDAt(int index) const { return GetRelateDataID(GetRelateObjectID(index)); }
 
 protected:
     ~IVMSData() override = default;
@@ -71,3 +74,8 @@ private:
 
 // New empty record of the given object type with one reference, or null for an unknown type.
 IVMSData* VMSCreateObject(uint32_t objectType);
+
+// Lets another library make its own kinds through VMSCreateObject (the event store's 2817 and 2818).
+// A type the data model knows cannot be taken over. Answers 0, or -1 for a null factory or a known type.
+using VMSObjectFactory = IVMSData* (*)();
+int VMSRegisterObjectFactory(uint32_t objectType, VMSObjectFactory factory);

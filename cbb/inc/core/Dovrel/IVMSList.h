@@ -29,12 +29,15 @@ public:
     // {"list": [record, ...]}; each element in its own kind's form with its "type".
     bool Exchange(QJsonObject& node, bool save) override;
     IVMSData* Clone() const override;
-    void Clear() override { RemoveAll(); }
+    void Clear() override
+    {
+        RemoveAll();
+        SetID(0);
+    }
 
 protected:
-    IVMSList() : IVMSData(VMS_OBJ_LIST) {}
+    explicit IVMSList(uint32_t objectType = VMS_OBJ_LIST) : IVMSData(objectType) {}
     ~IVMSList() override;
 
-private:
     std::vector<IVMSData*> m_items;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Dovrel/IVMSData.h"
+#include "Dovrel/VMSObjectType.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A map picture with its groups.
+class IVMSDataEMAP : public IVMSData
+{
+public:
+    static IVMSDataEMAP* CreateObject() { return new IVMSDataEMAP(); }
+
+    const QString& GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    const QString& GetDescription() const { return m_description; }
+    void SetDescription(const QString& text) { m_description = text; }
+    int GetWidth() const { return m_width; }
+    void SetWidth(int pixels) { m_width = pixels; }
+    int GetHeight() const { return m_height; }
+    void SetHeight(int pixels) { m_height = pixels; }
+    const std::vector<uint32_t>& GetGrpids() const { return m_groupIds; }
+    void InsertGrpids(uint32_t groupId);
+    // Base64 of the JPEG picture.
+    const QString& Data() const { return m_data; }
+    void SetData(const QString& base64) { m_data = base64; }
+
+    bool Exchange(QJsonObject& node, bool save) override;
+    int GetTextKeyNum() const override { return 1; }
+    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
+
+protected:
+    IVMSDataEMAP() : IVMSData(VMS_OBJ_EMAP) {}
+    ~IVMSDataEMAP() override = default;
+
+private:
+    QString m_name;
+    QString m_description;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_groupIds;
+    QString m_data;
+};
