@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QList>
+
+class QGridLayout;
+
+namespace ZODUD
+{
+class VideoGrid;
+
+// A panel of playing windows laid out in columns and rows; each window scales its video to its tile with
+// the aspect ratio kept.
+class VideoDisplayPanel : public VMSPermWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VideoDisplayPanel(QWidget* parent = nullptr);
+    ~VideoDisplayPanel() override;
+
+    // Lays out columns × rows windows (the last two arguments keep the page and selection: unused here).
+    void SetGridLayout(int columns, int rows, int page = -1, int selected = -1);
+    int GridCount() const { return m_grids.size(); }
+    VideoGrid* GetIndexGrid(int index) const;
+    VideoGrid* AllocIndexVideoGrid(int index);
+    VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
+    void SetCurrentGrid(int index);
+    QList<VideoGrid*> GetAllViews() const { return m_grids; }
+    // Stops every window.
+    virtual void ClosePanel();
+    void CloseAllPanel() { ClosePanel(); }
+
+signals:
+    void SignalGridSelected(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGridLayout* m_layout;
+    QList<VideoGrid*> m_grids;
+    int m_columns = 1;
+    int m_rows = 1;
+    int m_current = 0;
+};
+} // namespace ZODUD

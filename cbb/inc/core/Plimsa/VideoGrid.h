@@ -1,0 +1,55 @@
+#pragma once
+
+#include "VAZavu/JXPlayer.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace ZODUD
+{
+class RenderView;
+
+// One playing window of a video panel: a render view with the player that draws into it.
+class VideoGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VideoGrid(int index, QWidget* parent = nullptr);
+    ~VideoGrid() override;
+
+    int Index() const { return m_index; }
+    // Plays a live address; the observer (may be null) gets the player's messages. 0 or a player code.
+    int PlayLive(const QString& url, IJXCallback* observer = nullptr, JXStreamFunc function = nullptr,
+                 bool keepError = false);
+    void StopPlay(bool clearError = true);
+    bool IsPlaying() const { return m_player != nullptr; }
+    JXPLAYER GetPlayer() const { return m_player; }
+    QString GetUrl() const { return m_url; }
+    // Current stream of a device address (1 main, 2 sub), 0 when the address names none.
+    int GetStream() const;
+    // Switches the playing device stream; other addresses are played again with the new stream.
+    int SwitchStream(int stream);
+    // Shows a stream message as the player would: (4101, code) log-in failed, (4102, code) offline, ...
+    void OnStreamInfo(int message, int value);
+    void SetErrMsg(const QString& text);
+    int GetErr() const { return m_error; }
+    void SetErr(int error) { m_error = error; }
+    RenderView* GetRenderView() const { return m_view; }
+
+private slots:
+    void OnPlayerStatus(int message, int value);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_index;
+    RenderView* m_view;
+    JXPLAYER m_player = nullptr;
+    IJXCallback* m_observer = nullptr;
+    JXStreamFunc m_function = nullptr;
+    QString m_url;
+    int m_error = 0;
+};
+} // namespace ZODUD

@@ -1,0 +1,97 @@
+#include "Plimsa/NotifierManager.h"
+
+#include "Plimsa/VMSTranslator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ZODUD
+{
+namespace
+{
+constexpr int kNoticeWidth = 320;
+constexpr int kMargin = 16;
+constexpr int kMaxNotices = 5;
+
+QString Readable(const QString& text)
+{
+    return VMSTranslator::IsKey(text) ? QCoreApplication::translate("", text.toUtf8().constData()) : text;
+}
+} // namespace
+
+NotifierManager& NotifierManager::instance()
+{
+    static NotifierManager* manager = new NotifierManager();
+    return *manager;
+}
+
+NotifierManager::NotifierManager() : QObject(QCoreApplication::instance()) {}
+
+int NotifierManager::VisibleCount() const
+{
+    int count = 0;
+    for (const QPointer<QWidget>& notice : m_notices)
+        count += notice && notice->isVisible() ? 1 : 0;
+    return count;
+}
+
+void NotifierManager::notify(const QString& title, const QString& text, int level, const QVariant& extra)
+{
+    const QString shownTitle = Readable(title);
+    const QString shownText = Readable(text);
+    emit SigNotified(shownTitle, shownText, level);
+
+    auto* notice = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setAttribute(Qt::WA_ShowWithoutActivating);
+    notice->setAttribute(Qt::WA_StyledBackground);
+    notice->setObjectName(QStringLiteral("NotifierNotice"));
+    notice->setProperty("level", level == 0 ? QStringLiteral("info") : QStringLiteral("warning"));
+    notice->setFixedWidth(kNoticeWidth);
+    auto* layout = new QVBoxLayout(notice);
+    layout->setContentsMargins(14, 10, 14, 12);
+    auto* titleLabel = new QLabel(shownTitle, notice);
+    titleLabel->setObjectName(QStringLiteral("NoticeTitle"));
+    auto* textLabel = new QLabel(shownText, notice);
+    textLabel->setObjectName(QStringLiteral("NoticeText"));
+    textLabel->setWordWrap(true);
+    if (!shownTitle.isEmpty())
+        layout->addWidget(titleLabel);
+    else
+        titleLabel->hide();
+    layout->addWidget(textLabel);
+    notice->adjustSize();
+
+    m_notices.append(notice);
+    while (m_notices.size() > kMaxNotices) {
+        if (QWidget* oldest = m_notices.takeFirst())
+            oldest->close();
+    }
+    QTimer::singleShot(m_durationMs, notice, &QWidget::close);
+    connect(notice, &QObject::destroyed, this, [this]() {
+        m_notices.removeAll(QPointer<QWidget>());
+        Relayout();
+    });
+    notice->show();
+    Relayout();
+}
+
+void NotifierManager::Relayout()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    int bottom = area.bottom() - kMargin;
+    for (int i = m_notices.size() - 1; i >= 0; --i) {
+        QWidget* notice = m_notices.at(i);
+        if (!notice)
+            continue;
+        notice->move(area.right() - kMargin - notice->width(), bottom - notice->height());
+        bottom -= notice->height() + kMargin / 2;
+    }
+}
+} // namespace ZODUD

@@ -1,0 +1,92 @@
+#include "Plimsa/VideoDisplayPanel.h"
+
+#include "Plimsa/VideoGrid.h"
+
+#include <QEvent>
+#include <QGridLayout>
+
+namespace ZODUD
+{
+namespace {
+constexpr int kMaxSide = 16;
+constexpr int kSpacing = 1;
+} // namespace
+
+VideoDisplayPanel::VideoDisplayPanel(QWidget* parent) : VMSPermWidget(parent), m_layout(new QGridLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kSpacing);
+}
+
+VideoDisplayPanel::~VideoDisplayPanel() = default;
+
+void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /*selected*/)
+{
+    m_columns = qBound(1, columns, kMaxSide);
+    m_rows = qBound(1, rows, kMaxSide);
+    const int count = m_columns * m_rows;
+    while (m_grids.size() > count) {
+        VideoGrid* grid = m_grids.takeLast();
+        grid->StopPlay();
+        delete grid;
+    }
+    for (VideoGrid* grid : qAsConst(m_grids))
+        m_layout->removeWidget(grid);
+    while (m_grids.size() < count) {
+        auto* grid = new VideoGrid(m_grids.size(), this);
+        grid->installEventFilter(this);
+        m_grids.append(grid);
+    }
+    for (int i = 0; i < count; ++i)
+        m_layout->addWidget(m_grids[i], i / m_columns, i % m_columns);
+    for (int c = 0; c < kMaxSide; ++c)
+        m_layout->setColumnStretch(c, c < m_columns ? 1 : 0);
+    for (int r = 0; r < kMaxSide; ++r)
+        m_layout->setRowStretch(r, r < m_rows ? 1 : 0);
+    if (m_current >= count)
+        m_current = 0;
+}
+
+VideoGrid* VideoDisplayPanel::GetIndexGrid(int index) const
+{
+    return index >= 0 && index < m_grids.size() ? m_grids[index] : nullptr;
+}
+
+VideoGrid* VideoDisplayPanel::AllocIndexVideoGrid(int index)
+{
+    if (index < 0 || index >= kMaxSide * kMaxSide)
+        return nullptr;
+    if (index >= m_grids.size()) {
+        // grow to the smallest square layout holding the window
+        int side = 1;
+        while (side * side <= index)
+            ++side;
+        SetGridLayout(side, side);
+    }
+    return GetIndexGrid(index);
+}
+
+void VideoDisplayPanel::SetCurrentGrid(int index)
+{
+    if (GetIndexGrid(index))
+        m_current = index;
+}
+
+void VideoDisplayPanel::ClosePanel()
+{
+    for (VideoGrid* grid : qAsConst(m_grids))
+        grid->StopPlay();
+}
+
+bool VideoDisplayPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int index = m_grids.indexOf(static_cast<VideoGrid*>(watched));
+        if (index >= 0 && index != m_current) {
+            m_current = index;
+            emit SignalGridSelected(index);
+        }
+    }
+    return VMSPermWidget::eventFilter(watched, event);
+}
+} // namespace ZODUD
