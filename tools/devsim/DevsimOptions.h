@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// What devsim plays, from its command line.
+struct DevsimOptions
+{
+    QString address = QStringLiteral("127.0.0.1");
+    int httpPort = 0; // 0: a free port; with several devices, device i takes port + i
+    int tlsPort = 0;
+    int udpPort = 0;
+    int replyPort = 0; // re-addressing replies go to this port of the sender (0: the sender's port)
+    QString user = QStringLiteral("admin");
+    QString password;
+    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT
+    int channels = 1;
+    QString model = QStringLiteral("DS-SIM");
+    QString version = QStringLiteral("V1.0.0 Build 260101");
+    QString mac;
+    QString accessKey;
+    int count = 1;
+    int lockAfter = 5;
+    int lockSeconds = 60;
+    int installMs = 1500;
+    int rebootMs = 1000;
+    QString cloudVersion; // a newer version the cloud offers, empty for none
+};

@@ -1,0 +1,204 @@
+#include "HttpConnection.h"
+
+#include "LiveStreamer.h"
+#include "SimDevice.h"
+
+#include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace
+{
+constexpr int kMainWidth = 1280;
+constexpr int kMainHeight = 720;
+constexpr int kSubWidth = 640;
+constexpr int kSubHeight = 360;
+
+QByteArray StatusText(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return "Error";
+    }
+}
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket* socket, SimDevice* device)
+    : QObject(socket), m_socket(socket), m_device(device)
+{
+    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::OnReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_streamer)
+            m_streamer->Stop();
+        m_socket->deleteLater();
+    });
+}
+
+HttpConnection::~HttpConnection() = default;
+
+void HttpConnection::OnReadyRead()
+{
+    if (m_done) {
+        m_socket->readAll();
+        return;
+    }
+    m_buffer += m_socket->readAll();
+    if (!m_haveHeader) {
+        if (!ParseHeader())
+            return;
+    }
+    if (m_done || m_buffer.size() < m_contentLength)
+        return;
+    // An offline device takes the request and never answers.
+    if (!m_device->IsOnline() && !m_target.startsWith(kControlPath)) {
+        m_done = true;
+        return;
+    }
+    m_done = true;
+    Dispatch();
+}
+
+bool HttpConnection::ParseHeader()
+{
+    const int end = m_buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_buffer.size() > kMaxHeaderBytes) {
+            m_done = true;
+            SendText(400, "header too large");
+        }
+        return false;
+    }
+    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    if (request.size() != 3) {
+        m_done = true;
+        SendText(400, "bad request line");
+        return false;
+    }
+    m_method = request.at(0);
+    m_target = request.at(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines.at(i).indexOf(':');
+        if (colon > 0)
+            m_headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+    }
+    bool ok = true;
+    m_contentLength = m_headers.contains("content-length") ? m_headers.value("content-length").toLongLong(&ok) : 0;
+    const qint64 limit = m_target.startsWith(kUpgradePath) ? kMaxUploadBytes : kMaxCgiBytes;
+    if (!ok || m_contentLength < 0 || m_contentLength > limit) {
+        m_done = true;
+        SendText(413, "body too large");
+        return false;
+    }
+    m_buffer.remove(0, end + 4);
+    m_haveHeader = true;
+    return true;
+}
+
+void HttpConnection::Dispatch()
+{
+    const QByteArray body = m_buffer.left(static_cast<int>(m_contentLength));
+    const QByteArray path = m_target.left(m_target.indexOf('?') < 0 ? m_target.size() : m_target.indexOf('?'));
+    if (path.startsWith(kControlPath)) {
+        HandleControl();
+    } else if (path == kLivePath) {
+        HandleLive();
+    } else if (m_method != "POST") {
+        SendText(405, "POST only");
+    } else if (path == kUpgradePath) {
+        Send(m_device->HandleUpgrade(body, m_headers.value("authorization")));
+    } else if (path.startsWith("/wmkcgi")) {
+        Send(m_device->HandleCgi(body, m_socket->peerAddress().toString()));
+    } else {
+        SendText(404, "not found");
+    }
+}
+
+void HttpConnection::HandleControl()
+{
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return;
+    }
+    const QUrl url(QString::fromLatin1(m_target));
+    const QString action = url.path().mid(static_cast<int>(qstrlen(kControlPath)));
+    const int backAfter = QUrlQuery(url).queryItemValue(QStringLiteral("ms")).toInt();
+    if (action == QLatin1String("offline"))
+        m_device->SetOnline(false, backAfter);
+    else if (action == QLatin1String("online"))
+        m_device->SetOnline(true);
+    else if (action == QLatin1String("reboot"))
+        m_device->Reboot();
+    else if (action != QLatin1String("status")) {
+        SendText(404, "unknown control");
+        return;
+    }
+    SendText(200, "online=" + QByteArray::number(m_device->IsOnline() ? 1 : 0) + " version=" +
+                      m_device->GetVersion().toUtf8());
+}
+
+void HttpConnection::HandleLive()
+{
+    if (m_method != "GET") {
+        SendText(405, "GET only");
+        return;
+    }
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return;
+    }
+    const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
+    bool channelOk = true;
+    bool streamOk = true;
+    const QString idc = query.queryItemValue(QStringLiteral("idc"));
+    const QString ids = query.queryItemValue(QStringLiteral("ids"));
+    const int channel = idc.isEmpty() ? 1 : idc.toInt(&channelOk);
+    const int stream = ids.isEmpty() ? 1 : ids.toInt(&streamOk);
+    if (!channelOk || !streamOk || channel < 1 || channel > m_device->GetChannels() || stream < 1 || stream > 2) {
+        SendText(404, "no such channel or stream");
+        return;
+    }
+    m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-cache\r\n"
+                    "Connection: close\r\n\r\n");
+    const bool main = stream == 1;
+    m_streamer = std::make_unique<LiveStreamer>(m_socket, channel, stream, main ? kMainWidth : kSubWidth,
+                                                main ? kMainHeight : kSubHeight);
+    m_streamer->Start();
+}
+
+void HttpConnection::Send(const HttpAnswer& answer)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + StatusText(answer.status) + "\r\n";
+    head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    head += answer.extraHeaders;
+    head += "Connection: close\r\n\r\n";
+    m_socket->write(head + answer.body);
+    m_socket->disconnectFromHost();
+}
+
+void HttpConnection::SendText(int status, const QByteArray& text, const QByteArray& extraHeaders)
+{
+    HttpAnswer answer;
+    answer.status = status;
+    answer.contentType = "text/plain";
+    answer.body = text + "\n";
+    answer.extraHeaders = extraHeaders;
+    Send(answer);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+
+#include <memory>
+
+class LiveStreamer;
+class QTcpSocket;
+class SimDevice;
+struct HttpAnswer;
+
+// One HTTP request on one connection.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxHeaderBytes = 16 * 1024;
+    static constexpr qint64 kMaxCgiBytes = 1024 * 1024;
+    static constexpr qint64 kMaxUploadBytes = 64 * 1024 * 1024;
+
+    HttpConnection(QTcpSocket* socket, SimDevice* device);
+    ~HttpConnection() override;
+
+private:
+    void OnReadyRead();
+    bool ParseHeader();
+    void Dispatch();
+    void HandleLive();
+    void HandleControl();
+    void Send(const HttpAnswer& answer);
+    void SendText(int status, const QByteArray& text, const QByteArray& extraHeaders = QByteArray());
+
+    QTcpSocket* m_socket;
+    SimDevice* m_device;
+    QByteArray m_buffer;
+    bool m_haveHeader = false;
+    bool m_done = false;
+    QByteArray m_method;
+    QByteArray m_target;
+    QMap<QByteArray, QByteArray> m_headers;
+    qint64 m_contentLength = 0;
+    std::unique_ptr<LiveStreamer> m_streamer;
+};

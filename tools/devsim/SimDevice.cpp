@@ -1,0 +1,390 @@
+#include "SimDevice.h"
+
+#include "FirmwareImage.h"
+
+#include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXChannelsName.h"
+#include "JXConfig/CJXCloudUpgradeInfo.h"
+#include "JXConfig/CJXHDDCfg.h"
+#include "JXConfig/CJXHttpsCfg.h"
+#include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/CgiRecordCodec.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace
+{
+constexpr int kHttpUnauthorized = 401;
+constexpr int kHttpBadRequest = 400;
+constexpr int kFunctionHttps = 133;
+constexpr int kDiskStatusNormal = 7;
+constexpr uint32_t kDiskCapacityMB = 1907729;
+constexpr int kCloudStep = 25;
+const QString kLoginTypeClient = QStringLiteral("CMS");
+
+QString Hex2(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void SetText(CJXNetAdapterCfg& adapter, void (CJXNetAdapterCfg::*setter)(const char*, int), const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    (adapter.*setter)(bytes.constData(), bytes.size());
+}
+} // namespace
+
+SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
+    : QObject(parent), m_options(options), m_index(index), m_version(options.version)
+{
+    m_mac = options.mac;
+    if (m_mac.isEmpty() || index > 0)
+        m_mac = QStringLiteral("00:1A:2B:%1:%2:%3").arg(Hex2(0x3C), Hex2(index >> 8), Hex2(index + 1));
+    m_accessKey = options.accessKey;
+
+    CJXNetAdapterCfg adapter;
+    SetText(adapter, &CJXNetAdapterCfg::SetHostIP, options.address);
+    SetText(adapter, &CJXNetAdapterCfg::SetGateway, QStringLiteral("127.0.0.1"));
+    SetText(adapter, &CJXNetAdapterCfg::SetSubMask, QStringLiteral("255.0.0.0"));
+    SetText(adapter, &CJXNetAdapterCfg::SetMacAddr, m_mac);
+    adapter.SetSupportDHCP(true);
+    adapter.SetDHCPEnable(0);
+    m_net.GetNetAdapterCfgList().AddTail(adapter);
+    m_net.SetDefaultEth(0);
+    m_net.SetPrimaryDNS("127.0.0.53", -1);
+    m_net.SetSecondaryDNS("0.0.0.0", -1);
+}
+
+void SimDevice::SetPorts(int http, int tls)
+{
+    m_httpPort = http;
+    m_tlsPort = tls;
+    m_net.SetHttpPort(http);
+    m_net.SetHttpsPort(tls);
+}
+
+QByteArray SimDevice::GetMacBytes() const
+{
+    return QByteArray::fromHex(m_mac.toLatin1().replace(':', ""));
+}
+
+int SimDevice::TypeCode() const
+{
+    if (m_options.type.compare(QLatin1String("NVR"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (m_options.type.compare(QLatin1String("IOT"), Qt::CaseInsensitive) == 0)
+        return 3;
+    return 0;
+}
+
+int SimDevice::Authenticate(const QString& user, const QString& password)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (m_lockedUntil.isValid() && now < m_lockedUntil)
+        return ZOZ_ERR_LOCKED;
+    int result = ZOZ_OK;
+    if (user != m_options.user)
+        result = ZOZ_ERR_USER;
+    else if (password != m_options.password)
+        result = ZOZ_ERR_PASSWORD;
+    if (result == ZOZ_OK) {
+        m_failures = 0;
+        m_lockedUntil = QDateTime();
+        return ZOZ_OK;
+    }
+    if (++m_failures >= m_options.lockAfter) {
+        m_failures = 0;
+        m_lockedUntil = now.addSecs(m_options.lockSeconds);
+    }
+    return result;
+}
+
+int SimDevice::CheckBasic(const QByteArray& authorization)
+{
+    if (!authorization.startsWith("Basic "))
+        return ZOZ_ERR_USER_PASSWORD;
+    const QByteArray decoded = QByteArray::fromBase64(authorization.mid(6).trimmed());
+    const int colon = decoded.indexOf(':');
+    if (colon < 0)
+        return ZOZ_ERR_USER_PASSWORD;
+    return Authenticate(QString::fromUtf8(decoded.left(colon)), QString::fromUtf8(decoded.mid(colon + 1)));
+}
+
+void SimDevice::SetOnline(bool online, int backAfterMs)
+{
+    m_online = online;
+    if (!online && backAfterMs > 0)
+        QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
+}
+
+void SimDevice::Reboot()
+{
+    if (!m_pendingVersion.isEmpty()) {
+        m_version = m_pendingVersion;
+        m_pendingVersion.clear();
+    }
+    m_upgrade = Upgrade::Idle;
+    m_cloudPercent = -1;
+    m_users.RemoveAllOnlineUser();
+    SetOnline(false, m_options.rebootMs);
+}
+
+void SimDevice::RecordLogin(const QString& user, const QString& peer)
+{
+    const QByteArray ip = peer.toLatin1();
+    for (int i = 0; i < m_users.GetOnlineUserCount(); ++i) {
+        const CJXSingleOnlineUser* known = m_users.GetOnlineUser(i);
+        if (known->GetUserNameW() == user && ip == known->GetIP())
+            return;
+    }
+    CJXSingleOnlineUser entry;
+    entry.SetUserName(user);
+    entry.SetIP(ip.constData());
+    entry.SetLoginType(kLoginTypeClient.toLatin1().constData());
+    entry.SetLoginTime(static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    m_users.AddOnlineUser(entry);
+}
+
+void SimDevice::FillSystemInfo(CgiNode& content) const
+{
+    content.Add(QStringLiteral("mac"), m_mac);
+    content.Add(QStringLiteral("model"), m_options.model);
+    content.Add(QStringLiteral("version"), m_version);
+    content.Add(QStringLiteral("type"), TypeCode());
+    content.Add(QStringLiteral("channels"), m_options.channels);
+    content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
+    content.Add(QStringLiteral("serial"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
+    content.Add(QStringLiteral("httpport"), m_httpPort);
+    content.Add(QStringLiteral("httpsport"), m_tlsPort);
+    content.Add(QStringLiteral("devicetime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+QByteArray SimDevice::ProbeAnswer() const
+{
+    const CJXNetAdapterCfg* adapter = m_net.GetDefaultAdapter();
+    QJsonObject answer;
+    answer.insert(QStringLiteral("protocol"), QStringLiteral("tovi"));
+    answer.insert(QStringLiteral("ip"), QString::fromLatin1(adapter->GetHostIP()));
+    answer.insert(QStringLiteral("mask"), QString::fromLatin1(adapter->GetSubMask()));
+    answer.insert(QStringLiteral("gateway"), QString::fromLatin1(adapter->GetGateway()));
+    answer.insert(QStringLiteral("dns1"), QString::fromLatin1(m_net.GetPrimaryDNS()));
+    answer.insert(QStringLiteral("dns2"), QString::fromLatin1(m_net.GetSecondaryDNS()));
+    answer.insert(QStringLiteral("dhcp"), adapter->GetDHCPEnable() ? 1 : 2);
+    answer.insert(QStringLiteral("port"), m_httpPort);
+    answer.insert(QStringLiteral("httpport"), m_httpPort);
+    answer.insert(QStringLiteral("tlsport"), m_tlsPort);
+    answer.insert(QStringLiteral("onvifport"), 0);
+    answer.insert(QStringLiteral("type"), TypeCode());
+    answer.insert(QStringLiteral("model"), m_options.model);
+    answer.insert(QStringLiteral("version"), m_version);
+    answer.insert(QStringLiteral("mac"), m_mac);
+    answer.insert(QStringLiteral("cloudid"), QString());
+    answer.insert(QStringLiteral("channels"), m_options.channels);
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
+{
+    HttpAnswer http;
+    CgiRequest request;
+    if (ParseCgiRequest(body, request) != ZOZ_OK) {
+        http.status = kHttpBadRequest;
+        http.body = BuildCgiAnswer(ZOZ_ERR_BAD_ANSWER, QStringLiteral("malformed request"), QString());
+        return http;
+    }
+    const int login = Authenticate(request.user, request.password);
+    if (login != ZOZ_OK) {
+        http.status = kHttpUnauthorized;
+        http.body = BuildCgiAnswer(login, QStringLiteral("log-in refused"), request.command);
+        return http;
+    }
+    const CgiAnswer answer = Dispatch(request, peer);
+    http.body = BuildCgiAnswer(answer.result, answer.message, request.command, &answer.content);
+    return http;
+}
+
+void SimDevice::UpdateInstall()
+{
+    if (m_upgrade == Upgrade::Installing && m_installClock.elapsed() >= m_options.installMs)
+        m_upgrade = Upgrade::Done;
+}
+
+CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
+{
+    CgiAnswer answer;
+    answer.message = QStringLiteral("ok");
+    CgiNode& content = answer.content;
+    const QByteArray command = request.command.toLatin1();
+
+    if (command == kCgiLoginCommand) {
+        RecordLogin(request.user, peer);
+        FillSystemInfo(content);
+    } else if (command == kCgiSystemGeneral) {
+        content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
+        content.Add(QStringLiteral("devicetime"),
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        content.Add(QStringLiteral("timezone"), QDateTime::currentDateTime().offsetFromUtc() / 60);
+    } else if (command == kCgiIotQrCode) {
+        QJsonObject qr;
+        qr.insert(QStringLiteral("d"), TypeCode() == 3 ? QStringLiteral("ab") : QStringLiteral("b"));
+        qr.insert(QStringLiteral("m"), m_options.model);
+        qr.insert(QStringLiteral("u"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
+        content.Add(QStringLiteral("qrcode"), QString::fromUtf8(QJsonDocument(qr).toJson(QJsonDocument::Compact)));
+    } else if (command == kCgiExistKey) {
+        content.Add(QStringLiteral("key"), m_accessKey);
+    } else if (command == kCgiIotStatus) {
+        content.Add(QStringLiteral("mac"), m_mac);
+        content.Add(QStringLiteral("model"), m_options.model);
+        content.Add(QStringLiteral("version"), m_version);
+        content.Add(QStringLiteral("totalmb"), 30436);
+        content.Add(QStringLiteral("freemb"), 12000);
+    } else if (command == kCgiRecordStatus) {
+        for (int channel = 1; channel <= m_options.channels; ++channel) {
+            CgiNode& node = content.Add(QStringLiteral("channel"));
+            node.Add(QStringLiteral("index"), channel);
+            node.Add(QStringLiteral("state"), channel % 2);
+        }
+    } else if (command == kCgiAlarmDisarmSet) {
+        m_armMode = static_cast<int>(request.content.Number(QStringLiteral("mode")));
+        m_armChannels = request.content.Text(QStringLiteral("channels"));
+        content.Add(QStringLiteral("mode"), m_armMode);
+    } else if (command == kCgiAlarmDisarmNumber) {
+        QStringList channels;
+        for (int channel = 1; channel <= m_options.channels; ++channel)
+            channels.append(QString::number(channel));
+        content.Add(QStringLiteral("channels"), channels.join(QLatin1Char(',')));
+    } else if (command == kCgiNetGet) {
+        CgiRecordCodec::Write(m_net, content);
+    } else if (command == kCgiNetSet) {
+        CJXNetCfg written;
+        CgiRecordCodec::Read(request.content, written);
+        if (!written.GetDefaultAdapter()) {
+            answer.result = ZOZ_ERR_DEVICE;
+            answer.message = QStringLiteral("no adapter");
+        } else {
+            // The listening address stays; the settings are kept and reported back.
+            written.SetHttpPort(m_httpPort);
+            written.SetHttpsPort(m_tlsPort);
+            m_net = written;
+        }
+    } else if (command == kCgiFunctionOptions) {
+        CJXAbilityFunctionOption options;
+        options.SetSupportFunctionOpt(kFunctionHttps, true);
+        CgiRecordCodec::Write(options, content);
+    } else if (command == kCgiDisks) {
+        CJXHDDCfg disks;
+        const int count = TypeCode() == 1 ? 2 : 1;
+        for (int i = 0; i < count; ++i) {
+            CJXHDDInfo disk;
+            disk.SetName(QStringLiteral("HDD%1").arg(i + 1).toLatin1().constData());
+            disk.SetCapacity(kDiskCapacityMB);
+            disk.SetUsedSpace(kDiskCapacityMB / 4 * static_cast<uint32_t>(i + 1));
+            disk.SetStatus(kDiskStatusNormal);
+            disks.AddHDD(disk);
+        }
+        CgiRecordCodec::Write(disks, content);
+    } else if (command == kCgiCommit) {
+        QTimer::singleShot(0, this, [this] { Reboot(); });
+    } else if (command == kCgiHttps) {
+        CJXHttpsCfg https;
+        https.SetCtfEnabled(true);
+        https.SetHttpsPort(m_tlsPort);
+        CgiRecordCodec::Write(https, content);
+    } else if (command == kCgiOnlineUsers) {
+        CgiRecordCodec::Write(m_users, content);
+    } else if (command == kCgiCloudUpgradeQuery) {
+        CJXCloudUpgradeInfo info;
+        info.SetVerCur(m_version.toUtf8().constData());
+        if (!m_options.cloudVersion.isEmpty() && m_options.cloudVersion != m_version) {
+            info.SetResult(CJXCloudUpgradeInfo::kResultNewVersion);
+            info.SetVerNew(m_options.cloudVersion.toUtf8().constData());
+        }
+        CgiRecordCodec::Write(info, content);
+    } else if (command == kCgiCloudUpgradeStart) {
+        if (m_options.cloudVersion.isEmpty()) {
+            answer.result = ZOZ_ERR_DEVICE;
+            answer.message = QStringLiteral("no cloud version");
+        } else {
+            m_cloudPercent = 0;
+        }
+    } else if (command == kCgiCloudUpgradeProgress) {
+        CJXCloudUpgradeInfo info;
+        if (m_cloudPercent < 0) {
+            info.SetResult(CJXCloudUpgradeInfo::kResultFailed);
+        } else if (m_cloudPercent >= 100) {
+            info.SetResult(CJXCloudUpgradeInfo::kResultDone);
+            m_pendingVersion = m_options.cloudVersion;
+        } else {
+            info.SetResult(m_cloudPercent);
+            m_cloudPercent += kCloudStep;
+        }
+        CgiRecordCodec::Write(info, content);
+    } else if (command == kCgiLocalUpgradeProgress) {
+        UpdateInstall();
+        switch (m_upgrade) {
+        case Upgrade::Idle:
+            content.Add(QStringLiteral("state"), QStringLiteral("idle"));
+            break;
+        case Upgrade::Installing: {
+            const qint64 percent = m_options.installMs > 0 ? m_installClock.elapsed() * 100 / m_options.installMs : 100;
+            content.Add(QStringLiteral("state"), QStringLiteral("installing"));
+            content.Add(QStringLiteral("percent"), qMin<qint64>(percent, 99));
+            break;
+        }
+        case Upgrade::Done:
+            content.Add(QStringLiteral("state"), QStringLiteral("done"));
+            content.Add(QStringLiteral("percent"), 100);
+            break;
+        case Upgrade::Failed:
+            content.Add(QStringLiteral("state"), QStringLiteral("failed"));
+            content.Add(QStringLiteral("code"), m_upgradeCode);
+            break;
+        }
+    } else if (command == kCgiLocalUpgradeStop) {
+        UpdateInstall();
+        if (m_upgrade != Upgrade::Done)
+            m_pendingVersion.clear();
+        m_upgrade = Upgrade::Idle;
+    } else if (command == kCgiChannelNames) {
+        CJXChannelsName names;
+        for (int channel = 1; channel <= m_options.channels; ++channel)
+            names.AddChannelName(QStringLiteral("Channel %1").arg(channel, 2, 10, QLatin1Char('0')));
+        CgiRecordCodec::Write(names, content);
+    } else {
+        answer.result = ZOZ_ERR_UNSUPPORTED;
+        answer.message = QStringLiteral("unknown command");
+    }
+    return answer;
+}
+
+HttpAnswer SimDevice::HandleUpgrade(const QByteArray& image, const QByteArray& authorization)
+{
+    HttpAnswer http;
+    const QString command = QString::fromLatin1(kUpgradePath);
+    const int login = CheckBasic(authorization);
+    if (login != ZOZ_OK) {
+        http.status = kHttpUnauthorized;
+        http.body = BuildCgiAnswer(login, QStringLiteral("log-in refused"), command);
+        return http;
+    }
+    UpdateInstall();
+    if (m_upgrade == Upgrade::Installing) {
+        http.body = BuildCgiAnswer(ZOZ_ERR_BUSY, QStringLiteral("an upgrade is running"), command);
+        return http;
+    }
+    QString version;
+    if (!FirmwareImage::Check(image, &version)) {
+        m_upgrade = Upgrade::Failed;
+        m_upgradeCode = ZOZ_ERR_FIRMWARE;
+        http.body = BuildCgiAnswer(ZOZ_ERR_FIRMWARE, QStringLiteral("firmware file refused"), command);
+        return http;
+    }
+    m_pendingVersion = version;
+    m_upgrade = Upgrade::Installing;
+    m_installClock.start();
+    http.body = BuildCgiAnswer(ZOZ_OK, QStringLiteral("ok"), command);
+    return http;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DevsimOptions.h"
+
+#include "JXConfig/CJXNetCfg.h"
+#include "JXConfig/CJXOnlineUserCfg.h"
+#include "ZOZizIRI/CgiEnvelope.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+// An HTTP answer of the device.
+struct HttpAnswer
+{
+    int status = 200;
+    QByteArray contentType = "text/xml; charset=utf-8";
+    QByteArray body;
+    QByteArray extraHeaders;
+};
+
+// One simulated device: identity, settings, log-in checks with lock-out, upgrades, online state.
+// Lives on the main thread.
+class SimDevice : public QObject
+{
+    Q_OBJECT
+public:
+    SimDevice(const DevsimOptions& options, int index, QObject* parent = nullptr);
+
+    HttpAnswer HandleCgi(const QByteArray& body, const QString& peer);
+    HttpAnswer HandleUpgrade(const QByteArray& image, const QByteArray& authorization);
+    // 0 when the Basic authorisation header names the device's user and password, else the log-in code.
+    int CheckBasic(const QByteArray& authorization);
+    // 0, -29 wrong password, -30 wrong user, -32 locked.
+    int Authenticate(const QString& user, const QString& password);
+
+    bool IsOnline() const { return m_online; }
+    // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
+    void SetOnline(bool online, int backAfterMs = 0);
+    void Reboot();
+
+    int GetIndex() const { return m_index; }
+    int GetChannels() const { return m_options.channels; }
+    QString GetMac() const { return m_mac; }
+    QByteArray GetMacBytes() const;
+    QString GetUser() const { return m_options.user; }
+    QString GetPassword() const { return m_options.password; }
+    QString GetVersion() const { return m_version; }
+    int GetHttpPort() const { return m_httpPort; }
+    int GetTlsPort() const { return m_tlsPort; }
+    void SetPorts(int http, int tls);
+    CJXNetCfg& GetNetCfg() { return m_net; }
+    // The JSON answer to a LAN probe.
+    QByteArray ProbeAnswer() const;
+
+private:
+    CgiAnswer Dispatch(const CgiRequest& request, const QString& peer);
+    void FillSystemInfo(CgiNode& content) const;
+    void RecordLogin(const QString& user, const QString& peer);
+    int TypeCode() const;
+    void UpdateInstall();
+
+    DevsimOptions m_options;
+    int m_index = 0;
+    QString m_mac;
+    QString m_version;
+    QString m_accessKey;
+    int m_httpPort = 0;
+    int m_tlsPort = 0;
+    bool m_online = true;
+    CJXNetCfg m_net;
+    CJXOnlineUserCfg m_users;
+
+    // Log-in failures in a row and the end of a lock-out.
+    int m_failures = 0;
+    QDateTime m_lockedUntil;
+
+    // Arming.
+    int m_armMode = 0;
+    QString m_armChannels;
+
+    // Local upgrade: idle, installing, done or failed; the version it brings.
+    enum class Upgrade { Idle, Installing, Done, Failed };
+    Upgrade m_upgrade = Upgrade::Idle;
+    QElapsedTimer m_installClock;
+    QString m_pendingVersion;
+    int m_upgradeCode = 0;
+
+    // Cloud upgrade progress in percent, -1 when none runs.
+    int m_cloudPercent = -1;
+};

@@ -1,0 +1,201 @@
+// devsim: plays network video devices on loopback for tests and the demo.
+#include "DevsimOptions.h"
+#include "FirmwareImage.h"
+#include "HttpServer.h"
+#include "SimDevice.h"
+#include "TlsIdentity.h"
+#include "UdpResponder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kPasswordLength = 16;
+constexpr int kFirmwarePayloadBytes = 512 * 1024;
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int number)
+{
+    const char byte = static_cast<char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+QString RandomText(int length, const char* alphabet)
+{
+    const int size = static_cast<int>(qstrlen(alphabet));
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text.append(QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]));
+    return text;
+}
+
+bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFirmware, QString& firmwareVersion,
+                  bool& corruptFirmware)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays network video devices on loopback."));
+    parser.addHelpOption();
+    const QList<QCommandLineOption> list = {
+        {QStringLiteral("address"), QStringLiteral("Listening address (default 127.0.0.1)."), QStringLiteral("ip")},
+        {QStringLiteral("port"), QStringLiteral("HTTP port of the first device (0: free)."), QStringLiteral("port")},
+        {QStringLiteral("tls-port"), QStringLiteral("HTTPS port of the first device (0: free)."), QStringLiteral("port")},
+        {QStringLiteral("udp-port"), QStringLiteral("UDP port for probes and re-addressing (0: free)."), QStringLiteral("port")},
+        {QStringLiteral("reply-port"), QStringLiteral("Port re-addressing replies go to (default: the sender's)."), QStringLiteral("port")},
+        {QStringLiteral("user"), QStringLiteral("Device user (default admin)."), QStringLiteral("name")},
+        {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."), QStringLiteral("text")},
+        {QStringLiteral("type"), QStringLiteral("IPC, NVR or IOT."), QStringLiteral("type")},
+        {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
+        {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},
+        {QStringLiteral("version"), QStringLiteral("Firmware version text."), QStringLiteral("text")},
+        {QStringLiteral("mac"), QStringLiteral("MAC address of the first device."), QStringLiteral("mac")},
+        {QStringLiteral("access-key"), QStringLiteral("Stream access key (default: generated)."), QStringLiteral("key")},
+        {QStringLiteral("count"), QStringLiteral("Number of devices."), QStringLiteral("n")},
+        {QStringLiteral("lock-after"), QStringLiteral("Failed log-ins before the lock-out."), QStringLiteral("n")},
+        {QStringLiteral("lock-seconds"), QStringLiteral("Length of the lock-out."), QStringLiteral("s")},
+        {QStringLiteral("install-ms"), QStringLiteral("Time a firmware install takes."), QStringLiteral("ms")},
+        {QStringLiteral("reboot-ms"), QStringLiteral("Time a restart keeps the device offline."), QStringLiteral("ms")},
+        {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."), QStringLiteral("text")},
+        {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."), QStringLiteral("path")},
+        {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."), QStringLiteral("text")},
+        {QStringLiteral("corrupt"), QStringLiteral("Damage --make-firmware's file.")},
+    };
+    parser.addOptions(list);
+    parser.process(app);
+    auto number = [&](const char* name, int& target) {
+        if (!parser.isSet(QLatin1String(name)))
+            return true;
+        bool ok = false;
+        target = parser.value(QLatin1String(name)).toInt(&ok);
+        if (!ok || target < 0)
+            std::fprintf(stderr, "devsim: --%s needs a number\n", name);
+        return ok && target >= 0;
+    };
+    auto text = [&](const char* name, QString& target) {
+        if (parser.isSet(QLatin1String(name)))
+            target = parser.value(QLatin1String(name));
+    };
+    text("address", options.address);
+    text("user", options.user);
+    text("password", options.password);
+    text("type", options.type);
+    text("model", options.model);
+    text("version", options.version);
+    text("mac", options.mac);
+    text("access-key", options.accessKey);
+    text("cloud-version", options.cloudVersion);
+    text("make-firmware", makeFirmware);
+    text("firmware-version", firmwareVersion);
+    corruptFirmware = parser.isSet(QStringLiteral("corrupt"));
+    return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
+           number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
+           number("channels", options.channels) && number("count", options.count) &&
+           number("lock-after", options.lockAfter) && number("lock-seconds", options.lockSeconds) &&
+           number("install-ms", options.installMs) && number("reboot-ms", options.rebootMs);
+}
+
+int MakeFirmware(const QString& path, const QString& version, bool corrupt)
+{
+    QByteArray image = FirmwareImage::Build(version.isEmpty() ? QStringLiteral("V2.0.0 Build 260601") : version,
+                                            kFirmwarePayloadBytes);
+    if (corrupt)
+        image[image.size() / 2] = static_cast<char>(image.at(image.size() / 2) ^ 0x5A);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
+        std::fprintf(stderr, "devsim: cannot write the firmware file\n");
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A simulator left behind by a crashed test must not live on.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devsim"));
+
+    DevsimOptions options;
+    QString makeFirmware;
+    QString firmwareVersion;
+    bool corrupt = false;
+    if (!ParseOptions(app, options, makeFirmware, firmwareVersion, corrupt))
+        return 2;
+    if (!makeFirmware.isEmpty())
+        return MakeFirmware(makeFirmware, firmwareVersion, corrupt);
+    if (options.channels < 1 || options.count < 1) {
+        std::fprintf(stderr, "devsim: --channels and --count must be at least 1\n");
+        return 2;
+    }
+    if (options.password.isEmpty())
+        options.password = RandomText(kPasswordLength, "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    if (options.accessKey.isEmpty())
+        options.accessKey = RandomText(16, "0123456789");
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return 1;
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        char number = 0;
+        if (::read(g_signalPipe[0], &number, 1) != 1)
+            return;
+        if (number == SIGUSR1 || number == SIGUSR2) {
+            for (auto& device : devices)
+                device->SetOnline(number == SIGUSR2);
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+    for (int signalNumber : {SIGUSR1, SIGUSR2, SIGTERM, SIGINT})
+        std::signal(signalNumber, OnSignal);
+
+    TlsIdentity tls;
+    if (!TlsIdentity::Create(options.address, tls)) {
+        std::fprintf(stderr, "devsim: cannot make a certificate\n");
+        return 1;
+    }
+    std::vector<std::unique_ptr<HttpServer>> servers;
+    std::vector<SimDevice*> plain;
+    for (int i = 0; i < options.count; ++i) {
+        auto device = std::make_unique<SimDevice>(options, i);
+        auto http = std::make_unique<HttpServer>(device.get(), nullptr);
+        auto https = std::make_unique<HttpServer>(device.get(), &tls);
+        const QHostAddress address(options.address);
+        const int httpPort = options.httpPort ? options.httpPort + i : 0;
+        const int tlsPort = options.tlsPort ? options.tlsPort + i : 0;
+        if (!http->listen(address, static_cast<quint16>(httpPort)) ||
+            !https->listen(address, static_cast<quint16>(tlsPort))) {
+            std::fprintf(stderr, "devsim: cannot listen on %s\n", qPrintable(options.address));
+            return 1;
+        }
+        device->SetPorts(http->serverPort(), https->serverPort());
+        plain.push_back(device.get());
+        devices.push_back(std::move(device));
+        servers.push_back(std::move(http));
+        servers.push_back(std::move(https));
+    }
+    UdpResponder udp(plain, options.replyPort);
+    if (!udp.Bind(options.address, options.udpPort)) {
+        std::fprintf(stderr, "devsim: cannot bind the UDP port\n");
+        return 1;
+    }
+    for (const auto& device : devices) {
+        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s\n", device->GetIndex(),
+                    device->GetHttpPort(), device->GetTlsPort(), udp.Port(), qPrintable(device->GetUser()),
+                    qPrintable(device->GetPassword()), qPrintable(device->GetMac()));
+    }
+    std::fflush(stdout);
+    return app.exec();
+}
