@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CCallbackBus.h"
+#include "CPasswordHasher.h"
+#include "CRecordStore.h"
+#include "CSecretCipher.h"
+#include "CStoreDatabase.h"
+#include "CWorkThread.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The embedded local VMS server behind one handle: the store of one data folder. Writes run on the server
+// thread in call order (database first, in one transaction per call, then memory, then notices); reads are
+// served from memory on the caller's thread; notices, events and probe answers each have their own thread.
+class CLocalServer
+{
+public:
+    explicit CLocalServer(const QString& dataFolder);
+    ~CLocalServer();
+    CLocalServer(const CLocalServer&) = delete;
+    CLocalServer& operator=(const CLocalServer&) = delete;
+
+    // Locks the folder, opens or creates the database and loads every record.
+    int Open();
+    // Ends every thread; no callback runs after it returns.
+    void Close();
+    const QString& DataFolder() const { return m_folder; }
+
+    int Attach(IJXCallback* callback);
+    int Synchronize(int category);
+
+    // Accounts.
+    int UserCount() const;
+    int CreateAdministrator(const QString& name, const QString& password);
+    int Login(const QString& name, const QString& password, IVMSData** user);
+    int Logout(const QString& name);
+    int ModifyPassword(const QString& name, const QString& oldPassword, const QString& newPassword);
+    uint32_t LoginUserId() const;
+
+    // Reads: copies of the stored records.
+    int Get(uint32_t type, uint32_t id, IVMSData** record) const;
+    int Fill(uint32_t type, uint32_t id, IVMSData* record) const;
+    int All(uint32_t type, IVMSList* list) const;
+    int Batch(uint32_t type, const std::vector<uint32_t>& ids, IVMSList* list) const;
+    int Related(uint32_t type, IVMSList* list, uint32_t relatedType, uint32_t relatedId) const;
+    int ByKey(uint32_t type, IVMSList* list, int keyKind, const QString& key) const;
+    size_t Count(uint32_t type) const { return m_store.Count(type); }
+
+    // Writes: table is the data category; data a record or an IVMSList.
+    int Create(uint32_t table, IVMSData* data);
+    int Update(uint32_t table, IVMSData* data);
+    // Answers the number of records removed, dependents included.
+    int Delete(uint32_t table, uint32_t type, const std::vector<uint32_t>& ids);
+
+    int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);
+    int ReportDeviceStatus(IVMSData* status);
+
+    CCallbackBus& EventBus() { return m_events; }
+    CCallbackBus& ProbeBus() { return m_probeAnswers; }
+    void SetProbeRunner(JXCDeviceProbeRunner runner);
+    int RunProbe(const QStringList& protocols);
+
+private:
+    enum class Op { Add, Modify, Remove };
+    struct Change
+    {
+        Op op = Op::Add;
+        CRecordStore::Ref record;
+        CRecordStore::Ref previous;
+        IVMSData* source = nullptr;
+        QByteArray body;
+        bool setCredential = false;
+        PasswordHash credential;
+    };
+    using Hashes = std::map<const IVMSData*, PasswordHash>;
+
+    int RunOnServer(const std::function<int()>& job);
+    int OpenOnServer();
+    int LoadRecords();
+    int HashNewPasswords(IVMSData* data, Hashes* hashes);
+    int Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes);
+    int PrepareCreate(uint32_t table, IVMSData* source, const Hashes& hashes,
+                      std::map<QString, uint32_t>& batchKeys, Change* change);
+    int PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
+                      std::map<QString, uint32_t>& batchKeys, Change* change);
+    int CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const;
+    int Commit(std::vector<Change>& changes);
+    void CollectRemoval(uint32_t type, uint32_t id, std::vector<CRecordStore::TypeId>& order,
+                        std::map<CRecordStore::TypeId, bool>& seen) const;
+    QByteArray SealedBody(const IVMSData* record) const;
+    CRecordStore::Ref FromBody(uint32_t type, uint32_t id, const QByteArray& body, bool* secretsOk) const;
+    void Notify(uint32_t code, IVMSData* record, IVMSData* previous);
+    CRecordStore::Ref FindUser(const QString& name) const;
+    static void AddCopy(IVMSList* list, const CRecordStore::Ref& record);
+
+    QString m_folder;
+    QLockFile m_lock;
+    CSecretCipher m_cipher;
+    CStoreDatabase m_db; // server thread only
+    bool m_dbOpen = false;
+    std::map<uint32_t, uint32_t> m_lastIds; // server thread only
+    CRecordStore m_store;
+
+    mutable std::mutex m_mutex; // credentials, session, status records, probe runner
+    std::map<uint32_t, PasswordHash> m_credentials;
+    uint32_t m_sessionUser = 0;
+    std::map<uint32_t, CRecordStore::Ref> m_status;
+    JXCDeviceProbeRunner m_probeRunner;
+
+    std::atomic<bool> m_closing{false};
+    CWorkThread m_serverThread;
+    CCallbackBus m_notices;
+    CCallbackBus m_events;
+    CCallbackBus m_probeAnswers;
+    // Probe answers may come after Close; the gate lets them reach the bus only while it lives.
+    struct ProbeGate
+    {
+        std::mutex mutex;
+        CCallbackBus* bus = nullptr;
+    };
+    std::shared_ptr<ProbeGate> m_probeGate;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A stored password: PBKDF2-HMAC-SHA256 with a random salt and a high iteration count.
+struct PasswordHash
+{
+    QByteArray salt;
+    QByteArray hash;
+    int iterations = 0;
+
+    bool IsValid() const { return !salt.isEmpty() && !hash.isEmpty() && iterations > 0; }
+};
+
+class CPasswordHasher
+{
+public:
+    static constexpr int kIterations = 600000;
+    static constexpr int kSaltSize = 16;
+    static constexpr int kHashSize = 32;
+
+    // An invalid hash when the library fails.
+    static PasswordHash Make(const QString& password);
+    // Constant-time comparison of the derived hash.
+    static bool Verify(const QString& password, const PasswordHash& stored);
+
+private:
+    static QByteArray Derive(const QString& password, const QByteArray& salt, int iterations, int size);
+};

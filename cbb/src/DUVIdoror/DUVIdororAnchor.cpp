@@ -1,4 +1,0 @@
-// Anchor of the DUVIdoror library target.
-namespace {
-[[maybe_unused]] constexpr int kAnchor = 0;
-}
