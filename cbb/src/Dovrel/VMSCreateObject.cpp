@@ -1,13 +1,21 @@
 #include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSCloudChange.h"
+#include "Dovrel/IVMSCloudShareDevice.h"
+#include "Dovrel/IVMSCmdLOG.h"
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataCloud.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataEMAP.h"
+#include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSDataCruiseSchedule.h"
+#include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
+#include "Dovrel/IVMSDataLOG.h"
 #include "Dovrel/IVMSDataOnlineUser.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSDataPRE.h"
@@ -17,6 +25,8 @@
 #include "Dovrel/IVMSDataRecordStatus.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/IVMSVirtualCruiseTask.h"
+#include "Dovrel/VMSCloudConfig.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXMutex.h"
 
@@ -47,6 +57,10 @@ IVMSData* CreateOwnKind(uint32_t objectType)
     case VMS_OBJ_GRP_ALARMIN_ITEM:
     case VMS_OBJ_GRP_NETALARM_ITEM:
         return IVMSDataGRPAlarmInItem::CreateObject(objectType);
+    case VMS_OBJ_LOG:
+        return IVMSDataLOG::CreateObject();
+    case VMS_OBJ_LOG_CMD:
+        return IVMSCmdLOG::CreateObject();
     case VMS_OBJ_CHN:
         return IVMSDataCHN::CreateObject();
     case VMS_OBJ_ALARMIN:
@@ -63,8 +77,24 @@ IVMSData* CreateOwnKind(uint32_t objectType)
         return IVMSDataPanelLayout::CreateObject();
     case VMS_OBJ_PREVIEW_SCREEN:
         return IVMSDataPreviewScreen::CreateObject();
+    case VMS_OBJ_EMAP:
+        return IVMSDataEMAP::CreateObject();
+    case VMS_OBJ_EMAP_BINDER:
+        return IVMSDataEMAPBinder::CreateObject();
+    case VMS_OBJ_CRUISE_TASK:
+        return IVMSDataCruiseTask::CreateObject();
+    case VMS_OBJ_CRUISE_SCHEDULE:
+        return IVMSDataCruiseSchedule::CreateObject();
+    case VMS_OBJ_VIRTUAL_CRUISE_TASK:
+        return IVMSVirtualCruiseTask::CreateObject();
     case VMS_OBJ_CLOUD:
         return IVMSDataCloud::CreateObject();
+    case VMS_OBJ_CLOUD_CHANGE:
+        return IVMSCloudChange::CreateObject();
+    case VMS_OBJ_CLOUD_CONFIG:
+        return VMSCloudConfig::CreateObject();
+    case VMS_OBJ_CLOUD_SHARE_DEVICE:
+        return IVMSCloudShareDevice::CreateObject();
     case VMS_OBJ_LIST:
         return IVMSList::CreateObject();
     case VMS_OBJ_ARRAY:

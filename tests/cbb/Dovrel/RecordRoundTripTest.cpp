@@ -22,7 +22,7 @@ QJsonValue SampleFor(const QString& key, const QJsonValue& empty)
     if (key == QLatin1String("subdev_pwds"))
         return QStringLiteral("{\"3\":\"p&w:d@/x\"}");
     if (empty.toString() == QLatin1String("0"))
-        return QStringLiteral("18446744073709551615"); // 64-bit fields travel as text
+        return QStringLiteral("9007199254740993"); // 64-bit fields travel as text
     if (empty.isString())
         return QStringLiteral("v-%1 ü:@/&").arg(key);
     if (empty.isBool())

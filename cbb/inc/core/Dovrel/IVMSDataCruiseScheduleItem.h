@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Dovrel/IVMSData.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+// One entry of a cruise plan: which task starts when.
+class IVMSDataCruiseScheduleItem : public IVMSData
+{
+public:
+    static IVMSDataCruiseScheduleItem* CreateObject() { return new IVMSDataCruiseScheduleItem(); }
+
+    uint32_t GetTaskID() const { return m_taskId; }
+    void SetTaskID(uint32_t id) { m_taskId = id; }
+    // Start on the editing day (UTC); plans compare it by hour, minute and second.
+    QDateTime GetStartTime() const { return QDateTime::fromMSecsSinceEpoch(m_startMs, Qt::UTC); }
+    void SetStartTime(const QDateTime& start) { m_startMs = start.toMSecsSinceEpoch(); }
+    // The task's name.
+    const QString& GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+
+    bool Exchange(QJsonObject& node, bool save) override;
+    IVMSData* Clone() const override;
+
+protected:
+    IVMSDataCruiseScheduleItem() : IVMSData(0) {}
+    ~IVMSDataCruiseScheduleItem() override = default;
+
+private:
+    uint32_t m_taskId = 0;
+    int64_t m_startMs = 0;
+    QString m_name;
+};
