@@ -132,7 +132,7 @@ void HttpConnection::Dispatch()
 
 void HttpConnection::HandleControl()
 {
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+    if (!m_device->MatchesBasic(m_headers.value("authorization"))) {
         SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
         return;
     }

@@ -102,6 +102,12 @@ int SimDevice::Authenticate(const QString& user, const QString& password)
     return result;
 }
 
+bool SimDevice::MatchesBasic(const QByteArray& authorization) const
+{
+    const QByteArray expected = (m_options.user + QLatin1Char(':') + m_options.password).toUtf8().toBase64();
+    return authorization == "Basic " + expected;
+}
+
 int SimDevice::CheckBasic(const QByteArray& authorization)
 {
     if (!authorization.startsWith("Basic "))

@@ -33,6 +33,8 @@ public:
     HttpAnswer HandleUpgrade(const QByteArray& image, const QByteArray& authorization);
     // 0 when the Basic authorisation header names the device's user and password, else the log-in code.
     int CheckBasic(const QByteArray& authorization);
+    // The same test for the simulator's control paths: neither counts failures nor minds a lock-out.
+    bool MatchesBasic(const QByteArray& authorization) const;
     // 0, -29 wrong password, -30 wrong user, -32 locked.
     int Authenticate(const QString& user, const QString& password);
 

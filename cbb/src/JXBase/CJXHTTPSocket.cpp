@@ -133,6 +133,7 @@ public:
 
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
         timer->start(exchange->timeoutMs);
         QObject::connect(timer, &QTimer::timeout, reply, [exchange, reply] {
             exchange->Finish(kJXErrTimeout, QStringLiteral("the device did not answer in time"));
@@ -199,6 +200,8 @@ public:
 private:
     static void Collect(const std::shared_ptr<Exchange>& exchange, QNetworkReply* reply)
     {
+        if (!reply->isOpen())
+            return;
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty())
             return;

@@ -17,9 +17,10 @@ const QString kMessage = QStringLiteral("message");
 void WriteContent(QXmlStreamWriter& writer, const CgiNode* content)
 {
     writer.writeStartElement(kContent);
+    // Written even when empty, so that the element gets an end tag as the devices expect.
+    if (!content || content->children.empty())
+        writer.writeCharacters(content ? content->value : QString());
     if (content) {
-        if (content->children.empty())
-            writer.writeCharacters(content->value);
         for (const CgiNode& child : content->children)
             child.Write(writer);
     }
@@ -31,7 +32,6 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 QByteArray Finish(QXmlStreamWriter& writer, QByteArray& out)
 {
     writer.writeEndElement();
-    writer.writeEndDocument();
     return QByteArray(kDeclaration) + out;
 }
 

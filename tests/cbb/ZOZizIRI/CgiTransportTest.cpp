@@ -1,0 +1,123 @@
+#include "ZOZizIRI/CgiClient.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include "CannedServer.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "JXBase/CJXSocketTCP.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int LoginAt(const QString& url)
+{
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, url.toUtf8().constData()) != ZOZ_OK)
+        return ZOZ_ERR_ARGUMENT;
+    CJXString mac;
+    const int result = JXCGIConfigLogin(handle, mac);
+    JXCGIConfigDelete(handle);
+    return result;
+}
+
+QString CannedUrl(const CannedServer& server)
+{
+    return QStringLiteral("http://admin:pw@127.0.0.1:%1/wmkcgi/").arg(server.Port());
+}
+
+QByteArray Http(const QByteArray& status, const QByteArray& body, qint64 length = -1)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: " +
+           QByteArray::number(length < 0 ? body.size() : length) + "\r\nConnection: close\r\n\r\n" + body;
+}
+} // namespace
+
+TEST(CgiTransport, BadDevicesGiveNegativeCodes)
+{
+    const QByteArray good = BuildCgiAnswer(0, QStringLiteral("ok"), QStringLiteral("get.system.info"));
+    const struct
+    {
+        const char* what;
+        CannedServer::Mode mode;
+        QByteArray answer;
+        int code;
+    } cases[] = {
+        {"malformed xml", CannedServer::Mode::Answer, Http("200 OK", "<envelope><header>"), ZOZ_ERR_BAD_ANSWER},
+        {"truncated body", CannedServer::Mode::Answer, Http("200 OK", good.left(40), good.size()), ZOZ_ERR_CONNECT},
+        {"longer than announced", CannedServer::Mode::Answer, Http("200 OK", good + "<junk/>", good.size()), ZOZ_OK},
+        {"server error", CannedServer::Mode::Answer, Http("500 Internal Server Error", "oops"), ZOZ_ERR_HTTP},
+        {"refused without envelope", CannedServer::Mode::Answer, Http("401 Unauthorized", ""), ZOZ_ERR_USER_PASSWORD},
+        {"not http", CannedServer::Mode::Answer, "garbage\r\n\r\n", ZOZ_ERR_CONNECT},
+        {"announced too large", CannedServer::Mode::Answer,
+         Http("200 OK", "", CgiClient::kMaxAnswerBytes + 1), ZOZ_ERR_ANSWER_TOO_LARGE},
+        {"endless answer", CannedServer::Mode::Endless,
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n", ZOZ_ERR_ANSWER_TOO_LARGE},
+    };
+    for (const auto& testCase : cases) {
+        CannedServer server(testCase.mode, testCase.answer);
+        EXPECT_EQ(LoginAt(CannedUrl(server)), testCase.code) << testCase.what;
+    }
+}
+
+TEST(CgiTransport, SilentDeviceTimesOut)
+{
+    constexpr int kShortTimeoutMs = 300;
+    CannedServer server(CannedServer::Mode::Silent, QByteArray());
+    CgiClient client;
+    ASSERT_EQ(client.Setup(CannedUrl(server)), ZOZ_OK);
+    CgiAnswer answer;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.Call(QStringLiteral("get.system.info"), nullptr, answer, kShortTimeoutMs), ZOZ_ERR_TIMEOUT);
+    EXPECT_GE(clock.elapsed(), kShortTimeoutMs);
+    EXPECT_LT(clock.elapsed(), kShortTimeoutMs + 2000);
+    EXPECT_FALSE(client.GetLastError().isEmpty());
+}
+
+TEST(CgiTransport, RefusedConnectionFailsAtOnce)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(LoginAt(QStringLiteral("http://admin:pw@127.0.0.1:%1/wmkcgi/").arg(port)), ZOZ_ERR_CONNECT);
+    EXPECT_LT(clock.elapsed(), kJXCGITimeoutMs);
+}
+
+TEST(CgiTransport, PinsTheCertificateAndRefusesAChangedOne)
+{
+    TempDataDir data;
+    int tlsPort = 0;
+    {
+        DevsimLauncher first;
+        ASSERT_TRUE(first.Start()) << first.Error().toStdString();
+        tlsPort = first.httpsPort();
+        EXPECT_EQ(LoginAt(first.CgiUrl(true)), ZOZ_OK);
+        EXPECT_EQ(LoginAt(first.CgiUrl(true)), ZOZ_OK);
+    }
+    EXPECT_TRUE(QFile::exists(CJXSocketTCP::PinStorePath()));
+    EXPECT_EQ(QFile::permissions(CJXSocketTCP::PinStorePath()) & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // Same address and port, new certificate: a device that is not the one trusted before.
+    DevsimLauncher second({QStringLiteral("--tls-port"), QString::number(tlsPort)});
+    ASSERT_TRUE(second.Start()) << second.Error().toStdString();
+    JXCGIHANDLE handle = nullptr;
+    ASSERT_EQ(JXCGIConfigCreate(&handle, second.CgiUrl(true).toUtf8().constData()), ZOZ_OK);
+    CJXString mac;
+    EXPECT_EQ(JXCGIConfigLogin(handle, mac), ZOZ_ERR_CERT_CHANGED);
+    EXPECT_TRUE(QString::fromUtf8(JXCGIConfigGetLastError(handle)).contains(QStringLiteral("certificate")));
+    JXCGIConfigDelete(handle);
+
+    // Once the operator accepts the new certificate it is pinned in its place.
+    CJXSocketTCP::ForgetPinnedCertificate(QStringLiteral("127.0.0.1"), tlsPort);
+    EXPECT_EQ(LoginAt(second.CgiUrl(true)), ZOZ_OK);
+}

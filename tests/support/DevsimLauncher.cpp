@@ -1,0 +1,170 @@
+#include "DevsimLauncher.h"
+
+#include "TestPaths.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+namespace
+{
+constexpr int kStopTimeoutMs = 5000;
+constexpr int kControlTimeoutMs = 5000;
+constexpr int kOnlinePollMs = 100;
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+QString BuildUrl(const QString& scheme, const QString& user, const QString& password, int port, const QString& path)
+{
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(kLoopback);
+    url.setPort(port);
+    url.setUserName(user);
+    url.setPassword(password);
+    url.setPath(path);
+    return url.toString(QUrl::FullyEncoded);
+}
+} // namespace
+
+DevsimLauncher::DevsimLauncher(const QStringList& arguments) : m_arguments(arguments)
+{
+}
+
+DevsimLauncher::~DevsimLauncher()
+{
+    Stop();
+}
+
+QString DevsimLauncher::Program()
+{
+    return TestPaths::BinDir() + QStringLiteral("/devsim");
+}
+
+bool DevsimLauncher::MakeFirmware(const QString& path, const QString& version, bool corrupt)
+{
+    QStringList arguments = {QStringLiteral("--make-firmware"), path, QStringLiteral("--firmware-version"), version};
+    if (corrupt)
+        arguments << QStringLiteral("--corrupt");
+    return QProcess::execute(Program(), arguments) == 0;
+}
+
+bool DevsimLauncher::Start(int timeoutMs)
+{
+    Stop();
+    m_devices.clear();
+    int expected = 1;
+    const int countAt = m_arguments.indexOf(QStringLiteral("--count"));
+    if (countAt >= 0 && countAt + 1 < m_arguments.size())
+        expected = qMax(1, m_arguments.at(countAt + 1).toInt());
+    QStringList arguments = {QStringLiteral("--address"), kLoopback};
+    arguments += m_arguments;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(Program(), arguments);
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    static const QRegularExpression ready(QStringLiteral(
+        "^devsim ready index=(\\d+) http=(\\d+) https=(\\d+) udp=(\\d+) user=(\\S*) password=(\\S*) mac=(\\S+)"));
+    QDeadlineTimer deadline(timeoutMs);
+    while (static_cast<int>(m_devices.size()) < expected) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            m_error = QStringLiteral("devsim gave no ready line");
+            Stop();
+            return false;
+        }
+        while (m_process.canReadLine()) {
+            const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
+            if (!match.hasMatch())
+                continue;
+            Device device;
+            device.index = match.captured(1).toInt();
+            device.httpPort = match.captured(2).toInt();
+            device.httpsPort = match.captured(3).toInt();
+            device.udpPort = match.captured(4).toInt();
+            device.user = match.captured(5);
+            device.password = match.captured(6);
+            device.mac = match.captured(7);
+            m_devices.push_back(device);
+        }
+    }
+    return true;
+}
+
+void DevsimLauncher::Stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(kStopTimeoutMs)) {
+        m_process.kill();
+        m_process.waitForFinished(kStopTimeoutMs);
+    }
+}
+
+QString DevsimLauncher::CgiUrl(bool tls, int index) const
+{
+    return CgiUrl(tls, user(index), password(index), index);
+}
+
+QString DevsimLauncher::CgiUrl(bool tls, const QString& userName, const QString& pwd, int index) const
+{
+    return BuildUrl(tls ? QStringLiteral("https") : QStringLiteral("http"), userName, pwd,
+                    tls ? httpsPort(index) : httpPort(index), QStringLiteral("/wmkcgi/"));
+}
+
+QString DevsimLauncher::DeviceUrl(bool tls, int index) const
+{
+    return DeviceUrl(tls, user(index), password(index), index);
+}
+
+QString DevsimLauncher::DeviceUrl(bool tls, const QString& userName, const QString& pwd, int index) const
+{
+    return BuildUrl(QStringLiteral("tovi"), userName, pwd, tls ? httpsPort(index) : httpPort(index),
+                    tls ? QStringLiteral("/tls=1") : QStringLiteral("/"));
+}
+
+QString DevsimLauncher::Control(const QString& action, int index)
+{
+    QTcpSocket socket;
+    socket.connectToHost(kLoopback, static_cast<quint16>(httpPort(index)));
+    if (!socket.waitForConnected(kControlTimeoutMs))
+        return QString();
+    const QByteArray credentials = (user(index) + QLatin1Char(':') + password(index)).toUtf8().toBase64();
+    socket.write("POST /wmkctl/" + action.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                 credentials + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    QDeadlineTimer deadline(kControlTimeoutMs);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        if (socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    if (!answer.startsWith("HTTP/1.1 200"))
+        return QString();
+    return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4)).trimmed();
+}
+
+bool DevsimLauncher::SetOffline(bool offline, int backAfterMs, int index)
+{
+    const QString action = offline ? QStringLiteral("offline?ms=%1").arg(backAfterMs) : QStringLiteral("online");
+    return Control(action, index).startsWith(offline ? QStringLiteral("online=0") : QStringLiteral("online=1"));
+}
+
+QString DevsimLauncher::Status(int index)
+{
+    return Control(QStringLiteral("status"), index);
+}
+
+bool DevsimLauncher::WaitOnline(int timeoutMs, int index)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (Status(index).startsWith(QStringLiteral("online=1")))
+            return true;
+        QThread::msleep(kOnlinePollMs);
+    }
+    return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Starts the device simulator (bin/devsim of the build) on free loopback ports, waits for its ready lines
+// and stops it when it goes. Extra arguments pass on to devsim (for example "--type", "NVR").
+class DevsimLauncher
+{
+public:
+    static constexpr int kStartTimeoutMs = 15000;
+
+    struct Device
+    {
+        int index = 0;
+        int httpPort = 0;
+        int httpsPort = 0;
+        int udpPort = 0;
+        QString user;
+        QString password;
+        QString mac;
+    };
+
+    explicit DevsimLauncher(const QStringList& arguments = {});
+    ~DevsimLauncher();
+    DevsimLauncher(const DevsimLauncher&) = delete;
+    DevsimLauncher& operator=(const DevsimLauncher&) = delete;
+
+    // Launches and waits for every device's ready line; false (and the reason in Error) when it does not come.
+    bool Start(int timeoutMs = kStartTimeoutMs);
+    void Stop();
+    bool IsRunning() const { return m_process.state() == QProcess::Running; }
+    QString Error() const { return m_error; }
+
+    const Device& device(int index = 0) const { return m_devices.at(static_cast<size_t>(index)); }
+    int deviceCount() const { return static_cast<int>(m_devices.size()); }
+    int httpPort(int index = 0) const { return device(index).httpPort; }
+    int httpsPort(int index = 0) const { return device(index).httpsPort; }
+    int udpPort() const { return m_devices.empty() ? 0 : m_devices.front().udpPort; }
+    QString user(int index = 0) const { return device(index).user; }
+    QString password(int index = 0) const { return device(index).password; }
+    QString mac(int index = 0) const { return device(index).mac; }
+
+    // "http(s)://user:pwd@127.0.0.1:port/wmkcgi/" with the given (or the device's) credentials.
+    QString CgiUrl(bool tls = false, int index = 0) const;
+    QString CgiUrl(bool tls, const QString& user, const QString& password, int index = 0) const;
+    // "tovi://user:pwd@127.0.0.1:port/" ("/tls=1" appended for the TLS port).
+    QString DeviceUrl(bool tls = false, int index = 0) const;
+    QString DeviceUrl(bool tls, const QString& user, const QString& password, int index = 0) const;
+
+    // Takes the device off line (it accepts connections and answers nothing) or back; with backAfterMs > 0
+    // it comes back by itself. Answers once the simulator has switched.
+    bool SetOffline(bool offline, int backAfterMs = 0, int index = 0);
+    // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
+    QString Status(int index = 0);
+    // Waits until the device answers as online again (after a restart).
+    bool WaitOnline(int timeoutMs, int index = 0);
+
+    static QString Program();
+    // Writes a firmware file devsim accepts (or refuses, when corrupt).
+    static bool MakeFirmware(const QString& path, const QString& version, bool corrupt = false);
+
+private:
+    QString Control(const QString& action, int index);
+
+    QStringList m_arguments;
+    QProcess m_process;
+    std::vector<Device> m_devices;
+    QString m_error;
+};
