@@ -4,8 +4,7 @@
 
 #include <QJsonDocument>
 
-namespace
-{
+namespace {
 constexpr int kErrBadJson = -1;
 }
 

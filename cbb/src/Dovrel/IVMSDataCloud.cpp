@@ -19,7 +19,8 @@ int IVMSDataCloud::AddDevice(const IVMSArray* devices)
         const auto same = [device](const RefPtr<IVMSDataCloudDev>& held) {
             return held->GetCloudId() == device->GetCloudId();
         };
-        if (std::any_of(m_devices.begin(), m_devices.end(), same) || std::any_of(added.begin(), added.end(), same))
+        if (std::any_of(m_devices.begin(), m_devices.end(), same) ||
+            std::any_of(added.begin(), added.end(), same))
             return kAddDuplicate;
         added.emplace_back(static_cast<IVMSDataCloudDev*>(device->Clone()));
     }

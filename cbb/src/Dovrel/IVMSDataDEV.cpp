@@ -5,8 +5,7 @@
 
 #include <QJsonDocument>
 
-namespace
-{
+namespace {
 const QString kSchemeTovi = QStringLiteral("tovi");
 const QString kProtocolRtsp = QStringLiteral("rtsp");
 const QString kProtocolOnvif = QStringLiteral("onvif");
@@ -154,7 +153,8 @@ void IVMSDataDEV::UpdateDeviceURL()
     if (m_protocol == kProtocolRtsp)
         m_deviceUrl = kProtocolRtsp + QStringLiteral("://") + hostPort;
     else if (m_protocol == kProtocolOnvif)
-        m_deviceUrl = (m_tls ? QStringLiteral("https://") : QStringLiteral("http://")) + hostPort + kOnvifService;
+        m_deviceUrl =
+            (m_tls ? QStringLiteral("https://") : QStringLiteral("http://")) + hostPort + kOnvifService;
     else {
         const QString scheme = m_protocol == kProtocolRecordServer ? kProtocolRecordServer : kSchemeTovi;
         m_deviceUrl = scheme + QStringLiteral("://") + hostPort + (m_tls ? kTlsSegment : QString());
@@ -241,8 +241,7 @@ bool IVMSDataDEV::GetTalkURL(QString& url, int channel) const
     return true;
 }
 
-namespace
-{
+namespace {
 QString ChannelList(const std::bitset<256>& channels)
 {
     QStringList numbers;
@@ -261,7 +260,9 @@ bool IVMSDataDEV::GetBroadcastURL(QString& url, const std::bitset<256>& videoCha
     QString base;
     if ((videoChannels.none() && ipsChannels.none()) || m_protocol == kProtocolRtsp || !MediaBase(base, true))
         return false;
-    url = base + QStringLiteral("/mode=broadcast&chns=%1&ips=%2").arg(ChannelList(videoChannels), ChannelList(ipsChannels)) +
+    url = base +
+          QStringLiteral("/mode=broadcast&chns=%1&ips=%2")
+              .arg(ChannelList(videoChannels), ChannelList(ipsChannels)) +
           (m_tls ? kTlsSegment : QString()) + CloudSuffix(true);
     return true;
 }
@@ -353,4 +354,31 @@ bool IVMSDataDEV::IsAccessEqual(const IVMSDataDEV* other) const
 bool IVMSDataDEV::IsAccessConfidentialEqual(const IVMSDataDEV* other) const
 {
     return other && m_accessKey == other->m_accessKey && m_pwd == other->m_pwd;
+}
+
+JXDEVICE IVMSDataDEV::Open(const char* user, const char* pwd)
+{
+    constexpr int kErrNoAddress = -1;
+    if (m_deviceUrl.isEmpty()) {
+        m_lastOpenError = kErrNoAddress;
+        return nullptr;
+    }
+    const QString name = user ? QString::fromUtf8(user) : m_user;
+    const QString password = pwd ? QString::fromUtf8(pwd) : m_pwd;
+    const QByteArray url = VMSUrlText::WithUser(m_deviceUrl, name, password, true).toUtf8();
+    const QByteArray key = m_accessKey.toUtf8();
+    const char* keyText = key.isEmpty() ? nullptr : key.constData();
+    JXDEVICE handle = nullptr;
+    m_lastOpenError = JXDeviceOpen(&handle, url.constData(), keyText, keyText);
+    if (m_lastOpenError != 0) {
+        JXDeviceClose(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+void IVMSDataDEV::Close(JXDEVICE& handle)
+{
+    JXDeviceClose(handle);
+    handle = nullptr;
 }

@@ -3,8 +3,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSJsonIO.h"
 
-namespace
-{
+namespace {
 // Keeps lists short: an index far beyond the list is a caller's mistake, not a reason to allocate.
 constexpr int kMaxListIndex = 16;
 } // namespace

@@ -38,7 +38,9 @@ bool IVMSDataEMAPBinder::Exchange(QJsonObject& node, bool save)
 
 uint32_t IVMSDataEMAPBinder::GetRelateObjectID(int index) const
 {
-    return index == 0 ? static_cast<uint32_t>(VMS_OBJ_EMAP) : index == 1 ? static_cast<uint32_t>(VMS_OBJ_GRP) : 0u;
+    return index == 0   ? static_cast<uint32_t>(VMS_OBJ_EMAP)
+           : index == 1 ? static_cast<uint32_t>(VMS_OBJ_GRP)
+                        : 0u;
 }
 
 uint32_t IVMSDataEMAPBinder::GetRelateDataID(uint32_t objectType) const

@@ -10,10 +10,8 @@
 
 #include <algorithm>
 
-namespace
-{
-template <class T>
-T* FindById(const std::vector<RefPtr<T>>& items, uint32_t id)
+namespace {
+template <class T> T* FindById(const std::vector<RefPtr<T>>& items, uint32_t id)
 {
     for (const RefPtr<T>& item : items) {
         if (item->GetID() == id)
@@ -22,16 +20,14 @@ T* FindById(const std::vector<RefPtr<T>>& items, uint32_t id)
     return nullptr;
 }
 
-template <class T>
-T* AtIndex(const std::vector<RefPtr<T>>& items, int index)
+template <class T> T* AtIndex(const std::vector<RefPtr<T>>& items, int index)
 {
     if (index < 0 || index >= static_cast<int>(items.size()))
         return nullptr;
     return items[static_cast<size_t>(index)].get();
 }
 
-template <class T>
-bool WriteItems(QJsonObject& node, const QString& key, const std::vector<RefPtr<T>>& items)
+template <class T> bool WriteItems(QJsonObject& node, const QString& key, const std::vector<RefPtr<T>>& items)
 {
     QJsonArray array;
     for (const RefPtr<T>& item : items) {
@@ -56,7 +52,8 @@ bool ReadItems(const QJsonObject& node, const QString& key, std::vector<RefPtr<T
         return false;
     for (const QJsonValue& entry : raw.toArray()) {
         QJsonObject child = entry.toObject();
-        const uint32_t type = static_cast<uint32_t>(child.value(QStringLiteral("type")).toDouble(*allowed.begin()));
+        const uint32_t type =
+            static_cast<uint32_t>(child.value(QStringLiteral("type")).toDouble(*allowed.begin()));
         if (!entry.isObject() || std::find(allowed.begin(), allowed.end(), type) == allowed.end())
             return false;
         RefPtr<T> item(static_cast<T*>(VMSCreateObject(type)));
@@ -96,11 +93,13 @@ IVMSDataGRPItem* IVMSDataGRP::GetItem(uint32_t objectType, uint32_t id) const
     return item && item->GetObjectID() == objectType ? item : nullptr;
 }
 
-std::vector<IVMSDataGRPItem*> IVMSDataGRP::GetItems(uint32_t objectType, uint32_t deviceId, int chnIndex) const
+std::vector<IVMSDataGRPItem*> IVMSDataGRP::GetItems(uint32_t objectType, uint32_t deviceId,
+                                                    int chnIndex) const
 {
     std::vector<IVMSDataGRPItem*> found;
     const auto match = [&](IVMSDataGRPItem* item) {
-        if (item->GetObjectID() == objectType && item->GetDevId() == deviceId && item->GetChnIndex() == chnIndex)
+        if (item->GetObjectID() == objectType && item->GetDevId() == deviceId &&
+            item->GetChnIndex() == chnIndex)
             found.push_back(item);
     };
     for (const auto& item : m_videoItems)
@@ -117,8 +116,10 @@ bool IVMSDataGRP::AddItem(IVMSDataGRPItem* item)
     item->SetGroupId(GetID());
     if (item->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM)
         m_videoItems.push_back(RefPtr<IVMSDataGRPVideoItem>::Share(static_cast<IVMSDataGRPVideoItem*>(item)));
-    else if (item->GetObjectID() == VMS_OBJ_GRP_ALARMIN_ITEM || item->GetObjectID() == VMS_OBJ_GRP_NETALARM_ITEM)
-        m_alarmItems.push_back(RefPtr<IVMSDataGRPAlarmInItem>::Share(static_cast<IVMSDataGRPAlarmInItem*>(item)));
+    else if (item->GetObjectID() == VMS_OBJ_GRP_ALARMIN_ITEM ||
+             item->GetObjectID() == VMS_OBJ_GRP_NETALARM_ITEM)
+        m_alarmItems.push_back(
+            RefPtr<IVMSDataGRPAlarmInItem>::Share(static_cast<IVMSDataGRPAlarmInItem*>(item)));
     else
         return false;
     return true;

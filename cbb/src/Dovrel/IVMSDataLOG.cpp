@@ -4,11 +4,9 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // Text fields of the block: cut at a character boundary to width - 1 bytes.
-template <size_t N>
-void TextField(VMSJsonIO& io, const QString& key, char (&field)[N])
+template <size_t N> void TextField(VMSJsonIO& io, const QString& key, char (&field)[N])
 {
     QString text = io.IsSave() ? QString::fromUtf8(field, static_cast<int>(strnlen(field, N))) : QString();
     io.Field(key, text);

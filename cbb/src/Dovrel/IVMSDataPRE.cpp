@@ -25,7 +25,8 @@ bool IVMSDataPRE::Exchange(QJsonObject& node, bool save)
 
 uint32_t IVMSDataPRE::GetRelateObjectID(int index) const
 {
-    return index == 1 ? static_cast<uint32_t>(VMS_OBJ_PREVIEW_SCREEN) : IVMSDataPanelVIEW::GetRelateObjectID(index);
+    return index == 1 ? static_cast<uint32_t>(VMS_OBJ_PREVIEW_SCREEN)
+                      : IVMSDataPanelVIEW::GetRelateObjectID(index);
 }
 
 uint32_t IVMSDataPRE::GetRelateDataID(uint32_t objectType) const

@@ -90,7 +90,8 @@ int IVMSDataPanelVIEW::RemoveGridByChannel(uint32_t groupId, int chanIndex)
     const auto before = m_grids.size();
     m_grids.erase(std::remove_if(m_grids.begin(), m_grids.end(),
                                  [&](const auto& grid) {
-                                     return grid->GetGroupID() == groupId && grid->GetChanIndex() == chanIndex;
+                                     return grid->GetGroupID() == groupId &&
+                                            grid->GetChanIndex() == chanIndex;
                                  }),
                   m_grids.end());
     return static_cast<int>(before - m_grids.size());

@@ -17,7 +17,9 @@ bool IVMSDataPreviewScreen::Exchange(QJsonObject& node, bool save)
 
 uint32_t IVMSDataPreviewScreen::GetRelateObjectID(int index) const
 {
-    return index == 0 ? static_cast<uint32_t>(VMS_OBJ_USR) : index == 1 ? static_cast<uint32_t>(VMS_OBJ_PRE) : 0u;
+    return index == 0   ? static_cast<uint32_t>(VMS_OBJ_USR)
+           : index == 1 ? static_cast<uint32_t>(VMS_OBJ_PRE)
+                        : 0u;
 }
 
 uint32_t IVMSDataPreviewScreen::GetRelateDataID(uint32_t objectType) const

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 bool ValidRight(int right)
 {
     return right >= 0 && right < UA_Count;
 }
 
-template <class T>
-void Toggle(std::vector<T>& list, const T& value, bool on)
+template <class T> void Toggle(std::vector<T>& list, const T& value, bool on)
 {
     const auto it = std::find(list.begin(), list.end(), value);
     if (on && it == list.end())
@@ -51,7 +49,8 @@ void IVMSDataUSR::SetDevAuthority(int right, uint32_t deviceId, bool on)
 bool IVMSDataUSR::HaveDevAuthority(int right, uint32_t deviceId) const
 {
     const auto it = m_devRights.find(right);
-    return it != m_devRights.end() && std::find(it->second.begin(), it->second.end(), deviceId) != it->second.end();
+    return it != m_devRights.end() &&
+           std::find(it->second.begin(), it->second.end(), deviceId) != it->second.end();
 }
 
 void IVMSDataUSR::GetGroupAuthority(int right, std::vector<GroupItemId>& items) const
@@ -72,7 +71,8 @@ void IVMSDataUSR::SetGroupAuthority(int right, const GroupItemId& item, bool on)
 bool IVMSDataUSR::HaveGroupAuthority(int right, const GroupItemId& item) const
 {
     const auto it = m_groupRights.find(right);
-    return it != m_groupRights.end() && std::find(it->second.begin(), it->second.end(), item) != it->second.end();
+    return it != m_groupRights.end() &&
+           std::find(it->second.begin(), it->second.end(), item) != it->second.end();
 }
 
 void IVMSDataUSR::CopyAuthority(const IVMSDataUSR* other)

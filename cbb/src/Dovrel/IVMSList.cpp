@@ -30,7 +30,8 @@ bool IVMSList::Add(IVMSData* record, bool unique, bool front)
 
 bool IVMSList::Del(uint32_t id)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), [id](IVMSData* item) { return item->GetID() == id; });
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [id](IVMSData* item) { return item->GetID() == id; });
     if (it == m_items.end())
         return false;
     IVMSData* record = *it;
@@ -106,7 +107,8 @@ bool IVMSList::Exchange(QJsonObject& node, bool save)
         if (!value.isObject())
             return false;
         QJsonObject child = value.toObject();
-        IVMSData* record = VMSCreateObject(static_cast<uint32_t>(child.value(QStringLiteral("type")).toDouble()));
+        IVMSData* record =
+            VMSCreateObject(static_cast<uint32_t>(child.value(QStringLiteral("type")).toDouble()));
         if (!record)
             return false;
         const bool ok = record->Exchange(child, false);

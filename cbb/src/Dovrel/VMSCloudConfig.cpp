@@ -12,7 +12,8 @@ bool VMSCloudConfig::GetCloudidUrl(const IVMSDataDEV* device, QString& url, cons
         return false;
     url = QStringLiteral("tovi://");
     if (!user.isEmpty())
-        url += VMSUrlText::EncodeUserInfo(user) + QLatin1Char(':') + VMSUrlText::PasswordMask() + QLatin1Char('@');
+        url += VMSUrlText::EncodeUserInfo(user) + QLatin1Char(':') + VMSUrlText::PasswordMask() +
+               QLatin1Char('@');
     url += hostPort + QStringLiteral("/cloudid=") + VMSUrlText::EncodeUserInfo(device->GetCloudID());
     return true;
 }

@@ -32,8 +32,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 // Kinds of the data model itself; every kind is made here, so that the static library keeps them all.
 IVMSData* CreateOwnKind(uint32_t objectType)
 {

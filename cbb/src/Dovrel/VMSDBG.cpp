@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr uint32_t kDefaultMask = 0x7FFF;
 constexpr int kDefaultLevel = 7;
 const char* const kLogName = "vms.log";
@@ -84,10 +83,11 @@ void VMSDBG_Printf_f(uint32_t mask, int level, const char* function, const char*
     QString text = VMSUrlText::MaskSecrets(QString::fromUtf8(buffer.data()));
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
-    const QString line = QStringLiteral("%1 [%2] %3: %4\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
-                             .arg(level)
-                             .arg(QString::fromUtf8(function ? function : ""), text);
+    const QString line =
+        QStringLiteral("%1 [%2] %3: %4\n")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
+            .arg(level)
+            .arg(QString::fromUtf8(function ? function : ""), text);
 
     LogFile& log = Log();
     CJXGuard guard(log.mutex);

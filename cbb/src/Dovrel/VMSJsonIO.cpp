@@ -15,8 +15,8 @@ bool VMSJsonIO::ReadInteger(const QString& key, qint64& value, qint64 low, qint6
         return true;
     }
     const double number = raw.toDouble(std::numeric_limits<double>::quiet_NaN());
-    if (!raw.isDouble() || std::isnan(number) || number != std::floor(number) || number < static_cast<double>(low) ||
-        number > static_cast<double>(high)) {
+    if (!raw.isDouble() || std::isnan(number) || number != std::floor(number) ||
+        number < static_cast<double>(low) || number > static_cast<double>(high)) {
         m_ok = false;
         return false;
     }
@@ -108,10 +108,8 @@ VMSJsonIO& VMSJsonIO::Field(const QString& key, QStringList& value)
     return *this;
 }
 
-namespace
-{
-template <class T>
-bool ReadNumbers(const QJsonArray& array, std::vector<T>& out)
+namespace {
+template <class T> bool ReadNumbers(const QJsonArray& array, std::vector<T>& out)
 {
     std::vector<T> loaded;
     for (const QJsonValue& entry : array) {
@@ -126,8 +124,7 @@ bool ReadNumbers(const QJsonArray& array, std::vector<T>& out)
     return true;
 }
 
-template <class T>
-QJsonArray WriteNumbers(const std::vector<T>& values)
+template <class T> QJsonArray WriteNumbers(const std::vector<T>& values)
 {
     QJsonArray array;
     for (T number : values)

@@ -3,8 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace
-{
+namespace {
 const QString kSchemeSeparator = QStringLiteral("://");
 } // namespace
 
@@ -55,7 +54,8 @@ QString VMSUrlText::WithoutUser(const QString& url)
     return url.left(start) + url.mid(at + 1);
 }
 
-QString VMSUrlText::WithUser(const QString& url, const QString& user, const QString& password, bool withPassword)
+QString VMSUrlText::WithUser(const QString& url, const QString& user, const QString& password,
+                             bool withPassword)
 {
     const QString bare = WithoutUser(url);
     const int scheme = bare.indexOf(kSchemeSeparator);

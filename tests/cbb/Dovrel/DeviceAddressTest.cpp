@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 RefPtr<IVMSDataDEV> MakeDevice(const QString& user, const QString& pwd, bool tls)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());

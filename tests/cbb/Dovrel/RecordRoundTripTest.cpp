@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QJsonObject JsonOf(const IVMSData* record)
 {
     return QJsonDocument::fromJson(record->ToJsonString()).object();
@@ -47,7 +46,8 @@ TEST_P(RecordRoundTrip, EveryFieldSurvivesJsonAndCopy)
     const QJsonObject empty = JsonOf(record.get());
     QJsonObject filled;
     for (auto it = empty.begin(); it != empty.end(); ++it)
-        filled.insert(it.key(), it.key() == QLatin1String("type") ? it.value() : SampleFor(it.key(), it.value()));
+        filled.insert(it.key(),
+                      it.key() == QLatin1String("type") ? it.value() : SampleFor(it.key(), it.value()));
     ASSERT_EQ(record->LoadJsonString(QJsonDocument(filled).toJson()), 0) << type;
 
     const QByteArray text = record->ToJsonString();
@@ -86,7 +86,8 @@ TEST_P(RecordRoundTrip, RefusesMalformedInput)
             continue;
         QJsonObject bad = empty;
         bad.insert(it.key(), it.value().isString() ? QJsonValue(12) : QJsonValue(QStringLiteral("x")));
-        EXPECT_LT(record->LoadJsonString(QJsonDocument(bad).toJson()), 0) << type << " " << it.key().toStdString();
+        EXPECT_LT(record->LoadJsonString(QJsonDocument(bad).toJson()), 0)
+            << type << " " << it.key().toStdString();
     }
 }
 

@@ -95,7 +95,8 @@ TEST(VMSDBG, WritesMaskedLinesFromManyThreads)
     VMSDBG_SetLevelMask(0x7FFF, 3);
     VMSDBG_Printf_f(0x1, 5, "Test::Hidden", "level above the set level");
     VMSDBG_Printf_f(0x8000, 1, "Test::Hidden", "mask outside the set mask");
-    VMSDBG_Printf_f(0x1, 1, "PreviewForm::StartView", "open %s ch=%d", "tovi://admin:s3cret@10.0.0.1:34567/x", 2);
+    VMSDBG_Printf_f(0x1, 1, "PreviewForm::StartView", "open %s ch=%d", "tovi://admin:s3cret@10.0.0.1:34567/x",
+                    2);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
@@ -110,7 +111,8 @@ TEST(VMSDBG, WritesMaskedLinesFromManyThreads)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << VMSDBG_LogPath().toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 1 + 200 + 1) << "one line per call, nothing filtered out leaks";
-    EXPECT_TRUE(lines[0].contains("[1] PreviewForm::StartView: open tovi://admin:*****@10.0.0.1:34567/x ch=2"))
+    EXPECT_TRUE(
+        lines[0].contains("[1] PreviewForm::StartView: open tovi://admin:*****@10.0.0.1:34567/x ch=2"))
         << lines[0].constData();
     EXPECT_FALSE(lines[0].contains("s3cret"));
     for (int i = 1; i <= 200; ++i)

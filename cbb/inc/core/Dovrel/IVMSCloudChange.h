@@ -29,8 +29,14 @@ public:
 
     bool Exchange(QJsonObject& node, bool save) override;
     int GetRelateObjectNum() const override { return 1; }
-    uint32_t GetRelateObjectID(int index) const override { return index == 0 ? static_cast<uint32_t>(VMS_OBJ_CLOUD) : 0u; }
-    uint32_t GetRelateDataID(uint32_t objectType) const override { return objectType == VMS_OBJ_CLOUD ? m_accountId : 0; }
+    uint32_t GetRelateObjectID(int index) const override
+    {
+        return index == 0 ? static_cast<uint32_t>(VMS_OBJ_CLOUD) : 0u;
+    }
+    uint32_t GetRelateDataID(uint32_t objectType) const override
+    {
+        return objectType == VMS_OBJ_CLOUD ? m_accountId : 0;
+    }
 
 protected:
     IVMSCloudChange() : IVMSData(VMS_OBJ_CLOUD_CHANGE) {}

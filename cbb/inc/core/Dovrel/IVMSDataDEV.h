@@ -2,6 +2,7 @@
 
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/VMSObjectType.h"
+#include "VAZavu/JXDevice.h"
 
 #include <QMap>
 #include <QString>
@@ -182,7 +183,10 @@ public:
     void SetIOTDev(bool iot) { m_iot = iot; }
     // Recorders: NVR and UVR.
     static bool IsXVR(int type) { return type == VMS_DEV_NVR || type == VMS_DEV_UVR; }
-    bool IsSupport(int ability) const { return ability >= 0 && ability < 64 && ((m_ability >> ability) & 1u); }
+    bool IsSupport(int ability) const
+    {
+        return ability >= 0 && ability < 64 && ((m_ability >> ability) & 1u);
+    }
     void SetSupport(int ability, bool on);
     uint64_t GetAblity() const { return m_ability; }
     void SetAblity(uint64_t mask) { m_ability = mask; }
@@ -220,9 +224,12 @@ public:
     // Same confidential access data: access key and password.
     bool IsAccessConfidentialEqual(const IVMSDataDEV* other) const;
 
-    // Device connection through the media library; user and password default to the record's own.
-    void* Open(const char* user, const char* pwd);
-    void Close(void*& handle);
+    // Logs in to the device through the media library with user and password (null: the record's own)
+    // and the record's access key. The handle, or null on failure (GetLastOpenError gives the code).
+    JXDEVICE Open(const char* user, const char* pwd);
+    // Closes the handle and clears it.
+    void Close(JXDEVICE& handle);
+    int GetLastOpenError() const { return m_lastOpenError; }
 
     bool Exchange(QJsonObject& node, bool save) override;
     // 0 GUID, 1 MAC, 2 address, 3 (none), 4 cloud ID.
@@ -305,4 +312,5 @@ private:
     int m_upgState = VMS_UPG_IDLE;
     int m_upgPercent = 0;
     QString m_newVersion;
+    int m_lastOpenError = 0;
 };

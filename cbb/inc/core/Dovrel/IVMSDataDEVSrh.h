@@ -35,7 +35,10 @@ public:
     const QString& GetMacAddr() const { return m_mac; }
     void SetMacAddr(const QString& mac) { m_mac = mac; }
     QString GetGateway(int index = 0) const { return m_gateways.value(index); }
-    void SetGateway(const QString& gateway, int index = 0, int flags = 0) { SetAt(m_gateways, index, gateway); }
+    void SetGateway(const QString& gateway, int index = 0, int flags = 0)
+    {
+        SetAt(m_gateways, index, gateway);
+    }
     QString GetSubMask(int index = 0) const { return m_subMasks.value(index); }
     void SetSubMask(const QString& mask, int index = 0) { SetAt(m_subMasks, index, mask); }
     QString GetMajorDNS(int index = 0) const { return m_majorDns.value(index); }

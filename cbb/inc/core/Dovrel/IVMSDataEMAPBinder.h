@@ -56,7 +56,8 @@ protected:
 private:
     static const EMapPointItem* At(const std::vector<EMapPointItem>& items, int index)
     {
-        return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)]
+                                                                    : nullptr;
     }
 
     int32_t m_mapId = 0;

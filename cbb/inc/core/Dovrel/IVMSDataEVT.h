@@ -32,7 +32,10 @@ public:
 
     bool Exchange(QJsonObject& node, bool save) override;
     int GetRelateObjectNum() const override { return 1; }
-    uint32_t GetRelateObjectID(int index) const override { return index == 0 ? static_cast<uint32_t>(VMS_OBJ_DEV) : 0u; }
+    uint32_t GetRelateObjectID(int index) const override
+    {
+        return index == 0 ? static_cast<uint32_t>(VMS_OBJ_DEV) : 0u;
+    }
     uint32_t GetRelateDataID(uint32_t objectType) const override
     {
         return objectType == VMS_OBJ_DEV ? m_device : 0;

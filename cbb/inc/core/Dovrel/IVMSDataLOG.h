@@ -32,13 +32,31 @@ public:
 #pragma pack(pop)
     static_assert(sizeof(tag_LOGITEM) == 1120, "log block layout");
 
-    static IVMSDataLOG* CreateObject() { return new IVMSDataLOG(); }
+    static IVMSDataLOG* CreateObject()
+    {
+        return new IVMSDataLOG();
+    }
 
-    tag_LOGITEM& GetValue() { return m_item; }
-    const tag_LOGITEM& GetValue() const { return m_item; }
-    void SetClass(int32_t logClass) { m_item.logClass = logClass; }
-    void SetModule(int32_t module) { m_item.module = module; }
-    void SetOperation(int32_t operation) { m_item.operation = operation; }
+    tag_LOGITEM& GetValue()
+    {
+        return m_item;
+    }
+    const tag_LOGITEM& GetValue() const
+    {
+        return m_item;
+    }
+    void SetClass(int32_t logClass)
+    {
+        m_item.logClass = logClass;
+    }
+    void SetModule(int32_t module)
+    {
+        m_item.module = module;
+    }
+    void SetOperation(int32_t operation)
+    {
+        m_item.operation = operation;
+    }
 
     bool Exchange(QJsonObject& node, bool save) override;
 

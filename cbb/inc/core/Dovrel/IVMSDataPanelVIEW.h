@@ -56,8 +56,14 @@ public:
     int GetTextKeyNum() const override { return 1; }
     QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
     int GetRelateObjectNum() const override { return 1; }
-    uint32_t GetRelateObjectID(int index) const override { return index == 0 ? static_cast<uint32_t>(VMS_OBJ_USR) : 0u; }
-    uint32_t GetRelateDataID(uint32_t objectType) const override { return objectType == VMS_OBJ_USR ? m_usrId : 0; }
+    uint32_t GetRelateObjectID(int index) const override
+    {
+        return index == 0 ? static_cast<uint32_t>(VMS_OBJ_USR) : 0u;
+    }
+    uint32_t GetRelateDataID(uint32_t objectType) const override
+    {
+        return objectType == VMS_OBJ_USR ? m_usrId : 0;
+    }
 
 protected:
     explicit IVMSDataPanelVIEW(uint32_t objectType = VMS_OBJ_PANEL_VIEW) : IVMSData(objectType) {}

@@ -58,8 +58,7 @@ public:
     }
 
     // A nested value with its own Exchange (QJsonObject&, bool).
-    template <class T>
-    VMSJsonIO& Object(const QString& key, T& value)
+    template <class T> VMSJsonIO& Object(const QString& key, T& value)
     {
         if (m_save) {
             QJsonObject child;
@@ -77,8 +76,7 @@ public:
     }
 
     // A list of nested values, each with its own Exchange.
-    template <class T>
-    VMSJsonIO& Array(const QString& key, std::vector<T>& items)
+    template <class T> VMSJsonIO& Array(const QString& key, std::vector<T>& items)
     {
         if (m_save) {
             QJsonArray array;
@@ -111,8 +109,7 @@ public:
     VMSJsonIO& Field(const QString& key, std::map<int, std::vector<uint32_t>>& value);
 
 private:
-    template <class T>
-    static T ParseWide(const QString& text, bool& ok)
+    template <class T> static T ParseWide(const QString& text, bool& ok)
     {
         if constexpr (std::is_signed_v<T>)
             return static_cast<T>(text.toLongLong(&ok));

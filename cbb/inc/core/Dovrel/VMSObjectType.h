@@ -4,10 +4,10 @@
 
 // Object type codes of data-model records. The data category of a type is its code shifted right by 8.
 enum VMSObjectType : uint32_t {
-    VMS_OBJ_DEV = 257,              // device, record server, event server
-    VMS_OBJ_DEV_STATUS = 258,       // device status record (notice only)
-    VMS_OBJ_DEV_SEARCH = 259,       // device found by the LAN probe
-    VMS_OBJ_DEV_ONLINE_USER = 260,  // a device's online-user row
+    VMS_OBJ_DEV = 257,               // device, record server, event server
+    VMS_OBJ_DEV_STATUS = 258,        // device status record (notice only)
+    VMS_OBJ_DEV_SEARCH = 259,        // device found by the LAN probe
+    VMS_OBJ_DEV_ONLINE_USER = 260,   // a device's online-user row
     VMS_OBJ_DEV_RECORD_STATUS = 261, // a channel's record-state row
     VMS_OBJ_USR = 513,
     VMS_OBJ_GRP = 769,
