@@ -15,7 +15,8 @@ public:
 
     CPacket(Kind kind, QByteArray data, bool key = false, uint16_t width = 0, uint16_t height = 0,
             int64_t timeMs = 0)
-        : m_kind(kind), m_data(std::move(data)), m_key(key), m_width(width), m_height(height), m_timeMs(timeMs)
+        : m_kind(kind), m_data(std::move(data)), m_key(key), m_width(width), m_height(height),
+          m_timeMs(timeMs)
     {
     }
 

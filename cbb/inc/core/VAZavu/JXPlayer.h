@@ -24,7 +24,8 @@ using JXPLAYERTASK = JXPlayerTaskHandle*;
 // The observer function: callers pass &IJXCallback::OnSignal with their callback object.
 using JXStreamFunc = long (IJXCallback::*)(uint32_t, intptr_t, IJXRef*, IJXRef*) const;
 
-// Messages to stream observers, delivered on the decode thread: OnSignal(message, value, data, null).
+// Messages to stream observers, delivered on the decode thread: OnSignal(message, 0, CJXMsg, null); the
+// CJXMsg carries the value as its error code and, for packets, the CPacket as its object.
 enum JXPlayerMessage : uint32_t {
     JXPLAYER_MSG_STREAM_ERROR = 2104, // value: error code; 0 = no stream (lost, retrying)
     JXPLAYER_MSG_CONNECTED = 4100,    // value 0: the stream is (again) delivering
@@ -36,10 +37,10 @@ enum JXPlayerMessage : uint32_t {
 
 // Bits of the state word.
 enum JXPlayerStateBits : uint32_t {
-    JXPLAYER_STATE_STARTED = 0x01,    // the decode thread runs
-    JXPLAYER_STATE_PLAYING = 0x10,    // frames are arriving
+    JXPLAYER_STATE_STARTED = 0x01, // the decode thread runs
+    JXPLAYER_STATE_PLAYING = 0x10, // frames are arriving
     JXPLAYER_STATE_CONNECTING = 0x100,
-    JXPLAYER_STATE_FAILED = 0x200,    // stopped on an error that retrying cannot mend
+    JXPLAYER_STATE_FAILED = 0x200, // stopped on an error that retrying cannot mend
     JXPLAYER_STATE_ENDED = 0x400,
 };
 

@@ -14,7 +14,7 @@ struct MediaAddress
     QString password;
     QString host;
     int port = 0;
-    QString mode;  // "real", "smart", "file"
+    QString mode;    // "real", "smart", "file"
     int channel = 1; // idc, from 1
     int stream = 1;  // ids: 1 main, 2 sub, 3 third
     bool tls = false;

@@ -53,8 +53,9 @@ QByteArray AudioDecoder::Decode(const AVPacket* packet)
             const int offset = pcm.size();
             pcm.resize(offset + capacity * kChannels * 2);
             uint8_t* out = reinterpret_cast<uint8_t*>(pcm.data() + offset);
-            const int samples = swr_convert(m_resampler, &out, capacity,
-                                            const_cast<const uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
+            const int samples =
+                swr_convert(m_resampler, &out, capacity, const_cast<const uint8_t**>(m_frame->extended_data),
+                            m_frame->nb_samples);
             pcm.resize(offset + std::max(0, samples) * kChannels * 2);
         }
         av_frame_unref(m_frame);

@@ -237,7 +237,8 @@ CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
         if (packet->stream_index == videoIndex) {
             const bool key = packet->flags & AV_PKT_FLAG_KEY;
             if (!m_observers.Empty()) {
-                const int64_t ms = packet->pts == AV_NOPTS_VALUE ? 0 : int64_t(packet->pts * timeBase * 1000.0);
+                const int64_t ms =
+                    packet->pts == AV_NOPTS_VALUE ? 0 : int64_t(packet->pts * timeBase * 1000.0);
                 RefPtr<CPacket> media(new CPacket(
                     CPacket::KindVideo, QByteArray(reinterpret_cast<const char*>(packet->data), packet->size),
                     key, uint16_t(codec->width), uint16_t(codec->height), ms));

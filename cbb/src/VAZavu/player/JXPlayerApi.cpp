@@ -111,7 +111,8 @@ int JXPlayerListen(JXPLAYER player, int on)
     return Known(player) ? player->player.Listen(on != 0) : JXPLAYER_ERR_ARGUMENT;
 }
 
-int JXPlayerSnapshot(JXPLAYER player, int /*reserved*/, const char* locator, QString* savedPath, int /*flags*/)
+int JXPlayerSnapshot(JXPLAYER player, int /*reserved*/, const char* locator, QString* savedPath,
+                     int /*flags*/)
 {
     if (!Known(player) || !locator)
         return JXPLAYER_ERR_ARGUMENT;

@@ -12,9 +12,9 @@ struct AVPacket;
 // What FFmpeg opens for one media address.
 struct MediaSourceSpec
 {
-    QString url;         // FFmpeg address, without credentials for device streams
-    QByteArray headers;  // extra HTTP headers (authorisation of device streams)
-    bool live = true;    // paced by the source; a file is paced by its time stamps
+    QString url;        // FFmpeg address, without credentials for device streams
+    QByteArray headers; // extra HTTP headers (authorisation of device streams)
+    bool live = true;   // paced by the source; a file is paced by its time stamps
     bool rtsp = false;
     bool deviceStream = false; // "tovi" live stream (stream switching possible)
 };

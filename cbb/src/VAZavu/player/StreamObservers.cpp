@@ -1,5 +1,8 @@
 #include "StreamObservers.h"
 
+#include "JXBase/CJXMsg.h"
+#include "JXBase/RefPtr.h"
+
 #include <algorithm>
 
 StreamObservers::~StreamObservers()
@@ -36,15 +39,21 @@ bool StreamObservers::Empty() const
     return m_entries.empty();
 }
 
-void StreamObservers::Notify(uint32_t message, intptr_t value, IJXRef* data)
+void StreamObservers::Notify(uint32_t message, long value, IJXRef* object)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_entries.empty())
+        return;
+    RefPtr<CJXMsg> msg(CJXMsg::Create(message));
+    msg->SetErrorCode(value);
+    if (object)
+        msg->SetObject(object);
     // a handler may detach itself: call from a copy that holds its own references
     const auto entries = m_entries;
     for (const auto& entry : entries)
         entry.first->AddRef();
     for (const auto& entry : entries)
-        (entry.first->*entry.second)(message, value, data, nullptr);
+        (entry.first->*entry.second)(message, 0, msg.get(), nullptr);
     for (const auto& entry : entries)
         entry.first->Release();
 }

@@ -19,7 +19,8 @@ public:
     int Attach(IJXCallback* observer, JXStreamFunc function);
     int Detach(IJXCallback* observer, JXStreamFunc function);
     bool Empty() const;
-    void Notify(uint32_t message, intptr_t value, IJXRef* data);
+    // Calls each observer with (message, 0, a CJXMsg holding the value as its error code and the object).
+    void Notify(uint32_t message, long value, IJXRef* object);
 
 private:
     mutable std::recursive_mutex m_mutex;

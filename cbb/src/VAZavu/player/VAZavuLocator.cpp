@@ -181,7 +181,11 @@ int ParseLocalLocator(const QByteArray& locator, LocalLocator* out)
     }
     if (items.isEmpty() || items.first().matchStart != 0)
         return JXPLAYER_ERR_ARGUMENT;
+    QStringList seen;
     for (int i = 0; i < items.size(); ++i) {
+        if (seen.contains(items[i].key))
+            return JXPLAYER_ERR_ARGUMENT; // a second item would override what the caller meant
+        seen.append(items[i].key);
         const int end = i + 1 < items.size() ? items[i + 1].matchStart : body.size();
         const QString value = body.mid(items[i].valueStart, end - items[i].valueStart);
         const QString& key = items[i].key;
@@ -201,8 +205,8 @@ int ParseLocalLocator(const QByteArray& locator, LocalLocator* out)
         }
     }
     static const QStringList types = {QStringLiteral("rec"), QStringLiteral("pic")};
-    static const QStringList recFormats = {QStringLiteral("dav"), QStringLiteral("avi"), QStringLiteral("mp4"),
-                                           QStringLiteral("jxfs")};
+    static const QStringList recFormats = {QStringLiteral("dav"), QStringLiteral("avi"),
+                                           QStringLiteral("mp4"), QStringLiteral("jxfs")};
     static const QStringList picFormats = {QStringLiteral("jpg"), QStringLiteral("bmp")};
     if (!types.contains(out->type))
         return JXPLAYER_ERR_ARGUMENT;

@@ -1,0 +1,221 @@
+#include "CJXLiveRecorder.h"
+
+#include "MediaWriter.h"
+
+#include "VAZavu/JXDownload.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <chrono>
+#include <memory>
+
+namespace {
+constexpr int kOpenTimeoutMs = 8000;
+constexpr int kReadTimeoutMs = 5000;
+constexpr int kRetryIntervalMs = 2000;
+
+struct PacketDeleter
+{
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+} // namespace
+
+CJXLiveRecorder::~CJXLiveRecorder()
+{
+    Stop();
+}
+
+int CJXLiveRecorder::Open(const QByteArray& locator, const QByteArray& url)
+{
+    LocalLocator target;
+    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("rec") ||
+        target.format == QLatin1String("jxfs"))
+        return JXPLAYER_ERR_ARGUMENT;
+    const QString path = LocalLocatorFilePath(target);
+    if (path.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    MediaSourceSpec spec;
+    const int rc = BuildSourceSpec(url, &spec);
+    if (rc != 0)
+        return rc;
+    if (!spec.live)
+        return JXPLAYER_ERR_UNSUPPORTED;
+    m_spec = spec;
+    m_target = target;
+    m_basePath = path;
+    return JXPLAYER_OK;
+}
+
+int CJXLiveRecorder::Start()
+{
+    if (m_basePath.isEmpty())
+        return JXPLAYER_ERR_NOT_OPEN;
+    if (m_thread.joinable())
+        return JXPLAYER_ERR_STATE;
+    m_abort.store(false);
+    m_status.store(JXDOWNLOAD_STATUS_RUNNING);
+    m_thread = std::thread([this] { Run(); });
+    return JXPLAYER_OK;
+}
+
+int CJXLiveRecorder::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_abort.store(true);
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    return JXPLAYER_OK;
+}
+
+void CJXLiveRecorder::Progress(int* status, int64_t* value) const
+{
+    *status = m_status.load();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *value = m_error != 0 ? m_error : m_bytes.load();
+}
+
+QString CJXLiveRecorder::FirstFilePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firstPath;
+}
+
+void CJXLiveRecorder::Report(uint32_t message, int value)
+{
+    m_observers.Notify(message, value, nullptr);
+}
+
+bool CJXLiveRecorder::WaitRetry()
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs), [this] { return m_abort.load(); });
+    return !m_abort.load();
+}
+
+QString CJXLiveRecorder::NextFilePath()
+{
+    // never overwrite: "name.mp4", then "name_1.mp4", "name_2.mp4", ...
+    const QFileInfo base(m_basePath);
+    QString path;
+    do {
+        path = m_fileIndex == 0 ? m_basePath
+                                : base.absolutePath() + '/' + base.completeBaseName() + '_' +
+                                      QString::number(m_fileIndex) + '.' + base.suffix();
+        ++m_fileIndex;
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+void CJXLiveRecorder::Run()
+{
+    MediaInput input([this] { return m_abort.load(); });
+    int finalStatus = JXDOWNLOAD_STATUS_DONE;
+    while (!m_abort.load()) {
+        const int rc = input.Open(m_spec, kOpenTimeoutMs);
+        if (m_abort.load())
+            break;
+        if (rc < 0) {
+            const StreamFault fault = ClassifyOpenError(rc);
+            Report(fault.message, fault.code);
+            if (!fault.retry) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = fault.code;
+                finalStatus = JXDOWNLOAD_STATUS_FAILED;
+                break;
+            }
+            if (!WaitRetry())
+                break;
+            continue;
+        }
+        const SessionEnd end = RecordSession(input);
+        input.Close();
+        if (end == SessionEnd::Failed) {
+            finalStatus = JXDOWNLOAD_STATUS_FAILED;
+            break;
+        }
+        if (end == SessionEnd::Lost) {
+            Report(JXPLAYER_MSG_STREAM_ERROR, 0);
+            if (!WaitRetry())
+                break;
+        }
+    }
+    m_status.store(finalStatus);
+}
+
+CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
+{
+    AVFormatContext* context = input.Context();
+    const int videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex < 0) {
+        Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_NO_VIDEO);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = JXPLAYER_ERR_NO_VIDEO;
+        return SessionEnd::Failed;
+    }
+    Report(JXPLAYER_MSG_CONNECTED, 0);
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    MediaWriter writer;
+    int64_t fileStartUs = -1;
+    int64_t bytesBefore = m_bytes.load();
+    SessionEnd end = SessionEnd::Stopped;
+    while (!m_abort.load()) {
+        const int rc = input.Read(packet.get(), kReadTimeoutMs);
+        if (rc == AVERROR(EAGAIN))
+            continue;
+        if (rc < 0) {
+            end = m_abort.load() ? SessionEnd::Stopped : SessionEnd::Lost;
+            break;
+        }
+        const bool videoKey = packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY);
+        const int64_t nowUs = writer.PacketTimeUs(context, packet.get());
+        const bool split = writer.IsOpen() && videoKey && m_target.packSeconds > 0 && fileStartUs >= 0 &&
+                           nowUs - fileStartUs >= int64_t(m_target.packSeconds) * 1000000;
+        if (split)
+            writer.Close();
+        if (!writer.IsOpen()) {
+            if (!videoKey) {
+                av_packet_unref(packet.get());
+                continue; // a file starts on a key frame
+            }
+            const QString path = NextFilePath();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            const int openRc = writer.Open(path, m_target.format, context, videoIndex);
+            if (openRc != 0) {
+                Report(JXPLAYER_MSG_STREAM_ERROR, openRc);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = openRc;
+                return SessionEnd::Failed;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_firstPath.isEmpty())
+                    m_firstPath = path;
+            }
+            bytesBefore = m_bytes.load();
+            fileStartUs = nowUs;
+            m_status.store(JXDOWNLOAD_STATUS_RUNNING | JXDOWNLOAD_STATUS_WRITING);
+        }
+        const int writeRc = writer.Write(context, packet.get());
+        av_packet_unref(packet.get());
+        if (writeRc != 0) {
+            Report(JXPLAYER_MSG_STREAM_ERROR, writeRc);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_error = writeRc;
+            writer.Close();
+            return SessionEnd::Failed;
+        }
+        m_bytes.store(bytesBefore + writer.BytesWritten());
+    }
+    writer.Close();
+    m_status.store(JXDOWNLOAD_STATUS_RUNNING);
+    return end;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MediaInput.h"
+#include "StreamObservers.h"
+
+#include "VAZavu/VAZavuLocator.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Records a live stream: reads it on its own thread and copies its packets into local files, starting
+// each file on a key frame; a lost stream is reconnected and continued in a new file.
+class CJXLiveRecorder
+{
+public:
+    CJXLiveRecorder() = default;
+    ~CJXLiveRecorder();
+    CJXLiveRecorder(const CJXLiveRecorder&) = delete;
+    CJXLiveRecorder& operator=(const CJXLiveRecorder&) = delete;
+
+    int Open(const QByteArray& locator, const QByteArray& url);
+    int Start();
+    int Stop();
+    void Progress(int* status, int64_t* value) const;
+    QString FirstFilePath() const;
+    StreamObservers& Observers() { return m_observers; }
+
+private:
+    enum class SessionEnd { Stopped, Lost, Failed };
+
+    void Run();
+    SessionEnd RecordSession(MediaInput& input);
+    QString NextFilePath();
+    void Report(uint32_t message, int value);
+    bool WaitRetry();
+
+    StreamObservers m_observers;
+    MediaSourceSpec m_spec;
+    LocalLocator m_target;
+    QString m_basePath;
+    int m_fileIndex = 0;
+
+    mutable std::mutex m_mutex;
+    QString m_firstPath;
+    int m_error = 0;
+
+    std::thread m_thread;
+    std::atomic<bool> m_abort{false};
+    std::atomic<int> m_status{0};
+    std::atomic<int64_t> m_bytes{0};
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+struct AVFormatContext;
+struct AVPacket;
+
+// One output file fed with packets copied from an input: "mp4" (fragmented, readable even if the
+// program ends without closing it), "avi", and "dav" written as MPEG-TS. Time stamps start at zero and
+// stay increasing across jumps of the source clock.
+class MediaWriter
+{
+public:
+    MediaWriter() = default;
+    ~MediaWriter();
+    MediaWriter(const MediaWriter&) = delete;
+    MediaWriter& operator=(const MediaWriter&) = delete;
+
+    // 0 or a player code. Copies the video stream and the first audio stream the container takes.
+    int Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex);
+    int Write(AVFormatContext* input, AVPacket* packet);
+    void Close();
+    bool IsOpen() const { return m_output != nullptr; }
+    int64_t BytesWritten() const;
+    // The packet's time on the source clock in microseconds (its decode time, else its presentation time).
+    static int64_t PacketTimeUs(AVFormatContext* input, const AVPacket* packet);
+
+private:
+    AVFormatContext* m_output = nullptr;
+    std::vector<int> m_streamMap;   // input stream index → output index or -1
+    std::vector<int64_t> m_lastDts; // per output stream, in its time base
+    int64_t m_originUs = INT64_MIN;
+    int64_t m_offsetUs = 0;
+    int64_t m_lastUs = INT64_MIN;
+};

@@ -1,0 +1,249 @@
+#include "MediaTestKit.h"
+
+#include "JXBase/CJXMsg.h"
+#include "VAZavu/CPacket.h"
+#include "VAZavu/JXPlayer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+constexpr int kFfmpegTimeoutMs = 60000;
+constexpr int kTickMs = 40;
+constexpr int kClipSeconds = 4;
+
+bool RunFfmpeg(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + args);
+    return process.waitForFinished(kFfmpegTimeoutMs) && process.exitCode() == 0;
+}
+
+QStringList VideoArgs(const QString& size, int seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds)};
+}
+
+QStringList H264Args()
+{
+    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-g"),      QStringLiteral("25"),
+            QStringLiteral("-pix_fmt"),  QStringLiteral("yuv420p")};
+}
+} // namespace
+
+MediaClips& MediaClips::Get()
+{
+    static MediaClips clips;
+    return clips;
+}
+
+MediaClips::MediaClips()
+{
+    const QStringList ts = {QStringLiteral("-f"), QStringLiteral("mpegts")};
+    const QStringList sine = {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds)};
+    const QString part1 = m_dir.filePath(QStringLiteral("part1.ts"));
+    const QString part2 = m_dir.filePath(QStringLiteral("part2.ts"));
+    m_ok = m_dir.isValid() &&
+           RunFfmpeg(VideoArgs(QStringLiteral("320x240"), kClipSeconds) + sine + H264Args() +
+                     QStringList{QStringLiteral("-c:a"), QStringLiteral("mp2")} + ts + QStringList{Main()}) &&
+           RunFfmpeg(VideoArgs(QStringLiteral("160x120"), kClipSeconds) + H264Args() + ts +
+                     QStringList{Sub()}) &&
+           RunFfmpeg(sine + QStringList{QStringLiteral("-c:a"), QStringLiteral("mp2")} + ts +
+                     QStringList{AudioOnly()}) &&
+           RunFfmpeg(VideoArgs(QStringLiteral("320x240"), 1) + H264Args() + ts + QStringList{part1}) &&
+           RunFfmpeg(VideoArgs(QStringLiteral("480x272"), 3) + H264Args() + ts + QStringList{part2});
+    if (m_ok) {
+        QFile a(part1), b(part2), out(Resized());
+        m_ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+               out.write(a.readAll() + b.readAll()) > 0;
+    }
+}
+
+MessageLog::MessageLog()
+    : m_callback(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* data, IJXRef*) -> long {
+          auto* msg = dynamic_cast<CJXMsg*>(data);
+          std::lock_guard<std::mutex> lock(m_mutex);
+          if (code == JXPLAYER_MSG_PACKET) {
+              auto* packet = msg ? dynamic_cast<CPacket*>(msg->GetObject()) : nullptr;
+              if (packet && packet->FrameIsVideo() && packet->FrameIsKey()) {
+                  ++m_keyFrames;
+                  m_keySize = QSize(packet->FrameGetWidth(), packet->FrameGetHeight());
+              }
+              return 0;
+          }
+          m_messages.emplace_back(code, msg ? msg->GetErrorCode() : 0);
+          return 0;
+      }))
+{
+}
+
+bool MessageLog::Has(uint32_t code, long value) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& m : m_messages) {
+        if (m.first == code && m.second == value)
+            return true;
+    }
+    return false;
+}
+
+bool MessageLog::HasCode(uint32_t code) const
+{
+    return Count(code) > 0;
+}
+
+int MessageLog::Count(uint32_t code) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int n = 0;
+    for (const auto& m : m_messages)
+        n += m.first == code ? 1 : 0;
+    return n;
+}
+
+int MessageLog::KeyFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_keyFrames;
+}
+
+QSize MessageLog::KeyFrameSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_keySize;
+}
+
+void MessageLog::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.clear();
+    m_keyFrames = 0;
+}
+
+FrameSink::FrameSink(QSize size)
+{
+    setProperty("size", size);
+}
+
+void FrameSink::OnVideoFrame(const QImage& image)
+{
+    ++m_frames;
+    m_last = image;
+}
+
+void FrameSink::OnVideoStatus(int message, int value)
+{
+    m_lastStatus = message;
+    Q_UNUSED(value);
+}
+
+TsHttpServer::TsHttpServer(QString user, QString password)
+    : m_user(std::move(user)), m_password(std::move(password)), m_timer(new QTimer(this))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &TsHttpServer::OnConnection);
+    connect(m_timer, &QTimer::timeout, this, &TsHttpServer::OnTick);
+    m_timer->start(kTickMs);
+}
+
+TsHttpServer::~TsHttpServer()
+{
+    const auto sockets = m_clients.keys();
+    for (QTcpSocket* socket : sockets)
+        socket->abort();
+}
+
+bool TsHttpServer::Listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+void TsHttpServer::SetClip(int stream, const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        m_clips.insert(stream, file.readAll());
+}
+
+QString TsHttpServer::Address(const QString& user, const QString& password, int stream) const
+{
+    return QStringLiteral("tovi://%1:%2@127.0.0.1:%3/mode=real&idc=1&ids=%4")
+        .arg(QString::fromUtf8(QUrl::toPercentEncoding(user)),
+             QString::fromUtf8(QUrl::toPercentEncoding(password)), QString::number(Port()),
+             QString::number(stream)); // one call: encoded "%40" is no placeholder
+}
+
+void TsHttpServer::OnConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_clients.insert(socket, Client());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            Client& client = m_clients[socket];
+            client.request += socket->readAll();
+            if (!client.streaming && client.request.contains("\r\n\r\n"))
+                HandleRequest(socket, client);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_clients.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void TsHttpServer::HandleRequest(QTcpSocket* socket, Client& client)
+{
+    ++m_requests;
+    const QList<QByteArray> lines = client.request.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    const QUrl url(QString::fromLatin1(requestLine.value(1)));
+    QByteArray authorization;
+    for (const QByteArray& line : lines) {
+        if (line.toLower().startsWith("authorization:"))
+            authorization = line.mid(line.indexOf(':') + 1).trimmed();
+    }
+    const QByteArray expected = "Basic " + (m_user + ':' + m_password).toUtf8().toBase64();
+    const QUrlQuery query(url);
+    const int stream = query.queryItemValue(QStringLiteral("ids")).toInt();
+    if (authorization != expected) {
+        socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"device\"\r\n"
+                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (url.path() != QLatin1String("/wmkmedia/live") || query.queryItemValue(QStringLiteral("idc")) != "1" ||
+        !m_clips.contains(stream)) {
+        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n");
+    client.clip = m_clips.value(stream);
+    client.streaming = true;
+}
+
+void TsHttpServer::OnTick()
+{
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        Client& client = it.value();
+        if (!client.streaming || client.clip.isEmpty())
+            continue;
+        // about the clip's own pace, a little faster so players never starve
+        const qint64 chunk = client.clip.size() * kTickMs / (kClipSeconds * 1000) * 5 / 4 / 188 * 188 + 188;
+        QByteArray bytes = client.clip.mid(client.offset, chunk);
+        client.offset += bytes.size();
+        if (client.offset >= client.clip.size())
+            client.offset = 0;
+        if (m_corruptEvery > 0 && ++client.chunks % m_corruptEvery == 0) {
+            for (int i = 7; i < bytes.size(); i += 97)
+                bytes[i] = char(bytes[i] ^ 0x5a);
+        }
+        it.key()->write(bytes);
+    }
+}

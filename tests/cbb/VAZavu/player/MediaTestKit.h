@@ -1,0 +1,122 @@
+#pragma once
+
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QTcpSocket;
+class QTimer;
+
+// Clips made by ffmpeg once per test program.
+class MediaClips
+{
+public:
+    static MediaClips& Get();
+    bool Ok() const { return m_ok; }
+    QString Main() const { return m_dir.filePath(QStringLiteral("main.ts")); }       // 320x240 H.264 + audio
+    QString Sub() const { return m_dir.filePath(QStringLiteral("sub.ts")); }         // 160x120 H.264
+    QString AudioOnly() const { return m_dir.filePath(QStringLiteral("audio.ts")); } // no video
+    QString Resized() const { return m_dir.filePath(QStringLiteral("resized.ts")); } // 320x240 then 480x272
+    QString Dir() const { return m_dir.path(); }
+
+private:
+    MediaClips();
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Records player messages (code, value) from the decode thread.
+class MessageLog
+{
+public:
+    MessageLog();
+    IJXCallback* Callback() const { return m_callback.get(); }
+    bool Has(uint32_t code, long value) const;
+    bool HasCode(uint32_t code) const;
+    int Count(uint32_t code) const;
+    int KeyFrames() const;
+    QSize KeyFrameSize() const;
+    void Clear();
+
+private:
+    RefPtr<IJXCallback> m_callback;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<uint32_t, long>> m_messages;
+    int m_keyFrames = 0;
+    QSize m_keySize;
+};
+
+// A window stand-in: receives pictures like a render view does.
+class FrameSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameSink(QSize size);
+    int Frames() const { return m_frames; }
+    QImage Last() const { return m_last; }
+    int LastStatus() const { return m_lastStatus; }
+
+public slots:
+    void OnVideoFrame(const QImage& image);
+    void OnVideoStatus(int message, int value);
+
+private:
+    int m_frames = 0;
+    QImage m_last;
+    int m_lastStatus = 0;
+};
+
+// A device's live endpoint on loopback: GET /wmkmedia/live?idc=1&ids=1|2 with Basic authentication,
+// answering an endless MPEG-TS made of a clip sent in a loop at about its own pace.
+class TsHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    TsHttpServer(QString user, QString password);
+    ~TsHttpServer() override;
+    bool Listen();
+    int Port() const { return m_server.serverPort(); }
+    void SetClip(int stream, const QString& path);
+    // Damages every n-th chunk of the stream (0: none).
+    void SetCorruptEvery(int n) { m_corruptEvery = n; }
+    int Requests() const { return m_requests; }
+    QString Address(const QString& user, const QString& password, int stream = 1) const;
+
+private slots:
+    void OnConnection();
+    void OnTick();
+
+private:
+    struct Client
+    {
+        QByteArray request;
+        QByteArray clip;
+        qint64 offset = 0;
+        int chunks = 0;
+        bool streaming = false;
+    };
+    void HandleRequest(QTcpSocket* socket, Client& client);
+
+    QTcpServer m_server;
+    QString m_user;
+    QString m_password;
+    QHash<int, QByteArray> m_clips;
+    QHash<QTcpSocket*, Client> m_clients;
+    QTimer* m_timer;
+    int m_corruptEvery = 0;
+    int m_requests = 0;
+};

@@ -1,0 +1,245 @@
+#include "MediaTestKit.h"
+
+#include "support/RtspServer.h"
+
+#include "VAZavu/JXPlayer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// A player bound to a sink, with a message log, deleted at the end of the test.
+struct PlayerRig
+{
+    explicit PlayerRig(QSize window = QSize(320, 180)) : sink(window)
+    {
+        EXPECT_EQ(0, JXPlayerCreate(&player, &sink, nullptr));
+        EXPECT_EQ(0, JXPlayerAttachStream(player, log.Callback(), &IJXCallback::OnSignal));
+    }
+    ~PlayerRig()
+    {
+        JXPlayerStop(player);
+        JXPlayerDetachStream(player, log.Callback(), &IJXCallback::OnSignal);
+        JXPlayerDelete(player);
+    }
+    int Play(const QString& url)
+    {
+        const int rc = JXPlayerOpen(player, url.toUtf8().constData(), 0);
+        return rc != 0 ? rc : JXPlayerStart(player);
+    }
+    bool WaitFrames(int count)
+    {
+        const int target = sink.Frames() + count;
+        return QTest::qWaitFor([&] { return sink.Frames() >= target; }, kWaitMs);
+    }
+    bool WaitMessage(uint32_t code, long value)
+    {
+        return QTest::qWaitFor([&] { return log.Has(code, value); }, kWaitMs);
+    }
+
+    FrameSink sink;
+    MessageLog log;
+    JXPLAYER player = nullptr;
+};
+
+class PlayerHttpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MediaClips::Get().Ok());
+        server.SetClip(1, MediaClips::Get().Main());
+        server.SetClip(2, MediaClips::Get().Sub());
+        ASSERT_TRUE(server.Listen());
+    }
+    TsHttpServer server{QStringLiteral("admin"), QStringLiteral("p@ss&w:rd")};
+};
+
+} // namespace
+
+TEST_F(PlayerHttpTest, PlaysLiveStreamWithBasicAuthentication)
+{
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd")));
+    ASSERT_TRUE(rig.WaitFrames(5));
+    EXPECT_TRUE(rig.log.Has(JXPLAYER_MSG_CONNECTED, 0));
+    // 320x240 into a 320x180 window keeps 4:3: 240x180
+    EXPECT_EQ(QSize(240, 180), rig.sink.Last().size());
+    EXPECT_GT(rig.log.KeyFrames(), 0);
+    EXPECT_EQ(QSize(320, 240), rig.log.KeyFrameSize());
+    uint32_t state = 0;
+    ASSERT_EQ(0, JXPlayerGetState(rig.player, &state));
+    EXPECT_TRUE(state & JXPLAYER_STATE_PLAYING);
+    uint64_t bitrate = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JXPlayerGetBitrate(rig.player, &bitrate) == 0 && bitrate > 0; },
+                                kWaitMs));
+}
+
+TEST_F(PlayerHttpTest, WrongPasswordReportsLoginFailureAndStops)
+{
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "wrong")));
+    ASSERT_TRUE(rig.WaitMessage(JXPLAYER_MSG_LOGIN_FAILED, JXPLAYER_ERR_PASSWORD));
+    uint32_t state = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetState(rig.player, &state) == 0 && (state & JXPLAYER_STATE_FAILED); },
+        kWaitMs));
+    EXPECT_EQ(0, rig.sink.Frames());
+    const int requests = server.Requests();
+    QTest::qWait(2500); // longer than the retry interval: a refused log-in is not retried
+    EXPECT_EQ(requests, server.Requests());
+}
+
+TEST_F(PlayerHttpTest, SwitchesToSubStream)
+{
+    PlayerRig rig(QSize(640, 480));
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd", 1)));
+    ASSERT_TRUE(rig.WaitFrames(3));
+    ASSERT_EQ(0, JXPlayerSwitchStream(rig.player, 2));
+    int width = 0, height = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetVideoSize(rig.player, &width, &height) == 0 && width == 160; }, kWaitMs));
+    EXPECT_EQ(120, height);
+}
+
+TEST_F(PlayerHttpTest, SurvivesCorruptPacketsAndResolutionChange)
+{
+    server.SetClip(1, MediaClips::Get().Resized());
+    server.SetCorruptEvery(7);
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd")));
+    int width = 0, height = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetVideoSize(rig.player, &width, &height) == 0 && width == 480; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetVideoSize(rig.player, &width, &height) == 0 && width == 320; }, kWaitMs));
+    EXPECT_TRUE(rig.WaitFrames(3));
+}
+
+TEST_F(PlayerHttpTest, StreamWithoutVideoStopsCleanly)
+{
+    server.SetClip(1, MediaClips::Get().AudioOnly());
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd")));
+    ASSERT_TRUE(rig.WaitMessage(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_NO_VIDEO));
+    uint32_t state = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetState(rig.player, &state) == 0 && (state & JXPLAYER_STATE_FAILED); },
+        kWaitMs));
+    EXPECT_EQ(0, rig.sink.Frames());
+}
+
+TEST_F(PlayerHttpTest, UnknownChannelAndOfflineDeviceAreReported)
+{
+    PlayerRig missing;
+    const QString address = server.Address("admin", "p@ss&w:rd").replace("idc=1", "idc=7");
+    ASSERT_EQ(0, missing.Play(address));
+    EXPECT_TRUE(missing.WaitMessage(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM));
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const int port = closed.serverPort();
+    closed.close();
+    PlayerRig offline;
+    ASSERT_EQ(0, offline.Play(QStringLiteral("tovi://admin:x@127.0.0.1:%1/mode=real&idc=1&ids=1").arg(port)));
+    EXPECT_TRUE(offline.WaitMessage(JXPLAYER_MSG_OFFLINE, JXPLAYER_ERR_HOST));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return offline.sink.LastStatus() == int(JXPLAYER_MSG_OFFLINE); }, kWaitMs));
+}
+
+TEST_F(PlayerHttpTest, SnapshotWritesPictureAtFullSize)
+{
+    PlayerRig rig(QSize(100, 100));
+    QTemporaryDir dir;
+    const QByteArray locator =
+        QStringLiteral("filew://local/type=pic&format=jpg&pathname=%1/shots&filename=../cam1")
+            .arg(dir.path())
+            .toUtf8();
+    QString saved;
+    EXPECT_EQ(JXPLAYER_ERR_NO_FRAME,
+              JXPlayerSnapshot(rig.player, 0, locator.constData(), &saved, kSnapshotFlagsJpg));
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd")));
+    ASSERT_TRUE(rig.WaitFrames(2));
+    ASSERT_EQ(0, JXPlayerSnapshot(rig.player, 0, locator.constData(), &saved, kSnapshotFlagsJpg));
+    EXPECT_EQ(dir.path() + "/shots/cam1.jpg", saved);
+    QImage image;
+    ASSERT_TRUE(image.load(saved, "JPG"));
+    EXPECT_EQ(QSize(320, 240), image.size());
+}
+
+TEST(PlayerTest, BadAddressesFailCleanly)
+{
+    PlayerRig rig;
+    EXPECT_EQ(JXPLAYER_ERR_UNSUPPORTED, JXPlayerOpen(rig.player, "gopher://127.0.0.1/x", 0));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerOpen(rig.player, "tovi://127.0.0.1:0/", 0));
+    EXPECT_EQ(JXPLAYER_ERR_NOT_OPEN, JXPlayerStart(rig.player));
+    EXPECT_EQ(JXPLAYER_ERR_UNSUPPORTED, JXPlayerSwitchStream(rig.player, 2));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerSetDisplayScale(rig.player, 9, 1.0f));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerStart(nullptr));
+    JXPLAYER stale = nullptr;
+    ASSERT_EQ(0, JXPlayerCreate(&stale, nullptr, nullptr));
+    ASSERT_EQ(0, JXPlayerDelete(stale));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerStart(stale));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerDelete(stale));
+}
+
+TEST(PlayerTest, PlaysLocalFileToItsEnd)
+{
+    ASSERT_TRUE(MediaClips::Get().Ok());
+    PlayerRig rig;
+    const QString locator =
+        QStringLiteral("filer://local/type=rec&format=ts&filename=%1").arg(MediaClips::Get().Sub());
+    // "ts" is not a record format of the locator
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, rig.Play(locator));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("clip.dav");
+    ASSERT_TRUE(QFile::copy(MediaClips::Get().Sub(), copy));
+    ASSERT_EQ(0, rig.Play(QStringLiteral("filer://local/type=rec&format=dav&filename=%1").arg(copy)));
+    ASSERT_TRUE(rig.WaitMessage(JXPLAYER_MSG_END, 0));
+    EXPECT_GT(rig.sink.Frames(), 10);
+}
+
+class PlayerRtspTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new RtspServer;
+        s_started = s_server->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_started) << "GStreamer RTSP server did not start"; }
+
+    static RtspServer* s_server;
+    static bool s_started;
+};
+RtspServer* PlayerRtspTest::s_server = nullptr;
+bool PlayerRtspTest::s_started = false;
+
+TEST_F(PlayerRtspTest, PlaysAndRecoversAfterServerRestart)
+{
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(s_server->Url()));
+    ASSERT_TRUE(rig.WaitFrames(10));
+    EXPECT_EQ(QSize(320, 180), rig.sink.Last().size()); // 640x360 source, 16:9 kept
+
+    s_server->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.log.Has(JXPLAYER_MSG_STREAM_ERROR, 0); }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.sink.LastStatus() == int(JXPLAYER_MSG_STREAM_ERROR); }, kWaitMs));
+    const int connects = rig.log.Count(JXPLAYER_MSG_CONNECTED);
+
+    ASSERT_TRUE(s_server->Start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.log.Count(JXPLAYER_MSG_CONNECTED) > connects; }, kWaitMs));
+    EXPECT_TRUE(rig.WaitFrames(5));
+}
