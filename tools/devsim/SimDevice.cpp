@@ -293,7 +293,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         }
         CgiRecordCodec::Write(disks, content);
     } else if (command == kCgiCommit) {
-        QTimer::singleShot(0, this, [this] { Reboot(); });
+        // The answer still goes out: the connection was taken while the device was online.
+        Reboot();
     } else if (command == kCgiHttps) {
         CJXHttpsCfg https;
         https.SetCtfEnabled(true);

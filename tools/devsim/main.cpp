@@ -12,6 +12,10 @@
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -125,6 +129,7 @@ int main(int argc, char** argv)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devsim"));
+    av_log_set_level(AV_LOG_ERROR);
 
     DevsimOptions options;
     QString makeFirmware;
