@@ -16,7 +16,7 @@ MessageBox::Answerer& CurrentAnswerer()
 
 QString Readable(const QString& text)
 {
-    return VMSTranslator::IsKey(text) ? QCoreApplication::translate("", text.toUtf8().constData()) : text;
+    return VMSTranslator::Text(text);
 }
 } // namespace
 

@@ -36,7 +36,7 @@ void MultiMessageBox::Notify(const QString& title, const QString& text, int type
 {
     MultiMessageBox* box = Instance();
     const QString shown =
-        VMSTranslator::IsKey(text) ? QCoreApplication::translate("", text.toUtf8().constData()) : text;
+        VMSTranslator::Text(text);
     for (Pending& pending : box->m_pending) {
         if (pending.title == title && pending.type == type) {
             if (!pending.texts.contains(shown))

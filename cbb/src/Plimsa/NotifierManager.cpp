@@ -18,7 +18,7 @@ constexpr int kMaxNotices = 5;
 
 QString Readable(const QString& text)
 {
-    return VMSTranslator::IsKey(text) ? QCoreApplication::translate("", text.toUtf8().constData()) : text;
+    return VMSTranslator::Text(text);
 }
 } // namespace
 

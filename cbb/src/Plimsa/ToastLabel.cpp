@@ -18,7 +18,7 @@ ToastLabel* ToastLabel::pop(QWidget* widget, const QString& text, int placement,
     if (!widget || !widget->window())
         return nullptr;
     const QString shown =
-        VMSTranslator::IsKey(text) ? QCoreApplication::translate("", text.toUtf8().constData()) : text;
+        VMSTranslator::Text(text);
     return new ToastLabel(widget, shown, placement, pointSize, ms);
 }
 

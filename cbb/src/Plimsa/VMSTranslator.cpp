@@ -2,6 +2,7 @@
 
 #include "Plimsa/DAVIrovude.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -41,6 +42,15 @@ QString VMSTranslator::ReadableName(const QString& key)
         spaced += (wordStart ? c.toLower() : c);
     }
     return spaced.simplified();
+}
+
+QString VMSTranslator::Text(const QString& keyOrText)
+{
+    if (!IsKey(keyOrText))
+        return keyOrText;
+    const QByteArray key = keyOrText.toUtf8();
+    const QString shown = QCoreApplication::translate("", key.constData());
+    return shown == keyOrText ? ReadableName(keyOrText) : shown;
 }
 
 bool VMSTranslator::LoadFile(const QString& path)

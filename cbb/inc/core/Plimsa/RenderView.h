@@ -4,8 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace ZODUD
-{
+namespace ZODUD {
 class RenderViewCtrl;
 
 // The surface a player draws into: its pointer is the player's window. It paints the newest picture

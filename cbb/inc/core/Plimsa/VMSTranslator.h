@@ -25,6 +25,9 @@ public:
     // "K2015_StartWithLastState" -> "Start with last state"; other texts unchanged.
     static QString ReadableName(const QString& key);
     static bool IsKey(const QString& text);
+    // The shown text of a key through the installed translators, its readable name when none answers;
+    // other texts unchanged.
+    static QString Text(const QString& keyOrText);
 
 private:
     QHash<QString, QString> m_texts;

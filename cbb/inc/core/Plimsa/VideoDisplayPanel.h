@@ -6,8 +6,7 @@
 
 class QGridLayout;
 
-namespace ZODUD
-{
+namespace ZODUD {
 class VideoGrid;
 
 // A panel of playing windows laid out in columns and rows; each window scales its video to its tile with

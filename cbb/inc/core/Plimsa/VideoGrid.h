@@ -5,8 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace ZODUD
-{
+namespace ZODUD {
 class RenderView;
 
 // One playing window of a video panel: a render view with the player that draws into it.

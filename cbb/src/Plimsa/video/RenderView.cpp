@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-namespace ZODUD
-{
+namespace ZODUD {
 namespace {
 const QColor kBackground(0x19, 0x1a, 0x1e);
 const QColor kTextColour(0xc8, 0xc8, 0xc8);

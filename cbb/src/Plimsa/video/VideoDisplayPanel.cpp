@@ -1,12 +1,12 @@
 #include "Plimsa/VideoDisplayPanel.h"
 
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QEvent>
 #include <QGridLayout>
 
-namespace ZODUD
-{
+namespace ZODUD {
 namespace {
 constexpr int kMaxSide = 16;
 constexpr int kSpacing = 1;
@@ -35,6 +35,7 @@ void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /
     while (m_grids.size() < count) {
         auto* grid = new VideoGrid(m_grids.size(), this);
         grid->installEventFilter(this);
+        grid->GetRenderView()->installEventFilter(this); // clicks land on the view
         m_grids.append(grid);
     }
     for (int i = 0; i < count; ++i)
@@ -81,7 +82,10 @@ void VideoDisplayPanel::ClosePanel()
 bool VideoDisplayPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        const int index = m_grids.indexOf(static_cast<VideoGrid*>(watched));
+        auto* grid = qobject_cast<VideoGrid*>(watched);
+        if (!grid)
+            grid = qobject_cast<VideoGrid*>(watched->parent());
+        const int index = m_grids.indexOf(grid);
         if (index >= 0 && index != m_current) {
             m_current = index;
             emit SignalGridSelected(index);

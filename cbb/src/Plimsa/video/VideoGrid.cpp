@@ -5,13 +5,13 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 
-namespace ZODUD
-{
+namespace ZODUD {
 namespace {
 const QRegularExpression kStreamItem(QStringLiteral("[/&]ids=(\\d+)"));
 }
 
-VideoGrid::VideoGrid(int index, QWidget* parent) : QWidget(parent), m_index(index), m_view(new RenderView(this))
+VideoGrid::VideoGrid(int index, QWidget* parent)
+    : QWidget(parent), m_index(index), m_view(new RenderView(this))
 {
     // the view hands on every stream message, so the window keeps its error code
     connect(m_view, &RenderView::sigVideoStatus, this, &VideoGrid::OnPlayerStatus);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHeaderView>
+
+#include <set>
+
+namespace ZODUD
+{
+// Horizontal header with a tri-state check box on a column (0 none, 1 partly, 2 all checked).
+class TableHeaderView : public QHeaderView
+{
+    Q_OBJECT
+public:
+    TableHeaderView(int checkColumn, Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    void setSortableColumns(const std::set<int>& columns, int columnCount, bool sortable);
+    bool IsSortable(int column) const { return m_sortable.count(column) > 0; }
+    // 0 none, 1 partly, 2 all.
+    void setChecked(int state);
+    int checkedState() const { return m_state; }
+    void SetCheckable(bool checkable);
+    bool IsCheckable() const { return m_checkable; }
+    QRect CheckBoxRect() const;
+    // Header rule of every page: n checked of r rows.
+    static int StateFor(int checkedRows, int rows);
+
+signals:
+    void checkStausChange(bool checked);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_column;
+    int m_state = 0;
+    bool m_checkable = true;
+    std::set<int> m_sortable;
+};
+} // namespace ZODUD

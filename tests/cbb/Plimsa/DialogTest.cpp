@@ -1,0 +1,133 @@
+#include "BusyOwner.h"
+
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/ToastLabel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+TEST(DialogTest, ConfirmAnswersOneCancelAndEscapeZero)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZODUD::FrameLessDialog&)> act;
+        int expected;
+    };
+    const Case cases[] = {
+        {"confirm", [](ZODUD::FrameLessDialog& d) { QTest::mouseClick(d.GetButton(1), Qt::LeftButton); }, 1},
+        {"cancel", [](ZODUD::FrameLessDialog& d) { QTest::mouseClick(d.GetButton(2), Qt::LeftButton); }, 0},
+        {"escape", [](ZODUD::FrameLessDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0},
+        {"window close", [](ZODUD::FrameLessDialog& d) { d.close(); }, 0},
+    };
+    for (const Case& c : cases) {
+        ZODUD::FrameLessDialog dialog;
+        dialog.SetDefaultButton(3);
+        QTimer::singleShot(0, &dialog, [&dialog, &c]() { c.act(dialog); });
+        EXPECT_EQ(dialog.exec(1), c.expected) << c.name;
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+    }
+}
+
+TEST(DialogTest, ModelessShowAndRejectAll)
+{
+    ZODUD::FrameLessDialog first;
+    ZODUD::FrameLessDialog second;
+    EXPECT_EQ(first.exec(0), 0);
+    EXPECT_TRUE(first.isVisible());
+    QTimer::singleShot(0, []() { ZODUD::FrameLessDialog::RejectAllDialog(); });
+    EXPECT_EQ(second.exec(2), 0);
+    EXPECT_FALSE(first.isVisible());
+}
+
+TEST(DialogTest, MessageBoxAnswersPressedButton)
+{
+    QList<int> seenButtons;
+    ZODUD::MessageBox::SetAnswerer([&seenButtons](QMessageBox::Icon, const QString&, const QString&, int buttons) {
+        seenButtons.append(buttons);
+        return buttons & QMessageBox::Yes ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+    });
+    EXPECT_EQ(ZODUD::MessageBox::Warning(nullptr, QString(), QStringLiteral("K0007_Add"),
+                                         QMessageBox::Yes | QMessageBox::No),
+              0x4000);
+    EXPECT_EQ(ZODUD::MessageBox::Question(nullptr, QString(), QStringLiteral("sure?")), 1024);
+    EXPECT_EQ(seenButtons.last(), int(QMessageBox::Ok | QMessageBox::Cancel));
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+
+    // Without an answerer the real box runs; the No button answers 0x10000.
+    ZODUD::MessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QTimer::singleShot(0, &box, [&box]() { box.button(QMessageBox::No)->click(); });
+    EXPECT_EQ(box.exec(), 0x10000);
+}
+
+TEST(DialogTest, ToastShowsThenHides)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.resize(300, 200);
+    window.show();
+    QPointer<ZODUD::ToastLabel> toast = ZODUD::ToastLabel::pop(field, QStringLiteral("K0053_Rule"), 0, 12, 3000);
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), QStringLiteral("Rule"));
+    EXPECT_GE(toast->y(), field->y() + field->height());
+    ASSERT_EQ(toast->GetTimer()->interval(), 3000);
+    EXPECT_TRUE(toast->GetTimer()->isActive());
+    toast->GetTimer()->start(1);
+    EXPECT_TRUE(QTest::qWaitFor([&toast]() { return toast.isNull(); }, 2000));
+}
+
+TEST(DialogTest, NotifierTranslatesAndNeverBlocks)
+{
+    QSignalSpy spy(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ZODUD::NotifierManager::instance().notify(QStringLiteral("K2356_Fail"), QStringLiteral("K4755_ErrNoPri"), 1, "#");
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Fail"));
+    EXPECT_EQ(spy.at(0).at(2).toInt(), 1);
+    EXPECT_GE(ZODUD::NotifierManager::instance().VisibleCount(), 1);
+}
+
+
+TEST(BusyLoadingTest, RunsOffGuiThreadAndAnswersOnIt)
+{
+    BusyOwner owner;
+    owner.resize(200, 100);
+    int input = 21;
+    int result = 0;
+    QThread* answerThread = nullptr;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(&owner, &owner, &BusyOwner::Work, &input);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&owner));
+    // One task per covered widget.
+    EXPECT_EQ(ZODUD::BusyLoading::animate(&owner, &owner, &BusyOwner::Work, &input), nullptr);
+    QObject::connect(busy, &ZODUD::BusyLoading::returned, [&](int value) {
+        result = value;
+        answerThread = QThread::currentThread();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&result]() { return result != 0; }, 5000));
+    EXPECT_EQ(result, 42);
+    EXPECT_NE(owner.workerThread.load(), QThread::currentThread());
+    EXPECT_EQ(answerThread, QThread::currentThread());
+    EXPECT_TRUE(QTest::qWaitFor([&owner]() { return !ZODUD::BusyLoading::IsBusy(&owner); }, 2000));
+}
+
+TEST(BusyLoadingTest, AnswersThroughReturnSlotWhenUnconnected)
+{
+    BusyOwner owner;
+    int input = 5;
+    ASSERT_NE(ZODUD::BusyLoading::animate(&owner, &owner, "Fetch", &input), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&owner]() { return owner.answer != 0; }, 5000));
+    EXPECT_EQ(owner.answer, 11);
+    EXPECT_EQ(owner.answerThread, QThread::currentThread());
+}
+
