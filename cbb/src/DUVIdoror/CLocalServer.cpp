@@ -13,6 +13,7 @@
 #include <QtConcurrent>
 
 #include <future>
+#include <set>
 
 namespace {
 const QString kDatabaseName = QStringLiteral("vms.db");
@@ -487,6 +488,7 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
     const std::map<uint32_t, uint32_t> lastIds = m_lastIds;
     std::vector<Change> changes;
     std::map<QString, uint32_t> batchKeys;
+    std::set<CRecordStore::TypeId> ids;
     const std::vector<IVMSData*> items = ItemsOf(data);
     changes.reserve(items.size());
     for (IVMSData* item : items) {
@@ -497,23 +499,12 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
             m_lastIds = lastIds;
             return prepared;
         }
-        // Later items of one list see the ids the earlier ones took.
-        if (create)
-            batchKeys
-                [QStringLiteral("id:%1:%2").arg(change.record->GetObjectID()).arg(change.record->GetID())] =
-                    0;
-        changes.push_back(std::move(change));
-    }
-    if (create) {
-        for (size_t i = 0; i < changes.size(); ++i) {
-            for (size_t j = i + 1; j < changes.size(); ++j) {
-                if (changes[i].record->GetObjectID() == changes[j].record->GetObjectID() &&
-                    changes[i].record->GetID() == changes[j].record->GetID()) {
-                    m_lastIds = lastIds;
-                    return JXC_ERR_INVALID_ARG;
-                }
-            }
+        // Two records of one list with the same id would overwrite each other.
+        if (!ids.emplace(change.record->GetObjectID(), change.record->GetID()).second) {
+            m_lastIds = lastIds;
+            return JXC_ERR_INVALID_ARG;
         }
+        changes.push_back(std::move(change));
     }
     const int committed = Commit(changes);
     if (committed != JXC_OK) {
