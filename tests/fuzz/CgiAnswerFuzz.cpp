@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == ZOZ_OK) {
         // What parses must survive being written and parsed again.
         CgiAnswer again;
-        if (ParseCgiAnswer(BuildCgiAnswer(answer.result, answer.message, answer.command, &answer.content), again) !=
-            ZOZ_OK)
+        if (ParseCgiAnswer(BuildCgiAnswer(answer.result, answer.message, answer.command, &answer.content),
+                           again) != ZOZ_OK)
             std::abort();
     }
     CgiRequest request;

@@ -8,14 +8,14 @@
 #include <QThread>
 #include <QUrl>
 
-namespace
-{
+namespace {
 constexpr int kStopTimeoutMs = 5000;
 constexpr int kControlTimeoutMs = 5000;
 constexpr int kOnlinePollMs = 100;
 const QString kLoopback = QStringLiteral("127.0.0.1");
 
-QString BuildUrl(const QString& scheme, const QString& user, const QString& password, int port, const QString& path)
+QString BuildUrl(const QString& scheme, const QString& user, const QString& password, int port,
+                 const QString& path)
 {
     QUrl url;
     url.setScheme(scheme);
@@ -28,9 +28,7 @@ QString BuildUrl(const QString& scheme, const QString& user, const QString& pass
 }
 } // namespace
 
-DevsimLauncher::DevsimLauncher(const QStringList& arguments) : m_arguments(arguments)
-{
-}
+DevsimLauncher::DevsimLauncher(const QStringList& arguments) : m_arguments(arguments) {}
 
 DevsimLauncher::~DevsimLauncher()
 {
@@ -44,7 +42,8 @@ QString DevsimLauncher::Program()
 
 bool DevsimLauncher::MakeFirmware(const QString& path, const QString& version, bool corrupt)
 {
-    QStringList arguments = {QStringLiteral("--make-firmware"), path, QStringLiteral("--firmware-version"), version};
+    QStringList arguments = {QStringLiteral("--make-firmware"), path, QStringLiteral("--firmware-version"),
+                             version};
     if (corrupt)
         arguments << QStringLiteral("--corrupt");
     return QProcess::execute(Program(), arguments) == 0;
@@ -66,17 +65,20 @@ bool DevsimLauncher::Start(int timeoutMs)
         m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
         return false;
     }
-    static const QRegularExpression ready(QStringLiteral(
-        "^devsim ready index=(\\d+) http=(\\d+) https=(\\d+) udp=(\\d+) user=(\\S*) password=(\\S*) mac=(\\S+)"));
+    static const QRegularExpression ready(
+        QStringLiteral("^devsim ready index=(\\d+) http=(\\d+) https=(\\d+) udp=(\\d+) user=(\\S*) "
+                       "password=(\\S*) mac=(\\S+)"));
     QDeadlineTimer deadline(timeoutMs);
     while (static_cast<int>(m_devices.size()) < expected) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        if (!m_process.canReadLine() &&
+            !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             m_error = QStringLiteral("devsim gave no ready line");
             Stop();
             return false;
         }
         while (m_process.canReadLine()) {
-            const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
+            const QRegularExpressionMatch match =
+                ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
             if (!match.hasMatch())
                 continue;
             Device device;
@@ -133,8 +135,9 @@ QString DevsimLauncher::Control(const QString& action, int index)
     if (!socket.waitForConnected(kControlTimeoutMs))
         return QString();
     const QByteArray credentials = (user(index) + QLatin1Char(':') + password(index)).toUtf8().toBase64();
-    socket.write("POST /wmkctl/" + action.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                 credentials + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket.write("POST /wmkctl/" + action.toLatin1() +
+                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + credentials +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     QByteArray answer;
     QDeadlineTimer deadline(kControlTimeoutMs);
     while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
@@ -149,8 +152,10 @@ QString DevsimLauncher::Control(const QString& action, int index)
 
 bool DevsimLauncher::SetOffline(bool offline, int backAfterMs, int index)
 {
-    const QString action = offline ? QStringLiteral("offline?ms=%1").arg(backAfterMs) : QStringLiteral("online");
-    return Control(action, index).startsWith(offline ? QStringLiteral("online=0") : QStringLiteral("online=1"));
+    const QString action =
+        offline ? QStringLiteral("offline?ms=%1").arg(backAfterMs) : QStringLiteral("online");
+    return Control(action, index)
+        .startsWith(offline ? QStringLiteral("online=0") : QStringLiteral("online=1"));
 }
 
 QString DevsimLauncher::Status(int index)

@@ -29,7 +29,8 @@ public:
     DevsimLauncher(const DevsimLauncher&) = delete;
     DevsimLauncher& operator=(const DevsimLauncher&) = delete;
 
-    // Launches and waits for every device's ready line; false (and the reason in Error) when it does not come.
+    // Launches and waits for every device's ready line; false (and the reason in Error) when it does not
+    // come.
     bool Start(int timeoutMs = kStartTimeoutMs);
     void Stop();
     bool IsRunning() const { return m_process.state() == QProcess::Running; }

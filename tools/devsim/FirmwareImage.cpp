@@ -3,15 +3,13 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
-namespace
-{
+namespace {
 const QByteArray kMagic("TOVIFW01");
 constexpr int kVersionSize = 48;
 constexpr int kDigestSize = 32;
 } // namespace
 
-namespace FirmwareImage
-{
+namespace FirmwareImage {
 QByteArray Build(const QString& version, int payloadBytes)
 {
     QByteArray payload(qMax(payloadBytes, 1), Qt::Uninitialized);
@@ -40,7 +38,8 @@ bool Check(const QByteArray& image, QString* version)
     if (QCryptographicHash::hash(image.mid(kHeaderSize), QCryptographicHash::Sha256) != digest)
         return false;
     const QByteArray field = image.mid(kMagic.size(), kVersionSize);
-    const QString text = QString::fromUtf8(field.left(field.indexOf('\0') < 0 ? kVersionSize : field.indexOf('\0')));
+    const QString text =
+        QString::fromUtf8(field.left(field.indexOf('\0') < 0 ? kVersionSize : field.indexOf('\0')));
     if (text.isEmpty())
         return false;
     if (version)

@@ -5,8 +5,7 @@
 
 // The simulator's firmware file: "TOVIFW01", the version (48 bytes, zero-filled), the payload length
 // (32-bit little-endian), the SHA-256 of the payload, then the payload.
-namespace FirmwareImage
-{
+namespace FirmwareImage {
 constexpr int kHeaderSize = 8 + 48 + 4 + 32;
 
 QByteArray Build(const QString& version, int payloadBytes);

@@ -11,8 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace
-{
+namespace {
 constexpr int kMainWidth = 1280;
 constexpr int kMainHeight = 720;
 constexpr int kSubWidth = 640;
@@ -96,10 +95,12 @@ bool HttpConnection::ParseHeader()
     for (int i = 1; i < lines.size(); ++i) {
         const int colon = lines.at(i).indexOf(':');
         if (colon > 0)
-            m_headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+            m_headers.insert(lines.at(i).left(colon).trimmed().toLower(),
+                             lines.at(i).mid(colon + 1).trimmed());
     }
     bool ok = true;
-    m_contentLength = m_headers.contains("content-length") ? m_headers.value("content-length").toLongLong(&ok) : 0;
+    m_contentLength =
+        m_headers.contains("content-length") ? m_headers.value("content-length").toLongLong(&ok) : 0;
     const qint64 limit = m_target.startsWith(kUpgradePath) ? kMaxUploadBytes : kMaxCgiBytes;
     if (!ok || m_contentLength < 0 || m_contentLength > limit) {
         m_done = true;
@@ -114,7 +115,8 @@ bool HttpConnection::ParseHeader()
 void HttpConnection::Dispatch()
 {
     const QByteArray body = m_buffer.left(static_cast<int>(m_contentLength));
-    const QByteArray path = m_target.left(m_target.indexOf('?') < 0 ? m_target.size() : m_target.indexOf('?'));
+    const QByteArray path =
+        m_target.left(m_target.indexOf('?') < 0 ? m_target.size() : m_target.indexOf('?'));
     if (path.startsWith(kControlPath)) {
         HandleControl();
     } else if (path == kLivePath) {
@@ -149,8 +151,8 @@ void HttpConnection::HandleControl()
         SendText(404, "unknown control");
         return;
     }
-    SendText(200, "online=" + QByteArray::number(m_device->IsOnline() ? 1 : 0) + " version=" +
-                      m_device->GetVersion().toUtf8());
+    SendText(200, "online=" + QByteArray::number(m_device->IsOnline() ? 1 : 0) +
+                      " version=" + m_device->GetVersion().toUtf8());
 }
 
 void HttpConnection::HandleLive()
@@ -170,7 +172,8 @@ void HttpConnection::HandleLive()
     const QString ids = query.queryItemValue(QStringLiteral("ids"));
     const int channel = idc.isEmpty() ? 1 : idc.toInt(&channelOk);
     const int stream = ids.isEmpty() ? 1 : ids.toInt(&streamOk);
-    if (!channelOk || !streamOk || channel < 1 || channel > m_device->GetChannels() || stream < 1 || stream > 2) {
+    if (!channelOk || !streamOk || channel < 1 || channel > m_device->GetChannels() || stream < 1 ||
+        stream > 2) {
         SendText(404, "no such channel or stream");
         return;
     }
@@ -184,7 +187,8 @@ void HttpConnection::HandleLive()
 
 void HttpConnection::Send(const HttpAnswer& answer)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + StatusText(answer.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + StatusText(answer.status) + "\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     head += answer.extraHeaders;

@@ -18,8 +18,7 @@ struct LiveStreamer::Sink
     std::atomic<qint64> queued{0};
 };
 
-namespace
-{
+namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kGopFrames = 50;
 constexpr int kGlyphWidth = 5;
@@ -70,8 +69,10 @@ void DrawPicture(AVFrame* frame, int channel, int stream, int64_t index)
             line[x] = static_cast<uint8_t>(64 + ((x + y + index * 4) & 0x7F));
     }
     for (int y = 0; y < height / 2; ++y) {
-        std::memset(frame->data[1] + y * frame->linesize[1], 128 + 12 * (channel % 8), static_cast<size_t>(width / 2));
-        std::memset(frame->data[2] + y * frame->linesize[2], 128 - 10 * (stream % 3), static_cast<size_t>(width / 2));
+        std::memset(frame->data[1] + y * frame->linesize[1], 128 + 12 * (channel % 8),
+                    static_cast<size_t>(width / 2));
+        std::memset(frame->data[2] + y * frame->linesize[2], 128 - 10 * (stream % 3),
+                    static_cast<size_t>(width / 2));
     }
     // A box that moves across the picture.
     const int box = height / 6;
@@ -93,10 +94,13 @@ int WritePacket(void* opaque, uint8_t* data, int size)
     QPointer<QTcpSocket> socket = sink->socket;
     if (!socket)
         return AVERROR_EOF;
-    QMetaObject::invokeMethod(socket.data(), [socket, chunk] {
-        if (socket)
-            socket->write(chunk);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        socket.data(),
+        [socket, chunk] {
+            if (socket)
+                socket->write(chunk);
+        },
+        Qt::QueuedConnection);
     return size;
 }
 } // namespace
@@ -152,7 +156,8 @@ void LiveStreamer::Run()
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
     uint8_t* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    AVIOContext* io = avio_alloc_context(ioBuffer, kIoBufferSize, 1, m_sink.get(), nullptr, &WritePacket, nullptr);
+    AVIOContext* io =
+        avio_alloc_context(ioBuffer, kIoBufferSize, 1, m_sink.get(), nullptr, &WritePacket, nullptr);
     bool ready = avcodec_open2(encoder, codec, nullptr) >= 0 &&
                  avformat_alloc_output_context2(&muxer, nullptr, "mpegts", nullptr) >= 0;
     AVStream* video = ready ? avformat_new_stream(muxer, nullptr) : nullptr;

@@ -15,8 +15,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
-namespace
-{
+namespace {
 constexpr int kHttpUnauthorized = 401;
 constexpr int kHttpBadRequest = 400;
 constexpr int kFunctionHttps = 133;
@@ -30,7 +29,8 @@ QString Hex2(int value)
     return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-void SetText(CJXNetAdapterCfg& adapter, void (CJXNetAdapterCfg::*setter)(const char*, int), const QString& text)
+void SetText(CJXNetAdapterCfg& adapter, void (CJXNetAdapterCfg::*setter)(const char*, int),
+             const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
     (adapter.*setter)(bytes.constData(), bytes.size());
@@ -165,7 +165,8 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("serial"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
     content.Add(QStringLiteral("httpport"), m_httpPort);
     content.Add(QStringLiteral("httpsport"), m_tlsPort);
-    content.Add(QStringLiteral("devicetime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    content.Add(QStringLiteral("devicetime"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 QByteArray SimDevice::ProbeAnswer() const
@@ -238,7 +239,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         qr.insert(QStringLiteral("d"), TypeCode() == 3 ? QStringLiteral("ab") : QStringLiteral("b"));
         qr.insert(QStringLiteral("m"), m_options.model);
         qr.insert(QStringLiteral("u"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
-        content.Add(QStringLiteral("qrcode"), QString::fromUtf8(QJsonDocument(qr).toJson(QJsonDocument::Compact)));
+        content.Add(QStringLiteral("qrcode"),
+                    QString::fromUtf8(QJsonDocument(qr).toJson(QJsonDocument::Compact)));
     } else if (command == kCgiExistKey) {
         content.Add(QStringLiteral("key"), m_accessKey);
     } else if (command == kCgiIotStatus) {
@@ -336,7 +338,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
             content.Add(QStringLiteral("state"), QStringLiteral("idle"));
             break;
         case Upgrade::Installing: {
-            const qint64 percent = m_options.installMs > 0 ? m_installClock.elapsed() * 100 / m_options.installMs : 100;
+            const qint64 percent =
+                m_options.installMs > 0 ? m_installClock.elapsed() * 100 / m_options.installMs : 100;
             content.Add(QStringLiteral("state"), QStringLiteral("installing"));
             content.Add(QStringLiteral("percent"), qMin<qint64>(percent, 99));
             break;

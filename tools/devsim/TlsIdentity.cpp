@@ -9,12 +9,10 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr long kValiditySeconds = 365L * 24 * 3600;
 
-template <class T, void (*Free)(T*)>
-struct Deleter
+template <class T, void (*Free)(T*)> struct Deleter
 {
     void operator()(T* object) const { Free(object); }
 };
@@ -49,7 +47,8 @@ bool TlsIdentity::Create(const QString& address, TlsIdentity& identity)
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), kValiditySeconds);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("devsim"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("devsim"), -1,
+                               -1, 0);
     X509_set_issuer_name(cert.get(), name);
     const QByteArray san = "IP:" + address.toLatin1();
     ExtPtr extension(X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, san.constData()));

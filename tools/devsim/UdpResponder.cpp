@@ -8,8 +8,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const QByteArray kMagic("MIRZON.CFG.V3");
 constexpr int kTypeOffset = 15;
 constexpr int kMacOffset = 17;
@@ -61,7 +60,8 @@ QByteArray UdpResponder::Answer(SimDevice& device, const QByteArray& datagram)
         answer.replace(kMacOffset, 6, device.GetMacBytes());
         return answer + device.ProbeAnswer();
     }
-    if (fun != kFunModify || datagram.size() != kPacketSize || datagram.mid(kMacOffset, 6) != device.GetMacBytes())
+    if (fun != kFunModify || datagram.size() != kPacketSize ||
+        datagram.mid(kMacOffset, 6) != device.GetMacBytes())
         return QByteArray();
     QByteArray reply = datagram;
     reply[kTypeOffset] = 1;

@@ -23,8 +23,7 @@ extern "C" {
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 constexpr int kPasswordLength = 16;
 constexpr int kFirmwarePayloadBytes = 512 * 1024;
 int g_signalPipe[2] = {-1, -1};
@@ -44,34 +43,47 @@ QString RandomText(int length, const char* alphabet)
     return text;
 }
 
-bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFirmware, QString& firmwareVersion,
-                  bool& corruptFirmware)
+bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFirmware,
+                  QString& firmwareVersion, bool& corruptFirmware)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays network video devices on loopback."));
     parser.addHelpOption();
     const QList<QCommandLineOption> list = {
-        {QStringLiteral("address"), QStringLiteral("Listening address (default 127.0.0.1)."), QStringLiteral("ip")},
-        {QStringLiteral("port"), QStringLiteral("HTTP port of the first device (0: free)."), QStringLiteral("port")},
-        {QStringLiteral("tls-port"), QStringLiteral("HTTPS port of the first device (0: free)."), QStringLiteral("port")},
-        {QStringLiteral("udp-port"), QStringLiteral("UDP port for probes and re-addressing (0: free)."), QStringLiteral("port")},
-        {QStringLiteral("reply-port"), QStringLiteral("Port re-addressing replies go to (default: the sender's)."), QStringLiteral("port")},
+        {QStringLiteral("address"), QStringLiteral("Listening address (default 127.0.0.1)."),
+         QStringLiteral("ip")},
+        {QStringLiteral("port"), QStringLiteral("HTTP port of the first device (0: free)."),
+         QStringLiteral("port")},
+        {QStringLiteral("tls-port"), QStringLiteral("HTTPS port of the first device (0: free)."),
+         QStringLiteral("port")},
+        {QStringLiteral("udp-port"), QStringLiteral("UDP port for probes and re-addressing (0: free)."),
+         QStringLiteral("port")},
+        {QStringLiteral("reply-port"),
+         QStringLiteral("Port re-addressing replies go to (default: the sender's)."), QStringLiteral("port")},
         {QStringLiteral("user"), QStringLiteral("Device user (default admin)."), QStringLiteral("name")},
-        {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."), QStringLiteral("text")},
+        {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
+         QStringLiteral("text")},
         {QStringLiteral("type"), QStringLiteral("IPC, NVR or IOT."), QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},
         {QStringLiteral("version"), QStringLiteral("Firmware version text."), QStringLiteral("text")},
         {QStringLiteral("mac"), QStringLiteral("MAC address of the first device."), QStringLiteral("mac")},
-        {QStringLiteral("access-key"), QStringLiteral("Stream access key (default: generated)."), QStringLiteral("key")},
+        {QStringLiteral("access-key"), QStringLiteral("Stream access key (default: generated)."),
+         QStringLiteral("key")},
         {QStringLiteral("count"), QStringLiteral("Number of devices."), QStringLiteral("n")},
-        {QStringLiteral("lock-after"), QStringLiteral("Failed log-ins before the lock-out."), QStringLiteral("n")},
+        {QStringLiteral("lock-after"), QStringLiteral("Failed log-ins before the lock-out."),
+         QStringLiteral("n")},
         {QStringLiteral("lock-seconds"), QStringLiteral("Length of the lock-out."), QStringLiteral("s")},
-        {QStringLiteral("install-ms"), QStringLiteral("Time a firmware install takes."), QStringLiteral("ms")},
-        {QStringLiteral("reboot-ms"), QStringLiteral("Time a restart keeps the device offline."), QStringLiteral("ms")},
-        {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."), QStringLiteral("text")},
-        {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."), QStringLiteral("path")},
-        {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."), QStringLiteral("text")},
+        {QStringLiteral("install-ms"), QStringLiteral("Time a firmware install takes."),
+         QStringLiteral("ms")},
+        {QStringLiteral("reboot-ms"), QStringLiteral("Time a restart keeps the device offline."),
+         QStringLiteral("ms")},
+        {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
+         QStringLiteral("text")},
+        {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
+         QStringLiteral("path")},
+        {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
+         QStringLiteral("text")},
         {QStringLiteral("corrupt"), QStringLiteral("Damage --make-firmware's file.")},
     };
     parser.addOptions(list);
@@ -110,8 +122,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)
 {
-    QByteArray image = FirmwareImage::Build(version.isEmpty() ? QStringLiteral("V2.0.0 Build 260601") : version,
-                                            kFirmwarePayloadBytes);
+    QByteArray image = FirmwareImage::Build(
+        version.isEmpty() ? QStringLiteral("V2.0.0 Build 260601") : version, kFirmwarePayloadBytes);
     if (corrupt)
         image[image.size() / 2] = static_cast<char>(image.at(image.size() / 2) ^ 0x5A);
     QFile file(path);
@@ -144,7 +156,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.password.isEmpty())
-        options.password = RandomText(kPasswordLength, "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+        options.password =
+            RandomText(kPasswordLength, "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     if (options.accessKey.isEmpty())
         options.accessKey = RandomText(16, "0123456789");
 
@@ -197,9 +210,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& device : devices) {
-        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s\n", device->GetIndex(),
-                    device->GetHttpPort(), device->GetTlsPort(), udp.Port(), qPrintable(device->GetUser()),
-                    qPrintable(device->GetPassword()), qPrintable(device->GetMac()));
+        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s\n",
+                    device->GetIndex(), device->GetHttpPort(), device->GetTlsPort(), udp.Port(),
+                    qPrintable(device->GetUser()), qPrintable(device->GetPassword()),
+                    qPrintable(device->GetMac()));
     }
     std::fflush(stdout);
     return app.exec();

@@ -18,8 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 
-namespace
-{
+namespace {
 // The caller waits this much longer than the exchange's own time-out before it gives up on the thread.
 constexpr int kWaitMarginMs = 3000;
 } // namespace
@@ -65,8 +64,7 @@ struct CJXHTTPSocket::Exchange
     }
 };
 
-namespace
-{
+namespace {
 using Exchange = CJXHTTPSocket::Exchange;
 
 bool IsTransportError(QNetworkReply::NetworkError error)
@@ -104,8 +102,7 @@ public:
         QNetworkRequest request;
         const QString user = target.userName(QUrl::FullyDecoded);
         if (!user.isEmpty()) {
-            const QByteArray credentials =
-                user.toUtf8() + ':' + target.password(QUrl::FullyDecoded).toUtf8();
+            const QByteArray credentials = user.toUtf8() + ':' + target.password(QUrl::FullyDecoded).toUtf8();
             request.setRawHeader("Authorization", "Basic " + credentials.toBase64());
         }
         target.setUserInfo(QString());
@@ -158,22 +155,26 @@ public:
                 reply->abort();
             }
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [exchange, reply] { Collect(exchange, reply); });
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [exchange, reply](const QList<QSslError>& errors) {
-            const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-            const QUrl url = reply->url();
-            const int port = url.port(443);
-            const int check = peer.isNull() ? kJXErrTls
-                                            : CJXSocketTCP::CheckPinnedCertificate(url.host(), port, peer.toDer());
-            if (check == kJXOk) {
-                reply->ignoreSslErrors(errors);
-                return;
-            }
-            exchange->Finish(check, check == kJXErrCertChanged
-                                        ? QStringLiteral("the device shows another certificate than before")
-                                        : QStringLiteral("the device's certificate cannot be checked"));
-            reply->abort();
-        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [exchange, reply] { Collect(exchange, reply); });
+        QObject::connect(
+            reply, &QNetworkReply::sslErrors, reply, [exchange, reply](const QList<QSslError>& errors) {
+                const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+                const QUrl url = reply->url();
+                const int port = url.port(443);
+                const int check = peer.isNull()
+                                      ? kJXErrTls
+                                      : CJXSocketTCP::CheckPinnedCertificate(url.host(), port, peer.toDer());
+                if (check == kJXOk) {
+                    reply->ignoreSslErrors(errors);
+                    return;
+                }
+                exchange->Finish(check,
+                                 check == kJXErrCertChanged
+                                     ? QStringLiteral("the device shows another certificate than before")
+                                     : QStringLiteral("the device's certificate cannot be checked"));
+                reply->abort();
+            });
         QObject::connect(reply, &QNetworkReply::finished, reply, [exchange, reply] {
             Collect(exchange, reply);
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -249,8 +250,8 @@ public:
                 qAddPostRoutine(&NetworkThread::Shutdown);
         }
         NetworkWorker* worker = m_worker;
-        return QMetaObject::invokeMethod(worker, [worker, exchange] { worker->Start(exchange); },
-                                         Qt::QueuedConnection);
+        return QMetaObject::invokeMethod(
+            worker, [worker, exchange] { worker->Start(exchange); }, Qt::QueuedConnection);
     }
 
     void Cancel(const std::shared_ptr<Exchange>& exchange)
@@ -259,7 +260,8 @@ public:
         if (!m_worker || m_stopped)
             return;
         NetworkWorker* worker = m_worker;
-        QMetaObject::invokeMethod(worker, [worker, exchange] { worker->Cancel(exchange); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker, exchange] { worker->Cancel(exchange); }, Qt::QueuedConnection);
     }
 
     bool IsNetworkThread() const { return QThread::currentThread() == &m_thread; }
@@ -271,8 +273,8 @@ private:
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_stopped = true;
         if (self->m_worker) {
-            QMetaObject::invokeMethod(self->m_worker, [worker = self->m_worker] { delete worker; },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                self->m_worker, [worker = self->m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
             self->m_worker = nullptr;
         }
         self->m_thread.quit();
@@ -307,7 +309,8 @@ void CJXHTTPSocket::SetHeader(const QByteArray& name, const QByteArray& value)
 int CJXHTTPSocket::Commit(const char* method, const char* url, CJXString& body, int timeoutMs)
 {
     QByteArray answer;
-    const int result = Run(method, QString::fromUtf8(url ? url : ""), body.ToByteArray(), QString(), timeoutMs, answer);
+    const int result =
+        Run(method, QString::fromUtf8(url ? url : ""), body.ToByteArray(), QString(), timeoutMs, answer);
     body = CJXString(answer);
     return result;
 }
@@ -343,8 +346,8 @@ void CJXHTTPSocket::Abort()
     NetworkThread::Instance()->Cancel(running);
 }
 
-int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
-                       int timeoutMs, QByteArray& answer)
+int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray& body,
+                       const QString& filePath, int timeoutMs, QByteArray& answer)
 {
     answer.clear();
     m_contentType.clear();

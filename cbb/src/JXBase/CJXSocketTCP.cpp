@@ -10,8 +10,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 constexpr char kPinFileName[] = "tls-pins.ini";
 constexpr char kPinGroup[] = "pins";
 

@@ -5,8 +5,7 @@
 #include "JXBase/CJXHTTPSocket.h"
 #include "JXBase/JXBaseError.h"
 
-namespace
-{
+namespace {
 constexpr int kHttpOk = 200;
 constexpr int kHttpUnauthorized = 401;
 constexpr int kHttpForbidden = 403;
@@ -97,7 +96,8 @@ int CgiClient::Call(const QString& command, const CgiNode* content, CgiAnswer& a
         return ZOZ_ERR_BAD_ANSWER;
     }
     if (answer.result != ZOZ_OK) {
-        m_lastError = answer.message.isEmpty() ? QStringLiteral("the device refused the command") : answer.message;
+        m_lastError =
+            answer.message.isEmpty() ? QStringLiteral("the device refused the command") : answer.message;
         return answer.result < 0 ? answer.result : ZOZ_ERR_DEVICE;
     }
     m_lastError.clear();

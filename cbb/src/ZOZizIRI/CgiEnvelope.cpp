@@ -4,8 +4,7 @@
 
 #include <QXmlStreamWriter>
 
-namespace
-{
+namespace {
 const QString kEnvelope = QStringLiteral("envelope");
 const QString kHeader = QStringLiteral("header");
 const QString kBody = QStringLiteral("body");

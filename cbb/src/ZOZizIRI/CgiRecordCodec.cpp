@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 QString Str(const char* text)
 {
     return QString::fromUtf8(text ? text : "");
@@ -33,7 +32,8 @@ std::vector<const CgiNode*> Limited(const CgiNode& content, const char* name)
 
 int Int(const CgiNode& node, const char* name, qint64 fallback = 0)
 {
-    return static_cast<int>(std::clamp<qint64>(node.Number(QLatin1String(name), fallback), INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        std::clamp<qint64>(node.Number(QLatin1String(name), fallback), INT32_MIN, INT32_MAX));
 }
 
 uint32_t UInt(const CgiNode& node, const char* name)
@@ -42,8 +42,7 @@ uint32_t UInt(const CgiNode& node, const char* name)
 }
 } // namespace
 
-namespace CgiRecordCodec
-{
+namespace CgiRecordCodec {
 void Write(const CJXNetCfg& record, CgiNode& content)
 {
     content.Add(QStringLiteral("defaulteth"), record.GetDefaultEth());

@@ -20,8 +20,7 @@ struct JXCGIContext
     }
 };
 
-namespace
-{
+namespace {
 // Copies text into a fixed field, cut to size - 1 bytes and zero-filled.
 void CopyText(char* field, int size, const QByteArray& text)
 {
@@ -189,8 +188,10 @@ int JXCGIGetSystemGeneral(JXCGIHANDLE handle, JXCGISystemGeneral* general)
     const int result = handle->Call(kCgiSystemGeneral, nullptr, answer);
     if (result != ZOZ_OK)
         return result;
-    CopyText(general->deviceName, sizeof(general->deviceName), answer.content.Text(QStringLiteral("name")).toUtf8());
-    CopyText(general->dateTime, sizeof(general->dateTime), answer.content.Text(QStringLiteral("devicetime")).toUtf8());
+    CopyText(general->deviceName, sizeof(general->deviceName),
+             answer.content.Text(QStringLiteral("name")).toUtf8());
+    CopyText(general->dateTime, sizeof(general->dateTime),
+             answer.content.Text(QStringLiteral("devicetime")).toUtf8());
     general->timeZoneMinutes = static_cast<int32_t>(answer.content.Number(QStringLiteral("timezone")));
     return ZOZ_OK;
 }

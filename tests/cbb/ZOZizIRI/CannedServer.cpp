@@ -5,8 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace
-{
+namespace {
 constexpr int kFillerBytes = 64 * 1024;
 constexpr int kFillerIntervalMs = 5;
 } // namespace
@@ -45,7 +44,8 @@ CannedServer::CannedServer(Mode mode, const QByteArray& answer)
 
 CannedServer::~CannedServer()
 {
-    QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }

@@ -12,9 +12,9 @@ class CannedServer
 {
 public:
     enum class Mode {
-        Answer,     // send the answer, then close
-        Silent,     // read the request, never answer
-        Endless,    // send the answer, then keep sending filler without end
+        Answer,  // send the answer, then close
+        Silent,  // read the request, never answer
+        Endless, // send the answer, then keep sending filler without end
     };
 
     CannedServer(Mode mode, const QByteArray& answer);

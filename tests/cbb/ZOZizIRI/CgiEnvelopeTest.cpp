@@ -5,10 +5,11 @@
 
 TEST(CgiEnvelope, LogInRequestHasTheFixedForm)
 {
-    EXPECT_EQ(CgiEnvelope(QStringLiteral("admin"), QStringLiteral("pw")),
-              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>username</security>"
-                         "<username>admin</username><password>pw</password></header><body><command>get.system.info"
-                         "</command><content></content></body></envelope>"));
+    EXPECT_EQ(
+        CgiEnvelope(QStringLiteral("admin"), QStringLiteral("pw")),
+        QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>username</security>"
+                   "<username>admin</username><password>pw</password></header><body><command>get.system.info"
+                   "</command><content></content></body></envelope>"));
 }
 
 TEST(CgiEnvelope, CredentialsAreEscapedAndSurviveTheRoundTrip)
@@ -26,9 +27,10 @@ TEST(CgiEnvelope, CredentialsAreEscapedAndSurviveTheRoundTrip)
 
 TEST(CgiEnvelope, BlankPaddedVariantParses)
 {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>username</security>"
-                           "<username>admin</username>            <password>pw</password></header><body><command>"
-                           "get.system.info</command><content></content></body></envelope>";
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>username</security>"
+        "<username>admin</username>            <password>pw</password></header><body><command>"
+        "get.system.info</command><content></content></body></envelope>";
     CgiRequest request;
     ASSERT_EQ(ParseCgiRequest(xml, request), ZOZ_OK);
     EXPECT_EQ(request.user, QStringLiteral("admin"));
@@ -48,7 +50,8 @@ TEST(CgiEnvelope, AnswerRoundTripKeepsNestedContent)
     EXPECT_EQ(answer.command, QStringLiteral("net.get"));
     EXPECT_EQ(answer.content.Text(QStringLiteral("mac")), QStringLiteral("00:11:22:33:44:55"));
     ASSERT_NE(answer.content.Child(QStringLiteral("disk")), nullptr);
-    EXPECT_EQ(answer.content.Child(QStringLiteral("disk"))->Text(QStringLiteral("name")), QStringLiteral("A&B"));
+    EXPECT_EQ(answer.content.Child(QStringLiteral("disk"))->Text(QStringLiteral("name")),
+              QStringLiteral("A&B"));
 }
 
 TEST(CgiAnswerParser, RefusesMalformedAnswers)
@@ -77,7 +80,8 @@ TEST(CgiAnswerParser, RefusesMalformedAnswers)
         {"no body", "<envelope><header><result>0</result></header></envelope>"},
         {"two roots", good + "<envelope/>"},
         {"entity declaration",
-         "<!DOCTYPE e [<!ENTITY x \"yyyy\">]><envelope><header><result>0</result></header><body>&x;</body></envelope>"},
+         "<!DOCTYPE e [<!ENTITY x "
+         "\"yyyy\">]><envelope><header><result>0</result></header><body>&x;</body></envelope>"},
         {"nested too deep", deep},
         {"too many elements", wide},
         {"binary", QByteArray("\x00\xff\xfe<envelope>", 13)},

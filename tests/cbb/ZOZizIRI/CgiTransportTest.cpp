@@ -6,7 +6,8 @@
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
-#include "JXBase/CJXSocketTCP.h"
+#include "JXBase/CJXHTTPSocket.h"
+#include "JXBase/JXBaseError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 int LoginAt(const QString& url)
 {
     JXCGIHANDLE handle = nullptr;
@@ -49,11 +49,15 @@ TEST(CgiTransport, BadDevicesGiveNegativeCodes)
         QByteArray answer;
         int code;
     } cases[] = {
-        {"malformed xml", CannedServer::Mode::Answer, Http("200 OK", "<envelope><header>"), ZOZ_ERR_BAD_ANSWER},
-        {"truncated body", CannedServer::Mode::Answer, Http("200 OK", good.left(40), good.size()), ZOZ_ERR_CONNECT},
-        {"longer than announced", CannedServer::Mode::Answer, Http("200 OK", good + "<junk/>", good.size()), ZOZ_OK},
+        {"malformed xml", CannedServer::Mode::Answer, Http("200 OK", "<envelope><header>"),
+         ZOZ_ERR_BAD_ANSWER},
+        {"truncated body", CannedServer::Mode::Answer, Http("200 OK", good.left(40), good.size()),
+         ZOZ_ERR_CONNECT},
+        {"longer than announced", CannedServer::Mode::Answer, Http("200 OK", good + "<junk/>", good.size()),
+         ZOZ_OK},
         {"server error", CannedServer::Mode::Answer, Http("500 Internal Server Error", "oops"), ZOZ_ERR_HTTP},
-        {"refused without envelope", CannedServer::Mode::Answer, Http("401 Unauthorized", ""), ZOZ_ERR_USER_PASSWORD},
+        {"refused without envelope", CannedServer::Mode::Answer, Http("401 Unauthorized", ""),
+         ZOZ_ERR_USER_PASSWORD},
         {"not http", CannedServer::Mode::Answer, "garbage\r\n\r\n", ZOZ_ERR_CONNECT},
         {"announced too large", CannedServer::Mode::Answer,
          Http("200 OK", "", CgiClient::kMaxAnswerBytes + 1), ZOZ_ERR_ANSWER_TOO_LARGE},
@@ -75,7 +79,8 @@ TEST(CgiTransport, SilentDeviceTimesOut)
     CgiAnswer answer;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(client.Call(QStringLiteral("get.system.info"), nullptr, answer, kShortTimeoutMs), ZOZ_ERR_TIMEOUT);
+    EXPECT_EQ(client.Call(QStringLiteral("get.system.info"), nullptr, answer, kShortTimeoutMs),
+              ZOZ_ERR_TIMEOUT);
     EXPECT_GE(clock.elapsed(), kShortTimeoutMs);
     EXPECT_LT(clock.elapsed(), kShortTimeoutMs + 2000);
     EXPECT_FALSE(client.GetLastError().isEmpty());
@@ -120,4 +125,33 @@ TEST(CgiTransport, PinsTheCertificateAndRefusesAChangedOne)
     // Once the operator accepts the new certificate it is pinned in its place.
     CJXSocketTCP::ForgetPinnedCertificate(QStringLiteral("127.0.0.1"), tlsPort);
     EXPECT_EQ(LoginAt(second.CgiUrl(true)), ZOZ_OK);
+}
+
+TEST(CgiTransport, HttpSocketAnswersStatusAndLeavesTheBody)
+{
+    TempDataDir data;
+    DevsimLauncher devsim;
+    ASSERT_TRUE(devsim.Start()) << devsim.Error().toStdString();
+    const struct
+    {
+        QString password;
+        int status;
+    } cases[] = {{devsim.password(), 200}, {QStringLiteral("wrong"), 401}};
+    for (const auto& testCase : cases) {
+        CJXHTTPSocket socket;
+        socket.SetUseSsl(1);
+        CJXString body(CgiEnvelope(devsim.user(), testCase.password));
+        const QString url = QStringLiteral("https://127.0.0.1:%1/wmkcgi/").arg(devsim.httpsPort());
+        EXPECT_EQ(socket.Commit("POST", url.toUtf8().constData(), body, CgiClient::kTimeoutMs),
+                  testCase.status);
+        CgiAnswer answer;
+        ASSERT_EQ(ParseCgiAnswer(body.ToByteArray(), answer), ZOZ_OK);
+        EXPECT_EQ(answer.content.Find(QStringLiteral("mac")) != nullptr, testCase.status == 200);
+    }
+    // A plain address with SSL asked for is refused before anything is sent.
+    CJXHTTPSocket socket;
+    socket.SetUseSsl(1);
+    CJXString body("x");
+    EXPECT_EQ(socket.Commit("POST", "http://127.0.0.1:1/wmkcgi/", body, CgiClient::kTimeoutMs), kJXErrParam);
+    EXPECT_TRUE(body.IsEmpty());
 }

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 // Opens a handle on a CGI address and deletes it at the end of the scope.
 struct CgiHandle
 {
@@ -30,9 +29,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_data = std::make_unique<TempDataDir>();
-        s_devsim = std::make_unique<DevsimLauncher>(
-            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("3"),
-                        QStringLiteral("--access-key"), QStringLiteral("1234567890123456")});
+        s_devsim = std::make_unique<DevsimLauncher>(QStringList{
+            QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+            QStringLiteral("3"), QStringLiteral("--access-key"), QStringLiteral("1234567890123456")});
         ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
     }
     static void TearDownTestSuite()
@@ -109,7 +108,9 @@ TEST_F(JXCGIConfigTest, QueriesFillTheirRecords)
 
     JXCGISystemGeneral general;
     ASSERT_EQ(JXCGIGetSystemGeneral(cgi.handle, &general), ZOZ_OK);
-    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(general.dateTime), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+    EXPECT_TRUE(
+        QDateTime::fromString(QString::fromLatin1(general.dateTime), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+            .isValid());
 }
 
 TEST_F(JXCGIConfigTest, ArmsAndDisarmsTheListedChannels)
@@ -118,8 +119,11 @@ TEST_F(JXCGIConfigTest, ArmsAndDisarmsTheListedChannels)
     CJXString channels;
     ASSERT_EQ(JXCGIGetAlmDisarmNumber(cgi.handle, channels), ZOZ_OK);
     EXPECT_EQ(channels.ToQString(), QStringLiteral("1,2,3"));
-    EXPECT_EQ(JXCGISetAlmDisarm(cgi.handle, 0, channels.c_str(), "2026-01-01 00:00:00", "2026-01-01 08:00:00"), ZOZ_OK);
-    EXPECT_EQ(JXCGISetAlmDisarm(cgi.handle, 1, nullptr, "2026-01-01 00:00:00", "2026-01-01 08:00:00"), ZOZ_OK);
+    EXPECT_EQ(
+        JXCGISetAlmDisarm(cgi.handle, 0, channels.c_str(), "2026-01-01 00:00:00", "2026-01-01 08:00:00"),
+        ZOZ_OK);
+    EXPECT_EQ(JXCGISetAlmDisarm(cgi.handle, 1, nullptr, "2026-01-01 00:00:00", "2026-01-01 08:00:00"),
+              ZOZ_OK);
     EXPECT_EQ(JXCGISetAlmDisarm(cgi.handle, 1, nullptr, nullptr, "x"), ZOZ_ERR_ARGUMENT);
 }
 

@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 constexpr int kWaitMs = 5000;
 constexpr int kPacketSize = 285;
 const QByteArray kMagic("MIRZON.CFG.V3");
@@ -63,17 +62,19 @@ QByteArray Exchange(QUdpSocket& socket, const QByteArray& request, int port)
 }
 
 // Sends one GET and answers the status line and as many body bytes as arrive within the wait.
-QByteArray Get(int port, const QByteArray& target, const QByteArray& credentials, int wantBytes, QByteArray* body)
+QByteArray Get(int port, const QByteArray& target, const QByteArray& credentials, int wantBytes,
+               QByteArray* body)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
     if (!socket.waitForConnected(kWaitMs))
         return QByteArray();
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + credentials.toBase64() +
-                 "\r\n\r\n");
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                 credentials.toBase64() + "\r\n\r\n");
     QByteArray data;
     QDeadlineTimer deadline(kWaitMs);
-    while (!deadline.hasExpired() && (data.indexOf("\r\n\r\n") < 0 || data.size() - data.indexOf("\r\n\r\n") - 4 < wantBytes)) {
+    while (!deadline.hasExpired() &&
+           (data.indexOf("\r\n\r\n") < 0 || data.size() - data.indexOf("\r\n\r\n") - 4 < wantBytes)) {
         if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             break;
         data += socket.readAll();
@@ -95,8 +96,8 @@ protected:
         m_mac = QByteArray::fromHex(m_devsim.mac().toLatin1().replace(':', ""));
     }
 
-    DevsimLauncher m_devsim{{QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--count"),
-                             QStringLiteral("2")}};
+    DevsimLauncher m_devsim{
+        {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--count"), QStringLiteral("2")}};
     QUdpSocket m_socket;
     QByteArray m_mac;
 };
@@ -115,8 +116,9 @@ TEST_F(DevsimTest, EachDeviceAnswersTheProbe)
             EXPECT_EQ(answer.at(15), 1);
             const QJsonObject json = QJsonDocument::fromJson(answer.mid(29)).object();
             EXPECT_EQ(json.value(QStringLiteral("protocol")).toString(), QStringLiteral("tovi"));
-            EXPECT_EQ(QByteArray::fromHex(json.value(QStringLiteral("mac")).toString().toLatin1().replace(':', "")),
-                      answer.mid(17, 6));
+            EXPECT_EQ(
+                QByteArray::fromHex(json.value(QStringLiteral("mac")).toString().toLatin1().replace(':', "")),
+                answer.mid(17, 6));
             macs << json.value(QStringLiteral("mac")).toString();
         }
     }
@@ -164,11 +166,13 @@ TEST_F(DevsimTest, LiveEndpointChecksCredentialsChannelAndStream)
         {"/wmkmedia/live?idc=0&ids=1", good, "HTTP/1.1 404 Not Found"},
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(Get(m_devsim.httpPort(), testCase.target, testCase.credentials, 0, nullptr), testCase.status)
+        EXPECT_EQ(Get(m_devsim.httpPort(), testCase.target, testCase.credentials, 0, nullptr),
+                  testCase.status)
             << testCase.target.constData();
 
     QByteArray body;
-    EXPECT_EQ(Get(m_devsim.httpPort(), "/wmkmedia/live?idc=2&ids=2", good, 188 * 20, &body), "HTTP/1.1 200 OK");
+    EXPECT_EQ(Get(m_devsim.httpPort(), "/wmkmedia/live?idc=2&ids=2", good, 188 * 20, &body),
+              "HTTP/1.1 200 OK");
     ASSERT_GE(body.size(), 188 * 20);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(body.at(i * 188), '\x47') << "transport stream packet " << i;

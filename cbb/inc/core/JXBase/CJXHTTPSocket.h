@@ -34,7 +34,8 @@ public:
     int Commit(const char* method, const QString& url, QByteArray& body, int timeoutMs);
     // Sends the file at path as the request body; timeoutMs limits each pause of the transfer and the wait
     // for the answer after it. The answer body goes to answer.
-    int CommitFile(const char* method, const QString& url, const QString& path, int timeoutMs, QByteArray& answer);
+    int CommitFile(const char* method, const QString& url, const QString& path, int timeoutMs,
+                   QByteArray& answer);
 
     void SetHeader(const QByteArray& name, const QByteArray& value);
     void SetMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }

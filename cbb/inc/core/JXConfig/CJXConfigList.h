@@ -8,8 +8,7 @@
 using JXPOSITION = void*;
 
 // Owning list of configuration items, walked with positions: GetHead, GetAt, GetNext.
-template <class T>
-class CJXConfigList
+template <class T> class CJXConfigList
 {
 public:
     CJXConfigList() = default;

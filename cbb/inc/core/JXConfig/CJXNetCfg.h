@@ -24,7 +24,10 @@ public:
     const char* GetPrimaryDNS() const { return m_primaryDNS.c_str(); }
     const char* GetSecondaryDNS() const { return m_secondaryDNS.c_str(); }
     void SetPrimaryDNS(const char* text, int length) { CJXNetAdapterCfg::Assign(m_primaryDNS, text, length); }
-    void SetSecondaryDNS(const char* text, int length) { CJXNetAdapterCfg::Assign(m_secondaryDNS, text, length); }
+    void SetSecondaryDNS(const char* text, int length)
+    {
+        CJXNetAdapterCfg::Assign(m_secondaryDNS, text, length);
+    }
 
     int GetHttpPort() const { return m_httpPort; }
     int GetHttpsPort() const { return m_httpsPort; }

@@ -13,18 +13,18 @@ constexpr char kCgiAlarmDisarmSet[] = "alarm.disarm.set";
 constexpr char kCgiAlarmDisarmNumber[] = "alarm.disarm.number";
 
 // Device control codes.
-constexpr char kCgiNetGet[] = "net.get";                        // 7
-constexpr char kCgiNetSet[] = "net.set";                        // 8
-constexpr char kCgiFunctionOptions[] = "ability.function.get";  // 49
-constexpr char kCgiDisks[] = "hdd.get";                         // 57
-constexpr char kCgiCommit[] = "system.commit";                  // 120
-constexpr char kCgiHttps[] = "https.get";                       // 121
-constexpr char kCgiOnlineUsers[] = "user.online.get";           // 126
-constexpr char kCgiCloudUpgradeQuery[] = "upgrade.cloud.query"; // 131
+constexpr char kCgiNetGet[] = "net.get";                              // 7
+constexpr char kCgiNetSet[] = "net.set";                              // 8
+constexpr char kCgiFunctionOptions[] = "ability.function.get";        // 49
+constexpr char kCgiDisks[] = "hdd.get";                               // 57
+constexpr char kCgiCommit[] = "system.commit";                        // 120
+constexpr char kCgiHttps[] = "https.get";                             // 121
+constexpr char kCgiOnlineUsers[] = "user.online.get";                 // 126
+constexpr char kCgiCloudUpgradeQuery[] = "upgrade.cloud.query";       // 131
 constexpr char kCgiCloudUpgradeProgress[] = "upgrade.cloud.progress"; // 132
-constexpr char kCgiCloudUpgradeStart[] = "upgrade.cloud.start"; // 133
-constexpr char kCgiLocalUpgradeStop[] = "upgrade.local.stop";   // 184
-constexpr char kCgiChannelNames[] = "channel.name.get";         // 196
+constexpr char kCgiCloudUpgradeStart[] = "upgrade.cloud.start";       // 133
+constexpr char kCgiLocalUpgradeStop[] = "upgrade.local.stop";         // 184
+constexpr char kCgiChannelNames[] = "channel.name.get";               // 196
 constexpr char kCgiLocalUpgradeProgress[] = "upgrade.local.progress"; // 0x180001, after the upload
 
 // Paths beside the CGI on a device's web ports.

@@ -12,8 +12,7 @@ class CJXOnlineUserCfg;
 
 // Configuration records as CGI content and back. Writers add children to content; readers take what the
 // content holds, keep defaults for missing fields and stop at the list limits below.
-namespace CgiRecordCodec
-{
+namespace CgiRecordCodec {
 constexpr int kMaxListItems = 1024;
 
 void Write(const CJXNetCfg& record, CgiNode& content);

@@ -27,7 +27,8 @@ void JXDeviceClose(JXDEVICE handle)
     delete handle;
 }
 
-int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs)
+int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXConfigBase* output,
+                      int timeoutMs)
 {
     if (!handle)
         return VAZAVU_ERR_NOT_OPEN;

@@ -20,19 +20,16 @@
 
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 const QString kTovi = QStringLiteral("tovi");
 
-template <class Record>
-Record* As(CJXConfigBase* record)
+template <class Record> Record* As(CJXConfigBase* record)
 {
     return dynamic_cast<Record*>(record);
 }
 
 // Reads an answer's content into the record the code fills.
-template <class Record>
-int ReadInto(CJXConfigBase* output, const CgiAnswer& answer)
+template <class Record> int ReadInto(CJXConfigBase* output, const CgiAnswer& answer)
 {
     Record* record = As<Record>(output);
     if (!record)

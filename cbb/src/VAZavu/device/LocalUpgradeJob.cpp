@@ -8,8 +8,7 @@
 
 #include <chrono>
 
-namespace
-{
+namespace {
 constexpr int kHttpOk = 200;
 const QString kStateDone = QStringLiteral("done");
 const QString kStateFailed = QStringLiteral("failed");
@@ -21,7 +20,8 @@ int32_t FailureCode(int code)
 }
 } // namespace
 
-LocalUpgradeJob::LocalUpgradeJob(const CJXSystemMaintain& record, const CgiClient& client, const QUrl& uploadUrl)
+LocalUpgradeJob::LocalUpgradeJob(const CJXSystemMaintain& record, const CgiClient& client,
+                                 const QUrl& uploadUrl)
     : m_record(record), m_client(client), m_uploadUrl(uploadUrl)
 {
 }
@@ -103,7 +103,8 @@ int LocalUpgradeJob::FollowInstall()
                 return VAZAVU_OK;
             if (state == kStateFailed)
                 return static_cast<int>(answer.content.Number(QStringLiteral("code"), VAZAVU_ERR_FIRMWARE));
-            const int percent = static_cast<int>(qBound<qint64>(0, answer.content.Number(QStringLiteral("percent")), 100));
+            const int percent =
+                static_cast<int>(qBound<qint64>(0, answer.content.Number(QStringLiteral("percent")), 100));
             if (percent != lastPercent) {
                 lastPercent = percent;
                 Report(CJXSystemMaintain::kTotalInstalling, percent);

@@ -23,15 +23,17 @@
 #include <mutex>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kTimeoutMs = 5000;
 const QString kNewVersion = QStringLiteral("V2.1.0 Build 260601");
 const QString kCloudVersion = QStringLiteral("V3.0.0 Build 261201");
 
 struct Device
 {
-    explicit Device(const QString& url) { result = JXDeviceOpen(&handle, url.toUtf8().constData(), nullptr, nullptr); }
+    explicit Device(const QString& url)
+    {
+        result = JXDeviceOpen(&handle, url.toUtf8().constData(), nullptr, nullptr);
+    }
     ~Device() { JXDeviceClose(handle); }
     JXDEVICE handle = nullptr;
     int result = 0;
@@ -68,10 +70,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_data = std::make_unique<TempDataDir>();
-        s_devsim = std::make_unique<DevsimLauncher>(QStringList{
-            QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4"),
-            QStringLiteral("--cloud-version"), kCloudVersion, QStringLiteral("--install-ms"), QStringLiteral("600"),
-            QStringLiteral("--reboot-ms"), QStringLiteral("500")});
+        s_devsim = std::make_unique<DevsimLauncher>(
+            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--cloud-version"), kCloudVersion,
+                        QStringLiteral("--install-ms"), QStringLiteral("600"), QStringLiteral("--reboot-ms"),
+                        QStringLiteral("500")});
         ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
     }
     static void TearDownTestSuite()
@@ -114,7 +117,8 @@ TEST_F(JXDeviceTest, OpenFailuresGiveTheirCodes)
         EXPECT_EQ(JXDeviceOpen(&handle, testCase.url.toUtf8().constData(), nullptr, nullptr), testCase.code);
         EXPECT_EQ(handle, nullptr);
     }
-    EXPECT_EQ(JXDeviceIoControl(nullptr, JXDEV_IO_GET_NETCFG, nullptr, nullptr, kTimeoutMs), VAZAVU_ERR_NOT_OPEN);
+    EXPECT_EQ(JXDeviceIoControl(nullptr, JXDEV_IO_GET_NETCFG, nullptr, nullptr, kTimeoutMs),
+              VAZAVU_ERR_NOT_OPEN);
 }
 
 TEST_F(JXDeviceTest, ReadCodesFillTheirRecords)
@@ -131,7 +135,8 @@ TEST_F(JXDeviceTest, ReadCodesFillTheirRecords)
     EXPECT_EQ(net.GetHttpsPort(), s_devsim->httpsPort());
 
     CJXAbilityFunctionOption options;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_FUNCTION_OPTION, nullptr, &options, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_FUNCTION_OPTION, nullptr, &options, kTimeoutMs),
+              VAZAVU_OK);
     EXPECT_TRUE(options.IsSupportFunctionOpt(CJXAbilityFunctionOption::kOptionHttps));
 
     CJXHDDCfg disks;
@@ -141,18 +146,21 @@ TEST_F(JXDeviceTest, ReadCodesFillTheirRecords)
     EXPECT_EQ(disks.GetHDD(1)->GetStatus(), 7);
 
     CJXHttpsCfg https;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_HTTPSCFG, nullptr, &https, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_HTTPSCFG, nullptr, &https, kTimeoutMs),
+              VAZAVU_OK);
     EXPECT_TRUE(https.IsCtfEnabled());
 
     CJXOnlineUserCfg users;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_ONLINE_USERS, nullptr, &users, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_ONLINE_USERS, nullptr, &users, kTimeoutMs),
+              VAZAVU_OK);
     ASSERT_GE(users.GetOnlineUserCount(), 1);
     EXPECT_EQ(users.GetOnlineUser(0)->GetUserNameW(), s_devsim->user());
     EXPECT_STREQ(users.GetOnlineUser(0)->GetIP(), "127.0.0.1");
     EXPECT_STREQ(users.GetOnlineUser(0)->GetLoginType(), "CMS");
 
     CJXChannelsName names;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, &names, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, &names, kTimeoutMs),
+              VAZAVU_OK);
     ASSERT_EQ(names.GetCount(), 4);
     EXPECT_EQ(names.GetChannelName(0), QStringLiteral("Channel 01"));
     EXPECT_TRUE(names.GetChannelName(4).isNull());
@@ -162,8 +170,10 @@ TEST_F(JXDeviceTest, WrongRecordKindOrCodeIsRefused)
 {
     Device device(s_devsim->DeviceUrl());
     CJXHDDCfg disks;
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &disks, kTimeoutMs), VAZAVU_ERR_ARGUMENT);
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, nullptr, kTimeoutMs), VAZAVU_ERR_ARGUMENT);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &disks, kTimeoutMs),
+              VAZAVU_ERR_ARGUMENT);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, nullptr, kTimeoutMs),
+              VAZAVU_ERR_ARGUMENT);
     EXPECT_EQ(JXDeviceIoControl(device.handle, 4242, nullptr, nullptr, kTimeoutMs), VAZAVU_ERR_UNSUPPORTED);
 }
 
@@ -187,22 +197,26 @@ TEST_F(JXDeviceTest, NetworkWriteIsReadBack)
     EXPECT_EQ(read.GetDefaultAdapter()->GetDHCPEnable(), 1);
     EXPECT_STREQ(read.GetPrimaryDNS(), "127.0.0.2");
     CJXNetCfg restore = original;
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_SET_NETCFG, &restore, nullptr, kTimeoutMs), VAZAVU_OK);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_SET_NETCFG, &restore, nullptr, kTimeoutMs),
+              VAZAVU_OK);
 }
 
 TEST_F(JXDeviceTest, CloudUpgradeRunsToDone)
 {
     Device device(s_devsim->DeviceUrl());
     CJXCloudUpgradeInfo info;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_QUERY, &info, nullptr, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_QUERY, &info, nullptr, kTimeoutMs),
+              VAZAVU_OK);
     EXPECT_EQ(info.GetResult(), CJXCloudUpgradeInfo::kResultNewVersion);
     EXPECT_EQ(QString::fromUtf8(info.GetVerNew()), kCloudVersion);
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_START, &info, nullptr, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_START, &info, nullptr, kTimeoutMs),
+              VAZAVU_OK);
     std::vector<int> results;
     for (int i = 0; i < 10 && (results.empty() || results.back() >= 0); ++i) {
         CJXCloudUpgradeInfo progress;
-        ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_PROGRESS, nullptr, &progress, kTimeoutMs),
-                  VAZAVU_OK);
+        ASSERT_EQ(
+            JXDeviceIoControl(device.handle, JXDEV_IO_CLOUD_UPGRADE_PROGRESS, nullptr, &progress, kTimeoutMs),
+            VAZAVU_OK);
         results.push_back(progress.GetResult());
     }
     EXPECT_EQ(results, (std::vector<int>{0, 25, 50, 75, CJXCloudUpgradeInfo::kResultDone}));
@@ -211,8 +225,8 @@ TEST_F(JXDeviceTest, CloudUpgradeRunsToDone)
 TEST(JXDeviceUpgradeTest, LocalUpgradeReportsProgressAndChangesTheVersion)
 {
     TempDataDir data;
-    DevsimLauncher devsim({QStringLiteral("--install-ms"), QStringLiteral("600"), QStringLiteral("--reboot-ms"),
-                           QStringLiteral("300")});
+    DevsimLauncher devsim({QStringLiteral("--install-ms"), QStringLiteral("600"),
+                           QStringLiteral("--reboot-ms"), QStringLiteral("300")});
     ASSERT_TRUE(devsim.Start()) << devsim.Error().toStdString();
     const QString image = data.filePath(QStringLiteral("firmware.bin"));
     ASSERT_TRUE(DevsimLauncher::MakeFirmware(image, kNewVersion));
@@ -226,10 +240,12 @@ TEST(JXDeviceUpgradeTest, LocalUpgradeReportsProgressAndChangesTheVersion)
         maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
         maintain.SetUserData(&log);
         maintain.m_pfnProgress = &ProgressLog::Callback;
-        ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs), VAZAVU_OK);
-        ASSERT_TRUE(log.WaitEnd(20000));
-        EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE_STOP, &maintain, &maintain, kTimeoutMs),
+        ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
                   VAZAVU_OK);
+        ASSERT_TRUE(log.WaitEnd(20000));
+        EXPECT_EQ(
+            JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE_STOP, &maintain, &maintain, kTimeoutMs),
+            VAZAVU_OK);
         EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_COMMIT, nullptr, nullptr, kTimeoutMs), VAZAVU_OK);
         EXPECT_NE(oldVersion, kNewVersion.toUtf8());
     }
@@ -277,17 +293,20 @@ TEST(JXDeviceUpgradeTest, CorruptFirmwareIsRefused)
     maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
     maintain.SetUserData(&log);
     maintain.m_pfnProgress = &ProgressLog::Callback;
-    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs), VAZAVU_OK);
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
+              VAZAVU_OK);
     ASSERT_TRUE(log.WaitEnd(20000));
     {
         std::lock_guard<std::mutex> lock(log.mutex);
         EXPECT_EQ(log.calls.back(), std::make_pair(int32_t{0}, int32_t{VAZAVU_ERR_FIRMWARE}));
     }
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE_STOP, &maintain, &maintain, kTimeoutMs), VAZAVU_OK);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE_STOP, &maintain, &maintain, kTimeoutMs),
+              VAZAVU_OK);
 
     CJXSystemMaintain missing;
     missing.SetUpgradeFile(data.filePath(QStringLiteral("none.bin")).toUtf8().constData(), 0);
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &missing, &missing, kTimeoutMs), VAZAVU_ERR_FILE);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &missing, &missing, kTimeoutMs),
+              VAZAVU_ERR_FILE);
 
     Device again(devsim.DeviceUrl());
     EXPECT_EQ(QByteArray(JXDeviceGetInfo(again.handle, "version")), version);
@@ -305,7 +324,8 @@ TEST(JXDeviceOfflineTest, OfflineDeviceTimesOutWithinTheLimit)
     CJXNetCfg net;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kShortMs), VAZAVU_ERR_TIMEOUT);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kShortMs),
+              VAZAVU_ERR_TIMEOUT);
     EXPECT_GE(clock.elapsed(), kShortMs);
     EXPECT_LT(clock.elapsed(), kShortMs + 2000);
     EXPECT_NE(QByteArray(JXDeviceGetLastError(device.handle)), QByteArray());
