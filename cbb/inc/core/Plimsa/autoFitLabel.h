@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLabel>
+
+// Label that elides its text to its width (right by default); the full text stays as tool tip.
+class autoFitLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit autoFitLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+    void SetElidedMode(Qt::TextElideMode mode);
+    void setText(const QString& text);
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Refit();
+    QString m_full;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
+};
+
+// Name label whose owner sets the elided text itself.
+class autoCutLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit autoCutLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+    // Elides text to width and keeps the full text as tool tip.
+    void SetCutText(const QString& text, int width);
+};
