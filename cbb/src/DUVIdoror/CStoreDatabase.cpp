@@ -80,7 +80,10 @@ int CStoreDatabase::Open(const QString& path, bool* created)
             return JXC_ERR_STORE_CORRUPT;
         }
     }
-    if (!Exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
+    // One client per folder (the lock file): exclusive locking spares the shared-memory locks per
+    // transaction.
+    if (!Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) ||
+        !Exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !Exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
         !Exec(QStringLiteral("PRAGMA temp_store = MEMORY"))) {
         Close();
