@@ -1,0 +1,146 @@
+// Cloud tunnels against the loopback cloud endpoint and a simulated device behind it.
+#include "JXNetSDK/JXNetSDK.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/FakeCloud.h"
+
+#include "JXBase/CJXMsg.h"
+#include "ZOZizIRI/CgiClient.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr char kCloudId[] = "CLD0000001";
+constexpr int kWaitMs = 10000;
+
+struct Event
+{
+    uint32_t code;
+    QString cloudId;
+    int value;
+    int state;
+};
+
+struct Recorder
+{
+    QMutex mutex;
+    QList<Event> events;
+
+    static int OnCloud(void* object, uint32_t event, CJXMsg* first, CJXMsg* second)
+    {
+        auto* self = static_cast<Recorder*>(object);
+        QMutexLocker lock(&self->mutex);
+        self->events.append({event, first->GetParam0().toString(), first->GetParam1().toInt(),
+                             second ? second->GetParam0().toInt() : 0});
+        return 0;
+    }
+    bool WaitFor(uint32_t code, Event& found)
+    {
+        for (int waited = 0; waited < kWaitMs; waited += 20) {
+            {
+                QMutexLocker lock(&mutex);
+                for (const Event& event : events) {
+                    if (event.code == code) {
+                        found = event;
+                        return true;
+                    }
+                }
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+};
+
+class JXNetSDKTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_devsim.Start()) << m_devsim.Error().toStdString();
+        ASSERT_TRUE(m_cloud.Start());
+        m_cloud.AddDevice(QString::fromLatin1(kCloudId), m_devsim.httpPort(), m_devsim.httpsPort());
+        ASSERT_EQ(JXNETSDKCreateCloud(&m_handle, m_cloud.AccessUrl().toUtf8().constData()), 0);
+        ASSERT_EQ(JXNETSDKAttachCloud(m_handle, &m_recorder, &Recorder::OnCloud), 0);
+    }
+    void TearDown() override
+    {
+        if (m_handle) {
+            JXNETSDKDetachCloud(m_handle, &m_recorder, &Recorder::OnCloud, 0);
+            JXNETSDKDeleteCloud(m_handle);
+        }
+    }
+
+    DevsimLauncher m_devsim;
+    FakeCloud m_cloud;
+    Recorder m_recorder;
+    JXCLOUDHANDLE m_handle = nullptr;
+};
+} // namespace
+
+TEST_F(JXNetSDKTest, TunnelCarriesTheDeviceCgiOnLoopback)
+{
+    int64_t id = 0;
+    ASSERT_EQ(JXNETSDKCreateCloudID(&id, m_handle, kCloudId, kJXNetKindPlain), 0);
+    ASSERT_NE(id, 0);
+    Event up{};
+    ASSERT_TRUE(m_recorder.WaitFor(kJXNetEventTunnel, up));
+    EXPECT_EQ(up.cloudId, QString::fromLatin1(kCloudId));
+    EXPECT_EQ(up.state, kJXNetTunnelUp);
+    ASSERT_GT(up.value, 0);
+    EXPECT_NE(up.value, m_devsim.httpPort());
+
+    CgiClient client;
+    ASSERT_EQ(client.Setup(QStringLiteral("http://127.0.0.1:%1/wmkcgi/").arg(up.value)), 0);
+    client.SetCredentials(m_devsim.user(), m_devsim.password());
+    CgiAnswer answer;
+    EXPECT_EQ(client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer), 0) << client.GetLastError().toStdString();
+    client.SetCredentials(m_devsim.user(), QStringLiteral("wrong"));
+    EXPECT_EQ(client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer), -29);
+    EXPECT_EQ(JXNETSDKDeleteCloudID(id), 0);
+}
+
+TEST_F(JXNetSDKTest, LostAndRefusedTunnelsReport600)
+{
+    int64_t id = 0;
+    ASSERT_EQ(JXNETSDKCreateCloudID(&id, m_handle, kCloudId, kJXNetKindPlain), 0);
+    Event up{};
+    ASSERT_TRUE(m_recorder.WaitFor(kJXNetEventTunnel, up));
+    m_cloud.DropTunnels(QString::fromLatin1(kCloudId));
+    Event lost{};
+    ASSERT_TRUE(m_recorder.WaitFor(kJXNetEventLost, lost));
+    EXPECT_EQ(lost.cloudId, QString::fromLatin1(kCloudId));
+    EXPECT_EQ(lost.value, kJXNetLostClosed);
+    JXNETSDKDeleteCloudID(id);
+
+    Recorder other;
+    ASSERT_EQ(JXNETSDKAttachCloud(m_handle, &other, &Recorder::OnCloud), 0);
+    ASSERT_EQ(JXNETSDKCreateCloudID(&id, m_handle, "UNKNOWN01", kJXNetKindPlain), 0);
+    Event refused{};
+    ASSERT_TRUE(other.WaitFor(kJXNetEventLost, refused));
+    EXPECT_EQ(refused.value, kJXNetLostRefused);
+    JXNETSDKDetachCloud(m_handle, &other, &Recorder::OnCloud, 0);
+    JXNETSDKDeleteCloudID(id);
+}
+
+TEST_F(JXNetSDKTest, DeviceStateAndArguments)
+{
+    EXPECT_EQ(JXNETSDKGetDeviceState(m_handle, kCloudId), 1);
+    m_cloud.SetDeviceOnline(QString::fromLatin1(kCloudId), false);
+    EXPECT_EQ(JXNETSDKGetDeviceState(m_handle, kCloudId), 0);
+    EXPECT_EQ(JXNETSDKGetDeviceState(m_handle, "has space"), JXNETSDK_ERR_PARAM);
+
+    JXCLOUDHANDLE bad = nullptr;
+    EXPECT_EQ(JXNETSDKCreateCloud(&bad, "not a url"), JXNETSDK_ERR_PARAM);
+    EXPECT_EQ(bad, nullptr);
+    int64_t id = 0;
+    EXPECT_EQ(JXNETSDKCreateCloudID(&id, m_handle, "", kJXNetKindPlain), JXNETSDK_ERR_PARAM);
+    EXPECT_EQ(JXNETSDKCreateCloudID(&id, nullptr, kCloudId, kJXNetKindPlain), JXNETSDK_ERR_NOT_FOUND);
+    EXPECT_EQ(JXNETSDKDeleteCloudID(0), 0);
+}
