@@ -202,8 +202,8 @@ CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
         Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
         return SessionEnd::Failed;
     }
-    codec->thread_count = 0;
-    codec->thread_type = FF_THREAD_SLICE; // frame threads would add a frame of delay per thread
+    // one thread per stream: many tiles decode in parallel anyway, and frame threads would add delay
+    codec->thread_count = 1;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
         Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
         return SessionEnd::Failed;

@@ -16,13 +16,15 @@ extern "C" {
 
 namespace {
 
-constexpr int kAnalyzeDurationUs = 2000000;
-constexpr int kProbeSizeBytes = 2 * 1024 * 1024;
+// Live streams: a short look at the start is enough and keeps the first picture quick.
+constexpr int kAnalyzeDurationUs = 500000;
+constexpr int kProbeSizeBytes = 512 * 1024;
 constexpr int kRtspSocketTimeoutUs = 5000000;
 
 void LogCallback(void* avcl, int level, const char* format, va_list args)
 {
-    if (level > AV_LOG_ERROR)
+    // decoder complaints about damaged live packets are routine; what matters reaches observers as codes
+    if (level > AV_LOG_FATAL)
         return;
     char line[1024];
     vsnprintf(line, sizeof(line), format, args);

@@ -234,8 +234,9 @@ void TsHttpServer::OnTick()
         Client& client = it.value();
         if (!client.streaming || client.clip.isEmpty())
             continue;
-        // about the clip's own pace, a little faster so players never starve
-        const qint64 chunk = client.clip.size() * kTickMs / (kClipSeconds * 1000) * 5 / 4 / 188 * 188 + 188;
+        const qint64 perTick =
+            qint64(double(client.clip.size()) * kTickMs / (m_clipSeconds * 1000.0) * m_pace);
+        const qint64 chunk = (perTick / 188 + 1) * 188; // whole transport packets
         QByteArray bytes = client.clip.mid(client.offset, chunk);
         client.offset += bytes.size();
         if (client.offset >= client.clip.size())

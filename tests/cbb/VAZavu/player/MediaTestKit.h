@@ -91,6 +91,10 @@ public:
     bool Listen();
     int Port() const { return m_server.serverPort(); }
     void SetClip(int stream, const QString& path);
+    // Sending speed against the clip's own pace (benchmarks use 1.0).
+    void SetPace(double factor) { m_pace = factor; }
+    // The clip's length in seconds, for pacing.
+    void SetClipSeconds(int seconds) { m_clipSeconds = seconds; }
     // Damages every n-th chunk of the stream (0: none).
     void SetCorruptEvery(int n) { m_corruptEvery = n; }
     int Requests() const { return m_requests; }
@@ -118,5 +122,7 @@ private:
     QHash<QTcpSocket*, Client> m_clients;
     QTimer* m_timer;
     int m_corruptEvery = 0;
+    double m_pace = 1.25; // a little faster than real time, so players never starve
+    int m_clipSeconds = 4;
     int m_requests = 0;
 };
