@@ -1,0 +1,181 @@
+#include "shell/ClientMain.h"
+
+#include "shell/CVMSApplication.h"
+#include "shell/CrashHandler.h"
+#include "shell/JXCSplash.h"
+#include "shell/PendingConfig.h"
+#include "shell/ShellText.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/SingleApp.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPalette>
+#include <QProcess>
+#include <QResource>
+#include <QTextCodec>
+
+#include <memory>
+
+namespace
+{
+const char* const kApplicationName = "vmsclient";
+const char* const kCrashFallbackLog = "!!!!!!!!!!!====>~~Start crashpad failed using default";
+const char* const kResourceBundle = "/vmsres.xdll";
+const char* const kCloudConfig = "/config.ini";
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogLevel = 7;
+constexpr int kLaunchSplashMs = 50;
+constexpr int kGlMajorVersion = 0x821B;
+constexpr int kGlMinorVersion = 0x821C;
+// Platforms without a display have no OpenGL to ask.
+const char* const kHeadlessPlatforms[] = {"offscreen", "minimal"};
+
+void ShutDown(CVMSApplication& app)
+{
+    app.DeleteWindows();
+    DAVIrovude::uninit();
+    JXCInvalidate();
+}
+
+// The graphics back end is Qt's own choice here; the version of a context is written for support.
+void ProbeGraphics(std::unique_ptr<QOffscreenSurface>& surface, std::unique_ptr<QOpenGLContext>& context)
+{
+    qDebug() << "not found d3d11";
+    for (const char* platform : kHeadlessPlatforms) {
+        if (QGuiApplication::platformName() == QLatin1String(platform))
+            return;
+    }
+    surface = std::make_unique<QOffscreenSurface>();
+    surface->create();
+    context = std::make_unique<QOpenGLContext>();
+    if (!surface->isValid() || !context->create() || !context->makeCurrent(surface.get())) {
+        qDebug() << "OpenGL context not available";
+        return;
+    }
+    QOpenGLFunctions* gl = context->functions();
+    int major = 0;
+    int minor = 0;
+    gl->glGetIntegerv(kGlMajorVersion, &major);
+    gl->glGetIntegerv(kGlMinorVersion, &minor);
+    const char* version = reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
+    qDebug() << "OpenGL Version Info:" << (version ? version : "");
+    qDebug() << "OpenGL Version Major:" << major << "OpenGL Version Minor:" << minor;
+    context->doneCurrent();
+}
+
+void ApplyPalette(const QPalette& base)
+{
+    QPalette palette = base;
+    const ZODUD::Customization custom;
+    const auto color = [&custom](const char* name) { return custom.GetUxColor(QLatin1String(name), Qt::black); };
+    palette.setColor(QPalette::All, QPalette::WindowText, color("UX_FONT"));
+    palette.setColor(QPalette::All, QPalette::ButtonText, color("UX_FONT"));
+    palette.setColor(QPalette::All, QPalette::ToolTipBase, color("UX_CanvasBackground"));
+    palette.setColor(QPalette::All, QPalette::ToolTipText, color("UX_FONT"));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, color("UX_Disabled"));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color("UX_Disabled"));
+    QApplication::setPalette(palette);
+}
+
+// Keeps a copy of the player program in the recording folder when the customisation asks for it.
+void BackupPlayer()
+{
+    const ZODUD::Customization custom;
+    if (!custom.GetAutoBackupPlayer())
+        return;
+    const QString folder = JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder;
+    const QString name = custom.GetPlayerName();
+    if (folder.isEmpty() || name.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString target = folder + QLatin1Char('/') + name;
+    if (QFile::exists(name) && !QFile::exists(target))
+        QFile::copy(name, target);
+}
+} // namespace
+
+int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
+    PendingConfig::Apply(DAVIrovude::GetDataFolder());
+    // Qt takes the scaling choice only before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+
+    CVMSApplication app(argc, argv);
+    if (hooks.onApplication)
+        hooks.onApplication(app);
+
+    if (!CrashHandler::StartCrashHandler(DAVIrovude::GetDataFolder())) {
+        VMSDBG_Printf_f(kLogMask, 1, "main", "%s", kCrashFallbackLog);
+        CrashHandler::CrashCoreDump();
+    }
+
+    std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<QOpenGLContext> context;
+    ProbeGraphics(surface, context);
+
+    QDir::setCurrent(DAVIrovude::GetModuleFileInformations());
+    const QPalette basePalette = QApplication::palette();
+    app.ApplyStyleSheets();
+    ApplyPalette(basePalette);
+    BackupPlayer();
+    QResource::registerResource(DAVIrovude::GetModuleFileInformations() + QLatin1String(kResourceBundle));
+    DAVIrovude::SetP2PClinetID(QLatin1String(kCloudConfig));
+
+    JXCInitialize();
+    VMSDBG_SetLevelMask(kLogMask, kLogLevel);
+    app.SetStartLanguage(DAVIrovude::initLanguage().toLower());
+    QString desktop;
+    DAVIrovude::readDesktopName(desktop);
+
+    SingleApp guard;
+    if (guard.IsRunning()) {
+        ZODUD::MessageBox::Warning(nullptr, QString(), guard.GetAppName() + QLatin1Char(' ') + ShellText("K6859_Runnig"));
+        ShutDown(app);
+        return ClientExitSecondInstance;
+    }
+    if (!app.Login()) {
+        ShutDown(app);
+        return ClientExitLoginFailed;
+    }
+
+    app.SetStartLanguage(DAVIrovude::initLanguage().toLower());
+    app.GetSplash()->SetLanguagePixmap(app.GetStartLanguage());
+    app.GetSplash()->show();
+    app.ShowSplashMessage(ShellText("K2505_LaunchMain"), kLaunchSplashMs);
+    app.SetSingleApp(&guard);
+
+    int loopResult = 0;
+    if (app.CreateMainWindow()) {
+        DAVIrovude::appInitialized(true);
+        if (app.LoadMeta() != 0) {
+            ShutDown(app);
+            return ClientExitSyncFailed;
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        loopResult = app.exec();
+    }
+    ShutDown(app);
+    QApplication::closeAllWindows();
+
+    if (loopResult == CVMSApplication::kRestartCode) {
+        // The new process must not find this one's guard.
+        app.SetSingleApp(nullptr);
+        guard.Release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    }
+    return ClientExitNormal;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class CVMSApplication;
+
+// What a test build may add to the program: called once the application object exists.
+struct ClientHooks
+{
+    std::function<void(CVMSApplication&)> onApplication;
+};
+
+// Exit codes of the program (seen as 255, 254 and 253 by the parent).
+enum ClientExitCode : int {
+    ClientExitNormal = 0,
+    ClientExitSecondInstance = -1,
+    ClientExitLoginFailed = -2,
+    ClientExitSyncFailed = -3,
+};
+
+// The whole run of the client: preparation, single instance, log-in, main window, event loop, shut-down
+// and, on request, the restart.
+int VMSClientMain(int argc, char** argv, const ClientHooks& hooks = ClientHooks());

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The suite's local services beside the client (the VMS server and the event server). Their install
+// folder, when they are not in the program folder, comes from "localservers.ini" of the data folder
+// (group = the VMS server's program name, key "InstallPath"). Having none installed is the normal case.
+namespace LocalServers
+{
+// True when some running process's program file name contains name (case-sensitive); reads /proc.
+bool IsProcessRunning(const QString& name);
+// Starts the VMS server and then the event server when they are not running; waits up to 5000 ms for
+// each. Nothing is started while the VMS server runs. A failed start is not reported. Answers 0.
+int Start(const QString& programFolder, const QString& iniPath);
+// The INI file of the install folders: "localservers.ini" of the data folder.
+QString DefaultIniPath();
+} // namespace LocalServers

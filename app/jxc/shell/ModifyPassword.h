@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Plimsa/FrameLessDialog.h"
+
+class IVMSDataUSR;
+class QLabel;
+class QLineEdit;
+struct JXCServer;
+
+// Changes a user's password on the local server. With the old password asked for, the server checks it
+// (the client never holds a password); a wrong one is told at its field and the dialog stays open.
+class ModifyPassword : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxPasswordLength = 32;
+
+    explicit ModifyPassword(QWidget* parent = nullptr);
+    ~ModifyPassword() override;
+
+    // Call before SetUser.
+    void SetVerifyOldPassword(bool verify) { m_verifyOld = verify; }
+    // A null user changes nothing.
+    void SetUser(IVMSDataUSR* user);
+    void ReleaseUsers();
+    // The server to write to; the application's when not given.
+    void SetServerHandle(JXCServer* server) { m_server = server; }
+
+    QLineEdit* GetOldPasswordEdit() const { return m_oldPassword; }
+    QLineEdit* GetPasswordEdit() const { return m_password; }
+    QLineEdit* GetConfirmEdit() const { return m_confirm; }
+    QLabel* GetSafetyLabel() const { return m_safety; }
+    QLabel* GetOldPasswordLabel() const { return m_oldLabel; }
+
+public slots:
+    void on_lineEditPassword_textChanged(const QString& text);
+    void OnConfirm() override;
+    void OnCancel() override;
+
+private:
+    void BuildForm();
+    void Toast(QWidget* field, const char* key);
+
+    IVMSDataUSR* m_user = nullptr;
+    IVMSDataUSR* m_workingCopy = nullptr;
+    JXCServer* m_server = nullptr;
+    bool m_verifyOld = true;
+    QLabel* m_userName = nullptr;
+    QLabel* m_oldLabel = nullptr;
+    QLineEdit* m_oldPassword = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLineEdit* m_confirm = nullptr;
+    QLabel* m_safety = nullptr;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "shell/JXCDispatcher.h"
+
+#include "Plimsa/PageMainWindow.h"
+
+#include <QList>
+#include <QMap>
+
+#include <set>
+
+class CJXString;
+class CloudAccountDialog;
+class DownLoadDialog;
+class IVMSDataUSR;
+class PageControlPanel;
+class QDockWidget;
+struct __AolAct;
+
+// The window the operator works in: a tabbed page window whose fixed first tab is the control panel. It
+// shows itself once every main page has its initial data (2001), remembers the open pages between runs,
+// closes after the operator's confirmation and goes down when the server exits (2008).
+class VMSMainWindow : public ZODUD::PageMainWindow, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    static constexpr int kDailyCheckMs = 86400000;
+    static constexpr int kServerExitWatchdogMs = 15000;
+    static constexpr int kCloseWatchdogMs = 30000;
+    static constexpr int kRestoreSplashMs = 3000;
+    static constexpr int kSwitchUserSplashMs = 1000;
+    static constexpr int kDownloadWidth = 550;
+    static constexpr int kDownloadHeightMargin = 40;
+    static constexpr int kDownloadRightMargin = 10;
+    static constexpr int kDownloadReenableMs = 400;
+
+    VMSMainWindow();
+    ~VMSMainWindow() override;
+
+    PageControlPanel* GetControlPanel() const { return m_controlPanel; }
+    DownLoadDialog* GetDownloadDialog() const { return m_downloadDialog; }
+    void OpenMainView();
+    void GetDeviceCgiUrl(int deviceId, CJXString& url);
+    int GetExitFullScreenType() const { return m_exitFullScreenType; }
+    bool IsShownForData() const { return m_shown; }
+    bool IsClosing() const { return m_closing; }
+
+    // Page-window frame.
+    void OnCancelLogin() override;
+    void OnSwitchUer() override;
+    void ReloadStyleSheets() override;
+    ZODUD::PageBase* GetPageById(int id) override;
+    void SetAccount(IVMSDataUSR* user) override;
+    bool IsPageOpenedById(int id) override;
+    void ExitMainWindow(bool byUser) override;
+
+    // Dispatcher.
+    int OnAppEvent(VMSAppEvent* event) override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+
+    void SaveLastRunStatus();
+    void RecoverLastRunStatus();
+    void OpenMainViewFullScreen();
+    void ExitAllFullScreen();
+    void RestartAfterImport();
+    QDockWidget* CreateEventDock();
+
+    // The right map handed to the permission widgets for a user.
+    static QMap<int, QList<__AolAct>> BuildRightMap(const IVMSDataUSR* user);
+    // Whether the restoration of the last run already ran in this process.
+    static bool IsLastRunRestored();
+
+public slots:
+    void OnCloud();
+    void OnRecall() override;
+    void on_btnDownLoad_clicked(bool checked);
+    void btndownloadblocksignal();
+    void OnSettingSystem();
+    void OnSettingHelp();
+    void OnOpenSource();
+    void OnToolOpenPlayer();
+    void slot_downloadDialogHide();
+    void slos_showdownloadprogress(int percent);
+    void closePreviewTab(ZODUD::PageBase* page);
+    void OnPwdModifyTriggered();
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildSettingsMenu();
+    void ApplyUserRights(IVMSDataUSR* user);
+    // The operator's confirmation of closing or switching; false keeps the window as it is.
+    bool ConfirmExit();
+    // Asks before stopping running downloads; false keeps them (and the window).
+    bool StopDownloadsConfirmed(bool warning);
+
+    int m_dailyTimer = 0;
+    bool m_shown = false;
+    bool m_closing = false;
+    // Set once the close has kept the open tabs, before they are removed.
+    bool m_lastRunSaved = false;
+    PageControlPanel* m_controlPanel = nullptr;
+    DownLoadDialog* m_downloadDialog = nullptr;
+    CloudAccountDialog* m_cloudDialog = nullptr;
+    QDockWidget* m_eventDock = nullptr;
+    int m_exitFullScreenType = 0;
+};
