@@ -10,11 +10,11 @@ class QLineEdit;
 class QToolButton;
 class VMSPagedFilterModel;
 
-namespace ZODUD
-{
+namespace ZODUD {
 // The item of the page-size choices to select for a page size (-1: leave the selection) and the page
 // size that follows. A size below an item or between two items takes the lower item.
-struct PageSizeSelection {
+struct PageSizeSelection
+{
     int index = -1;
     int pageSize = 0;
 };
@@ -28,7 +28,8 @@ class PageNavigator : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PageNavigator(QWidget* parent = nullptr, int itemCount = 0, int pageSize = 20, int currentPage = 1);
+    explicit PageNavigator(QWidget* parent = nullptr, int itemCount = 0, int pageSize = 20,
+                           int currentPage = 1);
     ~PageNavigator() override;
 
     // Attaches the model (not owned); nothing else.

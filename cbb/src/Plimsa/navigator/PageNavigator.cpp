@@ -13,10 +13,8 @@
 #include <QSpacerItem>
 #include <QToolButton>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr char kContext[] = "PageNavigatorCtl";
 constexpr int kBarHeight = 40;
 constexpr int kSizeBoxWidth = 100;
@@ -95,7 +93,8 @@ void PageNavigator::SetupUi()
     FillPageSizes(kStandardSizes);
     cbCountPerPage->setFixedWidth(kSizeBoxWidth);
 
-    btnFirstPage = MakeStepButton(this, "btnFirstPage", "image/common/flip/firstnormal.png", QStringLiteral("|<"));
+    btnFirstPage =
+        MakeStepButton(this, "btnFirstPage", "image/common/flip/firstnormal.png", QStringLiteral("|<"));
     btnPriPage = MakeStepButton(this, "btnPriPage", "image/common/flip/prenormal.png", QStringLiteral("<"));
     edtCurrentPage = new QLineEdit(this);
     edtCurrentPage->setObjectName(QStringLiteral("edtCurrentPage"));
@@ -103,8 +102,10 @@ void PageNavigator::SetupUi()
     edtCurrentPage->setMaximumWidth(kPageFieldMaxWidth);
     edtCurrentPage->setFrame(false);
     edtCurrentPage->setAlignment(Qt::AlignCenter);
-    btnNextPage = MakeStepButton(this, "btnNextPage", "image/common/flip/nextnormal.png", QStringLiteral(">"));
-    btnLastPage = MakeStepButton(this, "btnLastPage", "image/common/flip/lastnormal.png", QStringLiteral(">|"));
+    btnNextPage =
+        MakeStepButton(this, "btnNextPage", "image/common/flip/nextnormal.png", QStringLiteral(">"));
+    btnLastPage =
+        MakeStepButton(this, "btnLastPage", "image/common/flip/lastnormal.png", QStringLiteral(">|"));
     m_lblTotalPage = new QLabel(this);
     m_lblTotalPage->setObjectName(QStringLiteral("m_lblTotalPage"));
 
@@ -113,7 +114,8 @@ void PageNavigator::SetupUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblTotalItem);
     layout->addWidget(cbCountPerPage);
-    layout->addItem(new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addItem(
+        new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(btnFirstPage);
     layout->addWidget(btnPriPage);
     layout->addWidget(edtCurrentPage);
