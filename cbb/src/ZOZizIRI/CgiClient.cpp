@@ -11,6 +11,8 @@ constexpr int kHttpUnauthorized = 401;
 constexpr int kHttpForbidden = 403;
 // Added by the client to a CGI address whose device wants encrypted passwords; the path stays the CGI.
 const QString kPasswordEncryptionSuffix = QStringLiteral("passwordencryption");
+// A device's message goes to logs and notices; keep a misbehaving one short.
+constexpr int kMaxMessageLength = 200;
 } // namespace
 
 int CgiClient::Setup(const QString& cgiUrl)
