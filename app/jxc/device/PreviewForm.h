@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+#include "JXConfig/CJXChannelsName.h"
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ZODUD {
+class BusyLoading;
+class VideoDisplayPanel;
+class VideoGrid;
+} // namespace ZODUD
+
+// Plays the live video of one device channel: lists the device's channels, lets the operator choose the
+// channel and main or sub stream, checks the device on a worker (channel names, stream key) and plays the
+// stream in a one-window video panel. When the device refuses the credentials, user name and password
+// boxes and a log-in button appear.
+class PreviewForm : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWaitChannelsMs = 30000;
+    static constexpr int kStreamLoginFailed = 4101;
+    static constexpr int kTimeoutCode = -2;
+
+    explicit PreviewForm(QWidget* parent = nullptr);
+    ~PreviewForm() override;
+
+    // Device (257) or LAN search answer (259): 0, or -1 when nothing can be shown.
+    int SetPreviewData(IVMSData* record, bool keepSameDevice = false, bool quietCombo = false);
+    uint32_t GetDeviceID() const { return m_deviceId; }
+    void SetChannelIndex(int index) { m_presetChannel = index; }
+    void UseSubStream();
+    // 1 main, 2 sub, negative for the radio choice. 0 when a view is being opened, else -1.
+    int StartView(int stream = -1);
+    void StopView(bool flag);
+    void SwitchStream(int stream);
+    void ShowLogin(bool show);
+    int CurrentStream() const;
+
+    // Worker task of StartView.
+    Q_INVOKABLE int OnDeviceOpen(void* unused);
+
+    ZODUD::VideoGrid* VideoWindow() const;
+    QComboBox* ChannelBox() const { return m_comboBoxChannel; }
+    QRadioButton* MainStreamButton() const { return m_radiobuttonMainStream; }
+    QRadioButton* SubStreamButton() const { return m_radiobuttonSubStream; }
+    QString StreamAddress() const { return m_streamAddress; }
+    int RunningStream() const { return m_stream; }
+
+signals:
+    int ShowNotifyWindow(int err);
+    void UpdateDevPwd(uint id, IVMSDataDEV* data);
+    void ShowDevChannels(int err);
+    void SignalDeviceKeyChanged(uint devid);
+    void SignalSubDevChanged(uint devid);
+    // After OnDeviceOpenReturn handled a check.
+    void SignalViewOpened(int code);
+
+public slots:
+    void OnClose() override;
+    void OnRadioButtonClicked();
+    void OnRadioButton2Clicked();
+    void OnBtnLoginClicked();
+    int OnShowNotifyWindow(int err);
+    int OncurrentIndexChanged(int index);
+    void OnShowDevChannels(int err);
+    void OnDeviceKeyChanged(uint devid);
+    void OnSubDevChanged(uint devid);
+    void OnDeviceOpenReturn(int code);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void OnDelayLoading() override;
+
+private:
+    void BuildForm();
+    void ResetRecord();
+    void LoadDevice(IVMSDataDEV* device);
+    void LoadSearchAnswer(IVMSData* record);
+    void StartSpinner();
+    void StopSpinner();
+    QString StreamUser() const;
+    QString StreamPassword() const;
+    // Fetches the device's stream key through the CGI (worker thread).
+    void FetchStreamKey(QString cgiUrl);
+
+    RefPtr<IVMSData> m_record;
+    RefPtr<IVMSDataDEV> m_device; // device of the record (a copy the worker may update)
+    QString m_titleBase;
+    QString m_user;
+    QString m_pwd;
+    uint32_t m_pendingSearchId = 0;
+    int m_channelPos = -1;
+    int m_stream = -1;
+    bool m_cloudLogin = false;
+    uint32_t m_deviceId = 0;
+    int m_presetChannel = 0;
+    QString m_deviceUrl; // with user information, for the worker
+    QString m_accessKey;
+    QString m_defaultKey; // the installation's, read on the GUI thread
+    QString m_streamAddress;
+    bool m_filling = false;
+    QPointer<ZODUD::BusyLoading> m_spinner;
+    int m_waitTimer = 0;
+    std::unique_ptr<CJXChannelsName> m_channelNames;
+    bool m_keepTitle = false;
+
+    ZODUD::VideoDisplayPanel* m_panel = nullptr;
+    QLabel* m_labelUserName = nullptr;
+    QLineEdit* m_lineEditUserName = nullptr;
+    QLabel* m_labelPassword = nullptr;
+    QLineEdit* m_lineEditPassword = nullptr;
+    QPushButton* m_btnLogin = nullptr;
+    QWidget* m_widgetView = nullptr;
+    QRadioButton* m_radiobuttonMainStream = nullptr;
+    QRadioButton* m_radiobuttonSubStream = nullptr;
+    QComboBox* m_comboBoxChannel = nullptr;
+    QLabel* m_labelTips = nullptr;
+};
