@@ -23,5 +23,6 @@ struct DevsimOptions
     int lockSeconds = 60;
     int installMs = 1500;
     int rebootMs = 1000;
-    QString cloudVersion; // a newer version the cloud offers, empty for none
+    QString cloudVersion;    // a newer version the cloud offers, empty for none
+    bool embeddedWeb = true; // the web page works without a plug-in (flags of /js/Common.js)
 };

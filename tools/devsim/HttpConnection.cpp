@@ -121,6 +121,8 @@ void HttpConnection::Dispatch()
         HandleControl();
     } else if (path == kLivePath) {
         HandleLive();
+    } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
+        Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
         SendText(405, "POST only");
     } else if (path == kUpgradePath) {

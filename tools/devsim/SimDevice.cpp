@@ -370,6 +370,22 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
     return answer;
 }
 
+HttpAnswer SimDevice::HandleWebFile(const QByteArray& path) const
+{
+    HttpAnswer http;
+    if (path == "/js/Common.js") {
+        http.contentType = "application/javascript";
+        http.body = "var Common = {isFreePlugin: " + QByteArray(m_options.embeddedWeb ? "!0" : "!1") +
+                    ", isEmbed: " + QByteArray(m_options.embeddedWeb ? "true" : "false") + "};\n";
+        return http;
+    }
+    http.contentType = "text/html; charset=utf-8";
+    http.body = "<!DOCTYPE html><html><head><title>devsim</title></head><body><p>" +
+                QByteArray(path == "/autologin.html" ? "automatic log-in" : "device") + " page of " +
+                m_options.model.toHtmlEscaped().toUtf8() + "</p></body></html>\n";
+    return http;
+}
+
 HttpAnswer SimDevice::HandleUpgrade(const QByteArray& image, const QByteArray& authorization)
 {
     HttpAnswer http;

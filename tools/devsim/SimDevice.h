@@ -30,6 +30,9 @@ public:
     SimDevice(const DevsimOptions& options, int index, QObject* parent = nullptr);
 
     HttpAnswer HandleCgi(const QByteArray& body, const QString& peer);
+    // The device's web page files: "/", "/js/Common.js" (with the isFreePlugin and isEmbed flags) and
+    // "/autologin.html". They hold nothing secret and need no log-in.
+    HttpAnswer HandleWebFile(const QByteArray& path) const;
     HttpAnswer HandleUpgrade(const QByteArray& image, const QByteArray& authorization);
     // 0 when the Basic authorisation header names the device's user and password, else the log-in code.
     int CheckBasic(const QByteArray& authorization);

@@ -80,6 +80,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("ms")},
         {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
          QStringLiteral("text")},
+        {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -113,6 +114,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("make-firmware", makeFirmware);
     text("firmware-version", firmwareVersion);
     corruptFirmware = parser.isSet(QStringLiteral("corrupt"));
+    options.embeddedWeb = !parser.isSet(QStringLiteral("web-plugin"));
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
            number("channels", options.channels) && number("count", options.count) &&

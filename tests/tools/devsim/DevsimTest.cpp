@@ -177,3 +177,12 @@ TEST_F(DevsimTest, LiveEndpointChecksCredentialsChannelAndStream)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(body.at(i * 188), '\x47') << "transport stream packet " << i;
 }
+
+TEST_F(DevsimTest, WebPageFilesCarryTheEmbedFlag)
+{
+    QByteArray body;
+    EXPECT_EQ(Get(m_devsim.httpPort(), "/js/Common.js", QByteArray(), 0, &body), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(body.contains("isEmbed: true"));
+    EXPECT_EQ(Get(m_devsim.httpPort(), "/autologin.html", QByteArray(), 0, &body), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(body.contains("<html>"));
+}
