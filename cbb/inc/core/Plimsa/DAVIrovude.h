@@ -10,8 +10,12 @@
 #include <functional>
 #include <vector>
 
+class IVMSData;
+class IVMSDataDEV;
 class QComboBox;
+class QDateTime;
 class QWidget;
+struct JXPlayerHandle;
 
 // Strength of a password: 0 breaks the rule, then weak, middle, strong.
 enum PASSWORD_LEVEL : int {
@@ -80,6 +84,43 @@ public:
     static int getLocalChar(const QString& text, char* buffer, int size);
     static bool CheckDiskFreeSpace(const QString& folder, qint64 bytes);
     static qint64 getGBtoByte(int gigabytes);
+
+    // --- saved media: folders, names and write locators ---
+    // A name from outside (device, channel) made safe as one path component: no separators, "..",
+    // control characters, "&" or "="; "_" when nothing usable is left.
+    static QString SanitizeName(const QString& name);
+    // Folder of snapshots below the picture folder: kind 0 live, 1 playback, 2 local player; the device
+    // folder follows when deviceId is not 0 ("Live/12").
+    static QString GetSnapshotPath(int kind, uint32_t deviceId, int channel);
+    // "D<device>-CH<nn>-S<stream>[-yyyyMMdd-HHmmss[-zzz]]": isRecord false adds milliseconds so that two
+    // snapshots of one second differ; withDevice false leaves the device part out.
+    static QString getSaveFileName(uint32_t deviceId, int channelIndex, int stream, const QDateTime& time,
+                                   bool isRecord, bool withDevice, bool withTime);
+    // The same for a channel record (device channel or group item); withName puts its name in front.
+    static QString getSaveFileName(const IVMSData* channel, const QDateTime& time, bool isRecord,
+                                   bool withName, bool withTime);
+    // "filew://local/type=rec|pic&format=..[&time=..]&pathname=<folder>": the configured record or
+    // picture folder with the device's sub-folder; pathname is always the last item.
+    static QString getSaveUrl(bool isRecord, uint32_t deviceId, uint32_t channelId, int packSeconds,
+                              int reserved);
+    // Picture locator into the given folder.
+    static QString getSaveUrlSmart(const QString& folder, uint32_t deviceId, int reserved, int packSeconds,
+                                   int reserved2);
+    // Configured folders (the data folder's "Record" / "Picture" when none is set).
+    static QString GetRecordFolder();
+    static QString GetPictureFolder();
+    // Predefined split (window count) for n windows, at most max.
+    static int getDefaultWndSplit(int windows, int max);
+    static QString GetCGIUrl(const IVMSDataDEV* device);
+    // Channel index (0-based) beyond the device's analog channels.
+    static bool CheckIsDigitChannel(const IVMSDataDEV* device, int channelIndex);
+
+    // --- player settings from the video options; each answers the player's result ---
+    static int SetEnableHWDecoder(JXPlayerHandle* player);
+    static int SetDisplayScale(JXPlayerHandle* player);
+    // The player draws no smart rules and has one play mode: these accept the call and change nothing.
+    static int SetShowSmart(JXPlayerHandle* player);
+    static int SetPlayMode(JXPlayerHandle* player);
 
     // --- security and identity ---
     static PASSWORD_LEVEL checkPasswordFormat(const QString& password);
