@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -95,8 +96,11 @@ public:
     {
         if (exchange->IsDone())
             return;
-        if (!m_manager)
+        if (!m_manager) {
             m_manager = new QNetworkAccessManager(this);
+            // Devices sit on the local network: a proxy from the environment must not see their traffic.
+            m_manager->setProxy(QNetworkProxy::NoProxy);
+        }
 
         QUrl target = exchange->url;
         QNetworkRequest request;
