@@ -1,12 +1,9 @@
 #pragma once
 
+#include "JXBase/JXBaseError.h"
+
 #include <QByteArray>
 #include <QString>
-
-// Codes of the sockets beside those of JXBaseError.h.
-constexpr int kJXErrConnect = -20;     // refused, host not found, reset or closed before the answer ended
-constexpr int kJXErrCertChanged = -21; // the peer shows another certificate than the one trusted before
-constexpr int kJXErrTls = -22;         // the TLS handshake failed
 
 // TCP connection settings shared by the sockets of the base library. Devices use self-signed certificates:
 // a certificate that no authority vouches for is trusted on first use for its host and port, kept in the

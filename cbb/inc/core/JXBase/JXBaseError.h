@@ -10,3 +10,6 @@ constexpr int kJXErrNotFound = -5; // no such object or node
 constexpr int kJXErrIO = -6;       // a file could not be read or written
 constexpr int kJXErrCrypto = -7;   // the cipher refused the data (wrong key, bad padding)
 constexpr int kJXErrSize = -8;     // output buffer too small or input too large
+constexpr int kJXErrConnect = -20;     // refused, host not found, reset or closed before the answer ended
+constexpr int kJXErrCertChanged = -21; // the peer shows another certificate than the one trusted before
+constexpr int kJXErrTls = -22;         // the TLS handshake failed
