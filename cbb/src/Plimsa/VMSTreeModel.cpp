@@ -1,14 +1,9 @@
 #include "Plimsa/VMSTreeModel.h"
 
-#include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSDataGRP.h"
-#include "Dovrel/IVMSDataGRPItem.h"
-#include "Dovrel/IVMSDataHIR.h"
-#include "Dovrel/IVMSDataPanelVIEW.h"
-#include "JXBase/RefPtr.h"
+#include "VMSRecordText.h"
 
-#include <QJsonObject>
+#include "Dovrel/IVMSDataHIR.h"
+#include "JXBase/RefPtr.h"
 
 #include <vector>
 
@@ -225,22 +220,7 @@ Qt::ItemFlags VMSTreeModel::flags(const QModelIndex& index) const
 
 QString VMSTreeModel::RecordText(const IVMSData* record) const
 {
-    if (!record)
-        return QString();
-    if (auto* group = dynamic_cast<const IVMSDataGRP*>(record))
-        return group->GetName();
-    if (auto* item = dynamic_cast<const IVMSDataGRPItem*>(record))
-        return item->GetName();
-    if (auto* device = dynamic_cast<const IVMSDataDEV*>(record))
-        return device->GetName();
-    if (auto* channel = dynamic_cast<const IVMSDataCHN*>(record))
-        return channel->GetChnName();
-    if (auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(record))
-        return view->GetName();
-    // Other kinds keep their name under the common JSON key.
-    QJsonObject node;
-    const_cast<IVMSData*>(record)->Exchange(node, true);
-    return node.value(QStringLiteral("name")).toString();
+    return VMSRecordText(record);
 }
 
 QVariant VMSTreeModel::NodeIcon(const IVMSDataHIR* node) const

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Plimsa/VMSTreeView.h"
+
+// Tree of channel groups with their video items (mask 16) and alarm-input items (mask 32). Drags carry a
+// PreviewDragDropMSg: a whole group, or one video or alarm-input item with its group.
+class GroupTreeView : public VMSTreeView
+{
+    Q_OBJECT
+public:
+    static constexpr int kShowVideo = 16;
+    static constexpr int kShowAlarm = 32;
+
+    explicit GroupTreeView(QWidget* parent = nullptr);
+
+    // Item mask (16, 32, 48); 0 and 1 keep their widget meaning (hide / show).
+    void setVisible(int mask);
+    void setVisible(bool visible) override { VMSTreeView::setVisible(visible); }
+    // 1 group, 4 video item, 8 alarm-input item.
+    int getItemType(const QModelIndex& index) const { return getItemKind(index); }
+    IVMSData* GetItemBindingData(const QStandardItem* item) const { return getItemData(item); }
+    QStandardItem* getItemByObjId(uint32_t groupId, uint32_t itemId, uint32_t objectType) const;
+    void setItemCheckState(uint32_t groupId, uint32_t itemId, Qt::CheckState state);
+    using VMSTreeView::setItemCheckState;
+    // Play status of a video item, kept at kPlayRole for delegates.
+    void setItemPlayStatus(uint32_t groupId, uint32_t itemId, int status);
+    void setRtspVisible(bool visible) { hideRtsp(!visible); }
+    void setDragGroupEnabled(bool enabled) { m_dragGroups = enabled; }
+
+    JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
+
+    static constexpr int kPlayRole = Qt::UserRole + 2;
+
+protected:
+    void addChildren(QStandardItem* row, IVMSData* record) override;
+    int topKind() const override { return KindGroup; }
+
+private:
+    bool m_dragGroups = true;
+};

@@ -1,0 +1,93 @@
+#include "Plimsa/GroupTreeView.h"
+
+#include "Plimsa/PreviewDragDropMSg.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+
+#include <QStandardItem>
+#include <QStandardItemModel>
+
+GroupTreeView::GroupTreeView(QWidget* parent) : VMSTreeView(parent)
+{
+    setItemType(kShowVideo);
+}
+
+void GroupTreeView::setVisible(int mask)
+{
+    if (mask == 0 || mask == 1) {
+        VMSTreeView::setVisible(mask == 1);
+        return;
+    }
+    setItemType(mask);
+}
+
+void GroupTreeView::addChildren(QStandardItem* row, IVMSData* record)
+{
+    auto* group = dynamic_cast<IVMSDataGRP*>(record);
+    if (!group)
+        return;
+    if (itemTypeMask() & kShowVideo) {
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+            if (item && IsRtspHidden() && item->GetProtocolType() == VMS_STREAM_RTSP)
+                continue;
+            if (QStandardItem* child = createItem(item, KindVideo))
+                row->appendRow(child);
+        }
+    }
+    if (itemTypeMask() & kShowAlarm) {
+        for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
+            if (QStandardItem* child = createItem(group->GetAlarmInItemByIndex(i), KindAlarmIn))
+                row->appendRow(child);
+        }
+    }
+}
+
+QStandardItem* GroupTreeView::getItemByObjId(uint32_t groupId, uint32_t itemId, uint32_t objectType) const
+{
+    for (int row = 0; row < getModel()->rowCount(); ++row) {
+        QStandardItem* top = getModel()->item(row);
+        const IVMSData* group = getItemData(top);
+        if (!group || group->GetID() != groupId)
+            continue;
+        for (int child = 0; child < top->rowCount(); ++child) {
+            const IVMSData* data = getItemData(top->child(child));
+            if (data && data->GetID() == itemId && data->GetObjectID() == objectType)
+                return top->child(child);
+        }
+    }
+    return nullptr;
+}
+
+void GroupTreeView::setItemCheckState(uint32_t groupId, uint32_t itemId, Qt::CheckState state)
+{
+    VMSTreeView::setItemCheckState(getItemByObjId(groupId, itemId, VMS_OBJ_GRP_VIDEO_ITEM), state);
+}
+
+void GroupTreeView::setItemPlayStatus(uint32_t groupId, uint32_t itemId, int status)
+{
+    if (QStandardItem* item = getItemByObjId(groupId, itemId, VMS_OBJ_GRP_VIDEO_ITEM))
+        item->setData(status, kPlayRole);
+}
+
+JXCDragDropMessage* GroupTreeView::GenerateDragMessage(const QModelIndex& index)
+{
+    const IVMSData* record = getItemData(index);
+    if (!record)
+        return nullptr;
+    const int kind = getItemKind(index);
+    if (kind == KindGroup && !m_dragGroups)
+        return nullptr;
+    auto* message = new PreviewDragDropMSg();
+    if (kind == KindGroup) {
+        message->SetSourceType(PreviewDragDropMSg::Group);
+        message->SetGroupId(record->GetID());
+        message->SetIDs({record->GetID()});
+    } else {
+        message->SetSourceType(kind == KindVideo ? PreviewDragDropMSg::VideoItems
+                                                 : PreviewDragDropMSg::AlarmInItems);
+        message->SetGroupId(record->GetRelateDataID(VMS_OBJ_GRP));
+        message->SetIDs({record->GetID()});
+    }
+    return message;
+}

@@ -1,0 +1,35 @@
+#include "VMSRecordText.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSDataIPSCHN.h"
+#include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+
+#include <QJsonObject>
+
+QString VMSRecordText(const IVMSData* record)
+{
+    if (!record)
+        return QString();
+    if (auto* group = dynamic_cast<const IVMSDataGRP*>(record))
+        return group->GetName();
+    if (auto* item = dynamic_cast<const IVMSDataGRPItem*>(record))
+        return item->GetName();
+    if (auto* device = dynamic_cast<const IVMSDataDEV*>(record))
+        return device->GetName();
+    if (auto* channel = dynamic_cast<const IVMSDataCHN*>(record))
+        return channel->GetChnName();
+    if (auto* port = dynamic_cast<const IVMSDataPORT*>(record))
+        return port->GetPortName();
+    if (auto* ips = dynamic_cast<const IVMSDataIPSCHN*>(record))
+        return ips->GetChnName();
+    if (auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(record))
+        return view->GetName();
+    // Other kinds keep their name under the common JSON key.
+    QJsonObject node;
+    const_cast<IVMSData*>(record)->Exchange(node, true);
+    return node.value(QStringLiteral("name")).toString();
+}
