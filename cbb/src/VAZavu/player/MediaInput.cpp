@@ -75,6 +75,7 @@ int BuildSourceSpec(const QByteArray& address, MediaSourceSpec* out)
         return JXPLAYER_ERR_UNSUPPORTED;
     out->url = BuildLiveHttpUrl(media);
     out->deviceStream = true;
+    out->format = "mpegts"; // the device protocol serves MPEG-TS; probing it would wait for ~1 MB
     if (!media.user.isEmpty()) {
         const QByteArray credentials = (media.user + ':' + media.password).toUtf8().toBase64();
         out->headers = "Authorization: Basic " + credentials + "\r\n";
@@ -161,10 +162,13 @@ int MediaInput::Open(const MediaSourceSpec& spec, int timeoutMs)
         av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationUs, 0);
         av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
         av_dict_set(&options, "fflags", "nobuffer", 0);
+        av_dict_set_int(&options, "fpsprobesize", 0, 0); // no frame-rate guess: pictures go out as they come
     }
     ArmDeadline(timeoutMs);
     const QByteArray url = spec.url.toUtf8();
-    int rc = avformat_open_input(&m_context, url.constData(), nullptr, &options);
+    const AVInputFormat* format =
+        spec.format.isEmpty() ? nullptr : av_find_input_format(spec.format.constData());
+    int rc = avformat_open_input(&m_context, url.constData(), format, &options);
     av_dict_free(&options);
     if (rc < 0) {
         // avformat_open_input frees the context on failure

@@ -17,6 +17,7 @@ struct MediaSourceSpec
     bool live = true;   // paced by the source; a file is paced by its time stamps
     bool rtsp = false;
     bool deviceStream = false; // "tovi" live stream (stream switching possible)
+    QByteArray format;         // container known in advance (no probing of the first bytes), or empty
 };
 
 // 0, JXPLAYER_ERR_UNSUPPORTED for a scheme the player does not read, JXPLAYER_ERR_ARGUMENT otherwise.

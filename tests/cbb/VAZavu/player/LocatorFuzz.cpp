@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParseMediaAddress(text, &address);
     ReplaceStreamNumber(text, 2);
     RedactAddress(QString::fromUtf8(text));
-    for (const QByteArray& prefix : {QByteArray("filew://local/type=rec&format=mp4&pathname=/base&filename="),
-                                     QByteArray()}) {
+    for (const QByteArray& prefix :
+         {QByteArray("filew://local/type=rec&format=mp4&pathname=/base&filename="), QByteArray()}) {
         LocalLocator locator;
         if (ParseLocalLocator(prefix + text, &locator) != 0 || !locator.write)
             continue;

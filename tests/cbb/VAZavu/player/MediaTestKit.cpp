@@ -226,6 +226,7 @@ void TsHttpServer::HandleRequest(QTcpSocket* socket, Client& client)
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n");
     client.clip = m_clips.value(stream);
     client.streaming = true;
+    client.clock.start();
 }
 
 void TsHttpServer::OnTick()
@@ -234,11 +235,14 @@ void TsHttpServer::OnTick()
         Client& client = it.value();
         if (!client.streaming || client.clip.isEmpty())
             continue;
-        const qint64 perTick =
-            qint64(double(client.clip.size()) * kTickMs / (m_clipSeconds * 1000.0) * m_pace);
-        const qint64 chunk = (perTick / 188 + 1) * 188; // whole transport packets
+        const double bytesPerMs = double(client.clip.size()) / (m_clipSeconds * 1000.0) * m_pace;
+        const qint64 due = qint64(bytesPerMs * double(client.clock.elapsed() + kTickMs)) - client.sent;
+        if (due <= 0)
+            continue;
+        const qint64 chunk = (due / 188 + 1) * 188; // whole transport packets
         QByteArray bytes = client.clip.mid(client.offset, chunk);
         client.offset += bytes.size();
+        client.sent += bytes.size();
         if (client.offset >= client.clip.size())
             client.offset = 0;
         if (m_corruptEvery > 0 && ++client.chunks % m_corruptEvery == 0) {

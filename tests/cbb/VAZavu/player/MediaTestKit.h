@@ -3,6 +3,7 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -110,6 +111,8 @@ private:
         QByteArray request;
         QByteArray clip;
         qint64 offset = 0;
+        qint64 sent = 0;
+        QElapsedTimer clock; // paces by elapsed time, so late timer ticks catch up
         int chunks = 0;
         bool streaming = false;
     };

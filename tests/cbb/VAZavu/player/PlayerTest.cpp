@@ -81,6 +81,21 @@ TEST_F(PlayerHttpTest, PlaysLiveStreamWithBasicAuthentication)
                                 kWaitMs));
 }
 
+TEST_F(PlayerHttpTest, DisplayScaleModesShapeThePicture)
+{
+    PlayerRig rig(QSize(320, 180));
+    ASSERT_EQ(0, JXPlayerSetDisplayScale(rig.player, JXPLAYER_SCALE_STRETCH, 1.0f));
+    ASSERT_EQ(0, rig.Play(server.Address("admin", "p@ss&w:rd")));
+    ASSERT_TRUE(rig.WaitFrames(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.sink.Last().size() == QSize(320, 180); }, kWaitMs));
+    ASSERT_EQ(0, JXPlayerSetDisplayScale(rig.player, JXPLAYER_SCALE_RATIO, 16.0f / 9.0f));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.sink.Last().size() == QSize(320, 180); }, kWaitMs));
+    ASSERT_EQ(0, JXPlayerSetDisplayScale(rig.player, JXPLAYER_SCALE_NATIVE, 1.0f));
+    // 320x240 does not fit 320x180: fitted with its own aspect ratio
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.sink.Last().size() == QSize(240, 180); }, kWaitMs));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerSetDisplayScale(rig.player, JXPLAYER_SCALE_RATIO, 0.0f));
+}
+
 TEST_F(PlayerHttpTest, WrongPasswordReportsLoginFailureAndStops)
 {
     PlayerRig rig;
