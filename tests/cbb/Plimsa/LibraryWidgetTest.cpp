@@ -1,0 +1,129 @@
+#include "Plimsa/CAboutDlg.h"
+#include "Plimsa/CLogout.h"
+#include "Plimsa/ComboBox.h"
+#include "Plimsa/DlgRightBottomMessage.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/PasswordEdit.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/TableWidget.h"
+#include "Plimsa/TreeComboBox.h"
+#include "Plimsa/UxEvent.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(LibraryWidgetTest, UxEventReleasesARecordNobodyTook)
+{
+    RefPtr<IVMSData> device(VMSCreateObject(VMS_OBJ_DEV));
+    device->AddRef(); // the poster's reference
+    {
+        UxEvent lost(UxEvent::kTypeRecord, device.get());
+        EXPECT_EQ(lost.type(), QEvent::Type(1));
+    }
+    EXPECT_EQ(device->GetRef(), 1);
+
+    device->AddRef();
+    UxEvent taken(UxEvent::kTypeRecord, device.get());
+    IVMSData* record = taken.GetData();
+    taken.SetData(nullptr);
+    record->Release();
+    EXPECT_EQ(device->GetRef(), 1);
+}
+
+TEST(LibraryWidgetTest, ComboBoxAnswersRole256WithTheLocationValue)
+{
+    ComboBox box;
+    box.addItem(QStringLiteral("Left"));
+    box.setItemData(0, 7, ComboBox::kLocationRole);
+    box.addItem(QStringLiteral("Right"), 3);
+    EXPECT_EQ(box.itemData(0, Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(box.itemData(1, Qt::UserRole).toInt(), 3);
+}
+
+TEST(LibraryWidgetTest, TableWidgetHeaderChecksRowsAndFollowsThem)
+{
+    TableWidget table;
+    table.createColumn(QString(), 200);
+    table.createColumn(QStringLiteral("Name"), 120);
+    EXPECT_EQ(table.columnCount(), 2);
+    EXPECT_EQ(table.columnWidth(0), 200);
+    std::vector<RefPtr<IVMSData>> records;
+    for (int row = 0; row < 2; ++row) {
+        table.insertRow(row);
+        records.emplace_back(VMSCreateObject(VMS_OBJ_DEV));
+        table.SetItemData(row, records.back().get());
+    }
+    EXPECT_EQ(table.GetItemData(1), records[1].get());
+
+    QSignalSpy selection(&table, &TableWidget::rowSelectionChanged);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QTest::mouseClick(table.GetHeader()->viewport(), Qt::LeftButton, {},
+                      table.GetHeader()->CheckBoxRect().center());
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).toInt(), -1);
+    EXPECT_EQ(table.item(1, 0)->checkState(), Qt::Checked);
+
+    table.item(0, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(table.GetHeader()->checkedState(), 1);
+}
+
+TEST(LibraryWidgetTest, ExitNeedsTheVerifiedPasswordWhenAsked)
+{
+    CLogout logout;
+    logout.SetLogoutNeedPassword(true);
+    logout.exec(ZODUD::ShowModeless);
+    logout.OnConfirm(); // no verifier: refused
+    EXPECT_EQ(logout.result(), 0);
+    EXPECT_FALSE(logout.GetErrorText().isEmpty());
+
+    logout.SetPasswordVerifier(
+        [](const QString& password) { return password == QLatin1String("Secret#2024"); });
+    logout.GetPasswordEdit()->setText(QStringLiteral("wrong"));
+    logout.OnConfirm();
+    EXPECT_EQ(logout.result(), 0);
+    logout.GetPasswordEdit()->setText(QStringLiteral("Secret#2024"));
+    logout.OnConfirm();
+    EXPECT_EQ(logout.result(), 1);
+
+    CLogout plain;
+    plain.exec(ZODUD::ShowModeless);
+    plain.OnConfirm();
+    EXPECT_EQ(plain.result(), 1);
+}
+
+TEST(LibraryWidgetTest, SmallDialogs)
+{
+    FolderMessageBox box(QStringLiteral("saved"), QStringLiteral("/nonexistent/folder"));
+    EXPECT_EQ(box.GetText(), "saved");
+    EXPECT_FALSE(box.OpenFolder());
+
+    CAboutDlg about;
+    about.onCheckFinished(about.CheckUpgrade(nullptr));
+    EXPECT_FALSE(about.GetUpgradeText().isEmpty());
+
+    DlgRightBottomMessage::GetInstance()->ShowMessage(QStringLiteral("t"), QStringLiteral("text"), 0);
+    EXPECT_EQ(DlgRightBottomMessage::GetInstance()->GetText(), "text");
+    DlgRightBottomMessage::ReleaseDlgRigthBottomMessage();
+    EXPECT_FALSE(DlgRightBottomMessage::HasInstance());
+}
+
+TEST(LibraryWidgetTest, TreeComboBoxPicksAChildRow)
+{
+    QStandardItemModel model;
+    auto* plans = new QStandardItem(QStringLiteral("Plans"));
+    plans->appendRow(new QStandardItem(QStringLiteral("Night")));
+    model.appendRow(plans);
+    TreeComboBox box;
+    box.setModel(&model);
+    QSignalSpy changed(&box, &TreeComboBox::SignalCurrentChanged);
+    box.SetCurrentIndex(model.index(0, 0, model.index(0, 0)));
+    EXPECT_EQ(box.currentText(), "Night");
+    EXPECT_EQ(box.CurrentModelIndex(), model.index(0, 0, model.index(0, 0)));
+    EXPECT_EQ(changed.count(), 1);
+}
