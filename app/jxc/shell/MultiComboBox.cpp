@@ -6,8 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 
-namespace
-{
+namespace {
 constexpr char kSelectAllKey[] = "K6198_SelectAll";
 constexpr char kSeparator[] = ",";
 
@@ -27,7 +26,8 @@ QStandardItem* MakeRow(const QString& text, const QVariant& data, Qt::CheckState
 } // namespace
 
 MultiComboBox::MultiComboBox(QWidget* parent, bool withSelectAll)
-    : QComboBox(parent), m_view(new QListView(this)), m_edit(new QLineEdit(this)), m_withSelectAll(withSelectAll)
+    : QComboBox(parent), m_view(new QListView(this)), m_edit(new QLineEdit(this)),
+      m_withSelectAll(withSelectAll)
 {
     m_view->installEventFilter(this);
     m_edit->setReadOnly(true);

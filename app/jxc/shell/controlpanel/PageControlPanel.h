@@ -13,11 +13,10 @@ class CJXString;
 class IVMSData;
 class PageCommonSettings;
 class PagePreview;
-class SubPreviewButton;
+class PanelPreviewButton;
 class VMSAppEvent;
 
-namespace Ui
-{
+namespace Ui {
 class PageControlPanel;
 }
 
@@ -74,7 +73,7 @@ public:
     int GetPreviewPageCount() const { return m_previewPages.size(); }
     void ExitAllFullScreen();
     // The view button of a preview-screen id, or null.
-    SubPreviewButton* GetPreviewButton(int screenId) const;
+    PanelPreviewButton* GetPreviewButton(int screenId) const;
 
     int OnApplyPermissionRoles() override;
     int OnDataInitEvent(VMSAppEvent* event) override;
@@ -118,7 +117,7 @@ private:
     Ui::PageControlPanel* m_ui;
     QMap<int, QWidget*> m_pages;
     QMap<int, PagePreview*> m_previewPages;
-    std::map<int, SubPreviewButton*> m_previewButtons;
+    std::map<int, PanelPreviewButton*> m_previewButtons;
     QSet<QWidget*> m_pageSet;
     PageCommonSettings* m_settings = nullptr;
 };

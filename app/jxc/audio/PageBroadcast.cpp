@@ -1,0 +1,9 @@
+#include "audio/PageBroadcast.h"
+
+#include "shell/controlpanel/PlaceholderNote.h"
+
+PageBroadcast::PageBroadcast(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
+{
+    setObjectName(QStringLiteral("PageBroadcast"));
+    PlaceholderNote::Install(this, "K9290_Broadcast_Broadcast");
+}

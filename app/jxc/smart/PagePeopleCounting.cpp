@@ -1,0 +1,9 @@
+#include "smart/PagePeopleCounting.h"
+
+#include "shell/controlpanel/PlaceholderNote.h"
+
+PagePeopleCounting::PagePeopleCounting(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
+{
+    setObjectName(QStringLiteral("PagePeopleCounting"));
+    PlaceholderNote::Install(this, "K9530_PeopleCounting");
+}
