@@ -78,8 +78,13 @@ int CLocalServer::Open()
     m_events.Start();
     m_probeAnswers.Start();
     const int result = RunOnServer([this] { return OpenOnServer(); });
-    if (result != JXC_OK)
+    if (result != JXC_OK) {
         Close();
+        return result;
+    }
+    m_watcher = std::make_unique<DeviceWatcher>([this](IVMSList* devices) { All(VMS_OBJ_DEV, devices); },
+                                                [this](IVMSData* status) { ReportDeviceStatus(status); });
+    m_watcher->Start();
     return result;
 }
 
@@ -180,6 +185,8 @@ int CLocalServer::LoadRecords()
 
 void CLocalServer::Close()
 {
+    if (m_watcher)
+        m_watcher->Stop();
     m_closing = true;
     {
         std::lock_guard<std::mutex> lock(m_probeGate->mutex);

@@ -6,6 +6,7 @@
 #include "CSecretCipher.h"
 #include "CStoreDatabase.h"
 #include "CWorkThread.h"
+#include "status/DeviceWatcher.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 
@@ -129,4 +130,6 @@ private:
         CCallbackBus* bus = nullptr;
     };
     std::shared_ptr<ProbeGate> m_probeGate;
+    // Probes the stored devices and reports their state changes.
+    std::unique_ptr<DeviceWatcher> m_watcher;
 };

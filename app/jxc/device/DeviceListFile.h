@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class IVMSList;
+
+// One device read from a device-list file, before it becomes a device record.
+struct DeviceImportRecord
+{
+    QString name;
+    QString address;
+    QString cloudId;
+    QString user;
+    QString password;
+    QString verifyCode;
+    QString account;
+    QString accountPassword;
+    QString accessKey;
+    QString accessUrl;
+    int port = 0;
+    int protocol = 0; // 0 private, 1 ONVIF
+    int source = 0;   // 1 the JSON list, 0 the older XML list
+    int addressMode = 1;
+    int cloudLoginType = 0;
+};
+
+// Device-list files: the JSON list ("cfg", written and read) and the older XML list (read only). The
+// JSON list keeps each password and key protected under a key derived from the first element of its pair.
+namespace DeviceListFile
+{
+constexpr int kBatchSize = 300;
+
+// {"table": [...]} of the devices of the list (suite servers left out).
+QByteArray BuildJsonList(IVMSList* devices);
+// Writes the file readable by its owner only. 0, or a negative code.
+int WriteListFile(const QString& path, const QByteArray& content);
+// False when the file cannot be read or does not parse; records gains one entry per accepted device.
+bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records);
+bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records);
+// Device records for up to kBatchSize records from the front (cloud configurations read from the list).
+IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudConfigs);
+
+QString Protect(const QString& keySource, const QString& clear);
+QString Open(const QString& keySource, const QString& protectedText);
+} // namespace DeviceListFile

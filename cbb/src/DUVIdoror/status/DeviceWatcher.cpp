@@ -1,0 +1,210 @@
+#include "DeviceWatcher.h"
+
+#include "DUVIdoror/JXCDeviceWatch.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "ZOZizIRI/CgiClient.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <atomic>
+#include <set>
+
+namespace
+{
+constexpr int kMinPeriodMs = 100;
+std::atomic<int> g_periodMs{kJXCDeviceWatchPeriodMs};
+const QString kCgiPath = QStringLiteral("/wmkcgi/");
+
+int64_t NowMs()
+{
+    static QElapsedTimer* clock = [] {
+        auto* timer = new QElapsedTimer();
+        timer->start();
+        return timer;
+    }();
+    return clock->elapsed();
+}
+
+bool Watched(const IVMSDataDEV* device)
+{
+    return device->GetType() != VMS_DEV_RECORD_SERVER && device->GetType() != VMS_DEV_EVENT_SERVER &&
+           device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
+           device->IsActived() &&
+           (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi"));
+}
+
+// What makes a new probe due at once when it changes.
+QString KeyOf(const IVMSDataDEV* device)
+{
+    return QStringList{DeviceWatcher::ProbeAddress(device), device->GetUser(), device->GetPwd(),
+                       QString::number(device->GetManaulDisc()), QString::number(device->GetReLogin())}
+        .join(QChar(0x1F));
+}
+} // namespace
+
+void JXCSetDeviceWatchPeriod(int periodMs)
+{
+    g_periodMs = qMax(kMinPeriodMs, periodMs);
+}
+
+int JXCGetDeviceWatchPeriod()
+{
+    return g_periodMs.load();
+}
+
+DeviceWatcher::DeviceWatcher(ReadDevices read, Report report)
+    : m_read(std::move(read)), m_report(std::move(report)), m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(kMaxProbes);
+}
+
+DeviceWatcher::~DeviceWatcher()
+{
+    Stop();
+}
+
+QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
+{
+    if (!device || !Watched(device))
+        return QString();
+    QUrl url(device->GetCgiUrl());
+    if (device->GetCgiUrl().isEmpty()) {
+        if (device->GetAddress().isEmpty() || device->GetIPPort() == 0)
+            return QString();
+        url.setScheme(device->IsTls() ? QStringLiteral("https") : QStringLiteral("http"));
+        url.setHost(device->GetAddress());
+        url.setPort(device->GetIPPort());
+        url.setPath(kCgiPath);
+    }
+    url.setUserInfo(QString());
+    return url.isValid() ? url.toString() : QString();
+}
+
+void DeviceWatcher::Start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread.joinable())
+        return;
+    m_stopping = false;
+    m_thread = std::thread([this] { Loop(); });
+}
+
+void DeviceWatcher::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_wake.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    m_pool->waitForDone();
+}
+
+void DeviceWatcher::Loop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping) {
+        lock.unlock();
+        Tick(NowMs());
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(kTickMs), [this] { return m_stopping; });
+    }
+}
+
+void DeviceWatcher::Tick(int64_t now)
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    m_read(devices.get());
+    std::set<uint32_t> present;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
+        if (!device)
+            continue;
+        const QString address = ProbeAddress(device);
+        if (address.isEmpty())
+            continue;
+        const uint32_t id = device->GetID();
+        present.insert(id);
+        const QString key = KeyOf(device);
+        bool probe = false;
+        bool disconnected = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return;
+            Watch& watch = m_watches[id];
+            if (watch.running)
+                continue;
+            const bool changed = watch.key != key;
+            watch.key = key;
+            if (device->GetManaulDisc()) {
+                disconnected = changed || !watch.reported;
+            } else if (changed || watch.lastProbeMs < 0 || now - watch.lastProbeMs >= g_periodMs.load()) {
+                watch.running = true;
+                watch.lastProbeMs = now;
+                probe = true;
+            }
+        }
+        if (disconnected)
+            Publish(id, VMS_EVT_OFFLINE, 0);
+        if (probe) {
+            const QString user = device->GetUser();
+            const QString password = device->GetPwd();
+            m_pool->start([this, id, address, user, password] { Probe(id, address, user, password); });
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_watches.begin(); it != m_watches.end();) {
+        if (!present.count(it->first) && !it->second.running)
+            it = m_watches.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DeviceWatcher::Probe(uint32_t id, const QString& address, const QString& user, const QString& password)
+{
+    CgiClient client;
+    int result = client.Setup(address);
+    if (result == 0) {
+        client.SetCredentials(user, password);
+        CgiAnswer answer;
+        result = client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer, kProbeTimeoutMs);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_watches.find(id);
+        if (it != m_watches.end())
+            it->second.running = false;
+    }
+    if (result == 0)
+        Publish(id, VMS_EVT_ONLINE, 0);
+    else
+        Publish(id, VMS_EVT_OFFLINE, result);
+}
+
+void DeviceWatcher::Publish(uint32_t id, int type, int code)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return;
+        Watch& watch = m_watches[id];
+        if (watch.reported && watch.type == type && watch.code == code)
+            return;
+        watch.reported = true;
+        watch.type = type;
+        watch.code = code;
+    }
+    RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
+    status->SetDevice(id);
+    status->SetType(type);
+    status->SetCode(code);
+    m_report(status.get());
+}

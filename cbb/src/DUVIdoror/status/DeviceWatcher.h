@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class IVMSData;
+class IVMSDataDEV;
+class IVMSList;
+class QThreadPool;
+
+// Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
+// change of a device's state. Reading the devices and reporting go through the functions it is given, so
+// it knows nothing of the store.
+class DeviceWatcher
+{
+public:
+    using ReadDevices = std::function<void(IVMSList* devices)>;
+    using Report = std::function<void(IVMSData* status)>;
+
+    static constexpr int kTickMs = 100;
+    static constexpr int kProbeTimeoutMs = 2500;
+    static constexpr int kMaxProbes = 16;
+
+    DeviceWatcher(ReadDevices read, Report report);
+    ~DeviceWatcher();
+    DeviceWatcher(const DeviceWatcher&) = delete;
+    DeviceWatcher& operator=(const DeviceWatcher&) = delete;
+
+    void Start();
+    // Returns once no probe runs and nothing more is reported.
+    void Stop();
+
+    // The CGI address a device is probed on (without credentials); empty when it is not watched.
+    static QString ProbeAddress(const IVMSDataDEV* device);
+
+private:
+    struct Watch
+    {
+        QString key;
+        int64_t lastProbeMs = -1;
+        bool running = false;
+        int type = 0;
+        int code = 0;
+        bool reported = false;
+    };
+    void Loop();
+    void Tick(int64_t now);
+    void Probe(uint32_t id, const QString& address, const QString& user, const QString& password);
+    void Publish(uint32_t id, int type, int code);
+
+    ReadDevices m_read;
+    Report m_report;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::map<uint32_t, Watch> m_watches;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::thread m_thread;
+};
