@@ -7,6 +7,7 @@
 #include "device/DeviceFilterDialog.h"
 #include "device/DeviceListFile.h"
 #include "device/DevicePageRules.h"
+#include "device/DeviceRowDelegate.h"
 
 #include "shell/JXCDispatcher.h"
 #include "shell/ServerNotifyRouter.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -148,6 +150,19 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
     EXPECT_EQ(page.GetDeviceModel()->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString(),
               QStringLiteral("K0407_OnlineStat(1)"));
+    const QModelIndex status = page.GetDeviceProxy()->index(0, DeviceDataModel::ColOnline);
+    EXPECT_EQ(DeviceRowDelegate::StatusText(status), QStringLiteral("K0475_Online"));
+    // A picture of the page for people checking it by eye.
+    page.resize(1400, 600);
+    page.show();
+    page.GetFilterEdit()->setText(QStringLiteral("Gate"));
+    QTest::qWait(100);
+    const QImage shot = page.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QString::fromLocal8Bit(qgetenv("VMS_BUILD_DIR").isEmpty() ? QByteArray(VMS_BUILD_DIR_DEFAULT)
+                                                                         : qgetenv("VMS_BUILD_DIR")) +
+              QStringLiteral("/device-page.png"));
+    page.GetFilterEdit()->clear();
 
     const int http = sim.httpPort();
     const int https = sim.httpsPort();
