@@ -1,5 +1,7 @@
 #include "shell/controlpanel/PageControlPanelForm.h"
 
+#include "Plimsa/Customization.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,16 @@ QSpacerItem* FixedSpacer(int width, int height)
     return new QSpacerItem(width, height, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+// Lines in the theme's border colour, not the bright default of a sunken frame.
+void SubtleLine(QFrame* line)
+{
+    line->setFrameShadow(QFrame::Plain);
+    const QColor color =
+        ZODUD::Customization().GetUxColor(QStringLiteral("UX_WidgetBorder"), QColor(0x45, 0x45, 0x45));
+    // The program's sheet sets every widget's text colour; the line's own sheet wins over it.
+    line->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+}
+
 QLabel* MakeTitle(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
@@ -44,6 +56,7 @@ QFrame* MakeLine(QWidget* parent, const char* name)
     line->setObjectName(QLatin1String(name));
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
+    SubtleLine(line);
     return line;
 }
 
@@ -159,6 +172,7 @@ void PageControlPanel::setupUi(QWidget* form)
     widget_separator->setObjectName(QStringLiteral("widget_separator"));
     widget_separator->setFrameShape(QFrame::VLine);
     widget_separator->setFixedWidth(1);
+    SubtleLine(widget_separator);
 
     widget_right = new QWidget(widget_main);
     widget_right->setObjectName(QStringLiteral("widget_right"));
