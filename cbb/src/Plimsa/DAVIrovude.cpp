@@ -31,8 +31,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int kKeyBytes = 32;
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
@@ -42,7 +41,8 @@ constexpr int kStrongLength = 12;
 const char* const kInstallKeyFile = "/install.key";
 const char* const kAutostartFile = "/autostart/vmsclient.desktop";
 
-struct SharedState {
+struct SharedState
+{
     QMutex mutex;
     bool initialized = false;
     std::function<QString()> userProvider;
@@ -68,7 +68,8 @@ QByteArray InstallKey()
         const QByteArray key = file.readAll();
         if (key.size() == kKeyBytes)
             return key;
-        PlimsaLog::Warn("DAVIrovude::InstallKey", QStringLiteral("installation key damaged, making a new one"));
+        PlimsaLog::Warn("DAVIrovude::InstallKey",
+                        QStringLiteral("installation key damaged, making a new one"));
     }
     QByteArray key(kKeyBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1)
@@ -127,8 +128,8 @@ int DAVIrovude::copyDirectoryFiles(const QString& from, const QString& to, bool 
         return 0;
     QDir().mkpath(to);
     int copied = 0;
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         if (!SafeName(entry.fileName()) || entry.isSymLink())
             continue;
@@ -146,7 +147,8 @@ int DAVIrovude::copyDirectoryFiles(const QString& from, const QString& to, bool 
         if (QFile::copy(entry.filePath(), target))
             ++copied;
         else
-            PlimsaLog::Warn("DAVIrovude::copyDirectoryFiles", QStringLiteral("cannot copy %1").arg(entry.fileName()));
+            PlimsaLog::Warn("DAVIrovude::copyDirectoryFiles",
+                            QStringLiteral("cannot copy %1").arg(entry.fileName()));
     }
     return copied;
 }
@@ -171,8 +173,10 @@ QString DAVIrovude::initLanguage()
             delete translator;
         }
         translator = new VMSTranslator(QCoreApplication::instance());
-        if (!translator->LoadLanguage(LanguageCode(language)) && !translator->LoadLanguage(QStringLiteral("en")))
-            PlimsaLog::Warn("DAVIrovude::initLanguage", QStringLiteral("no translation file, showing key names"));
+        if (!translator->LoadLanguage(LanguageCode(language)) &&
+            !translator->LoadLanguage(QStringLiteral("en")))
+            PlimsaLog::Warn("DAVIrovude::initLanguage",
+                            QStringLiteral("no translation file, showing key names"));
         QCoreApplication::installTranslator(translator);
     }
     return language;
@@ -236,9 +240,10 @@ QString DAVIrovude::SetP2PClinetID(const QString& configName)
 {
     const QString name = QFileInfo(configName).fileName();
     const QString key = QStringLiteral("Cloud/ClientID");
-    const QString shipped = QSettings(GetModuleFileInformations() + QLatin1Char('/') + name, QSettings::IniFormat)
-                                .value(key)
-                                .toString();
+    const QString shipped =
+        QSettings(GetModuleFileInformations() + QLatin1Char('/') + name, QSettings::IniFormat)
+            .value(key)
+            .toString();
     if (!shipped.isEmpty())
         return shipped;
     QSettings local(GetDataFolder() + QLatin1Char('/') + name, QSettings::IniFormat);
@@ -252,8 +257,8 @@ QString DAVIrovude::SetP2PClinetID(const QString& configName)
 
 void DAVIrovude::AutoRunWithSystem(bool run)
 {
-    const QString path =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String(kAutostartFile);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1String(kAutostartFile);
     if (!run) {
         QFile::remove(path);
         return;
@@ -303,11 +308,22 @@ QString DAVIrovude::GetAppStylebyQssFile(const QString& name)
     return ZODUD::Customization().ApplyColorTokens(QString::fromUtf8(file.readAll()));
 }
 
+QString DAVIrovude::FindImage(const QString& path)
+{
+    const QString full =
+        path.startsWith(QLatin1Char(':')) || QDir::isAbsolutePath(path) ? path : GetStyleFolder() + path;
+    if (QFile::exists(full))
+        return full;
+    // The skin ships line drawings: a picture without a file of its own falls back to the drawing of its
+    // name.
+    const QString drawing =
+        GetStyleFolder() + QStringLiteral("image/svg/%1.svg").arg(QFileInfo(full).completeBaseName());
+    return QFile::exists(drawing) ? drawing : full;
+}
+
 QIcon DAVIrovude::clip(int x, int y, int width, int height, const QString& path)
 {
-    const QString full = path.startsWith(QLatin1Char(':')) || QDir::isAbsolutePath(path) ? path
-                                                                                          : GetStyleFolder() + path;
-    const QPixmap sprite(full);
+    const QPixmap sprite(FindImage(path));
     if (sprite.isNull())
         return QIcon();
     return QIcon(sprite.copy(x, y, width, height));
@@ -315,7 +331,7 @@ QIcon DAVIrovude::clip(int x, int y, int width, int height, const QString& path)
 
 QIcon DAVIrovude::getIcon(const QString& set, const QString& file, int width, int height)
 {
-    const QPixmap picture(GetStyleFolder() + QStringLiteral("image/%1/%2").arg(set, file));
+    const QPixmap picture(FindImage(QStringLiteral("image/%1/%2").arg(set, file)));
     if (picture.isNull() || width <= 0 || height <= 0)
         return QIcon(picture);
     return QIcon(picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -323,7 +339,7 @@ QIcon DAVIrovude::getIcon(const QString& set, const QString& file, int width, in
 
 QIcon DAVIrovude::getCommonIcon(const QString& name)
 {
-    return QIcon(GetStyleFolder() + QStringLiteral("image/common/%1.png").arg(name));
+    return QIcon(FindImage(QStringLiteral("image/common/%1.png").arg(name)));
 }
 
 QIcon DAVIrovude::getLockIcon(int buttonStatus)
@@ -433,14 +449,30 @@ PASSWORD_LEVEL DAVIrovude::checkPasswordFormat(const QString& password)
 QString DAVIrovude::GetRightName(const QString& iniPath, int right)
 {
     static const char* const kNames[] = {
-        "K0021_AccountManager", "K0022_DeviceManager", "K0042_Playback",     "K0027_PtzConfig",
-        "K0043_AlarmCenter",    "K0029_MonitorProject", "K0031_LogSearch",   "K0030_EMap",
-        "K0024_RecordManager",  "K0032_MainView",       "K0023_Configuration", "K0025_AlarmManager",
-        "K0033_RemoteConfig",   "K0034_RecDownload",    "K8033_FaceSmart",   "K0657_GroupManager",
-        "",                     "",                     "",                  "K9530_PeopleCounting",
+        "K0021_AccountManager",
+        "K0022_DeviceManager",
+        "K0042_Playback",
+        "K0027_PtzConfig",
+        "K0043_AlarmCenter",
+        "K0029_MonitorProject",
+        "K0031_LogSearch",
+        "K0030_EMap",
+        "K0024_RecordManager",
+        "K0032_MainView",
+        "K0023_Configuration",
+        "K0025_AlarmManager",
+        "K0033_RemoteConfig",
+        "K0034_RecDownload",
+        "K8033_FaceSmart",
+        "K0657_GroupManager",
+        "",
+        "",
+        "",
+        "K9530_PeopleCounting",
         "K9290_Broadcast_Broadcast",
     };
-    const QString stored = QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("Right/%1").arg(right)).toString();
+    const QString stored =
+        QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("Right/%1").arg(right)).toString();
     if (!stored.isEmpty())
         return stored;
     constexpr int kRightCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
@@ -456,8 +488,8 @@ void DAVIrovude::GetAESCode(unsigned char* key32, const char* text, int length)
 {
     if (!key32)
         return;
-    SHA256(reinterpret_cast<const unsigned char*>(text ? text : ""), text ? static_cast<size_t>(qMax(0, length)) : 0,
-           key32);
+    SHA256(reinterpret_cast<const unsigned char*>(text ? text : ""),
+           text ? static_cast<size_t>(qMax(0, length)) : 0, key32);
 }
 
 QString DAVIrovude::EncryptWithKey(const QByteArray& clear, const unsigned char* key32)
@@ -474,10 +506,11 @@ QString DAVIrovude::EncryptWithKey(const QByteArray& clear, const unsigned char*
               EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()) + kNonceBytes, &written,
                                 reinterpret_cast<const unsigned char*>(clear.constData()), clear.size()) == 1;
     total = written;
-    ok = ok && EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + kNonceBytes + total, &written) == 1;
+    ok = ok && EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + kNonceBytes + total,
+                                   &written) == 1;
     total += written;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                                   out.data() + kNonceBytes + total) == 1;
+    ok = ok &&
+         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagBytes, out.data() + kNonceBytes + total) == 1;
     EVP_CIPHER_CTX_free(ctx);
     return ok ? QString::fromLatin1(out.toBase64()) : QString();
 }
@@ -497,10 +530,12 @@ int DAVIrovude::DecryptWithKey(const QString& protectedText, const unsigned char
               EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key32,
                                  reinterpret_cast<const unsigned char*>(raw.constData())) == 1 &&
               EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(body.data()), &written,
-                                reinterpret_cast<const unsigned char*>(raw.constData()) + kNonceBytes, bodySize) == 1 &&
+                                reinterpret_cast<const unsigned char*>(raw.constData()) + kNonceBytes,
+                                bodySize) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1;
     int finalBytes = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(body.data()) + written, &finalBytes) == 1;
+    ok = ok &&
+         EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(body.data()) + written, &finalBytes) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         return PLIMSA_ERR_CRYPTO;
@@ -525,7 +560,8 @@ QString DAVIrovude::DecryptStringEx(const QString& protectedText)
     const QByteArray key = InstallKey();
     QByteArray clear;
     if (key.size() != kKeyBytes ||
-        DecryptWithKey(protectedText, reinterpret_cast<const unsigned char*>(key.constData()), clear) != PLIMSA_OK)
+        DecryptWithKey(protectedText, reinterpret_cast<const unsigned char*>(key.constData()), clear) !=
+            PLIMSA_OK)
         return QString();
     return QString::fromUtf8(clear);
 }

@@ -69,6 +69,9 @@ public:
     static void setAppStyle(QWidget* widget);
     static void reLoadAppStyle(const QString& property, QWidget* widget);
     static QString GetAppStylebyQssFile(const QString& name);
+    // Picture path below the style folder (or absolute/resource path); a missing picture resolves to the
+    // skin's drawing of the same base name ("image/svg/<name>.svg") when there is one.
+    static QString FindImage(const QString& path);
     // Cuts a tile out of a sprite picture (path below the style folder or absolute).
     static QIcon clip(int x, int y, int width, int height, const QString& path);
     static QIcon getIcon(const QString& set, const QString& file, int width, int height);
