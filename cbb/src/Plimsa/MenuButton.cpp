@@ -1,0 +1,9 @@
+#include "Plimsa/MenuButton.h"
+
+namespace ZODUD {
+MenuButton::MenuButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setProperty("uitype", QStringLiteral("LiteButton"));
+    connect(this, &QAbstractButton::clicked, this, [this] { emit clicked(m_tab, m_sub); });
+}
+} // namespace ZODUD

@@ -1,0 +1,50 @@
+#include "Plimsa/ToolBox.h"
+
+#include "Plimsa/ToolBoxHeader.h"
+#include "Plimsa/ToolBoxWidget.h"
+
+#include <QVBoxLayout>
+
+namespace ZODUD {
+ToolBox::ToolBox(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("ToolBox"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(1);
+    m_layout->addStretch(1);
+}
+
+ToolBoxWidget* ToolBox::AddTab(int id, const QString& title)
+{
+    auto* tab = new ToolBoxWidget(id, title, this);
+    tab->GetHeader()->setStyleSheet(m_headerStyle);
+    m_layout->insertWidget(m_layout->count() - 1, tab);
+    delete m_tabs.value(id);
+    m_tabs.insert(id, tab);
+    connect(tab, &ToolBoxWidget::collapsing, this, &ToolBox::SignalCollapsing);
+    return tab;
+}
+
+void ToolBox::SetTabAlign(Qt::Alignment align)
+{
+    const char* side = align & Qt::AlignLeft ? "left" : align & Qt::AlignRight ? "right" : "center";
+    m_headerStyle = QStringLiteral("text-align: %1;").arg(QLatin1String(side));
+    for (ToolBoxWidget* tab : qAsConst(m_tabs))
+        tab->GetHeader()->setStyleSheet(m_headerStyle);
+}
+
+void ToolBox::SetCollapse(int id, bool collapsed)
+{
+    if (ToolBoxWidget* tab = GetTab(id)) {
+        tab->OnCollapsed(collapsed);
+        emit SignalCollapsing(id, collapsed);
+    }
+}
+
+void ToolBox::SetCompactMode(bool compact, QWidget* widget)
+{
+    m_compact = compact;
+    for (ToolBoxWidget* tab : qAsConst(m_tabs))
+        tab->GetHeader()->ShowNoIcon(compact);
+}
+} // namespace ZODUD
