@@ -127,6 +127,12 @@ void VMSTreeModel::Clear()
     endRemoveRows();
 }
 
+void VMSTreeModel::Refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
 QModelIndex VMSTreeModel::index(const IVMSData* record, const QModelIndex& parent) const
 {
     IVMSDataHIR* owner = NodeOrRoot(parent);

@@ -64,6 +64,14 @@ TEST_F(TreeModelTest, AppendShowsNamesAndRecordAddressAtRole256)
     EXPECT_EQ(model.data(second), groups[1].get());
     EXPECT_TRUE(model.flags(second) & Qt::ItemIsDragEnabled);
     EXPECT_EQ(model.GetRoot(true)->ChildCount(), 3);
+    // Nodes appended on the root itself show after a refresh.
+    RefPtr<IVMSDataGRP> direct = MakeGroup(4, QStringLiteral("group 4"));
+    model.GetRoot(true)->AppendChild(MakeNode(direct.get()).get());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.Refresh();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+    model.RemoveNode(direct.get(), QModelIndex());
 
     // A child row under the second group: parent and index by record agree.
     RefPtr<IVMSDataGRP> child = MakeGroup(10, QStringLiteral("child"));

@@ -34,6 +34,8 @@ public:
     bool RemoveNode(IVMSDataHIR* node);
     // Removes every node under the root.
     void Clear();
+    // Tells the views to read the tree again (after nodes were changed on the nodes themselves).
+    void Refresh();
 
     // Index of the node holding record (same object type and id) in the subtree of parent.
     QModelIndex index(const IVMSData* record, const QModelIndex& parent) const;
