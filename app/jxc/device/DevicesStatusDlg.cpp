@@ -240,9 +240,12 @@ void DevicesStatusDlg::OnUpdateRowStatus(DevicesStatus status)
     if (totals.total == 0) {
         storage->setText(tr("K0298_No_HardDisk"));
     } else {
-        storage->setText(tr("K10474_NormalFreeTotal")
-                             .arg(DevicesStatusText::DiskSizeText(totals.free),
-                                  DevicesStatusText::DiskSizeText(totals.total)));
+        // A translation without its place holders still shows the sizes.
+        QString format = tr("K10474_NormalFreeTotal");
+        if (!format.contains(QLatin1String("%1")))
+            format += QStringLiteral(": %1/%2");
+        storage->setText(format.arg(DevicesStatusText::DiskSizeText(totals.free),
+                                    DevicesStatusText::DiskSizeText(totals.total)));
     }
     if (reading.onlineUsers)
         users->setText(QString::number(reading.onlineUsers->GetOnlineUserCount()));
