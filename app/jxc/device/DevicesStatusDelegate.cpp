@@ -30,10 +30,14 @@ const QList<ActionInfo>* RefreshActions(QAbstractItemView*, const QStyleOptionVi
 DevicesStatusDelegate::DevicesStatusDelegate(QAbstractItemView* view) : VMSDelegate(view, nullptr, true)
 {
     SetDrawAsTable(true);
+    // Without theme colours the cells keep the view's own, so their text stays readable.
     const ZODUD::Customization custom;
-    m_selectedColor = custom.GetUxColor(QStringLiteral("UX_WidgetBorder"));
-    m_hoverColor = custom.GetUxColor(QStringLiteral("UX_CanvasBackground"));
-    m_normalColor = custom.GetUxColor(QStringLiteral("UX_ProgramBackground"));
+    const QPalette palette = view ? view->palette() : QPalette();
+    m_selectedColor =
+        custom.GetUxColor(QStringLiteral("UX_WidgetBorder"), palette.color(QPalette::Highlight));
+    m_hoverColor =
+        custom.GetUxColor(QStringLiteral("UX_CanvasBackground"), palette.color(QPalette::AlternateBase));
+    m_normalColor = custom.GetUxColor(QStringLiteral("UX_ProgramBackground"), palette.color(QPalette::Base));
     SetActionButtonRepo(&RefreshActions);
 }
 
