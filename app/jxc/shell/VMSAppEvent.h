@@ -21,7 +21,7 @@ enum VMSAppEventType {
     VMS_EVT_USER_UPDATED = 2007,  // the current user changed
     VMS_EVT_SERVER_EXIT = 2008,   // the server is exiting
     VMS_EVT_STATUS = 2009,        // a status record (device online state, cloud log-in state)
-    VMS_EVT_UPGRADE = 2012,       // reserved for upgrade progress
+    VMS_EVT_UPGRADE_PROGRESS = 2012, // reserved for upgrade progress
     VMS_EVT_SECONDARY_INIT = 2013, // initial data for secondary dispatchers only
     VMS_EVT_FIRST = VMS_EVT_DATA_SYNC,
     VMS_EVT_LAST = VMS_EVT_SECONDARY_INIT,

@@ -1,0 +1,117 @@
+#include "ShellServerFixture.h"
+
+#include "shell/MessageCenter.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+constexpr int kShortPeriodMs = 400;
+constexpr int kWaitMs = 5000;
+
+class MessageCenterTest : public ShellServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellServerFixture::SetUp();
+        QMap<int, QList<__AolAct>> rights;
+        rights.insert(MessageCenter::kAlarmRight, {});
+        ZODUD::VMSPermWidget::ApplyUserAOL(rights, 1);
+    }
+    void TearDown() override
+    {
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, 0);
+        ShellServerFixture::TearDown();
+    }
+
+    void Publish(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            RefPtr<IVMSDataDEV> event(IVMSDataDEV::CreateObject());
+            event->SetID(uint32_t(i + 1));
+            ASSERT_EQ(JXCEVTPublish(m_server, event.get()), 0);
+        }
+    }
+
+    // Counts what a receiver got and releases each hand-over once.
+    struct Received
+    {
+        std::vector<int> sizes; // list sizes; -1 for a single record
+        void Take(void* data)
+        {
+            auto* record = static_cast<IVMSData*>(data);
+            if (record->GetObjectID() == VMS_OBJ_LIST)
+                sizes.push_back(static_cast<IVMSList*>(record)->GetCount());
+            else
+                sizes.push_back(-1);
+            record->Release();
+        }
+        int Total() const
+        {
+            int total = 0;
+            for (int size : sizes)
+                total += size < 0 ? 1 : size;
+            return total;
+        }
+    };
+};
+} // namespace
+
+TEST_F(MessageCenterTest, TheFiftyFirstEventHandsOverOneList)
+{
+    MessageCenter center(true, m_server, 60000);
+    Received received;
+    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Publish(50);
+    QTest::qWait(300);
+    EXPECT_TRUE(received.sizes.empty());
+    Publish(1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.sizes.size(), size_t(1), kWaitMs);
+    EXPECT_EQ(received.sizes[0], 51);
+}
+
+TEST_F(MessageCenterTest, APartialBatchIsHandedOverWhenTheBurstStops)
+{
+    MessageCenter center(true, m_server, kShortPeriodMs);
+    Received received;
+    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    QTest::qWait(kShortPeriodMs + 100);
+    Publish(3);
+    // No further event comes: the timer hands the three over.
+    QTRY_COMPARE_WITH_TIMEOUT(received.Total(), 3, kWaitMs);
+}
+
+TEST_F(MessageCenterTest, SingleModeHandsOverEachRecord)
+{
+    MessageCenter center(false, m_server);
+    Received received;
+    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Publish(2);
+    QTRY_COMPARE_WITH_TIMEOUT(received.sizes.size(), size_t(2), kWaitMs);
+    EXPECT_EQ(received.sizes, (std::vector<int>{-1, -1}));
+}
+
+TEST_F(MessageCenterTest, StoppedReceiversDropAndRolesWithoutTheRightGetNothing)
+{
+    MessageCenter center(false, m_server);
+    Received received;
+    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    center.Stop();
+    Publish(2);
+    QTest::qWait(300);
+    center.Start();
+    Publish(1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.Total(), 1, kWaitMs);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, 3);
+    Publish(2);
+    QTest::qWait(300);
+    EXPECT_EQ(received.Total(), 1);
+}

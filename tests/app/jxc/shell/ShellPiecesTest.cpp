@@ -1,0 +1,163 @@
+#include "support/TempDataDir.h"
+
+#include "shell/AppStyleSheet.h"
+#include "shell/CVMSApplication.h"
+#include "shell/CrashHandler.h"
+#include "shell/JXCSplash.h"
+#include "shell/LocalServers.h"
+#include "shell/PendingConfig.h"
+#include "shell/VMSMainWindow.h"
+
+#include "Dovrel/IVMSDataUSR.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(PendingConfigTest, TakesOnlyTheImportedConfigurationFilesThenRemovesTheStaging)
+{
+    TempDataDir data;
+    const QString staging = data.filePath(QStringLiteral("TempBak"));
+    WriteFile(staging + QStringLiteral("/options.json"), "{\"imported\":1}");
+    WriteFile(staging + QStringLiteral("/config.ini"), "[a]\nb=1\n");
+    WriteFile(staging + QStringLiteral("/vmsclient"), "program");
+    WriteFile(staging + QStringLiteral("/install.key"), "key");
+    WriteFile(staging + QStringLiteral("/sub/settings.ini"), "nested");
+    WriteFile(data.filePath(QStringLiteral("outside.txt")), "outside");
+    ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("outside.txt")), staging + QStringLiteral("/client.ini")));
+    WriteFile(data.filePath(QStringLiteral("install.key")), "own key");
+
+    EXPECT_EQ(PendingConfig::Apply(data.path()), 2);
+    EXPECT_EQ(ReadFile(data.filePath(QStringLiteral("options.json"))), QByteArray("{\"imported\":1}"));
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("config.ini"))));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("vmsclient"))));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("settings.ini"))));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("client.ini"))));
+    EXPECT_EQ(ReadFile(data.filePath(QStringLiteral("install.key"))), QByteArray("own key"));
+    EXPECT_FALSE(QDir(staging).exists());
+    // Nothing staged: nothing to do.
+    EXPECT_EQ(PendingConfig::Apply(data.path()), 0);
+}
+
+TEST(LocalServersTest, ProcessesAreFoundByProgramNameAndNoneInstalledIsNormal)
+{
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(LocalServers::IsProcessRunning(own));
+    EXPECT_TRUE(LocalServers::IsProcessRunning(own.left(5)));
+    EXPECT_FALSE(LocalServers::IsProcessRunning(own.toUpper() + QStringLiteral("-none")));
+    EXPECT_FALSE(LocalServers::IsProcessRunning(QString()));
+
+    TempDataDir data;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(LocalServers::Start(data.path(), data.filePath(QStringLiteral("localservers.ini"))), 0);
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST(AppStyleSheetTest, TokensAreReplacedInTheMainSheetOnly)
+{
+    TempDataDir program;
+    WriteFile(program.filePath(QStringLiteral("res/default/qss/default.qss")), "QWidget{color:#UX_FONT#;}");
+    WriteFile(program.filePath(QStringLiteral("res/default/qss/picture.qss")), "QLabel{color:#UX_FONT#;}");
+    const QString sheet = AppStyleSheet::Build(program.path());
+    EXPECT_TRUE(sheet.startsWith(QStringLiteral("QWidget{color:#ff"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.startsWith(QStringLiteral("QWidget{color:#UX_FONT#")));
+    EXPECT_TRUE(sheet.endsWith(QStringLiteral("QLabel{color:#UX_FONT#;}")));
+    // Missing files read from the bundle; with neither the text is empty, not an error.
+    EXPECT_FALSE(AppStyleSheet::Build(program.filePath(QStringLiteral("none"))).isEmpty());
+}
+
+TEST(SplashTest, PicturesByLanguageAndClicksDoNotClose)
+{
+    EXPECT_EQ(JXCSplash::LanguagePixmapPath(QStringLiteral("chinese")),
+              QStringLiteral(":res/default/image/splash-cn.png"));
+    EXPECT_EQ(JXCSplash::LanguagePixmapPath(QStringLiteral("Chinese")),
+              QStringLiteral(":res/default/image/splash-other.png"));
+    JXCSplash splash(nullptr, QPixmap());
+    EXPECT_FALSE(splash.pixmap().isNull());
+    splash.show();
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    EXPECT_TRUE(splash.isVisible());
+}
+
+TEST(BuildTagTest, OnlyShiftControlNearTheTopCentre)
+{
+    const QRect window(100, 50, 800, 600); // centre x 499
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    EXPECT_TRUE(CVMSApplication::IsBuildTagPress(window, QPoint(499, 60), both));
+    EXPECT_TRUE(CVMSApplication::IsBuildTagPress(window, QPoint(599, 150), both));
+    EXPECT_FALSE(CVMSApplication::IsBuildTagPress(window, QPoint(600, 60), both));
+    EXPECT_FALSE(CVMSApplication::IsBuildTagPress(window, QPoint(499, 151), both));
+    EXPECT_FALSE(CVMSApplication::IsBuildTagPress(window, QPoint(499, 60), both | Qt::AltModifier));
+    EXPECT_FALSE(CVMSApplication::IsBuildTagPress(window, QPoint(499, 60), Qt::ShiftModifier));
+}
+
+TEST(UserRightsTest, DeviceEntriesAreUniqueGroupEntriesKeptAsGiven)
+{
+    RefPtr<IVMSDataUSR> user(IVMSDataUSR::CreateObject());
+    user->SetAuthority(UA_Playback, true);
+    user->SetAuthority(UA_MainView, true);
+    user->SetDevAuthority(UA_Playback, 7, true);
+    user->SetDevAuthority(UA_PtzConfig, 8, true); // right not held: ignored
+    user->SetGroupAuthority(UA_MainView, GroupItemId{3, 12, 0}, true);
+    const auto rights = VMSMainWindow::BuildRightMap(user.get());
+    ASSERT_EQ(rights.keys(), (QList<int>{UA_Playback, UA_MainView}));
+    ASSERT_EQ(rights[UA_Playback].size(), 1);
+    EXPECT_EQ(rights[UA_Playback][0].id, 7);
+    ASSERT_EQ(rights[UA_MainView].size(), 1);
+    EXPECT_EQ(rights[UA_MainView][0].id, 12);
+    EXPECT_EQ(rights[UA_MainView][0].groupId, 3);
+    EXPECT_TRUE(VMSMainWindow::BuildRightMap(nullptr).isEmpty());
+}
+
+TEST(CrashHandlerTest, AFatalSignalLeavesABacktraceInTheCrashFolder)
+{
+    TempDataDir data;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!CrashHandler::StartCrashHandler(data.path()))
+            ::_exit(3);
+        ::raise(SIGSEGV);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const QString report =
+        CrashHandler::CrashFolder(data.path()) + QStringLiteral("/crash-%1.txt").arg(long(child));
+    const QByteArray text = ReadFile(report);
+    EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11")) << text.constData();
+    EXPECT_GT(text.count('\n'), 2);
+    EXPECT_FALSE(CrashHandler::StartCrashHandler(QString()));
+}

@@ -1,0 +1,235 @@
+// The client program with a test hook: it answers message boxes, drives the log-in dialog and the main
+// window as an operator would, and writes what it saw into a log. Built only for the whole-program tests.
+// VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
+// shot=<png path>, answers=<yes|no>+...; VMS_TEST_LOG: the log file. Passwords never come from outside:
+// the first-start administrator password is made here and only typed into the dialog.
+#include "shell/CVMSApplication.h"
+#include "shell/ClientMain.h"
+#include "shell/JXCDispatcher.h"
+#include "shell/JXCSplash.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+
+#include "Plimsa/CLoginDlg.h"
+#include "Plimsa/MessageBox.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr int kPollMs = 100;
+constexpr int kPasswordLength = 20;
+constexpr int kLoginPolls = 50;
+const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112, 113, 114};
+
+QString Option(const QString& name)
+{
+    const QStringList items = qEnvironmentVariable("VMS_TEST_HOOK").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        if (item.startsWith(name + QLatin1Char('=')))
+            return item.mid(name.size() + 1);
+    }
+    return QString();
+}
+
+void Log(const QString& line)
+{
+    QFile file(qEnvironmentVariable("VMS_TEST_LOG"));
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QStringLiteral("%1 %2\n").arg(::getpid()).arg(line).toUtf8());
+}
+
+QString DataFile(const char* name)
+{
+    return qEnvironmentVariable("VMS_HOME") + QLatin1Char('/') + QLatin1String(name);
+}
+
+// Letters, digits and a sign, so that any sensible password rule takes it.
+QString MakePassword()
+{
+    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password = QStringLiteral("Aa1!");
+    for (int i = 0; i < kPasswordLength; ++i)
+        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
+    return password;
+}
+
+class Hook : public QObject
+{
+public:
+    explicit Hook(CVMSApplication& app) : m_app(app)
+    {
+        m_answers = Option(QStringLiteral("answers")).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon icon, const QString& title, const QString& text,
+                                              int buttons) { return Answer(icon, title, text, buttons); });
+        connect(app.GetSplash(), &QSplashScreen::messageChanged, this,
+                [](const QString& text) { Log(QStringLiteral("splash %1").arg(text)); });
+        app.installEventFilter(this);
+        Log(QStringLiteral("started args=%1").arg(QCoreApplication::arguments().size() - 1));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* login = qobject_cast<CLoginDlg*>(watched)) {
+            Log(QStringLiteral("login-dialog"));
+            QTimer::singleShot(0, login, [login]() { DriveLogin(login, 0); });
+        } else if (auto* window = dynamic_cast<VMSMainWindow*>(watched); window && !m_watch) {
+            // The window also shows while it is made and while the last run comes back: wait until it
+            // is shown for its data.
+            Log(QStringLiteral("main-created hidden=%1").arg(window->IsShownForData() ? 0 : 1));
+            m_watch = new QTimer(window);
+            connect(m_watch, &QTimer::timeout, window, [this, window]() {
+                if (!window->IsShownForData() || !window->isVisible())
+                    return;
+                m_watch->stop();
+                OnMainShown(window);
+            });
+            m_watch->start(kPollMs);
+        }
+        return false;
+    }
+
+private:
+    int Answer(QMessageBox::Icon icon, const QString& title, const QString& text, int buttons)
+    {
+        const QString answer = m_answers.isEmpty() ? QStringLiteral("yes") : m_answers.takeFirst();
+        Log(QStringLiteral("message icon=%1 title=[%2] text=[%3] answer=%4").arg(int(icon)).arg(title, text, answer));
+        if (answer == QLatin1String("no"))
+            return (buttons & QMessageBox::No) ? int(QMessageBox::No) : int(QMessageBox::Cancel);
+        return (buttons & QMessageBox::Yes) ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+    }
+
+    // The dialog learns whether this is the first start once it is up: look again for a while.
+    static void DriveLogin(CLoginDlg* login, int attempt)
+    {
+        const QString how = Option(QStringLiteral("login"));
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
+            return;
+        }
+        if (how != QLatin1String("create"))
+            return;
+        if (!login->IsFirstStart()) {
+            if (attempt < kLoginPolls)
+                QTimer::singleShot(kPollMs, login, [login, attempt]() { DriveLogin(login, attempt + 1); });
+            return;
+        }
+        Log(QStringLiteral("login-first-start"));
+        const QString password = MakePassword();
+        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editPassword")), password);
+        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editConfirm")), password);
+        // Remember the account so that later starts log in by themselves (the secret is kept protected).
+        login->findChild<QCheckBox*>(QStringLiteral("cbxAutoLogin"))->setChecked(true);
+        QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    }
+
+    void OnMainShown(VMSMainWindow* window)
+    {
+        PageControlPanel* panel = window->GetControlPanel();
+        QStringList notReady;
+        if (!window->IsReady())
+            notReady << window->GetName();
+        if (!panel->IsReady())
+            notReady << panel->GetName();
+        for (int id : kFeaturePages) {
+            auto* dispatcher = dynamic_cast<JXCDispatcher*>(panel->GetPage(id));
+            if (dispatcher && dispatcher->GetLevel() == JXCDispatcher::Main && !dispatcher->IsReady())
+                notReady << dispatcher->GetName();
+        }
+        Log(QStringLiteral("main-shown visible=%1 not-ready=[%2] tabs=[%3] maximised=%4")
+                .arg(window->isVisible() ? 1 : 0)
+                .arg(notReady.join(QLatin1Char(' ')), TabIds(window))
+                .arg(window->isMaximized() ? 1 : 0));
+        for (const QString& id : Option(QStringLiteral("open")).split(QLatin1Char('+'), Qt::SkipEmptyParts))
+            panel->OnOpenPage(id.toInt(), false);
+        if (!Option(QStringLiteral("open")).isEmpty())
+            Log(QStringLiteral("opened tabs=[%1]").arg(TabIds(window)));
+        const QString shot = Option(QStringLiteral("shot"));
+        if (!shot.isEmpty()) {
+            QTest::qWait(500);
+            const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            Log(QStringLiteral("screenshot saved=%1").arg(saved ? 1 : 0));
+        }
+        const QString then = Option(QStringLiteral("main"));
+        if (then == QLatin1String("close"))
+            Close(window);
+        else if (then == QLatin1String("restart-once"))
+            RestartOnce(window);
+        else if (then == QLatin1String("wait"))
+            WaitForCloseRequest(window);
+    }
+
+    static QString TabIds(VMSMainWindow* window)
+    {
+        QStringList ids;
+        for (int i = 0; i < window->GetTabWidget()->count(); ++i) {
+            if (ZODUD::PageBase* page = window->GetPageByIndex(i))
+                ids << QString::number(page->GetId()) + (i == window->GetTabWidget()->currentIndex() ? "*" : "");
+        }
+        return ids.join(QLatin1Char(' '));
+    }
+
+    // Closes as the operator would; a refused close is tried once more.
+    static void Close(VMSMainWindow* window, int attempt = 1)
+    {
+        Log(QStringLiteral("closing"));
+        const bool closed = window->close();
+        Log(QStringLiteral("close-result closed=%1 visible=%2").arg(closed ? 1 : 0).arg(window->isVisible() ? 1 : 0));
+        if (!closed && attempt < 2)
+            QTimer::singleShot(kPollMs, window, [window, attempt]() { Close(window, attempt + 1); });
+    }
+
+    void RestartOnce(VMSMainWindow* window)
+    {
+        QFile marker(DataFile("restarted"));
+        if (marker.exists()) {
+            Close(window);
+            return;
+        }
+        marker.open(QIODevice::WriteOnly);
+        Log(QStringLiteral("restarting"));
+        m_app.Restart();
+    }
+
+    void WaitForCloseRequest(VMSMainWindow* window)
+    {
+        auto* poll = new QTimer(window);
+        connect(poll, &QTimer::timeout, window, [poll, window]() {
+            if (!QFile::exists(DataFile("close-request")))
+                return;
+            poll->stop();
+            Close(window);
+        });
+        poll->start(kPollMs);
+        Log(QStringLiteral("waiting"));
+    }
+
+    CVMSApplication& m_app;
+    QStringList m_answers;
+    QTimer* m_watch = nullptr;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Hook* hook = nullptr;
+    ClientHooks hooks;
+    hooks.onApplication = [&hook](CVMSApplication& app) { hook = new Hook(app); };
+    const int code = VMSClientMain(argc, argv, hooks);
+    Log(QStringLiteral("exit code=%1").arg(code));
+    delete hook;
+    return code;
+}

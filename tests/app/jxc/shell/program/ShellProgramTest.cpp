@@ -1,0 +1,205 @@
+// Whole-program checks: the client started as a process on a temporary data folder, driven through its
+// real dialogs by the test hook build, and the real client executable itself.
+#include "support/TempDataDir.h"
+#include "support/TestPaths.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Plimsa/ClientCfg.h"
+#include "Plimsa/JXCConfiguration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kRunLimitMs = 90000;
+constexpr int kExitSecondInstance = 255;
+constexpr int kExitLoginFailed = 254;
+const char* const kAdministrator = "admin";
+
+class ShellProgramTest : public ::testing::Test
+{
+protected:
+    QString LogPath(const QString& name = QStringLiteral("hook.log")) const { return m_data.filePath(name); }
+
+    QProcessEnvironment Environment(const QString& hook, const QString& log) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VMS_HOME"), m_data.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
+        env.insert(QStringLiteral("VMS_TEST_LOG"), log);
+        return env;
+    }
+
+    void Start(QProcess& process, const QString& program, const QString& hook, const QString& log) const
+    {
+        process.setProcessEnvironment(Environment(hook, log));
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(TestPaths::BinDir() + QLatin1Char('/') + program, QStringList());
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // Runs the hook build to its end and answers its exit code (255, 254 for -1, -2).
+    int Run(const QString& hook, const QString& log)
+    {
+        QProcess process;
+        Start(process, QStringLiteral("vmsclient_testhook"), hook, log);
+        if (process.state() == QProcess::NotRunning)
+            return -1000;
+        EXPECT_TRUE(process.waitForFinished(kRunLimitMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return process.exitCode();
+    }
+    int Run(const QString& hook) { return Run(hook, LogPath()); }
+
+    QStringList LogLines(const QString& log) const
+    {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList LogLines() const { return LogLines(LogPath()); }
+
+    static bool FileContains(const QString& path, const char* text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    }
+
+    static int IndexOf(const QStringList& lines, const QString& part, int from = 0)
+    {
+        for (int i = from; i < lines.size(); ++i) {
+            if (lines[i].contains(part))
+                return i;
+        }
+        return -1;
+    }
+
+    // The administrator made through the client library, remembered for automatic log-in the way the
+    // log-in dialog keeps it (protected with the installation key). The password exists only here.
+    void CreateAdministratorWithAutoLogin(bool restoreLast)
+    {
+        QString password = QStringLiteral("Aa1!");
+        for (int i = 0; i < 16; ++i)
+            password += QChar('a' + QRandomGenerator::system()->bounded(26));
+        ASSERT_EQ(JXCInitialize(), 0);
+        JXCServer* server = nullptr;
+        ASSERT_EQ(JXCCreateServer(&server, m_data.path()), 0);
+        ASSERT_EQ(JXCCreateAdministrator(server, QLatin1String(kAdministrator), password), 0);
+        JXCDeleteServer(server);
+        JXCInvalidate();
+        ClientCfg::Reset();
+        ClientCfg* cfg = ClientCfg::GetInstance();
+        cfg->SetUserName(QLatin1String(kAdministrator));
+        cfg->SetRememberUser(1);
+        cfg->SetSavedSecret(password);
+        cfg->SetAutoLogin(1);
+        ASSERT_EQ(cfg->OnSave(), 0);
+        ClientCfg::Reset();
+        JXCConfiguration::GetJXCConfig()->GetCommonOption().restoreLast = restoreLast;
+        ASSERT_EQ(JXCConfiguration::GetJXCConfig()->SaveAll(), 0);
+        JXCConfiguration::Teardown();
+    }
+
+    TempDataDir m_data;
+};
+
+TEST_F(ShellProgramTest, FirstStartAsksForTheAdministratorAndShowsTheMainWindowOnlyWithAllData)
+{
+    EXPECT_EQ(Run(QStringLiteral("login=create,main=close")), 0);
+    const QStringList lines = LogLines();
+    const int login = IndexOf(lines, QStringLiteral("login-first-start"));
+    const int created = IndexOf(lines, QStringLiteral("main-created hidden=1"));
+    const int splash = IndexOf(lines, QStringLiteral(" splash "));
+    const int shown = IndexOf(lines, QStringLiteral("main-shown"));
+    ASSERT_GE(login, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(splash, login);
+    EXPECT_GT(created, login);
+    ASSERT_GT(shown, created);
+    // Shown only once every main page had its initial data; the control panel is the only tab.
+    EXPECT_TRUE(lines[shown].contains(QStringLiteral("visible=1 not-ready=[] tabs=[0*]")))
+        << lines[shown].toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), shown), 0);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
+    // The account made on the first start logs in by itself next time: no dialog.
+    QFile::remove(LogPath());
+    EXPECT_EQ(Run(QStringLiteral("main=close")), 0);
+    EXPECT_EQ(IndexOf(LogLines(), QStringLiteral("login-dialog")), -1);
+    EXPECT_GE(IndexOf(LogLines(), QStringLiteral("main-shown visible=1")), 0);
+}
+
+TEST_F(ShellProgramTest, CancelledLogInEndsWith254AndAttachesNothing)
+{
+    EXPECT_EQ(Run(QStringLiteral("login=cancel")), kExitLoginFailed);
+    const QStringList lines = LogLines();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("login-dialog")), 0);
+    EXPECT_EQ(IndexOf(lines, QStringLiteral("main-created")), -1);
+    EXPECT_EQ(IndexOf(lines, QStringLiteral(" splash ")), -1);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=-2")));
+}
+
+TEST_F(ShellProgramTest, SecondStartWhileTheRealClientRunsIsRefusedWith255)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateAdministratorWithAutoLogin(true));
+    QProcess client;
+    ASSERT_NO_FATAL_FAILURE(Start(client, QStringLiteral("vmsclient"), QString(), LogPath(QStringLiteral("unused.log"))));
+    // The real client logs in by itself and restores its last run once its pages have their data.
+    const QString vmsLog = m_data.filePath(QStringLiteral("vms.log"));
+    QTRY_VERIFY_WITH_TIMEOUT(FileContains(vmsLog, "restore last run state"), kRunLimitMs);
+    ASSERT_EQ(client.state(), QProcess::Running);
+
+    const QString second = LogPath(QStringLiteral("second.log"));
+    EXPECT_EQ(Run(QStringLiteral("login=create"), second), kExitSecondInstance);
+    const QStringList lines = LogLines(second);
+    // A warning (icon 2) naming the program; no title of its own is given.
+    const int warning = IndexOf(lines, QStringLiteral("message icon=2 title="));
+    ASSERT_GE(warning, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[warning].contains(QStringLiteral("text=[VMS Client ")));
+    EXPECT_EQ(IndexOf(lines, QStringLiteral("login-dialog")), -1);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=-1")));
+
+    client.kill();
+    client.waitForFinished();
+}
+
+TEST_F(ShellProgramTest, RestartStartsExactlyOneNewProcessWithoutArguments)
+{
+    CreateAdministratorWithAutoLogin(false);
+    EXPECT_EQ(Run(QStringLiteral("main=restart-once")), 0);
+    // The new process is not a child of the test: follow it through the log until it has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines().filter(QStringLiteral("exit code=0")).size() == 2, kRunLimitMs);
+    const QStringList started = LogLines().filter(QStringLiteral(" started "));
+    ASSERT_EQ(started.size(), 2) << LogLines().join('\n').toStdString();
+    const QString secondPid = started[1].section(QLatin1Char(' '), 0, 0);
+    EXPECT_NE(started[0].section(QLatin1Char(' '), 0, 0), secondPid);
+    EXPECT_TRUE(started[1].endsWith(QStringLiteral("args=0")));
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(QStringLiteral("/proc/") + secondPid).exists(), kRunLimitMs);
+    EXPECT_EQ(LogLines().filter(QStringLiteral(" started ")).size(), 2);
+    EXPECT_GE(IndexOf(LogLines(), QStringLiteral("restarting")), 0);
+}
+
+TEST_F(ShellProgramTest, LastRunPagesComeBackAndARefusedCloseKeepsTheWindow)
+{
+    CreateAdministratorWithAutoLogin(true);
+    // The first close is answered No and keeps the window; the second is confirmed.
+    EXPECT_EQ(Run(QStringLiteral("open=104+107,main=close,answers=no+yes")), 0);
+    QStringList lines = LogLines();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("opened tabs=[0 104 107*]")), 0) << lines.join('\n').toStdString();
+    const int refused = IndexOf(lines, QStringLiteral("close-result closed=0 visible=1"));
+    EXPECT_GE(refused, 0);
+    EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), refused), 0);
+
+    QFile::remove(LogPath());
+    EXPECT_EQ(Run(QStringLiteral("main=close")), 0);
+    lines = LogLines();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("main-shown visible=1 not-ready=[] tabs=[0 104 107*]")), 0)
+        << lines.join('\n').toStdString();
+}
+} // namespace
