@@ -108,7 +108,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
     m_btnCollapse->setIcon(QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
     SetupRowMenu();
-    SetMessages({VMS_EVT_STATUS, VMS_EVT_UPGRADE});
+    SetMessages({VMS_EVT_STATUS, VMS_EVT_UPGRADE_PROGRESS});
     m_searchTimer = new QTimer(this);
     connect(m_searchTimer, &QTimer::timeout, this, &DevManagerForm::OnSearchFinished);
     ZODUD::Customization custom;
