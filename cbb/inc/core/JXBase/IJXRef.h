@@ -9,7 +9,8 @@ public:
     virtual ~CJXObject() = default;
 };
 
-// Intrusive reference count. A new object starts with one reference owned by its creator;
+// Intrusive reference count; derived classes list it as their first base so that the object and its
+// count share one address. A new object starts with one reference owned by its creator;
 // the object deletes itself when the last reference is released.
 class IJXRef
 {

@@ -11,7 +11,7 @@
 // What a tree hands to a page when the operator drags or double-clicks a row: a source type and record
 // ids, carried as JSON text. Writers and readers use the same class, so the JSON keys are this class's.
 // Reference-counted: the writer creates it with one reference and the taker releases it.
-class JXCDragDropMessage : public IVMSSerializable, public IJXRef, public CJXObject
+class JXCDragDropMessage : public IJXRef, public IVMSSerializable, public CJXObject
 {
 public:
     // MIME type a drag carries the JSON text under (the text is also the drag's plain text).
