@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -153,16 +152,23 @@ private:
                 .arg(window->isVisible() ? 1 : 0)
                 .arg(notReady.join(QLatin1Char(' ')), TabIds(window))
                 .arg(window->isMaximized() ? 1 : 0));
+        const QString shot = Option(QStringLiteral("shot"));
+        if (!shot.isEmpty()) {
+            QTest::qWait(1000);
+            // The window as it is on screen (a grab of the root window stays black without a compositor).
+            const bool saved = window->grab().save(shot);
+            Log(QStringLiteral("screenshot saved=%1 geometry=%2,%3 %4x%5 state=%6")
+                    .arg(saved ? 1 : 0)
+                    .arg(window->x())
+                    .arg(window->y())
+                    .arg(window->width())
+                    .arg(window->height())
+                    .arg(int(window->windowState())));
+        }
         for (const QString& id : Option(QStringLiteral("open")).split(QLatin1Char('+'), Qt::SkipEmptyParts))
             panel->OnOpenPage(id.toInt(), false);
         if (!Option(QStringLiteral("open")).isEmpty())
             Log(QStringLiteral("opened tabs=[%1]").arg(TabIds(window)));
-        const QString shot = Option(QStringLiteral("shot"));
-        if (!shot.isEmpty()) {
-            QTest::qWait(500);
-            const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
-            Log(QStringLiteral("screenshot saved=%1").arg(saved ? 1 : 0));
-        }
         const QString then = Option(QStringLiteral("main"));
         if (then == QLatin1String("close"))
             Close(window);
