@@ -25,4 +25,5 @@ struct DevsimOptions
     int rebootMs = 1000;
     QString cloudVersion;    // a newer version the cloud offers, empty for none
     bool embeddedWeb = true; // the web page works without a plug-in (flags of /js/Common.js)
+    bool inactive = false;   // not activated: no password until system.activate sets one
 };

@@ -154,7 +154,8 @@ void HttpConnection::HandleControl()
         return;
     }
     SendText(200, "online=" + QByteArray::number(m_device->IsOnline() ? 1 : 0) +
-                      " version=" + m_device->GetVersion().toUtf8());
+                      " version=" + m_device->GetVersion().toUtf8() +
+                      " active=" + QByteArray::number(m_device->IsActive() ? 1 : 0));
 }
 
 void HttpConnection::HandleLive()

@@ -7,6 +7,7 @@
 #include "JXConfig/CJXCloudUpgradeInfo.h"
 #include "JXConfig/CJXHDDCfg.h"
 #include "JXConfig/CJXHttpsCfg.h"
+#include "Kelvar/DeviceConfigCommands.h"
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/CgiRecordCodec.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -44,6 +45,11 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     if (m_mac.isEmpty() || index > 0)
         m_mac = QStringLiteral("00:1A:2B:%1:%2:%3").arg(Hex2(0x3C), Hex2(index >> 8), Hex2(index + 1));
     m_accessKey = options.accessKey;
+    m_active = !options.inactive;
+    for (int channel = 1; channel <= options.channels; ++channel)
+        m_channelNames.append(QStringLiteral("Channel %1").arg(channel, 2, 10, QLatin1Char('0')));
+    m_images.resize(static_cast<size_t>(options.channels));
+    m_timezoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
 
     CJXNetAdapterCfg adapter;
     SetText(adapter, &CJXNetAdapterCfg::SetHostIP, options.address);
@@ -82,6 +88,8 @@ int SimDevice::TypeCode() const
 
 int SimDevice::Authenticate(const QString& user, const QString& password)
 {
+    if (!m_active)
+        return ZOZ_ERR_NOT_ACTIVATED;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (m_lockedUntil.isValid() && now < m_lockedUntil)
         return ZOZ_ERR_LOCKED;
@@ -190,6 +198,7 @@ QByteArray SimDevice::ProbeAnswer() const
     answer.insert(QStringLiteral("mac"), m_mac);
     answer.insert(QStringLiteral("cloudid"), QString());
     answer.insert(QStringLiteral("channels"), m_options.channels);
+    answer.insert(QStringLiteral("activated"), m_active ? 1 : 0);
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
@@ -200,6 +209,11 @@ HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
     if (ParseCgiRequest(body, request) != ZOZ_OK) {
         http.status = kHttpBadRequest;
         http.body = BuildCgiAnswer(ZOZ_ERR_BAD_ANSWER, QStringLiteral("malformed request"), QString());
+        return http;
+    }
+    if (request.command == QLatin1String(kCgiActivate)) {
+        const CgiAnswer answer = Activate(request);
+        http.body = BuildCgiAnswer(answer.result, answer.message, request.command);
         return http;
     }
     const int login = Authenticate(request.user, request.password);
@@ -231,9 +245,25 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         FillSystemInfo(content);
     } else if (command == kCgiSystemGeneral) {
         content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
-        content.Add(QStringLiteral("devicetime"),
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        content.Add(QStringLiteral("timezone"), QDateTime::currentDateTime().offsetFromUtc() / 60);
+        content.Add(QStringLiteral("devicetime"), DeviceTime().toString(QLatin1String(kDeviceTimeFormat)));
+        content.Add(QStringLiteral("timezone"), m_timezoneMinutes);
+    } else if (command == kCgiTimeSet) {
+        if (!SetTime(request.content)) {
+            answer.result = ZOZ_ERR_DEVICE;
+            answer.message = QStringLiteral("bad time");
+        }
+    } else if (command == kCgiChannelNamesSet) {
+        if (!SetChannelNames(request.content)) {
+            answer.result = ZOZ_ERR_DEVICE;
+            answer.message = QStringLiteral("bad channel name");
+        }
+    } else if (command == kCgiImageGet) {
+        WriteImage(content);
+    } else if (command == kCgiImageSet) {
+        if (!SetImage(request.content)) {
+            answer.result = ZOZ_ERR_DEVICE;
+            answer.message = QStringLiteral("bad image value");
+        }
     } else if (command == kCgiIotQrCode) {
         QJsonObject qr;
         qr.insert(QStringLiteral("d"), TypeCode() == 3 ? QStringLiteral("ab") : QStringLiteral("b"));
@@ -360,8 +390,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         m_upgrade = Upgrade::Idle;
     } else if (command == kCgiChannelNames) {
         CJXChannelsName names;
-        for (int channel = 1; channel <= m_options.channels; ++channel)
-            names.AddChannelName(QStringLiteral("Channel %1").arg(channel, 2, 10, QLatin1Char('0')));
+        for (const QString& name : m_channelNames)
+            names.AddChannelName(name);
         CgiRecordCodec::Write(names, content);
     } else {
         answer.result = ZOZ_ERR_UNSUPPORTED;
@@ -413,4 +443,95 @@ HttpAnswer SimDevice::HandleUpgrade(const QByteArray& image, const QByteArray& a
     m_installClock.start();
     http.body = BuildCgiAnswer(ZOZ_OK, QStringLiteral("ok"), command);
     return http;
+}
+
+CgiAnswer SimDevice::Activate(const CgiRequest& request)
+{
+    CgiAnswer answer;
+    answer.message = QStringLiteral("ok");
+    const QString password = request.content.Text(QStringLiteral("password"));
+    if (m_active) {
+        answer.result = ZOZ_ERR_DEVICE;
+        answer.message = QStringLiteral("already activated");
+    } else if (request.user != m_options.user || password.size() < kDeviceActivationPasswordMin ||
+               password.size() > kDeviceActivationPasswordMax) {
+        answer.result = ZOZ_ERR_DEVICE;
+        answer.message = QStringLiteral("password refused");
+    } else {
+        m_options.password = password;
+        m_active = true;
+    }
+    return answer;
+}
+
+QDateTime SimDevice::DeviceTime() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs);
+}
+
+bool SimDevice::SetTime(const CgiNode& content)
+{
+    const QDateTime time =
+        QDateTime::fromString(content.Text(QStringLiteral("devicetime")), QLatin1String(kDeviceTimeFormat));
+    bool zoneOk = true;
+    const int zone =
+        content.Text(QStringLiteral("timezone"), QString::number(m_timezoneMinutes)).toInt(&zoneOk);
+    if (!time.isValid() || !zoneOk || qAbs(zone) > kDeviceTimezoneMaxMinutes)
+        return false;
+    m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(time);
+    m_timezoneMinutes = zone;
+    return true;
+}
+
+bool SimDevice::SetChannelNames(const CgiNode& content)
+{
+    QStringList names = m_channelNames;
+    for (const CgiNode* channel : content.Children(QStringLiteral("channel"))) {
+        const qint64 index = channel->Number(QStringLiteral("index"));
+        const QString name = channel->Text(QStringLiteral("name")).trimmed();
+        if (index < 1 || index > names.size() || name.isEmpty() || name.size() > kDeviceChannelNameMax)
+            return false;
+        names[static_cast<int>(index - 1)] = name;
+    }
+    m_channelNames = names;
+    return true;
+}
+
+void SimDevice::WriteImage(CgiNode& content) const
+{
+    for (size_t i = 0; i < m_images.size(); ++i) {
+        CgiNode& node = content.Add(QStringLiteral("channel"));
+        node.Add(QStringLiteral("index"), static_cast<qint64>(i + 1));
+        node.Add(QStringLiteral("brightness"), m_images[i].brightness);
+        node.Add(QStringLiteral("contrast"), m_images[i].contrast);
+        node.Add(QStringLiteral("saturation"), m_images[i].saturation);
+        node.Add(QStringLiteral("sharpness"), m_images[i].sharpness);
+    }
+}
+
+bool SimDevice::SetImage(const CgiNode& content)
+{
+    std::vector<Image> images = m_images;
+    for (const CgiNode* channel : content.Children(QStringLiteral("channel"))) {
+        const qint64 index = channel->Number(QStringLiteral("index"));
+        if (index < 1 || index > static_cast<qint64>(images.size()))
+            return false;
+        Image& image = images[static_cast<size_t>(index - 1)];
+        const struct
+        {
+            const char* name;
+            int* value;
+        } fields[] = {{"brightness", &image.brightness},
+                      {"contrast", &image.contrast},
+                      {"saturation", &image.saturation},
+                      {"sharpness", &image.sharpness}};
+        for (const auto& field : fields) {
+            const qint64 value = channel->Number(QLatin1String(field.name), *field.value);
+            if (value < 0 || value > kDeviceImageValueMax)
+                return false;
+            *field.value = static_cast<int>(value);
+        }
+    }
+    m_images = images;
+    return true;
 }

@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // An HTTP answer of the device.
 struct HttpAnswer
@@ -42,6 +45,7 @@ public:
     int Authenticate(const QString& user, const QString& password);
 
     bool IsOnline() const { return m_online; }
+    bool IsActive() const { return m_active; }
     // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
     void SetOnline(bool online, int backAfterMs = 0);
     void Reboot();
@@ -52,6 +56,7 @@ public:
     QByteArray GetMacBytes() const;
     QString GetUser() const { return m_options.user; }
     QString GetPassword() const { return m_options.password; }
+    QString GetChannelName(int index) const { return m_channelNames.value(index - 1); }
     QString GetVersion() const { return m_version; }
     int GetHttpPort() const { return m_httpPort; }
     int GetTlsPort() const { return m_tlsPort; }
@@ -66,6 +71,13 @@ private:
     void RecordLogin(const QString& user, const QString& peer);
     int TypeCode() const;
     void UpdateInstall();
+    CgiAnswer Activate(const CgiRequest& request);
+    QDateTime DeviceTime() const;
+    // Configuration pages: time, channel names, image.
+    bool SetTime(const CgiNode& content);
+    bool SetChannelNames(const CgiNode& content);
+    void WriteImage(CgiNode& content) const;
+    bool SetImage(const CgiNode& content);
 
     DevsimOptions m_options;
     int m_index = 0;
@@ -75,6 +87,19 @@ private:
     int m_httpPort = 0;
     int m_tlsPort = 0;
     bool m_online = true;
+    bool m_active = true;
+    // Configuration: channel names, device clock offset and zone, image values per channel.
+    QStringList m_channelNames;
+    qint64 m_clockOffsetSecs = 0;
+    int m_timezoneMinutes = 0;
+    struct Image
+    {
+        int brightness = 50;
+        int contrast = 50;
+        int saturation = 50;
+        int sharpness = 50;
+    };
+    std::vector<Image> m_images;
     CJXNetCfg m_net;
     CJXOnlineUserCfg m_users;
 

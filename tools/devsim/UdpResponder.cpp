@@ -65,7 +65,8 @@ QByteArray UdpResponder::Answer(SimDevice& device, const QByteArray& datagram)
         return QByteArray();
     QByteArray reply = datagram;
     reply[kTypeOffset] = 1;
-    const bool accepted = Field(datagram, kUserOffset) == device.GetUser().toLatin1() &&
+    // A device without a password yet takes no changes.
+    const bool accepted = device.IsActive() && Field(datagram, kUserOffset) == device.GetUser().toLatin1() &&
                           Field(datagram, kPasswordOffset) == device.GetPassword().toLatin1();
     reply[kResultOffset] = accepted ? 1 : 0;
     // The password is not sent back.

@@ -81,6 +81,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
          QStringLiteral("text")},
         {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
+        {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -115,6 +116,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("firmware-version", firmwareVersion);
     corruptFirmware = parser.isSet(QStringLiteral("corrupt"));
     options.embeddedWeb = !parser.isSet(QStringLiteral("web-plugin"));
+    options.inactive = parser.isSet(QStringLiteral("inactive"));
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
            number("channels", options.channels) && number("count", options.count) &&
@@ -157,7 +159,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "devsim: --channels and --count must be at least 1\n");
         return 2;
     }
-    if (options.password.isEmpty())
+    if (options.inactive)
+        options.password.clear();
+    else if (options.password.isEmpty())
         options.password =
             RandomText(kPasswordLength, "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     if (options.accessKey.isEmpty())
