@@ -107,8 +107,9 @@ TEST(CheckSharedDeviceAccess, TableOfCases)
                                           c.channel, &source),
                   c.expected)
             << c.name;
-        if (c.kind == 1 && c.operation == 2)
+        if (c.kind == 1 && c.operation == 2) {
             EXPECT_EQ(source.listCalls, 0) << c.name;
+        }
     }
 }
 

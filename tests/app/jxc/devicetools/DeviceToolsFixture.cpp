@@ -69,8 +69,9 @@ RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevice(const QString& name, uint16_t 
         channel->SetStatus(online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
         list->Add(channel.get());
     }
-    if (channels > 0)
+    if (channels > 0) {
         EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
+    }
     return device;
 }
 
