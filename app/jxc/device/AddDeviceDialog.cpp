@@ -30,6 +30,8 @@ constexpr int kSelectorMargin = 18;
 constexpr int kModeLabelWidth = 100;
 constexpr int kKeyGuid = 0;
 
+AddDeviceDialog::CreateFunction g_create = nullptr;
+
 struct ModeLook
 {
     const char* title;
@@ -356,7 +358,8 @@ int AddDeviceDialog::AddDevices()
         return collected;
     JXCServer* server = AddDeviceWidgetBase::GetServer();
     // Every refusal of the server, allocation failures included, keeps the dialog open with its notice.
-    const int created = JXCCreateData(server, VMS_CAT_DEVICE, list.get());
+    const int created = g_create ? g_create(server, VMS_CAT_DEVICE, list.get())
+                                 : JXCCreateData(server, VMS_CAT_DEVICE, list.get());
     if (created != 0)
         return created;
     auto* ip = qobject_cast<AddDeviceByIP*>(m_current);
@@ -445,6 +448,11 @@ void AddDeviceDialog::ConfirmSearch()
         ShowAddError(result);
     if (search->NextDevice() == 0)
         done(1);
+}
+
+void AddDeviceDialog::SetCreateFunction(CreateFunction create)
+{
+    g_create = create;
 }
 
 QString AddDeviceDialog::ErrorText(int code)

@@ -39,6 +39,11 @@ public:
     QRadioButton* GetModeIPButton() const { return m_RdoModeIP; }
     QRadioButton* GetModeCloudIdButton() const { return m_RdoModeCloudId; }
 
+    // How new records reach the server (JXCCreateData unless replaced, as tests do to get refusals the
+    // embedded server never gives).
+    using CreateFunction = int (*)(JXCServer* server, uint32_t table, IVMSData* data);
+    static void SetCreateFunction(CreateFunction create);
+
     // The notice of a failure code (title "K2356_Fail").
     static void ShowAddError(int code);
     static QString ErrorText(int code);

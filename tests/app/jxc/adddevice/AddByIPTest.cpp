@@ -196,6 +196,23 @@ TEST_F(AddByIPTest, DuplicateAddressIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(StoredDevices().size(), 1u);
 }
 
+TEST_F(AddByIPTest, AllocationRefusalsAreFailuresAndTheDialogStaysOpen)
+{
+    for (int32_t refusal : {JXC_ERR_ALLOCATE_REFUSED, JXC_ERR_ALLOCATE_FAILED}) {
+        static int32_t s_answer = 0;
+        s_answer = refusal;
+        AddDeviceDialog::SetCreateFunction([](JXCServer*, uint32_t, IVMSData*) { return int(s_answer); });
+        AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
+        dialog.exec(ZODUD::ShowModeless);
+        Fill(dialog.GetCurrentForm(), Valid());
+        QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
+        AddDeviceDialog::SetCreateFunction(nullptr);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(Notices().last(), Shown(refusal));
+    }
+}
+
 TEST_F(AddByIPTest, DefaultsFollowProtocolTypeAndTls)
 {
     AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
