@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 const QString kId = QStringLiteral("urn:uuid:6a1c2b3d-0000-4000-8000-00000000beef");
 
@@ -116,4 +118,25 @@ TEST(ToviAnswer, ParsesOnlyProbeAnswers)
     modifyReply[25] = 0x01; // function 0x80000001, re-addressing
     modifyReply[28] = static_cast<char>(0x80);
     EXPECT_FALSE(JXProbeParseTovi(modifyReply, answer));
+}
+
+TEST(DeviceProbe, RefusesUnknownProtocolsAndReportsTheEndWhenStopped)
+{
+    JXProbeOptions options;
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.interfaceBroadcasts = false;
+    options.toviTargets.clear();
+    options.onvifTargets.clear();
+    options.durationMs = 60000;
+    JXDeviceProbe probe(options);
+    std::atomic<int> ends{0};
+    auto report = [&ends](const JXProbeAnswer* answer) {
+        if (!answer)
+            ++ends;
+    };
+    EXPECT_NE(probe.Start({QStringLiteral("gopher")}, report), 0);
+    EXPECT_NE(probe.Start({QStringLiteral("tovi")}, nullptr), 0);
+    ASSERT_EQ(probe.Start({QStringLiteral("TOVI")}, report), 0);
+    probe.Stop();
+    EXPECT_EQ(ends.load(), 1);
 }
