@@ -7,6 +7,7 @@
 #include "shell/ShellText.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
@@ -27,8 +28,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kApplicationName = "vmsclient";
 const char* const kCrashFallbackLog = "!!!!!!!!!!!====>~~Start crashpad failed using default";
 const char* const kResourceBundle = "/vmsres.xdll";
@@ -78,7 +78,9 @@ void ApplyPalette(const QPalette& base)
 {
     QPalette palette = base;
     const ZODUD::Customization custom;
-    const auto color = [&custom](const char* name) { return custom.GetUxColor(QLatin1String(name), Qt::black); };
+    const auto color = [&custom](const char* name) {
+        return custom.GetUxColor(QLatin1String(name), Qt::black);
+    };
     palette.setColor(QPalette::All, QPalette::WindowText, color("UX_FONT"));
     palette.setColor(QPalette::All, QPalette::ButtonText, color("UX_FONT"));
     palette.setColor(QPalette::All, QPalette::ToolTipBase, color("UX_CanvasBackground"));
@@ -133,7 +135,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     ApplyPalette(basePalette);
     BackupPlayer();
     QResource::registerResource(DAVIrovude::GetModuleFileInformations() + QLatin1String(kResourceBundle));
-    DAVIrovude::SetP2PClinetID(QLatin1String(kCloudConfig));
+    VMSCloudAccount::SetClientNo(
+        DAVIrovude::SetP2PClinetID(QLatin1String(kCloudConfig)).toLocal8Bit().constData());
 
     JXCInitialize();
     VMSDBG_SetLevelMask(kLogMask, kLogLevel);
@@ -143,7 +146,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
 
     SingleApp guard;
     if (guard.IsRunning()) {
-        ZODUD::MessageBox::Warning(nullptr, QString(), guard.GetAppName() + QLatin1Char(' ') + ShellText("K6859_Runnig"));
+        ZODUD::MessageBox::Warning(nullptr, QString(),
+                                   guard.GetAppName() + QLatin1Char(' ') + ShellText("K6859_Runnig"));
         ShutDown(app);
         return ClientExitSecondInstance;
     }

@@ -8,27 +8,30 @@
 #include "shell/VMSAppEvent.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXClock.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/AuxiliaryWindow.h"
+#include "Plimsa/CAboutDlg.h"
+#include "Plimsa/CLogout.h"
 #include "Plimsa/CSystemNote.h"
 #include "Plimsa/ClientCfg.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DlgRightBottomMessage.h"
 #include "Plimsa/FrameLessDialog.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/SystemTrayIcon.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "cloud/CloudAccountDialog.h"
-#include "eventcenter/EventDock.h"
-#if __has_include("download/DownLoadDialog.h")
 #include "download/DownLoadDialog.h"
-#define VMS_HAVE_DOWNLOAD_DIALOG 1
-#endif
+#include "eventcenter/EventDock.h"
 #include "preview/PagePreview.h"
+#include "shell/controlpanel/PlaceholderNote.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,11 +48,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
 constexpr int kPlayerRaiseWaitMs = 200;
@@ -59,6 +62,7 @@ const char* const kHttpPrefix = "http";
 const char* const kExecutableSuffix = "";
 const char* const kRaiseRequest = "raise\n";
 const char* const kLogRule = "----------------------------------------";
+const char* const kRedPoint = ":res/default/image/common/redpoint.png";
 
 bool g_lastRunRestored = false;
 
@@ -83,33 +87,39 @@ VMSMainWindow::VMSMainWindow()
 {
     m_controlPanel = CreateControlPanel();
     GetTabWidget()->addCustomTab(m_controlPanel, m_controlPanel->GetIcon(0), m_controlPanel->title());
-    connect(m_controlPanel, &PageControlPanel::SignalOpenPage, this,
-            static_cast<void (ZODUD::PageMainWindow::*)(ZODUD::PageBase*)>(&ZODUD::PageMainWindow::OnPageOpened));
+    connect(
+        m_controlPanel, &PageControlPanel::SignalOpenPage, this,
+        static_cast<void (ZODUD::PageMainWindow::*)(ZODUD::PageBase*)>(&ZODUD::PageMainWindow::OnPageOpened));
     connect(m_controlPanel, &PageControlPanel::SignalPreviewRemoved, this, &VMSMainWindow::closePreviewTab);
     connect(this, &ZODUD::PageMainWindow::SigPwdModifyTriggered, this, &VMSMainWindow::OnPwdModifyTriggered);
 
-#ifdef VMS_HAVE_DOWNLOAD_DIALOG
     m_downloadDialog = new DownLoadDialog(this);
-    m_downloadDialog->resize(kDownloadWidth, ZODUD::Applicatioin::GetScreenMinHeight() - kDownloadHeightMargin);
+    m_downloadDialog->resize(kDownloadWidth,
+                             ZODUD::Applicatioin::GetScreenMinHeight() - kDownloadHeightMargin);
     m_downloadDialog->hide();
-    connect(m_downloadDialog, &DownLoadDialog::signal_showwholeprogress, this, &VMSMainWindow::slos_showdownloadprogress);
+    connect(m_downloadDialog, &DownLoadDialog::signal_showwholeprogress, this,
+            &VMSMainWindow::slos_showdownloadprogress);
 
     GetBtnDownload()->installEventFilter(this);
     GetBtnDownload()->setCheckable(true);
     connect(GetBtnDownload(), &QToolButton::clicked, this, &VMSMainWindow::on_btnDownLoad_clicked);
-    connect(m_downloadDialog, &DownLoadDialog::signal_hideDownLoadDialog, this, &VMSMainWindow::slot_downloadDialogHide);
+    connect(m_downloadDialog, &DownLoadDialog::signal_hideDownLoadDialog, this,
+            &VMSMainWindow::slot_downloadDialogHide);
 
     // The pages' download requests keep their own signature; connect by name so that any page works.
     for (int pageId : {PageControlPanel::PagePlayback, PageControlPanel::PageSettings}) {
         if (QWidget* page = m_controlPanel->GetPage(pageId)) {
-            if (page->metaObject()->indexOfSignal("signalDownLoadStar(long,uint,const char*,const char*)") >= 0)
-                connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), m_downloadDialog,
-                        SLOT(slotDownloadStar(long, uint, const char*, const char*)));
+            if (page->metaObject()->indexOfSignal("signalDownLoadStar(long,uint,const char*,const char*)") >=
+                0)
+                connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
+                        m_downloadDialog, SLOT(slotDownloadStar(long, uint, const char*, const char*)));
         }
     }
 
-#endif
+    DlgRightBottomMessage::GetInstance();
     GetTabBar()->SetFixMainTab(true);
+    m_trayIcon = new SystemTrayIcon(this);
+    connect(m_trayIcon, &SystemTrayIcon::onTrayIconEvent, this, &VMSMainWindow::OnTrayIconEvent);
     setMinimumSize(ZODUD::Applicatioin::GetScreenMinWidth(), ZODUD::Applicatioin::GetScreenMinHeight());
     SetMessages({VMS_EVT_SERVER_EXIT, VMS_EVT_USER_UPDATED, VMS_EVT_ALL_READY});
     BuildSettingsMenu();
@@ -118,12 +128,23 @@ VMSMainWindow::VMSMainWindow()
     m_cloudDialog = new CloudAccountDialog(this);
     connect(GetBtnCloud(), &QToolButton::clicked, this, &VMSMainWindow::OnCloud);
 
+    m_exitDialog = new CLogout(this);
+    m_exitDialog->SetTitle(ShellText("K0085_ConfirmExit"));
+    m_exitDialog->SetPasswordVerifier(&VMSMainWindow::VerifyExitPassword);
+
     m_exitFullScreenType = QEvent::registerEventType(-1);
     m_dailyTimer = startTimer(kDailyCheckMs, Qt::CoarseTimer);
+    m_aboutDialog = new CAboutDlg(GetWidgetAncestor(this));
 }
 
 VMSMainWindow::~VMSMainWindow()
 {
+    // A check still running on the pool uses the about dialog.
+    m_upgradeCheck.waitForFinished();
+    m_trayIcon->ShowIcon(false);
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
+    DlgRightBottomMessage::ReleaseDlgRigthBottomMessage();
     delete m_controlPanel;
     m_controlPanel = nullptr;
     delete m_cloudDialog;
@@ -157,10 +178,9 @@ void VMSMainWindow::BuildSettingsMenu()
     connect(player, &QAction::triggered, this, &VMSMainWindow::OnToolOpenPlayer);
     connect(help, &QAction::triggered, this, &VMSMainWindow::OnSettingHelp);
     connect(licenses, &QAction::triggered, this, &VMSMainWindow::OnOpenSource);
+    connect(about, &QAction::triggered, this, &VMSMainWindow::OnAppAbout);
     help->setVisible(!ZODUD::Customization().GetHelpContent().isEmpty());
-    // The about dialog with its upgrade check belongs to the user-interface library; until it is there
-    // the entry stays disabled.
-    about->setEnabled(false);
+    m_aboutAction = about;
 }
 
 void VMSMainWindow::OpenMainView()
@@ -231,7 +251,8 @@ void VMSMainWindow::ApplyUserRights(IVMSDataUSR* user)
 
 void VMSMainWindow::OnRecall()
 {
-    for (ZODUD::PageMainWindow* sibling = Sibling(); sibling && sibling != this; sibling = sibling->Sibling()) {
+    for (ZODUD::PageMainWindow* sibling = Sibling(); sibling && sibling != this;
+         sibling = sibling->Sibling()) {
         auto* auxiliary = qobject_cast<ZODUD::AuxiliaryWindow*>(sibling);
         if (!auxiliary)
             continue;
@@ -250,15 +271,57 @@ void VMSMainWindow::ReloadStyleSheets()
 
 QDockWidget* VMSMainWindow::CreateEventDock()
 {
-    if (!m_eventDock)
+    if (!m_eventDock) {
         m_eventDock = GetEventDock();
+        // While the events area only has its note, the dock would repeat it below every page.
+        if (m_eventDock && qobject_cast<PlaceholderNote*>(m_eventDock->widget()))
+            m_eventDock->hide();
+    }
     return m_eventDock;
 }
 
 int VMSMainWindow::OnDataInitEvent(VMSAppEvent* event)
 {
     CreateEventDock();
+    StartUpgradeCheck();
     return JXCDispatcher::OnDataInitEvent(event);
+}
+
+void VMSMainWindow::StartUpgradeCheck()
+{
+    CAboutDlg* about = m_aboutDialog;
+    QPointer<VMSMainWindow> window(this);
+    m_upgradeCheck = QtConcurrent::run([about, window]() {
+        const int result = about->CheckUpgrade(nullptr);
+        if (window)
+            QMetaObject::invokeMethod(window, "OnUpgradeChecked", Qt::AutoConnection, Q_ARG(int, result));
+    });
+}
+
+void VMSMainWindow::OnUpgradeChecked(int result)
+{
+    m_aboutDialog->onCheckFinished(result);
+    if (result != kUpgradeAvailable)
+        return;
+    const QIcon redPoint{QString::fromLatin1(kRedPoint)};
+    GetBtnSetting()->setIcon(redPoint);
+    if (QMenu* menu = GetBtnSetting()->menu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == ShellText("K0215_About"))
+                action->setIcon(redPoint);
+        }
+    }
+}
+
+bool VMSMainWindow::VerifyExitPassword(const QString& password)
+{
+    // The server checks the password; the client keeps none to compare with.
+    CVMSApplication* app = CVMSApplication::GetApp();
+    JXCHandle server = app ? app->GetServer() : nullptr;
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    if (!server || !user || password.isEmpty())
+        return false;
+    return JXCUserLogin(server, user->GetName(), password) == 0;
 }
 
 int VMSMainWindow::OnAppEvent(VMSAppEvent* event)
@@ -280,6 +343,8 @@ int VMSMainWindow::OnAppEvent(VMSAppEvent* event)
         m_shown = true;
         show();
         OpenMainViewFullScreen();
+        if (m_trayIcon)
+            m_trayIcon->ShowIcon(true);
         break;
     default:
         break;
@@ -340,7 +405,8 @@ void VMSMainWindow::RecoverLastRunStatus()
     if (g_lastRunRestored)
         return;
     g_lastRunRestored = true;
-    qDebug() << "VMSMainWindow::RecoverLastRunStatus" << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>==>!!!!!";
+    qDebug() << "VMSMainWindow::RecoverLastRunStatus"
+             << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>==>!!!!!";
     if (CVMSApplication* app = CVMSApplication::GetApp())
         app->ShowSplashMessage(ShellText("K0104_RestoreLastRun"), kRestoreSplashMs);
     JXC::CommonOption& common = CommonOption();
@@ -364,15 +430,12 @@ void VMSMainWindow::RecoverLastRunStatus()
 
 bool VMSMainWindow::ConfirmExit()
 {
-    // The library's exit dialog (with its password demand) is not there yet: ask with a question box.
-    const int answer = ZODUD::MessageBox::Question(this, ShellText("K0085_ConfirmExit"), ShellText("K0085_ConfirmExit"),
-                                                   QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    m_exitDialog->SetLogoutNeedPassword(CommonOption().verifyPassword);
+    return m_exitDialog->exec(ZODUD::ShowModalApp) == 1;
 }
 
 bool VMSMainWindow::StopDownloadsConfirmed(bool warning)
 {
-#ifdef VMS_HAVE_DOWNLOAD_DIALOG
     if (!m_downloadDialog || !m_downloadDialog->IsDownloading())
         return true;
     const QString title = ShellText("K4602_LbTitle");
@@ -383,7 +446,6 @@ bool VMSMainWindow::StopDownloadsConfirmed(bool warning)
     if (answer != QMessageBox::Yes)
         return false;
     m_downloadDialog->StopAllDownloads();
-#endif
     return true;
 }
 
@@ -410,8 +472,11 @@ void VMSMainWindow::ExitMainWindow(bool byUser)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("ZODUD::VideoPanel") || widget->inherits("ZODUD::VideoPanelGrid"))
-            QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(widget,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     }
+    if (m_trayIcon)
+        m_trayIcon->ShowIcon(false);
     if (!m_lastRunSaved)
         SaveLastRunStatus();
     hide();
@@ -444,8 +509,8 @@ void VMSMainWindow::OnSwitchUer()
         return;
     hide();
     CVMSApplication* app = CVMSApplication::GetApp();
-    auto* splash =
-        new JXCSplash(this, QPixmap(JXCSplash::LanguagePixmapPath(app ? app->GetStartLanguage() : QString())));
+    auto* splash = new JXCSplash(
+        this, QPixmap(JXCSplash::LanguagePixmapPath(app ? app->GetStartLanguage() : QString())));
     splash->show();
     splash->showMessage(ShellText("K0118_SwitchingUser"), Qt::AlignLeft, Qt::black);
     splash->deleteLater();
@@ -482,8 +547,8 @@ bool VMSMainWindow::event(QEvent* event)
 
 void VMSMainWindow::timerEvent(QTimerEvent* event)
 {
-    // The daily upgrade check is the about dialog's, which the library does not offer yet.
-    Q_UNUSED(event)
+    if (event->timerId() == m_dailyTimer)
+        StartUpgradeCheck();
 }
 
 void VMSMainWindow::resizeEvent(QResizeEvent* event)
@@ -503,7 +568,6 @@ void VMSMainWindow::OnCloud()
 
 void VMSMainWindow::on_btnDownLoad_clicked(bool)
 {
-#ifdef VMS_HAVE_DOWNLOAD_DIALOG
     if (m_downloadDialog->isVisible())
         return;
     m_downloadDialog->show();
@@ -516,7 +580,6 @@ void VMSMainWindow::on_btnDownLoad_clicked(bool)
     m_downloadDialog->setFixedHeight(height() - kDownloadHeightMargin);
     m_downloadDialog->move(pos);
     button->blockSignals(true);
-#endif
 }
 
 void VMSMainWindow::btndownloadblocksignal()
@@ -554,6 +617,33 @@ void VMSMainWindow::OnSettingHelp()
         QDesktopServices::openUrl(QUrl(content));
 }
 
+void VMSMainWindow::OnAppAbout()
+{
+    m_aboutDialog->exec(ZODUD::ShowModalApp);
+}
+
+void VMSMainWindow::OnTrayIconEvent(int kind)
+{
+    switch (kind) {
+    case SystemTrayIcon::TrayActivate:
+        activateWindow();
+        if (isMaximized())
+            ShowMax(true);
+        else if (isMinimized() || !isVisible())
+            showNormal();
+        break;
+    case SystemTrayIcon::TrayHide:
+        if (!IsMasked())
+            hide();
+        break;
+    case SystemTrayIcon::TrayClose:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
 void VMSMainWindow::OnOpenSource()
 {
     const QString path = ZODUD::Customization().GetOpenSource();
@@ -567,8 +657,8 @@ void VMSMainWindow::OnToolOpenPlayer()
     const ZODUD::Customization custom;
     const QFileInfo program(custom.GetPlayerName() + QLatin1String(kExecutableSuffix));
     if (!program.exists()) {
-        ZODUD::NotifierManager::instance().notify(ShellText("K2356_Fail"), ShellText("K0087_CanNotFindThePlayer"), 1,
-                                                  QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(
+            ShellText("K2356_Fail"), ShellText("K0087_CanNotFindThePlayer"), 1, QStringLiteral("#"));
         return;
     }
     // A running player listens under its title and raises itself on request.

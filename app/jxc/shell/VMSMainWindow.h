@@ -4,17 +4,22 @@
 
 #include "Plimsa/PageMainWindow.h"
 
+#include <QFuture>
 #include <QList>
 #include <QMap>
 
 #include <set>
 
+class CAboutDlg;
 class CJXString;
+class CLogout;
 class CloudAccountDialog;
 class DownLoadDialog;
 class IVMSDataUSR;
 class PageControlPanel;
+class QAction;
 class QDockWidget;
+class SystemTrayIcon;
 struct __AolAct;
 
 // The window the operator works in: a tabbed page window whose fixed first tab is the control panel. It
@@ -39,6 +44,9 @@ public:
 
     PageControlPanel* GetControlPanel() const { return m_controlPanel; }
     DownLoadDialog* GetDownloadDialog() const { return m_downloadDialog; }
+    CLogout* GetExitDialog() const { return m_exitDialog; }
+    CAboutDlg* GetAboutDialog() const { return m_aboutDialog; }
+    SystemTrayIcon* GetTrayIcon() const { return m_trayIcon; }
     void OpenMainView();
     void GetDeviceCgiUrl(int deviceId, CJXString& url);
     int GetExitFullScreenType() const { return m_exitFullScreenType; }
@@ -64,6 +72,10 @@ public:
     void ExitAllFullScreen();
     void RestartAfterImport();
     QDockWidget* CreateEventDock();
+    // Asks the about dialog for a newer version on a pool thread; the answer comes back queued.
+    void StartUpgradeCheck();
+    // Checks the exit password of the logged-in operator with the server.
+    static bool VerifyExitPassword(const QString& password);
 
     // The right map handed to the permission widgets for a user.
     static QMap<int, QList<__AolAct>> BuildRightMap(const IVMSDataUSR* user);
@@ -73,16 +85,19 @@ public:
 public slots:
     void OnCloud();
     void OnRecall() override;
+    void OnTrayIconEvent(int kind);
     void on_btnDownLoad_clicked(bool checked);
     void btndownloadblocksignal();
     void OnSettingSystem();
     void OnSettingHelp();
+    void OnAppAbout();
     void OnOpenSource();
     void OnToolOpenPlayer();
     void slot_downloadDialogHide();
     void slos_showdownloadprogress(int percent);
     void closePreviewTab(ZODUD::PageBase* page);
     void OnPwdModifyTriggered();
+    void OnUpgradeChecked(int result);
 
 protected:
     bool event(QEvent* event) override;
@@ -98,14 +113,22 @@ private:
     // Asks before stopping running downloads; false keeps them (and the window).
     bool StopDownloadsConfirmed(bool warning);
 
+    static constexpr int kUpgradeAvailable = 0;
+
     int m_dailyTimer = 0;
     bool m_shown = false;
     bool m_closing = false;
     // Set once the close has kept the open tabs, before they are removed.
     bool m_lastRunSaved = false;
+    SystemTrayIcon* m_trayIcon = nullptr;
+    CAboutDlg* m_aboutDialog = nullptr;
     PageControlPanel* m_controlPanel = nullptr;
     DownLoadDialog* m_downloadDialog = nullptr;
     CloudAccountDialog* m_cloudDialog = nullptr;
     QDockWidget* m_eventDock = nullptr;
+    CLogout* m_exitDialog = nullptr;
+    QAction* m_aboutAction = nullptr;
+    // The last upgrade check; waited for before the about dialog goes.
+    QFuture<void> m_upgradeCheck;
     int m_exitFullScreenType = 0;
 };

@@ -6,16 +6,15 @@
 
 #include "Dovrel/IVMSDataUSR.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QToolButton>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 QList<PageMainWindow*>& Ring()
 {
     static QList<PageMainWindow*> ring;
@@ -133,6 +132,9 @@ PageMainWindow::PageMainWindow(QWidget* parent, Qt::WindowFlags flags)
     m_btnSetting = MakeButton(corner, "btnSetting", tr("K0066_System"));
     m_btnSetting->setPopupMode(QToolButton::InstantPopup);
     m_btnSetting->setMenu(new QMenu(m_btnSetting));
+    m_actPwdModify = m_btnSetting->menu()->addAction(tr("K0006_ModifyPassword"));
+    m_actPwdModify->setObjectName(QStringLiteral("actPwdModify"));
+    connect(m_actPwdModify, &QAction::triggered, this, &PageMainWindow::SigPwdModifyTriggered);
     m_lblAccount = new QLabel(corner);
     m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
     layout->addWidget(m_lblDownload);
@@ -146,7 +148,8 @@ PageMainWindow::PageMainWindow(QWidget* parent, Qt::WindowFlags flags)
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, &PageMainWindow::OnPageClosing);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         for (int i = 0; i < m_tabs->count(); ++i) {
-            if (auto* page = qobject_cast<PageBase*>(m_tabs->widget(i)); page && i != index && page->isVisible())
+            if (auto* page = qobject_cast<PageBase*>(m_tabs->widget(i));
+                page && i != index && page->isVisible())
                 page->OnUIDismissed();
         }
         if (auto* page = qobject_cast<PageBase*>(m_tabs->widget(index)))

@@ -8,11 +8,11 @@
 
 class IVMSDataUSR;
 class IVMSScreenManager;
+class QAction;
 class QLabel;
 class QToolButton;
 
-namespace ZODUD
-{
+namespace ZODUD {
 class PageBase;
 
 // Tab bar whose first tab can be fixed (no close button, never removed).
@@ -66,6 +66,8 @@ public:
     QToolButton* GetBtnDownload() const { return m_btnDownload; }
     QToolButton* GetBtnCloud() const { return m_btnCloud; }
     QLabel* GetLabelDownload() const { return m_lblDownload; }
+    // The settings menu's change-password entry; it emits SigPwdModifyTriggered.
+    QAction* GetPwdModifyAction() const { return m_actPwdModify; }
     void ShowMax(bool maximised);
     bool IsMasked() const { return m_masked; }
     void SetMasked(bool masked) { m_masked = masked; }
@@ -110,6 +112,7 @@ private:
     QToolButton* m_btnCloud;
     QLabel* m_lblDownload;
     QLabel* m_lblAccount;
+    QAction* m_actPwdModify;
     QRect m_windowRect;
     bool m_masked = false;
 };

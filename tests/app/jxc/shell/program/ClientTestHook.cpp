@@ -1,19 +1,27 @@
 // The client program with a test hook: it answers message boxes, drives the log-in dialog and the main
 // window as an operator would, and writes what it saw into a log. Built only for the whole-program tests.
 // VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
-// shot=<png path>, answers=<yes|no>+...; VMS_TEST_LOG: the log file. Passwords never come from outside:
-// the first-start administrator password is made here and only typed into the dialog.
+// shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit dialog,
+// steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1 (change-password
+// entry of the settings menu); VMS_TEST_LOG: the log file. Passwords never come from outside: the
+// first-start administrator password is made here and only typed into the dialogs.
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
 #include "shell/JXCSplash.h"
+#include "shell/ModifyPassword.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "Plimsa/CLoginDlg.h"
+#include "Plimsa/CLogout.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/PasswordEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -25,8 +33,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 constexpr int kPollMs = 100;
 constexpr int kPasswordLength = 20;
 constexpr int kLoginPolls = 50;
@@ -34,7 +41,8 @@ const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112
 
 QString Option(const QString& name)
 {
-    const QStringList items = qEnvironmentVariable("VMS_TEST_HOOK").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList items =
+        qEnvironmentVariable("VMS_TEST_HOOK").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& item : items) {
         if (item.startsWith(name + QLatin1Char('=')))
             return item.mid(name.size() + 1);
@@ -70,7 +78,9 @@ public:
     explicit Hook(CVMSApplication& app) : m_app(app)
     {
         m_answers = Option(QStringLiteral("answers")).split(QLatin1Char('+'), Qt::SkipEmptyParts);
-        ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon icon, const QString& title, const QString& text,
+        m_logouts = Option(QStringLiteral("logout")).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon icon, const QString& title,
+                                              const QString& text,
                                               int buttons) { return Answer(icon, title, text, buttons); });
         connect(app.GetSplash(), &QSplashScreen::messageChanged, this,
                 [](const QString& text) { Log(QStringLiteral("splash %1").arg(text)); });
@@ -82,7 +92,15 @@ public:
     {
         if (event->type() != QEvent::Show)
             return false;
-        if (auto* login = qobject_cast<CLoginDlg*>(watched)) {
+        if (auto* logout = qobject_cast<CLogout*>(watched)) {
+            QTimer::singleShot(0, logout, [this, logout]() { DriveLogout(logout); });
+        } else if (auto* modify = qobject_cast<ModifyPassword*>(watched)) {
+            QTimer::singleShot(0, modify, [modify]() {
+                Log(QStringLiteral("modify-password-dialog user=[%1]")
+                        .arg(modify->findChild<QLabel*>(QStringLiteral("labelUsernameValue"))->text()));
+                QTest::mouseClick(modify->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
+            });
+        } else if (auto* login = qobject_cast<CLoginDlg*>(watched)) {
             Log(QStringLiteral("login-dialog"));
             QTimer::singleShot(0, login, [login]() { DriveLogin(login, 0); });
         } else if (auto* window = dynamic_cast<VMSMainWindow*>(watched); window && !m_watch) {
@@ -105,10 +123,42 @@ private:
     int Answer(QMessageBox::Icon icon, const QString& title, const QString& text, int buttons)
     {
         const QString answer = m_answers.isEmpty() ? QStringLiteral("yes") : m_answers.takeFirst();
-        Log(QStringLiteral("message icon=%1 title=[%2] text=[%3] answer=%4").arg(int(icon)).arg(title, text, answer));
+        Log(QStringLiteral("message icon=%1 title=[%2] text=[%3] answer=%4")
+                .arg(int(icon))
+                .arg(title, text, answer));
         if (answer == QLatin1String("no"))
             return (buttons & QMessageBox::No) ? int(QMessageBox::No) : int(QMessageBox::Cancel);
         return (buttons & QMessageBox::Yes) ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+    }
+
+    // Runs the steps of the next exit-dialog entry; a dialog still open after them is cancelled.
+    void DriveLogout(CLogout* logout)
+    {
+        const QString entry = m_logouts.isEmpty() ? QStringLiteral("yes") : m_logouts.takeFirst();
+        Log(QStringLiteral("logout-dialog need-password=%1 steps=%2")
+                .arg(logout->IsLogoutNeedPassword() ? 1 : 0)
+                .arg(entry));
+        for (const QString& step : entry.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+            if (!logout->isVisible())
+                break;
+            if (step == QLatin1String("no")) {
+                QTest::mouseClick(logout->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
+                continue;
+            }
+            if (step == QLatin1String("wrong") || step == QLatin1String("right")) {
+                logout->GetPasswordEdit()->clear();
+                QTest::keyClicks(logout->GetPasswordEdit(), step == QLatin1String("right")
+                                                                ? s_password
+                                                                : s_password + QStringLiteral("x"));
+            }
+            QTest::mouseClick(logout->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+            Log(QStringLiteral("logout-step %1 open=%2 error=[%3]")
+                    .arg(step)
+                    .arg(logout->isVisible() ? 1 : 0)
+                    .arg(logout->GetErrorText()));
+        }
+        if (logout->isVisible())
+            QTest::mouseClick(logout->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
     }
 
     // The dialog learns whether this is the first start once it is up: look again for a while.
@@ -127,9 +177,9 @@ private:
             return;
         }
         Log(QStringLiteral("login-first-start"));
-        const QString password = MakePassword();
-        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editPassword")), password);
-        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editConfirm")), password);
+        s_password = MakePassword();
+        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editPassword")), s_password);
+        QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editConfirm")), s_password);
         // Remember the account so that later starts log in by themselves (the secret is kept protected).
         login->findChild<QCheckBox*>(QStringLiteral("cbxAutoLogin"))->setChecked(true);
         QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
@@ -165,6 +215,13 @@ private:
                     .arg(window->height())
                     .arg(int(window->windowState())));
         }
+        if (Option(QStringLiteral("verify")) == QLatin1String("1"))
+            JXCConfiguration::GetJXCConfig()->GetCommonOption().verifyPassword = true;
+        if (Option(QStringLiteral("pwd")) == QLatin1String("1")) {
+            Log(QStringLiteral("modify-password-entry text=[%1]").arg(window->GetPwdModifyAction()->text()));
+            window->GetPwdModifyAction()->trigger();
+            Log(QStringLiteral("modify-password-done"));
+        }
         for (const QString& id : Option(QStringLiteral("open")).split(QLatin1Char('+'), Qt::SkipEmptyParts))
             panel->OnOpenPage(id.toInt(), false);
         if (!Option(QStringLiteral("open")).isEmpty())
@@ -183,7 +240,8 @@ private:
         QStringList ids;
         for (int i = 0; i < window->GetTabWidget()->count(); ++i) {
             if (ZODUD::PageBase* page = window->GetPageByIndex(i))
-                ids << QString::number(page->GetId()) + (i == window->GetTabWidget()->currentIndex() ? "*" : "");
+                ids << QString::number(page->GetId()) +
+                           (i == window->GetTabWidget()->currentIndex() ? "*" : "");
         }
         return ids.join(QLatin1Char(' '));
     }
@@ -193,7 +251,9 @@ private:
     {
         Log(QStringLiteral("closing"));
         const bool closed = window->close();
-        Log(QStringLiteral("close-result closed=%1 visible=%2").arg(closed ? 1 : 0).arg(window->isVisible() ? 1 : 0));
+        Log(QStringLiteral("close-result closed=%1 visible=%2")
+                .arg(closed ? 1 : 0)
+                .arg(window->isVisible() ? 1 : 0));
         if (!closed && attempt < 2)
             QTimer::singleShot(kPollMs, window, [window, attempt]() { Close(window, attempt + 1); });
     }
@@ -225,8 +285,13 @@ private:
 
     CVMSApplication& m_app;
     QStringList m_answers;
+    QStringList m_logouts;
+    // The administrator's password made at the first start, kept in memory for the exit dialog.
+    static QString s_password;
     QTimer* m_watch = nullptr;
 };
+
+QString Hook::s_password;
 } // namespace
 
 int main(int argc, char** argv)

@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 constexpr int kRunLimitMs = 90000;
 constexpr int kExitSecondInstance = 255;
 constexpr int kExitLoginFailed = 254;
@@ -149,7 +148,8 @@ TEST_F(ShellProgramTest, SecondStartWhileTheRealClientRunsIsRefusedWith255)
 {
     ASSERT_NO_FATAL_FAILURE(CreateAdministratorWithAutoLogin(true));
     QProcess client;
-    ASSERT_NO_FATAL_FAILURE(Start(client, QStringLiteral("vmsclient"), QString(), LogPath(QStringLiteral("unused.log"))));
+    ASSERT_NO_FATAL_FAILURE(
+        Start(client, QStringLiteral("vmsclient"), QString(), LogPath(QStringLiteral("unused.log"))));
     // The real client logs in by itself and restores its last run once its pages have their data.
     const QString vmsLog = m_data.filePath(QStringLiteral("vms.log"));
     QTRY_VERIFY_WITH_TIMEOUT(FileContains(vmsLog, "restore last run state"), kRunLimitMs);
@@ -189,9 +189,10 @@ TEST_F(ShellProgramTest, LastRunPagesComeBackAndARefusedCloseKeepsTheWindow)
 {
     CreateAdministratorWithAutoLogin(true);
     // The first close is answered No and keeps the window; the second is confirmed.
-    EXPECT_EQ(Run(QStringLiteral("open=104+107,main=close,answers=no+yes")), 0);
+    EXPECT_EQ(Run(QStringLiteral("open=104+107,main=close,logout=no+yes")), 0);
     QStringList lines = LogLines();
-    EXPECT_GE(IndexOf(lines, QStringLiteral("opened tabs=[0 104 107*]")), 0) << lines.join('\n').toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("opened tabs=[0 104 107*]")), 0)
+        << lines.join('\n').toStdString();
     const int refused = IndexOf(lines, QStringLiteral("close-result closed=0 visible=1"));
     EXPECT_GE(refused, 0);
     EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), refused), 0);
@@ -201,5 +202,32 @@ TEST_F(ShellProgramTest, LastRunPagesComeBackAndARefusedCloseKeepsTheWindow)
     lines = LogLines();
     EXPECT_GE(IndexOf(lines, QStringLiteral("main-shown visible=1 not-ready=[] tabs=[0 104 107*]")), 0)
         << lines.join('\n').toStdString();
+}
+TEST_F(ShellProgramTest, ExitWithPasswordRefusesAWrongOneAndEndsWithTheRightOne)
+{
+    // The first exit dialog gets a wrong password and is cancelled; the second gets the right one.
+    EXPECT_EQ(Run(QStringLiteral("login=create,verify=1,main=close,logout=wrong.no+right")), 0);
+    const QStringList lines = LogLines();
+    const int wrong =
+        IndexOf(lines, QStringLiteral("logout-step wrong open=1 error=[The password is wrong."));
+    ASSERT_GE(wrong, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(IndexOf(lines, QStringLiteral("logout-dialog need-password=1")), 0);
+    const int kept = IndexOf(lines, QStringLiteral("close-result closed=0 visible=1"), wrong);
+    ASSERT_GT(kept, wrong);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("logout-step right open=0 error=[]"), kept), kept);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("close-result closed=1"), kept), kept);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
+}
+
+TEST_F(ShellProgramTest, ChangePasswordEntryOpensTheDialogForTheLoggedInUser)
+{
+    EXPECT_EQ(Run(QStringLiteral("login=create,pwd=1,main=close")), 0);
+    const QStringList lines = LogLines();
+    const int entry = IndexOf(lines, QStringLiteral("modify-password-entry text=[Modify password]"));
+    ASSERT_GE(entry, 0) << lines.join('\n').toStdString();
+    const int dialog = IndexOf(lines, QStringLiteral("modify-password-dialog user=[admin]"), entry);
+    EXPECT_GT(dialog, entry);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("modify-password-done"), dialog), dialog);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
 }
 } // namespace

@@ -1,0 +1,38 @@
+#include "shell/VMSGroupTreeDelegate.h"
+
+#include "shell/DelegateCells.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kAlignRight = 2;
+} // namespace
+
+VMSGroupTreeDelegate::VMSGroupTreeDelegate(QObject* parent) : VMSDelegate(nullptr, parent, true)
+{
+    SetActionAlign(kAlignRight);
+}
+
+const QList<ActionInfo>* VMSGroupTreeDelegate::GetIndexAction(QAbstractItemView*,
+                                                              const QStyleOptionViewItem& option,
+                                                              const QModelIndex& index) const
+{
+    return GetIndexAction(option, index);
+}
+
+const QList<ActionInfo>* VMSGroupTreeDelegate::GetIndexAction(const QStyleOptionViewItem& option,
+                                                              const QModelIndex& index) const
+{
+    if (!(option.state & QStyle::State_MouseOver) || index.parent().isValid())
+        return nullptr;
+    static const QList<ActionInfo> actions = {
+        DelegateCells::Action("group/del.png"),
+        DelegateCells::Action("group/edit.png"),
+    };
+    return &actions;
+}
+
+void VMSGroupTreeDelegate::drawFocus(QPainter* painter, const QStyleOptionViewItem&, const QRect& rect) const
+{
+    painter->fillRect(rect, Qt::red);
+}
