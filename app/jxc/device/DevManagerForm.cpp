@@ -1,8 +1,10 @@
 #include "device/DevManagerForm.h"
 
+#include "device/AddDeviceDialog.h"
 #include "device/CDeviceManager.h"
 #include "device/DeviceDataModel.h"
 #include "device/DeviceFilterDialog.h"
+#include "device/DeviceLanSearch.h"
 #include "device/DevicePageRules.h"
 #include "device/DeviceRowDelegate.h"
 #include "device/SearchDataModel.h"
@@ -11,7 +13,9 @@
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/CJXString.h"
@@ -125,6 +129,8 @@ DevManagerForm::DevManagerForm(QWidget* parent)
 
 DevManagerForm::~DevManagerForm()
 {
+    if (m_lanSearch)
+        m_lanSearch->OnSearchFinished();
     m_devManager.reset();
 }
 
@@ -132,6 +138,7 @@ void DevManagerForm::SetServer(JXCServer* server)
 {
     m_server = server;
     m_devModel->SetServer(server);
+    m_lanSearch->SetServer(server);
 }
 
 JXCServer* DevManagerForm::GetServer() const
@@ -320,6 +327,15 @@ void DevManagerForm::SetupSearchTable()
     connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this, &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
     m_lblSearchSelTotal->setText(tr("K0446_TotalSelection").arg(0).arg(0));
+    m_lanSearch = new DeviceLanSearch(m_srhModel, this);
+    m_lanSearch->SetWidgets(m_frmSearch, m_BtnSearch);
+    connect(m_lanSearch, &DeviceLanSearch::SigRowsChanged, this, &DevManagerForm::UpdateSearchCount);
+}
+
+void DevManagerForm::UpdateSearchCount()
+{
+    m_lblSearchSelTotal->setText(
+        tr("K0446_TotalSelection").arg(m_srhProxy->rowCount()).arg(m_srhModel->GetRowCount()));
 }
 
 void DevManagerForm::SetupRowMenu()
@@ -429,10 +445,12 @@ void DevManagerForm::OnDeviceAdded(IVMSDataDEV* device)
     if (JXCServer* server = GetServer())
         JXCQueryDeviceStatus(server, {device->GetID()});
     HandToManager(device);
+    m_lanSearch->OnDeviceStored(device);
 }
 
 void DevManagerForm::OnDeviceDeleted(IVMSDataDEV* device)
 {
+    m_lanSearch->OnDeviceRemoved(device->GetID());
     const int row = m_devModel->FindDataByID(device->GetID());
     if (row >= 0)
         m_devModel->OnDelete(row);
@@ -451,6 +469,8 @@ void DevManagerForm::OnDeviceModified(IVMSDataDEV* device, IVMSDataDEV* old, boo
 {
     if (device && old && m_devManager)
         m_devManager->ModifyDevice(device, old);
+    if (device)
+        m_lanSearch->OnDeviceStored(device);
     if (!quiet && device && old) {
         const int row = m_devModel->FindDataByID(device->GetID());
         if (row >= 0) {
@@ -824,7 +844,9 @@ void DevManagerForm::OnRowEdit(int row)
         return;
     if (device->GetCloud() != 0 && device->GetCloud() < 20000)
         return ShowDeviceError(kErrNotSupported);
-    NotAvailable(tr("K0093_TipEdit"));
+    AddDeviceDialog dialog(this, device->GetAddressMode() == 5 ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT, device,
+                           0);
+    dialog.exec();
 }
 
 void DevManagerForm::OnRowConfig(int row)
@@ -956,6 +978,7 @@ void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr, IVMSDataDEVSrhPtr) {}
 void DevManagerForm::OnSearchFiltering(QString text)
 {
     m_srhProxy->setFilterRegExp(QRegExp(BuildFilterPattern(text), Qt::CaseInsensitive));
+    UpdateSearchCount();
 }
 
 void DevManagerForm::OnTry2AddDevice(IVMSList*) {}
@@ -963,23 +986,44 @@ void DevManagerForm::OnTry2AddDevice(IVMSList*) {}
 void DevManagerForm::OnSearchFinished()
 {
     m_searchTimer->stop();
+    m_lanSearch->OnSearchFinished();
 }
 
 void DevManagerForm::OnAddDevice()
 {
-    NotAvailable(tr("K0007_Add"));
+    AddDeviceDialog dialog(this, ADD_MODE_IP, nullptr, 0);
+    dialog.exec();
 }
 
 void DevManagerForm::OnSearchDevice()
 {
-    NotAvailable(tr("K0020_Search"));
+    m_srhHeader->setChecked(0);
+    QStringList protocols;
+    if (m_chkprotovi->isChecked())
+        protocols << DeviceLanSearch::kProtocolTovi;
+    if (m_chkpronvif->isChecked())
+        protocols << DeviceLanSearch::kProtocolOnvif;
+    if (!protocols.isEmpty())
+        m_edtSearchFilter->clear();
+    m_lanSearch->Start(protocols);
+    UpdateSearchCount();
 }
 
 void DevManagerForm::OnRefreshSearch() {}
 
 void DevManagerForm::OnSearchAdd()
 {
-    NotAvailable(tr("K0007_Add"));
+    RefPtr<IVMSArray> chosen(IVMSArray::CreateObject());
+    for (int row = 0; row < m_srhModel->GetRowCount(); ++row) {
+        auto* found = dynamic_cast<IVMSDataDEVSrh*>(m_srhModel->GetRowData(row));
+        if (!found || !m_srhModel->IsRowChecked(row))
+            continue;
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        found->GetData(device.get());
+        chosen->Add(device.get());
+    }
+    AddDeviceDialog dialog(this, ADD_MODE_SEARCH, chosen.get(), 0);
+    dialog.exec();
 }
 
 void DevManagerForm::OnShowQR()

@@ -17,6 +17,7 @@ class CDeviceManager;
 class CJXString;
 class DeviceDataModel;
 class DeviceFilterDialog;
+class DeviceLanSearch;
 class DeviceRowDelegate;
 class IVMSDataDEV;
 class IVMSDataEVT;
@@ -182,6 +183,7 @@ private:
     bool ConfirmDelete();
     int RunAlarmTask(bool arm);
     void NotAvailable(const QString& what);
+    void UpdateSearchCount();
     QString ChooseFile(bool save);
 
     // Form.
@@ -226,6 +228,7 @@ private:
     std::unique_ptr<CDeviceManager> m_devManager;
     TaskRun* m_taskRun = nullptr;
     QTimer* m_searchTimer = nullptr;
+    DeviceLanSearch* m_lanSearch = nullptr;
     DeviceFilterDialog* m_filterDialog = nullptr;
     QMenu* m_rowMenu = nullptr;
     QList<DeviceImportRecord> m_importRecords;

@@ -19,18 +19,27 @@
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 } // namespace
 
 class OperatorFlowTest : public AddDeviceFixture
@@ -77,58 +86,58 @@ TEST_F(OperatorFlowTest, SearchFindsTheSimulatorWhichIsAddedAndShownOnline)
     DevManagerForm page;
     page.SetServer(m_server);
     JXCSyncronizeData(m_server, -1, true);
+    page.resize(1400, 800);
+    page.show();
+    auto* search = page.findChild<DeviceLanSearch*>();
+    ASSERT_TRUE(search);
+    auto* table = Child<QTableView>(&page, "m_TblSearch");
+    ASSERT_TRUE(table);
+    auto* rows =
+        qobject_cast<SearchDataModel*>(qobject_cast<QAbstractProxyModel*>(table->model())
+                                           ? qobject_cast<QAbstractProxyModel*>(table->model())->sourceModel()
+                                           : table->model());
+    ASSERT_TRUE(rows);
+    Child<QCheckBox>(&page, "chkprotovi")->setChecked(true);
+    Child<QCheckBox>(&page, "chkpronvif")->setChecked(false);
 
-    // The search panel: the search button and the table over the search rows.
-    QWidget panel;
-    auto* layout = new QVBoxLayout(&panel);
-    auto* searchButton = new QPushButton(QStringLiteral("Search"), &panel);
-    auto* table = new QTableView(&panel);
-    layout->addWidget(searchButton);
-    layout->addWidget(table);
-    SearchDataModel rows;
-    table->setModel(&rows);
-    DeviceLanSearch search(&rows);
-    search.SetServer(m_server);
-    search.SetWidgets(table, searchButton);
-    QObject::connect(searchButton, &QPushButton::clicked, &search,
-                     [&search] { search.Start({DeviceLanSearch::kProtocolTovi}); });
-    panel.resize(900, 300);
-    panel.show();
-
-    QSignalSpy finished(&search, &DeviceLanSearch::SigSearchFinished);
-    QTest::mouseClick(searchButton, Qt::LeftButton);
+    QSignalSpy finished(search, &DeviceLanSearch::SigSearchFinished);
+    QTest::mouseClick(Child<QPushButton>(&page, "m_BtnSearch"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(kWaitMs));
-    ASSERT_EQ(rows.GetRowCount(), 1);
-    EXPECT_EQ(rows.data(rows.index(0, 1)).toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(rows->GetRowCount(), 1);
+    EXPECT_EQ(rows->data(rows->index(0, 1)).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    SaveScreenshot(&page, QStringLiteral("device-page-search"));
 
-    // The operator checks the row and adds it, typing the device's password.
-    rows.SetRowChecked(0, true);
-    RefPtr<IVMSArray> chosen(IVMSArray::CreateObject());
-    for (int row = 0; row < rows.GetRowCount(); ++row) {
-        auto* found = dynamic_cast<IVMSDataDEVSrh*>(rows.GetRowData(row));
-        if (!found || !rows.IsRowChecked(row))
-            continue;
-        RefPtr<IVMSDataDEV> device(dynamic_cast<IVMSDataDEV*>(VMSCreateObject(VMS_OBJ_DEV)));
-        found->GetData(device.get());
-        chosen->Add(device.get());
-    }
-    {
-        AddDeviceDialog dialog(&page, ADD_MODE_SEARCH, chosen.get(), 0);
-        dialog.exec(ZODUD::ShowModeless);
-        QTest::keyClicks(Child<QLineEdit>(dialog.GetCurrentForm(), "m_EdtDevPwd"), s_devsim->password());
-        QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
-        ASSERT_EQ(dialog.result(), 1);
-    }
+    // The operator checks the row and adds it, typing the device's password into the modal dialog.
+    rows->SetRowChecked(0, true);
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<AddDeviceDialog*>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            EXPECT_EQ(dialog->GetMode(), ADD_MODE_SEARCH);
+            QTest::keyClicks(Child<QLineEdit>(dialog->GetCurrentForm(), "m_EdtDevPwd"), s_devsim->password());
+            SaveScreenshot(dialog, QStringLiteral("add-device-from-search"));
+            typed = true;
+            QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
+        }
+    });
+    page.OnSearchAdd();
+    ASSERT_TRUE(typed);
     const auto stored = StoredDevices();
     ASSERT_EQ(stored.size(), 1u);
     const uint32_t id = stored.front()->GetID();
     QTRY_VERIFY_WITH_TIMEOUT(page.GetDeviceModel()->GetRowDataByID(id) != nullptr, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(
         dynamic_cast<IVMSDataDEV*>(page.GetDeviceModel()->GetRowDataByID(id))->IsOnline(), 1, kWaitMs);
+    // The page linked the search row to the new device.
+    EXPECT_EQ(rows->data(rows->index(0, 8)).toBool(), true);
 
     // Searching again marks the simulator as added.
-    QTest::mouseClick(searchButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&page, "m_BtnSearch"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(kWaitMs));
-    ASSERT_EQ(rows.GetRowCount(), 1);
-    EXPECT_EQ(rows.data(rows.index(0, 8)).toBool(), true);
+    ASSERT_EQ(rows->GetRowCount(), 1);
+    EXPECT_EQ(rows->data(rows->index(0, 8)).toBool(), true);
+    SaveScreenshot(&page, QStringLiteral("device-page-added"));
 }
