@@ -10,13 +10,16 @@
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -26,8 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 void WriteFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -53,7 +55,8 @@ TEST(PendingConfigTest, TakesOnlyTheImportedConfigurationFilesThenRemovesTheStag
     WriteFile(staging + QStringLiteral("/install.key"), "key");
     WriteFile(staging + QStringLiteral("/sub/settings.ini"), "nested");
     WriteFile(data.filePath(QStringLiteral("outside.txt")), "outside");
-    ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("outside.txt")), staging + QStringLiteral("/client.ini")));
+    ASSERT_TRUE(
+        QFile::link(data.filePath(QStringLiteral("outside.txt")), staging + QStringLiteral("/client.ini")));
     WriteFile(data.filePath(QStringLiteral("install.key")), "own key");
 
     EXPECT_EQ(PendingConfig::Apply(data.path()), 2);
@@ -94,6 +97,22 @@ TEST(AppStyleSheetTest, TokensAreReplacedInTheMainSheetOnly)
     EXPECT_TRUE(sheet.endsWith(QStringLiteral("QLabel{color:#UX_FONT#;}")));
     // Missing files read from the bundle; with neither the text is empty, not an error.
     EXPECT_FALSE(AppStyleSheet::Build(program.filePath(QStringLiteral("none"))).isEmpty());
+}
+
+TEST(AppStyleSheetTest, PageTabsHaveNoLightBaseLineInTheDarkTheme)
+{
+    qApp->setStyleSheet(AppStyleSheet::Build(QStringLiteral("/nonexistent")));
+    ZODUD::PageMainWindow window;
+    window.GetTabWidget()->addTab(new QWidget(), QStringLiteral("Control panel"));
+    window.resize(800, 400);
+    window.show();
+    const QImage image = window.grab().toImage();
+    const QPoint besideTab =
+        window.GetTabBar()->mapTo(&window, window.GetTabBar()->tabRect(0).topRight()) + QPoint(100, 0);
+    qApp->setStyleSheet(QString());
+    EXPECT_FALSE(window.GetTabBar()->drawBase());
+    for (int y = besideTab.y(); y < besideTab.y() + 4; ++y)
+        EXPECT_LT(image.pixelColor(besideTab.x(), y).lightness(), 128) << y;
 }
 
 TEST(SplashTest, PicturesByLanguageAndClicksDoNotClose)
