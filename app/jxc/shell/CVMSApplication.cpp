@@ -21,6 +21,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/SingleApp.h"
 #include "Plimsa/CLoginDlg.h"
+#include "device/DeviceSearchProbe.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 
 #include <QGraphicsOpacityEffect>
@@ -185,6 +186,10 @@ int CVMSApplication::LoadMeta()
         m_serverCallback = IJXCallback::Create(this, &CVMSApplication::OnServerNotify);
     if (JXCAttachServer(m_server, m_serverCallback) != JXC_OK)
         return -1;
+    // The device page's LAN search runs through the client library's probe.
+    const int probe = DeviceSearchProbe::Install(m_server);
+    if (probe != 0)
+        VMSDBG_Printf_f(0x7fff, 2, "CVMSApplication::LoadMeta", "LAN probe not installed: %d", probe);
     if (JXCSyncronizeData(m_server, -1, true) != JXC_OK)
         return -1;
     PostDataSync(1);
