@@ -3,8 +3,8 @@
 // VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
 // shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit dialog,
 // steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1 (change-password
-// entry of the settings menu); VMS_TEST_LOG: the log file. Passwords never come from outside: the
-// first-start administrator password is made here and only typed into the dialogs.
+// entry of the settings menu), download=1 (a download runs); VMS_TEST_LOG: the log file. Passwords never come
+// from outside: the first-start administrator password is made here and only typed into the dialogs.
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -12,6 +12,7 @@
 #include "shell/ModifyPassword.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
+#include "download/DownLoadDialog.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
@@ -217,6 +218,8 @@ private:
         }
         if (Option(QStringLiteral("verify")) == QLatin1String("1"))
             JXCConfiguration::GetJXCConfig()->GetCommonOption().verifyPassword = true;
+        if (Option(QStringLiteral("download")) == QLatin1String("1"))
+            window->GetDownloadDialog()->slotDownloadStar(1, 0, "", "");
         if (Option(QStringLiteral("pwd")) == QLatin1String("1")) {
             Log(QStringLiteral("modify-password-entry text=[%1]").arg(window->GetPwdModifyAction()->text()));
             window->GetPwdModifyAction()->trigger();

@@ -230,4 +230,16 @@ TEST_F(ShellProgramTest, ChangePasswordEntryOpensTheDialogForTheLoggedInUser)
     EXPECT_GT(IndexOf(lines, QStringLiteral("modify-password-done"), dialog), dialog);
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
 }
+TEST_F(ShellProgramTest, ClosingWhileDownloadingAsksAndStopsOnlyOnYes)
+{
+    EXPECT_EQ(Run(QStringLiteral("login=create,download=1,main=close,answers=no+yes")), 0);
+    const QStringList lines = LogLines();
+    const int asked = IndexOf(lines, QStringLiteral("message icon=2 title=["));
+    ASSERT_GE(asked, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[asked].endsWith(QStringLiteral("answer=no")));
+    const int kept = IndexOf(lines, QStringLiteral("close-result closed=0 visible=1"), asked);
+    EXPECT_GT(kept, asked);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("answer=yes"), kept), kept);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("close-result closed=1"), kept), kept);
+}
 } // namespace
