@@ -1,0 +1,78 @@
+#pragma once
+
+#include "JXBase/CJXThread.h"
+#include "Kelvar/Kelvar.h"
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace ZODUD {
+class BusyLoading;
+}
+
+// Host of the remote configuration of one device: checks the device, lets the configuration library
+// load its settings on a worker while a spinner covers the dialog, shows the pages, and ends the library's
+// session when the operator closes it. One configuration exists in the process at a time; the
+// configuration widget is created once and moved from dialog to dialog.
+//
+// An opener checks its own rights, then: CanOpen(id); construct with the page as parent; OpenDevice(id);
+// on true exec(2) and CloseRemoteDevice() afterwards (Run does these steps).
+class RemoteConfigurationDialog : public ZODUD::FrameLessDialog, public CJXThread
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1412;
+    static constexpr int kShareOperation = 2;
+
+    explicit RemoteConfigurationDialog(QWidget* parent = nullptr,
+                                       Qt::WindowFlags flags = Qt::WindowCloseButtonHint |
+                                                               Qt::WindowMaximizeButtonHint);
+    ~RemoteConfigurationDialog() override;
+
+    // GUI thread. True when a configuration may start; otherwise shows the one loading for this device
+    // again, or tells which device's configuration is loading.
+    static bool CanOpen(int deviceId);
+    bool OpenDevice(int deviceId);
+    void CloseRemoteDevice();
+    // Ends everything (the device page closes): the session dialog, the library's device, the widget.
+    static void DestroyAll();
+    // The opener's steps after its own checks; the dialog's result, or -1 when it was not shown.
+    static int Run(QWidget* page, int deviceId);
+
+    // State of the process-wide session, for the device page and tests.
+    static bool IsIdle();
+    static int SessionDevice();
+    static RemoteConfigurationDialog* SessionDialog();
+    static QWidget* ConfigWidget();
+
+    int GetDeviceId() const { return m_deviceId; }
+    const RemoteConfigDeviceInfo& GetDeviceInfo() const { return m_info; }
+    // The record's fields from the device's addresses, key and kind (zeroed first, strings cut to fit).
+    static void FillDeviceInfo(RemoteConfigDeviceInfo& info, const QString& deviceUrl, const QString& cgiUrl,
+                               const QString& accessKey, bool iot);
+
+signals:
+    void LoadWidget(int result);
+
+public slots:
+    void OnLoadWidget(int result);
+    void OnDelDialog();
+    void OnConfigReboot();
+
+protected:
+    int OnThreadRun() override;
+
+private:
+    static int RemoteConfigEventCallback(void* user, int event, int value);
+    void Refuse();
+    void Detach();
+
+    int m_deviceId = 0;
+    ZODUD::BusyLoading* m_busy = nullptr;
+    RemoteConfigDeviceInfo m_info;
+    QString m_protocol;
+    bool m_supportsOnvif = false;
+    bool m_loaded = false;
+    bool m_closeRequested = false;
+};
