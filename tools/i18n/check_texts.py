@@ -33,11 +33,17 @@ QRC_FILE = os.path.join("res", "vmsres.qrc")
 SKIN = "default"
 
 KEY_PATTERN = re.compile(r"\bK\d{4,5}_[A-Za-z0-9_]+")
+WHOLE_KEY_PATTERN = re.compile(r"^K\d{4,5}_\S.*$")
 # A literal that makes a key at run time ("K%1", "K" + number).
 RUNTIME_KEY_PATTERN = re.compile(r"^K(%\d|\d*$)")
 IMAGE_EXTENSIONS = (".png", ".svg", ".ico", ".jpg", ".jpeg", ".gif", ".bmp")
 RESOURCE_PATTERN = re.compile(r":/?res/[^\s\"'(),;]+")
 PLACEHOLDER = re.compile(r"%\d")
+# Pictures the code uses only when the bundle has them (it checks for a null picture first), so that a
+# customised bundle can add them; the default bundle leaves them out on purpose.
+OPTIONAL_PICTURES = (
+    "/res/default/image/controlpanel/panel_background.png",  # background of the control panel's left column
+)
 
 # Calls whose string argument names a picture below the style folder in a known way, by the name the
 # innermost open call ends with (wrappers such as QStringLiteral are looked through).
@@ -212,11 +218,17 @@ def scan_sources(root):
         code, literals = strip_comments(text)
         bare = blank_literals(code, literals)
         relative = os.path.relpath(path, root)
-        # Keys anywhere in the code: string literals, tr(), macros and plain identifiers alike.
-        for match in KEY_PATTERN.finditer(code):
+        # Keys outside literals (macros, identifiers), then in literals: a literal that is a key as a
+        # whole is looked up as it stands, so its name part may hold any character ("K6311_UserPwderror!").
+        for match in KEY_PATTERN.finditer(bare):
             keys.setdefault(match.group(0), []).append("%s:%d" % (relative, line_of(code, match.start())))
         for offset, literal in literals:
             where = "%s:%d" % (relative, line_of(code, offset))
+            if WHOLE_KEY_PATTERN.match(literal):
+                keys.setdefault(literal, []).append(where)
+            else:
+                for match in KEY_PATTERN.finditer(literal):
+                    keys.setdefault(match.group(0), []).append(where)
             if RUNTIME_KEY_PATTERN.match(literal):
                 runtime_keys.append((where, literal))
             if literal in HELPER_PATTERNS:
@@ -288,7 +300,7 @@ def main():
     served, absent = read_bundle(root)
 
     missing_keys = sorted(key for key in keys if key not in texts or not texts[key])
-    missing_images = sorted(path for path in images if path not in served)
+    missing_images = sorted(path for path in images if path not in served and path not in OPTIONAL_PICTURES)
 
     print("keys used: %d, with English text: %d, missing: %d" %
           (len(keys), len(keys) - len(missing_keys), len(missing_keys)))
@@ -302,6 +314,9 @@ def main():
     for name in absent:
         print("  bundle names a file that does not exist: %s" % name)
     # Built from run-time values: not checkable here.
+    for path in OPTIONAL_PICTURES:
+        if path in images and path not in served:
+            print("  not checked (optional picture, left out of the default bundle): :%s" % path)
     for where, literal in runtime_keys:
         print("  not checked (key made at run time): \"%s\" at %s" % (literal, where))
     for where, literal in unresolved:
