@@ -207,8 +207,48 @@ def resolve_literal(code, offset, literal):
     return None
 
 
+# Helpers that translate their first argument and fill %1 with their second.
+FILL_HELPERS = ("Arg",)
+OPENER_BEFORE = re.compile(r"[A-Za-z_][A-Za-z0-9_:]*\s*\(\s*$")
+
+
+def arg_calls_after(bare, start, end):
+    """Number of chained .arg() calls on the calls wrapped directly around a key literal from start to
+    end: tr("K..").arg(x).arg(y) and Text(tr("K..")).arg(x) count, f(a, tr("K..")).arg(x) does not."""
+    openers = 0
+    i = start
+    while True:
+        match = OPENER_BEFORE.search(bare, max(0, i - 80), i)
+        # A member call (x.arg(, p->setText() takes the key as an argument: the wrapping ends there.
+        if not match or bare[max(0, match.start() - 20):match.start()].rstrip().endswith((".", "->")):
+            break
+        openers += 1
+        i = match.start()
+    # The first wrapper whose closing parenthesis is followed by .arg() is the one filled.
+    for closing in range(1, openers + 1):
+        match = re.compile(r"\s*(?:\)\s*){%d}" % closing).match(bare, end)
+        if not match:
+            return 0
+        i = match.end()
+        count = 0
+        while True:
+            call = re.compile(r"\s*\.arg\(").match(bare, i)
+            if not call:
+                break
+            depth = 1
+            i = call.end()
+            while i < len(bare) and depth:
+                depth += {"(": 1, ")": -1}.get(bare[i], 0)
+                i += 1
+            count += 1
+        if count:
+            return count
+    return 0
+
+
 def scan_sources(root):
     keys = {}
+    filled = {}
     runtime_keys = []
     images = {}
     unresolved = []
@@ -226,6 +266,12 @@ def scan_sources(root):
             where = "%s:%d" % (relative, line_of(code, offset))
             if WHOLE_KEY_PATTERN.match(literal):
                 keys.setdefault(literal, []).append(where)
+                # The text of a key filled by .arg() needs its place holders, else Qt leaves it unfilled.
+                calls = arg_calls_after(bare, offset, offset + len(literal) + 2)
+                if not calls and (enclosing_call(bare, offset) or "").split("::")[-1] in FILL_HELPERS:
+                    calls = 1
+                if calls:
+                    filled.setdefault(literal, {})[where] = calls
             else:
                 for match in KEY_PATTERN.finditer(literal):
                     keys.setdefault(match.group(0), []).append(where)
@@ -252,7 +298,7 @@ def scan_sources(root):
         for match in RESOURCE_PATTERN.finditer(text):
             where = "%s:%d" % (relative, line_of(text, match.start()))
             images.setdefault(normalise_resource(match.group(0)), []).append(where)
-    return keys, runtime_keys, images, unresolved
+    return keys, runtime_keys, images, unresolved, filled
 
 
 def read_lang(root):
@@ -295,17 +341,25 @@ def main():
     options = parser.parse_args()
     root = os.path.abspath(options.root)
 
-    keys, runtime_keys, images, unresolved = scan_sources(root)
+    keys, runtime_keys, images, unresolved, filled = scan_sources(root)
     texts, duplicates = read_lang(root)
     served, absent = read_bundle(root)
 
     missing_keys = sorted(key for key in keys if key not in texts or not texts[key])
+    unfilled = []
+    for key in sorted(filled):
+        for where, calls in sorted(filled[key].items()):
+            lacking = [n for n in range(1, calls + 1) if key in texts and "%%%d" % n not in texts[key]]
+            if lacking:
+                unfilled.append((key, where, lacking))
     missing_images = sorted(path for path in images if path not in served and path not in OPTIONAL_PICTURES)
 
     print("keys used: %d, with English text: %d, missing: %d" %
           (len(keys), len(keys) - len(missing_keys), len(missing_keys)))
     for key in missing_keys:
         print("  missing key %s%s" % (key, "  (" + ", ".join(keys[key]) + ")" if options.where else ""))
+    for key, where, lacking in unfilled:
+        print("  text of %s lacks %s, filled by .arg() at %s" % (key, ", ".join("%%%d" % n for n in lacking), where))
     for key in duplicates:
         print("  duplicate key in %s: %s" % (LANG_FILE, key))
     print("pictures named: %d, missing from the bundle: %d" % (len(images), len(missing_images)))
@@ -322,7 +376,7 @@ def main():
     for where, literal in unresolved:
         print("  not checked (path made at run time): \"%s\" at %s" % (literal, where))
 
-    failed = bool(missing_keys or missing_images or duplicates or absent)
+    failed = bool(missing_keys or missing_images or duplicates or absent or unfilled)
     return 1 if options.check and failed else 0
 
 
