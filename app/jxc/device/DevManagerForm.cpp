@@ -7,7 +7,11 @@
 #include "device/DeviceLanSearch.h"
 #include "device/DevicePageRules.h"
 #include "device/DeviceRowDelegate.h"
+#include "device/JXCUpdaterManager.h"
+#include "device/ModifyIPForm.h"
+#include "device/RemoteConfigurationDialog.h"
 #include "device/SearchDataModel.h"
+#include "device/UpgradeDialog.h"
 
 #include "shell/TaskRun.h"
 #include "shell/VMSAppEvent.h"
@@ -125,10 +129,14 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     const bool manual = custom.GetUseManaulDisc() != 0;
     m_BtnDisc->setVisible(manual);
     m_BtnRecn->setVisible(manual);
+    m_updater = std::make_unique<JXCUpdaterManager>();
+    m_upgradeDialog = new UpgradeDialog(m_updater.get(), this);
+    connect(m_updater.get(), &JXCUpdaterManager::SignalProgress, this, &DevManagerForm::OnDeviceUpgrading2);
 }
 
 DevManagerForm::~DevManagerForm()
 {
+    RemoteConfigurationDialog::DestroyAll();
     if (m_lanSearch)
         m_lanSearch->OnSearchFinished();
     m_devManager.reset();
@@ -861,7 +869,7 @@ void DevManagerForm::OnRowConfig(int row)
     if (device->GetType() == VMS_DEV_DECODER)
         return ShowDeviceError(kErrNotSupported);
     if (device->GetType() <= VMS_DEV_IPS || device->GetType() == VMS_DEV_RECORD_SERVER)
-        NotAvailable(tr("K0094_TipConfig"));
+        RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()));
 }
 
 void DevManagerForm::OnRowUpgrade(int row)
@@ -879,7 +887,10 @@ void DevManagerForm::OnRowUpgrade(int row)
         return ShowDeviceError(kErrIot);
     if (!IsUpgradableDevice(device))
         return ShowDeviceError(kErrNotSupported);
-    NotAvailable(tr("K0419_Upgrade"));
+    if (m_updater->IsUpgrading(device))
+        return ShowDeviceError(kErrUpgrading);
+    m_upgradeDialog->SetDevice(device);
+    m_upgradeDialog->exec(ZODUD::ShowModalWindow);
 }
 
 void DevManagerForm::OnRowDelete(int curRow)
@@ -913,7 +924,9 @@ void DevManagerForm::OnRowModifyIP()
         return ShowDeviceError(kErrNotSupported);
     if (device->IsIOTDev())
         return ShowDeviceError(kErrIot);
-    NotAvailable(tr("K0452_ModifyIP"));
+    ModifyIPForm form(this);
+    form.SetDevice(device);
+    form.exec(ZODUD::ShowModalWindow);
 }
 
 void DevManagerForm::OnRowWebBrowser()
@@ -1038,6 +1051,7 @@ void DevManagerForm::OnShowQR()
 
 void DevManagerForm::OnUpgrade()
 {
+    QList<IVMSDataDEV*> devices;
     for (int row : CheckedRows(false)) {
         IVMSDataDEV* device = RowDevice(row);
         if (!HasDeviceRight(device))
@@ -1046,8 +1060,21 @@ void DevManagerForm::OnUpgrade()
             return ShowDeviceError(kErrShared);
         if (device->IsIOTDev())
             return ShowDeviceError(kErrIot);
+        if (m_updater->IsUpgrading(device))
+            return ShowDeviceError(kErrUpgrading);
+        devices.append(device);
     }
-    NotAvailable(tr("K0419_Upgrade"));
+    if (devices.isEmpty())
+        return;
+    m_upgradeDialog->SetDevices(devices);
+    m_upgradeDialog->exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::closeEvent(QCloseEvent* event)
+{
+    // Ends an open remote configuration (its dialog, the library's device and the widget).
+    RemoteConfigurationDialog::DestroyAll();
+    ZODUD::VMSPermWidget::closeEvent(event);
 }
 
 void DevManagerForm::OnStatus()

@@ -14,6 +14,8 @@
 #include <memory>
 
 class CDeviceManager;
+class JXCUpdaterManager;
+class UpgradeDialog;
 class CJXString;
 class DeviceDataModel;
 class DeviceFilterDialog;
@@ -80,6 +82,7 @@ public:
     VMSPagedFilterModel* GetDeviceProxy() const { return m_devProxy; }
     QTableView* GetDeviceTable() const { return m_TblDevTable; }
     CDeviceManager* GetDeviceManager() const { return m_devManager.get(); }
+    JXCUpdaterManager* GetUpdaterManager() const { return m_updater.get(); }
     DeviceFilterDialog* GetFilterDialog() const { return m_filterDialog; }
     QLineEdit* GetFilterEdit() const { return m_edtDevFilter; }
     QLabel* GetCountLabel() const { return m_lblSelTotal; }
@@ -156,6 +159,7 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -226,6 +230,8 @@ private:
     ZODUD::TableHeaderView* m_srhHeader = nullptr;
 
     std::unique_ptr<CDeviceManager> m_devManager;
+    std::unique_ptr<JXCUpdaterManager> m_updater;
+    UpgradeDialog* m_upgradeDialog = nullptr;
     TaskRun* m_taskRun = nullptr;
     QTimer* m_searchTimer = nullptr;
     DeviceLanSearch* m_lanSearch = nullptr;
