@@ -311,3 +311,30 @@ TEST_F(ModifyIPFormTest, LoggedInDeviceIsChangedThroughItsControl)
     ASSERT_NE(net.GetDefaultAdapter(), nullptr);
     EXPECT_STREQ(net.GetDefaultAdapter()->GetGateway(), "127.0.2.1");
 }
+
+TEST_F(ModifyIPFormTest, AddressOfAnotherStoredDeviceIsAConflict)
+{
+    m_dir = std::make_unique<TempDataDir>();
+    JXCInitialize();
+    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+    DevicesStatusServices::SetServer(m_server);
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    // Only a stored record: nothing is sent to this address.
+    RefPtr<IVMSDataDEV> other(IVMSDataDEV::CreateObject());
+    other->SetName(QStringLiteral("Other"));
+    other->SetAddress(QStringLiteral("192.0.2.7"));
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, other.get()), 0);
+
+    ModifyIPForm form;
+    form.SetDevice(device.get());
+    Find<ZODUD::IPEditWidget>(form, "edtIPAddr")->setText(QStringLiteral("192.0.2.7"));
+    Fill(form, QString(), QStringLiteral("255.255.255.0"), QStringLiteral("192.0.2.1"));
+    QSignalSpy accepted(&form, &ModifyIPForm::accepted);
+    form.OnModifyNetParam();
+    EXPECT_EQ(LastNotice(), VMSTranslator::Text(QStringLiteral("K0519_IPConfict")));
+    Find<ZODUD::IPEditWidget>(form, "edtIPAddr")->setText(QStringLiteral("192.0.2.255"));
+    form.OnModifyNetParam();
+    EXPECT_EQ(LastNotice(), VMSTranslator::Text(QStringLiteral("K0490_NetCfgBadParam")));
+    EXPECT_EQ(accepted.size(), 0);
+}

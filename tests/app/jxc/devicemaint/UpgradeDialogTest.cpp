@@ -115,6 +115,15 @@ TEST_F(UpgradeDialogTest, EmptySourceWarnsAndStaysOpen)
     EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K8988_NoLocalUpgradeFiles")));
     EXPECT_EQ(accepted.size(), 0);
     EXPECT_EQ(dialog.DeviceCount(), 1);
+
+    // A path that does not fit the 1,023 bytes is refused, not cut to another file's name.
+    Find<QLineEdit>(dialog, "edtUPgradeRom")
+        ->setText(QStringLiteral("/tmp/") + QString(1100, QLatin1Char('f')));
+    dialog.OnUpgrade();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8988_NoLocalUpgradeFiles")));
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_FALSE(manager.IsUpgrading(device.get()));
 }
 
 TEST_F(UpgradeDialogTest, LocalUpgradeFromTheDialogReachesTheDevice)
