@@ -46,7 +46,7 @@ CDlgActive::CDlgActive(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::Win
 {
     setObjectName(QStringLiteral("CDlgActive"));
     BuildForm();
-    SetTitle(tr("titles.activate"));
+    SetTitle(tr("K8579_ActivateDevice"));
     m_editAccount->setText(kAccount);
 
     auto* validator =

@@ -1,20 +1,26 @@
 #include "device/DevManagerForm.h"
 
 #include "device/AddDeviceDialog.h"
+#include "device/CDlgActive.h"
 #include "device/CDeviceManager.h"
 #include "device/DeviceDataModel.h"
+#include "device/DeviceDetailInfo.h"
 #include "device/DeviceFilterDialog.h"
 #include "device/DeviceLanSearch.h"
 #include "device/DevicePageRules.h"
-#include "device/DeviceRowDelegate.h"
+#include "device/DevicesStatusDlg.h"
+#include "device/DevicesStatusServices.h"
 #include "device/JXCUpdaterManager.h"
 #include "device/ModifyIPForm.h"
+#include "device/PreviewForm.h"
 #include "device/RemoteConfigurationDialog.h"
 #include "device/SearchDataModel.h"
 #include "device/UpgradeDialog.h"
 
 #include "shell/TaskRun.h"
 #include "shell/VMSAppEvent.h"
+#include "shell/VMSTableDevDelegate.h"
+#include "shell/VMSTableSrhDelegate.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
@@ -75,6 +81,10 @@ constexpr int kModeDisarmRecorder = 1;
 constexpr int kMessageYes = 0x4000;
 constexpr int kDeleteBoxWidth = 480;
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+constexpr int kLoginNotActivated = -35;
+constexpr int kDeclined = 1;
+constexpr int kErrNoDevice = -1;
+constexpr int kErrNoRight = -2;
 const QList<QPair<int, int>> kColumnWidths = {{0, 40}, {1, 150}, {2, 120}, {3, 100}, {4, 100}, {5, 120},
                                               {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
 
@@ -116,7 +126,8 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
     m_btnCollapse->setIcon(QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
     SetupRowMenu();
-    SetMessages({VMS_EVT_STATUS, VMS_EVT_UPGRADE_PROGRESS});
+    // Upgrade progress arrives through the upgrade manager, not as application events.
+    SetMessages({VMS_EVT_STATUS});
     m_searchTimer = new QTimer(this);
     connect(m_searchTimer, &QTimer::timeout, this, &DevManagerForm::OnSearchFinished);
     ZODUD::Customization custom;
@@ -132,6 +143,9 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_updater = std::make_unique<JXCUpdaterManager>();
     m_upgradeDialog = new UpgradeDialog(m_updater.get(), this);
     connect(m_updater.get(), &JXCUpdaterManager::SignalProgress, this, &DevManagerForm::OnDeviceUpgrading2);
+    m_preview = new PreviewForm(this);
+    connect(m_preview, &PreviewForm::UpdateDevPwd, this, &DevManagerForm::OnUpdatePwd);
+    m_detail = new DeviceDetailInfo(this);
 }
 
 DevManagerForm::~DevManagerForm()
@@ -296,7 +310,7 @@ void DevManagerForm::SetupDeviceTable()
     m_TblDevTable->setHorizontalHeader(m_devHeader);
     m_devHeader->setStretchLastSection(true);
     m_TblDevTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_devDelegate = new DeviceRowDelegate(m_TblDevTable, this);
+    m_devDelegate = new VMSTableDevDelegate(m_TblDevTable, this);
     m_TblDevTable->setItemDelegate(m_devDelegate);
     connect(m_devHeader, &ZODUD::TableHeaderView::checkStausChange, this, &DevManagerForm::DevHeaderCheckChange);
     connect(m_devDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
@@ -329,8 +343,11 @@ void DevManagerForm::SetupSearchTable()
     m_srhHeader->setStretchLastSection(true);
     m_TblSearch->verticalHeader()->hide();
     m_TblSearch->setShowGrid(false);
-    m_srhDelegate = new VMSTableDelegate(m_TblSearch, this);
+    m_srhDelegate = new VMSTableSrhDelegate(m_TblSearch, this);
     m_TblSearch->setItemDelegate(m_srhDelegate);
+    connect(m_srhDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
+    connect(m_srhDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &DevManagerForm::OnsigItemCheckStateChange);
     m_TblSearch->setModel(m_srhProxy);
     connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this, &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
@@ -458,6 +475,8 @@ void DevManagerForm::OnDeviceAdded(IVMSDataDEV* device)
 
 void DevManagerForm::OnDeviceDeleted(IVMSDataDEV* device)
 {
+    if (m_preview->isVisible() && m_preview->GetDeviceID() == device->GetID())
+        m_preview->OnClose();
     m_lanSearch->OnDeviceRemoved(device->GetID());
     const int row = m_devModel->FindDataByID(device->GetID());
     if (row >= 0)
@@ -544,6 +563,12 @@ void DevManagerForm::ApplyDeviceStatus(IVMSDataEVT* status)
         m_taskRun->Trigger();
         OnDeviceModified(device, nullptr, true);
         notice = !status->IsForInit() && isVisible() && device->GetAddressMode() == 1;
+        if (status->GetCode() == kLoginNotActivated && !status->IsForInit() && isVisible() &&
+            !m_activationOffered.contains(device->GetID())) {
+            const uint32_t id = device->GetID();
+            QTimer::singleShot(0, this, [this, id]() { OfferActivation(id); });
+            notice = false;
+        }
         break;
     case VMS_EVT_UPGRADE:
         if (device->GetUpgState() != VMS_UPG_UPGRADING) {
@@ -672,7 +697,16 @@ void DevManagerForm::OnPreviewGroupTreeInit() {}
 
 void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
 {
-    if (id == 0 || !dev || !GetServer())
+    if (id == 0 || !dev)
+        return;
+    for (int i = 0; i < m_srhModel->GetRowCount(); ++i) {
+        IVMSDataDEVSrh* found = SearchRow(i);
+        if (found && found->GetDeviceID() == id) {
+            found->SetSrhUsr(dev->GetUser());
+            found->SetSrhPwd(dev->GetPwd());
+        }
+    }
+    if (!GetServer())
         return;
     auto* row = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(id));
     if (!row || row->IsOnline() != 0)
@@ -804,6 +838,16 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
         ShowNoRight();
         return;
     }
+    if (view == m_TblSearch) {
+        const int row = m_srhProxy->mapToSource(index).row();
+        if (action == 0)
+            OnRowPreview(view, row);
+        else if (action == 1)
+            OnRowSearchIP(row);
+        else if (action == 2)
+            OnRowSearchWeb(row);
+        return;
+    }
     if (view != m_TblDevTable)
         return;
     const int row = m_devProxy->mapToSource(index).row();
@@ -831,18 +875,32 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
     }
 }
 
-void DevManagerForm::OnRowPreview(QTableView*, int curRow)
+void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
 {
+    if (table == m_TblSearch) {
+        IVMSDataDEVSrh* found = SearchRow(curRow);
+        if (!found || !SearchRowAllowed(found))
+            return;
+        if (m_preview->SetPreviewData(found, false, false) == 0)
+            m_preview->exec(ZODUD::ShowModalWindow);
+        return;
+    }
     IVMSDataDEV* device = RowDevice(curRow);
     if (!device)
         return;
+    if (!HasDeviceRight(device))
+        return ShowNoRight();
     if (device->GetManaulDisc())
         return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0)
+    if (device->IsOnline() == 0) {
+        if (device->GetLoginErrorCode() == kLoginNotActivated)
+            return static_cast<void>(OfferActivation(device->GetID()));
         return ShowDeviceError(kErrOffline);
+    }
     if (IsSuiteServer(device) || device->GetType() == VMS_DEV_DECODER)
         return ShowDeviceError(kErrNotSupported);
-    NotAvailable(tr("K0092_TipPreview"));
+    if (m_preview->SetPreviewData(device, false, false) == 0)
+        m_preview->exec(ZODUD::ShowModalWindow);
 }
 
 void DevManagerForm::OnRowEdit(int row)
@@ -936,6 +994,13 @@ void DevManagerForm::OnRowWebBrowser()
         return;
     if (!HasDeviceRight(device))
         return ShowNoRight();
+    OpenDeviceWebPage(device);
+}
+
+void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
+{
+    if (!device)
+        return;
     if (IsSuiteServer(device))
         return ShowDeviceError(kErrNotSupported);
     if (device->IsIOTDev())
@@ -943,23 +1008,36 @@ void DevManagerForm::OnRowWebBrowser()
     if (device->IsOnline() == 0)
         return ShowDeviceError(kErrOffline);
     QUrl address;
-    if (device->GetProtocal() == QLatin1String("onvif")) {
-        address = QUrl(QStringLiteral("http://%1:%2").arg(device->GetAddress()).arg(device->GetIPPort()));
-    } else if (device->IsCloudTunnel()) {
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(device->GetAddress());
+    if (device->IsCloudTunnel()) {
+        if (device->GetUser().isEmpty() || device->GetPwd().isEmpty())
+            return ShowDeviceError(kErrNotSupported);
+        if (device->IsFromShare() && device->GetShareState() == 0)
+            return ShowDeviceError(kErrShared);
         const QString web = ZODUD::Customization().GetCloudWebAddr();
         if (web.isEmpty())
             return ShowDeviceError(kErrNotSupported);
+        // The cloud page's automatic log-in would carry the credentials in its query: the operator logs in
+        // on the page instead.
         address = QUrl(web);
-    } else {
-        CJXString cgi;
-        GetDeviceCgiUrl(static_cast<int>(device->GetID()), cgi);
-        const QUrl parsed(cgi.ToQString());
-        address.setScheme(parsed.scheme().isEmpty() ? QStringLiteral("http") : parsed.scheme());
-        address.setHost(device->GetAddress());
-        if (parsed.port() > 0)
-            address.setPort(parsed.port());
+    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolTovi) {
+        // The device's automatic log-in page takes a recoverable password in its address: open the plain
+        // page.
+        const QUrl cgi(DevicesStatusServices::CgiUrl(device));
+        if (!cgi.scheme().isEmpty())
+            address.setScheme(cgi.scheme());
+        if (cgi.port() > 0)
+            address.setPort(cgi.port());
+    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolOnvif) {
+        address.setPort(device->GetIPPort());
     }
-    // The address carries no credentials: the operator logs in on the device's own page.
+    OpenBrowser(address);
+}
+
+void DevManagerForm::OpenBrowser(QUrl address)
+{
+    address.setUserInfo(QString());
     QDesktopServices::openUrl(address);
 }
 
@@ -974,7 +1052,12 @@ void DevManagerForm::OnRowDevStatus()
         return ShowDeviceError(kErrOffline);
     if (device->IsFromShare())
         return ShowDeviceError(kErrShared);
-    NotAvailable(tr("K0451_DevStatus"));
+    if (!HasDeviceRight(device))
+        return ShowNoRight();
+    if (m_detail->SetDevice(device) != 0)
+        return;
+    m_detail->Refresh();
+    m_detail->exec(ZODUD::ShowModalWindow);
 }
 
 void DevManagerForm::OnRowQRCode()
@@ -982,11 +1065,96 @@ void DevManagerForm::OnRowQRCode()
     NotAvailable(tr("K10349_QRCode"));
 }
 
-void DevManagerForm::OnRowSearchIP(int) {}
+IVMSDataDEVSrh* DevManagerForm::SearchRow(int row) const
+{
+    return dynamic_cast<IVMSDataDEVSrh*>(m_srhModel->GetRowData(row));
+}
 
-void DevManagerForm::OnRowSearchWeb(int) {}
+bool DevManagerForm::SearchRowAllowed(const IVMSDataDEVSrh* found)
+{
+    // A found device already in the list is the operator's only with the right for that device.
+    if (found->GetDeviceID() == 0)
+        return true;
+    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(found->GetDeviceID()));
+    if (device && HasDeviceRight(device))
+        return true;
+    ShowNoRight();
+    return false;
+}
 
-void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr, IVMSDataDEVSrhPtr) {}
+void DevManagerForm::OnRowSearchIP(int row)
+{
+    IVMSDataDEVSrh* found = SearchRow(row);
+    if (!found)
+        return;
+    if (found->GetProtocol() != DeviceLanSearch::kProtocolTovi)
+        return ShowDeviceError(kErrNotSupported);
+    if (!SearchRowAllowed(found))
+        return;
+    ModifyIPForm form(this);
+    connect(&form, &ModifyIPForm::SigUpdateSearchModel, this, &DevManagerForm::OnUpdateSrhModel);
+    form.SetSearchDevice(found);
+    form.exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowSearchWeb(int row)
+{
+    IVMSDataDEVSrh* found = SearchRow(row);
+    if (!found || !SearchRowAllowed(found))
+        return;
+    if (found->GetDeviceID() != 0 && GetServer()) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        if (JXCGetDev(GetServer(), found->GetDeviceID(), device.get()) == 0)
+            return OpenDeviceWebPage(device.get());
+    }
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(found->GetIP(0));
+    if (found->GetProtocol() == DeviceLanSearch::kProtocolTovi && found->GetHttpPort() != 0)
+        address.setPort(found->GetHttpPort());
+    else if (found->GetProtocol() == DeviceLanSearch::kProtocolOnvif && found->GetOnvifPort() != 0)
+        address.setPort(found->GetOnvifPort());
+    OpenBrowser(address);
+}
+
+void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh)
+{
+    if (!oldsrh || !newsrh)
+        return;
+    m_srhModel->OnUpdate(oldsrh, newsrh, false);
+    m_srhProxy->invalidate();
+    UpdateSearchCount();
+}
+
+int DevManagerForm::OfferActivation(uint32_t deviceId)
+{
+    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
+    if (!device)
+        return kErrNoDevice;
+    if (!HasDeviceRight(device)) {
+        ShowNoRight();
+        return kErrNoRight;
+    }
+    m_activationOffered.insert(deviceId);
+    CDlgActive dialog(this);
+    if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
+        return kDeclined;
+    const QString password = dialog.GetPassword();
+    const int result = CDlgActive::ActivateDevice(DevicesStatusServices::CgiUrl(device), password);
+    if (result != 0) {
+        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(static_cast<uint32_t>(result)), 1);
+        return result;
+    }
+    // The device now takes the administrator with the new password: store it and log in again.
+    if (JXCServer* server = GetServer()) {
+        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
+        clone->SetUser(CDlgActive::kAccount);
+        clone->SetPwd(password);
+        clone->SetReLogin(true);
+        JXCUpdateDev(server, clone.get());
+    }
+    return 0;
+}
 
 void DevManagerForm::OnSearchFiltering(QString text)
 {
@@ -1079,11 +1247,18 @@ void DevManagerForm::closeEvent(QCloseEvent* event)
 
 void DevManagerForm::OnStatus()
 {
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
     for (int row : CheckedRows(false)) {
-        if (!HasDeviceRight(RowDevice(row)))
+        IVMSDataDEV* device = RowDevice(row);
+        if (!HasDeviceRight(device))
             return ShowNoRight();
+        devices->Add(device);
     }
-    NotAvailable(QStringLiteral("Status"));
+    if (devices->GetCount() == 0)
+        return;
+    DevicesStatusDlg dialog(this);
+    dialog.SetDevices(devices.get());
+    dialog.exec(ZODUD::ShowModalApp);
 }
 
 void DevManagerForm::OnDelDevice()

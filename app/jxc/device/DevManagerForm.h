@@ -9,19 +9,23 @@
 
 #include <QModelIndex>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 
 class CDeviceManager;
 class JXCUpdaterManager;
+class PreviewForm;
 class UpgradeDialog;
 class CJXString;
 class DeviceDataModel;
+class DeviceDetailInfo;
 class DeviceFilterDialog;
 class DeviceLanSearch;
-class DeviceRowDelegate;
 class IVMSDataDEV;
+class IVMSDataDEVSrh;
 class IVMSDataEVT;
 class IVMSList;
 class QAbstractItemView;
@@ -36,7 +40,8 @@ class QTimer;
 class SearchDataModel;
 class TaskRun;
 class VMSPagedFilterModel;
-class VMSTableDelegate;
+class VMSTableDevDelegate;
+class VMSTableSrhDelegate;
 class autoFitCheckBox;
 class autoFitPushButton;
 struct JXCServer;
@@ -94,6 +99,16 @@ public:
     int CreateImportedDevices(void* param);
     // The export: the JSON list of the checked devices (empty when refused or none).
     int ExportToFile(const QString& path);
+    PreviewForm* GetPreviewForm() const { return m_preview; }
+    DeviceDetailInfo* GetDetailDialog() const { return m_detail; }
+    QTableView* GetSearchTable() const { return m_TblSearch; }
+    SearchDataModel* GetSearchModel() const { return m_srhModel; }
+    DeviceLanSearch* GetLanSearch() const { return m_lanSearch; }
+    // Offers the activation dialog for a device that refused its log-in as not activated; the answer of
+    // the activation command, 1 when the operator declined, or a negative code.
+    int OfferActivation(uint32_t deviceId);
+    // Opens the device's web page in the system browser; the address never carries credentials.
+    void OpenDeviceWebPage(IVMSDataDEV* device);
 
 signals:
     void sigSearchResult(SearchDeviceProtocol* res);
@@ -182,6 +197,10 @@ private:
     void ShowNoRight();
     bool HasDeviceRight(const IVMSDataDEV* device, int right = kRightDevice) const;
     IVMSDataDEV* RowDevice(int row) const;
+    IVMSDataDEVSrh* SearchRow(int row) const;
+    // False (after the right notice) when the found device is in the list and the operator lacks its right.
+    bool SearchRowAllowed(const IVMSDataDEVSrh* found);
+    void OpenBrowser(QUrl address);
     // Checked device rows in model order; skipFiltered leaves out rows the text filter hides.
     QList<int> CheckedRows(bool skipFiltered) const;
     bool ConfirmDelete();
@@ -222,16 +241,19 @@ private:
 
     DeviceDataModel* m_devModel = nullptr;
     VMSPagedFilterModel* m_devProxy = nullptr;
-    DeviceRowDelegate* m_devDelegate = nullptr;
+    VMSTableDevDelegate* m_devDelegate = nullptr;
     ZODUD::TableHeaderView* m_devHeader = nullptr;
     SearchDataModel* m_srhModel = nullptr;
     VMSPagedFilterModel* m_srhProxy = nullptr;
-    VMSTableDelegate* m_srhDelegate = nullptr;
+    VMSTableSrhDelegate* m_srhDelegate = nullptr;
     ZODUD::TableHeaderView* m_srhHeader = nullptr;
 
     std::unique_ptr<CDeviceManager> m_devManager;
     std::unique_ptr<JXCUpdaterManager> m_updater;
     UpgradeDialog* m_upgradeDialog = nullptr;
+    PreviewForm* m_preview = nullptr;
+    DeviceDetailInfo* m_detail = nullptr;
+    QSet<uint32_t> m_activationOffered;
     TaskRun* m_taskRun = nullptr;
     QTimer* m_searchTimer = nullptr;
     DeviceLanSearch* m_lanSearch = nullptr;

@@ -5,13 +5,19 @@
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/VMSUrlText.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
 #include "VAZavu/VAZavuError.h"
 
 #include <QHash>
 
 #include <memory>
 
+const QString DeviceSearchProbe::kPortSetting = QStringLiteral("DeviceSearch/ProbePort");
+const QString DeviceSearchProbe::kLoopbackSetting = QStringLiteral("DeviceSearch/LoopbackOnly");
+
 namespace {
+constexpr int kMaxPort = 65535;
+
 QString TypeText(int type)
 {
     static const QHash<int, QString> texts = {
@@ -57,6 +63,26 @@ IVMSDataDEVSrh* DeviceSearchProbe::MakeRecord(const JXProbeAnswer& answer)
             record->SetDeviceURL(VMSUrlText::WithoutUser(url));
     }
     return record;
+}
+
+JXProbeOptions DeviceSearchProbe::OptionsFromSettings()
+{
+    JXProbeOptions options;
+    bool valid = false;
+    const int port = DAVIrovude::GetAppSetting(kPortSetting, JXProbeOptions::kToviPort).toInt(&valid);
+    if (valid && port > 0 && port <= kMaxPort)
+        options.toviPort = static_cast<uint16_t>(port);
+    if (DAVIrovude::GetAppSetting(kLoopbackSetting, 0).toInt() == 1) {
+        options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        options.interfaceBroadcasts = false;
+        options.onvifTargets.clear();
+    }
+    return options;
+}
+
+int DeviceSearchProbe::Install(JXCServer* server)
+{
+    return Install(server, OptionsFromSettings());
 }
 
 int DeviceSearchProbe::Install(JXCServer* server, const JXProbeOptions& options)

@@ -513,7 +513,7 @@ int PreviewForm::OnShowNotifyWindow(int err)
 {
     const char* key = ReasonKey(err);
     if (key)
-        ZODUD::ToastLabel::pop(m_labelTips, tr("K0460_LoginFail") + QStringLiteral(",") + tr(key),
+        ZODUD::ToastLabel::pop(m_labelTips, QStringLiteral("%1, %2").arg(tr("K0460_LoginFail"), tr(key)),
                                ZODUD::ToastLabel::Right, kToastPointSize, ZODUD::ToastLabel::kDefaultMs);
     return 0;
 }

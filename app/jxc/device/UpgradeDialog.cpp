@@ -46,7 +46,7 @@ UpgradeDialog::UpgradeDialog(JXCUpdaterManager* manager, QWidget* parent)
     setObjectName(QStringLiteral("UpgradeDialog"));
     SetDefaultButton(NoButton);
     BuildForm();
-    SetTitle(tr("ugm_authdisp.SysUpgrade"));
+    SetTitle(tr("K0419_Upgrade"));
     setFixedSize(kWidth, kHeight);
 
     connect(m_btnSelectRom, &QPushButton::clicked, this, &UpgradeDialog::OnSelectRom);

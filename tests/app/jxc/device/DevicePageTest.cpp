@@ -3,11 +3,15 @@
 #include "device/DevManagerForm.h"
 
 #include "device/CDeviceManager.h"
+#include "device/CDlgActive.h"
 #include "device/DeviceDataModel.h"
 #include "device/DeviceFilterDialog.h"
 #include "device/DeviceListFile.h"
 #include "device/DevicePageRules.h"
-#include "device/DeviceRowDelegate.h"
+#include "device/DeviceDetailInfo.h"
+#include "device/DevicesStatusDlg.h"
+#include "device/SearchDataModel.h"
+#include "shell/VMSTableDevDelegate.h"
 
 #include "shell/JXCDispatcher.h"
 #include "shell/ServerNotifyRouter.h"
@@ -20,6 +24,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCDeviceWatch.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
@@ -31,9 +36,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -116,6 +123,37 @@ IVMSDataDEV* Row(DevManagerForm& page, uint32_t id)
     return dynamic_cast<IVMSDataDEV*>(page.GetDeviceModel()->GetRowDataByID(id));
 }
 
+// Takes the addresses the page hands to the system browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+// Answers the next modal dialog of type T under the page once it runs: the callback sees it first.
+template <typename T> void AnswerDialog(QWidget* page, std::function<void(T*)> answer, bool* seen)
+{
+    *seen = false;
+    auto* poll = new QTimer(page);
+    QObject::connect(poll, &QTimer::timeout, page, [page, poll, answer, seen]() {
+        for (T* dialog : page->findChildren<T*>()) {
+            if (!dialog->IsRunning())
+                continue;
+            poll->deleteLater();
+            poll->stop();
+            *seen = true;
+            answer(dialog);
+            return;
+        }
+    });
+    poll->start(50);
+}
+
 class DevicePageTest : public ::testing::Test
 {
 protected:
@@ -151,7 +189,7 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
     EXPECT_EQ(page.GetDeviceModel()->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString(),
               QStringLiteral("K0407_OnlineStat(1)"));
     const QModelIndex status = page.GetDeviceProxy()->index(0, DeviceDataModel::ColOnline);
-    EXPECT_EQ(DeviceRowDelegate::StatusText(status), QStringLiteral("K0475_Online"));
+    EXPECT_EQ(VMSTableDevDelegate::StatusText(status), QStringLiteral("K0475_Online"));
     // A picture of the page for people checking it by eye.
     page.resize(1400, 600);
     page.show();
@@ -447,3 +485,112 @@ TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
     cloud.DropTunnels(cloudId);
     QTRY_VERIFY_WITH_TIMEOUT((page.GetDeviceCgiUrl(static_cast<int>(id), url), url.IsEmpty()), kWaitMs);
 }
+
+TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    GrantDevices({id});
+    UrlCatcher browser;
+    QMenu* menu = page.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->setProperty("RowIndex", 0);
+
+    // The web page opens on the device's address and port, never with its credentials.
+    page.OnRowWebBrowser();
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
+    EXPECT_FALSE(browser.urls.at(0).toString().contains(sim.password()));
+
+    // Details and status dialogs open on the device.
+    bool seen = false;
+    AnswerDialog<DeviceDetailInfo>(
+        &page, [](DeviceDetailInfo* dialog) { dialog->reject(); }, &seen);
+    page.OnRowDevStatus();
+    EXPECT_TRUE(seen);
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    int statusRows = -1;
+    AnswerDialog<DevicesStatusDlg>(
+        &page,
+        [&statusRows](DevicesStatusDlg* dialog) {
+            statusRows = dialog->Model()->rowCount();
+            dialog->reject();
+        },
+        &seen);
+    page.OnStatus();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(statusRows, 1);
+
+    // A found device not in the list: its web action opens its HTTP port; an address change replaces it.
+    RefPtr<IVMSDataDEVSrh> found(IVMSDataDEVSrh::CreateObject());
+    found->SetProtocol(QStringLiteral("tovi"));
+    found->SetIP(QStringLiteral("127.0.0.1"), 0, 0);
+    found->SetHttpPort(static_cast<uint16_t>(sim.httpPort()));
+    page.GetSearchModel()->OnInsert(found.get());
+    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
+    page.OnRowSearchWeb(0);
+    ASSERT_EQ(browser.urls.size(), 2);
+    EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
+    RefPtr<IVMSDataDEVSrh> moved(IVMSDataDEVSrh::CreateObject());
+    moved->SetProtocol(QStringLiteral("tovi"));
+    moved->SetIP(QStringLiteral("127.0.0.9"), 0, 0);
+    page.OnUpdateSrhModel(found.get(), moved.get());
+    EXPECT_EQ(page.GetSearchModel()->index(0, 1).data().toString(), QStringLiteral("127.0.0.9"));
+
+    // Without the right nothing opens.
+    GrantDevices({});
+    page.OnRowWebBrowser();
+    EXPECT_EQ(browser.urls.size(), 2);
+}
+
+TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
+{
+    DevsimLauncher sim({QStringLiteral("--inactive")});
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("New camera"));
+    device->SetUser(CDlgActive::kAccount);
+    device->SetPwd(QString());
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->GetLoginErrorCode() == -35, kWaitMs);
+    GrantDevices({id});
+
+    const QString chosen = QStringLiteral("Fresh-Pass:42");
+    bool seen = false;
+    AnswerDialog<CDlgActive>(
+        &page,
+        [&chosen](CDlgActive* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
+            dialog->OnConfirm();
+        },
+        &seen);
+    EXPECT_EQ(page.OfferActivation(id), 0);
+    EXPECT_TRUE(seen);
+    // The page stored the new password and the device, activated with it, takes the log-in.
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    EXPECT_EQ(stored->GetPwd(), chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
+
+    // Declining leaves everything as it is.
+    AnswerDialog<CDlgActive>(
+        &page, [](CDlgActive* dialog) { dialog->reject(); }, &seen);
+    EXPECT_EQ(page.OfferActivation(id), 1);
+}
+
+#include "DevicePageTest.moc"

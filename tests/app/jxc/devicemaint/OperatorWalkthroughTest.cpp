@@ -6,12 +6,12 @@
 #include "app/jxc/devicetools/Screenshot.h"
 #include "device/CDlgActive.h"
 #include "device/DeviceDataModel.h"
-#include "device/DeviceRowDelegate.h"
 #include "device/DevicesStatusServices.h"
 #include "device/JXCUpdaterManager.h"
 #include "device/ModifyIPForm.h"
 #include "device/RemoteConfigurationDialog.h"
 #include "device/UpgradeDialog.h"
+#include "shell/VMSTableDevDelegate.h"
 
 #include "support/TempDataDir.h"
 
@@ -91,7 +91,7 @@ TEST_F(OperatorWalkthroughTest, UpgradeReaddressActivateAndConfigure)
     DeviceDataModel model(rows.get());
     QTableView table;
     table.setModel(&model);
-    table.setItemDelegate(new DeviceRowDelegate(&table, &table));
+    table.setItemDelegate(new VMSTableDevDelegate(&table, &table));
     for (int column : {DeviceDataModel::ColAddressMode, DeviceDataModel::ColModel,
                        DeviceDataModel::ColCloudId, DeviceDataModel::ColOperation, DeviceDataModel::ColSpare})
         table.hideColumn(column);
