@@ -1,0 +1,97 @@
+// The operator's device flow in the real client: the device page's LAN search finds a simulated device,
+// the operator adds it with its password and sees it online, then offline once the device is gone.
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+#include "support/TestPaths.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 120000;
+
+QStringList LogLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString FindLine(const QStringList& lines, const QString& part)
+{
+    for (const QString& line : lines) {
+        if (line.contains(part))
+            return line;
+    }
+    return QString();
+}
+} // namespace
+
+TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    ASSERT_GT(sim.udpPort(), 0);
+    TempDataDir data;
+    // The client's probe asks the simulator's port on loopback only.
+    {
+        QSettings settings(data.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("DeviceSearch/ProbePort"), sim.udpPort());
+        settings.setValue(QStringLiteral("DeviceSearch/LoopbackOnly"), 1);
+    }
+    // The device's password reaches the client through an owner-only file, never its command line.
+    {
+        QFile secret(data.filePath(QStringLiteral("device-secret")));
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        secret.write(sim.password().toUtf8());
+    }
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    QString hook = QStringLiteral("login=create,devflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",devshot=%1/device-page-flow.png").arg(shots);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VMS_HOME"), data.path());
+    env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
+    env.insert(QStringLiteral("VMS_TEST_LOG"), log);
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
+    ASSERT_TRUE(client.waitForStarted());
+
+    // Once the row is online the simulator goes away; the client closes after seeing the row offline.
+    QDeadlineTimer deadline(kRunLimitMs);
+    while (FindLine(LogLines(log), QStringLiteral("devflow online")).isEmpty() &&
+           client.state() == QProcess::Running && !deadline.hasExpired())
+        client.waitForFinished(100);
+    sim.Stop();
+    EXPECT_TRUE(client.waitForFinished(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1))));
+    if (client.state() != QProcess::NotRunning) {
+        client.kill();
+        client.waitForFinished();
+    }
+    EXPECT_EQ(client.exitCode(), 0);
+
+    const QStringList lines = LogLines(log);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow page=1")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow found=1")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow add-dialog")).isEmpty()) << all.toStdString();
+    const QString online = FindLine(lines, QStringLiteral("devflow online"));
+    EXPECT_TRUE(online.contains(QStringLiteral("rows=1 status=[Online] added=[true]"))) << all.toStdString();
+    const QString offline = FindLine(lines, QStringLiteral("devflow offline"));
+    EXPECT_TRUE(offline.contains(QStringLiteral("rows=1 status=[Offline]"))) << all.toStdString();
+    if (!shots.isEmpty()) {
+        EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow shot saved=1")).isEmpty()) << all.toStdString();
+    }
+    // The device's password never reaches the log.
+    EXPECT_FALSE(all.contains(sim.password()));
+}
