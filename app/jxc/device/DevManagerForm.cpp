@@ -82,6 +82,7 @@ constexpr int kMessageYes = 0x4000;
 constexpr int kDeleteBoxWidth = 480;
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 constexpr int kLoginNotActivated = -35;
+constexpr int kCheckBoxRoom = 40;
 constexpr int kDeclined = 1;
 constexpr int kErrNoDevice = -1;
 constexpr int kErrNoRight = -2;
@@ -132,6 +133,11 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     connect(m_searchTimer, &QTimer::timeout, this, &DevManagerForm::OnSearchFinished);
     ZODUD::Customization custom;
     m_chkprotovi->setText(custom.GetProtocol().isEmpty() ? QStringLiteral("tovi") : custom.GetProtocol());
+    // The boxes shrink to their elided text otherwise: keep room for the whole protocol names.
+    for (autoFitCheckBox* box : {m_chkprotovi, m_chkpronvif})
+        box->setMinimumWidth(
+            box->fontMetrics().horizontalAdvance(box->toolTip().isEmpty() ? box->text() : box->toolTip()) +
+            kCheckBoxRoom);
     connect(m_taskRun, &TaskRun::SignalDoTask, this, &DevManagerForm::OnRefreshOnlineState);
     connect(m_BtnDisc, &QPushButton::clicked, this, &DevManagerForm::OnDeviceDisconnect);
     connect(m_BtnRecn, &QPushButton::clicked, this, &DevManagerForm::OnDeviceReconnect);

@@ -54,6 +54,8 @@ constexpr int kPollMs = 100;
 constexpr int kPasswordLength = 20;
 constexpr int kLoginPolls = 50;
 constexpr int kPageDevices = 2;
+constexpr int kShotWidth = 1600;
+constexpr int kShotHeight = 900;
 const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112, 113, 114};
 
 QString Option(const QString& name)
@@ -327,6 +329,8 @@ private:
             }
             const QString shot = Option(QStringLiteral("devshot"));
             if (!shot.isEmpty()) {
+                // Wide enough for every column of the device table.
+                window->resize(kShotWidth, kShotHeight);
                 page->GetDeviceTable()->viewport()->update();
                 QTest::qWait(300);
                 Log(QStringLiteral("devflow shot saved=%1").arg(window->grab().save(shot) ? 1 : 0));
