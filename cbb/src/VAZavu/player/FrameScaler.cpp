@@ -5,26 +5,105 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+constexpr int kFrameAlign = 32;
+// swscale's vector converters write whole blocks of pixels: rows of the images it writes into are padded
+// to this many pixels, with one spare row.
+constexpr int kRowAlignPixels = 32;
+
+void ReleaseStore(void* store)
+{
+    delete static_cast<QImage*>(store);
+}
+} // namespace
+
 FrameScaler::~FrameScaler()
 {
-    sws_freeContext(m_context);
+    sws_freeContext(m_shrink);
+    sws_freeContext(m_convert);
+    av_frame_free(&m_small);
 }
 
 QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0 || target.isEmpty())
         return QImage();
+    QImage& store = TakeStore(target);
+    if (store.isNull())
+        return QImage();
+    // the store is not shared here, so bits() writes in place
+    uint8_t* planes[4] = {store.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(store.bytesPerLine()), 0, 0, 0};
+    const bool shrink = !smooth && frame->format == AV_PIX_FMT_YUV420P && target.width() < frame->width &&
+                        target.height() < frame->height;
+    const bool done = shrink ? ShrinkThenConvert(frame, target, planes, strides)
+                             : ConvertDirect(frame, target, smooth, planes, strides);
+    if (!done)
+        return QImage();
+    // the picture keeps its store referenced (not free for the pool) for as long as any copy of it lives
+    return QImage(planes[0], target.width(), target.height(), strides[0], QImage::Format_RGB32, &ReleaseStore,
+                  new QImage(store));
+}
+
+bool FrameScaler::ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
+                                const int strides[])
+{
     const int flags = smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR;
-    m_context = sws_getCachedContext(m_context, frame->width, frame->height, AVPixelFormat(frame->format),
+    m_convert = sws_getCachedContext(m_convert, frame->width, frame->height, AVPixelFormat(frame->format),
                                      target.width(), target.height(), AV_PIX_FMT_RGB32, flags, nullptr,
                                      nullptr, nullptr);
-    if (!m_context)
-        return QImage();
-    QImage image(target, QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(m_context, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    return rows > 0 ? image : QImage();
+    return m_convert &&
+           sws_scale(m_convert, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+}
+
+bool FrameScaler::ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[],
+                                    const int strides[])
+{
+    if (!m_small || m_small->width != target.width() || m_small->height != target.height()) {
+        av_frame_free(&m_small);
+        m_small = av_frame_alloc();
+        if (!m_small)
+            return false;
+        m_small->format = AV_PIX_FMT_YUV420P;
+        m_small->width = target.width();
+        m_small->height = target.height();
+        if (av_frame_get_buffer(m_small, kFrameAlign) < 0) {
+            av_frame_free(&m_small);
+            return false;
+        }
+    }
+    m_shrink = sws_getCachedContext(m_shrink, frame->width, frame->height, AV_PIX_FMT_YUV420P, target.width(),
+                                    target.height(), AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                    nullptr);
+    // same size: swscale takes its fast unscaled YUV to RGB path
+    m_convert =
+        sws_getCachedContext(m_convert, target.width(), target.height(), AV_PIX_FMT_YUV420P, target.width(),
+                             target.height(), AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!m_shrink || !m_convert)
+        return false;
+    if (sws_scale(m_shrink, frame->data, frame->linesize, 0, frame->height, m_small->data,
+                  m_small->linesize) <= 0)
+        return false;
+    return sws_scale(m_convert, m_small->data, m_small->linesize, 0, target.height(), planes, strides) > 0;
+}
+
+QImage& FrameScaler::TakeStore(QSize target)
+{
+    const QSize size((target.width() + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels,
+                     target.height() + 1);
+    for (QImage& image : m_pool) {
+        if (image.size() == size && image.isDetached())
+            return image;
+    }
+    // none free of that size: replace one nobody holds, else the oldest (its holders keep their copy)
+    for (QImage& image : m_pool) {
+        if (image.isNull() || image.isDetached()) {
+            image = QImage(size, QImage::Format_RGB32);
+            return image;
+        }
+    }
+    QImage& slot = m_pool[size_t(m_nextSlot)];
+    m_nextSlot = (m_nextSlot + 1) % kPoolSize;
+    slot = QImage(size, QImage::Format_RGB32);
+    return slot;
 }

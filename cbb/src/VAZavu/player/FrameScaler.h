@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QSize>
 
+#include <array>
+
 struct AVFrame;
 struct SwsContext;
 
-// Converts decoded pictures into 32-bit images of a chosen size; the conversion context is kept while
-// source and target stay the same (a stream that changes resolution gets a new one).
+// Converts decoded pictures into 32-bit images of a chosen size. Conversion contexts are kept while source
+// and target stay the same (a stream that changes resolution gets new ones), and images come from a small
+// pool: one the window has let go of is written again instead of allocating a new one.
 class FrameScaler
 {
 public:
@@ -20,5 +23,18 @@ public:
     QImage Scale(const AVFrame* frame, QSize target, bool smooth);
 
 private:
-    SwsContext* m_context = nullptr;
+    // Shrinks planar 4:2:0 pictures in their own format, then converts the small picture to RGB: cheaper
+    // than scaling into RGB, same picture.
+    bool ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[], const int strides[]);
+    bool ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
+                       const int strides[]);
+    // A pool image with room for a picture of the target size, not shared with anyone.
+    QImage& TakeStore(QSize target);
+
+    static constexpr int kPoolSize = 4; // one being drawn, one queued, one kept for a repost, one written
+    SwsContext* m_shrink = nullptr;
+    SwsContext* m_convert = nullptr;
+    AVFrame* m_small = nullptr;
+    std::array<QImage, kPoolSize> m_pool;
+    int m_nextSlot = 0;
 };
