@@ -38,6 +38,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/MultiMessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/QRDialog.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/autoFitCheckBox.h"
@@ -65,8 +66,7 @@
 
 using namespace DevicePageRules;
 
-namespace
-{
+namespace {
 constexpr int kCategoryDevices = 1;
 constexpr int kCollapseHeight = 13;
 constexpr int kCollapseBottom = 8;
@@ -86,7 +86,7 @@ constexpr int kCheckBoxRoom = 40;
 constexpr int kDeclined = 1;
 constexpr int kErrNoDevice = -1;
 constexpr int kErrNoRight = -2;
-const QList<QPair<int, int>> kColumnWidths = {{0, 40}, {1, 150}, {2, 120}, {3, 100}, {4, 100}, {5, 120},
+const QList<QPair<int, int>> kColumnWidths = {{0, 40}, {1, 150}, {2, 120}, {3, 100},  {4, 100}, {5, 120},
                                               {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
 
 autoFitPushButton* MakeButton(QWidget* parent, const char* name)
@@ -125,7 +125,8 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_btnCollapse->setFixedHeight(kCollapseHeight);
     m_frmSearch->installEventFilter(this);
     connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
-    m_btnCollapse->setIcon(QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
+    m_btnCollapse->setIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
     SetupRowMenu();
     // Upgrade progress arrives through the upgrade manager, not as application events.
     SetMessages({VMS_EVT_STATUS});
@@ -213,13 +214,14 @@ void DevManagerForm::SetupForm()
     m_btnArm = MakeButton(m_frame2, "m_btnArm");
     m_btnDisarm = MakeButton(m_frame2, "m_btnDisarm");
     m_btnStatus = MakeButton(m_frame2, "m_btnStatus");
-    for (QPushButton* button : {static_cast<QPushButton*>(m_BtnAdd), static_cast<QPushButton*>(m_BtnDel),
-                                static_cast<QPushButton*>(m_BtnQR), static_cast<QPushButton*>(m_btnUpgrade),
-                                static_cast<QPushButton*>(m_btnImport), static_cast<QPushButton*>(m_btnExport),
-                                static_cast<QPushButton*>(m_BtnRfresh), static_cast<QPushButton*>(m_btnFilter),
-                                static_cast<QPushButton*>(m_BtnRecn), static_cast<QPushButton*>(m_BtnDisc),
-                                static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
-                                static_cast<QPushButton*>(m_btnStatus)})
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(m_BtnAdd), static_cast<QPushButton*>(m_BtnDel),
+          static_cast<QPushButton*>(m_BtnQR), static_cast<QPushButton*>(m_btnUpgrade),
+          static_cast<QPushButton*>(m_btnImport), static_cast<QPushButton*>(m_btnExport),
+          static_cast<QPushButton*>(m_BtnRfresh), static_cast<QPushButton*>(m_btnFilter),
+          static_cast<QPushButton*>(m_BtnRecn), static_cast<QPushButton*>(m_BtnDisc),
+          static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
+          static_cast<QPushButton*>(m_btnStatus)})
         bar->addWidget(button);
     bar->addStretch();
     m_lblSelTotal = new QLabel(m_frame2);
@@ -277,10 +279,12 @@ void DevManagerForm::SetupForm()
 void DevManagerForm::SetupButtons()
 {
     const QList<QPair<QPushButton*, QString>> texts = {
-        {m_BtnAdd, tr("K0007_Add")},         {m_BtnDel, tr("K0008_Delete")},      {m_BtnRfresh, tr("K0414_Refresh")},
-        {m_BtnRecn, tr("K9834_Connect")},    {m_BtnDisc, tr("K6557_Disconnect")}, {m_btnUpgrade, tr("K0419_Upgrade")},
-        {m_btnImport, tr("K0604_Import")},   {m_btnExport, tr("K3723_Export")},   {m_btnArm, tr("K10366_Arm")},
-        {m_btnDisarm, tr("K10367_Disarm")},  {m_btnFilter, tr("K9388_FR_Filter")}, {m_btnStatus, QStringLiteral("Status")},
+        {m_BtnAdd, tr("K0007_Add")},          {m_BtnDel, tr("K0008_Delete")},
+        {m_BtnRfresh, tr("K0414_Refresh")},   {m_BtnRecn, tr("K9834_Connect")},
+        {m_BtnDisc, tr("K6557_Disconnect")},  {m_btnUpgrade, tr("K0419_Upgrade")},
+        {m_btnImport, tr("K0604_Import")},    {m_btnExport, tr("K3723_Export")},
+        {m_btnArm, tr("K10366_Arm")},         {m_btnDisarm, tr("K10367_Disarm")},
+        {m_btnFilter, tr("K9388_FR_Filter")}, {m_btnStatus, QStringLiteral("Status")},
     };
     for (const auto& text : texts)
         text.first->setText(text.second);
@@ -318,9 +322,11 @@ void DevManagerForm::SetupDeviceTable()
     m_TblDevTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_devDelegate = new VMSTableDevDelegate(m_TblDevTable, this);
     m_TblDevTable->setItemDelegate(m_devDelegate);
-    connect(m_devHeader, &ZODUD::TableHeaderView::checkStausChange, this, &DevManagerForm::DevHeaderCheckChange);
+    connect(m_devHeader, &ZODUD::TableHeaderView::checkStausChange, this,
+            &DevManagerForm::DevHeaderCheckChange);
     connect(m_devDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
-    connect(m_devDelegate, &VMSDelegate::SignalItemCheckStateChange, this, &DevManagerForm::OnsigItemCheckStateChange);
+    connect(m_devDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &DevManagerForm::OnsigItemCheckStateChange);
     connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnManualStateCtrl);
     connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnTableViewRowChecked);
     m_TblDevTable->setAlternatingRowColors(true);
@@ -355,7 +361,8 @@ void DevManagerForm::SetupSearchTable()
     connect(m_srhDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
             &DevManagerForm::OnsigItemCheckStateChange);
     m_TblSearch->setModel(m_srhProxy);
-    connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this, &DevManagerForm::SrhHeaderCheckChange);
+    connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this,
+            &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
     m_lblSearchSelTotal->setText(tr("K0446_TotalSelection").arg(0).arg(0));
     m_lanSearch = new DeviceLanSearch(m_srhModel, this);
@@ -377,8 +384,9 @@ void DevManagerForm::SetupRowMenu()
         {QStringLiteral(":res/default/image/icons/dev/table/devstatus_normal.png"), tr("K0451_DevStatus")},
         {QStringLiteral(":res/default/image/icons/dev/title/qr_normal.png"), tr("K10349_QRCode")},
     };
-    const QList<void (DevManagerForm::*)()> handlers = {&DevManagerForm::OnRowModifyIP, &DevManagerForm::OnRowWebBrowser,
-                                                     &DevManagerForm::OnRowDevStatus, &DevManagerForm::OnRowQRCode};
+    const QList<void (DevManagerForm::*)()> handlers = {
+        &DevManagerForm::OnRowModifyIP, &DevManagerForm::OnRowWebBrowser, &DevManagerForm::OnRowDevStatus,
+        &DevManagerForm::OnRowQRCode};
     for (int i = 0; i < entries.size(); ++i) {
         QAction* action = m_rowMenu->addAction(QIcon(entries.at(i).first), entries.at(i).second);
         connect(action, &QAction::triggered, this, handlers.at(i));
@@ -636,7 +644,9 @@ void DevManagerForm::OnDeviceFiltering(QString text)
 
 void DevManagerForm::UpdateDeviceCount()
 {
-    m_lblSelTotal->setText(tr("K0446_TotalSelection").arg(m_devProxy ? m_devProxy->rowCount() : 0).arg(m_devModel->GetRowCount()));
+    m_lblSelTotal->setText(tr("K0446_TotalSelection")
+                               .arg(m_devProxy ? m_devProxy->rowCount() : 0)
+                               .arg(m_devModel->GetRowCount()));
 }
 
 void DevManagerForm::OnsigItemCheckStateChange(QAbstractItemView* table, QModelIndex)
@@ -735,7 +745,8 @@ void DevManagerForm::OnCollapseSearch()
 void DevManagerForm::PlaceCollapseButton()
 {
     if (m_btnCollapse)
-        m_btnCollapse->move(width() / 2 - m_btnCollapse->width() / 2, height() - m_btnCollapse->height() - kCollapseBottom);
+        m_btnCollapse->move(width() / 2 - m_btnCollapse->width() / 2,
+                            height() - m_btnCollapse->height() - kCollapseBottom);
 }
 
 bool DevManagerForm::event(QEvent* event)
@@ -815,11 +826,6 @@ void DevManagerForm::ShowDeviceError(uint32_t code)
     ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(code), 1);
 }
 
-void DevManagerForm::NotAvailable(const QString& what)
-{
-    ZODUD::NotifierManager::instance().notify(what, tr("K1006_OprNotSupport"), 1, QStringLiteral("#"));
-}
-
 bool DevManagerForm::ConfirmDelete()
 {
     return ZODUD::MessageBox::Warning(this, tr("K0008_Delete"), tr("K0086_ConfirmDelDevice"),
@@ -887,6 +893,8 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
         IVMSDataDEVSrh* found = SearchRow(curRow);
         if (!found || !SearchRowAllowed(found))
             return;
+        if (!found->IsActivated())
+            return static_cast<void>(OfferActivation(found));
         if (m_preview->SetPreviewData(found, false, false) == 0)
             m_preview->exec(ZODUD::ShowModalWindow);
         return;
@@ -916,8 +924,8 @@ void DevManagerForm::OnRowEdit(int row)
         return;
     if (device->GetCloud() != 0 && device->GetCloud() < 20000)
         return ShowDeviceError(kErrNotSupported);
-    AddDeviceDialog dialog(this, device->GetAddressMode() == 5 ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT, device,
-                           0);
+    AddDeviceDialog dialog(this, device->GetAddressMode() == 5 ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT,
+                           device, 0);
     dialog.exec();
 }
 
@@ -1068,7 +1076,18 @@ void DevManagerForm::OnRowDevStatus()
 
 void DevManagerForm::OnRowQRCode()
 {
-    NotAvailable(tr("K10349_QRCode"));
+    ShowQRDialog(RowDevice(m_rowMenu->property("RowIndex").toInt()));
+}
+
+void DevManagerForm::ShowQRDialog(const IVMSDataDEV* device)
+{
+    if (!device)
+        return;
+    const QString text = device->GetCloudID().isEmpty() ? device->GetGUID() : device->GetCloudID();
+    QRDialog dialog(this);
+    dialog.SetQRString(text);
+    dialog.SetTitle(tr("K10349_QRCode") + QLatin1Char('-') + text);
+    dialog.exec(ZODUD::ShowModalWindow);
 }
 
 IVMSDataDEVSrh* DevManagerForm::SearchRow(int row) const
@@ -1142,15 +1161,10 @@ int DevManagerForm::OfferActivation(uint32_t deviceId)
         return kErrNoRight;
     }
     m_activationOffered.insert(deviceId);
-    CDlgActive dialog(this);
-    if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
-        return kDeclined;
-    const QString password = dialog.GetPassword();
-    const int result = CDlgActive::ActivateDevice(DevicesStatusServices::CgiUrl(device), password);
-    if (result != 0) {
-        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(static_cast<uint32_t>(result)), 1);
+    QString password;
+    const int result = RunActivation(device, password);
+    if (result != 0)
         return result;
-    }
     // The device now takes the administrator with the new password: store it and log in again.
     if (JXCServer* server = GetServer()) {
         RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
@@ -1160,6 +1174,43 @@ int DevManagerForm::OfferActivation(uint32_t deviceId)
         JXCUpdateDev(server, clone.get());
     }
     return 0;
+}
+
+int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
+{
+    if (!found)
+        return kErrNoDevice;
+    int result = 0;
+    QString password;
+    if (found->GetDeviceID() != 0) {
+        result = OfferActivation(found->GetDeviceID());
+    } else {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        found->GetData(device.get());
+        result = RunActivation(device.get(), password);
+        if (result == 0) {
+            // Adding the device from this row then logs in with the password just set.
+            found->SetSrhUsr(CDlgActive::kAccount);
+            found->SetSrhPwd(password);
+        }
+    }
+    if (result == 0) {
+        found->SetActivated(true);
+        m_srhModel->OnUpdate(found, found, false);
+    }
+    return result;
+}
+
+int DevManagerForm::RunActivation(const IVMSDataDEV* device, QString& password)
+{
+    CDlgActive dialog(this);
+    if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
+        return kDeclined;
+    password = dialog.GetPassword();
+    const int result = CDlgActive::ActivateDevice(DevicesStatusServices::CgiUrl(device), password);
+    if (result != 0)
+        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(static_cast<uint32_t>(result)), 1);
+    return result;
 }
 
 void DevManagerForm::OnSearchFiltering(QString text)
@@ -1220,7 +1271,7 @@ void DevManagerForm::OnShowQR()
         return;
     if (!HasDeviceRight(RowDevice(rows.first())))
         return ShowNoRight();
-    OnRowQRCode();
+    ShowQRDialog(RowDevice(rows.first()));
 }
 
 void DevManagerForm::OnUpgrade()
@@ -1350,15 +1401,15 @@ void DevManagerForm::OnDeviceReconnect()
 void DevManagerForm::OnArming()
 {
     if (m_devModel)
-        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnArming), nullptr,
-                                                    "OnArming");
+        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnArming),
+                                                    nullptr, "OnArming");
 }
 
 void DevManagerForm::OnDisarm()
 {
     if (m_devModel)
-        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnDisarm), nullptr,
-                                                    "OnDisarm");
+        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnDisarm),
+                                                    nullptr, "OnDisarm");
 }
 
 int DevManagerForm::OnArming(void*)
@@ -1385,7 +1436,8 @@ int DevManagerForm::RunAlarmTask(bool arm)
     QList<Target> targets;
     for (int row : CheckedRows(false)) {
         IVMSDataDEV* device = RowDevice(row);
-        if (device->IsOnline() == 0 || (device->GetType() != VMS_DEV_IPC && device->GetType() != VMS_DEV_NVR) ||
+        if (device->IsOnline() == 0 ||
+            (device->GetType() != VMS_DEV_IPC && device->GetType() != VMS_DEV_NVR) ||
             !(device->GetAblity() & kAbilityArm))
             continue;
         targets.append({device->GetID(), device->GetName(), device->GetType(), device->GetAblity(),
@@ -1408,11 +1460,12 @@ int DevManagerForm::RunAlarmTask(bool arm)
                                            end.constData()) == 0;
                 } else {
                     CJXString channels;
-                    const int mode = arm ? kModeArm
-                                         : ((target.ability & kAbilityDisarmRecorder) ? kModeDisarmRecorder
-                                                                                       : kModeDisarm);
+                    const int mode =
+                        arm ? kModeArm
+                            : ((target.ability & kAbilityDisarmRecorder) ? kModeDisarmRecorder : kModeDisarm);
                     ok = JXCGIGetAlmDisarmNumber(handle, channels) == 0 &&
-                         JXCGISetAlmDisarm(handle, mode, channels.GetBuffer(), begin.constData(), end.constData()) == 0;
+                         JXCGISetAlmDisarm(handle, mode, channels.GetBuffer(), begin.constData(),
+                                           end.constData()) == 0;
                 }
                 JXCGIConfigDelete(handle);
             }
@@ -1426,7 +1479,8 @@ int DevManagerForm::RunAlarmTask(bool arm)
         }
     }
     if (succeeded > 0 && failed == 0)
-        emit SignalReportError(2, tr("K4503_Success"), arm ? tr("K10368_ArmSuccess") : tr("K10369_DisarmSuccess"));
+        emit SignalReportError(2, tr("K4503_Success"),
+                               arm ? tr("K10368_ArmSuccess") : tr("K10369_DisarmSuccess"));
     return failed;
 }
 

@@ -47,8 +47,7 @@ class autoFitPushButton;
 struct JXCServer;
 struct SearchDeviceProtocol;
 
-namespace ZODUD
-{
+namespace ZODUD {
 class TableHeaderView;
 }
 
@@ -107,6 +106,9 @@ public:
     // Offers the activation dialog for a device that refused its log-in as not activated; the answer of
     // the activation command, 1 when the operator declined, or a negative code.
     int OfferActivation(uint32_t deviceId);
+    // The same for a device that answered the LAN search as not activated; a device not in the list keeps
+    // the new password in its search row, so adding it logs in.
+    int OfferActivation(IVMSDataDEVSrh* found);
     // Opens the device's web page in the system browser; the address never carries credentials.
     void OpenDeviceWebPage(IVMSDataDEV* device);
 
@@ -205,7 +207,9 @@ private:
     QList<int> CheckedRows(bool skipFiltered) const;
     bool ConfirmDelete();
     int RunAlarmTask(bool arm);
-    void NotAvailable(const QString& what);
+    void ShowQRDialog(const IVMSDataDEV* device);
+    // Runs the activation dialog and sends its password; the password is set only on success.
+    int RunActivation(const IVMSDataDEV* device, QString& password);
     void UpdateSearchCount();
     QString ChooseFile(bool save);
 

@@ -53,6 +53,7 @@ IVMSDataDEVSrh* DeviceSearchProbe::MakeRecord(const JXProbeAnswer& answer)
     record->SetCloudID(answer.cloudId);
     record->SetGUID(answer.guid);
     record->SetChanNumber(answer.channels);
+    record->SetActivated(answer.activated);
     record->SetDeviceURL(answer.deviceUrl);
     if (answer.deviceUrl.isEmpty()) {
         // The address a device record of this answer would get.

@@ -76,6 +76,10 @@ public:
     void SetProtocol(const QString& protocol) { m_protocol = protocol; }
     int GetChanNumber() const { return m_chanNumber; }
     void SetChanNumber(int count) { m_chanNumber = count; }
+    // Whether the device has its first password; it comes with the probe answer only, so the JSON form
+    // leaves it out and a record read from JSON counts as activated.
+    bool IsActivated() const { return m_activated; }
+    void SetActivated(bool activated) { m_activated = activated; }
 
     bool Exchange(QJsonObject& node, bool save) override;
     int GetTextKeyNum() const override { return 3; }
@@ -113,6 +117,7 @@ private:
     QString m_guid;
     QString m_protocol;
     int m_chanNumber = 0;
+    bool m_activated = true;
 };
 
 using IVMSDataDEVSrhPtr = IVMSDataDEVSrh*;

@@ -35,7 +35,8 @@ struct JXProbeAnswer
     QString guid;
     QString deviceUrl;
     int channels = 0;
-    QString netCardIp; // the local address the answer came in on
+    bool activated = true; // false only when the device says it has no password yet
+    QString netCardIp;     // the local address the answer came in on
 };
 
 // Where and how long the probe asks. The defaults are the field's: the private probe goes to UDP 5000 of

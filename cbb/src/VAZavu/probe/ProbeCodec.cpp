@@ -161,6 +161,9 @@ bool JXProbeParseTovi(const QByteArray& datagram, JXProbeAnswer& answer)
     answer.version = Text(json, "version");
     answer.cloudId = Text(json, "cloudid");
     answer.channels = qBound(0, json.value(QLatin1String("channels")).toInt(0), 1024);
+    // Devices that predate activation don't report it: they count as activated.
+    const QJsonValue activated = json.value(QLatin1String("activated"));
+    answer.activated = activated.isUndefined() || activated.isNull() || activated.toVariant().toInt() != 0;
     answer.mac = Text(json, "mac").toUpper();
     if (answer.mac.isEmpty())
         answer.mac = MacText(datagram.mid(kMacOffset, kMacSize));

@@ -110,6 +110,21 @@ TEST(ToviAnswer, ParsesOnlyProbeAnswers)
     EXPECT_EQ(answer.mask, QStringLiteral("255.0.0.0"));
     EXPECT_TRUE(answer.gateway.isEmpty());
 
+    EXPECT_TRUE(answer.activated); // not reported: an older device that has its password
+
+    // A device still without its first password says so; anything else counts as activated.
+    const struct
+    {
+        QJsonValue value;
+        bool activated;
+    } activation[] = {{1, true}, {0, false}, {true, true}, {false, false}, {QJsonValue::Null, true}};
+    for (const auto& item : activation) {
+        QJsonObject withFlag = json;
+        withFlag.insert(QStringLiteral("activated"), item.value);
+        ASSERT_TRUE(JXProbeParseTovi(reply + QJsonDocument(withFlag).toJson(QJsonDocument::Compact), answer));
+        EXPECT_EQ(answer.activated, item.activated) << item.value.toVariant().toString().toStdString();
+    }
+
     EXPECT_FALSE(JXProbeParseTovi(reply + "{not json", answer));
     QByteArray wrongMagic = reply + "{}";
     wrongMagic[0] = 'X';
