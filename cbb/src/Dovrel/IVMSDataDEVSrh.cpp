@@ -105,5 +105,10 @@ bool IVMSDataDEVSrh::Exchange(QJsonObject& node, bool save)
         .Field(QStringLiteral("guid"), m_guid)
         .Field(QStringLiteral("protocol"), m_protocol)
         .Field(QStringLiteral("chn_num"), m_chanNumber);
+    // Kept as "inactive" so that a form without the key reads as activated.
+    bool inactive = !m_activated;
+    io.Field(QStringLiteral("inactive"), inactive);
+    if (!save)
+        m_activated = !inactive;
     return io.Ok();
 }

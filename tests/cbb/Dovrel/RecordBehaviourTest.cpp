@@ -2,6 +2,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSDataPRE.h"
@@ -132,4 +133,19 @@ TEST(DeviceOpen, FailsWithACodeWithoutAReachableDevice)
     EXPECT_LT(device->GetLastOpenError(), 0);
     device->Close(handle);
     EXPECT_EQ(handle, nullptr);
+}
+
+TEST(IVMSDataDEVSrh, CopiesKeepTheNotActivatedAnswer)
+{
+    RefPtr<IVMSDataDEVSrh> answer(static_cast<IVMSDataDEVSrh*>(VMSCreateObject(VMS_OBJ_DEV_SEARCH)));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->IsActivated());
+    answer->SetActivated(false);
+    RefPtr<IVMSData> copy(answer->Clone());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(static_cast<IVMSDataDEVSrh*>(copy.get())->IsActivated());
+
+    RefPtr<IVMSDataDEVSrh> older(static_cast<IVMSDataDEVSrh*>(VMSCreateObject(VMS_OBJ_DEV_SEARCH)));
+    ASSERT_EQ(older->LoadJsonString("{\"type\":259,\"id\":3}"), 0);
+    EXPECT_TRUE(older->IsActivated()) << "a form without the key reads as activated";
 }

@@ -76,8 +76,8 @@ public:
     void SetProtocol(const QString& protocol) { m_protocol = protocol; }
     int GetChanNumber() const { return m_chanNumber; }
     void SetChanNumber(int count) { m_chanNumber = count; }
-    // Whether the device has its first password; it comes with the probe answer only, so the JSON form
-    // leaves it out and a record read from JSON counts as activated.
+    // Whether the device has its first password, as the probe answered; a JSON form without "inactive"
+    // reads as activated.
     bool IsActivated() const { return m_activated; }
     void SetActivated(bool activated) { m_activated = activated; }
 
