@@ -25,8 +25,10 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -140,6 +142,21 @@ const QString& Clip1080()
     return path;
 }
 
+// Sleeps until the next picture of a 25 fps stream is due.
+class FrameClock
+{
+public:
+    void Wait()
+    {
+        m_due += std::chrono::microseconds(kFrameUs);
+        std::this_thread::sleep_until(m_due);
+    }
+
+private:
+    static constexpr int kFrameUs = 40000;
+    std::chrono::steady_clock::time_point m_due = std::chrono::steady_clock::now();
+};
+
 struct Player
 {
     explicit Player(QSize size) : sink(size)
@@ -158,8 +175,11 @@ struct Player
     JXPLAYER handle = nullptr;
 };
 
-// Bare libavcodec: demux and decode the clip, same thread settings as the player.
-void BM_BareDecode1080p(benchmark::State& state)
+// Bare libavcodec: demux and decode the clip, same thread settings as the player. Flat out, or paced at
+// the clip's 25 fps as a live stream arrives: a core that idles between pictures decodes each one slower
+// (caches and clocks go cold; about a third more CPU per frame on a virtual machine), so the paced figure
+// is the fair base for the player, which can only decode pictures as the camera sends them.
+void BareDecode(benchmark::State& state, bool paced)
 {
     const QByteArray path = Clip1080().toUtf8();
     int64_t frames = 0;
@@ -180,10 +200,13 @@ void BM_BareDecode1080p(benchmark::State& state)
         avcodec_open2(codec, decoder, nullptr);
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
+        FrameClock clock;
         while (av_read_frame(input, packet) >= 0) {
             if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
                 while (avcodec_receive_frame(codec, frame) == 0)
                     ++frames;
+                if (paced)
+                    clock.Wait();
             }
             av_packet_unref(packet);
         }
@@ -196,7 +219,18 @@ void BM_BareDecode1080p(benchmark::State& state)
     state.counters["cpu_ms_per_frame"] = frames > 0 ? cpu * 1000.0 / double(frames) : 0.0;
     state.counters["frames"] = double(frames);
 }
+
+void BM_BareDecode1080p(benchmark::State& state)
+{
+    BareDecode(state, false);
+}
 BENCHMARK(BM_BareDecode1080p)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BareDecodePaced1080p(benchmark::State& state)
+{
+    BareDecode(state, true);
+}
+BENCHMARK(BM_BareDecodePaced1080p)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The player on the same clip served live at its own pace, pictures into a 480x270 tile.
 void BM_PlayerDecode1080p(benchmark::State& state)
