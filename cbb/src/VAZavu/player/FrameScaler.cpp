@@ -5,6 +5,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
+
 namespace {
 constexpr int kFrameAlign = 32;
 // swscale's vector converters write whole blocks of pixels: rows of the images it writes into are padded
@@ -92,8 +94,11 @@ QImage& FrameScaler::TakeStore(QSize target)
     const QSize size((target.width() + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels,
                      target.height() + 1);
     for (QImage& image : m_pool) {
-        if (image.size() == size && image.isDetached())
+        if (image.size() == size && image.isDetached()) {
+            // the last holder let go on another thread: its reads of the picture come before our writes
+            std::atomic_thread_fence(std::memory_order_acquire);
             return image;
+        }
     }
     // none free of that size: replace one nobody holds, else the oldest (its holders keep their copy)
     for (QImage& image : m_pool) {
