@@ -194,13 +194,13 @@ void PageControlPanel::SetupPage()
 
 void PageControlPanel::CreatePages()
 {
-    struct PageSpec
+    struct PageRecipe
     {
         QString splash;
         std::function<ZODUD::PageBase*()> make;
         std::initializer_list<int> ids;
     };
-    const PageSpec specs[] = {
+    const PageRecipe recipes[] = {
         {Translate("K2502_RegisterMaintaintence"),
          [] { return new PageCommonSettings(PageSettings, nullptr); },
          {PageSettings, PageDevices, PageGroups, PageUsers, PageConfiguration, PageAlarmManager,
@@ -238,10 +238,10 @@ void PageControlPanel::CreatePages()
          [] { return new SmartDetectTabWidget(PageSmartDetect, nullptr); },
          {PageSmartDetect}},
     };
-    for (const PageSpec& spec : specs) {
-        ShowSplash(spec.splash);
-        ZODUD::PageBase* page = spec.make();
-        for (int pageId : spec.ids)
+    for (const PageRecipe& recipe : recipes) {
+        ShowSplash(recipe.splash);
+        ZODUD::PageBase* page = recipe.make();
+        for (int pageId : recipe.ids)
             RegisterPage(pageId, page);
         if (auto* settings = qobject_cast<PageCommonSettings*>(page)) {
             m_settings = settings;

@@ -40,13 +40,13 @@ int CJXLiveRecorder::Open(const QByteArray& locator, const QByteArray& url)
     const QString path = LocalLocatorFilePath(target);
     if (path.isEmpty())
         return JXPLAYER_ERR_ARGUMENT;
-    MediaSourceSpec spec;
-    const int rc = BuildSourceSpec(url, &spec);
+    MediaSource source;
+    const int rc = BuildMediaSource(url, &source);
     if (rc != 0)
         return rc;
-    if (!spec.live)
+    if (!source.live)
         return JXPLAYER_ERR_UNSUPPORTED;
-    m_spec = spec;
+    m_source = source;
     m_target = target;
     m_basePath = path;
     return JXPLAYER_OK;
@@ -120,7 +120,7 @@ void CJXLiveRecorder::Run()
     MediaInput input([this] { return m_abort.load(); });
     int finalStatus = JXDOWNLOAD_STATUS_DONE;
     while (!m_abort.load()) {
-        const int rc = input.Open(m_spec, kOpenTimeoutMs);
+        const int rc = input.Open(m_source, kOpenTimeoutMs);
         if (m_abort.load())
             break;
         if (rc < 0) {

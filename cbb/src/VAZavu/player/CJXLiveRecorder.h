@@ -39,7 +39,7 @@ private:
     bool WaitRetry();
 
     StreamObservers m_observers;
-    MediaSourceSpec m_spec;
+    MediaSource m_source;
     LocalLocator m_target;
     QString m_basePath;
     int m_fileIndex = 0;

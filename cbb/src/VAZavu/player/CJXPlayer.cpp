@@ -68,13 +68,13 @@ CJXPlayer::~CJXPlayer()
 
 int CJXPlayer::Open(const QByteArray& address)
 {
-    MediaSourceSpec spec;
-    const int rc = BuildSourceSpec(address, &spec);
+    MediaSource source;
+    const int rc = BuildMediaSource(address, &source);
     if (rc != 0)
         return rc;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_address = address;
-    m_spec = spec;
+    m_source = source;
     return JXPLAYER_OK;
 }
 
@@ -82,7 +82,7 @@ int CJXPlayer::Start()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spec.url.isEmpty())
+        if (m_source.url.isEmpty())
             return JXPLAYER_ERR_NOT_OPEN;
     }
     if (m_thread.joinable()) {
@@ -138,14 +138,14 @@ void CJXPlayer::Run()
 {
     MediaInput input([this] { return ShouldStop(); });
     while (!m_abort.load()) {
-        MediaSourceSpec spec;
+        MediaSource source;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            spec = m_spec;
+            source = m_source;
         }
         m_restart.store(false);
         SetStateBits(JXPLAYER_STATE_CONNECTING, JXPLAYER_STATE_PLAYING);
-        const int rc = input.Open(spec, kOpenTimeoutMs);
+        const int rc = input.Open(source, kOpenTimeoutMs);
         if (m_abort.load())
             break;
         if (m_restart.load())
@@ -153,7 +153,7 @@ void CJXPlayer::Run()
         if (rc < 0) {
             const StreamFault fault = ClassifyOpenError(rc);
             Report(fault.message, fault.code);
-            if (!fault.retry || !spec.live) {
+            if (!fault.retry || !source.live) {
                 SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING);
                 break;
             }
@@ -161,7 +161,7 @@ void CJXPlayer::Run()
                 break;
             continue;
         }
-        const SessionEnd end = PlaySession(input, spec.live);
+        const SessionEnd end = PlaySession(input, source.live);
         input.Close();
         if (end == SessionEnd::Stopped) {
             if (m_abort.load())
@@ -355,15 +355,15 @@ int CJXPlayer::SwitchStream(int stream)
         return JXPLAYER_ERR_ARGUMENT;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_spec.deviceStream)
+        if (!m_source.deviceStream)
             return JXPLAYER_ERR_UNSUPPORTED;
         const QByteArray address = ReplaceStreamNumber(m_address, stream);
-        MediaSourceSpec spec;
-        const int rc = BuildSourceSpec(address, &spec);
+        MediaSource source;
+        const int rc = BuildMediaSource(address, &source);
         if (rc != 0)
             return rc;
         m_address = address;
-        m_spec = spec;
+        m_source = source;
     }
     m_restart.store(true);
     m_wake.notify_all();

@@ -61,7 +61,7 @@ private:
 
     mutable std::mutex m_mutex; // address, display settings, last frame
     QByteArray m_address;
-    MediaSourceSpec m_spec;
+    MediaSource m_source;
     int m_scaleMode = 0;
     float m_scaleRatio = 0.0f;
     AVFrame* m_lastFrame = nullptr;

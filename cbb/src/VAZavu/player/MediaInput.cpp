@@ -42,11 +42,11 @@ void InitFfmpegLogging()
     });
 }
 
-int BuildSourceSpec(const QByteArray& address, MediaSourceSpec* out)
+int BuildMediaSource(const QByteArray& address, MediaSource* out)
 {
     if (!out || address.isEmpty())
         return JXPLAYER_ERR_ARGUMENT;
-    *out = MediaSourceSpec();
+    *out = MediaSource();
     const QByteArray lower = address.left(8).toLower();
     if (lower.startsWith("filer://")) {
         LocalLocator locator;
@@ -143,7 +143,7 @@ void MediaInput::ArmDeadline(int timeoutMs)
     m_deadlineUs = timeoutMs > 0 ? av_gettime_relative() + int64_t(timeoutMs) * 1000 : 0;
 }
 
-int MediaInput::Open(const MediaSourceSpec& spec, int timeoutMs)
+int MediaInput::Open(const MediaSource& source, int timeoutMs)
 {
     Close();
     m_context = avformat_alloc_context();
@@ -152,22 +152,22 @@ int MediaInput::Open(const MediaSourceSpec& spec, int timeoutMs)
     m_context->interrupt_callback.callback = &MediaInput::Interrupt;
     m_context->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
-    if (!spec.headers.isEmpty())
-        av_dict_set(&options, "headers", spec.headers.constData(), 0);
-    if (spec.rtsp) {
+    if (!source.headers.isEmpty())
+        av_dict_set(&options, "headers", source.headers.constData(), 0);
+    if (source.rtsp) {
         av_dict_set(&options, "rtsp_transport", "tcp", 0);
         av_dict_set_int(&options, "timeout", kRtspSocketTimeoutUs, 0);
     }
-    if (spec.live) {
+    if (source.live) {
         av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationUs, 0);
         av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
         av_dict_set(&options, "fflags", "nobuffer", 0);
         av_dict_set_int(&options, "fpsprobesize", 0, 0); // no frame-rate guess: pictures go out as they come
     }
     ArmDeadline(timeoutMs);
-    const QByteArray url = spec.url.toUtf8();
+    const QByteArray url = source.url.toUtf8();
     const AVInputFormat* format =
-        spec.format.isEmpty() ? nullptr : av_find_input_format(spec.format.constData());
+        source.format.isEmpty() ? nullptr : av_find_input_format(source.format.constData());
     int rc = avformat_open_input(&m_context, url.constData(), format, &options);
     av_dict_free(&options);
     if (rc < 0) {

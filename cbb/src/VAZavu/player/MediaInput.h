@@ -10,7 +10,7 @@ struct AVFormatContext;
 struct AVPacket;
 
 // What FFmpeg opens for one media address.
-struct MediaSourceSpec
+struct MediaSource
 {
     QString url;        // FFmpeg address, without credentials for device streams
     QByteArray headers; // extra HTTP headers (authorisation of device streams)
@@ -21,7 +21,7 @@ struct MediaSourceSpec
 };
 
 // 0, JXPLAYER_ERR_UNSUPPORTED for a scheme the player does not read, JXPLAYER_ERR_ARGUMENT otherwise.
-int BuildSourceSpec(const QByteArray& address, MediaSourceSpec* out);
+int BuildMediaSource(const QByteArray& address, MediaSource* out);
 
 // How an open or read failure reaches observers.
 struct StreamFault
@@ -42,7 +42,7 @@ public:
     MediaInput& operator=(const MediaInput&) = delete;
 
     // 0 or an FFmpeg error.
-    int Open(const MediaSourceSpec& spec, int timeoutMs);
+    int Open(const MediaSource& source, int timeoutMs);
     // 0 or an FFmpeg error (AVERROR_EOF at the end, AVERROR_EXIT when aborted or timed out).
     int Read(AVPacket* packet, int timeoutMs);
     void Close();
