@@ -1364,23 +1364,21 @@ void DevManagerForm::OnRefreshDevice()
 
 void DevManagerForm::OnDeviceDisconnect()
 {
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int row : CheckedRows(false)) {
-        IVMSDataDEV* device = RowDevice(row);
-        if (IsSuiteServer(device))
-            continue;
-        if (!HasDeviceRight(device))
-            return ShowNoRight();
-        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
-        clone->SetManualDisc(true);
-        list->Add(clone.get());
-    }
-    if (list->GetCount() > 0 && GetServer())
-        JXCUpdateData(GetServer(), kCategoryDevices, list.get());
+    UpdateCheckedDevices([](IVMSDataDEV* device) { device->SetManualDisc(true); });
 }
 
 void DevManagerForm::OnDeviceReconnect()
 {
+    UpdateCheckedDevices([](IVMSDataDEV* device) {
+        if (device->IsOnline() == 0 || device->IsOnline() == 2)
+            device->SetReLogin(true);
+        device->SetManualDisc(false);
+    });
+}
+
+void DevManagerForm::UpdateCheckedDevices(const std::function<void(IVMSDataDEV*)>& change)
+{
+    // Nothing is written unless the operator holds the right for every checked device.
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     for (int row : CheckedRows(false)) {
         IVMSDataDEV* device = RowDevice(row);
@@ -1389,9 +1387,7 @@ void DevManagerForm::OnDeviceReconnect()
         if (!HasDeviceRight(device))
             return ShowNoRight();
         RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
-        if (clone->IsOnline() == 0 || clone->IsOnline() == 2)
-            clone->SetReLogin(true);
-        clone->SetManualDisc(false);
+        change(clone.get());
         list->Add(clone.get());
     }
     if (list->GetCount() > 0 && GetServer())

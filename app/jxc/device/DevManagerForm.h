@@ -197,6 +197,8 @@ private:
     void PlaceCollapseButton();
     void ShowDeviceError(uint32_t code);
     void ShowNoRight();
+    // Writes a changed copy of every checked device (suite servers skipped) in one list.
+    void UpdateCheckedDevices(const std::function<void(IVMSDataDEV*)>& change);
     bool HasDeviceRight(const IVMSDataDEV* device, int right = kRightDevice) const;
     IVMSDataDEV* RowDevice(int row) const;
     IVMSDataDEVSrh* SearchRow(int row) const;

@@ -51,6 +51,19 @@ std::vector<IVMSData*> ItemsOf(IVMSData* data)
     }
     return items;
 }
+
+// A record that create and update may take: a stored kind of the table it is written to.
+int CheckWritable(uint32_t table, const IVMSData* source)
+{
+    if (!source)
+        return JXC_ERR_INVALID_ARG;
+    const uint32_t type = source->GetObjectID();
+    if (!StoreRules::IsStoredKind(type))
+        return JXC_ERR_NOT_SUPPORTED;
+    if (VMSCategoryOf(type) != table)
+        return JXC_ERR_INVALID_ARG;
+    return JXC_OK;
+}
 } // namespace
 
 CLocalServer::CLocalServer(const QString& dataFolder)
@@ -401,13 +414,10 @@ int CLocalServer::CheckUnique(const IVMSData* record, std::map<QString, uint32_t
 int CLocalServer::PrepareCreate(uint32_t table, IVMSData* source, const Hashes& hashes,
                                 std::map<QString, uint32_t>& batchKeys, Change* change)
 {
-    if (!source)
-        return JXC_ERR_INVALID_ARG;
+    const int writable = CheckWritable(table, source);
+    if (writable != JXC_OK)
+        return writable;
     const uint32_t type = source->GetObjectID();
-    if (!StoreRules::IsStoredKind(type))
-        return JXC_ERR_NOT_SUPPORTED;
-    if (VMSCategoryOf(type) != table)
-        return JXC_ERR_INVALID_ARG;
     CRecordStore::Ref copy(source->Clone());
     if (!copy)
         return JXC_ERR_NOT_SUPPORTED;
@@ -446,13 +456,10 @@ int CLocalServer::PrepareCreate(uint32_t table, IVMSData* source, const Hashes& 
 int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
                                 std::map<QString, uint32_t>& batchKeys, Change* change)
 {
-    if (!source)
-        return JXC_ERR_INVALID_ARG;
+    const int writable = CheckWritable(table, source);
+    if (writable != JXC_OK)
+        return writable;
     const uint32_t type = source->GetObjectID();
-    if (!StoreRules::IsStoredKind(type))
-        return JXC_ERR_NOT_SUPPORTED;
-    if (VMSCategoryOf(type) != table)
-        return JXC_ERR_INVALID_ARG;
     const CRecordStore::Ref previous = m_store.Find(type, source->GetID());
     if (!previous)
         return JXC_ERR_NOT_FOUND;
