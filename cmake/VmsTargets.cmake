@@ -3,6 +3,16 @@
 set(VMS_INC_ROOT ${CMAKE_SOURCE_DIR}/cbb/inc/core)
 set(VMS_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/vms_pch.h)
 
+# How the sanitizer tree's tests run (children the tests start inherit it): the first finding ends the
+# program with a failure, leaks included; known leaks of system libraries are listed in cmake/lsan.supp.
+set(VMS_SANITIZER_ENVIRONMENT "")
+if(VMS_SANITIZE)
+    set(VMS_SANITIZER_ENVIRONMENT
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+endif()
+
 function(vms_apply_conventions target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS QT_NO_FOREACH)
@@ -32,10 +42,13 @@ function(vms_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
     vms_apply_conventions(${name})
+    # QtTest's checks fail the GoogleTest test they are in (see the header).
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VMS_BUILD_DIR=${CMAKE_BINARY_DIR};VMS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(environment QT_QPA_PLATFORM=offscreen VMS_BUILD_DIR=${CMAKE_BINARY_DIR} VMS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        ${VMS_SANITIZER_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()

@@ -33,7 +33,8 @@ public:
     // updater could not be made or has nothing to start with (the device record's state is then -10).
     int StartUpgrade(IVMSDataDEV* device, int kind, const std::string& param);
     bool IsUpgrading(IVMSDataDEV* device);
-    // One polling pass: pending starts, progress queries, records updated, finished upgrades ended.
+    // One polling pass: pending starts, progress queries, records updated, finished upgrades ended. Any
+    // thread; passes run one after the other.
     void PollUpgrades();
 
 signals:
@@ -57,6 +58,7 @@ private:
 
     void OnUpgradeFinished(const QString& deviceName, int state);
 
+    std::mutex m_passMutex; // held for a whole polling pass
     std::mutex m_mutex;
     std::map<IVMSDataDEV*, Entry> m_updaters;
 };

@@ -21,6 +21,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/SingleApp.h"
 #include "Plimsa/CLoginDlg.h"
+#include "Plimsa/FrameLessDialog.h"
 #include "device/DeviceSearchProbe.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 
@@ -29,6 +30,8 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -283,14 +286,24 @@ bool CVMSApplication::Restart()
     return true;
 }
 
+void CVMSApplication::StopInOrder(int signo)
+{
+    VMSDBG_Printf_f(kLogMask, 2, "CVMSApplication::StopInOrder", "stopping on signal %d", signo);
+    if (m_mainWindow && IsLoggedIn()) {
+        m_mainWindow->EndSession();
+        return;
+    }
+    ZODUD::FrameLessDialog::RejectAllDialog();
+    QCoreApplication::exit(0);
+}
+
 void CVMSApplication::DeleteWindows()
 {
-    delete m_mainWindow;
-    m_mainWindow = nullptr;
-    delete m_loginDlg;
-    m_loginDlg = nullptr;
-    delete m_facility;
-    m_facility = nullptr;
+    // Forgotten before they go: their destructors still send events through notify(), which must not
+    // call into a window that is half destroyed.
+    delete std::exchange(m_mainWindow, nullptr);
+    delete std::exchange(m_loginDlg, nullptr);
+    delete std::exchange(m_facility, nullptr);
 }
 
 void CVMSApplication::KillByTime(int ms, bool flag)

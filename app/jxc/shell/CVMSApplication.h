@@ -60,6 +60,9 @@ public:
     void UpdateCurrentUser(IVMSDataUSR* user);
     void DetachServer();
     bool Restart();
+    // A stop signal: from the main window the exit menu's path without its questions, before it the
+    // running dialog ends (a log-in as cancelled); the event loops are left with 0.
+    void StopInOrder(int signo);
     void DeleteWindows();
     void KillByTime(int ms, bool flag);
     void GetDeviceCgiUrl(int deviceId, CJXString& url);

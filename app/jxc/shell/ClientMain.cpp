@@ -5,10 +5,12 @@
 #include "shell/JXCSplash.h"
 #include "shell/PendingConfig.h"
 #include "shell/ShellText.h"
+#include "shell/StopSignals.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/JXPrivateFile.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -24,6 +26,7 @@
 #include <QPalette>
 #include <QProcess>
 #include <QResource>
+#include <QTemporaryFile>
 #include <QTextCodec>
 
 #include <memory>
@@ -40,6 +43,13 @@ constexpr int kGlMajorVersion = 0x821B;
 constexpr int kGlMinorVersion = 0x821C;
 // Platforms without a display have no OpenGL to ask.
 const char* const kHeadlessPlatforms[] = {"offscreen", "minimal"};
+
+// Whether files can be made in folder: the permission bits alone do not tell (read-only mounts, root).
+bool IsWritableFolder(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.write-check-XXXXXX"));
+    return probe.open();
+}
 
 void ShutDown(CVMSApplication& app)
 {
@@ -120,7 +130,19 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     if (hooks.onApplication)
         hooks.onApplication(app);
 
-    if (!CrashHandler::StartCrashHandler(DAVIrovude::GetDataFolder())) {
+    // Said as it is: a folder that cannot be written would otherwise look like a client already running.
+    const QString dataFolder = DAVIrovude::GetDataFolder();
+    if (!IsWritableFolder(dataFolder)) {
+        ZODUD::MessageBox::Warning(
+            nullptr, QString(),
+            ShellText("K9960_DataFolderNotWritable").arg(QDir::toNativeSeparators(dataFolder)));
+        return ClientExitDataFolderReadOnly;
+    }
+    JXMakePrivateFiles(dataFolder);
+    StopSignals stops;
+    QObject::connect(&stops, &StopSignals::SigStop, &app, [&app](int signo) { app.StopInOrder(signo); });
+
+    if (!CrashHandler::StartCrashHandler(dataFolder)) {
         VMSDBG_Printf_f(kLogMask, 1, "main", "%s", kCrashFallbackLog);
         CrashHandler::CrashCoreDump();
     }
@@ -153,7 +175,11 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     }
     if (!app.Login()) {
         ShutDown(app);
-        return ClientExitLoginFailed;
+        return StopSignals::Requested() ? ClientExitNormal : ClientExitLoginFailed;
+    }
+    if (StopSignals::Requested()) {
+        ShutDown(app);
+        return ClientExitNormal;
     }
 
     app.SetStartLanguage(DAVIrovude::initLanguage().toLower());
@@ -175,7 +201,7 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     ShutDown(app);
     QApplication::closeAllWindows();
 
-    if (loopResult == CVMSApplication::kRestartCode) {
+    if (loopResult == CVMSApplication::kRestartCode && !StopSignals::Requested()) {
         // The new process must not find this one's guard.
         app.SetSingleApp(nullptr);
         guard.Release();

@@ -10,12 +10,14 @@ struct ClientHooks
     std::function<void(CVMSApplication&)> onApplication;
 };
 
-// Exit codes of the program (seen as 255, 254 and 253 by the parent).
+// Exit codes of the program (seen as 255, 254, 253 and 252 by the parent). A stop signal (SIGTERM,
+// SIGINT, SIGHUP) ends the client in order with ClientExitNormal.
 enum ClientExitCode : int {
     ClientExitNormal = 0,
     ClientExitSecondInstance = -1,
     ClientExitLoginFailed = -2,
     ClientExitSyncFailed = -3,
+    ClientExitDataFolderReadOnly = -4,
 };
 
 // The whole run of the client: preparation, single instance, log-in, main window, event loop, shut-down

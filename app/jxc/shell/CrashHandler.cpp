@@ -1,5 +1,7 @@
 #include "shell/CrashHandler.h"
 
+#include "JXBase/JXPrivateFile.h"
+
 #include <QByteArray>
 #include <QDir>
 
@@ -11,12 +13,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace
 {
 const char* const kCrashFolder = "/crash";
 constexpr int kMaxFrames = 64;
 constexpr size_t kPathCapacity = 4096;
 const int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The handler runs on a stack of its own: after a stack overflow the thread's stack has no room left.
+// Room for the report's path, the frames and the unwinder.
+constexpr size_t kAlternateStackSize = 256 * 1024;
 
 // Prepared before any crash: the handler itself may only use async-signal-safe calls.
 char g_folder[kPathCapacity];
@@ -76,7 +83,15 @@ bool StartCrashHandler(const QString& dataFolder)
 {
     const QString folder = CrashFolder(dataFolder);
     const QByteArray encoded = QDir::toNativeSeparators(folder).toLocal8Bit();
-    if (dataFolder.isEmpty() || !QDir().mkpath(folder) || size_t(encoded.size()) >= kPathCapacity)
+    if (dataFolder.isEmpty() || !JXMakePrivateFolder(folder) || size_t(encoded.size()) >= kPathCapacity)
+        return false;
+    // Kept for the life of the process: the handler may run at any moment, also during exit.
+    static std::vector<char> alternateStack(kAlternateStackSize + size_t(SIGSTKSZ));
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = alternateStack.data();
+    stack.ss_size = alternateStack.size();
+    if (::sigaltstack(&stack, nullptr) != 0)
         return false;
     std::memcpy(g_folder, encoded.constData(), size_t(encoded.size()) + 1);
     // The first backtrace loads the unwinder; do it now rather than inside the handler.
@@ -86,7 +101,7 @@ bool StartCrashHandler(const QString& dataFolder)
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int signo : kSignals) {
         if (::sigaction(signo, &action, nullptr) != 0)
             return false;

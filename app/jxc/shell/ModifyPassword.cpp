@@ -194,6 +194,10 @@ void ModifyPassword::OnConfirm()
             Toast(m_oldPassword, "K0060_OldPasswordIsWrong");
             return;
         }
+        if (result == JXC_ERR_LOGIN_WAIT) {
+            Toast(m_oldPassword, "K0055_TooManyAttempts");
+            return;
+        }
     } else {
         m_workingCopy->SetPwd(password);
         result = JXCModifyUser(server, m_workingCopy);

@@ -457,14 +457,24 @@ void VMSMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    EndSession();
+    QWidget::closeEvent(event);
+}
+
+void VMSMainWindow::EndSession()
+{
+    if (m_closing)
+        return;
     m_closing = true;
-    app->KillByTime(kCloseWatchdogMs, false);
+    if (CVMSApplication* app = CVMSApplication::GetApp())
+        app->KillByTime(kCloseWatchdogMs, false);
+    if (m_downloadDialog && m_downloadDialog->IsDownloading())
+        m_downloadDialog->StopAllDownloads();
     // The open tabs are the last run: keep them before the tabs go.
     SaveLastRunStatus();
     m_lastRunSaved = true;
     GetTabWidget()->RemoveAll();
     ExitMainWindow(true);
-    QWidget::closeEvent(event);
     QCoreApplication::exit(0);
 }
 

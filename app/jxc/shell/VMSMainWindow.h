@@ -52,6 +52,9 @@ public:
     int GetExitFullScreenType() const { return m_exitFullScreenType; }
     bool IsShownForData() const { return m_shown; }
     bool IsClosing() const { return m_closing; }
+    // The end of the exit menu's path once the operator confirmed: last run saved, pages torn down, log-out,
+    // server detached, event loop left with 0. A stop signal takes it without the questions.
+    void EndSession();
 
     // Page-window frame.
     void OnCancelLogin() override;

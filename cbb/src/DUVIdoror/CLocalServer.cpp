@@ -6,6 +6,8 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSSecretFields.h"
+#include "JXBase/JXClock.h"
+#include "JXBase/JXPrivateFile.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -21,6 +23,9 @@ const QString kLockName = QStringLiteral("vms.db.lock");
 const QString kKeyName = QStringLiteral("vms.key");
 const QString kKeyCheckMeta = QStringLiteral("key_check");
 const QString kKeyCheckText = QStringLiteral("vms-key-check");
+// Meta rows "login_wait:<user id>" keep the log-in wait of an account across restarts.
+const QString kLoginWaitMeta = QStringLiteral("login_wait:");
+constexpr size_t kMaxUnknownNames = 1024;
 constexpr int kLoadChunk = 2048;
 
 QByteArray SecretContext(uint32_t type, const QString& key)
@@ -82,10 +87,12 @@ CLocalServer::~CLocalServer()
 
 int CLocalServer::Open()
 {
-    if (!QDir().mkpath(m_folder))
+    if (!JXMakePrivateFolder(m_folder))
         return JXC_ERR_STORE_OPEN;
     if (!m_lock.tryLock(0))
         return m_lock.error() == QLockFile::LockFailedError ? JXC_ERR_STORE_LOCKED : JXC_ERR_STORE_OPEN;
+    JXMakePrivateFile(QDir(m_folder).filePath(kLockName));
+    JXMakePrivateFile(QDir(m_folder).filePath(kKeyName));
     m_serverThread.Start();
     m_notices.Start();
     m_events.Start();
@@ -122,7 +129,8 @@ int CLocalServer::OpenOnServer()
     } else if (!m_db.PutMeta(kKeyCheckMeta, m_cipher.Seal(kKeyCheckText, kKeyCheckMeta.toUtf8()))) {
         return JXC_ERR_STORE_WRITE;
     }
-    return LoadRecords();
+    result = LoadRecords();
+    return result == JXC_OK ? LoadLoginWaits() : result;
 }
 
 CRecordStore::Ref CLocalServer::FromBody(uint32_t type, uint32_t id, const QByteArray& body,
@@ -689,25 +697,73 @@ int CLocalServer::CreateAdministrator(const QString& name, const QString& passwo
     });
 }
 
+int CLocalServer::CheckPassword(const CRecordStore::Ref& account, const QString& name,
+                                const QString& password)
+{
+    // One check at a time: guesses sent side by side wait their turn and meet the wait.
+    std::lock_guard<std::mutex> turn(m_loginMutex);
+    LoginBackOff& waits = account ? m_accountWaits : m_unknownWaits;
+    const QString key = account ? QString::number(account->GetID()) : name;
+    const int64_t now = JXGetWallMS();
+    if (waits.Remaining(key, now) > 0)
+        return JXC_ERR_LOGIN_WAIT;
+    PasswordHash stored;
+    if (account) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_credentials.find(account->GetID());
+        if (it != m_credentials.end())
+            stored = it->second;
+    }
+    // An unknown name costs the same time as a wrong password: the answer gives no hint either way.
+    static const PasswordHash dummy = CPasswordHasher::Make(QStringLiteral("dummy"));
+    const bool ok = CPasswordHasher::Verify(password, stored.IsValid() ? stored : dummy) && stored.IsValid();
+    if (ok) {
+        if (waits.Clear(key))
+            StoreLoginWait(account->GetID(), LoginBackOff::State());
+        return JXC_OK;
+    }
+    const LoginBackOff::State state = waits.Fail(key, now);
+    if (account)
+        StoreLoginWait(account->GetID(), state);
+    else
+        waits.KeepAtMost(kMaxUnknownNames, key);
+    return JXC_ERR_LOGIN_FAILED;
+}
+
+void CLocalServer::StoreLoginWait(uint32_t userId, const LoginBackOff::State& state)
+{
+    const QString key = kLoginWaitMeta + QString::number(userId);
+    const int stored = RunOnServer([&] {
+        const bool done =
+            state.failures == 0 ? m_db.DeleteMeta(key) : m_db.PutMeta(key, LoginBackOff::Encode(state));
+        return done ? int(JXC_OK) : int(JXC_ERR_STORE_WRITE);
+    });
+    if (stored != JXC_OK)
+        qWarning("CLocalServer::StoreLoginWait: not stored (%d)", stored);
+}
+
+int CLocalServer::LoadLoginWaits()
+{
+    std::map<QString, QString> stored;
+    if (!m_db.ReadMetaWithPrefix(kLoginWaitMeta, &stored))
+        return JXC_ERR_STORE_CORRUPT;
+    std::lock_guard<std::mutex> turn(m_loginMutex);
+    for (const auto& [key, value] : stored) {
+        LoginBackOff::State state;
+        if (LoginBackOff::Decode(value, &state))
+            m_accountWaits.Restore(key.mid(kLoginWaitMeta.size()), state);
+    }
+    return JXC_OK;
+}
+
 int CLocalServer::Login(const QString& name, const QString& password, IVMSData** user)
 {
     if (user)
         *user = nullptr;
     const CRecordStore::Ref account = FindUser(name);
-    PasswordHash stored;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (account) {
-            const auto it = m_credentials.find(account->GetID());
-            if (it != m_credentials.end())
-                stored = it->second;
-        }
-    }
-    // An unknown name costs the same time as a wrong password: the answer gives no hint either way.
-    static const PasswordHash dummy = CPasswordHasher::Make(QStringLiteral("dummy"));
-    const bool ok = CPasswordHasher::Verify(password, stored.IsValid() ? stored : dummy) && stored.IsValid();
-    if (!account || !ok)
-        return JXC_ERR_LOGIN_FAILED;
+    const int checked = CheckPassword(account, name, password);
+    if (checked != JXC_OK)
+        return checked;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sessionUser = account->GetID();
@@ -738,14 +794,9 @@ int CLocalServer::ModifyPassword(const QString& name, const QString& oldPassword
     if (newPassword.isEmpty())
         return JXC_ERR_PASSWORD_EMPTY;
     const CRecordStore::Ref account = FindUser(name);
-    PasswordHash stored;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (account && m_credentials.count(account->GetID()))
-            stored = m_credentials[account->GetID()];
-    }
-    if (!account || !CPasswordHasher::Verify(oldPassword, stored))
-        return JXC_ERR_LOGIN_FAILED;
+    const int checked = CheckPassword(account, name, oldPassword);
+    if (checked != JXC_OK)
+        return checked;
     const PasswordHash fresh = CPasswordHasher::Make(newPassword);
     if (!fresh.IsValid())
         return JXC_ERR_CRYPTO;

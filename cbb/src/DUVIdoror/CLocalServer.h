@@ -6,6 +6,7 @@
 #include "CSecretCipher.h"
 #include "CStoreDatabase.h"
 #include "CWorkThread.h"
+#include "LoginBackOff.h"
 #include "status/DeviceWatcher.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -102,6 +103,10 @@ private:
     CRecordStore::Ref FromBody(uint32_t type, uint32_t id, const QByteArray& body, bool* secretsOk) const;
     void Notify(uint32_t code, IVMSData* record, IVMSData* previous);
     CRecordStore::Ref FindUser(const QString& name) const;
+    // JXC_OK, JXC_ERR_LOGIN_FAILED (also for a name that is no account) or JXC_ERR_LOGIN_WAIT.
+    int CheckPassword(const CRecordStore::Ref& account, const QString& name, const QString& password);
+    void StoreLoginWait(uint32_t userId, const LoginBackOff::State& state);
+    int LoadLoginWaits();
     static void AddCopy(IVMSList* list, const CRecordStore::Ref& record);
 
     QString m_folder;
@@ -117,6 +122,10 @@ private:
     uint32_t m_sessionUser = 0;
     std::map<uint32_t, CRecordStore::Ref> m_status;
     JXCDeviceProbeRunner m_probeRunner;
+
+    std::mutex m_loginMutex;     // one password check at a time; guards the waits
+    LoginBackOff m_accountWaits; // by account id, stored
+    LoginBackOff m_unknownWaits; // by name, for names that are no account; memory only
 
     std::atomic<bool> m_closing{false};
     CWorkThread m_serverThread;

@@ -1,11 +1,14 @@
 #include "CStoreDatabase.h"
 
 #include "DUVIdoror/JXCError.h"
+#include "JXBase/JXPrivateFile.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
 
@@ -14,6 +17,10 @@ const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 constexpr int kHeaderSize = 100;
 constexpr int kUserVersionOffset = 60;
 constexpr int kApplicationIdOffset = 68;
+const QString kWalSuffix = QStringLiteral("-wal");
+const QString kShmSuffix = QStringLiteral("-shm");
+// Private copies of a store whose log has to be read before it is trusted.
+const char* const kCheckFolderPrefix = ".store-check-";
 
 uint32_t ReadBigEndian32(const QByteArray& bytes, int offset)
 {
@@ -32,8 +39,9 @@ CStoreDatabase::~CStoreDatabase()
     Close();
 }
 
-int CStoreDatabase::CheckExistingFile(const QString& path)
+int CStoreDatabase::CheckExistingFile(const QString& path, bool* checked)
 {
+    *checked = false;
     // Read with plain file access first: a file that is not ours is never handed to SQLite, which could
     // otherwise write to it (journal recovery, schema creation).
     QFile file(path);
@@ -42,10 +50,79 @@ int CStoreDatabase::CheckExistingFile(const QString& path)
     const QByteArray header = file.read(kHeaderSize);
     if (header.size() < kHeaderSize || !header.startsWith(kSqliteMagic))
         return JXC_ERR_STORE_CORRUPT;
-    if (ReadBigEndian32(header, kApplicationIdOffset) != kApplicationId)
+    const uint32_t applicationId = ReadBigEndian32(header, kApplicationIdOffset);
+    if (applicationId != kApplicationId && applicationId != 0)
         return JXC_ERR_STORE_FOREIGN;
-    if (ReadBigEndian32(header, kUserVersionOffset) > uint32_t(kSchemaVersion))
+    if (QFileInfo(path + kWalSuffix).size() > 0) {
+        // After an unclean stop the newest pages, the identity among them, may still be in the log.
+        // Opening the real file would fold the log into it when closing: check a copy instead.
+        *checked = true;
+        return CheckCopy(path);
+    }
+    if (applicationId != kApplicationId ||
+        ReadBigEndian32(header, kUserVersionOffset) > uint32_t(kSchemaVersion))
         return JXC_ERR_STORE_FOREIGN;
+    return JXC_OK;
+}
+
+int CStoreDatabase::CheckCopy(const QString& path)
+{
+    const QFileInfo info(path);
+    RemoveStaleCopies(info.absolutePath());
+    QTemporaryDir folder(info.absolutePath() + QLatin1Char('/') + QLatin1String(kCheckFolderPrefix) +
+                         QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        return JXC_ERR_STORE_OPEN;
+    const QString copy = folder.filePath(info.fileName());
+    if (!QFile::copy(path, copy) || !QFile::copy(path + kWalSuffix, copy + kWalSuffix))
+        return JXC_ERR_STORE_OPEN;
+    const QString connection = m_connection + QStringLiteral("-check");
+    int result = JXC_ERR_STORE_OPEN;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(copy);
+        if (db.open()) {
+            result = CheckContent(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+void CStoreDatabase::RemoveStaleCopies(const QString& folder)
+{
+    // Only the holder of the folder's lock checks: a copy found now was left by a check that was stopped.
+    const QStringList stale = QDir(folder).entryList({QLatin1String(kCheckFolderPrefix) + QLatin1Char('*')},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : stale)
+        QDir(QDir(folder).filePath(name)).removeRecursively();
+}
+
+int CStoreDatabase::CheckContent(QSqlDatabase& db)
+{
+    QSqlQuery identity(db);
+    if (!identity.exec(QStringLiteral("PRAGMA application_id")) || !identity.next()) {
+        m_lastError = identity.lastError().text();
+        return JXC_ERR_STORE_CORRUPT;
+    }
+    const uint32_t applicationId = static_cast<uint32_t>(identity.value(0).toLongLong());
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        return JXC_ERR_STORE_CORRUPT;
+    if (applicationId != kApplicationId || version.value(0).toLongLong() > kSchemaVersion)
+        return JXC_ERR_STORE_FOREIGN;
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
+        check.value(0).toString() != QLatin1String("ok")) {
+        m_lastError = check.lastError().text();
+        return JXC_ERR_STORE_CORRUPT;
+    }
+    QSqlQuery tables(db);
+    tables.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                  "('records', 'sequences', 'credentials', 'meta')"));
+    if (!tables.exec() || !tables.next() || tables.value(0).toInt() != 4)
+        return JXC_ERR_STORE_CORRUPT;
     return JXC_OK;
 }
 
@@ -53,10 +130,18 @@ int CStoreDatabase::Open(const QString& path, bool* created)
 {
     const QFileInfo info(path);
     const bool isNew = !info.exists() || info.size() == 0;
+    bool checked = false;
     if (!isNew) {
-        const int check = CheckExistingFile(path);
+        const int check = CheckExistingFile(path, &checked);
         if (check != JXC_OK)
             return check;
+    } else if (!JXCreatePrivateFile(path)) {
+        // Made before SQLite opens it: the log and shared-memory files take the main file's mode.
+        return JXC_ERR_STORE_OPEN;
+    }
+    for (const QString& file : {path, path + kWalSuffix, path + kShmSuffix}) {
+        if (!JXMakePrivateFile(file))
+            return JXC_ERR_STORE_OPEN;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
@@ -64,26 +149,21 @@ int CStoreDatabase::Open(const QString& path, bool* created)
         m_lastError = m_db.lastError().text();
         return JXC_ERR_STORE_OPEN;
     }
-    if (!isNew) {
-        QSqlQuery check(m_db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
-            check.value(0).toString() != QLatin1String("ok")) {
-            m_lastError = check.lastError().text();
+    // One client per folder (the lock file): exclusive locking spares the shared-memory locks per
+    // transaction; set before the first read, it keeps the log's index in memory (no -shm file).
+    if (!Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))) {
+        Close();
+        return JXC_ERR_STORE_OPEN;
+    }
+    if (!isNew && !checked) {
+        // No log to fold in: closing after a failed check leaves the file as it was.
+        const int content = CheckContent(m_db);
+        if (content != JXC_OK) {
             Close();
-            return JXC_ERR_STORE_CORRUPT;
-        }
-        QSqlQuery tables(m_db);
-        tables.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                      "('records', 'sequences', 'credentials', 'meta')"));
-        if (!tables.exec() || !tables.next() || tables.value(0).toInt() != 4) {
-            Close();
-            return JXC_ERR_STORE_CORRUPT;
+            return content;
         }
     }
-    // One client per folder (the lock file): exclusive locking spares the shared-memory locks per
-    // transaction.
-    if (!Exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) ||
-        !Exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
+    if (!Exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !Exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
         !Exec(QStringLiteral("PRAGMA temp_store = MEMORY"))) {
         Close();
@@ -238,6 +318,24 @@ QString CStoreDatabase::ReadMeta(const QString& key, bool* found)
     return *found ? query.value(0).toString() : QString();
 }
 
+bool CStoreDatabase::ReadMetaWithPrefix(const QString& prefix, std::map<QString, QString>* values)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    // substr rather than LIKE: the prefix is matched as it stands, wildcards and case included.
+    if (!query.prepare(QStringLiteral("SELECT key, value FROM meta WHERE substr(key, 1, ?) = ?")))
+        return false;
+    query.addBindValue(prefix.size());
+    query.addBindValue(prefix);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        (*values)[query.value(0).toString()] = query.value(1).toString();
+    return true;
+}
+
 bool CStoreDatabase::Begin()
 {
     if (m_db.transaction())
@@ -303,4 +401,12 @@ bool CStoreDatabase::PutMeta(const QString& key, const QString& value)
     m_putMeta->bindValue(0, key);
     m_putMeta->bindValue(1, value);
     return Run(*m_putMeta);
+}
+
+bool CStoreDatabase::DeleteMeta(const QString& key)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM meta WHERE key = ?"));
+    query.addBindValue(key);
+    return Run(query);
 }

@@ -39,6 +39,7 @@ public:
     int ReadSequences(std::map<uint32_t, uint32_t>* lastIds);
     int ReadCredentials(std::map<uint32_t, PasswordHash>* credentials);
     QString ReadMeta(const QString& key, bool* found);
+    bool ReadMetaWithPrefix(const QString& prefix, std::map<QString, QString>* values);
 
     bool Begin();
     bool Commit();
@@ -49,6 +50,7 @@ public:
     bool PutCredential(uint32_t userId, const PasswordHash& hash);
     bool DeleteCredential(uint32_t userId);
     bool PutMeta(const QString& key, const QString& value);
+    bool DeleteMeta(const QString& key);
 
     QString LastError() const { return m_lastError; }
 
@@ -57,7 +59,12 @@ public:
     static constexpr int kSchemaVersion = 1;
 
 private:
-    int CheckExistingFile(const QString& path);
+    // checked tells whether the whole check ran already (on a copy, when a log was left behind).
+    int CheckExistingFile(const QString& path, bool* checked);
+    int CheckCopy(const QString& path);
+    static void RemoveStaleCopies(const QString& folder);
+    // Identity, schema version, integrity and the four tables of an open database.
+    int CheckContent(QSqlDatabase& db);
     int CreateSchema();
     bool Exec(const QString& sql);
     bool Run(QSqlQuery& query);

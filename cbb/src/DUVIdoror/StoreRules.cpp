@@ -59,9 +59,12 @@ std::vector<UniqueKey> UniqueKeysOf(const IVMSData* record)
         // Cloud devices all sit on the local tunnel address; they are told apart by their cloud ID.
         if (!device->GetCloudID().isEmpty())
             keys.push_back({QStringLiteral("cloud:") + device->GetCloudID(), JXC_ERR_DEV_CLOUD_EXIST});
-        else if (!device->GetAddress().isEmpty())
-            keys.push_back({QStringLiteral("addr:%1:%2").arg(device->GetAddress()).arg(device->GetIPPort()),
-                            JXC_ERR_DEV_IP_EXIST});
+        else if (!device->GetAddress().isEmpty()) {
+            // One arg() call: an address may hold "%1" or "%2" itself (IPv6 zone "fe80::1%2").
+            const QString port = QString::number(device->GetIPPort());
+            keys.push_back(
+                {QStringLiteral("addr:%1:%2").arg(device->GetAddress(), port), JXC_ERR_DEV_IP_EXIST});
+        }
         break;
     }
     case VMS_OBJ_USR: {

@@ -5,6 +5,17 @@
 #include <cstring>
 
 namespace {
+// Numbers of the block: it is packed and may sit at any address, so a reference to one of its numbers
+// would be misaligned. They travel through an aligned copy.
+template <class T> void NumberField(VMSJsonIO& io, const QString& key, void* field)
+{
+    T value;
+    std::memcpy(&value, field, sizeof value);
+    io.Field(key, value);
+    if (!io.IsSave())
+        std::memcpy(field, &value, sizeof value);
+}
+
 // Text fields of the block: cut at a character boundary to width - 1 bytes.
 template <size_t N> void TextField(VMSJsonIO& io, const QString& key, char (&field)[N])
 {
@@ -27,14 +38,14 @@ bool IVMSDataLOG::Exchange(QJsonObject& node, bool save)
     if (!IVMSData::Exchange(node, save))
         return false;
     VMSJsonIO io(node, save);
-    io.Field(QStringLiteral("time"), m_item.time)
-        .Field(QStringLiteral("log_class"), m_item.logClass)
-        .Field(QStringLiteral("module"), m_item.module)
-        .Field(QStringLiteral("operation"), m_item.operation)
-        .Field(QStringLiteral("dev_type"), m_item.devType)
-        .Field(QStringLiteral("chn_type"), m_item.chnType)
-        .Field(QStringLiteral("obj_type"), m_item.objType)
-        .Field(QStringLiteral("detail"), m_item.detail);
+    NumberField<decltype(m_item.time)>(io, QStringLiteral("time"), &m_item.time);
+    NumberField<decltype(m_item.logClass)>(io, QStringLiteral("log_class"), &m_item.logClass);
+    NumberField<decltype(m_item.module)>(io, QStringLiteral("module"), &m_item.module);
+    NumberField<decltype(m_item.operation)>(io, QStringLiteral("operation"), &m_item.operation);
+    NumberField<decltype(m_item.devType)>(io, QStringLiteral("dev_type"), &m_item.devType);
+    NumberField<decltype(m_item.chnType)>(io, QStringLiteral("chn_type"), &m_item.chnType);
+    NumberField<decltype(m_item.objType)>(io, QStringLiteral("obj_type"), &m_item.objType);
+    NumberField<decltype(m_item.detail)>(io, QStringLiteral("detail"), &m_item.detail);
     TextField(io, QStringLiteral("user"), m_item.user);
     TextField(io, QStringLiteral("dev_name"), m_item.devName);
     TextField(io, QStringLiteral("group_name"), m_item.groupName);

@@ -2,6 +2,7 @@
 
 #include "Dovrel/VMSUrlText.h"
 #include "JXBase/CJXMutex.h"
+#include "JXBase/JXPrivateFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -51,8 +52,12 @@ bool EnsureOpen(LogFile& log)
     if (log.file.isOpen() && log.path == path)
         return true;
     log.file.close();
-    QDir().mkpath(folder);
-    log.file.setFileName(QString::fromLocal8Bit(path));
+    JXMakePrivateFolder(folder);
+    // Made owner-only before the first line: the log names devices, addresses and accounts.
+    const QString name = QString::fromLocal8Bit(path);
+    if (!JXCreatePrivateFile(name))
+        return false;
+    log.file.setFileName(name);
     log.path = path;
     return log.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
 }

@@ -11,7 +11,14 @@ int64_t SteadyTickMS()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t SystemWallMS()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 std::atomic<JXTickSource> g_tickSource{nullptr};
+std::atomic<JXTickSource> g_wallSource{nullptr};
 } // namespace
 
 int64_t JXGetTickMS()
@@ -23,6 +30,17 @@ int64_t JXGetTickMS()
 void JXSetTickSource(JXTickSource source)
 {
     g_tickSource.store(source);
+}
+
+int64_t JXGetWallMS()
+{
+    const JXTickSource source = g_wallSource.load();
+    return source ? source() : SystemWallMS();
+}
+
+void JXSetWallSource(JXTickSource source)
+{
+    g_wallSource.store(source);
 }
 
 void JXSleepMS(int64_t ms)

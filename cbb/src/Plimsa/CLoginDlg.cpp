@@ -10,7 +10,6 @@
 #include "JXBase/RefPtr.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,8 @@ constexpr int kNameMax = 32;
 constexpr int kPasswordMax = 32;
 constexpr int kFieldWidth = 260;
 
-const char* const kStrengthKeys[] = {"K0053_PasswordRuleDesc", "K0057_Weak", "K0058_Middle", "K0059_Strong"};
+// Level 0 shows nothing: the rule stands under the fields already.
+const char* const kStrengthKeys[] = {"", "K0057_Weak", "K0058_Middle", "K0059_Strong"};
 const QColor kStrengthColors[] = {QColor(170, 170, 170), QColor(255, 0, 0), QColor(144, 144, 8), QColor(8, 128, 8)};
 } // namespace
 
@@ -32,7 +32,6 @@ CLoginDlg::CLoginDlg(QWidget* parent) : FrameLessDialog(parent, Qt::WindowCloseB
     SetTitle(tr("K0000_VMSClient"));
     SetDefaultButton(ConfirmCancel);
     SetDeButtonText(ConfirmButton, tr("K0050_Login"));
-    m_clock = []() { return QDateTime::currentMSecsSinceEpoch(); };
     BuildForm();
     const ClientCfg* cfg = ClientCfg::GetInstance();
     m_remember->setChecked(cfg->GetRememberUser() != 0);
@@ -72,6 +71,9 @@ void CLoginDlg::BuildForm()
     m_confirm->setMaxLength(kPasswordMax);
     m_strength = new QLabel(main);
     m_strength->setObjectName(QStringLiteral("lblStrength"));
+    // Its line is kept while empty, so that a level appearing moves nothing.
+    m_strength->setWordWrap(true);
+    m_strength->setMinimumHeight(m_strength->fontMetrics().height());
     form->addRow(tr("K0045_UserName"), m_user);
     form->addRow(tr("K0046_Password"), m_password);
     form->addRow(tr("K0047_ConfirmPassword"), m_confirm);
@@ -99,7 +101,18 @@ void CLoginDlg::BuildForm()
             m_remember->setChecked(true);
     });
     connect(m_password, &QLineEdit::textEdited, this, &CLoginDlg::OnPasswordEdited);
-    connect(m_password, &QLineEdit::returnPressed, this, &CLoginDlg::OnConfirm);
+}
+
+void CLoginDlg::showEvent(QShowEvent* event)
+{
+    FrameLessDialog::showEvent(event);
+    // The width the dialog opens with is kept: texts that appear later (strength, errors) wrap instead of
+    // widening it.
+    if (!m_widthKept) {
+        m_widthKept = true;
+        adjustSize();
+        setFixedWidth(width());
+    }
 }
 
 void CLoginDlg::ShowFirstStart(bool first)
@@ -130,7 +143,7 @@ void CLoginDlg::OnPasswordEdited(const QString& text)
     if (!m_firstStart)
         return;
     const int level = DAVIrovude::checkPasswordFormat(text);
-    m_strength->setText(tr(kStrengthKeys[level]));
+    m_strength->setText(*kStrengthKeys[level] ? tr(kStrengthKeys[level]) : QString());
     QPalette palette = m_strength->palette();
     palette.setColor(QPalette::WindowText, kStrengthColors[level]);
     m_strength->setPalette(palette);
@@ -189,7 +202,6 @@ int CLoginDlg::Finish(const QString& name, const QString& password, IVMSData* us
         cfg->SetSavedSecret(password);
     cfg->OnSave();
     m_login = true;
-    m_failures = 0;
     m_server = nullptr; // the application owns it now
     return 0;
 }
@@ -197,11 +209,6 @@ int CLoginDlg::Finish(const QString& name, const QString& password, IVMSData* us
 int CLoginDlg::TryLogin()
 {
     ShowError(QString());
-    const qint64 now = m_clock();
-    if (now < m_lockedUntil) {
-        ShowError(QStringLiteral("K0055_TooManyAttempts"));
-        return PLIMSA_ERR_LOCKED;
-    }
     if (EnsureServer() != 0) {
         ShowError(QStringLiteral("K0054_ServerUnavailable"));
         return PLIMSA_ERR_NO_SERVER;
@@ -230,12 +237,12 @@ int CLoginDlg::TryLogin()
     }
     RefPtr<IVMSData> user;
     const int result = JXCUserLogin(m_server, name, password, user.out());
+    if (result == JXC_ERR_LOGIN_WAIT) {
+        // The server counts the failures of each account; it answers this without trying the password.
+        ShowError(QStringLiteral("K0055_TooManyAttempts"));
+        return PLIMSA_ERR_LOCKED;
+    }
     if (result != 0) {
-        ++m_failures;
-        if (m_failures >= kFreeAttempts) {
-            const int extra = qMin(m_failures - kFreeAttempts, 5);
-            m_lockedUntil = now + qMin(kMaxDelayMs, kFirstDelayMs << extra);
-        }
         m_password->clear();
         ShowError(result == JXC_ERR_LOGIN_FAILED ? QStringLiteral("K0051_LoginFailed")
                                                  : QStringLiteral("K2356_Fail"));
@@ -254,10 +261,13 @@ bool CLoginDlg::AutoLogin()
     if (secret.isEmpty() || EnsureServer() != 0 || m_firstStart)
         return false;
     RefPtr<IVMSData> user;
-    if (JXCUserLogin(m_server, cfg->GetUserName(), secret, user.out()) != 0) {
-        // A changed password ends automatic log-in.
-        cfg->SetAutoLogin(0);
-        cfg->OnSave();
+    const int result = JXCUserLogin(m_server, cfg->GetUserName(), secret, user.out());
+    if (result != 0) {
+        // A changed password ends automatic log-in; a wait imposed on the account does not.
+        if (result != JXC_ERR_LOGIN_WAIT) {
+            cfg->SetAutoLogin(0);
+            cfg->OnSave();
+        }
         return false;
     }
     m_auto->setChecked(true);

@@ -117,7 +117,7 @@ QString DAVIrovude::GetDataFolder()
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty())
         folder = QDir::homePath() + QStringLiteral("/.vmsclient");
-    QDir().mkpath(folder);
+    JXMakePrivateFolder(folder);
     return folder;
 }
 

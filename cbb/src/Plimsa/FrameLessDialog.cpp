@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -33,6 +34,9 @@ FrameLessDialog::FrameLessDialog(QWidget* parent, Qt::WindowFlags flags)
     m_confirm->setMinimumWidth(kButtonWidth);
     m_cancel->setMinimumWidth(kButtonWidth);
     m_confirm->setDefault(true);
+    // A focused frame button answers Enter itself.
+    m_confirm->setAutoDefault(true);
+    m_cancel->setAutoDefault(true);
     m_buttonLayout->setContentsMargins(16, 8, 16, 16);
     m_buttonLayout->addStretch(1);
     m_buttonLayout->addWidget(m_confirm);
@@ -139,6 +143,18 @@ void FrameLessDialog::closeEvent(QCloseEvent* event)
         return;
     }
     FramelessForm::closeEvent(event);
+}
+
+void FrameLessDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (m_confirm->isVisibleTo(this) && m_confirm->isEnabled())
+            m_confirm->click();
+        event->accept();
+        return;
+    }
+    FramelessForm::keyPressEvent(event);
 }
 
 void FrameLessDialog::RejectAllDialog()

@@ -121,15 +121,17 @@ bool FramelessForm::StartDrag(const QPoint& globalPos, bool onTitle)
 bool FramelessForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_titleBar) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Cast only once the type says it is a mouse event: the title bar gets every kind of event.
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && StartDrag(mouse->globalPos(), true))
                 return true;
             break;
+        }
         case QEvent::MouseMove:
             if (m_dragging) {
-                move(mouse->globalPos() - m_dragOffset);
+                move(static_cast<QMouseEvent*>(event)->globalPos() - m_dragOffset);
                 return true;
             }
             break;

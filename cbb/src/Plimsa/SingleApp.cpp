@@ -3,6 +3,8 @@
 #include "Plimsa/DAVIrovude.h"
 #include "PlimsaLog.h"
 
+#include "JXBase/JXPrivateFile.h"
+
 #include <QLockFile>
 
 #include <chrono>
@@ -22,6 +24,8 @@ SingleApp::SingleApp()
     // No stale time: only a lock whose process is gone counts as stale.
     m_lock->setStaleLockTime(0);
     m_owner = m_lock->tryLock(0);
+    if (m_owner)
+        JXMakePrivateFile(m_lockPath);
 }
 
 SingleApp::~SingleApp()

@@ -11,8 +11,6 @@ constexpr int kHttpUnauthorized = 401;
 constexpr int kHttpForbidden = 403;
 // Added by the client to a CGI address whose device wants encrypted passwords; the path stays the CGI.
 const QString kPasswordEncryptionSuffix = QStringLiteral("passwordencryption");
-// A device's message goes to logs and notices; keep a misbehaving one short.
-constexpr int kMaxMessageLength = 200;
 } // namespace
 
 int CgiClient::Setup(const QString& cgiUrl)
@@ -21,7 +19,7 @@ int CgiClient::Setup(const QString& cgiUrl)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        m_lastError = QStringLiteral("not a CGI address");
+        SetLastError(QStringLiteral("not a CGI address"));
         return ZOZ_ERR_ARGUMENT;
     }
     m_user = url.userName(QUrl::FullyDecoded);
@@ -38,6 +36,14 @@ int CgiClient::Setup(const QString& cgiUrl)
     url.setFragment(QString());
     m_url = url;
     return ZOZ_OK;
+}
+
+void CgiClient::SetLastError(const QString& text)
+{
+    m_lastError = text.left(kMaxMessageLength);
+    // Never end on half of a surrogate pair.
+    if (!m_lastError.isEmpty() && m_lastError.at(m_lastError.size() - 1).isHighSurrogate())
+        m_lastError.chop(1);
 }
 
 void CgiClient::SetCredentials(const QString& user, const QString& password)
@@ -70,7 +76,7 @@ int CgiClient::Call(const QString& command, const CgiNode* content, CgiAnswer& a
 {
     answer = CgiAnswer();
     if (m_url.isEmpty()) {
-        m_lastError = QStringLiteral("no CGI address");
+        SetLastError(QStringLiteral("no CGI address"));
         return ZOZ_ERR_ARGUMENT;
     }
     QByteArray body = BuildCgiRequest(m_user, m_password, command, content);
@@ -80,26 +86,26 @@ int CgiClient::Call(const QString& command, const CgiNode* content, CgiAnswer& a
     socket.SetHeader("Content-Type", "text/xml; charset=utf-8");
     const int status = socket.Commit("POST", m_url.toString(), body, timeoutMs);
     if (status < 0) {
-        m_lastError = socket.GetErrorText();
+        SetLastError(socket.GetErrorText());
         return FromSocketCode(status);
     }
     QString parseError;
     const int parsed = ParseCgiAnswer(body, answer, &parseError);
     if (status == kHttpUnauthorized || status == kHttpForbidden) {
-        m_lastError = QStringLiteral("the device refused the log-in");
+        SetLastError(QStringLiteral("the device refused the log-in"));
         return parsed == ZOZ_OK && answer.result < 0 ? answer.result : ZOZ_ERR_USER_PASSWORD;
     }
     if (status != kHttpOk) {
-        m_lastError = QStringLiteral("HTTP status %1").arg(status);
+        SetLastError(QStringLiteral("HTTP status %1").arg(status));
         return parsed == ZOZ_OK && answer.result < 0 ? answer.result : ZOZ_ERR_HTTP;
     }
     if (parsed != ZOZ_OK) {
-        m_lastError = QStringLiteral("malformed answer: %1").arg(parseError);
+        SetLastError(QStringLiteral("malformed answer: %1").arg(parseError));
         return ZOZ_ERR_BAD_ANSWER;
     }
     if (answer.result != ZOZ_OK) {
-        m_lastError =
-            answer.message.isEmpty() ? QStringLiteral("the device refused the command") : answer.message;
+        SetLastError(answer.message.isEmpty() ? QStringLiteral("the device refused the command")
+                                              : answer.message);
         return answer.result < 0 ? answer.result : ZOZ_ERR_DEVICE;
     }
     m_lastError.clear();

@@ -4,6 +4,8 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/JXClock.h"
+#include "LoginBackOff.h"
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
@@ -102,4 +104,60 @@ TEST_F(AccountTest, AnotherAccountsPasswordIsSetByAHigherRankOnly)
     ASSERT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_OK);
     EXPECT_EQ(JXCModifyUser(m_server, operatorUser.get()), JXC_OK);
     EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("operator"), QStringLiteral("second-pw")), JXC_OK);
+}
+
+namespace {
+int64_t g_wallNow = 1700000000000;
+int64_t FakeWall()
+{
+    return g_wallNow;
+}
+struct FakeWallClock
+{
+    FakeWallClock() { JXSetWallSource(&FakeWall); }
+    ~FakeWallClock() { JXSetWallSource(nullptr); }
+};
+} // namespace
+
+TEST_F(AccountTest, RepeatedFailuresMakeTheAccountWaitAlsoAfterARestart)
+{
+    ASSERT_EQ(JXCCreateAdministrator(m_server, kAdmin, kAdminPassword), JXC_OK);
+    RefPtr<IVMSDataUSR> operatorUser(IVMSDataUSR::CreateObject());
+    operatorUser->SetName(QStringLiteral("operator"));
+    operatorUser->SetType(USER_TYPE_OPERATOR);
+    operatorUser->SetPwd(QStringLiteral("operator-pw"));
+    ASSERT_EQ(JXCAddUser(m_server, operatorUser.get()), JXC_OK);
+    const FakeWallClock clock;
+
+    // Three failures, by log-in and by the old password of a change alike; then even the right password
+    // is answered with the wait, without being tried.
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, QStringLiteral("guess-1")), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCModifyPassword(m_server, kAdmin, QStringLiteral("guess-2"), QStringLiteral("New-Pass-1")),
+              JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, QStringLiteral("guess-3")), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
+    // Other accounts do not wait; names that are no account wait the same way.
+    EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("operator"), QStringLiteral("operator-pw")), JXC_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("nobody"), kAdminPassword), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("nobody"), kAdminPassword), JXC_ERR_LOGIN_WAIT);
+
+    // A restart keeps the wait of the account.
+    ASSERT_EQ(Reopen(), JXC_OK);
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
+    g_wallNow += 1999;
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
+    // One more failure after the wait doubles it.
+    g_wallNow += 1;
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, QStringLiteral("guess-4")), JXC_ERR_LOGIN_FAILED);
+    g_wallNow += 3999;
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
+    g_wallNow += 1;
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_OK);
+
+    // A success forgets the failures, also in the store.
+    ASSERT_EQ(Reopen(), JXC_OK);
+    for (int i = 0; i < LoginBackOff::kFreeAttempts - 1; ++i)
+        EXPECT_EQ(JXCUserLogin(m_server, kAdmin, QStringLiteral("guess")), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_OK);
 }

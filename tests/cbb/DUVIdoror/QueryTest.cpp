@@ -26,7 +26,7 @@ TEST_F(QueryTest, TextKeysFindDevices)
         RefPtr<IVMSList> list(IVMSList::CreateObject());
         EXPECT_EQ(JXCQueryDataByKey(m_server, VMS_OBJ_DEV, list.get(), c.keyKind, c.key, 0), c.count)
             << c.keyKind << " " << c.key.toStdString();
-        EXPECT_EQ(list->GetCount(), c.count);
+        ASSERT_EQ(list->GetCount(), c.count);
         if (c.count == 1) {
             EXPECT_EQ(list->At(0)->GetID(), first);
         }

@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QtEndian>
+
+#include <map>
+#include <sys/stat.h>
 
 using StoreFileTest = ServerFixture;
 
@@ -142,4 +147,158 @@ TEST_F(StoreFileTest, DefaultFolderIsTheDataFolderOfTheEnvironment)
     EXPECT_EQ(QDir(JXCGetDataFolder(server)), QDir(m_dir.path()));
     EXPECT_TRUE(QFile::exists(QDir(m_dir.path()).filePath(QStringLiteral("vms.db"))));
     JXCDeleteServer(server);
+}
+
+namespace {
+const QStringList kStoreFiles = {QStringLiteral("vms.db"), QStringLiteral("vms.db-wal"),
+                                 QStringLiteral("vms.db-shm"), QStringLiteral("vms.key")};
+
+// The files of a store as a process killed now would leave them (the lock file goes with its process).
+void Snapshot(const QString& from, const QString& to)
+{
+    for (const QString& name : kStoreFiles) {
+        const QString source = QDir(from).filePath(name);
+        if (QFile::exists(source)) {
+            ASSERT_TRUE(QFile::copy(source, QDir(to).filePath(name))) << name.toStdString();
+        }
+    }
+}
+
+std::map<QString, QByteArray> Contents(const QString& folder)
+{
+    std::map<QString, QByteArray> contents;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(QDir(folder).filePath(name));
+        contents[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<folder>");
+    }
+    return contents;
+}
+
+uint32_t HeaderApplicationId(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(100);
+    return header.size() < 72 ? 0 : qFromBigEndian<quint32>(header.constData() + 68);
+}
+} // namespace
+
+TEST_F(StoreFileTest, AStoreLeftByAKilledClientOpensWithEverythingCommitted)
+{
+    // A new store, written to and never closed: its identity is still only in the log.
+    const uint32_t device = AddDevice(1);
+    const uint32_t channel = AddChannel(device, 0);
+    TempDataDir killed;
+    ASSERT_NO_FATAL_FAILURE(Snapshot(m_dir.path(), killed.path()));
+    ASSERT_GT(QFileInfo(QDir(killed.path()).filePath(QStringLiteral("vms.db-wal"))).size(), 0);
+    ASSERT_EQ(HeaderApplicationId(QDir(killed.path()).filePath(QStringLiteral("vms.db"))), 0u);
+
+    JXCHandle server = nullptr;
+    ASSERT_EQ(JXCCreateServer(&server, killed.path()), JXC_OK);
+    RefPtr<IVMSData> read(JXCGetVMSObject(server, VMS_OBJ_DEV, device));
+    EXPECT_TRUE(read);
+    RefPtr<IVMSData> readChannel(JXCGetVMSObject(server, VMS_OBJ_CHN, channel));
+    EXPECT_TRUE(readChannel);
+    EXPECT_EQ(JXCDeleteServer(server), JXC_OK);
+    // Closed in order, the log is folded into the file and the identity is where it belongs.
+    EXPECT_EQ(HeaderApplicationId(QDir(killed.path()).filePath(QStringLiteral("vms.db"))), 0x564D5331u);
+    EXPECT_FALSE(QFile::exists(QDir(killed.path()).filePath(QStringLiteral("vms.db-wal"))));
+}
+
+TEST_F(StoreFileTest, ARefusedStoreWithALogStaysByteForByte)
+{
+    // Ours, closed once (identity in the file), then written again without closing: pages in the log.
+    AddDevice(1);
+    ASSERT_EQ(Reopen(), JXC_OK);
+    AddDevice(2);
+    TempDataDir damaged;
+    ASSERT_NO_FATAL_FAILURE(Snapshot(m_dir.path(), damaged.path()));
+    const QString path = QDir(damaged.path()).filePath(QStringLiteral("vms.db"));
+    ASSERT_EQ(HeaderApplicationId(path), 0x564D5331u);
+    {
+        // Every page after the first overwritten; the log still holds the newest of some.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        ASSERT_GT(bytes.size(), 4096);
+        bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, char(0x5a)));
+        file.seek(0);
+        file.write(bytes);
+    }
+    {
+        // A shared-memory file as another program's connection would have left it.
+        QFile shm(path + QStringLiteral("-shm"));
+        ASSERT_TRUE(shm.open(QIODevice::WriteOnly));
+        shm.write(QByteArray(32768, char(0x11)));
+    }
+
+    // An ordinary SQLite database of another program in log mode, as it is while that program runs.
+    TempDataDir foreignRun;
+    TempDataDir foreign;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign-wal"));
+        db.setDatabaseName(QDir(foreignRun.path()).filePath(QStringLiteral("vms.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO notes VALUES ('keep me')")));
+        ASSERT_NO_FATAL_FAILURE(Snapshot(foreignRun.path(), foreign.path()));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign-wal"));
+    ASSERT_GT(QFileInfo(QDir(foreign.path()).filePath(QStringLiteral("vms.db-wal"))).size(), 0);
+
+    const struct
+    {
+        const char* what;
+        QString folder;
+        int code;
+    } cases[] = {
+        {"ours, damaged", damaged.path(), JXC_ERR_STORE_CORRUPT},
+        {"another program's", foreign.path(), JXC_ERR_STORE_FOREIGN},
+    };
+    for (const auto& testCase : cases) {
+        const std::map<QString, QByteArray> before = Contents(testCase.folder);
+        JXCHandle server = nullptr;
+        EXPECT_EQ(JXCCreateServer(&server, testCase.folder), testCase.code) << testCase.what;
+        EXPECT_EQ(server, nullptr);
+        std::map<QString, QByteArray> after = Contents(testCase.folder);
+        // The lock file is the only trace; it is gone once the refusal returned.
+        EXPECT_EQ(after.count(QStringLiteral("vms.db.lock")), 0u) << testCase.what;
+        EXPECT_TRUE(after == before) << testCase.what;
+    }
+}
+
+TEST_F(StoreFileTest, TheStoreIsForItsOwnerOnlyAlsoWhenItsFilesExistedBefore)
+{
+    const mode_t previousMask = ::umask(022);
+    AddDevice(1);
+    const QDir dir(m_dir.path());
+    const auto othersMayRead = [&dir](const QString& name) {
+        return (QFile::permissions(dir.filePath(name)) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeGroup | QFileDevice::ExeOther)) !=
+               QFileDevice::Permissions();
+    };
+    // A new store: folder and files, the log and the lock among them.
+    for (const QString& name : {QStringLiteral("."), QStringLiteral("vms.db"), QStringLiteral("vms.db-wal"),
+                                QStringLiteral("vms.db.lock"), QStringLiteral("vms.key")}) {
+        ASSERT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_FALSE(othersMayRead(name)) << name.toStdString();
+    }
+
+    // Made readable by an older version: tightened when opened.
+    CloseServer();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    for (const QString& name : {QStringLiteral("vms.db"), QStringLiteral("vms.key")})
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0644), 0);
+    ASSERT_TRUE(othersMayRead(QStringLiteral("vms.db")));
+    ASSERT_EQ(Reopen(), JXC_OK);
+    for (const QString& name : {QStringLiteral("."), QStringLiteral("vms.db"), QStringLiteral("vms.db-wal"),
+                                QStringLiteral("vms.key"), QStringLiteral("vms.db.lock")})
+        EXPECT_FALSE(othersMayRead(name)) << name.toStdString();
+    ::umask(previousMask);
 }

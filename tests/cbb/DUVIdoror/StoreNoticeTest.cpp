@@ -97,7 +97,7 @@ TEST_F(StoreNoticeTest, DeletingADeviceRemovesItsChannelsWithNotices)
 
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     EXPECT_EQ(JXCGetVideoChnList(m_server, device, list.get()), 0);
-    EXPECT_EQ(JXCGetVideoChnList(m_server, other, list.get()), 1);
+    ASSERT_EQ(JXCGetVideoChnList(m_server, other, list.get()), 1);
     EXPECT_EQ(list->At(0)->GetID(), kept);
 
     // The cascade is stored, not only in memory.
@@ -145,6 +145,40 @@ TEST_F(StoreNoticeTest, DuplicatesAreRefusedAndChangeNothing)
     const std::vector<RecordedSignal> notices = m_notices.WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].code, Code(VMS_CAT_DEVICE, VMS_NOTIFY_ADD));
+}
+
+TEST_F(StoreNoticeTest, AddressesHoldingPlaceHoldersAreKeptApart)
+{
+    // Pairs of distinct devices whose address and port would read the same if the address's "%1" or "%2"
+    // were filled in again (an IPv6 zone index "%2" is one).
+    const struct
+    {
+        const char* what;
+        QString firstAddress;
+        uint16_t firstPort;
+        QString secondAddress;
+        uint16_t secondPort;
+    } cases[] = {
+        {"zone %2", QStringLiteral("fe80::1%2"), 80, QStringLiteral("fe80::180"), 80},
+        {"zone %1", QStringLiteral("fe80::2%1"), 34, QStringLiteral("fe80::23%1"), 4},
+    };
+    int n = 10;
+    for (const auto& testCase : cases) {
+        RefPtr<IVMSDataDEV> first = MakeDevice(++n);
+        first->SetAddress(testCase.firstAddress);
+        first->SetIPPort(testCase.firstPort);
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, first.get()), JXC_OK) << testCase.what;
+        RefPtr<IVMSDataDEV> second = MakeDevice(++n);
+        second->SetAddress(testCase.secondAddress);
+        second->SetIPPort(testCase.secondPort);
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, second.get()), JXC_OK) << testCase.what;
+        // The very same address and port is still one device.
+        RefPtr<IVMSDataDEV> again = MakeDevice(++n);
+        again->SetAddress(testCase.firstAddress);
+        again->SetIPPort(testCase.firstPort);
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, again.get()), JXC_ERR_DEV_IP_EXIST)
+            << testCase.what;
+    }
 }
 
 TEST_F(StoreNoticeTest, ListWritesNotifyEachRecordInListOrder)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -117,4 +118,26 @@ TEST(VMSDBG, WritesMaskedLinesFromManyThreads)
     EXPECT_FALSE(lines[0].contains("s3cret"));
     for (int i = 1; i <= 200; ++i)
         EXPECT_TRUE(lines[i].contains("[2] Worker::Run: thread ")) << lines[i].constData();
+}
+
+TEST(VMSDBG, TheLogIsForItsOwnerOnlyAlsoWhenItExistedBefore)
+{
+    const mode_t previousMask = ::umask(022);
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    for (const bool existed : {false, true}) {
+        TempDataDir dir;
+        const QString path = dir.filePath(QStringLiteral("vms.log"));
+        if (existed) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older line\n");
+            old.close();
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+        }
+        VMSDBG_Printf_f(0x1, 1, "Test::Mode", "a line");
+        ASSERT_TRUE(QFile::exists(path)) << existed;
+        EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions()) << existed;
+    }
+    ::umask(previousMask);
 }

@@ -43,7 +43,7 @@ TEST_F(ConfigurationTest, MalformedFileGivesDefaults)
     JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
     EXPECT_EQ(config->GetVideoOption().recordFileMinutes, 30);
     EXPECT_EQ(config->GetPlaybackOption().searchLocation, 1);
-    EXPECT_EQ(config->GetAlarmOption().alarms.size(), JXC::AlarmOption::BuiltinCount());
+    ASSERT_EQ(config->GetAlarmOption().alarms.size(), JXC::AlarmOption::BuiltinCount());
     EXPECT_EQ(config->GetAlarmOption().alarms.at(2).name, QByteArray("K2222_AlarmIn"));
     EXPECT_EQ(config->GetEmailOption().PortOf(0), 25);
     EXPECT_FALSE(config->GetFileOption().recordFolder.isEmpty());

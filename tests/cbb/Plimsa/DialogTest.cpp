@@ -16,6 +16,20 @@
 
 #include <atomic>
 
+namespace {
+// A modal loop that the test's action should have ended is ended after this, as a failure, rather than
+// running into the test program's time limit.
+constexpr int kExecLimitMs = 10000;
+
+void FailSafe(ZODUD::FrameLessDialog& dialog)
+{
+    QTimer::singleShot(kExecLimitMs, &dialog, [&dialog]() {
+        ADD_FAILURE() << "the dialog was still open";
+        dialog.reject();
+    });
+}
+} // namespace
+
 TEST(DialogTest, ConfirmAnswersOneCancelAndEscapeZero)
 {
     struct Case {
@@ -33,8 +47,46 @@ TEST(DialogTest, ConfirmAnswersOneCancelAndEscapeZero)
         ZODUD::FrameLessDialog dialog;
         dialog.SetDefaultButton(3);
         QTimer::singleShot(0, &dialog, [&dialog, &c]() { c.act(dialog); });
+        FailSafe(dialog);
         EXPECT_EQ(dialog.exec(1), c.expected) << c.name;
         EXPECT_FALSE(dialog.isVisible()) << c.name;
+    }
+}
+
+TEST(DialogTest, EnterPressesTheDefaultButtonOrTheFocusedOne)
+{
+    struct Case
+    {
+        const char* name;
+        int buttons;
+        // 0: a line edit has the focus, 1 or 2: that frame button has it.
+        int focus;
+        int key;
+        int expected;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"return in a field", 3, 0, Qt::Key_Return, 1, true},
+        {"keypad enter in a field", 3, 0, Qt::Key_Enter, 1, true},
+        {"return on the cancel button", 3, 2, Qt::Key_Return, 0, true},
+        {"return on the confirm button", 3, 1, Qt::Key_Return, 1, true},
+        {"no confirm button", 2, 0, Qt::Key_Return, 0, false},
+    };
+    for (const Case& c : cases) {
+        ZODUD::FrameLessDialog dialog;
+        dialog.SetDefaultButton(c.buttons);
+        auto* field = new QLineEdit(dialog.GetMainWidget());
+        bool closedByKey = false;
+        QTimer::singleShot(0, &dialog, [&dialog, &c, field, &closedByKey]() {
+            QWidget* target = c.focus == 0 ? static_cast<QWidget*>(field) : dialog.GetButton(c.focus);
+            QTest::keyClick(target, Qt::Key(c.key),
+                            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            closedByKey = !dialog.isVisible();
+            if (!closedByKey)
+                dialog.reject();
+        });
+        EXPECT_EQ(dialog.exec(1), c.expected) << c.name;
+        EXPECT_EQ(closedByKey, c.closed) << c.name;
     }
 }
 
@@ -45,7 +97,13 @@ TEST(DialogTest, ModelessShowAndRejectAll)
     EXPECT_EQ(first.exec(0), 0);
     EXPECT_TRUE(first.isVisible());
     QTimer::singleShot(0, []() { ZODUD::FrameLessDialog::RejectAllDialog(); });
+    bool timedOut = false;
+    QTimer::singleShot(kExecLimitMs, &second, [&second, &timedOut]() {
+        timedOut = true;
+        second.reject();
+    });
     EXPECT_EQ(second.exec(2), 0);
+    EXPECT_FALSE(timedOut);
     EXPECT_FALSE(first.isVisible());
 }
 
@@ -67,6 +125,10 @@ TEST(DialogTest, MessageBoxAnswersPressedButton)
     ZODUD::MessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     QTimer::singleShot(0, &box, [&box]() { box.button(QMessageBox::No)->click(); });
+    QTimer::singleShot(kExecLimitMs, &box, [&box]() {
+        ADD_FAILURE() << "the message box was still open";
+        box.done(-1);
+    });
     EXPECT_EQ(box.exec(), 0x10000);
 }
 

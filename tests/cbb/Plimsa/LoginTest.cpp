@@ -4,10 +4,14 @@
 #include "Plimsa/PlimsaResult.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "JXBase/JXClock.h"
 #include "support/TempDataDir.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -34,7 +38,6 @@ protected:
     {
         auto dialog = std::make_unique<CLoginDlg>();
         dialog->SetServerSink([this](JXCServer* server) { m_servers.append(server); });
-        dialog->SetClock([this]() { return m_now; });
         return dialog;
     }
     static void Type(CLoginDlg& dialog, const char* field, const QString& text)
@@ -44,7 +47,18 @@ protected:
 
     TempDataDir m_dir;
     QList<JXCServer*> m_servers;
-    qint64 m_now = 1000;
+};
+
+// The server's wall clock, moved by the tests.
+int64_t g_wallNow = 1000;
+int64_t FakeWall()
+{
+    return g_wallNow;
+}
+struct FakeWallClock
+{
+    FakeWallClock() { JXSetWallSource(&FakeWall); }
+    ~FakeWallClock() { JXSetWallSource(nullptr); }
 };
 } // namespace
 
@@ -76,7 +90,7 @@ TEST_F(LoginTest, FirstStartCreatesAdministratorThenLogsIn)
     EXPECT_FALSE(again->IsFirstStart());
 }
 
-TEST_F(LoginTest, WrongNameOrPasswordSameMessageAndSlowsDown)
+TEST_F(LoginTest, WrongNameOrPasswordSameMessageAndTheWaitOutlivesTheDialog)
 {
     {
         auto setup = MakeDialog();
@@ -85,23 +99,31 @@ TEST_F(LoginTest, WrongNameOrPasswordSameMessageAndSlowsDown)
         ASSERT_EQ(setup->TryLogin(), 0);
         JXCDeleteServer(m_servers.takeFirst());
     }
+    const FakeWallClock clock;
     auto dialog = MakeDialog();
     Type(*dialog, "editUser", QStringLiteral("nobody"));
     Type(*dialog, "editPassword", QStringLiteral("Str0ng!Pass"));
     EXPECT_EQ(dialog->TryLogin(), PLIMSA_ERR_LOGIN);
     const QString unknownUser = dialog->ErrorText();
     Type(*dialog, "editUser", QStringLiteral("admin"));
-    Type(*dialog, "editPassword", QStringLiteral("wrong-pass1"));
-    EXPECT_EQ(dialog->TryLogin(), PLIMSA_ERR_LOGIN);
-    EXPECT_EQ(dialog->ErrorText(), unknownUser);
-    Type(*dialog, "editPassword", QStringLiteral("wrong-pass2"));
-    EXPECT_EQ(dialog->TryLogin(), PLIMSA_ERR_LOGIN);
+    for (const char* wrong : {"wrong-pass1", "wrong-pass2", "wrong-pass3"}) {
+        Type(*dialog, "editPassword", QLatin1String(wrong));
+        EXPECT_EQ(dialog->TryLogin(), PLIMSA_ERR_LOGIN) << wrong;
+        EXPECT_EQ(dialog->ErrorText(), unknownUser);
+    }
 
-    // After the free attempts even the right password waits.
+    // After the free attempts even the right password waits, also in a new dialog on a new server (a
+    // restart of the client).
     Type(*dialog, "editPassword", QStringLiteral("Str0ng!Pass"));
     EXPECT_EQ(dialog->TryLogin(), PLIMSA_ERR_LOCKED);
-    m_now += CLoginDlg::kFirstDelayMs;
-    EXPECT_EQ(dialog->TryLogin(), 0);
+    EXPECT_EQ(dialog->ErrorText(), QStringLiteral("K0055_TooManyAttempts"));
+    dialog.reset();
+    auto again = MakeDialog();
+    Type(*again, "editUser", QStringLiteral("admin"));
+    Type(*again, "editPassword", QStringLiteral("Str0ng!Pass"));
+    EXPECT_EQ(again->TryLogin(), PLIMSA_ERR_LOCKED);
+    g_wallNow += 2000;
+    EXPECT_EQ(again->TryLogin(), 0);
 }
 
 TEST_F(LoginTest, AutomaticLogInUsesProtectedSecret)
@@ -124,5 +146,46 @@ TEST_F(LoginTest, AutomaticLogInUsesProtectedSecret)
     auto third = MakeDialog();
     EXPECT_TRUE(third->AutoLogin());
     EXPECT_TRUE(third->IsLogin());
+    EXPECT_EQ(m_servers.size(), 1);
+}
+
+TEST_F(LoginTest, CreatingTheAdministratorKeepsTheDialogsWidthAndEnterPressesAdd)
+{
+    auto dialog = MakeDialog();
+    dialog->show();
+    // The dialog learns that this is the first start once it is up.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->IsFirstStart(), 5000);
+    QCoreApplication::processEvents();
+    const QSize opened = dialog->size();
+    auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"));
+    auto* confirm = dialog->findChild<QLineEdit*>(QStringLiteral("editConfirm"));
+    auto* strength = dialog->findChild<QLabel*>(QStringLiteral("lblStrength"));
+    // Below the rule, weak, strong: the strength text comes and goes, the dialog stays as it opened.
+    for (const char* typed : {"a", "abcdefgh1", "Str0ng!Pass"}) {
+        password->clear();
+        QTest::keyClicks(password, QLatin1String(typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), opened) << typed << " strength=[" << strength->text().toStdString() << "]";
+    }
+    EXPECT_FALSE(strength->text().isEmpty());
+
+    // Enter in the confirmation field presses "Add": the administrator is made and logged in, once.
+    QTest::keyClicks(confirm, QStringLiteral("Str0ng!Pass"));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    EXPECT_TRUE(dialog->IsLogin());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->ErrorText(), QString());
+    ASSERT_EQ(m_servers.size(), 1);
+    JXCDeleteServer(m_servers.takeFirst());
+
+    // The ordinary log-in: Enter in the password field logs in, once.
+    auto again = MakeDialog();
+    again->show();
+    Type(*again, "editUser", QStringLiteral("admin"));
+    QTest::keyClicks(again->findChild<QLineEdit*>(QStringLiteral("editPassword")),
+                     QStringLiteral("Str0ng!Pass"));
+    QTest::keyClick(again->findChild<QLineEdit*>(QStringLiteral("editPassword")), Qt::Key_Return);
+    EXPECT_TRUE(again->IsLogin());
+    EXPECT_EQ(again->ErrorText(), QString());
     EXPECT_EQ(m_servers.size(), 1);
 }

@@ -158,6 +158,7 @@ TEST(TableTest, HeaderTriStateAndClick)
     EXPECT_EQ(header->checkedState(), 2);
     EXPECT_EQ(model.GetDetailCheckedCount(), 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
+    ASSERT_EQ(spy.count(), 2);
     EXPECT_FALSE(spy.at(1).at(0).toBool());
     EXPECT_EQ(model.GetDetailCheckedCount(), 0);
 }

@@ -70,6 +70,34 @@ TEST(CgiTransport, BadDevicesGiveNegativeCodes)
     }
 }
 
+TEST(CgiTransport, ADevicesMessageIsKeptShortInTheLastError)
+{
+    // A refusal with a long message, one with a character outside the basic plane across the cut, and
+    // a short one that stays whole.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char* what;
+        QString message;
+        QString kept;
+    } cases[] = {
+        {"long", QString(5000, QLatin1Char('m')), QString(CgiClient::kMaxMessageLength, QLatin1Char('m'))},
+        {"pair across the cut", QString(CgiClient::kMaxMessageLength - 1, QLatin1Char('m')) + emoji,
+         QString(CgiClient::kMaxMessageLength - 1, QLatin1Char('m'))},
+        {"short", QStringLiteral("busy"), QStringLiteral("busy")},
+    };
+    for (const auto& testCase : cases) {
+        CannedServer server(
+            CannedServer::Mode::Answer,
+            Http("200 OK", BuildCgiAnswer(-3, testCase.message, QStringLiteral("get.system.info"))));
+        CgiClient client;
+        ASSERT_EQ(client.Setup(CannedUrl(server)), ZOZ_OK);
+        CgiAnswer answer;
+        EXPECT_EQ(client.Call(QStringLiteral("get.system.info"), nullptr, answer), -3) << testCase.what;
+        EXPECT_EQ(client.GetLastError(), testCase.kept) << testCase.what;
+    }
+}
+
 TEST(CgiTransport, SilentDeviceTimesOut)
 {
     constexpr int kShortTimeoutMs = 300;

@@ -17,6 +17,7 @@ enum JXCError : int32_t {
     JXC_ERR_NOT_SUPPORTED = -7,          // kind not kept by the store, or no LAN probe installed
     JXC_ERR_SERVER_GONE = -8,            // the server is shutting down
     JXC_ERR_LOGIN_FAILED = -29,          // user name or password wrong (deliberately one code for both)
+    JXC_ERR_LOGIN_WAIT = -30,            // too many failed log-ins of this name: wait, then try again
     JXC_ERR_NOT_LOGGED_IN = -40,         // log-out or password change without a matching session
     JXC_ERR_ACCESS_DENIED = -41,         // the logged-in user may not do this
     JXC_ERR_USER_EXISTS = -42,           // administrator creation when an account exists already

@@ -13,16 +13,14 @@ class IVMSData;
 struct JXCServer;
 
 // Log-in against the embedded server. On the very first start (no account) it asks the operator to
-// choose the administrator's password first. Wrong name and wrong password give one message; repeated
-// failures wait longer and longer. On success the application gets the server handle (SetServer) and
-// the language (SetLanguage); with "automatic log-in" the password is kept protected, never clear.
+// choose the administrator's password first. Wrong name and wrong password give one message; after
+// repeated failures the server makes the account wait (longer each time, also after a restart). On success
+// the application gets the server handle (SetServer) and the language (SetLanguage); with "automatic log-in"
+// the password is kept protected, never clear.
 class CLoginDlg : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kFreeAttempts = 3;
-    static constexpr int kFirstDelayMs = 2000;
-    static constexpr int kMaxDelayMs = 60000;
     static constexpr const char* kAdministratorName = "admin";
 
     explicit CLoginDlg(QWidget* parent = nullptr);
@@ -37,8 +35,6 @@ public:
 
     // Where the handle goes on success; the application's SetServer by default.
     void SetServerSink(std::function<void(JXCServer*)> sink) { m_sink = std::move(sink); }
-    // Milliseconds clock of the failure delay (tests).
-    void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Runs one log-in with the fields' content; 0 or a negative code (also shown in the dialog).
     int TryLogin();
     QString ErrorText() const;
@@ -47,6 +43,9 @@ public slots:
     void OnConfirm() override;
     void OnCancel() override;
     void OnDelayLoading() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     int EnsureServer();
@@ -61,10 +60,8 @@ private:
     bool m_handedOver = false;
     bool m_login = false;
     bool m_firstStart = false;
-    int m_failures = 0;
-    qint64 m_lockedUntil = 0;
+    bool m_widthKept = false;
     std::function<void(JXCServer*)> m_sink;
-    std::function<qint64()> m_clock;
 
     QLabel* m_heading;
     QLineEdit* m_user;

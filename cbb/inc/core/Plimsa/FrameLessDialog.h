@@ -13,7 +13,7 @@ namespace ZODUD
 // Show modes of FrameLessDialog::exec: 0 shows without a modal loop, 1 and 2 run modally.
 enum ShowModal { ShowModeless = 0, ShowModalApp = 1, ShowModalWindow = 2 };
 
-// Modal frameless dialog with the frame's confirm and cancel buttons.
+// Modal frameless dialog with the frame's confirm and cancel buttons; the confirm button is the default.
 class FrameLessDialog : public FramelessForm
 {
     Q_OBJECT
@@ -53,6 +53,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Return press the confirm button when no child took the key (as in a standard dialog); a
+    // focused frame button is pressed itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* m_buttonBar;

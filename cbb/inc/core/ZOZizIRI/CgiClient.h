@@ -12,6 +12,8 @@ class CgiClient
 public:
     static constexpr int kTimeoutMs = 5000;
     static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+    // Longest device message kept as the last error.
+    static constexpr int kMaxMessageLength = 200;
 
     // 0, or ZOZ_ERR_ARGUMENT for an address that is not an http(s) CGI address with a host.
     int Setup(const QString& cgiUrl);
@@ -34,6 +36,9 @@ public:
     static int FromSocketCode(int socketCode);
 
 private:
+    // Kept short: a device's message goes into logs and notices.
+    void SetLastError(const QString& text);
+
     QUrl m_url;
     QString m_user;
     QString m_password;

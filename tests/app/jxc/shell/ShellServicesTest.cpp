@@ -6,6 +6,7 @@
 #include "shell/JXCSplash.h"
 #include "shell/LocalServers.h"
 #include "shell/PendingConfig.h"
+#include "shell/StopSignals.h"
 #include "shell/VMSMainWindow.h"
 
 #include "Dovrel/IVMSDataUSR.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,47 @@ TEST(UserRightsTest, DeviceEntriesAreUniqueGroupEntriesKeptAsGiven)
     EXPECT_TRUE(VMSMainWindow::BuildRightMap(nullptr).isEmpty());
 }
 
+namespace {
+// Uses up the stack: every level keeps a buffer that the compiler cannot drop.
+__attribute__((noinline)) int Overflow(volatile char* previous, long depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(previous ? previous[0] + 1 : 0);
+    if (depth > (1L << 40))
+        return frame[0];
+    return Overflow(frame, depth + 1) + frame[0];
+}
+
+// Runs body in a child process with the crash handler of data; answers how the child ended.
+int CrashInChild(const QString& data, void (*body)())
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!CrashHandler::StartCrashHandler(data))
+            ::_exit(3);
+        body();
+        ::_exit(4);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+} // namespace
+
+TEST(CrashHandlerTest, AStackOverflowIsReportedFromTheAlternateStack)
+{
+    TempDataDir data;
+    const int status = CrashInChild(data.path(), [] { Overflow(nullptr, 0); });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const QStringList reports = QDir(CrashHandler::CrashFolder(data.path())).entryList(QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    const QByteArray text = ReadFile(CrashHandler::CrashFolder(data.path()) + QLatin1Char('/') + reports[0]);
+    EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11")) << text.constData();
+    EXPECT_GT(text.count('\n'), 2);
+}
+
 TEST(CrashHandlerTest, AFatalSignalLeavesABacktraceInTheCrashFolder)
 {
     TempDataDir data;
@@ -179,4 +222,20 @@ TEST(CrashHandlerTest, AFatalSignalLeavesABacktraceInTheCrashFolder)
     EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11")) << text.constData();
     EXPECT_GT(text.count('\n'), 2);
     EXPECT_FALSE(CrashHandler::StartCrashHandler(QString()));
+}
+
+TEST(StopSignalsTest, TermIntAndHupReachTheGuiThreadInsteadOfEndingTheProcess)
+{
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        StopSignals stops;
+        QSignalSpy spy(&stops, &StopSignals::SigStop);
+        EXPECT_FALSE(StopSignals::Requested());
+        ASSERT_EQ(::raise(signo), 0);
+        // Noted at once (also before an event loop runs), delivered by the event loop.
+        EXPECT_TRUE(StopSignals::Requested());
+        EXPECT_EQ(StopSignals::Signal(), signo);
+        ASSERT_TRUE(spy.wait(5000)) << signo;
+        EXPECT_EQ(spy.at(0).at(0).toInt(), signo);
+    }
+    EXPECT_FALSE(StopSignals::Requested());
 }

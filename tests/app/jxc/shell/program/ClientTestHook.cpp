@@ -7,7 +7,9 @@
 // from outside: the first-start administrator password is made here and only typed into the dialogs.
 // devflow=1 runs the device page's flow (LAN search, adding the found device with the password of the
 // owner-only file "device-secret" in the data folder, removed once read; the row online, then offline),
-// devshot=<png path> pictures the window with the device online.
+// devshot=<png path> pictures the window with the device online. login=type logs in by keyboard (Enter)
+// with the password of the owner-only file "admin-secret" (also used by login=create when present);
+// auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -23,6 +25,7 @@
 #include "device/SearchDataModel.h"
 #include "download/DownLoadDialog.h"
 #include "shell/VMSTableDevDelegate.h"
+#include "StoreFlow.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
@@ -188,6 +191,10 @@ private:
             QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
             return;
         }
+        if (how == QLatin1String("type")) {
+            TypeLogin(login);
+            return;
+        }
         if (how != QLatin1String("create"))
             return;
         if (!login->IsFirstStart()) {
@@ -196,12 +203,43 @@ private:
             return;
         }
         Log(QStringLiteral("login-first-start"));
-        s_password = MakePassword();
+        s_password = TakeAdminSecret();
+        if (s_password.isEmpty())
+            s_password = MakePassword();
         QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editPassword")), s_password);
         QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("editConfirm")), s_password);
-        // Remember the account so that later starts log in by themselves (the secret is kept protected).
-        login->findChild<QCheckBox*>(QStringLiteral("cbxAutoLogin"))->setChecked(true);
+        // Remember the account so that later starts log in by themselves (the secret is kept protected),
+        // unless the test logs in again itself.
+        login->findChild<QCheckBox*>(QStringLiteral("cbxAutoLogin"))
+            ->setChecked(Option(QStringLiteral("auto")) != QLatin1String("0"));
         QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    }
+
+    // The ordinary log-in by keyboard: name, the password of the owner-only file, Enter.
+    static void TypeLogin(CLoginDlg* login)
+    {
+        s_password = TakeAdminSecret();
+        auto* user = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
+        user->clear();
+        QTest::keyClicks(user, QStringLiteral("admin"));
+        auto* password = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
+        QTest::keyClicks(password, s_password);
+        QTest::keyClick(password, Qt::Key_Return);
+        Log(QStringLiteral("login-typed first-start=%1 open=%2 error=[%3]")
+                .arg(login->IsFirstStart() ? 1 : 0)
+                .arg(login->isVisible() ? 1 : 0)
+                .arg(login->ErrorText()));
+    }
+
+    // The administrator's password chosen by the test, handed over in an owner-only file removed once read.
+    static QString TakeAdminSecret()
+    {
+        QFile file(DataFile("admin-secret"));
+        const QString secret =
+            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        file.close();
+        file.remove();
+        return secret;
     }
 
     void OnMainShown(VMSMainWindow* window)
@@ -251,6 +289,8 @@ private:
             RunDeviceFlow(window);
             return;
         }
+        if (Option(QStringLiteral("devlist")) == QLatin1String("1"))
+            return StoreFlow::ListDevices(window, &Log, [](VMSMainWindow* shown) { Close(shown); });
         const QString then = Option(QStringLiteral("main"));
         if (then == QLatin1String("close"))
             Close(window);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The data folder holds account hashes, the device list and logs: it is for its owner only. Folders get
+// mode 0700 and files 0600, also when they were made earlier with wider modes.
+
+// Creates the folder when missing (parents as usual) and takes group and other access from it.
+bool JXMakePrivateFolder(const QString& path);
+// Takes group and other access from an existing file; true when there is none.
+bool JXMakePrivateFile(const QString& path);
+// Creates an empty file with mode 0600 when missing, so that what later opens it inherits no wider mode.
+bool JXCreatePrivateFile(const QString& path);
+// JXMakePrivateFile for every regular file directly in folder (links are left alone).
+bool JXMakePrivateFiles(const QString& folder);

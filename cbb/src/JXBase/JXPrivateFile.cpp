@@ -1,0 +1,70 @@
+#include "JXBase/JXPrivateFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kGroupAndOther = 077;
+
+// Narrows the mode of what path names, if it is of the wanted kind; never widens it.
+bool Narrow(const QByteArray& path, bool folder)
+{
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return !folder;
+    if ((info.st_mode & kGroupAndOther) == 0)
+        return true;
+    return ::chmod(path.constData(), info.st_mode & 07777 & ~kGroupAndOther) == 0;
+}
+} // namespace
+
+bool JXMakePrivateFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    const QByteArray native = QFile::encodeName(clean);
+    if (!QFileInfo(clean).isDir()) {
+        const QString parent = QFileInfo(clean).absolutePath();
+        if (!QDir().mkpath(parent))
+            return false;
+        if (::mkdir(native.constData(), kFolderMode) != 0 && errno != EEXIST)
+            return false;
+    }
+    return Narrow(native, true);
+}
+
+bool JXMakePrivateFile(const QString& path)
+{
+    return Narrow(QFile::encodeName(path), false);
+}
+
+bool JXCreatePrivateFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return Narrow(native, false);
+}
+
+bool JXMakePrivateFiles(const QString& folder)
+{
+    bool all = true;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink() && !JXMakePrivateFile(entry.absoluteFilePath()))
+            all = false;
+    }
+    return all;
+}
