@@ -6,6 +6,8 @@
 #include "Plimsa/VMSTranslator.h"
 #include "PlimsaLog.h"
 
+#include "JXBase/JXPrivateFile.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
