@@ -133,6 +133,7 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     // Said as it is: a folder that cannot be written would otherwise look like a client already running.
     const QString dataFolder = DAVIrovude::GetDataFolder();
     if (!IsWritableFolder(dataFolder)) {
+        DAVIrovude::initLanguage();
         ZODUD::MessageBox::Warning(
             nullptr, QString(),
             ShellText("K9960_DataFolderNotWritable").arg(QDir::toNativeSeparators(dataFolder)));
