@@ -1,0 +1,126 @@
+#include "cell/media/MediaLocators.h"
+
+#include "cell/video/CellResult.h"
+
+#include "Dovrel/VMSUrlText.h"
+#include "Plimsa/DAVIrovude.h"
+#include "VAZavu/VAZavuLocator.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr char kWritePrefix[] = "filew://local/";
+constexpr char kCloudIdItem[] = "/cloudid=";
+constexpr char kAuthenItem[] = "/authen=";
+constexpr int kClipMode = 2;
+constexpr int kPictureContent = 3;
+
+const char* FormatItem(int format)
+{
+    switch (format) {
+    case 1:
+        return "&format=dav";
+    case 2:
+        return "&format=avi";
+    case 3:
+        return "&format=mp4";
+    case 4:
+        return "&format=jpg";
+    default:
+        return nullptr;
+    }
+}
+
+// The base of the defaults: the per-user data folder stands where the system used a drive's root.
+QString DefaultBase(const char* kind)
+{
+    return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(kind);
+}
+} // namespace
+
+QString DownloadFolder(const DownloadLocatorRequest& request)
+{
+    const bool picture = request.content == kPictureContent;
+    const QString base = request.baseFolder.isEmpty()
+                             ? DefaultBase(picture && request.mode != kClipMode ? "Picture" : "Record")
+                             : request.baseFolder;
+    if (request.mode == kClipMode)
+        return base + QStringLiteral("/Cut");
+    QString folder = base + QStringLiteral("/Download");
+    if (!request.deviceName.isEmpty())
+        folder += QLatin1Char('/') + DAVIrovude::SanitizeName(request.deviceName);
+    if (!picture && !request.channelName.isEmpty())
+        folder += QLatin1Char('/') + DAVIrovude::SanitizeName(request.channelName);
+    return folder;
+}
+
+int BuildDownloadLocator(const DownloadLocatorRequest& request, QString* out)
+{
+    if (!out)
+        return CELL_ERR_ARGUMENT;
+    out->clear();
+    const char* format = FormatItem(request.format);
+    if (!format)
+        return CELL_ERR_ARGUMENT;
+    QString locator = QLatin1String(kWritePrefix);
+    locator += request.content == kPictureContent ? QStringLiteral("type=pic") : QStringLiteral("type=rec");
+    locator += QLatin1String(format);
+    if (request.mode == kClipMode)
+        locator += QStringLiteral("&merge=true");
+    const QString folder = DownloadFolder(request);
+    QDir().mkpath(folder);
+    locator += QStringLiteral("&pathname=") + folder;
+    *out = locator;
+    return CELL_OK;
+}
+
+bool IsPlayableRecordSuffix(const QString& suffix)
+{
+    static const QStringList playable = {QStringLiteral("mp4"), QStringLiteral("dav"), QStringLiteral("avi"),
+                                         QStringLiteral("jxfs")};
+    return playable.contains(suffix.toLower());
+}
+
+QByteArray LocalFileReadLocator(const QString& filePath)
+{
+    const QString suffix = QFileInfo(filePath).suffix().toLower();
+    return QByteArray("filer://local/type=rec&format=") + suffix.toUtf8() +
+           "&filename=" + QDir::toNativeSeparators(filePath).toUtf8();
+}
+
+int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out)
+{
+    if (liveAddress.isEmpty())
+        return -1;
+    if (!out)
+        return CELL_ERR_ARGUMENT;
+    MediaAddress address;
+    const int rc = ParseMediaAddress(liveAddress.toUtf8(), &address);
+    if (rc == JXPLAYER_ERR_UNSUPPORTED || (rc == 0 && address.scheme != QLatin1String("tovi")))
+        return CELL_ERR_UNSUPPORTED;
+    if (rc != 0)
+        return CELL_ERR_ARGUMENT; // an unreadable channel item (or host) of a device address
+    out->user = address.user.toUtf8();
+    out->password = address.password.toUtf8();
+    out->url = QStringLiteral("tovi://%1:%2/mode=smart&idc=%3")
+                   .arg(address.host)
+                   .arg(address.port)
+                   .arg(address.channel)
+                   .toUtf8();
+    return CELL_OK;
+}
+
+QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password)
+{
+    const int cloud = address.indexOf(QLatin1String(kCloudIdItem));
+    if (cloud < 0)
+        return address;
+    const QString segment = VMSUrlText::AuthenSegment(user, password, true);
+    const int authen = address.indexOf(QLatin1String(kAuthenItem));
+    if (authen < 0)
+        return address.left(cloud) + segment + address.mid(cloud);
+    if (authen < cloud)
+        return address.left(authen) + segment + address.mid(cloud);
+    return address;
+}

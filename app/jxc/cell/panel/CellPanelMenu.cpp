@@ -1,0 +1,5 @@
+#include "cell/panel/CellPanelMenu.h"
+
+CellPanelMenu::CellPanelMenu(QWidget* parent) : QMenu(parent) {}
+
+CellPanelMenu::~CellPanelMenu() = default;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The fisheye mode code of a cell: the upper bits choose the installation, the low four bits the display
+// (0: the plain fisheye picture, no dewarping).
+namespace FisheyeMode {
+
+bool IsSupported(int code);
+// A dewarped view is open for this code.
+inline bool IsDewarped(int code)
+{
+    return (code & 0x0f) != 0;
+}
+// The cell's render-view layout for a code (0 plain picture, 1-6 the fisheye layouts); 0 for others.
+int CellLayout(int code);
+// Render views of a cell layout: the plain picture plus the dewarped views.
+int RenderViewCount(int layoutType);
+
+} // namespace FisheyeMode

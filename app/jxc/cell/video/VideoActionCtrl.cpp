@@ -1,0 +1,372 @@
+#include "cell/video/VideoActionCtrl.h"
+
+#include "cell/media/PlayerWrappers.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/task/AudioOwner.h"
+#include "cell/video/CellResult.h"
+#include "cell/video/FisheyeMode.h"
+#include "device/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTimer>
+
+#include <iterator>
+
+namespace {
+// Bits of the player's state word the controllers read.
+constexpr uint32_t kStateRunningBit = 0x01;
+constexpr uint32_t kStatePausedBit = 0x04;
+constexpr int kPlayStatePlaying = 4;
+constexpr int kPlayStatePaused = 2;
+constexpr int kMillisecondsPerSecond = 1000;
+
+struct DisplayScale
+{
+    int mode;
+    float ratio;
+};
+// Display ratio choices 0-4: adaptive, native size, coverage, 4:3, 16:9.
+constexpr DisplayScale kDisplayScales[] = {
+    {JXPLAYER_SCALE_FIT, 1.0f},          {JXPLAYER_SCALE_NATIVE, 1.0f},        {JXPLAYER_SCALE_STRETCH, 1.0f},
+    {JXPLAYER_SCALE_RATIO, 4.0f / 3.0f}, {JXPLAYER_SCALE_RATIO, 16.0f / 9.0f},
+};
+} // namespace
+
+VideoActionCtrl::VideoActionCtrl(ChannelRef* channel, QObject* parent)
+    : QObject(parent), m_channel(channel), m_snapshotTimer(new QTimer(this))
+{
+    connect(m_snapshotTimer, &QTimer::timeout, this, &VideoActionCtrl::ContinuousSnapshotTick);
+}
+
+VideoActionCtrl::~VideoActionCtrl() = default;
+
+RefPtr<IVMSDataDEV> VideoActionCtrl::GetDevice() const
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || !m_channel || m_channel->deviceId == 0)
+        return RefPtr<IVMSDataDEV>();
+    return RefPtr<IVMSDataDEV>(
+        static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, m_channel->deviceId)));
+}
+
+RefPtr<IVMSDataCHN> VideoActionCtrl::GetChannel()
+{
+    if (!m_channel)
+        return RefPtr<IVMSDataCHN>();
+    RefPtr<IVMSDataCHN> channel = GetOwnerChannel(*m_channel);
+    if (!channel && m_channel->channelId != 0) {
+        // an id that names no channel: try the device's channel at the index
+        ChannelRef byIndex = *m_channel;
+        byIndex.channelId = 0;
+        channel = GetOwnerChannel(byIndex);
+    }
+    // the next lookup goes by id
+    if (channel)
+        m_channel->channelId = channel->GetID();
+    return channel;
+}
+
+RefPtr<IVMSDataGRP> VideoActionCtrl::GetGroup() const
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || !m_channel)
+        return RefPtr<IVMSDataGRP>();
+    return RefPtr<IVMSDataGRP>(
+        static_cast<IVMSDataGRP*>(JXCGetVMSObject(server, VMS_OBJ_GRP, m_channel->groupId)));
+}
+
+QString VideoActionCtrl::GetCellName(int kind)
+{
+    switch (kind) {
+    case 0: {
+        const RefPtr<IVMSDataGRP> group = GetGroup();
+        const IVMSDataGRPVideoItem* item =
+            group && m_channel->channelIndex > 0
+                ? group->GetVideoItemByIndex(static_cast<int>(m_channel->channelIndex) - 1)
+                : nullptr;
+        return item ? item->GetName() : QString();
+    }
+    case 1: {
+        const RefPtr<IVMSDataDEV> device = GetDevice();
+        return device ? device->GetName() : QString();
+    }
+    case 2: {
+        const RefPtr<IVMSDataCHN> channel = GetChannel();
+        return channel ? channel->GetChnName() : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+bool VideoActionCtrl::CheckDeviceState(bool needChannelState)
+{
+    const auto fail = [this](int code) {
+        emit sigErrorReported(code, GetCellName(0));
+        return false;
+    };
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device)
+        return fail(DEVICE_CHECK_NO_DEVICE);
+    if (device->IsOnline() != 1)
+        return fail(DEVICE_CHECK_OFFLINE);
+    if (device->IsPwdChanged())
+        return fail(DEVICE_CHECK_PASSWORD_CHANGED);
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
+    if (!channel)
+        return fail(DEVICE_CHECK_NO_CHANNEL);
+    if (needChannelState && channel->GetStatus() != VMS_CHN_ONLINE)
+        return fail(DEVICE_CHECK_CHANNEL_STATE);
+    return true;
+}
+
+int VideoActionCtrl::GetPlayerState(int* playState, int64_t* time)
+{
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    uint32_t word = 0;
+    const int rc = ::GetPlayerState(m_player, &word);
+    if (rc != 0)
+        return rc;
+    int state = (word & kStatePausedBit) ? kPlayStatePaused : 0;
+    if (word & (kStateRunningBit | kStatePausedBit))
+        state += kPlayStatePlaying;
+    if (playState)
+        *playState = state;
+    if (time)
+        *time = 0;
+    return CELL_OK;
+}
+
+int VideoActionCtrl::UpdateBitrate()
+{
+    int rc = CELL_ERR_NO_PLAYER;
+    {
+        CJXGuard guard(m_mutex);
+        if (m_player)
+            rc = PlayerGetBitrate(m_player, GetState()->bitrate);
+    }
+    if (rc == 0)
+        emit sigActionCtrl(VIDEO_ACT_BITRATE);
+    return rc;
+}
+
+bool VideoActionCtrl::IsFisheyeVideo()
+{
+    const VideoActionState* state = GetState();
+    return state->videoWidth != 0 && state->videoHeight != 0 && state->videoWidth == state->videoHeight;
+}
+
+int VideoActionCtrl::SetAudioEnabled(bool on)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    VideoActionState* state = GetState();
+    if ((state->audio > 0) == on)
+        return CELL_OK;
+    AudioOwner& owner = AudioOwner::Instance();
+    if (on) {
+        // one listening or talking cell in the whole program, this one included
+        if (owner.IsListenTaken() || owner.IsTalkTaken())
+            return CELL_ERR_BUSY;
+        const int rc = PlayerListenOn(m_player);
+        if (rc != 0)
+            return rc;
+        state->audio = 1;
+        owner.SetListen(AudioOwner::kListen, *m_channel);
+    } else {
+        const int rc = PlayerListenOff(m_player);
+        if (rc != 0)
+            return rc;
+        state->audio = 0;
+        owner.ClearListen();
+    }
+    emit sigActionCtrl(VIDEO_ACT_AUDIO);
+    return CELL_OK;
+}
+
+int VideoActionCtrl::StartContinuousSnapshot()
+{
+    if (m_snapshotTimer->isActive())
+        return CELL_ERR_BUSY;
+    ContinuousSnapshotTick();
+    const JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    m_snapshotTimer->start(qMax(1, video.snapshotInterval) * kMillisecondsPerSecond);
+    return CELL_OK;
+}
+
+bool VideoActionCtrl::IsContinuousSnapshotRunning() const
+{
+    return m_snapshotTimer->isActive();
+}
+
+void VideoActionCtrl::ContinuousSnapshotTick()
+{
+    QString path;
+    const int rc = SnapshotToFolder(&path);
+    if (rc == 0) {
+        ++m_snapshotCount;
+        if (m_snapshotCount >= JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount) {
+            m_snapshotTimer->stop();
+            m_snapshotCount = 0;
+        }
+    }
+    emit sigContinousSnapshot(rc, path);
+}
+
+int VideoActionCtrl::SetDigitalZoom(bool on)
+{
+    GetState()->digitalZoom = on ? 1 : 0;
+    emit sigZoomView(on);
+    emit sigActionCtrl(VIDEO_ACT_DIGITAL_ZOOM);
+    return CELL_OK;
+}
+
+int VideoActionCtrl::SetDisplayScale(int mode)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    if (mode < 0 || mode >= static_cast<int>(std::size(kDisplayScales)))
+        return CELL_ERR_ARGUMENT;
+    const DisplayScale& scale = kDisplayScales[mode];
+    const int rc = PlayerSetDisplayScale(m_player, scale.mode, scale.ratio);
+    if (rc == 0)
+        GetState()->displayScale = mode;
+    return rc;
+}
+
+int VideoActionCtrl::EnableShowSmart(bool on)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    if (PlayerEnableShowSmart(m_player, on) == 0)
+        GetState()->showSmart = on ? 1 : 0;
+    return CELL_OK;
+}
+
+int VideoActionCtrl::Snapshot()
+{
+    if (!m_player || (FisheyeMode::IsDewarped(GetState()->fisheyeMode) && !m_dewarper))
+        return CELL_ERR_NO_PLAYER;
+    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
+        return CELL_ERR_ARGUMENT;
+    return SnapshotToFolder(&m_lastSnapshotPath);
+}
+
+int VideoActionCtrl::SnapshotToFolder(QString* fullPath)
+{
+    const uint32_t deviceId = m_channel ? m_channel->deviceId : 0;
+    const int channelIndex = m_channel ? static_cast<int>(m_channel->channelIndex) : 0;
+    const QString folder = QDir::cleanPath(DAVIrovude::GetPictureFolder() + QLatin1Char('/') +
+                                           DAVIrovude::GetSnapshotPath(IsPlayback(), deviceId, channelIndex));
+    const QString fileName = DAVIrovude::getSaveFileName(deviceId, channelIndex, GetState()->streamType,
+                                                         QDateTime::currentDateTime(), false, false, true);
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    QDir().mkpath(folder);
+    SnapshotRequest request;
+    request.pictureFormat = JXCConfiguration::GetJXCConfig()->GetVideoOption().pictureFormat;
+    request.folder = folder;
+    request.fileName = fileName;
+    QString saved;
+    const int rc = SnapshotToFile(m_player, request, &saved);
+    if (fullPath)
+        *fullPath = QDir::toNativeSeparators(saved.isEmpty() ? folder + QLatin1Char('/') + fileName : saved);
+    return rc;
+}
+
+int VideoActionCtrl::SetFisheyeMode(int code)
+{
+    {
+        CJXGuard guard(m_mutex);
+        if (!IsFisheyeVideo())
+            return CELL_ERR_UNSUPPORTED;
+        if (!IsFisheyeModeSupported(code))
+            return CELL_ERR_ARGUMENT;
+    }
+    if (!FisheyeMode::IsDewarped(GetState()->fisheyeMode))
+        SetDigitalZoom(false);
+    GetState()->fisheyeMode = code;
+    emit sigFisheyeDewarp(static_cast<uint>(code), true);
+    return CELL_OK;
+}
+
+bool VideoActionCtrl::IsFisheyeModeSupported(int code) const
+{
+    return FisheyeMode::IsSupported(code);
+}
+
+int VideoActionCtrl::HitTestFisheyeView(const QPoint& /*point*/, int* view)
+{
+    if (!m_dewarper || !m_player)
+        return CELL_ERR_NO_PLAYER;
+    if (view)
+        *view = 1;
+    return CELL_OK;
+}
+
+int VideoActionCtrl::DragFisheyeView(int /*view*/, int /*highlighted*/, const QPoint& /*press*/,
+                                     const QPoint& /*movement*/)
+{
+    return m_dewarper && m_player ? CELL_ERR_UNSUPPORTED : CELL_ERR_NO_PLAYER;
+}
+
+int VideoActionCtrl::ZoomFisheyeView(int view, int /*step*/)
+{
+    if (!m_dewarper || !m_player)
+        return CELL_ERR_NO_PLAYER;
+    Q_UNUSED(view);
+    return CELL_ERR_UNSUPPORTED;
+}
+
+int VideoActionCtrl::OpenFisheyeView(int /*installation*/, int /*viewType*/, const QList<QWidget*>& views)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    if (views.isEmpty()) {
+        CloseFisheyeView();
+        emit sigActionCtrl(VIDEO_ACT_FISHEYE_VIEW);
+        return CELL_OK;
+    }
+    // no fisheye dewarper in this build: the picture stays plain
+    GetState()->fisheyeMode = 0;
+    return CELL_ERR_UNSUPPORTED;
+}
+
+int VideoActionCtrl::CloseFisheyeView()
+{
+    if (!m_player || !m_dewarper)
+        return CELL_ERR_NO_PLAYER;
+    m_dewarper = nullptr;
+    return CELL_OK;
+}
+
+int VideoActionCtrl::ClosePlayer()
+{
+    if (!m_player)
+        return CELL_OK;
+    SetAudioEnabled(false);
+    CloseFisheyeView();
+    CJXGuard guard(m_mutex);
+    if (m_ownsTask)
+        m_playerTask = nullptr;
+    if (m_playerObserver)
+        PlayerDetachStream(m_player, m_playerObserver, &IJXCallback::OnSignal);
+    StopPlayer(&m_player);
+    m_lastSnapshotPath.clear();
+    m_lastRecordPath.clear();
+    QMetaObject::invokeMethod(m_snapshotTimer, "stop", Qt::AutoConnection);
+    return CELL_OK;
+}

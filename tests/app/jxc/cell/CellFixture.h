@@ -1,0 +1,40 @@
+#pragma once
+
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// An embedded server on a fresh data folder, and one simulated NVR of 16 channels shared by the suite,
+// stored as a device with its channels.
+class CellFixture : public ::testing::Test
+{
+public:
+    static constexpr int kChannels = 16;
+    static constexpr int kWaitMs = 15000;
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The stored simulated NVR (its channels "Cam 1" ... "Cam 16" too).
+    RefPtr<IVMSDataDEV> AddDevsimNvr(int online = 1);
+    // The sub stream of channel n (from 1) of the simulated NVR.
+    static QString LiveUrl(int channel, int stream = 2);
+    // Processes events until done() holds, at most kWaitMs.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs);
+
+    static DevsimLauncher* s_devsim;
+    std::unique_ptr<TempDataDir> m_dir;
+    JXCHandle m_server = nullptr;
+};
