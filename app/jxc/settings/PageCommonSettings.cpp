@@ -1,6 +1,6 @@
 #include "settings/PageCommonSettings.h"
 
-#include "device/DevManagerForm.h"
+#include "device/page/DevManagerForm.h"
 #include "shell/controlpanel/PlaceholderNote.h"
 
 #include <QCoreApplication>

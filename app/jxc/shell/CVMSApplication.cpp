@@ -22,7 +22,7 @@
 #include "Plimsa/SingleApp.h"
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/FrameLessDialog.h"
-#include "device/DeviceSearchProbe.h"
+#include "device/adding/DeviceSearchProbe.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 
 #include <QGraphicsOpacityEffect>

@@ -2,7 +2,7 @@
 
 #include "audio/PageBroadcast.h"
 #include "cruise/PageMonitorProject.h"
-#include "device/DevManagerForm.h"
+#include "device/page/DevManagerForm.h"
 #include "emap/PageEMapCtrlView.h"
 #include "eventcenter/AlarmPopup.h"
 #include "eventcenter/EventDownloadRelay.h"

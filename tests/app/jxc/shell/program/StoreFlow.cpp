@@ -1,7 +1,7 @@
 #include "StoreFlow.h"
 
-#include "device/DevManagerForm.h"
-#include "device/DeviceDataModel.h"
+#include "device/page/DevManagerForm.h"
+#include "device/page/DeviceDataModel.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 

@@ -1,6 +1,0 @@
-#include "device/DeviceStatusForm.h"
-
-DeviceStatusForm::DeviceStatusForm(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
-{
-}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "device/maintenance/NetModifyPacket.h"
+
+#include "Dovrel/IVMSDataDEVSrh.h"
+#include "JXConfig/CJXNetCfg.h"
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QHostAddress>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+class IVMSDataDEV;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QUdpSocket;
+
+namespace ZODUD {
+class IPEditWidget;
+}
+
+// Changes a device's network settings: of a logged-in device through its device control (mode 0), or of
+// a device the LAN search found through the network-modify packet (mode 1).
+class ModifyIPForm : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    enum Mode { ModeDevice = 0, ModeSearch = 1 };
+    static constexpr int kIoTimeoutMs = 5000;
+    static constexpr int kErrNoReply = -1;
+    static constexpr int kErrSend = -8;
+
+    explicit ModifyIPForm(QWidget* parent = nullptr);
+    ~ModifyIPForm() override;
+
+    void SetDevice(IVMSDataDEV* device);
+    void SetSearchDevice(IVMSDataDEVSrh* device);
+    int GetMode() const { return m_mode; }
+
+    // Where the packet goes; the application settings unless set here (tests: loopback).
+    static void SetEndpoints(const NetModifyPacket::Endpoints& endpoints);
+    static void ResetEndpoints();
+    // Ones followed by zeros (0 and all ones included).
+    static bool IsContiguousMask(uint32_t mask);
+    // The field texts as a request for the searched device.
+    NetModifyPacket::Request BuildRequest() const;
+
+signals:
+    void SigUpdateSearchModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh);
+
+public slots:
+    void OnModifyNetParam();
+    void OnToggleDHCP();
+    void OnLoginDevice();
+    void OnGetNetCfgReturn(int code);
+    void OnDelayLoading() override;
+
+private:
+    void BuildForm();
+    int OnGetNetCfg(void* unused);
+    void LoadSearchDevice();
+    bool CheckSubnetMask();
+    bool CheckGateway();
+    bool CheckNetParam();
+    void ModifyByLogin();
+    void ModifyBySearch();
+    int InitSocket();
+    void CloseSocket();
+    int ModifyNetwork_V3();
+    // The sender may only be the device asked: its old or new address, or the unicast destination.
+    bool IsFromDevice(const QHostAddress& sender, quint16 port) const;
+    void NotifyFailure(const QString& text);
+    void NotifyCode(int code);
+
+    IVMSDataDEV* m_device = nullptr;
+    IVMSDataDEVSrh* m_searchDevice = nullptr;
+    int m_mode = ModeDevice;
+    std::mutex m_mutex;
+    QString m_user = QStringLiteral("admin");
+    QString m_password;
+    CJXNetCfg m_netCfg;
+    QUdpSocket* m_sendSocket = nullptr;
+    QUdpSocket* m_recvSocket = nullptr;
+    QHostAddress m_lastSender;
+    NetModifyPacket::Endpoints m_endpoints;
+
+    QLineEdit* m_edtAdminPwd = nullptr;
+    QPushButton* m_btnLoginDevice = nullptr;
+    QLabel* m_label_8 = nullptr;
+    QCheckBox* m_chkDHCP = nullptr;
+    ZODUD::IPEditWidget* m_edtIPAddr = nullptr;
+    QLineEdit* m_edtMacAddr = nullptr;
+    ZODUD::IPEditWidget* m_edtSubnetMask = nullptr;
+    ZODUD::IPEditWidget* m_edtGateway = nullptr;
+    ZODUD::IPEditWidget* m_edtPrimaryDNS = nullptr;
+    ZODUD::IPEditWidget* m_edtSecondaryDNS = nullptr;
+    QPushButton* m_btnConfirm = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+
+    static std::optional<NetModifyPacket::Endpoints> s_endpoints;
+};

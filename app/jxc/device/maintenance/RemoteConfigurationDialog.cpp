@@ -1,0 +1,331 @@
+#include "device/maintenance/RemoteConfigurationDialog.h"
+
+#include "device/tools/CheckSharedDeviceAccess.h"
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCloud.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <cstring>
+
+namespace {
+constexpr uint32_t kDeviceType = 257;
+constexpr uint32_t kCloudType = 3585;
+constexpr int kWholeDevice = -1;
+constexpr int kLevelInfo = 0;
+constexpr int kLevelFailure = 1;
+constexpr int kMinHeight = 600;
+const QString kNoticeExtra = QStringLiteral("#");
+const QString kRtsp = QStringLiteral("rtsp");
+const QString kOnvifPath = QStringLiteral("/onvif");
+
+// Touched on the GUI thread only.
+struct HostState
+{
+    bool idle = true;
+    int device = 0;
+    QPointer<RemoteConfigurationDialog> dialog;
+    QPointer<QWidget> widget;
+    QString loadingText;
+};
+
+HostState& State()
+{
+    static HostState state;
+    return state;
+}
+
+void CopyText(char* field, size_t size, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const size_t length = qMin(static_cast<size_t>(bytes.size()), size - 1);
+    std::memcpy(field, bytes.constData(), length);
+    field[length] = '\0';
+}
+
+void Notify(const QString& title, const QString& text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(title, text, level, kNoticeExtra);
+}
+} // namespace
+
+RemoteConfigurationDialog::RemoteConfigurationDialog(QWidget* parent, Qt::WindowFlags flags)
+    : ZODUD::FrameLessDialog(parent, flags), CJXThread(nullptr, 0, 30)
+{
+    setObjectName(QStringLiteral("RemoteConfigurationDialog"));
+    std::memset(&m_info, 0, sizeof(m_info));
+    SetDefaultButton(NoButton);
+    setFixedWidth(kWidth);
+    setFixedHeight(qMax(kMinHeight, ZODUD::Applicatioin::GetScreenMinHeight()));
+    SetMovementMode(MoveAnywhere);
+    SetDestroyOnClose(false);
+    m_supportsOnvif = ZODUD::Customization().GetSupportOnvifSetting();
+    // Queued when the library reports from its own thread.
+    connect(this, &RemoteConfigurationDialog::LoadWidget, this, &RemoteConfigurationDialog::OnLoadWidget);
+}
+
+RemoteConfigurationDialog::~RemoteConfigurationDialog()
+{
+    // The parent page may delete the dialog without OnDelDialog: the session must not stay busy.
+    Detach();
+}
+
+bool RemoteConfigurationDialog::IsIdle()
+{
+    return State().idle;
+}
+
+int RemoteConfigurationDialog::SessionDevice()
+{
+    return State().device;
+}
+
+RemoteConfigurationDialog* RemoteConfigurationDialog::SessionDialog()
+{
+    return State().dialog;
+}
+
+QWidget* RemoteConfigurationDialog::ConfigWidget()
+{
+    return State().widget;
+}
+
+bool RemoteConfigurationDialog::CanOpen(int deviceId)
+{
+    HostState& state = State();
+    if (state.idle)
+        return true;
+    if (deviceId == state.device || state.device < 1) {
+        if (state.dialog) {
+            state.dialog->m_closeRequested = false;
+            state.dialog->show();
+        }
+        return false;
+    }
+    Notify(tr("K4602_LbTitle"), state.loadingText, kLevelInfo);
+    return false;
+}
+
+void RemoteConfigurationDialog::Refuse()
+{
+    State().idle = true;
+}
+
+void RemoteConfigurationDialog::FillDeviceInfo(RemoteConfigDeviceInfo& info, const QString& deviceUrl,
+                                               const QString& cgiUrl, const QString& accessKey, bool iot)
+{
+    std::memset(&info, 0, sizeof(info));
+    CopyText(info.deviceUrl, sizeof(info.deviceUrl), deviceUrl);
+    CopyText(info.cgiUrl, sizeof(info.cgiUrl), cgiUrl);
+    if (!accessKey.isEmpty()) {
+        CopyText(info.accessKey, sizeof(info.accessKey), accessKey);
+        CopyText(info.accessKey2, sizeof(info.accessKey2), accessKey);
+    }
+    info.iot = iot ? 1 : 0;
+}
+
+bool RemoteConfigurationDialog::OpenDevice(int deviceId)
+{
+    HostState& state = State();
+    if (!state.widget)
+        state.widget = CreateRemoteConfigWidget();
+    if (state.dialog && state.dialog != this) {
+        state.dialog->OnDelDialog();
+        state.dialog = nullptr;
+    }
+    state.idle = false;
+    m_loaded = true;
+
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, kDeviceType, deviceId)));
+    if (!device) {
+        Refuse();
+        return false;
+    }
+    m_deviceId = deviceId;
+    if (device->IsOnline() == 0 || !device->IsActived()) {
+        Notify(tr("K4505_Fail"), tr("K1005_DevOffline"), kLevelFailure);
+        Refuse();
+        return false;
+    }
+    if (device->IsFromShare()) {
+        RefPtr<IVMSList> clouds(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(server, kCloudType, clouds.get());
+        for (int i = 0; i < clouds->GetCount(); ++i) {
+            auto* cloud = static_cast<IVMSDataCloud*>(clouds->At(i));
+            if (!cloud || cloud->GetID() != device->GetCloud())
+                continue;
+            const int code = CheckSharedDeviceAccess(cloud->GetUser(), cloud->GetPwd(), kShareOperation,
+                                                     device.get(), kWholeDevice);
+            if (code != 0) {
+                const QString text = code == kSharedAccessNoRight       ? tr("K8686_ShareNoPermission")
+                                     : code == kSharedAccessOutsideTime ? tr("K8687_ShareNoPeriod")
+                                                                        : tr("K8682_SharedDeviceNoSupport");
+                Notify(tr("K4505_Fail"), text, kLevelFailure);
+                Refuse();
+                return false;
+            }
+            break;
+        }
+    }
+    QString deviceUrl;
+    if (!device->GetDeviceURL(deviceUrl) || deviceUrl.isEmpty()) {
+        Refuse();
+        return false;
+    }
+    m_protocol = device->GetProtocal();
+    if (m_protocol == kRtsp || (deviceUrl.contains(kOnvifPath) && !m_supportsOnvif)) {
+        ZODUD::MessageBox::Warning(this, QString(), tr("K6865_DeviceNoSupportFunction"));
+        Refuse();
+        return false;
+    }
+    const QString cgiUrl = DevicesStatusServices::CgiUrl(device.get());
+    if (cgiUrl.isEmpty()) {
+        Refuse();
+        return false;
+    }
+    FillDeviceInfo(m_info, deviceUrl, cgiUrl, device->GetAccessKey(), device->IsIOTDev());
+
+    SetMainWidget(state.widget, false);
+    state.widget->show();
+    const QString title =
+        VMSTranslator::Text(tr("K0033_RemoteConfig")) + QStringLiteral(" - ") + device->GetName();
+    SetTitle(title);
+    state.loadingText = title + QStringLiteral("  ") + VMSTranslator::Text(tr("K2504_Loading"));
+    state.device = m_deviceId;
+    state.dialog = this;
+    connect(state.widget, SIGNAL(configReboot()), this, SLOT(OnConfigReboot()), Qt::UniqueConnection);
+    m_busy = ZODUD::BusyLoading::animate(GetMainWidget());
+    RemoteConfigSetCallback(&RemoteConfigurationDialog::RemoteConfigEventCallback, this);
+    m_loaded = false;
+    ThreadStart();
+    return true;
+}
+
+int RemoteConfigurationDialog::OnThreadRun()
+{
+    // The ability record stays zero: the configuration pages ask the device themselves.
+    initRemoteConfig(&m_info);
+    return 0;
+}
+
+int RemoteConfigurationDialog::RemoteConfigEventCallback(void* user, int event, int value)
+{
+    if (!user)
+        return -1;
+    auto* dialog = static_cast<RemoteConfigurationDialog*>(user);
+    if (event != kRemoteConfigEventLoad)
+        return 0;
+    if (value == kRemoteConfigLoaded || value == kRemoteConfigLoadFailed) {
+        emit dialog->LoadWidget(value);
+    } else if (value == kRemoteConfigPasswordChanged) {
+        JXCHandle server = DevicesStatusServices::Server();
+        RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(
+            JXCGetVMSObject(server, kDeviceType, static_cast<uint32_t>(dialog->m_deviceId))));
+        if (device) {
+            device->SetPwdChanged(true);
+            device->SetSynced(false);
+            JXCUpdateDev(server, device.get());
+        }
+    }
+    return 0;
+}
+
+void RemoteConfigurationDialog::OnLoadWidget(int result)
+{
+    if (m_closeRequested) {
+        RemoteConfigDeviceClose();
+    } else if (result == kRemoteConfigLoaded) {
+        RemoteConfigShow();
+    } else {
+        hide();
+        Notify(tr("K4602_LbTitle"),
+               GetTitle() + QStringLiteral(" ") + VMSTranslator::Text(tr("K0499_UpgNetErr")), kLevelInfo);
+    }
+    if (m_busy) {
+        m_busy->Stop();
+        m_busy = nullptr;
+    }
+    State().idle = true;
+    m_loaded = true;
+}
+
+void RemoteConfigurationDialog::CloseRemoteDevice()
+{
+    m_closeRequested = true;
+    if (m_loaded)
+        RemoteConfigDeviceClose();
+}
+
+void RemoteConfigurationDialog::Detach()
+{
+    ThreadStop();
+    HostState& state = State();
+    if (state.widget && state.widget->parentWidget() && isAncestorOf(state.widget)) {
+        state.widget->hide();
+        state.widget->setParent(nullptr);
+    }
+    if (m_busy) {
+        m_busy->Stop();
+        m_busy = nullptr;
+    }
+    if (state.dialog == this || !state.dialog) {
+        if (state.dialog == this && !m_loaded) {
+            // Deleted while loading: the session is not left busy for good.
+            state.idle = true;
+            RemoteConfigDeviceClose();
+        }
+        state.device = 0;
+        state.dialog = nullptr;
+        RemoteConfigSetCallback(nullptr, nullptr);
+    }
+}
+
+void RemoteConfigurationDialog::OnDelDialog()
+{
+    Detach();
+    deleteLater();
+}
+
+void RemoteConfigurationDialog::OnConfigReboot()
+{
+    ZODUD::FrameLessDialog::OnCancel();
+}
+
+void RemoteConfigurationDialog::DestroyAll()
+{
+    HostState& state = State();
+    if (state.dialog)
+        state.dialog->OnDelDialog();
+    RemoteConfigDeviceClose();
+    delete state.widget;
+    state.widget = nullptr;
+    // A load cut short by the page's closing must not keep the next request out.
+    state.idle = true;
+    state.device = 0;
+    state.dialog = nullptr;
+}
+
+int RemoteConfigurationDialog::Run(QWidget* page, int deviceId)
+{
+    if (!CanOpen(deviceId))
+        return -1;
+    auto* dialog = new RemoteConfigurationDialog(page);
+    if (!dialog->OpenDevice(deviceId)) {
+        if (page)
+            page->activateWindow();
+        return -1;
+    }
+    const int result = dialog->exec(ZODUD::ShowModalWindow);
+    dialog->CloseRemoteDevice();
+    return result;
+}

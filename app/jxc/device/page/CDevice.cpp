@@ -1,0 +1,292 @@
+#include "device/page/CDevice.h"
+
+#include "device/page/CDeviceManager.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/CJXMessageT.h"
+#include "JXBase/CJXMsg.h"
+#include "JXBase/CJXThreadPool.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/JXPrintf.h"
+#include "JXBase/RefPtr.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+namespace
+{
+constexpr char kSchemeHttp[] = "http://";
+constexpr char kSchemeHttps[] = "https://";
+constexpr char kUmPrefix[] = "um";
+constexpr char kTunnelPath[] = "127.0.0.1:%1/wmkcgi";
+constexpr char kIotFlag = 'a';
+} // namespace
+
+CDevice::CDevice(const CJXString& url, const CJXString& accessKey, uint32_t deviceId, CDeviceManager* manager)
+    : m_url(url), m_accessKey(accessKey), m_manager(manager), m_deviceId(deviceId)
+{
+    m_retry.Setup(kRetryMs);
+    m_probe.Setup(kProbeMs);
+    m_poll.Setup(kPollMs);
+    m_manager->GetPool()->Attach(this, &CDevice::OnPoolMessage);
+}
+
+CDevice::~CDevice()
+{
+    m_manager->RemoveChannelStates(m_deviceId);
+    ReleaseCloud();
+    m_manager->GetPool()->Detach(this, &CDevice::OnPoolMessage);
+}
+
+void CDevice::ReleaseCloud()
+{
+    JXCLOUDHANDLE cloud = nullptr;
+    int64_t cloudId = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        cloud = std::exchange(m_cloud, nullptr);
+        cloudId = std::exchange(m_cloudIdHandle, 0);
+    }
+    if (!cloud)
+        return;
+    JXNETSDKDetachCloud(cloud, this, &CDevice::OnCloudID, 0);
+    JXNETSDKDeleteCloudID(cloudId);
+    JXNETSDKDeleteCloud(cloud);
+}
+
+long CDevice::OnPoolMessage(CJXMessageT* message, uint32_t* idleCallMs)
+{
+    if (idleCallMs)
+        *idleCallMs = kIdleCallMs;
+    if (message) {
+        switch (message->Command) {
+        case kDevMsgCreateCloudID:
+            CreateCloudID();
+            break;
+        case kDevMsgRemove:
+            m_manager->QueueDeletion(this);
+            m_removed = true;
+            break;
+        case kDevMsgRebuildCloudID: {
+            int64_t old = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                old = std::exchange(m_cloudIdHandle, 0);
+            }
+            JXNETSDKDeleteCloudID(old);
+            CreateCloudID();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (m_retry.Check(0, false))
+        CreateCloudID();
+    return 0;
+}
+
+void CDevice::ApplyDevice(const IVMSDataDEV* device)
+{
+    if (!device)
+        return;
+    m_channelCount = device->GetChanNumber();
+    if (device->GetCloud() == 0 || device->GetCloudLoginType() == IVMSDataDEV::kCloudLoginDirect)
+        return;
+    bool needCloud = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cloudId = CJXString(device->GetCloudID());
+        m_user = CJXString(device->GetUser());
+        m_password = CJXString(device->GetPwd());
+        needCloud = m_cloud == nullptr;
+    }
+    if (!needCloud)
+        return;
+    QString text;
+    if (!device->GetDeviceURL(text))
+        return;
+    CJXUrl address(text);
+    CJXUrl endpoint;
+    endpoint.SetProtocol(address.GetProtocol());
+    endpoint.SetUser(device->GetUser().toUtf8().constData(), device->GetPwd().toUtf8().constData());
+    endpoint.SetHost(address.GetIP());
+    endpoint.SetPort(address.GetPort());
+    endpoint.SetPath("/");
+    JXCLOUDHANDLE cloud = nullptr;
+    if (JXNETSDKCreateCloud(&cloud, endpoint.GetURLFull().GetBuffer()) != JXNETSDK_OK)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cloud = cloud;
+    }
+    JXNETSDKAttachCloud(cloud, this, &CDevice::OnCloudID);
+}
+
+void CDevice::SetUrlAndKey(const CJXString& url, const CJXString& accessKey)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_url = url;
+    m_accessKey = accessKey;
+}
+
+CJXString CDevice::GetLocalCgiUrl() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_localCgiUrl;
+}
+
+CJXString CDevice::GetUrl() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_url;
+}
+
+bool CDevice::HasCloud() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cloud != nullptr;
+}
+
+void CDevice::CreateCloudID()
+{
+    JXCLOUDHANDLE cloud = nullptr;
+    CJXString cloudId;
+    int64_t stale = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const CJXUrl local(m_localCgiUrl.ToQString());
+        // A cloud ID whose tunnel never came up is dropped and made again.
+        if (m_cloudIdHandle != 0 && *local.GetUser() == '\0')
+            stale = std::exchange(m_cloudIdHandle, 0);
+        if (m_cloudIdHandle != 0 || m_removed || m_cloudId.IsEmpty())
+            return;
+        m_localCgiUrl.Empty();
+        m_scheme.Empty();
+        cloud = m_cloud;
+        cloudId = m_cloudId;
+    }
+    JXNETSDKDeleteCloudID(stale);
+    // One attempt per re-try period, not one per pool call, while the cloud cannot be reached.
+    m_retry.Update();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(m_manager->GetServer(), m_deviceId, device.get()) != 0)
+        return;
+    if (device->GetAddressMode() == 1)
+        return;
+    const char* scheme = kSchemeHttp;
+    int kind = kJXNetKindSecure;
+    if (!QString::fromUtf8(cloudId.GetBuffer()).startsWith(QLatin1String(kUmPrefix))) {
+        const QString cgi = device->GetCgiUrl();
+        if (cgi.isEmpty())
+            return;
+        if (cgi.toLower().startsWith(QLatin1String("https"))) {
+            scheme = kSchemeHttps;
+        } else {
+            kind = kJXNetKindPlain;
+        }
+    }
+    int64_t handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_scheme += scheme;
+    }
+    if (JXNETSDKCreateCloudID(&handle, cloud, cloudId.GetBuffer(), kind) != JXNETSDK_OK)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cloudIdHandle = handle;
+}
+
+int CDevice::OnCloudID(void* object, uint32_t event, CJXMsg* first, CJXMsg* second)
+{
+    auto* self = static_cast<CDevice*>(object);
+    if (!self || !first)
+        return 0;
+    const QString cloudId = first->GetParam0().toString();
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (cloudId != self->m_cloudId.ToQString())
+            return 0;
+    }
+    if (event == kJXNetEventTunnel) {
+        const int port = first->GetParam1().toInt();
+        const int state = second ? second->GetParam0().toInt() : 0;
+        if (port == 0)
+            return 0;
+        if (state == kJXNetTunnelReserved) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_tunnelPort = static_cast<uint16_t>(port);
+        } else if (state == kJXNetTunnelUp || state == kJXNetTunnelUpAgain) {
+            self->OnTunnelUp(port);
+        }
+    } else if (event == kJXNetEventLost) {
+        const int state = first->GetParam1().toInt();
+        JXPrintf("%s, cmd=%u, cloudid=%s, type=%u", "CDevice::OnCloudID", event, cloudId.toUtf8().constData(),
+                 static_cast<unsigned>(state));
+        if (state == kJXNetLostClosed || state == kJXNetLostRefused) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_localCgiUrl.Empty();
+            self->m_scheme.Empty();
+        }
+    }
+    return 0;
+}
+
+void CDevice::OnTunnelUp(int port)
+{
+    CJXString local;
+    CJXString user;
+    CJXString password;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tunnelPort = static_cast<uint16_t>(port);
+        CJXUrl url((m_scheme.ToQString() + QString::fromLatin1(kTunnelPath).arg(port)));
+        url.SetUser(m_user.GetBuffer(), m_password.GetBuffer());
+        m_localCgiUrl = url.GetURLFull();
+        local = m_localCgiUrl;
+        user = m_user;
+        password = m_password;
+    }
+    ProbeTunnel(local, user, password);
+}
+
+void CDevice::ProbeTunnel(const CJXString& cgiUrl, const CJXString& user, const CJXString& password)
+{
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, cgiUrl.GetBuffer()) != 0 || !handle)
+        return;
+    CJXString mac;
+    if (JXCGIConfigLogin(handle, mac) != 0) {
+        JXCGIConfigDelete(handle);
+        return;
+    }
+    std::vector<char> buffer(kJXCGIQRCodeSize, '\0');
+    if (JXCGIConfigGetIOTQRCode(handle, buffer.data(), kJXCGIQRCodeSize) != 0)
+        buffer.assign(kJXCGIQRCodeSize, '\0');
+    JXCGIConfigDelete(handle);
+    const QJsonDocument qr = QJsonDocument::fromJson(QString::fromLatin1(buffer.data()).toUtf8());
+    if (!qr.isObject())
+        return;
+    const QJsonObject members = qr.object();
+    if (!members.value(QStringLiteral("d")).toString().contains(QLatin1Char(kIotFlag)))
+        return;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(m_manager->GetServer(), m_deviceId, device.get()) != 0)
+        return;
+    device->SetIOTDev(true);
+    device->SetType(VMS_DEV_IOT);
+    device->SetModel(members.value(QStringLiteral("m")).toString());
+    // The record keeps the tunnel address without the credentials: the store keeps them apart.
+    CJXUrl plain(cgiUrl.ToQString());
+    plain.SetUser("", "");
+    device->SetCgiUrl(plain.GetURLFull().ToQString());
+    device->SetCloudID(members.value(QStringLiteral("u")).toString());
+    device->SetMAC(mac.ToQString());
+    device->SetGUID(mac.ToQString());
+    JXCUpdateDev(m_manager->GetServer(), device.get());
+}

@@ -1,0 +1,168 @@
+#include "device/page/CDeviceManager.h"
+
+#include "device/page/CDevice.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/CJXMessageT.h"
+#include "JXBase/CJXThreadPool.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/JXPrintf.h"
+
+namespace
+{
+constexpr int kStopWaitS = 30;
+constexpr char kPoolName[] = "CDeviceManager";
+
+// Keys never reach the log: only whether one is set.
+const char* KeyPresence(const QString& key)
+{
+    return key.isEmpty() ? "" : "<set>";
+}
+} // namespace
+
+CDeviceManager::CDeviceManager(DevManagerForm* owner, JXCServer* server)
+    : CJXThread(nullptr, 0, kStopWaitS),
+      m_pool(std::make_unique<CJXThreadPool>(kPoolThreads, kPoolName, 0, kStopWaitS)), m_owner(owner),
+      m_server(server)
+{
+    ThreadStart();
+}
+
+CDeviceManager::~CDeviceManager()
+{
+    ThreadStop();
+    {
+        CJXGuard guard(m_mapMutex);
+        for (auto& entry : m_devices)
+            delete entry.second;
+        m_devices.clear();
+    }
+    {
+        CJXGuard guard(m_deletionMutex);
+        for (CDevice* device : m_deletions)
+            delete device;
+        m_deletions.clear();
+    }
+    m_pool.reset();
+}
+
+CJXString CDeviceManager::UrlText(const IVMSDataDEV* device)
+{
+    QString text;
+    if (!device->GetDeviceURL(text))
+        return CJXString();
+    return CJXUrl(text).GetURLFull();
+}
+
+void CDeviceManager::AddDevice(const IVMSDataDEV* device, uint8_t flag)
+{
+    if (!device || !device->IsActived())
+        return;
+    CJXGuard guard(m_mapMutex);
+    const CJXString url = UrlText(device);
+    if (url.IsEmpty() || m_devices.count(url))
+        return;
+    auto* object = new CDevice(url, CJXString(device->GetAccessKey()), device->GetID(), this);
+    object->ApplyDevice(device);
+    object->SetAddFlag(flag);
+    m_devices[url] = object;
+    m_pool->PostPoolMessage(object, kDevMsgCreateCloudID);
+}
+
+void CDeviceManager::RemoveDevice(const CJXString& url, bool keep)
+{
+    CJXGuard guard(m_mapMutex);
+    const auto it = m_devices.find(url);
+    if (it == m_devices.end())
+        return;
+    CDevice* object = it->second;
+    if (!keep) {
+        m_devices.erase(it);
+        m_pool->PostPoolMessage(object, kDevMsgRemove);
+    } else {
+        m_pool->PostPoolMessage(object, kDevMsgRebuildCloudID);
+    }
+}
+
+void CDeviceManager::ModifyDevice(const IVMSDataDEV* device, const IVMSDataDEV* old)
+{
+    CJXGuard guard(m_mapMutex);
+    if (!device || !old || !device->IsActived())
+        return;
+    QString url;
+    QString oldUrl;
+    device->GetDeviceURL(url);
+    old->GetDeviceURL(oldUrl);
+    if (url == oldUrl && device->GetAccessKey() == old->GetAccessKey() &&
+        device->GetAccessUrl() == old->GetAccessUrl() && device->GetCgiUrl() == old->GetCgiUrl())
+        return;
+    const CJXString oldKey = oldUrl.isEmpty() ? CJXString() : CJXUrl(oldUrl).GetURLFull();
+    const auto it = m_devices.find(oldKey);
+    if (it == m_devices.end())
+        return;
+    const QString name = device->GetCloudID().isEmpty() ? CJXUrl(device->GetAccessUrl()).GetURL().ToQString()
+                                                        : device->GetCloudID();
+    JXPrintf("CDeviceManager::ModifyDevice, dev = %s, key = %s, key0 = %s", name.toUtf8().constData(),
+             KeyPresence(device->GetAccessKey()), KeyPresence(old->GetAccessKey()));
+    CDevice* object = it->second;
+    const CJXString newKey = url.isEmpty() ? CJXString() : CJXUrl(url).GetURLFull();
+    object->SetUrlAndKey(newKey, CJXString(device->GetAccessKey()));
+    object->ApplyDevice(device);
+    m_devices.erase(it);
+    const auto displaced = m_devices.find(newKey);
+    if (displaced != m_devices.end() && displaced->second != object) {
+        // The displaced object would stay attached but unreachable: retire it like a removal.
+        m_pool->PostPoolMessage(displaced->second, kDevMsgRemove);
+    }
+    m_devices[newKey] = object;
+    m_pool->PostPoolMessage(object, kDevMsgRebuildCloudID);
+}
+
+CJXString CDeviceManager::GetLocalCgiUrl(uint32_t deviceId)
+{
+    CJXGuard guard(m_mapMutex);
+    for (const auto& entry : m_devices) {
+        if (!entry.second)
+            break;
+        if (entry.second->GetDeviceId() == deviceId)
+            return entry.second->GetLocalCgiUrl();
+    }
+    return CJXString();
+}
+
+void CDeviceManager::QueueDeletion(CDevice* device)
+{
+    CJXGuard guard(m_deletionMutex);
+    m_deletions.push_back(device);
+}
+
+size_t CDeviceManager::GetDeviceCount()
+{
+    CJXGuard guard(m_mapMutex);
+    return m_devices.size();
+}
+
+size_t CDeviceManager::GetPendingDeletions()
+{
+    CJXGuard guard(m_deletionMutex);
+    return m_deletions.size();
+}
+
+int CDeviceManager::OnThreadRun()
+{
+    while (IsRunning()) {
+        CJXMessageT message;
+        if (JXGetMessage(message, kWaitMs) == 0 && message.Command == kJXThreadCommandQuit)
+            break;
+        CDevice* next = nullptr;
+        {
+            CJXGuard guard(m_deletionMutex);
+            if (!m_deletions.empty()) {
+                next = m_deletions.front();
+                m_deletions.pop_front();
+            }
+        }
+        delete next;
+    }
+    return 0;
+}

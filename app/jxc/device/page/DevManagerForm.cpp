@@ -1,0 +1,1610 @@
+#include "device/page/DevManagerForm.h"
+
+#include "device/adding/AddDeviceDialog.h"
+#include "device/maintenance/CDlgActive.h"
+#include "device/page/CDeviceManager.h"
+#include "device/page/DeviceDataModel.h"
+#include "device/tools/DeviceDetailInfo.h"
+#include "device/page/DeviceFilterDialog.h"
+#include "device/adding/DeviceLanSearch.h"
+#include "device/page/DevicePageRules.h"
+#include "device/tools/DevicesStatusDlg.h"
+#include "device/tools/DevicesStatusServices.h"
+#include "device/maintenance/JXCUpdaterManager.h"
+#include "device/maintenance/ModifyIPForm.h"
+#include "device/tools/PreviewForm.h"
+#include "device/maintenance/RemoteConfigurationDialog.h"
+#include "device/page/SearchDataModel.h"
+#include "device/maintenance/UpgradeDialog.h"
+
+#include "shell/TaskRun.h"
+#include "shell/VMSAppEvent.h"
+#include "shell/VMSTableDevDelegate.h"
+#include "shell/VMSTableSrhDelegate.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/CJXString.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/MultiMessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/QRDialog.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/autoFitCheckBox.h"
+#include "Plimsa/autoFitPushButton.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegExp>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace DevicePageRules;
+
+namespace {
+constexpr int kCategoryDevices = 1;
+constexpr int kCollapseHeight = 13;
+constexpr int kCollapseBottom = 8;
+constexpr int kRowHeight = 20;
+constexpr int kFilterMinWidth = 300;
+constexpr int kArmSeconds = 28800;
+constexpr uint32_t kAbilityArm = 0x00800000;
+constexpr uint32_t kAbilityDisarmRecorder = 0x01000000;
+constexpr int kModeArm = 0;
+constexpr int kModeDisarm = 3;
+constexpr int kModeDisarmRecorder = 1;
+constexpr int kMessageYes = 0x4000;
+constexpr int kDeleteBoxWidth = 480;
+const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+constexpr int kLoginNotActivated = -35;
+constexpr int kCheckBoxRoom = 40;
+constexpr int kDeclined = 1;
+constexpr int kErrNoDevice = -1;
+constexpr int kErrNoRight = -2;
+const QList<QPair<int, int>> kColumnWidths = {{0, 40}, {1, 150}, {2, 120}, {3, 100},  {4, 100}, {5, 120},
+                                              {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
+
+autoFitPushButton* MakeButton(QWidget* parent, const char* name)
+{
+    auto* button = new autoFitPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setProperty("uitype", QStringLiteral("LiteButton"));
+    return button;
+}
+
+QFrame* MakeFrame(QWidget* parent, const char* name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setProperty("uitype", QStringLiteral("LayeredWidget"));
+    return frame;
+}
+} // namespace
+
+DevManagerForm::DevManagerForm(QWidget* parent)
+    : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("DevManagerForm"), {kCategoryDevices}, Main)
+{
+    m_rowMenu = new QMenu(this);
+    m_taskRun = new TaskRun();
+    m_taskRun->setParent(this);
+    SetupForm();
+    m_SptTopBtm->setContentsMargins(0, 0, 0, 0);
+    SetupButtons();
+    SetupDeviceTable();
+    SetupSearchTable();
+    m_SptTopBtm->setChildrenCollapsible(false);
+    m_btnCollapse = new QPushButton(this);
+    m_btnCollapse->setObjectName(QStringLiteral("btnCollapse"));
+    m_btnCollapse->setFixedHeight(kCollapseHeight);
+    m_frmSearch->installEventFilter(this);
+    connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
+    m_btnCollapse->setIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
+    SetupRowMenu();
+    // Upgrade progress arrives through the upgrade manager, not as application events.
+    SetMessages({VMS_EVT_STATUS});
+    m_searchTimer = new QTimer(this);
+    connect(m_searchTimer, &QTimer::timeout, this, &DevManagerForm::OnSearchFinished);
+    ZODUD::Customization custom;
+    m_chkprotovi->setText(custom.GetProtocol().isEmpty() ? QStringLiteral("tovi") : custom.GetProtocol());
+    // The boxes shrink to their elided text otherwise: keep room for the whole protocol names.
+    for (autoFitCheckBox* box : {m_chkprotovi, m_chkpronvif})
+        box->setMinimumWidth(
+            box->fontMetrics().horizontalAdvance(box->toolTip().isEmpty() ? box->text() : box->toolTip()) +
+            kCheckBoxRoom);
+    connect(m_taskRun, &TaskRun::SignalDoTask, this, &DevManagerForm::OnRefreshOnlineState);
+    connect(m_BtnDisc, &QPushButton::clicked, this, &DevManagerForm::OnDeviceDisconnect);
+    connect(m_BtnRecn, &QPushButton::clicked, this, &DevManagerForm::OnDeviceReconnect);
+    for (QPushButton* button : {m_BtnDisc, m_BtnRecn, m_btnArm, m_btnDisarm, m_btnStatus})
+        button->setEnabled(false);
+    const bool manual = custom.GetUseManaulDisc() != 0;
+    m_BtnDisc->setVisible(manual);
+    m_BtnRecn->setVisible(manual);
+    m_updater = std::make_unique<JXCUpdaterManager>();
+    m_upgradeDialog = new UpgradeDialog(m_updater.get(), this);
+    connect(m_updater.get(), &JXCUpdaterManager::SignalProgress, this, &DevManagerForm::OnDeviceUpgrading2);
+    m_preview = new PreviewForm(this);
+    connect(m_preview, &PreviewForm::UpdateDevPwd, this, &DevManagerForm::OnUpdatePwd);
+    m_detail = new DeviceDetailInfo(this);
+}
+
+DevManagerForm::~DevManagerForm()
+{
+    RemoteConfigurationDialog::DestroyAll();
+    if (m_lanSearch)
+        m_lanSearch->OnSearchFinished();
+    m_devManager.reset();
+}
+
+void DevManagerForm::SetServer(JXCServer* server)
+{
+    m_server = server;
+    m_devModel->SetServer(server);
+    m_lanSearch->SetServer(server);
+}
+
+JXCServer* DevManagerForm::GetServer() const
+{
+    if (m_server)
+        return m_server;
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+// ---- Form ----------------------------------------------------------------------------------------------
+
+void DevManagerForm::SetupForm()
+{
+    setObjectName(QStringLiteral("DevManagerForm"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1122, 800);
+    auto* page = new QVBoxLayout(this);
+    page->setObjectName(QStringLiteral("verticalLayout_3"));
+    m_SptTopBtm = new QSplitter(Qt::Vertical, this);
+    m_SptTopBtm->setObjectName(QStringLiteral("m_SptTopBtm"));
+    page->addWidget(m_SptTopBtm);
+
+    m_frame2 = MakeFrame(m_SptTopBtm, "frame_2");
+    auto* devices = new QVBoxLayout(m_frame2);
+    devices->setObjectName(QStringLiteral("verticalLayout_2"));
+    devices->setSpacing(0);
+    devices->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout();
+    bar->setObjectName(QStringLiteral("horizontalLayout_2"));
+    bar->setSpacing(6);
+    m_BtnAdd = MakeButton(m_frame2, "m_BtnAdd");
+    m_BtnDel = MakeButton(m_frame2, "m_BtnDel");
+    m_BtnQR = MakeButton(m_frame2, "m_BtnQR");
+    m_BtnQR->setEnabled(false);
+    m_btnUpgrade = MakeButton(m_frame2, "m_btnUpgrade");
+    m_btnUpgrade->setEnabled(false);
+    m_btnImport = MakeButton(m_frame2, "m_btnImport");
+    m_btnExport = MakeButton(m_frame2, "m_btnExport");
+    m_BtnRfresh = MakeButton(m_frame2, "m_BtnRfresh");
+    m_btnFilter = MakeButton(m_frame2, "m_btnFilter");
+    m_BtnRecn = MakeButton(m_frame2, "m_BtnRecn");
+    m_BtnDisc = MakeButton(m_frame2, "m_BtnDisc");
+    m_btnArm = MakeButton(m_frame2, "m_btnArm");
+    m_btnDisarm = MakeButton(m_frame2, "m_btnDisarm");
+    m_btnStatus = MakeButton(m_frame2, "m_btnStatus");
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(m_BtnAdd), static_cast<QPushButton*>(m_BtnDel),
+          static_cast<QPushButton*>(m_BtnQR), static_cast<QPushButton*>(m_btnUpgrade),
+          static_cast<QPushButton*>(m_btnImport), static_cast<QPushButton*>(m_btnExport),
+          static_cast<QPushButton*>(m_BtnRfresh), static_cast<QPushButton*>(m_btnFilter),
+          static_cast<QPushButton*>(m_BtnRecn), static_cast<QPushButton*>(m_BtnDisc),
+          static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
+          static_cast<QPushButton*>(m_btnStatus)})
+        bar->addWidget(button);
+    bar->addStretch();
+    m_lblSelTotal = new QLabel(m_frame2);
+    m_lblSelTotal->setObjectName(QStringLiteral("lblSelTotal"));
+    bar->addWidget(m_lblSelTotal);
+    m_edtDevFilter = new QLineEdit(m_frame2);
+    m_edtDevFilter->setObjectName(QStringLiteral("edtDevFilter"));
+    m_edtDevFilter->setMinimumWidth(kFilterMinWidth);
+    m_edtDevFilter->setPlaceholderText(tr("K0624_Filter"));
+    bar->addWidget(m_edtDevFilter);
+    devices->addLayout(bar);
+    m_TblDevTable = new QTableView(m_frame2);
+    m_TblDevTable->setObjectName(QStringLiteral("m_TblDevTable"));
+    devices->addWidget(m_TblDevTable);
+
+    m_frmSearch = MakeFrame(m_SptTopBtm, "m_frmSearch");
+    auto* search = new QVBoxLayout(m_frmSearch);
+    search->setObjectName(QStringLiteral("verticalLayout"));
+    search->setContentsMargins(0, 6, 0, 6);
+    search->setSpacing(6);
+    auto* searchBar = new QHBoxLayout();
+    searchBar->setObjectName(QStringLiteral("horizontalLayout"));
+    m_BtnSearch = MakeButton(m_frmSearch, "m_BtnSearch");
+    m_BtnSearch->setText(tr("K0020_Search"));
+    m_BtnAddTo = MakeButton(m_frmSearch, "m_BtnAddTo");
+    m_BtnAddTo->setText(tr("K0007_Add"));
+    m_BtnAddTo->setEnabled(false);
+    m_chkprotovi = new autoFitCheckBox(m_frmSearch);
+    m_chkprotovi->setObjectName(QStringLiteral("chkprotovi"));
+    m_chkprotovi->setChecked(true);
+    m_chkpronvif = new autoFitCheckBox(m_frmSearch);
+    m_chkpronvif->setObjectName(QStringLiteral("chkpronvif"));
+    m_chkpronvif->setText(QStringLiteral("onvif"));
+    m_lblSearchSelTotal = new QLabel(m_frmSearch);
+    m_lblSearchSelTotal->setObjectName(QStringLiteral("lblSearchSelTotal"));
+    m_edtSearchFilter = new QLineEdit(m_frmSearch);
+    m_edtSearchFilter->setObjectName(QStringLiteral("edtSearchFilter"));
+    m_edtSearchFilter->setMinimumWidth(kFilterMinWidth);
+    m_edtSearchFilter->setPlaceholderText(tr("K0624_Filter"));
+    searchBar->addWidget(m_BtnSearch);
+    searchBar->addWidget(m_BtnAddTo);
+    searchBar->addWidget(m_chkprotovi);
+    searchBar->addWidget(m_chkpronvif);
+    searchBar->addStretch();
+    searchBar->addWidget(m_lblSearchSelTotal);
+    searchBar->addWidget(m_edtSearchFilter);
+    search->addLayout(searchBar);
+    m_TblSearch = new QTableView(m_frmSearch);
+    m_TblSearch->setObjectName(QStringLiteral("m_TblSearch"));
+    search->addWidget(m_TblSearch);
+    m_SptTopBtm->setStretchFactor(0, 3);
+    m_SptTopBtm->setStretchFactor(1, 1);
+}
+
+void DevManagerForm::SetupButtons()
+{
+    const QList<QPair<QPushButton*, QString>> texts = {
+        {m_BtnAdd, tr("K0007_Add")},          {m_BtnDel, tr("K0008_Delete")},
+        {m_BtnRfresh, tr("K0414_Refresh")},   {m_BtnRecn, tr("K9834_Connect")},
+        {m_BtnDisc, tr("K6557_Disconnect")},  {m_btnUpgrade, tr("K0419_Upgrade")},
+        {m_btnImport, tr("K0604_Import")},    {m_btnExport, tr("K3723_Export")},
+        {m_btnArm, tr("K10366_Arm")},         {m_btnDisarm, tr("K10367_Disarm")},
+        {m_btnFilter, tr("K9388_FR_Filter")}, {m_btnStatus, QStringLiteral("Status")},
+    };
+    for (const auto& text : texts)
+        text.first->setText(text.second);
+    m_BtnQR->setText(tr("K0413_QRCode"));
+    m_BtnQR->hide();
+    connect(m_BtnAdd, &QPushButton::clicked, this, &DevManagerForm::OnAddDevice);
+    connect(m_BtnSearch, &QPushButton::clicked, this, &DevManagerForm::OnSearchDevice);
+    connect(m_BtnDel, &QPushButton::clicked, this, &DevManagerForm::OnDelDevice);
+    connect(m_BtnRfresh, &QPushButton::clicked, this, &DevManagerForm::OnRefreshDevice);
+    connect(m_btnFilter, &QPushButton::clicked, this, &DevManagerForm::OnFilter);
+    connect(m_BtnAddTo, &QPushButton::clicked, this, &DevManagerForm::OnSearchAdd);
+    connect(m_BtnQR, &QPushButton::clicked, this, &DevManagerForm::OnShowQR);
+    connect(m_btnUpgrade, &QPushButton::clicked, this, &DevManagerForm::OnUpgrade);
+    connect(m_btnImport, &QPushButton::clicked, this, &DevManagerForm::OnImport);
+    connect(m_btnExport, &QPushButton::clicked, this, qOverload<>(&DevManagerForm::OnExport));
+    connect(m_btnArm, &QPushButton::clicked, this, qOverload<>(&DevManagerForm::OnArming));
+    connect(m_btnDisarm, &QPushButton::clicked, this, qOverload<>(&DevManagerForm::OnDisarm));
+    connect(m_btnStatus, &QPushButton::clicked, this, &DevManagerForm::OnStatus);
+    connect(this, &DevManagerForm::SignalReportError, this, &DevManagerForm::OnReportError);
+}
+
+void DevManagerForm::SetupDeviceTable()
+{
+    m_devModel = new DeviceDataModel(nullptr, this);
+    m_TblDevTable->setShowGrid(false);
+    m_TblDevTable->setSortingEnabled(true);
+    m_TblDevTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_TblDevTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_TblDevTable->verticalHeader()->hide();
+    m_devHeader = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_TblDevTable);
+    m_devHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_devHeader->setSortableColumns({0, 10, 11}, DeviceDataModel::ColumnCount, true);
+    m_TblDevTable->setHorizontalHeader(m_devHeader);
+    m_devHeader->setStretchLastSection(true);
+    m_TblDevTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_devDelegate = new VMSTableDevDelegate(m_TblDevTable, this);
+    m_TblDevTable->setItemDelegate(m_devDelegate);
+    connect(m_devHeader, &ZODUD::TableHeaderView::checkStausChange, this,
+            &DevManagerForm::DevHeaderCheckChange);
+    connect(m_devDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
+    connect(m_devDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &DevManagerForm::OnsigItemCheckStateChange);
+    connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnManualStateCtrl);
+    connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnTableViewRowChecked);
+    m_TblDevTable->setAlternatingRowColors(true);
+    m_devProxy = new VMSPagedFilterModel(this);
+    m_devProxy->setSourceModel(m_devModel);
+    m_devProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_devProxy->SetFilterColumns({DeviceDataModel::ColAddress, DeviceDataModel::ColName});
+    m_TblDevTable->setModel(m_devProxy);
+    connect(m_edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
+    for (const auto& width : kColumnWidths)
+        m_TblDevTable->setColumnWidth(width.first, width.second);
+    m_devHeader->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_btnExport->setEnabled(false);
+    UpdateDeviceCount();
+}
+
+void DevManagerForm::SetupSearchTable()
+{
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    m_srhModel = new SearchDataModel(rows.get(), this);
+    m_srhProxy = new VMSPagedFilterModel(this);
+    m_srhProxy->setSourceModel(m_srhModel);
+    m_srhProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_srhHeader = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_TblSearch);
+    m_TblSearch->setHorizontalHeader(m_srhHeader);
+    m_srhHeader->setStretchLastSection(true);
+    m_TblSearch->verticalHeader()->hide();
+    m_TblSearch->setShowGrid(false);
+    m_srhDelegate = new VMSTableSrhDelegate(m_TblSearch, this);
+    m_TblSearch->setItemDelegate(m_srhDelegate);
+    connect(m_srhDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
+    connect(m_srhDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &DevManagerForm::OnsigItemCheckStateChange);
+    m_TblSearch->setModel(m_srhProxy);
+    connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this,
+            &DevManagerForm::SrhHeaderCheckChange);
+    connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
+    m_lblSearchSelTotal->setText(tr("K0446_TotalSelection").arg(0).arg(0));
+    m_lanSearch = new DeviceLanSearch(m_srhModel, this);
+    m_lanSearch->SetWidgets(m_frmSearch, m_BtnSearch);
+    connect(m_lanSearch, &DeviceLanSearch::SigRowsChanged, this, &DevManagerForm::UpdateSearchCount);
+}
+
+void DevManagerForm::UpdateSearchCount()
+{
+    m_lblSearchSelTotal->setText(
+        tr("K0446_TotalSelection").arg(m_srhProxy->rowCount()).arg(m_srhModel->GetRowCount()));
+}
+
+void DevManagerForm::SetupRowMenu()
+{
+    const QList<QPair<QString, QString>> entries = {
+        {QStringLiteral(":res/default/image/icons/dev/table/ip_normal.png"), tr("K0452_ModifyIP")},
+        {QStringLiteral(":res/default/image/icons/dev/table/web_normal.png"), tr("K0450_WebBroswer")},
+        {QStringLiteral(":res/default/image/icons/dev/table/devstatus_normal.png"), tr("K0451_DevStatus")},
+        {QStringLiteral(":res/default/image/icons/dev/title/qr_normal.png"), tr("K10349_QRCode")},
+    };
+    const QList<void (DevManagerForm::*)()> handlers = {
+        &DevManagerForm::OnRowModifyIP, &DevManagerForm::OnRowWebBrowser, &DevManagerForm::OnRowDevStatus,
+        &DevManagerForm::OnRowQRCode};
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction* action = m_rowMenu->addAction(QIcon(entries.at(i).first), entries.at(i).second);
+        connect(action, &QAction::triggered, this, handlers.at(i));
+    }
+}
+
+// ---- Data ------------------------------------------------------------------------------------------------
+
+int DevManagerForm::OnDataSyncEvent(VMSAppEvent*)
+{
+    return 0;
+}
+
+int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
+{
+    if (!m_devManager && GetServer())
+        m_devManager = std::make_unique<CDeviceManager>(this, GetServer());
+    ZODUD::BusyLoading* spinner = findChild<ZODUD::BusyLoading*>();
+    if (spinner)
+        spinner->Stop();
+    LoadDevices();
+    if (JXCServer* server = GetServer())
+        JXCQueryDeviceStatus(server, {});
+    m_BtnRfresh->setEnabled(true);
+    UpdateDeviceCount();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+void DevManagerForm::LoadDevices()
+{
+    JXCServer* server = GetServer();
+    if (!server)
+        return;
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(server, VMS_OBJ_DEV, all.get());
+    RefPtr<IVMSList> shown(IVMSList::CreateObject());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(all->At(i));
+        if (device && device->GetType() != VMS_DEV_EVENT_SERVER)
+            shown->Add(device);
+    }
+    m_devModel->Clear();
+    m_devModel->SetupModelData(shown.get());
+    for (int i = 0; i < shown->GetCount(); ++i)
+        HandToManager(static_cast<IVMSDataDEV*>(shown->At(i)));
+    m_devProxy->invalidate();
+}
+
+void DevManagerForm::HandToManager(IVMSDataDEV* device)
+{
+    if (!m_devManager || !device || IsSuiteServer(device) || device->GetProtocal() == QLatin1String("rtsp"))
+        return;
+    m_devManager->AddDevice(device, 0);
+}
+
+int DevManagerForm::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (event->GetCategory() != kCategoryDevices || !IsReady())
+        return -1;
+    OnSyncData(event->GetOperation(), event->GetData(), event->GetObject());
+    m_devProxy->invalidate();
+    ApplyStateFilter();
+    UpdateDeviceCount();
+    return 0;
+}
+
+void DevManagerForm::OnSyncData(int act, void* p0, void* p1)
+{
+    auto* device = dynamic_cast<IVMSDataDEV*>(static_cast<IVMSData*>(p0));
+    if (!device || device->GetType() == VMS_DEV_EVENT_SERVER)
+        return;
+    switch (act) {
+    case 0:
+        OnDeviceAdded(device);
+        break;
+    case 1:
+        OnDeviceDeleted(device);
+        break;
+    case 2:
+        OnDeviceModified(device, dynamic_cast<IVMSDataDEV*>(static_cast<IJXRef*>(p1)), false);
+        break;
+    default:
+        break;
+    }
+}
+
+void DevManagerForm::OnDeviceAdded(IVMSDataDEV* device)
+{
+    if (m_devModel->GetRowCount() == 0 && !m_devModel->GetRawData()) {
+        RefPtr<IVMSList> empty(IVMSList::CreateObject());
+        m_devModel->SetupModelData(empty.get());
+    }
+    if (m_devModel->FindDataByID(device->GetID()) < 0)
+        m_devModel->OnInsert(device);
+    if (JXCServer* server = GetServer())
+        JXCQueryDeviceStatus(server, {device->GetID()});
+    HandToManager(device);
+    m_lanSearch->OnDeviceStored(device);
+}
+
+void DevManagerForm::OnDeviceDeleted(IVMSDataDEV* device)
+{
+    if (m_preview->isVisible() && m_preview->GetDeviceID() == device->GetID())
+        m_preview->OnClose();
+    m_lanSearch->OnDeviceRemoved(device->GetID());
+    const int row = m_devModel->FindDataByID(device->GetID());
+    if (row >= 0)
+        m_devModel->OnDelete(row);
+    if (m_devManager) {
+        QString url;
+        device->GetDeviceURL(url);
+        m_devManager->RemoveDevice(url.isEmpty() ? CJXString() : CJXUrl(url).GetURLFull(), false);
+    }
+    if (m_devModel->GetDetailCheckedCount() == 0) {
+        m_devHeader->setChecked(0);
+        OnTableViewRowChecked(m_TblDevTable, 0);
+    }
+}
+
+void DevManagerForm::OnDeviceModified(IVMSDataDEV* device, IVMSDataDEV* old, bool quiet)
+{
+    if (device && old && m_devManager)
+        m_devManager->ModifyDevice(device, old);
+    if (device)
+        m_lanSearch->OnDeviceStored(device);
+    if (!quiet && device && old) {
+        const int row = m_devModel->FindDataByID(device->GetID());
+        if (row >= 0) {
+            // The stored record carries no online state: keep the one the status records gave the row.
+            auto* shown = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowData(row));
+            if (shown) {
+                device->SetOnline(shown->IsOnline());
+                device->SetLoginErrorCode(shown->GetLoginErrorCode());
+            }
+            m_devModel->OnUpdate(m_devModel->GetRowData(row), device, true);
+        }
+    }
+}
+
+int DevManagerForm::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (IsInitPending())
+        return 0;
+    m_devModel->Clear();
+    UpdateDeviceCount();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+int DevManagerForm::OnAppEvent(VMSAppEvent* event)
+{
+    if (event && static_cast<int>(event->type()) == VMS_EVT_STATUS)
+        OnStatusNotify(event);
+    return 0;
+}
+
+void DevManagerForm::OnStatusNotify(VMSAppEvent* event)
+{
+    IVMSData* record = event->GetData();
+    if (auto* status = dynamic_cast<IVMSDataEVT*>(record)) {
+        ApplyDeviceStatus(status);
+        return;
+    }
+    if (auto* list = dynamic_cast<IVMSList*>(record)) {
+        for (int i = 0; i < list->GetCount(); ++i)
+            ApplyDeviceStatus(dynamic_cast<IVMSDataEVT*>(list->At(i)));
+    }
+}
+
+void DevManagerForm::ApplyDeviceStatus(IVMSDataEVT* status)
+{
+    if (!status)
+        return;
+    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(status->GetDevice()));
+    if (!device)
+        return;
+    bool notice = false;
+    switch (status->GetType()) {
+    case VMS_EVT_ONLINE:
+        device->SetOnline(1);
+        device->SetLoginErrorCode(0);
+        m_taskRun->Trigger();
+        device->SetPwdChanged(false);
+        OnDeviceModified(device, nullptr, true);
+        break;
+    case VMS_EVT_OFFLINE:
+        device->SetOnline(0);
+        device->SetLoginErrorCode(status->GetCode());
+        m_taskRun->Trigger();
+        OnDeviceModified(device, nullptr, true);
+        notice = !status->IsForInit() && isVisible() && device->GetAddressMode() == 1;
+        if (status->GetCode() == kLoginNotActivated && !status->IsForInit() && isVisible() &&
+            !m_activationOffered.contains(device->GetID())) {
+            const uint32_t id = device->GetID();
+            QTimer::singleShot(0, this, [this, id]() { OfferActivation(id); });
+            notice = false;
+        }
+        break;
+    case VMS_EVT_UPGRADE:
+        if (device->GetUpgState() != VMS_UPG_UPGRADING) {
+            device->SetUpgPercent(0);
+            device->SetUpgState(status->GetCode());
+        }
+        break;
+    case VMS_EVT_CLOUD_LOGIN:
+        device->SetOnline(2);
+        device->SetLoginErrorCode(status->GetCode());
+        m_taskRun->Trigger();
+        OnDeviceModified(device, nullptr, true);
+        notice = !status->IsForInit();
+        break;
+    default:
+        break;
+    }
+    if (notice) {
+        const QString text = StatusNoticeText(status, device);
+        if (!text.isEmpty())
+            ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), text, 1);
+    }
+}
+
+void DevManagerForm::OnRefreshOnlineState()
+{
+    m_TblDevTable->setUpdatesEnabled(false);
+    m_devModel->RefreshColume(DeviceDataModel::ColOnline);
+    ApplyStateFilter();
+    m_TblDevTable->setUpdatesEnabled(true);
+}
+
+void DevManagerForm::OnFilter()
+{
+    if (!m_filterDialog)
+        m_filterDialog = new DeviceFilterDialog(this);
+    if (m_filterDialog->exec() == QDialog::Accepted && m_devModel) {
+        m_stateFilter = m_filterDialog->GetFilterIndex();
+        ApplyStateFilter();
+    }
+}
+
+void DevManagerForm::ApplyStateFilter()
+{
+    for (int row = 0; row < m_devProxy->rowCount(); ++row) {
+        const QModelIndex source = m_devProxy->mapToSource(m_devProxy->index(row, 0));
+        const int hide = StateFilterHides(m_stateFilter, RowDevice(source.row()));
+        if (hide >= 0)
+            m_TblDevTable->setRowHidden(row, hide == 1);
+    }
+}
+
+void DevManagerForm::OnDeviceFiltering(QString text)
+{
+    m_devProxy->setFilterRegExp(QRegExp(BuildFilterPattern(text), Qt::CaseInsensitive));
+    ApplyStateFilter();
+    UpdateDeviceCount();
+}
+
+void DevManagerForm::UpdateDeviceCount()
+{
+    m_lblSelTotal->setText(tr("K0446_TotalSelection")
+                               .arg(m_devProxy ? m_devProxy->rowCount() : 0)
+                               .arg(m_devModel->GetRowCount()));
+}
+
+void DevManagerForm::OnsigItemCheckStateChange(QAbstractItemView* table, QModelIndex)
+{
+    auto* model = table == m_TblSearch ? static_cast<VMSDataModel*>(m_srhModel) : m_devModel;
+    const int checked = model->GetDetailCheckedCount();
+    ZODUD::TableHeaderView* header = table == m_TblSearch ? m_srhHeader : m_devHeader;
+    header->setChecked(ZODUD::TableHeaderView::StateFor(checked, model->GetRowCount()));
+    emit rowSelectionChanged(qobject_cast<QTableView*>(table), checked);
+}
+
+void DevManagerForm::DevHeaderCheckChange(bool checkstate)
+{
+    m_devModel->SetAllItemCheckState(checkstate);
+    emit rowSelectionChanged(m_TblDevTable, m_devModel->GetDetailCheckedCount());
+}
+
+void DevManagerForm::SrhHeaderCheckChange(bool checkstate)
+{
+    m_srhModel->SetAllItemCheckState(checkstate);
+    emit rowSelectionChanged(m_TblSearch, m_srhModel->GetDetailCheckedCount());
+}
+
+void DevManagerForm::OnTableViewRowChecked(QTableView* t, int rowcount)
+{
+    if (t == m_TblSearch) {
+        m_BtnAddTo->setEnabled(rowcount > 0);
+        return;
+    }
+    if (t != m_TblDevTable)
+        return;
+    const QList<int> checked = CheckedRows(false);
+    IVMSDataDEV* single = checked.size() == 1 ? RowDevice(checked.first()) : nullptr;
+    m_BtnQR->setEnabled(single && single->GetProtocal() != QLatin1String("onvif") && !IsSuiteServer(single));
+    bool upgradable = rowcount != 0;
+    for (int row : checked)
+        upgradable = upgradable && IsUpgradableDevice(RowDevice(row));
+    m_btnUpgrade->setEnabled(upgradable);
+    for (QPushButton* button : {static_cast<QPushButton*>(m_BtnDel), static_cast<QPushButton*>(m_btnExport),
+                                static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
+                                static_cast<QPushButton*>(m_btnStatus)})
+        button->setEnabled(rowcount != 0);
+}
+
+void DevManagerForm::OnManualStateCtrl(QTableView* table, int)
+{
+    if (table != m_TblDevTable)
+        return;
+    bool any = false;
+    for (int row : CheckedRows(false))
+        any = any || !IsSuiteServer(RowDevice(row));
+    m_BtnDisc->setEnabled(any);
+    m_BtnRecn->setEnabled(any);
+}
+
+void DevManagerForm::OnDeviceUpgrading2()
+{
+    m_devModel->RefreshColume(DeviceDataModel::ColUpgrade);
+}
+
+void DevManagerForm::OnGroupChanged(int) {}
+
+void DevManagerForm::OnPreviewGroupTreeInit() {}
+
+void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
+{
+    if (id == 0 || !dev)
+        return;
+    for (int i = 0; i < m_srhModel->GetRowCount(); ++i) {
+        IVMSDataDEVSrh* found = SearchRow(i);
+        if (found && found->GetDeviceID() == id) {
+            found->SetSrhUsr(dev->GetUser());
+            found->SetSrhPwd(dev->GetPwd());
+        }
+    }
+    if (!GetServer())
+        return;
+    auto* row = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(id));
+    if (!row || row->IsOnline() != 0)
+        return;
+    RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(row->Clone()));
+    clone->SetUser(dev->GetUser());
+    clone->SetPwd(dev->GetPwd());
+    JXCUpdateDev(GetServer(), clone.get());
+}
+
+void DevManagerForm::OnCollapseSearch()
+{
+    m_frmSearch->setVisible(!m_expanded);
+    m_btnCollapse->setIcon(QIcon(DAVIrovude::GetStyleFolder() +
+                                 (m_expanded ? QStringLiteral("image/icons/dev/table/search_collapse.png")
+                                             : QStringLiteral("image/icons/dev/table/search_normal.png"))));
+    m_expanded = !m_expanded;
+}
+
+void DevManagerForm::PlaceCollapseButton()
+{
+    if (m_btnCollapse)
+        m_btnCollapse->move(width() / 2 - m_btnCollapse->width() / 2,
+                            height() - m_btnCollapse->height() - kCollapseBottom);
+}
+
+bool DevManagerForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        PlaceCollapseButton();
+    return QWidget::event(event);
+}
+
+bool DevManagerForm::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}
+
+// ---- Device CGI address ----------------------------------------------------------------------------------
+
+void DevManagerForm::GetDeviceCgiUrl(int deviceId, CJXString& url)
+{
+    url.Empty();
+    JXCServer* server = GetServer();
+    if (!server || deviceId <= 0)
+        return;
+    RefPtr<IVMSData> record(JXCGetVMSObject(server, VMS_OBJ_DEV, static_cast<uint32_t>(deviceId)));
+    auto* device = dynamic_cast<IVMSDataDEV*>(record.get());
+    if (!device)
+        return;
+    if (device->IsCloudTunnel()) {
+        // The manager answers under its own lock; nothing here touches a widget.
+        if (m_devManager)
+            url = m_devManager->GetLocalCgiUrl(device->GetID());
+        return;
+    }
+    if (device->GetCgiUrl().isEmpty())
+        return;
+    CJXUrl cgi(device->GetCgiUrl());
+    if (*cgi.GetUser() == '\0')
+        cgi.SetUser(device->GetUser().toUtf8().constData(), device->GetPwd().toUtf8().constData());
+    url = cgi.GetURLFull();
+}
+
+// ---- Actions -------------------------------------------------------------------------------------------
+
+IVMSDataDEV* DevManagerForm::RowDevice(int row) const
+{
+    return dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowData(row));
+}
+
+QList<int> DevManagerForm::CheckedRows(bool skipFiltered) const
+{
+    QList<int> rows;
+    const bool filtered = skipFiltered && !m_edtDevFilter->text().trimmed().isEmpty();
+    for (int row = 0; row < m_devModel->GetRowCount(); ++row) {
+        if (!m_devModel->IsRowChecked(row) || !RowDevice(row))
+            continue;
+        if (filtered && !m_devProxy->mapFromSource(m_devModel->index(row, 0)).isValid())
+            continue;
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool DevManagerForm::HasDeviceRight(const IVMSDataDEV* device, int right) const
+{
+    __AolAct target;
+    target.flag = true;
+    target.id = static_cast<int>(device->GetID());
+    return VerifyUserPermission(right, target);
+}
+
+void DevManagerForm::ShowNoRight()
+{
+    ZODUD::MultiMessageBox::Notify(tr("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
+}
+
+void DevManagerForm::ShowDeviceError(uint32_t code)
+{
+    ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(code), 1);
+}
+
+bool DevManagerForm::ConfirmDelete()
+{
+    return ZODUD::MessageBox::Warning(this, tr("K0008_Delete"), tr("K0086_ConfirmDelDevice"),
+                                      QMessageBox::Yes | QMessageBox::No) == kMessageYes;
+}
+
+bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int action)
+{
+    if (table != m_TblDevTable || action > 5)
+        return true;
+    const QModelIndex source = m_devProxy->mapToSource(index);
+    IVMSDataDEV* device = RowDevice(source.row());
+    if (!device)
+        return false;
+    return HasDeviceRight(device, action == 2 ? kRightRemoteConfig : kRightDevice);
+}
+
+void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex index, int action)
+{
+    auto* view = qobject_cast<QTableView*>(table);
+    if (!CheckDevAuthority(view, index, action)) {
+        ShowNoRight();
+        return;
+    }
+    if (view == m_TblSearch) {
+        const int row = m_srhProxy->mapToSource(index).row();
+        if (action == 0)
+            OnRowPreview(view, row);
+        else if (action == 1)
+            OnRowSearchIP(row);
+        else if (action == 2)
+            OnRowSearchWeb(row);
+        return;
+    }
+    if (view != m_TblDevTable)
+        return;
+    const int row = m_devProxy->mapToSource(index).row();
+    switch (action) {
+    case 0:
+        OnRowPreview(view, row);
+        break;
+    case 1:
+        OnRowEdit(row);
+        break;
+    case 2:
+        OnRowConfig(row);
+        break;
+    case 3:
+        OnRowUpgrade(row);
+        break;
+    case 4:
+        OnRowDelete(row);
+        break;
+    case 5:
+        OnRowMoreAction(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
+{
+    if (table == m_TblSearch) {
+        IVMSDataDEVSrh* found = SearchRow(curRow);
+        if (!found || !SearchRowAllowed(found))
+            return;
+        if (!found->IsActivated())
+            return static_cast<void>(OfferActivation(found));
+        if (m_preview->SetPreviewData(found, false, false) == 0)
+            m_preview->exec(ZODUD::ShowModalWindow);
+        return;
+    }
+    IVMSDataDEV* device = RowDevice(curRow);
+    if (!device)
+        return;
+    if (!HasDeviceRight(device))
+        return ShowNoRight();
+    if (device->GetManaulDisc())
+        return ShowDeviceError(kErrDisconnected);
+    if (device->IsOnline() == 0) {
+        if (device->GetLoginErrorCode() == kLoginNotActivated)
+            return static_cast<void>(OfferActivation(device->GetID()));
+        return ShowDeviceError(kErrOffline);
+    }
+    if (IsSuiteServer(device) || device->GetType() == VMS_DEV_DECODER)
+        return ShowDeviceError(kErrNotSupported);
+    if (m_preview->SetPreviewData(device, false, false) == 0)
+        m_preview->exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowEdit(int row)
+{
+    IVMSDataDEV* device = RowDevice(row);
+    if (!device)
+        return;
+    if (device->GetCloud() != 0 && device->GetCloud() < 20000)
+        return ShowDeviceError(kErrNotSupported);
+    AddDeviceDialog dialog(this, device->GetAddressMode() == 5 ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT,
+                           device, 0);
+    dialog.exec();
+}
+
+void DevManagerForm::OnRowConfig(int row)
+{
+    IVMSDataDEV* device = RowDevice(row);
+    if (!device)
+        return;
+    if (device->GetManaulDisc())
+        return ShowDeviceError(kErrDisconnected);
+    if (device->IsOnline() == 0 || device->IsOnline() == 2)
+        return ShowDeviceError(kErrOffline);
+    if (device->GetType() == VMS_DEV_DECODER)
+        return ShowDeviceError(kErrNotSupported);
+    if (device->GetType() <= VMS_DEV_IPS || device->GetType() == VMS_DEV_RECORD_SERVER)
+        RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()));
+}
+
+void DevManagerForm::OnRowUpgrade(int row)
+{
+    IVMSDataDEV* device = RowDevice(row);
+    if (!device)
+        return;
+    if (device->GetManaulDisc())
+        return ShowDeviceError(kErrDisconnected);
+    if (device->IsOnline() == 0)
+        return ShowDeviceError(kErrOffline);
+    if (device->IsFromShare())
+        return ShowDeviceError(kErrShared);
+    if (device->IsIOTDev())
+        return ShowDeviceError(kErrIot);
+    if (!IsUpgradableDevice(device))
+        return ShowDeviceError(kErrNotSupported);
+    if (m_updater->IsUpgrading(device))
+        return ShowDeviceError(kErrUpgrading);
+    m_upgradeDialog->SetDevice(device);
+    m_upgradeDialog->exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowDelete(int curRow)
+{
+    IVMSDataDEV* device = RowDevice(curRow);
+    if (!device || !ConfirmDelete() || !GetServer())
+        return;
+    JXCDeleteDev(GetServer(), device->GetID());
+}
+
+void DevManagerForm::OnRowRefresh(int) {}
+
+void DevManagerForm::OnRowMoreAction(int row)
+{
+    m_rowMenu->setProperty("RowIndex", row);
+    m_rowMenu->popup(QCursor::pos());
+}
+
+void DevManagerForm::OnRowModifyIP()
+{
+    IVMSDataDEV* device = RowDevice(m_rowMenu->property("RowIndex").toInt());
+    if (!device)
+        return;
+    if (device->GetManaulDisc())
+        return ShowDeviceError(kErrDisconnected);
+    if (device->IsOnline() == 0) {
+        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), tr("K1005_DevOffline"), 1);
+        return;
+    }
+    if (!IsPrivateLocalDevice(device))
+        return ShowDeviceError(kErrNotSupported);
+    if (device->IsIOTDev())
+        return ShowDeviceError(kErrIot);
+    ModifyIPForm form(this);
+    form.SetDevice(device);
+    form.exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowWebBrowser()
+{
+    IVMSDataDEV* device = RowDevice(m_rowMenu->property("RowIndex").toInt());
+    if (!device)
+        return;
+    if (!HasDeviceRight(device))
+        return ShowNoRight();
+    OpenDeviceWebPage(device);
+}
+
+void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
+{
+    if (!device)
+        return;
+    if (IsSuiteServer(device))
+        return ShowDeviceError(kErrNotSupported);
+    if (device->IsIOTDev())
+        return ShowDeviceError(kErrIot);
+    if (device->IsOnline() == 0)
+        return ShowDeviceError(kErrOffline);
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(device->GetAddress());
+    if (device->IsCloudTunnel()) {
+        if (device->GetUser().isEmpty() || device->GetPwd().isEmpty())
+            return ShowDeviceError(kErrNotSupported);
+        if (device->IsFromShare() && device->GetShareState() == 0)
+            return ShowDeviceError(kErrShared);
+        const QString web = ZODUD::Customization().GetCloudWebAddr();
+        if (web.isEmpty())
+            return ShowDeviceError(kErrNotSupported);
+        // The cloud page's automatic log-in would carry the credentials in its query: the operator logs in
+        // on the page instead.
+        address = QUrl(web);
+    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolTovi) {
+        // The device's automatic log-in page takes a recoverable password in its address: open the plain
+        // page.
+        const QUrl cgi(DevicesStatusServices::CgiUrl(device));
+        if (!cgi.scheme().isEmpty())
+            address.setScheme(cgi.scheme());
+        if (cgi.port() > 0)
+            address.setPort(cgi.port());
+    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolOnvif) {
+        address.setPort(device->GetIPPort());
+    }
+    OpenBrowser(address);
+}
+
+void DevManagerForm::OpenBrowser(QUrl address)
+{
+    address.setUserInfo(QString());
+    QDesktopServices::openUrl(address);
+}
+
+void DevManagerForm::OnRowDevStatus()
+{
+    IVMSDataDEV* device = RowDevice(m_rowMenu->property("RowIndex").toInt());
+    if (!device)
+        return;
+    if (device->GetManaulDisc())
+        return ShowDeviceError(kErrDisconnected);
+    if (device->IsOnline() == 0)
+        return ShowDeviceError(kErrOffline);
+    if (device->IsFromShare())
+        return ShowDeviceError(kErrShared);
+    if (!HasDeviceRight(device))
+        return ShowNoRight();
+    if (m_detail->SetDevice(device) != 0)
+        return;
+    m_detail->Refresh();
+    m_detail->exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowQRCode()
+{
+    ShowQRDialog(RowDevice(m_rowMenu->property("RowIndex").toInt()));
+}
+
+void DevManagerForm::ShowQRDialog(const IVMSDataDEV* device)
+{
+    if (!device)
+        return;
+    const QString text = device->GetCloudID().isEmpty() ? device->GetGUID() : device->GetCloudID();
+    QRDialog dialog(this);
+    dialog.SetQRString(text);
+    dialog.SetTitle(tr("K10349_QRCode") + QLatin1Char('-') + text);
+    dialog.exec(ZODUD::ShowModalWindow);
+}
+
+IVMSDataDEVSrh* DevManagerForm::SearchRow(int row) const
+{
+    return dynamic_cast<IVMSDataDEVSrh*>(m_srhModel->GetRowData(row));
+}
+
+bool DevManagerForm::SearchRowAllowed(const IVMSDataDEVSrh* found)
+{
+    // A found device already in the list is the operator's only with the right for that device.
+    if (found->GetDeviceID() == 0)
+        return true;
+    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(found->GetDeviceID()));
+    if (device && HasDeviceRight(device))
+        return true;
+    ShowNoRight();
+    return false;
+}
+
+void DevManagerForm::OnRowSearchIP(int row)
+{
+    IVMSDataDEVSrh* found = SearchRow(row);
+    if (!found)
+        return;
+    if (found->GetProtocol() != DeviceLanSearch::kProtocolTovi)
+        return ShowDeviceError(kErrNotSupported);
+    if (!SearchRowAllowed(found))
+        return;
+    ModifyIPForm form(this);
+    connect(&form, &ModifyIPForm::SigUpdateSearchModel, this, &DevManagerForm::OnUpdateSrhModel);
+    form.SetSearchDevice(found);
+    form.exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::OnRowSearchWeb(int row)
+{
+    IVMSDataDEVSrh* found = SearchRow(row);
+    if (!found || !SearchRowAllowed(found))
+        return;
+    if (found->GetDeviceID() != 0 && GetServer()) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        if (JXCGetDev(GetServer(), found->GetDeviceID(), device.get()) == 0)
+            return OpenDeviceWebPage(device.get());
+    }
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(found->GetIP(0));
+    if (found->GetProtocol() == DeviceLanSearch::kProtocolTovi && found->GetHttpPort() != 0)
+        address.setPort(found->GetHttpPort());
+    else if (found->GetProtocol() == DeviceLanSearch::kProtocolOnvif && found->GetOnvifPort() != 0)
+        address.setPort(found->GetOnvifPort());
+    OpenBrowser(address);
+}
+
+void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh)
+{
+    if (!oldsrh || !newsrh)
+        return;
+    m_srhModel->OnUpdate(oldsrh, newsrh, false);
+    m_srhProxy->invalidate();
+    UpdateSearchCount();
+}
+
+int DevManagerForm::OfferActivation(uint32_t deviceId)
+{
+    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
+    if (!device)
+        return kErrNoDevice;
+    if (!HasDeviceRight(device)) {
+        ShowNoRight();
+        return kErrNoRight;
+    }
+    m_activationOffered.insert(deviceId);
+    QString password;
+    const int result = RunActivation(device, password);
+    if (result != 0)
+        return result;
+    // The device now takes the administrator with the new password: store it and log in again.
+    if (JXCServer* server = GetServer()) {
+        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
+        clone->SetUser(CDlgActive::kAccount);
+        clone->SetPwd(password);
+        clone->SetReLogin(true);
+        JXCUpdateDev(server, clone.get());
+    }
+    return 0;
+}
+
+int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
+{
+    if (!found)
+        return kErrNoDevice;
+    int result = 0;
+    QString password;
+    if (found->GetDeviceID() != 0) {
+        result = OfferActivation(found->GetDeviceID());
+    } else {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        found->GetData(device.get());
+        result = RunActivation(device.get(), password);
+        if (result == 0) {
+            // Adding the device from this row then logs in with the password just set.
+            found->SetSrhUsr(CDlgActive::kAccount);
+            found->SetSrhPwd(password);
+        }
+    }
+    if (result == 0) {
+        found->SetActivated(true);
+        m_srhModel->OnUpdate(found, found, false);
+    }
+    return result;
+}
+
+int DevManagerForm::RunActivation(const IVMSDataDEV* device, QString& password)
+{
+    CDlgActive dialog(this);
+    if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
+        return kDeclined;
+    password = dialog.GetPassword();
+    const int result = CDlgActive::ActivateDevice(DevicesStatusServices::CgiUrl(device), password);
+    if (result != 0)
+        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(static_cast<uint32_t>(result)), 1);
+    return result;
+}
+
+void DevManagerForm::OnSearchFiltering(QString text)
+{
+    m_srhProxy->setFilterRegExp(QRegExp(BuildFilterPattern(text), Qt::CaseInsensitive));
+    UpdateSearchCount();
+}
+
+void DevManagerForm::OnTry2AddDevice(IVMSList*) {}
+
+void DevManagerForm::OnSearchFinished()
+{
+    m_searchTimer->stop();
+    m_lanSearch->OnSearchFinished();
+}
+
+void DevManagerForm::OnAddDevice()
+{
+    AddDeviceDialog dialog(this, ADD_MODE_IP, nullptr, 0);
+    dialog.exec();
+}
+
+void DevManagerForm::OnSearchDevice()
+{
+    m_srhHeader->setChecked(0);
+    QStringList protocols;
+    if (m_chkprotovi->isChecked())
+        protocols << DeviceLanSearch::kProtocolTovi;
+    if (m_chkpronvif->isChecked())
+        protocols << DeviceLanSearch::kProtocolOnvif;
+    if (!protocols.isEmpty())
+        m_edtSearchFilter->clear();
+    m_lanSearch->Start(protocols);
+    UpdateSearchCount();
+}
+
+void DevManagerForm::OnRefreshSearch() {}
+
+void DevManagerForm::OnSearchAdd()
+{
+    RefPtr<IVMSArray> chosen(IVMSArray::CreateObject());
+    for (int row = 0; row < m_srhModel->GetRowCount(); ++row) {
+        auto* found = dynamic_cast<IVMSDataDEVSrh*>(m_srhModel->GetRowData(row));
+        if (!found || !m_srhModel->IsRowChecked(row))
+            continue;
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        found->GetData(device.get());
+        chosen->Add(device.get());
+    }
+    AddDeviceDialog dialog(this, ADD_MODE_SEARCH, chosen.get(), 0);
+    dialog.exec();
+}
+
+void DevManagerForm::OnShowQR()
+{
+    const QList<int> rows = CheckedRows(false);
+    if (rows.isEmpty())
+        return;
+    if (!HasDeviceRight(RowDevice(rows.first())))
+        return ShowNoRight();
+    ShowQRDialog(RowDevice(rows.first()));
+}
+
+void DevManagerForm::OnUpgrade()
+{
+    QList<IVMSDataDEV*> devices;
+    for (int row : CheckedRows(false)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (!HasDeviceRight(device))
+            return ShowNoRight();
+        if (device->IsFromShare())
+            return ShowDeviceError(kErrShared);
+        if (device->IsIOTDev())
+            return ShowDeviceError(kErrIot);
+        if (m_updater->IsUpgrading(device))
+            return ShowDeviceError(kErrUpgrading);
+        devices.append(device);
+    }
+    if (devices.isEmpty())
+        return;
+    m_upgradeDialog->SetDevices(devices);
+    m_upgradeDialog->exec(ZODUD::ShowModalWindow);
+}
+
+void DevManagerForm::closeEvent(QCloseEvent* event)
+{
+    // Ends an open remote configuration (its dialog, the library's device and the widget).
+    RemoteConfigurationDialog::DestroyAll();
+    ZODUD::VMSPermWidget::closeEvent(event);
+}
+
+void DevManagerForm::OnStatus()
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    for (int row : CheckedRows(false)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (!HasDeviceRight(device))
+            return ShowNoRight();
+        devices->Add(device);
+    }
+    if (devices->GetCount() == 0)
+        return;
+    DevicesStatusDlg dialog(this);
+    dialog.SetDevices(devices.get());
+    dialog.exec(ZODUD::ShowModalApp);
+}
+
+void DevManagerForm::OnDelDevice()
+{
+    if (!ConfirmDelete() || !GetServer())
+        return;
+    std::vector<uint32_t> ids;
+    for (int row : CheckedRows(true)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (!HasDeviceRight(device))
+            return ShowNoRight();
+        ids.push_back(device->GetID());
+    }
+    if (!ids.empty())
+        JXCBatchDeleteDev(GetServer(), ids);
+}
+
+void DevManagerForm::OnRefreshDevice()
+{
+    JXCServer* server = GetServer();
+    if (!server)
+        return;
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCBatchGetDev(server, all.get());
+    std::vector<RefPtr<IVMSDataDEV>> relogin;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(all->At(i));
+        if (!device)
+            continue;
+        // Only devices the operator manages are asked to log in again.
+        if (!HasDeviceRight(device))
+            continue;
+        const int row = m_devModel->FindDataByID(device->GetID());
+        IVMSDataDEV* shown = row >= 0 ? RowDevice(row) : nullptr;
+        if (shown && (shown->IsOnline() == 0 || shown->IsOnline() == 2))
+            relogin.push_back(RefPtr<IVMSDataDEV>::Share(device));
+    }
+    m_BtnRfresh->setEnabled(false);
+    ZODUD::BusyLoading::animate(this);
+    for (const RefPtr<IVMSDataDEV>& device : relogin) {
+        device->SetReLogin(true);
+        JXCUpdateDev(server, device.get());
+    }
+    JXCSyncronizeData(server, kCategoryDevices, false);
+}
+
+void DevManagerForm::OnDeviceDisconnect()
+{
+    UpdateCheckedDevices([](IVMSDataDEV* device) { device->SetManualDisc(true); });
+}
+
+void DevManagerForm::OnDeviceReconnect()
+{
+    UpdateCheckedDevices([](IVMSDataDEV* device) {
+        if (device->IsOnline() == 0 || device->IsOnline() == 2)
+            device->SetReLogin(true);
+        device->SetManualDisc(false);
+    });
+}
+
+void DevManagerForm::UpdateCheckedDevices(const std::function<void(IVMSDataDEV*)>& change)
+{
+    // Nothing is written unless the operator holds the right for every checked device.
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int row : CheckedRows(false)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (IsSuiteServer(device))
+            continue;
+        if (!HasDeviceRight(device))
+            return ShowNoRight();
+        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
+        change(clone.get());
+        list->Add(clone.get());
+    }
+    if (list->GetCount() > 0 && GetServer())
+        JXCUpdateData(GetServer(), kCategoryDevices, list.get());
+}
+
+void DevManagerForm::OnArming()
+{
+    if (m_devModel)
+        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnArming),
+                                                    nullptr, "OnArming");
+}
+
+void DevManagerForm::OnDisarm()
+{
+    if (m_devModel)
+        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnDisarm),
+                                                    nullptr, "OnDisarm");
+}
+
+int DevManagerForm::OnArming(void*)
+{
+    return RunAlarmTask(true);
+}
+
+int DevManagerForm::OnDisarm(void*)
+{
+    return RunAlarmTask(false);
+}
+
+int DevManagerForm::RunAlarmTask(bool arm)
+{
+    // Rows are read while the spinner blocks the page; the CGI calls touch no widget.
+    struct Target
+    {
+        uint32_t id;
+        QString name;
+        int type;
+        uint64_t ability;
+        bool allowed;
+    };
+    QList<Target> targets;
+    for (int row : CheckedRows(false)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (device->IsOnline() == 0 ||
+            (device->GetType() != VMS_DEV_IPC && device->GetType() != VMS_DEV_NVR) ||
+            !(device->GetAblity() & kAbilityArm))
+            continue;
+        targets.append({device->GetID(), device->GetName(), device->GetType(), device->GetAblity(),
+                        HasDeviceRight(device)});
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray begin = now.toString(QLatin1String(kTimeFormat)).toUtf8();
+    const QByteArray end = now.addSecs(kArmSeconds).toString(QLatin1String(kTimeFormat)).toUtf8();
+    int failed = 0;
+    int succeeded = 0;
+    for (const Target& target : targets) {
+        bool ok = false;
+        if (target.allowed) {
+            CJXString url;
+            GetDeviceCgiUrl(static_cast<int>(target.id), url);
+            JXCGIHANDLE handle = nullptr;
+            if (!url.IsEmpty() && JXCGIConfigCreate(&handle, url.GetBuffer()) == 0 && handle) {
+                if (target.type == VMS_DEV_IPC) {
+                    ok = JXCGISetAlmDisarm(handle, arm ? kModeArm : kModeDisarm, nullptr, begin.constData(),
+                                           end.constData()) == 0;
+                } else {
+                    CJXString channels;
+                    const int mode =
+                        arm ? kModeArm
+                            : ((target.ability & kAbilityDisarmRecorder) ? kModeDisarmRecorder : kModeDisarm);
+                    ok = JXCGIGetAlmDisarmNumber(handle, channels) == 0 &&
+                         JXCGISetAlmDisarm(handle, mode, channels.GetBuffer(), begin.constData(),
+                                           end.constData()) == 0;
+                }
+                JXCGIConfigDelete(handle);
+            }
+        }
+        if (ok) {
+            ++succeeded;
+        } else {
+            ++failed;
+            emit SignalReportError(1, tr("K4505_Fail"),
+                                   (arm ? tr("K10370_ArmFail") : tr("K10371_DisarmFail")).arg(target.name));
+        }
+    }
+    if (succeeded > 0 && failed == 0)
+        emit SignalReportError(2, tr("K4503_Success"),
+                               arm ? tr("K10368_ArmSuccess") : tr("K10369_DisarmSuccess"));
+    return failed;
+}
+
+void DevManagerForm::OnReportError(int ret, QString info, QString message)
+{
+    if (ret == 1)
+        ZODUD::MultiMessageBox::Notify(info, message, 1);
+    else if (ret == 2)
+        ZODUD::NotifierManager::instance().notify(info, message, 0, QStringLiteral("#"));
+}
+
+// ---- Export and import -----------------------------------------------------------------------------------
+
+QString DevManagerForm::ChooseFile(bool save)
+{
+    if (m_fileChooser)
+        return m_fileChooser(save);
+    if (save)
+        return QFileDialog::getSaveFileName(nullptr, tr("K3723_Export"),
+                                            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                            QStringLiteral("Configuration Files(*.cfg)"));
+    return QFileDialog::getOpenFileName(this, tr("K0431_Selmport"), QString(), tr("Files (*.xml *.cfg)"));
+}
+
+void DevManagerForm::OnExport()
+{
+    const int result = ExportToFile(QString());
+    Q_UNUSED(result);
+}
+
+int DevManagerForm::ExportToFile(const QString& path)
+{
+    std::vector<uint32_t> ids;
+    bool server = false;
+    bool cloud = false;
+    for (int row : CheckedRows(true)) {
+        IVMSDataDEV* device = RowDevice(row);
+        if (IsSuiteServer(device)) {
+            server = true;
+            continue;
+        }
+        if (device->GetCloud() >= 1 && device->GetCloud() < 20000) {
+            cloud = true;
+            continue;
+        }
+        if (!HasDeviceRight(device)) {
+            ShowNoRight();
+            return -1;
+        }
+        ids.push_back(device->GetID());
+    }
+    if (server)
+        ZODUD::MultiMessageBox::Notify(tr("K4604_LbWarning"), tr("K9143_Sever"), 1);
+    if (cloud)
+        ZODUD::MultiMessageBox::Notify(tr("K4604_LbWarning"), tr("K9144_CloudDevice"), 1);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    if (!ids.empty() && GetServer())
+        JXCGetVMSObjectBatch(GetServer(), VMS_OBJ_DEV, ids, list.get());
+    if (list->GetCount() == 0) {
+        ZODUD::MessageBox::Warning(this, tr("K2356_Fail"), tr("K9145_DeviceExportFailed"));
+        return -1;
+    }
+    const QString target = path.isEmpty() ? ChooseFile(true) : path;
+    if (target.isEmpty())
+        return -1;
+    if (DeviceListFile::WriteListFile(target, DeviceListFile::BuildJsonList(list.get())) != 0) {
+        ZODUD::MessageBox::Warning(this, tr("K2356_Fail"), tr("K9145_DeviceExportFailed"));
+        return -1;
+    }
+    // The operator is told the file holds the devices' passwords.
+    ZODUD::MessageBox::Information(this, tr("K2354_Success"),
+                                   tr("K9142_DeviceExportSuccess") + QStringLiteral("\n") +
+                                       tr("The exported file contains device passwords; keep it private."));
+    return 0;
+}
+
+bool DevManagerForm::ReadImportFile(const QString& path)
+{
+    m_importRecords.clear();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    bool read = false;
+    if (suffix == QLatin1String("xml"))
+        read = DeviceListFile::ImportXmlList(path, m_importRecords);
+    else if (suffix == QLatin1String("cfg"))
+        read = DeviceListFile::ImportJsonList(path, m_importRecords);
+    return read && !m_importRecords.isEmpty();
+}
+
+void DevManagerForm::OnImport()
+{
+    const QString path = ChooseFile(false);
+    if (path.isEmpty())
+        return;
+    if (!ReadImportFile(path)) {
+        // Nothing read is not a finished import.
+        m_importRecords.clear();
+        ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K9145_DeviceExportFailed"), 1);
+        return;
+    }
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate<DevManagerForm>(
+        this, this, &DevManagerForm::CreateImportedDevices, nullptr, "CreateImportedDevices");
+    if (!busy)
+        return;
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this](int stored) {
+        if (stored > 0)
+            ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K8591_ImportOver"), 0);
+        else
+            ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K2356_Fail"), 1);
+    });
+}
+
+int DevManagerForm::CreateImportedDevices(void*)
+{
+    JXCServer* server = GetServer();
+    if (!server)
+        return -1;
+    RefPtr<IVMSList> configs(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD_CONFIG, configs.get());
+    int stored = 0;
+    int refused = 0;
+    while (!m_importRecords.isEmpty()) {
+        RefPtr<IVMSList> batch(DeviceListFile::MakeDevices(m_importRecords, configs.get()));
+        const int count = qMin<int>(m_importRecords.size(), DeviceListFile::kBatchSize);
+        if (JXCCreateData(server, kCategoryDevices, batch.get()) == 0)
+            stored += batch->GetCount();
+        else
+            ++refused;
+        m_importRecords.erase(m_importRecords.begin(), m_importRecords.begin() + count);
+    }
+    return refused > 0 && stored == 0 ? -1 : stored;
+}

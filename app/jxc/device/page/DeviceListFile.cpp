@@ -1,0 +1,277 @@
+#include "device/page/DeviceListFile.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSCloudConfig.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cstring>
+#include <vector>
+
+namespace DeviceListFile
+{
+namespace
+{
+constexpr int kKeyBytes = 32;
+constexpr int kSourceJson = 1;
+constexpr int kSourceXml = 0;
+constexpr int kAddressModeCloudXml = 5;
+constexpr uint32_t kCloudMarker = 20000;
+constexpr uint32_t kCloudMarkerFree = 30000;
+constexpr int kCloudConfigUm = 1;
+constexpr int kCloudConfigId = 2;
+// The built-in account name that marks devices shared without a key.
+constexpr char kSharedAccountMarker[] = "prlxddku";
+const QString kOnvif = QStringLiteral("onvif");
+
+std::vector<unsigned char> KeyOf(const QString& source)
+{
+    std::vector<unsigned char> key(kKeyBytes, 0);
+    const QByteArray text = source.toUtf8();
+    DAVIrovude::GetAESCode(key.data(), text.constData(), text.size());
+    return key;
+}
+
+QJsonArray Pair(const QString& first, const QString& secret)
+{
+    return QJsonArray{first, secret.isEmpty() ? QString() : Protect(first, secret)};
+}
+
+// An array that does not hold exactly two texts leaves both values empty.
+void ReadPair(const QJsonObject& item, const QString& key, QString& first, QString& secret)
+{
+    const QJsonArray pair = item.value(key).toArray();
+    if (pair.size() != 2)
+        return;
+    first = pair.at(0).toString();
+    const QString protectedText = pair.at(1).toString();
+    secret = protectedText.isEmpty() ? QString() : Open(first, protectedText);
+}
+
+void SetHostPort(QString& url, const QString& host, int port)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid())
+        return;
+    parsed.setHost(host);
+    parsed.setPort(port);
+    url = parsed.toString();
+}
+} // namespace
+
+QString Protect(const QString& keySource, const QString& clear)
+{
+    const std::vector<unsigned char> key = KeyOf(keySource);
+    return DAVIrovude::EncryptWithKey(clear.toUtf8(), key.data());
+}
+
+QString Open(const QString& keySource, const QString& protectedText)
+{
+    const std::vector<unsigned char> key = KeyOf(keySource);
+    QByteArray clear;
+    if (DAVIrovude::DecryptWithKey(protectedText, key.data(), clear) != 0)
+        return QString();
+    return QString::fromUtf8(clear);
+}
+
+QByteArray BuildJsonList(IVMSList* devices)
+{
+    QJsonArray table;
+    for (int i = 0; devices && i < devices->GetCount(); ++i) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
+        if (!device || device->GetType() == VMS_DEV_RECORD_SERVER || device->GetType() == VMS_DEV_EVENT_SERVER)
+            continue;
+        QJsonObject item;
+        item.insert(QStringLiteral("type"), device->GetType());
+        item.insert(QStringLiteral("name"), device->GetName());
+        item.insert(QStringLiteral("address"), device->GetAddress());
+        item.insert(QStringLiteral("cloudid"), device->GetCloudID());
+        item.insert(QStringLiteral("access_url"), device->GetAccessUrl());
+        item.insert(QStringLiteral("port"), device->GetIPPort());
+        item.insert(QStringLiteral("user"), Pair(device->GetUser(), device->GetPwd()));
+        item.insert(QStringLiteral("protocol"), device->GetProtocal());
+        item.insert(QStringLiteral("address_mode"), device->GetAddressMode());
+        item.insert(QStringLiteral("cloudlogintype"), device->GetCloudLoginType());
+        item.insert(QStringLiteral("verifiCodeValue"), device->GetVerifiCodeValue());
+        item.insert(QStringLiteral("account"), Pair(device->GetAccount(), device->GetAccountPwd()));
+        item.insert(QStringLiteral("accesskey"), Pair(device->GetGUID(), device->GetAccessKey()));
+        table.append(item);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("table"), table);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+int WriteListFile(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    // The list holds device passwords: only the owner may read it, from the first byte on.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return -1;
+    if (file.write(content) != content.size())
+        return -1;
+    return file.commit() ? 0 : -1;
+}
+
+bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject() ||
+        !document.object().value(QStringLiteral("table")).isArray())
+        return false;
+    for (const QJsonValue& value : document.object().value(QStringLiteral("table")).toArray()) {
+        const QJsonObject item = value.toObject();
+        const int type = item.value(QStringLiteral("type")).toInt();
+        if (type == VMS_DEV_RECORD_SERVER || type == VMS_DEV_EVENT_SERVER)
+            continue;
+        DeviceImportRecord record;
+        record.name = item.value(QStringLiteral("name")).toString();
+        record.address = item.value(QStringLiteral("address")).toString();
+        record.cloudId = item.value(QStringLiteral("cloudid")).toString();
+        record.accessUrl = item.value(QStringLiteral("access_url")).toString();
+        record.port = item.value(QStringLiteral("port")).toInt();
+        ReadPair(item, QStringLiteral("user"), record.user, record.password);
+        record.protocol = item.value(QStringLiteral("protocol")).toString() == kOnvif ? 1 : 0;
+        record.addressMode = item.value(QStringLiteral("address_mode")).toInt();
+        record.cloudLoginType = item.value(QStringLiteral("cloudlogintype")).toInt();
+        record.verifyCode = item.value(QStringLiteral("verifiCodeValue")).toString();
+        ReadPair(item, QStringLiteral("account"), record.account, record.accountPassword);
+        QString keySource;
+        ReadPair(item, QStringLiteral("accesskey"), keySource, record.accessKey);
+        record.source = kSourceJson;
+        records.append(record);
+    }
+    return true;
+}
+
+bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file)) {
+        file.close();
+        return false;
+    }
+    file.close();
+    for (QDomElement group = document.documentElement().firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        for (QDomElement dev = group.firstChildElement(QStringLiteral("DEV")); !dev.isNull();
+             dev = dev.nextSiblingElement(QStringLiteral("DEV"))) {
+            const int family = dev.attribute(QStringLiteral("devcFac")).toInt();
+            if ((family != 0 && family != 1 && family != 7) || !dev.attribute(QStringLiteral("hostv6")).isEmpty())
+                continue;
+            DeviceImportRecord record;
+            record.name = dev.attribute(QStringLiteral("name"));
+            record.cloudId = dev.attribute(QStringLiteral("cloudid"));
+            record.address = dev.attribute(QStringLiteral("host"));
+            record.user = dev.attribute(QStringLiteral("username"));
+            record.password = DAVIrovude::DecryptStringEx(dev.attribute(QStringLiteral("password")));
+            record.port = dev.attribute(QStringLiteral("port")).toInt();
+            record.protocol = family == 7 ? 1 : 0;
+            record.source = kSourceXml;
+            record.addressMode = dev.attribute(QStringLiteral("conmode")).toInt() != 0 ? kAddressModeCloudXml : 1;
+            records.append(record);
+        }
+    }
+    return true;
+}
+
+IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudConfigs)
+{
+    const VMSCloudConfig* umConfig = nullptr;
+    const VMSCloudConfig* idConfig = nullptr;
+    std::vector<const VMSCloudConfig*> configs;
+    for (int i = 0; cloudConfigs && i < cloudConfigs->GetCount(); ++i) {
+        auto* config = dynamic_cast<VMSCloudConfig*>(cloudConfigs->At(i));
+        if (!config)
+            continue;
+        configs.push_back(config);
+        if (config->GetType() == kCloudConfigUm)
+            umConfig = config;
+        else if (config->GetType() == kCloudConfigId)
+            idConfig = config;
+    }
+    IVMSList* batch = IVMSList::CreateObject();
+    for (int i = 0; i < records.size() && i < kBatchSize; ++i) {
+        const DeviceImportRecord& record = records.at(i);
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        QString name = record.name;
+        device->SetName(name.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        device->SetUser(record.user);
+        device->SetPwd(record.password);
+        device->SetVerifiCodeValue(record.verifyCode);
+        device->SetAccessUrl(record.accessUrl);
+        device->SetIsTls(record.accessUrl.contains(QLatin1String("tls=1")));
+        device->SetAddress(record.address);
+        device->SetIPPort(static_cast<uint16_t>(record.port));
+        device->SetGUID(DAVIrovude::GetGUID());
+        device->SetEnabled(true);
+        device->SetType(VMS_DEV_IPC);
+        device->SetProtocal(record.protocol == 1 ? kOnvif : QStringLiteral("tovi"));
+        device->SetAddressMode(record.addressMode);
+        device->SetCloudLoginType(record.cloudLoginType);
+        if (record.addressMode == 1 || record.cloudLoginType == IVMSDataDEV::kCloudLoginDirect) {
+            device->UpdateDeviceURL();
+        } else {
+            device->SetCloudID(record.cloudId);
+            device->SetCloud(kCloudMarker);
+            QString accessUrl = record.accessUrl;
+            const bool um = record.cloudId.startsWith(QLatin1String("um"));
+            if (um) {
+                device->SetConnMode(2);
+                if (umConfig)
+                    SetHostPort(accessUrl, umConfig->GetServer(), umConfig->GetPort());
+            } else {
+                device->SetConnMode(1);
+                if (idConfig) {
+                    SetHostPort(accessUrl, idConfig->GetServer(), idConfig->GetPort());
+                    device->SetAccount(idConfig->GetAccount());
+                    device->SetAccountPwd(idConfig->GetAccountPwd());
+                }
+                device->SetAccessKey(record.accessKey);
+                if (record.source == kSourceJson) {
+                    if (record.accessKey.isEmpty())
+                        device->SetCloud(kCloudMarkerFree);
+                    else
+                        device->SetBinded(1);
+                } else {
+                    device->SetCloud(record.user == QLatin1String(kSharedAccountMarker) ? kCloudMarkerFree
+                                                                                         : kCloudMarker);
+                }
+            }
+            device->SetAccessUrl(accessUrl);
+            if (configs.size() == 2) {
+                const VMSCloudConfig* chosen = um ? configs.at(0) : configs.at(1);
+                QString computed;
+                if (chosen->GetCloudidUrl(device.get(), computed, record.user))
+                    device->SetAccessUrl(computed);
+            }
+            device->SetType(VMS_DEV_CLOUD);
+            device->UpdateDeviceURL();
+        }
+        device->SetSynced(false);
+        device->SetGrouped(true);
+        batch->Add(device.get());
+    }
+    return batch;
+}
+} // namespace DeviceListFile

@@ -1,0 +1,117 @@
+#include "device/page/DevicePageRules.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataEVT.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace DevicePageRules
+{
+namespace
+{
+constexpr int kCloudLocked = 6;
+constexpr int kCloudPassword = 7;
+constexpr int kCloudVerifyCode = 2;
+constexpr int kSecondsPerMinute = 60;
+} // namespace
+
+QString BuildFilterPattern(const QString& text)
+{
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\t]+"));
+    QStringList words;
+    for (const QString& word : text.trimmed().split(spaces)) {
+        if (!word.isEmpty())
+            words.append(QStringLiteral(".*") + QRegularExpression::escape(word) + QStringLiteral(".*"));
+    }
+    return words.join(QLatin1Char('|'));
+}
+
+int StateFilterHides(int kind, const IVMSDataDEV* device)
+{
+    if (!device)
+        return -1;
+    const bool online = device->IsOnline() != 0;
+    switch (kind) {
+    case 0:
+        return 0;
+    case 1:
+        return online ? 0 : 1;
+    case 2:
+        return device->GetManaulDisc() || online ? 1 : 0;
+    case 3:
+        return !device->GetManaulDisc() || online ? 1 : 0;
+    default:
+        return -1;
+    }
+}
+
+QString StatusNoticeText(const IVMSDataEVT* status, const IVMSDataDEV* device)
+{
+    if (!status || !device)
+        return QString();
+    const int type = status->GetType();
+    const int code = status->GetCode();
+    const QString name = device->GetName();
+    const int tries = device->GetLogginFailedTryTimes();
+    const int minutes = device->GetLogginFailedInterval() / kSecondsPerMinute;
+    const bool offline = type == VMS_EVT_OFFLINE;
+    const bool cloud = type == VMS_EVT_CLOUD_LOGIN;
+    if ((offline && code == -32) || (cloud && code == kCloudLocked)) {
+        if (minutes <= 0)
+            return QObject::tr("K8623_TipDeviceLocked").arg(name);
+        return QObject::tr("K9440_SecurityAccess_lock").arg(name).arg(minutes);
+    }
+    if (offline && code == -30)
+        return QObject::tr("K8619_NotifyUsernameWrong").arg(name);
+    if ((offline && code == -29) || (cloud && code == kCloudPassword)) {
+        if (tries <= 0)
+            return QObject::tr("K8620_NotifyPasswordWrong").arg(name);
+        return QObject::tr("K9439_SecurityAccess_wrongusername").arg(name).arg(tries);
+    }
+    if (cloud && code == kCloudVerifyCode) {
+        if (tries <= 0)
+            return QStringLiteral("%1: %2").arg(name, QObject::tr("K9019_VerificationCodeIncorrectTip"));
+        return QObject::tr("K9441_CloudSecurityAccess_lock").arg(name).arg(tries);
+    }
+    return QString();
+}
+
+QString DeviceErrorText(uint32_t code)
+{
+    switch (code) {
+    case kErrOffline:
+        return QObject::tr("K1005_DevOffline");
+    case kErrNotSupported:
+        return QObject::tr("K1006_OprNotSupport");
+    case kErrUpgrading:
+        return QObject::tr("K1009_OprDeniedForUpgrading");
+    case kErrShared:
+        return QObject::tr("K8682_SharedDeviceNoSupport");
+    case kErrIot:
+        return QObject::tr("K8742_IOTDeviceNoSupport");
+    case kErrDisconnected:
+        return QObject::tr("K9835_Disconnect");
+    default:
+        return QStringLiteral("DeviceManager,error code = %1").arg(code);
+    }
+}
+
+bool IsSuiteServer(const IVMSDataDEV* device)
+{
+    return device &&
+           (device->GetType() == VMS_DEV_RECORD_SERVER || device->GetType() == VMS_DEV_EVENT_SERVER);
+}
+
+bool IsPrivateLocalDevice(const IVMSDataDEV* device)
+{
+    return device && !IsSuiteServer(device) && device->GetProtocal() != QLatin1String("onvif") &&
+           device->GetProtocal() != QLatin1String("rtsp") && device->GetCloud() == 0;
+}
+
+bool IsUpgradableDevice(const IVMSDataDEV* device)
+{
+    return IsPrivateLocalDevice(device) && !device->IsFromShare() && !device->IsIOTDev() && device->IsOnline() != 0;
+}
+} // namespace DevicePageRules

@@ -1,0 +1,140 @@
+#include "device/tools/CheckSharedDeviceAccess.h"
+
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/JXCError.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+constexpr int kRemoteConfigOperation = 2;
+const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+SharedDeviceSource* g_source = nullptr;
+} // namespace
+
+int SharedDeviceSource::GetDeviceTime(const IVMSDataDEV* device, QString& dateTime)
+{
+    dateTime.clear();
+    const QByteArray url = DevicesStatusServices::CgiUrl(device).toUtf8();
+    JXCGIHANDLE cgi = nullptr;
+    int rc = JXCGIConfigCreate(&cgi, url.constData());
+    if (rc != 0)
+        return rc;
+    JXCGISystemGeneral general{};
+    rc = JXCGIGetSystemGeneral(cgi, &general);
+    JXCGIConfigDelete(cgi);
+    if (rc == 0)
+        dateTime =
+            QString::fromUtf8(general.dateTime, int(qstrnlen(general.dateTime, sizeof general.dateTime)));
+    return rc;
+}
+
+void SetSharedDeviceSource(SharedDeviceSource* source)
+{
+    g_source = source;
+}
+
+namespace SharedAccess {
+bool HasRight(const QString& rights, int operation)
+{
+    if (rights.isEmpty())
+        return true;
+    static const QRegularExpression separators(QStringLiteral("[^0-9]+"));
+    const QStringList numbers = rights.split(separators, Qt::SkipEmptyParts);
+    return numbers.contains(QString::number(operation));
+}
+
+bool InWeekdays(const QString& weekdays, int weekday)
+{
+    if (weekdays.isEmpty())
+        return true;
+    return weekday >= 0 && weekdays.contains(QString::number(weekday));
+}
+
+bool InPeriods(const QString& periods, const QTime& time)
+{
+    if (periods.isEmpty())
+        return true;
+    if (!time.isValid())
+        return false;
+    for (const QString& item : periods.split(QLatin1Char(','))) {
+        const QStringList bounds = item.split(QLatin1Char('-'));
+        if (bounds.size() != 2)
+            continue;
+        const QTime start = QTime::fromString(bounds.at(0).trimmed(), kTimeFormat);
+        const QTime end = QTime::fromString(bounds.at(1).trimmed(), kTimeFormat);
+        if (start.isValid() && end.isValid() && time > start && time < end)
+            return true;
+    }
+    return false;
+}
+
+QDateTime ParseDeviceTime(const QString& text)
+{
+    QString cleaned = text;
+    cleaned.replace(QLatin1Char('t'), QLatin1Char(' '));
+    cleaned.replace(QLatin1Char('T'), QLatin1Char(' '));
+    cleaned.remove(QLatin1Char('z'));
+    cleaned.remove(QLatin1Char('Z'));
+    return QDateTime::fromString(cleaned, kDateTimeFormat);
+}
+} // namespace SharedAccess
+
+int CheckSharedDeviceAccess(const QString& user, const QString& password, int operation, IVMSDataDEV* device,
+                            int channel, SharedDeviceSource* source)
+{
+    if (!device)
+        return kSharedAccessNoDevice;
+    if (!source)
+        source = g_source;
+    if (!source)
+        return JXC_ERR_NOT_SUPPORTED;
+    SharedDeviceInfo info;
+    int rc = source->GetDeviceInfo(user, password, device->GetCloudID(), info);
+    if (rc != 0)
+        return rc;
+    SharedAccessRules rules;
+    if (info.shareKind == SharedDeviceInfo::WholeDevice) {
+        rules = info.rules;
+    } else if (info.shareKind == SharedDeviceInfo::Channels) {
+        if (operation == kRemoteConfigOperation)
+            return kSharedAccessNoRight;
+        std::vector<SharedChannelInfo> channels;
+        rc = source->GetSubdevList(user, password, device->GetCloudID(), channels);
+        if (rc != 0)
+            return rc;
+        auto it = std::find_if(channels.begin(), channels.end(), [channel](const SharedChannelInfo& entry) {
+            return entry.channel == channel;
+        });
+        // A channel the share does not list is not shared.
+        if (it == channels.end())
+            return kSharedAccessNoRight;
+        rules = it->rules;
+    } else {
+        return kSharedAccessAllowed;
+    }
+    if (!SharedAccess::HasRight(rules.rights, operation))
+        return kSharedAccessNoRight;
+
+    const QDateTime local = source->LocalNow();
+    int weekday = local.date().dayOfWeek() - 1;
+    QTime time = local.time();
+    QString deviceText;
+    const int clockCode = source->GetDeviceTime(device, deviceText);
+    if (clockCode == 0) {
+        const QDateTime deviceTime = SharedAccess::ParseDeviceTime(deviceText);
+        weekday = deviceTime.date().dayOfWeek() - 1;
+        time = deviceTime.time();
+    }
+    if (!SharedAccess::InWeekdays(rules.weekdays, weekday))
+        return kSharedAccessOutsideTime;
+    if (!SharedAccess::InPeriods(rules.periods, time))
+        return kSharedAccessOutsideTime;
+    return clockCode;
+}

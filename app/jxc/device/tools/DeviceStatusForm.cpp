@@ -1,0 +1,6 @@
+#include "device/tools/DeviceStatusForm.h"
+
+DeviceStatusForm::DeviceStatusForm(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+{
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "device/tools/DevicesStatus.h"
+
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QModelIndex>
+#include <QThreadPool>
+
+class DevicesStatusDelegate;
+class IVMSDataDEV;
+class IVMSList;
+class QAbstractItemView;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+
+// State of several devices at once, each with its video channels: type, address, password strength,
+// online state, storage, logged-in users and per channel whether it records. Every device is read by a
+// runnable of the dialog's own pool; results are written into the device's rows as they arrive.
+class DevicesStatusDlg : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    enum Column {
+        ColName = 0,
+        ColType,
+        ColAddress,
+        ColSecurity,
+        ColNetwork,
+        ColRecording,
+        ColStorage,
+        ColUsers,
+        ColRefresh,
+        ColumnCount
+    };
+    static constexpr int kDataRole = Qt::UserRole + 1;
+    static constexpr int kMinRefreshSeconds = 10;
+
+    explicit DevicesStatusDlg(QWidget* parent = nullptr);
+    ~DevicesStatusDlg() override;
+
+    // Fills the tree and starts reading; the list stays the caller's and must outlive the dialog.
+    // Answers the list's count (0 for an empty list).
+    int SetDevices(IVMSList* devices);
+
+    QTreeView* TreeView() const { return m_tree; }
+    QStandardItemModel* Model() const { return m_model; }
+    QCheckBox* RefreshCheck() const { return m_chkRefresh; }
+    QSpinBox* SecondsBox() const { return m_edtSec; }
+    int TimerId() const { return m_timer; }
+    // Waits until every reading started so far has ended (tests, tools).
+    bool WaitForReadings(int ms) { return m_pool.waitForDone(ms); }
+
+public slots:
+    void OnUpdateRowStatus(DevicesStatus status);
+    void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnStateChanged(int state);
+    void OnRefreshRow();
+    void OnRefresh();
+    void OnCancel() override;
+
+signals:
+    // After a reading's part was written into its device row.
+    void SignalRowUpdated(uint deviceId);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void BuildForm();
+    void FillDeviceRow(const QList<QStandardItem*>& row, IVMSDataDEV* device);
+    void AppendChannelRows(QStandardItem* deviceItem, IVMSDataDEV* device);
+    void StartReading(IVMSDataDEV* device);
+    QList<QStandardItem*> NewRow();
+    int FindDeviceRow(uint32_t deviceId) const;
+
+    QStandardItemModel* m_model;
+    IVMSList* m_devices = nullptr;
+    int m_timer = -1;
+    // Only this dialog's readings: closing waits for them and nothing else.
+    QThreadPool m_pool;
+
+    QTreeView* m_tree = nullptr;
+    DevicesStatusDelegate* m_delegate = nullptr;
+    QCheckBox* m_chkRefresh = nullptr;
+    QSpinBox* m_edtSec = nullptr;
+    QLabel* m_lblSec = nullptr;
+    QPushButton* m_btnRefresh = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+};

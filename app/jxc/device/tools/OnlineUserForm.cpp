@@ -1,0 +1,21 @@
+#include "device/tools/OnlineUserForm.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+
+namespace {
+constexpr int kWidth = 349;
+constexpr int kHeight = 264;
+} // namespace
+
+OnlineUserForm::OnlineUserForm(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("onlineuser"));
+    resize(kWidth, kHeight);
+    setWindowTitle(QStringLiteral("Dialog"));
+    m_list->setObjectName(QStringLiteral("listonuser"));
+    auto* layout = new QHBoxLayout(GetMainWidget());
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->addWidget(m_list);
+}

@@ -1,0 +1,670 @@
+#include "device/tools/PreviewForm.h"
+
+#include "device/tools/DeviceStreamUrl.h"
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSUrlText.h"
+#include "JXBase/CJXString.h"
+#include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXHttpsCfg.h"
+#include "JXConfig/CJXNetCfg.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/ToastLabel.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
+#include "VAZavu/JXDevice.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kFormSpacing = 10;
+constexpr int kTipsMinWidth = 400;
+constexpr int kIoTimeoutMs = 5000;
+constexpr int kHttpsFunctionOption = 133;
+constexpr int kDefaultHttpPort = 80;
+constexpr int kDefaultHttpsPort = 443;
+constexpr int kToastPointSize = 12;
+const QString kProtocolRtsp = QStringLiteral("rtsp");
+const QString kProtocolOnvif = QStringLiteral("onvif");
+const QString kProtocolTovi = QStringLiteral("tovi");
+const QString kZeroChannel = QStringLiteral("zero channel");
+const QString kPasswordEncryption = QStringLiteral("passwordencryption");
+const QString kCgiPath = QStringLiteral("/wmkcgi/");
+
+const char* ReasonKey(int code)
+{
+    switch (code) {
+    case -1:
+        return "K6311_UserPwderror!";
+    case -2:
+        return "K0463_TimeoutErr";
+    case -27:
+        return "K0467_BusyErr";
+    case -29:
+        return "K0461_PasswordErr";
+    case -30:
+        return "K0462_AccountErr";
+    case -31:
+        return "K0464_ReloginErr";
+    case -32:
+        return "K0465_LockErr";
+    case -33:
+        return "K0466_BlacklistErr";
+    case -34:
+        return "K0468_NotFoundHostErr";
+    case -35:
+        return "K0469_InactiveErr";
+    case -36:
+        return "K0470_CustomerNumErr";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+PreviewForm::PreviewForm(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
+{
+    setObjectName(QStringLiteral("PreviewForm"));
+    SetDefaultButton(NoButton);
+    BuildForm();
+    m_comboBoxChannel->hide();
+    m_radiobuttonMainStream->setChecked(true);
+    ShowLogin(false);
+    connect(m_radiobuttonMainStream, &QRadioButton::clicked, this, &PreviewForm::OnRadioButtonClicked);
+    connect(m_radiobuttonSubStream, &QRadioButton::clicked, this, &PreviewForm::OnRadioButton2Clicked);
+    connect(m_btnLogin, &QPushButton::clicked, this, &PreviewForm::OnBtnLoginClicked);
+    connect(this, &PreviewForm::ShowNotifyWindow, this, &PreviewForm::OnShowNotifyWindow);
+    connect(m_comboBoxChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PreviewForm::OncurrentIndexChanged);
+    connect(this, &PreviewForm::ShowDevChannels, this, &PreviewForm::OnShowDevChannels);
+    connect(this, &PreviewForm::SignalDeviceKeyChanged, this, &PreviewForm::OnDeviceKeyChanged);
+    connect(this, &PreviewForm::SignalSubDevChanged, this, &PreviewForm::OnSubDevChanged);
+    resize(kWidth, kHeight);
+    setFixedWidth(kWidth);
+}
+
+PreviewForm::~PreviewForm()
+{
+    StopSpinner();
+    if (m_waitTimer != 0)
+        killTimer(m_waitTimer);
+    if (m_panel)
+        m_panel->ClosePanel();
+}
+
+void PreviewForm::BuildForm()
+{
+    QWidget* form = GetMainWidget();
+    auto* layout = new QVBoxLayout(form);
+    layout->setSpacing(kFormSpacing);
+    auto* loginRow = new QHBoxLayout();
+    m_labelUserName = new QLabel(tr("K0001_Username"), form);
+    m_labelUserName->setObjectName(QStringLiteral("m_labelUserName"));
+    m_lineEditUserName = new QLineEdit(form);
+    m_lineEditUserName->setObjectName(QStringLiteral("m_lineEditUserName"));
+    m_labelPassword = new QLabel(tr("K0005_Password"), form);
+    m_labelPassword->setObjectName(QStringLiteral("m_labelPassword"));
+    m_lineEditPassword = new QLineEdit(form);
+    m_lineEditPassword->setObjectName(QStringLiteral("m_lineEditPassword"));
+    m_lineEditPassword->setEchoMode(QLineEdit::Password);
+    m_btnLogin = new QPushButton(tr("K0432_Login"), form);
+    m_btnLogin->setObjectName(QStringLiteral("m_btnLogin"));
+    loginRow->addWidget(m_labelUserName);
+    loginRow->addWidget(m_lineEditUserName);
+    loginRow->addWidget(m_labelPassword);
+    loginRow->addWidget(m_lineEditPassword);
+    loginRow->addWidget(m_btnLogin);
+    layout->addLayout(loginRow);
+
+    m_widgetView = new QWidget(form);
+    m_widgetView->setObjectName(QStringLiteral("m_widgetView"));
+    m_widgetView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* viewLayout = new QVBoxLayout(m_widgetView);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new ZODUD::VideoDisplayPanel(m_widgetView);
+    m_panel->SetGridLayout(1, 1, -1, -1);
+    viewLayout->addWidget(m_panel);
+    layout->addWidget(m_widgetView, 1);
+
+    auto* bottom = new QHBoxLayout();
+    m_radiobuttonMainStream = new QRadioButton(tr("K0435_MainStream"), form);
+    m_radiobuttonMainStream->setObjectName(QStringLiteral("m_radiobuttonMainStream"));
+    m_radiobuttonSubStream = new QRadioButton(tr("K0436_SubStream"), form);
+    m_radiobuttonSubStream->setObjectName(QStringLiteral("m_radiobuttonSubStream"));
+    m_comboBoxChannel = new QComboBox(form);
+    m_comboBoxChannel->setObjectName(QStringLiteral("m_comboBoxChannel"));
+    m_labelTips = new QLabel(form);
+    m_labelTips->setObjectName(QStringLiteral("m_labelTips"));
+    m_labelTips->setMinimumWidth(kTipsMinWidth);
+    bottom->addWidget(m_radiobuttonMainStream);
+    bottom->addWidget(m_radiobuttonSubStream);
+    bottom->addWidget(m_comboBoxChannel);
+    bottom->addStretch();
+    bottom->addWidget(m_labelTips);
+    layout->addLayout(bottom);
+}
+
+ZODUD::VideoGrid* PreviewForm::VideoWindow() const
+{
+    return m_panel ? m_panel->GetIndexGrid(0) : nullptr;
+}
+
+void PreviewForm::UseSubStream()
+{
+    m_keepTitle = true;
+    m_radiobuttonSubStream->setChecked(true);
+}
+
+int PreviewForm::CurrentStream() const
+{
+    return m_radiobuttonMainStream->isChecked() || !m_radiobuttonSubStream->isChecked()
+               ? DeviceStreamUrl::kMainStream
+               : DeviceStreamUrl::kSubStream;
+}
+
+void PreviewForm::ShowLogin(bool show)
+{
+    const bool visible = show && !m_cloudLogin;
+    for (QWidget* widget : {static_cast<QWidget*>(m_btnLogin), static_cast<QWidget*>(m_labelPassword),
+                            static_cast<QWidget*>(m_labelUserName), static_cast<QWidget*>(m_lineEditPassword),
+                            static_cast<QWidget*>(m_lineEditUserName)})
+        widget->setVisible(visible);
+}
+
+void PreviewForm::ResetRecord()
+{
+    if (!m_keepTitle)
+        SetTitle(QString());
+    m_channelPos = -1;
+    m_stream = -1;
+    m_pendingSearchId = 0;
+    m_record.reset();
+    m_device.reset();
+    m_cloudLogin = false;
+    ShowLogin(false);
+    m_deviceId = 0;
+    m_accessKey.clear();
+}
+
+int PreviewForm::SetPreviewData(IVMSData* record, bool keepSameDevice, bool quietCombo)
+{
+    if (!record)
+        return -1;
+    m_channelNames.reset();
+    if (keepSameDevice && !m_spinner && m_device && m_record && m_record->GetObjectID() == VMS_OBJ_DEV &&
+        m_device->GetChanNumber() != 0)
+        return 0;
+    ResetRecord();
+    const bool blocked = m_comboBoxChannel->blockSignals(quietCombo);
+    if (record->GetObjectID() == VMS_OBJ_DEV) {
+        if (auto* device = dynamic_cast<IVMSDataDEV*>(record))
+            LoadDevice(device);
+    } else if (record->GetObjectID() == VMS_OBJ_DEV_SEARCH) {
+        LoadSearchAnswer(record);
+    }
+    m_comboBoxChannel->blockSignals(blocked);
+    if (!m_record)
+        return -1;
+    const bool rtsp = m_device && m_device->GetProtocal() == kProtocolRtsp;
+    m_radiobuttonMainStream->setVisible(!rtsp);
+    m_radiobuttonSubStream->setVisible(!rtsp);
+    if (m_comboBoxChannel->count() > 0) {
+        StopSpinner();
+        if (m_waitTimer != 0) {
+            killTimer(m_waitTimer);
+            m_waitTimer = 0;
+        }
+        if (keepSameDevice)
+            OncurrentIndexChanged(0);
+    } else {
+        // The device has not reported its channels yet.
+        StartSpinner();
+        if (m_waitTimer == 0)
+            m_waitTimer = startTimer(kWaitChannelsMs, Qt::CoarseTimer);
+    }
+    return 0;
+}
+
+void PreviewForm::LoadDevice(IVMSDataDEV* device)
+{
+    m_device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
+    m_deviceId = device->GetID();
+    m_titleBase = device->GetName();
+    m_user = device->GetUser();
+    m_pwd = device->GetPwd();
+    m_cloudLogin = device->IsCloudTunnel();
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    if (JXCHandle server = DevicesStatusServices::Server())
+        JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, m_deviceId, 0);
+    m_filling = true;
+    m_comboBoxChannel->clear();
+    int preset = -1;
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        auto* channel = dynamic_cast<IVMSDataCHN*>(channels->At(i));
+        if (!channel)
+            continue;
+        QString text;
+        if (channel->GetChnIndex() != 0)
+            text = QStringLiteral("%1 %2").arg(channel->GetChnIndex()).arg(channel->GetChnName());
+        else
+            text = QString(channel->GetChnName()).replace(kZeroChannel, tr("K6060_ChannelZero"));
+        m_comboBoxChannel->addItem(text, channel->GetID());
+        if (channel->GetChnIndex() == m_presetChannel && preset < 0)
+            preset = m_comboBoxChannel->count() - 1;
+    }
+    if (m_comboBoxChannel->count() > 0)
+        m_comboBoxChannel->setCurrentIndex(preset >= 0 ? preset : 0);
+    m_comboBoxChannel->show();
+    m_filling = false;
+    m_record = RefPtr<IVMSData>(m_device->Clone());
+}
+
+void PreviewForm::LoadSearchAnswer(IVMSData* record)
+{
+    auto* answer = dynamic_cast<IVMSDataDEVSrh*>(record);
+    if (!answer)
+        return;
+    m_pendingSearchId = answer->GetID();
+    m_filling = true;
+    m_comboBoxChannel->clear();
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> stored(server && answer->GetDeviceID()
+                                ? JXCGetVMSObject(server, VMS_OBJ_DEV, answer->GetDeviceID())
+                                : nullptr);
+    auto* storedDevice = dynamic_cast<IVMSDataDEV*>(stored.get());
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    if (storedDevice)
+        JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, storedDevice->GetID(), 0);
+    if (storedDevice && channels->GetCount() > 0) {
+        m_device.reset(static_cast<IVMSDataDEV*>(storedDevice->Clone()));
+        for (int i = 0; i < channels->GetCount(); ++i) {
+            if (auto* channel = dynamic_cast<IVMSDataCHN*>(channels->At(i)))
+                m_comboBoxChannel->addItem(
+                    QStringLiteral("%1-%2").arg(m_device->GetName()).arg(channel->GetChnIndex()),
+                    channel->GetID());
+        }
+    } else {
+        m_device.reset(IVMSDataDEV::CreateObject());
+        answer->GetData(m_device.get());
+        m_device->SetID(answer->GetDeviceID());
+        m_device->SetChanNumber(1);
+        m_comboBoxChannel->addItem(m_device->GetName() + QStringLiteral("-1"), 0);
+    }
+    m_comboBoxChannel->setCurrentIndex(0);
+    if (!m_keepTitle)
+        m_comboBoxChannel->show();
+    m_filling = false;
+    m_deviceId = m_device->GetID();
+    m_titleBase = m_device->GetName().isEmpty() ? m_device->GetAddress() : m_device->GetName();
+    m_user = m_device->GetUser();
+    m_pwd = m_device->GetPwd();
+    m_lineEditUserName->setText(m_user);
+    m_lineEditPassword->setText(m_pwd);
+    m_record = RefPtr<IVMSData>(m_device->Clone());
+}
+
+QString PreviewForm::StreamUser() const
+{
+    return m_lineEditUserName->isVisible() ? m_lineEditUserName->text() : m_user;
+}
+
+QString PreviewForm::StreamPassword() const
+{
+    return m_lineEditUserName->isVisible() ? m_lineEditPassword->text() : m_pwd;
+}
+
+int PreviewForm::StartView(int stream)
+{
+    const int position = m_comboBoxChannel->currentIndex();
+    if (!m_record || !m_device || position < 0)
+        return -1;
+    if (stream < 0)
+        stream = CurrentStream();
+    const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
+    StopView(false);
+    if (m_device->GetChanNumber() == 0 && m_device->GetID() != 0) {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        if (JXCHandle server = DevicesStatusServices::Server())
+            JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, m_device->GetID(), 0);
+        if (channels->GetCount() == 0) {
+            VMSDBG_Printf_f(0x1, 3, "PreviewForm::StartView", "!preview,no channels on devices");
+            return -1;
+        }
+    }
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
+    auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
+    QString user = StreamUser();
+    QString password = StreamPassword();
+    QString address;
+    const int channelNumber = channel ? channel->GetChnIndex() : position + 1;
+    if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
+        address = m_device->GetStreamURL(channelNumber, stream, false);
+        // Addresses of these devices carry the installation's stream credential when it sets one.
+        const QString streamUser = DevicesStatusServices::PreviewStreamUser();
+        if (!streamUser.isEmpty()) {
+            user = streamUser;
+            password = streamUser;
+        }
+    } else {
+        address = channel->GetStreamURL(stream - 1);
+        if (address.isEmpty())
+            address = m_device->GetStreamURL(channelNumber, stream, false);
+        else if (m_device->IsTls() && !address.contains(QStringLiteral("/tls=1")))
+            address += QStringLiteral("/tls=1");
+    }
+    if (address.isEmpty())
+        return -1;
+    m_accessKey = m_device->GetAccessKey();
+    m_defaultKey = DevicesStatusServices::DefaultAccessKey();
+    QString deviceUrl;
+    m_device->GetDeviceURL(deviceUrl);
+    m_deviceUrl = VMSUrlText::WithUser(deviceUrl, user, password, true);
+    QString shown = address;
+    if (!m_cloudLogin)
+        shown = VMSUrlText::WithUser(address, user, password, false);
+    if (!m_keepTitle)
+        SetTitle(m_cloudLogin ? m_titleBase : m_titleBase + QStringLiteral("  :  ") + shown);
+    m_streamAddress = m_cloudLogin ? address : VMSUrlText::WithUser(address, user, password, true);
+    m_channelPos = position;
+    m_stream = stream;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(GetMainWidget(), this, &PreviewForm::OnDeviceOpen,
+                                                           nullptr, "OnDeviceOpen");
+    if (!busy)
+        return -1;
+    connect(busy, &ZODUD::BusyLoading::returned, this, &PreviewForm::OnDeviceOpenReturn);
+    return 0;
+}
+
+void PreviewForm::StopView(bool flag)
+{
+    m_streamAddress.clear();
+    if (m_panel)
+        m_panel->ClosePanel();
+    m_channelPos = -1;
+    m_stream = -1;
+}
+
+int PreviewForm::OnDeviceOpen(void* /*unused*/)
+{
+    if (!m_device || m_device->GetProtocal() == kProtocolRtsp || m_cloudLogin)
+        return 0;
+    const QByteArray url = m_deviceUrl.toUtf8();
+    const QByteArray key = m_accessKey.toUtf8();
+    const char* keyText = key.isEmpty() ? nullptr : key.constData();
+    JXDEVICE handle = nullptr;
+    int rc = JXDeviceOpen(&handle, url.constData(), keyText, keyText);
+    if (rc != 0) {
+        JXDeviceClose(handle);
+        return rc;
+    }
+    if (!m_channelNames) {
+        auto names = std::make_unique<CJXChannelsName>();
+        if (JXDeviceIoControl(handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, names.get(), kIoTimeoutMs) == 0)
+            m_channelNames = std::move(names);
+    }
+    if (m_accessKey.isEmpty() && m_device->GetProtocal() == kProtocolTovi) {
+        CJXHttpsCfg https;
+        CJXAbilityFunctionOption options;
+        CJXNetCfg net;
+        const bool httpsRead =
+            JXDeviceIoControl(handle, JXDEV_IO_GET_HTTPSCFG, nullptr, &https, kIoTimeoutMs) == 0;
+        const bool optionsRead =
+            JXDeviceIoControl(handle, JXDEV_IO_GET_FUNCTION_OPTION, nullptr, &options, kIoTimeoutMs) == 0;
+        const bool netRead = JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kIoTimeoutMs) == 0;
+        JXDeviceClose(handle);
+        const bool useHttps = httpsRead && optionsRead &&
+                              options.IsSupportFunctionOpt(kHttpsFunctionOption) && https.IsCtfEnabled();
+        const int httpPort = netRead ? net.GetHttpPort() : kDefaultHttpPort;
+        const int httpsPort = netRead ? net.GetHttpsPort() : kDefaultHttpsPort;
+        QUrl cgi;
+        cgi.setScheme(useHttps ? QStringLiteral("https") : QStringLiteral("http"));
+        cgi.setHost(m_device->GetAddress());
+        cgi.setPort(useHttps ? httpsPort : httpPort);
+        cgi.setPath(kCgiPath);
+        const QUrl device(m_deviceUrl);
+        cgi.setUserName(device.userName());
+        cgi.setPassword(device.password());
+        FetchStreamKey(cgi.toString(QUrl::FullyEncoded));
+        return 0;
+    }
+    JXDeviceClose(handle);
+    return 0;
+}
+
+void PreviewForm::FetchStreamKey(QString cgiText)
+{
+    // Devices without a MAC in their log-in answer want their passwords encrypted.
+    JXCGIHANDLE handle = nullptr;
+    QByteArray text = cgiText.toUtf8();
+    QString key;
+    if (JXCGIConfigCreate(&handle, text.constData()) == 0) {
+        CJXString mac;
+        if (JXCGIConfigLogin(handle, mac) == 0 && mac.IsEmpty()) {
+            JXCGIConfigDelete(handle);
+            handle = nullptr;
+            cgiText += kPasswordEncryption;
+            text = cgiText.toUtf8();
+            if (JXCGIConfigCreate(&handle, text.constData()) != 0)
+                handle = nullptr;
+        }
+        char buffer[kJXCGIExistKeySize] = {};
+        if (handle && JXCGIConfigGetExistKey(handle, buffer, sizeof buffer) == 0)
+            key = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));
+        JXCGIConfigDelete(handle);
+    }
+    if (key.isEmpty()) {
+        key = m_defaultKey;
+        VMSDBG_Printf_f(0x1, 3, "PreviewForm::OnDeviceOpen", "+++++%s, get key failed!",
+                        "PreviewForm::OnDeviceOpen");
+    }
+    // Only whether there is a key goes to the log, never the key.
+    VMSDBG_Printf_f(0x1, 5, "PreviewForm::OnDeviceOpen", "+++++%s, key = %s", "PreviewForm::OnDeviceOpen",
+                    key.isEmpty() ? "(none)" : "(set)");
+    m_accessKey = key;
+    m_device->SetAccessKey(key);
+    m_device->SetCgiUrl(VMSUrlText::WithoutUser(cgiText));
+}
+
+void PreviewForm::OnDeviceOpenReturn(int code)
+{
+    if (m_channelNames) {
+        for (int i = 0; i < m_comboBoxChannel->count(); ++i) {
+            const QString name = m_channelNames->GetChannelName(i);
+            const QString text = name.isEmpty() ? QStringLiteral("%1 ").arg(i + 1)
+                                                : QStringLiteral("%1 %2").arg(i + 1).arg(name);
+            if (m_comboBoxChannel->itemText(i) != text)
+                m_comboBoxChannel->setItemText(i, text);
+        }
+    }
+    ZODUD::VideoGrid* window = VideoWindow();
+    if (code != 0) {
+        ShowLogin(true);
+        emit ShowNotifyWindow(code);
+        if (window)
+            window->OnStreamInfo(kStreamLoginFailed, code);
+    } else {
+        ShowLogin(false);
+        emit ShowDevChannels(0);
+        if (window && !m_streamAddress.isEmpty())
+            window->PlayLive(m_streamAddress);
+    }
+    emit SignalViewOpened(code);
+}
+
+int PreviewForm::OnShowNotifyWindow(int err)
+{
+    const char* key = ReasonKey(err);
+    if (key)
+        ZODUD::ToastLabel::pop(m_labelTips, QStringLiteral("%1, %2").arg(tr("K0460_LoginFail"), tr(key)),
+                               ZODUD::ToastLabel::Right, kToastPointSize, ZODUD::ToastLabel::kDefaultMs);
+    return 0;
+}
+
+void PreviewForm::OnShowDevChannels(int err)
+{
+    if (err != 0) {
+        StopView(true);
+        ShowLogin(true);
+        return;
+    }
+    ShowLogin(false);
+    if (m_pendingSearchId == 0 || !m_device)
+        return;
+    m_device->SetUser(StreamUser());
+    m_device->SetPwd(StreamPassword());
+    m_filling = true;
+    const bool blocked = m_comboBoxChannel->blockSignals(true);
+    m_comboBoxChannel->clear();
+    for (int i = 1; i <= qMax(1, m_device->GetChanNumber()); ++i)
+        m_comboBoxChannel->addItem(QStringLiteral("%1-%2").arg(m_device->GetName()).arg(i), 0);
+    m_comboBoxChannel->setCurrentIndex(0);
+    m_comboBoxChannel->blockSignals(blocked);
+    m_comboBoxChannel->show();
+    m_filling = false;
+    emit UpdateDevPwd(m_pendingSearchId, m_device.get());
+    m_pendingSearchId = 0;
+}
+
+void PreviewForm::SwitchStream(int stream)
+{
+    if (!m_device || m_device->GetProtocal() == kProtocolOnvif || m_channelPos < 0) {
+        StartView(stream);
+        return;
+    }
+    if (stream == m_stream)
+        return;
+    const int old = m_stream;
+    m_streamAddress = DeviceStreamUrl::SwitchStream(m_streamAddress, old, stream);
+    m_stream = stream;
+    if (ZODUD::VideoGrid* window = VideoWindow())
+        window->SwitchStream(stream);
+    if (!m_keepTitle)
+        SetTitle(DeviceStreamUrl::SwitchStream(GetTitle(), old, stream));
+}
+
+void PreviewForm::OnRadioButtonClicked()
+{
+    SwitchStream(DeviceStreamUrl::kMainStream);
+}
+
+void PreviewForm::OnRadioButton2Clicked()
+{
+    SwitchStream(DeviceStreamUrl::kSubStream);
+}
+
+void PreviewForm::OnBtnLoginClicked()
+{
+    StartView(CurrentStream());
+}
+
+int PreviewForm::OncurrentIndexChanged(int index)
+{
+    if (m_filling)
+        return 0;
+    StopView(true);
+    if (index >= 0)
+        StartView(CurrentStream());
+    return 0;
+}
+
+void PreviewForm::OnDeviceKeyChanged(uint devid)
+{
+    if (devid == 0 || devid != m_deviceId)
+        return;
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> fresh(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, devid) : nullptr);
+    StopView(true);
+    if (fresh && m_record && m_record->GetObjectID() == VMS_OBJ_DEV)
+        SetPreviewData(fresh.get(), false, false);
+    StartView(CurrentStream());
+}
+
+void PreviewForm::OnSubDevChanged(uint devid)
+{
+    if (devid == 0 || devid != m_deviceId || !m_record || m_comboBoxChannel->currentIndex() < 0)
+        return;
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> fresh(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, devid) : nullptr);
+    auto* freshDevice = dynamic_cast<IVMSDataDEV*>(fresh.get());
+    if (!freshDevice)
+        return;
+    const int position = m_comboBoxChannel->currentIndex();
+    const int channelNumber = position + 1;
+    QString oldPwd;
+    QString newPwd;
+    const bool restart = m_device && m_device->CheckSubDevList(channelNumber, oldPwd) &&
+                         freshDevice->CheckSubDevList(channelNumber, newPwd) && oldPwd != newPwd;
+    if (restart)
+        StopView(true);
+    SetPreviewData(freshDevice, false, true);
+    if (m_comboBoxChannel->count() == 0) {
+        StopView(true);
+    } else {
+        m_comboBoxChannel->blockSignals(true);
+        m_comboBoxChannel->setCurrentIndex(qMin(position, m_comboBoxChannel->count() - 1));
+        m_comboBoxChannel->blockSignals(false);
+        if (restart)
+            StartView(CurrentStream());
+    }
+}
+
+void PreviewForm::StartSpinner()
+{
+    if (!m_spinner)
+        m_spinner = ZODUD::BusyLoading::animate(this);
+}
+
+void PreviewForm::StopSpinner()
+{
+    if (m_spinner)
+        m_spinner->Stop();
+    m_spinner = nullptr;
+}
+
+void PreviewForm::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_waitTimer) {
+        ZODUD::FrameLessDialog::timerEvent(event);
+        return;
+    }
+    StopSpinner();
+    killTimer(m_waitTimer);
+    m_waitTimer = 0;
+    OnDeviceOpenReturn(kTimeoutCode);
+}
+
+void PreviewForm::OnDelayLoading()
+{
+    StartView(m_radiobuttonMainStream->isChecked() ? DeviceStreamUrl::kMainStream
+                                                   : DeviceStreamUrl::kSubStream);
+    ZODUD::FrameLessDialog::OnDelayLoading();
+}
+
+void PreviewForm::OnClose()
+{
+    StopView(true);
+    StopSpinner();
+    if (m_waitTimer != 0) {
+        killTimer(m_waitTimer);
+        m_waitTimer = 0;
+    }
+    ZODUD::FrameLessDialog::OnClose();
+}

@@ -1,0 +1,194 @@
+#include "MaintFixture.h"
+
+#include "device/tools/DevicesStatusServices.h"
+#include "device/maintenance/RemoteConfigurationDialog.h"
+
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "JXConfig/CJXChannelsName.h"
+#include "Kelvar/RemoteConfigWidget.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstddef>
+
+namespace {
+constexpr int kLoadTimeoutMs = 15000;
+
+class RemoteConfigurationTest : public MaintFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaintFixture::SetUp();
+        m_dir = std::make_unique<TempDataDir>();
+        JXCInitialize();
+        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+        DevicesStatusServices::SetServer(m_server);
+    }
+    void TearDown() override
+    {
+        RemoteConfigurationDialog::DestroyAll();
+        DevicesStatusServices::SetServer(nullptr);
+        if (m_server)
+            JXCDeleteServer(m_server);
+        m_server = nullptr;
+        JXCInvalidate();
+        m_dir.reset();
+    }
+
+    int Store(int index, const QString& protocol = QStringLiteral("tovi"))
+    {
+        RefPtr<IVMSDataDEV> device = MakeDevice(index);
+        device->SetProtocal(protocol);
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+        return static_cast<int>(device->GetID());
+    }
+
+    static QStringList DeviceChannelNames(int index)
+    {
+        RefPtr<IVMSDataDEV> device = MakeDevice(index);
+        CJXChannelsName names;
+        JXDEVICE handle = device->Open(nullptr, nullptr);
+        EXPECT_NE(handle, nullptr);
+        EXPECT_EQ(JXDeviceIoControl(handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, &names, 5000), 0);
+        device->Close(handle);
+        QStringList list;
+        for (int i = 0; i < names.GetCount(); ++i)
+            list << names.GetChannelName(i);
+        return list;
+    }
+
+    std::unique_ptr<TempDataDir> m_dir;
+    JXCHandle m_server = nullptr;
+};
+} // namespace
+
+TEST_F(RemoteConfigurationTest, DeviceRecordLayout)
+{
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, deviceUrl), 8u);
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, cgiUrl), 264u);
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, ability), 776u);
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, accessKey), 904u);
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, accessKey2), 1160u);
+    EXPECT_EQ(offsetof(RemoteConfigDeviceInfo, iot), 1416u);
+    RemoteConfigDeviceInfo info;
+    RemoteConfigurationDialog::FillDeviceInfo(info, QString(300, QLatin1Char('u')),
+                                              QStringLiteral("http://c/"), QStringLiteral("1234"), true);
+    EXPECT_EQ(qstrlen(info.deviceUrl), 255u);
+    EXPECT_STREQ(info.accessKey, "1234");
+    EXPECT_STREQ(info.accessKey2, "1234");
+    EXPECT_EQ(info.iot, 1);
+    RemoteConfigurationDialog::FillDeviceInfo(info, QStringLiteral("u"), QStringLiteral("c"), QString(),
+                                              false);
+    EXPECT_EQ(info.accessKey[0], '\0');
+    EXPECT_EQ(info.iot, 0);
+}
+
+TEST_F(RemoteConfigurationTest, ChannelNameEditedInTheDialogReachesTheDevice)
+{
+    const int id = Store(0);
+    ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id));
+    QWidget page;
+    auto* dialog = new RemoteConfigurationDialog(&page);
+    ASSERT_TRUE(dialog->OpenDevice(id));
+    EXPECT_FALSE(RemoteConfigurationDialog::IsIdle());
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    auto* widget = qobject_cast<RemoteConfigWidget*>(RemoteConfigurationDialog::ConfigWidget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isEnabled());
+
+    auto* table = widget->findChild<QTableWidget*>(QStringLiteral("tblConfigChannels"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Channel 01"));
+    table->item(0, 1)->setText(QStringLiteral("Front door"));
+    widget->findChild<QTabWidget*>(QStringLiteral("tabsRemoteConfig"))
+        ->setCurrentIndex(RemoteConfigWidget::PageChannels);
+    QSignalSpy saved(widget, &RemoteConfigWidget::saved);
+    ASSERT_TRUE(widget->SaveCurrentPage());
+    ASSERT_TRUE(saved.wait(kLoadTimeoutMs));
+    EXPECT_EQ(saved[0][1].toInt(), 0);
+    EXPECT_EQ(DeviceChannelNames(0), QStringList{QStringLiteral("Front door")});
+
+    // A name the device would refuse is refused before it is sent.
+    table->item(0, 1)->setText(QString(40, QLatin1Char('n')));
+    EXPECT_FALSE(widget->SaveCurrentPage());
+    EXPECT_EQ(DeviceChannelNames(0), QStringList{QStringLiteral("Front door")});
+
+    dialog->CloseRemoteDevice();
+    EXPECT_FALSE(widget->isEnabled());
+    // The next session deletes the previous dialog and keeps the widget.
+    QPointer<RemoteConfigurationDialog> previous(dialog);
+    ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id));
+    auto* next = new RemoteConfigurationDialog(&page);
+    ASSERT_TRUE(next->OpenDevice(id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previous.isNull(); }));
+    EXPECT_EQ(RemoteConfigurationDialog::ConfigWidget(), widget);
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Front door"));
+    next->CloseRemoteDevice();
+}
+
+TEST_F(RemoteConfigurationTest, RefusedDevicesLeaveTheSessionIdle)
+{
+    RefPtr<IVMSDataDEV> offline = MakeDevice(0);
+    offline->SetOnline(0);
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, offline.get()), 0);
+    const int rtsp = Store(1, QStringLiteral("rtsp"));
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QStringList boxes;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    QWidget page;
+    for (const int id : {static_cast<int>(offline->GetID()), rtsp, 9999}) {
+        ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id));
+        auto* dialog = new RemoteConfigurationDialog(&page);
+        EXPECT_FALSE(dialog->OpenDevice(id)) << id;
+        EXPECT_TRUE(RemoteConfigurationDialog::IsIdle()) << id;
+    }
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K1005_DevOffline")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], VMSTranslator::Text(QStringLiteral("K6865_DeviceNoSupportFunction")));
+}
+
+TEST_F(RemoteConfigurationTest, PageClosingDuringALoadDoesNotLockOut)
+{
+    const int first = Store(0);
+    const int second = Store(1);
+    // The device answers nothing for a while: the load stays under way.
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    auto page = std::make_unique<QWidget>();
+    auto* dialog = new RemoteConfigurationDialog(page.get());
+    ASSERT_TRUE(dialog->OpenDevice(first));
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    EXPECT_FALSE(RemoteConfigurationDialog::CanOpen(first));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(RemoteConfigurationDialog::CanOpen(second));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0][1].toString().contains(QStringLiteral("Camera 1")));
+
+    // The device page closes while the load runs.
+    RemoteConfigurationDialog::DestroyAll();
+    page.reset();
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+    EXPECT_TRUE(RemoteConfigurationDialog::IsIdle());
+    EXPECT_TRUE(RemoteConfigurationDialog::CanOpen(second));
+    QWidget again;
+    auto* next = new RemoteConfigurationDialog(&again);
+    ASSERT_TRUE(next->OpenDevice(second));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled());
+    next->CloseRemoteDevice();
+}

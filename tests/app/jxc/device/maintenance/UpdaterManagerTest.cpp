@@ -1,0 +1,203 @@
+#include "MaintFixture.h"
+
+#include "device/maintenance/DeviceUpdaterLocal.h"
+#include "device/maintenance/IDeviceUpdater.h"
+#include "device/maintenance/JXCUpdaterManager.h"
+
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+constexpr int kUpgradeTimeoutMs = 20000;
+
+struct Notice
+{
+    QString title;
+    QString text;
+    int level = -1;
+};
+
+// Records every progress signal's percent of a device and the notices shown meanwhile.
+class UpgradeWatch
+{
+public:
+    UpgradeWatch(JXCUpdaterManager& manager, IVMSDataDEV* device) : m_device(device)
+    {
+        QObject::connect(&manager, &JXCUpdaterManager::SignalProgress, &m_context,
+                         [this] { percents.push_back(m_device->GetUpgPecent()); });
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         &m_context, [this](const QString& title, const QString& text, int level) {
+                             notices.push_back({title, text, level});
+                         });
+    }
+    bool WaitFinished(JXCUpdaterManager& manager)
+    {
+        // The record changes first; the signals of that pass reach this thread queued.
+        return QTest::qWaitFor(
+            [&] {
+                const int state = m_device->GetUpgState();
+                const bool told = !notices.empty() || (state != VMS_UPG_SUCCESS && state != VMS_UPG_FAILED);
+                return IDeviceUpdater::IsFinalState(state) && !manager.IsUpgrading(m_device) && told &&
+                       !percents.empty() && percents.back() == m_device->GetUpgPecent();
+            },
+            kUpgradeTimeoutMs);
+    }
+
+    std::vector<int> percents;
+    std::vector<Notice> notices;
+
+private:
+    IVMSDataDEV* m_device;
+    QObject m_context;
+};
+
+class UpdaterManagerTest : public MaintFixture
+{
+};
+} // namespace
+
+TEST_F(UpdaterManagerTest, LocalUpgradeGoesFrom0To100AndTellsSuccess)
+{
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    JXCUpdaterManager manager;
+    UpgradeWatch watch(manager, device.get());
+    ASSERT_EQ(
+        manager.StartUpgrade(device.get(), IDeviceUpdater::KindLocal, Firmware("good.bin").toStdString()), 0);
+    EXPECT_TRUE(manager.IsUpgrading(device.get()));
+    ASSERT_TRUE(watch.WaitFinished(manager));
+
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_SUCCESS);
+    EXPECT_EQ(device->GetUpgPecent(), 100);
+    ASSERT_FALSE(watch.percents.empty());
+    EXPECT_EQ(watch.percents.back(), 100);
+    for (size_t i = 1; i < watch.percents.size(); ++i)
+        EXPECT_LE(watch.percents[i - 1], watch.percents[i]) << "at signal " << i;
+    ASSERT_EQ(watch.notices.size(), 1u);
+    EXPECT_EQ(watch.notices[0].level, 0);
+    EXPECT_TRUE(watch.notices[0].text.contains(VMSTranslator::Text(QStringLiteral("K0494_UpgPrgSucess"))));
+    EXPECT_TRUE(watch.notices[0].text.contains(QStringLiteral("Camera 1")));
+    // Control 120 restarted the device, which comes back with the new firmware.
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+    EXPECT_TRUE(s_devsim->Status(0).contains(kNewVersion));
+}
+
+TEST_F(UpdaterManagerTest, CorruptFirmwareIsRefusedWithTheFailureNotice)
+{
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    JXCUpdaterManager manager;
+    UpgradeWatch watch(manager, device.get());
+    ASSERT_EQ(manager.StartUpgrade(device.get(), IDeviceUpdater::KindLocal,
+                                   Firmware("corrupt.bin", true).toStdString()),
+              0);
+    ASSERT_TRUE(watch.WaitFinished(manager));
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_FAILED);
+    ASSERT_EQ(watch.notices.size(), 1u);
+    EXPECT_EQ(watch.notices[0].level, 1);
+    EXPECT_TRUE(watch.notices[0].text.contains(VMSTranslator::Text(QStringLiteral("K0496_UpgPrgError"))));
+    EXPECT_TRUE(s_devsim->Status(1).startsWith(QStringLiteral("online=1")));
+}
+
+TEST_F(UpdaterManagerTest, TwoDevicesUpgradeAtOnce)
+{
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+    RefPtr<IVMSDataDEV> first = MakeDevice(0);
+    RefPtr<IVMSDataDEV> second = MakeDevice(1);
+    JXCUpdaterManager manager;
+    UpgradeWatch watchFirst(manager, first.get());
+    UpgradeWatch watchSecond(manager, second.get());
+    const std::string path = Firmware("good.bin").toStdString();
+    ASSERT_EQ(manager.StartUpgrade(first.get(), IDeviceUpdater::KindLocal, path), 0);
+    ASSERT_EQ(manager.StartUpgrade(second.get(), IDeviceUpdater::KindLocal, path), 0);
+    ASSERT_TRUE(watchFirst.WaitFinished(manager));
+    ASSERT_TRUE(watchSecond.WaitFinished(manager));
+    EXPECT_EQ(first->GetUpgState(), VMS_UPG_SUCCESS);
+    EXPECT_EQ(second->GetUpgState(), VMS_UPG_SUCCESS);
+    EXPECT_EQ(second->GetUpgPecent(), 100);
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 1));
+    EXPECT_TRUE(s_devsim->Status(1).contains(kNewVersion));
+}
+
+TEST_F(UpdaterManagerTest, CloudUpgradeRunsToSuccess)
+{
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    JXCUpdaterManager manager;
+    UpgradeWatch watch(manager, device.get());
+    ASSERT_EQ(manager.StartUpgrade(device.get(), IDeviceUpdater::KindCloud, std::string()), 0);
+    ASSERT_TRUE(watch.WaitFinished(manager));
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_SUCCESS);
+    EXPECT_EQ(device->GetUpgPecent(), 100);
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+    EXPECT_TRUE(s_devsim->Status(0).contains(kCloudVersion));
+}
+
+TEST_F(UpdaterManagerTest, StartsThatCannotBeginFailAtOnce)
+{
+    JXCUpdaterManager manager;
+    EXPECT_EQ(manager.StartUpgrade(nullptr, IDeviceUpdater::KindLocal, "x"),
+              JXCUpdaterManager::kResultNoDevice);
+
+    RefPtr<IVMSDataDEV> unknownKind = MakeDevice(0);
+    EXPECT_EQ(manager.StartUpgrade(unknownKind.get(), 2, std::string()), JXCUpdaterManager::kResultFailed);
+    EXPECT_EQ(unknownKind->GetUpgState(), VMS_UPG_START_FAILED);
+    EXPECT_FALSE(manager.IsUpgrading(unknownKind.get()));
+
+    const QString empty = s_files->filePath(QStringLiteral("empty.bin"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& path : {empty, s_files->filePath(QStringLiteral("missing.bin")), QString()}) {
+        RefPtr<IVMSDataDEV> device = MakeDevice(0);
+        EXPECT_EQ(manager.StartUpgrade(device.get(), IDeviceUpdater::KindLocal, path.toStdString()),
+                  JXCUpdaterManager::kResultFailed)
+            << qPrintable(path);
+        EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED);
+        // The next pass ends it.
+        manager.PollUpgrades();
+        EXPECT_FALSE(manager.IsUpgrading(device.get()));
+    }
+}
+
+TEST_F(UpdaterManagerTest, UnreachableDeviceEndsAsFailedStart)
+{
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    device->SetPwd(QStringLiteral("wrong"));
+    device->UpdateDeviceURL();
+    JXCUpdaterManager manager;
+    UpgradeWatch watch(manager, device.get());
+    ASSERT_EQ(manager.StartUpgrade(device.get(), IDeviceUpdater::KindCloud, std::string()), 0);
+    ASSERT_TRUE(watch.WaitFinished(manager));
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED);
+}
+
+TEST(DeviceUpdaterLocalTest, ProgressMapsTransferAndInstallToPercent)
+{
+    struct Case
+    {
+        int current;
+        int total;
+        int percent;
+        int state;
+    };
+    const Case cases[] = {
+        {300, 1000, 15, VMS_UPG_UPGRADING}, {1000, 1000, 50, VMS_UPG_UPGRADING},
+        {80, -1, 90, VMS_UPG_UPGRADING},    {0, -1, 50, VMS_UPG_UPGRADING},
+        {-1, 0, 100, VMS_UPG_SUCCESS},      {5, 0, 0, VMS_UPG_FAILED},
+        {-12, 0, 0, VMS_UPG_FAILED},
+    };
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    for (const Case& c : cases) {
+        DeviceUpdaterLocal updater(device.get());
+        EXPECT_EQ(updater.GetState(), VMS_UPG_IDLE);
+        updater.OnUpgradeProgress(c.current, c.total);
+        EXPECT_EQ(updater.GetPercent(), c.percent) << c.current << "/" << c.total;
+        EXPECT_EQ(updater.GetState(), c.state) << c.current << "/" << c.total;
+    }
+    EXPECT_EQ(device->GetRef(), 1);
+}

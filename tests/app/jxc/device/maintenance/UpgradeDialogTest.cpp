@@ -1,0 +1,181 @@
+#include "MaintFixture.h"
+
+#include "device/maintenance/JXCUpdaterManager.h"
+#include "device/maintenance/UpgradeDialog.h"
+
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+constexpr int kUpgradeTimeoutMs = 20000;
+
+class UpgradeDialogTest : public MaintFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaintFixture::SetUp();
+        ZODUD::BusyLoading::SetSynchronous(true);
+    }
+    void TearDown() override { ZODUD::BusyLoading::SetSynchronous(false); }
+
+    template <class T> static T* Find(UpgradeDialog& dialog, const char* name)
+    {
+        T* widget = dialog.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static RefPtr<IVMSDataDEV> Loose(int state, int percent)
+    {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetUpgState(state);
+        device->SetUpgPercent(percent);
+        return device;
+    }
+};
+} // namespace
+
+TEST_F(UpgradeDialogTest, CloudTabOnlyForOneDevice)
+{
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    auto* tabs = Find<QTabWidget>(dialog, "tabWidget");
+    auto* current = Find<QLabel>(dialog, "lblCurrentVer");
+    RefPtr<IVMSDataDEV> first = MakeDevice(0);
+    RefPtr<IVMSDataDEV> second = MakeDevice(1);
+
+    dialog.SetDevice(first.get());
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(current->text(), QStringLiteral("V1.0.0 Build260101").replace("Build", " Build"));
+
+    dialog.SetDevices({first.get(), second.get()});
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_TRUE(current->text().contains(QLatin1Char('2')));
+    EXPECT_EQ(first->GetRef(), 2);
+
+    dialog.SetDevice(first.get());
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(second->GetRef(), 1);
+}
+
+TEST_F(UpgradeDialogTest, ProgressBarSharesThePercentOverTheDevices)
+{
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    auto* bar = Find<QProgressBar>(dialog, "progressBar");
+    RefPtr<IVMSDataDEV> upgrading = Loose(VMS_UPG_IDLE, 0);
+    RefPtr<IVMSDataDEV> doneA = Loose(VMS_UPG_SUCCESS, 100);
+    RefPtr<IVMSDataDEV> doneB = Loose(VMS_UPG_FAILED, 0);
+    dialog.SetDevices({upgrading.get(), doneA.get(), doneB.get()});
+    upgrading->SetUpgState(VMS_UPG_UPGRADING);
+    upgrading->SetUpgPercent(50);
+    dialog.OnDeviceUpgrading();
+    EXPECT_EQ(bar->value(), 83);
+    upgrading->SetUpgState(VMS_UPG_SUCCESS);
+    dialog.OnDeviceUpgrading();
+    EXPECT_EQ(bar->value(), 100);
+
+    dialog.SetDevice(upgrading.get());
+    upgrading->SetUpgPercent(42);
+    dialog.OnDeviceUpgrading();
+    EXPECT_EQ(bar->value(), 42);
+}
+
+TEST_F(UpgradeDialogTest, UpgradingDeviceDisablesTheChoice)
+{
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = Loose(VMS_UPG_CLOUD_REQUESTED, 0);
+    dialog.SetDevice(device.get());
+    EXPECT_FALSE(Find<QTabWidget>(dialog, "tabWidget")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(dialog, "btnUpgrade")->isEnabled());
+}
+
+TEST_F(UpgradeDialogTest, EmptySourceWarnsAndStaysOpen)
+{
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    dialog.SetDevice(device.get());
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
+    dialog.OnUpgrade();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K8988_NoLocalUpgradeFiles")));
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_EQ(dialog.DeviceCount(), 1);
+
+    // A path that does not fit the 1,023 bytes is refused, not cut to another file's name.
+    Find<QLineEdit>(dialog, "edtUPgradeRom")
+        ->setText(QStringLiteral("/tmp/") + QString(1100, QLatin1Char('f')));
+    dialog.OnUpgrade();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8988_NoLocalUpgradeFiles")));
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_FALSE(manager.IsUpgrading(device.get()));
+}
+
+TEST_F(UpgradeDialogTest, LocalUpgradeFromTheDialogReachesTheDevice)
+{
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    dialog.SetDevice(device.get());
+    Find<QLineEdit>(dialog, "edtUPgradeRom")->setText(Firmware("dialog.bin"));
+    QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
+    QTest::mouseClick(Find<QPushButton>(dialog, "btnUpgrade"), Qt::LeftButton);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(dialog.DeviceCount(), 0);
+    EXPECT_TRUE(manager.IsUpgrading(device.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetUpgState() == VMS_UPG_SUCCESS; }, kUpgradeTimeoutMs));
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
+}
+
+TEST_F(UpgradeDialogTest, CloudTabShowsTheVersionTheDeviceReports)
+{
+    ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 1));
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    dialog.SetDevice(device.get());
+    const int stateBefore = device->GetUpgState();
+    Find<QTabWidget>(dialog, "tabWidget")->setCurrentIndex(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.CloudVersion().isEmpty(); }));
+    EXPECT_EQ(Find<QLabel>(dialog, "lblCloudVer")->text(), kCloudVersion);
+    EXPECT_EQ(dialog.CloudVersion(), kCloudVersion);
+    EXPECT_EQ(device->GetUpgState(), stateBefore);
+}
+
+TEST_F(UpgradeDialogTest, FailedCloudQueryIsNoVersion)
+{
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    device->SetPwd(QStringLiteral("not-the-password"));
+    device->UpdateDeviceURL();
+    dialog.SetDevice(device.get());
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    Find<QTabWidget>(dialog, "tabWidget")->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K0492_NetCfgBadDevice")));
+    EXPECT_TRUE(dialog.CloudVersion().isEmpty());
+
+    QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
+    dialog.OnUpgrade();
+    EXPECT_EQ(accepted.size(), 0);
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8664_NoUpgradeFiles")));
+    EXPECT_FALSE(manager.IsUpgrading(device.get()));
+}

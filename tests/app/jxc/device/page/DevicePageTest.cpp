@@ -1,0 +1,596 @@
+// The device page on the embedded server with simulated devices: rows from change notices, online state
+// from the server's status records, filters, list export and import, rights and cloud tunnels.
+#include "device/page/DevManagerForm.h"
+
+#include "device/page/CDeviceManager.h"
+#include "device/maintenance/CDlgActive.h"
+#include "device/page/DeviceDataModel.h"
+#include "device/page/DeviceFilterDialog.h"
+#include "device/page/DeviceListFile.h"
+#include "device/page/DevicePageRules.h"
+#include "device/tools/DeviceDetailInfo.h"
+#include "device/tools/DevicesStatusDlg.h"
+#include "device/page/SearchDataModel.h"
+#include "shell/VMSTableDevDelegate.h"
+
+#include "shell/JXCDispatcher.h"
+#include "shell/ServerNotifyRouter.h"
+#include "shell/VMSAppEvent.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/FakeCloud.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCDeviceWatch.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/CJXString.h"
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "ZOZizIRI/CgiClient.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kWaitMs = 15000;
+constexpr int kWatchPeriodMs = 300;
+const QString kPassword = QStringLiteral("Sim-pass:1@x");
+
+// The embedded server with its notices turned into application events on the GUI thread.
+class PageServer
+{
+public:
+    explicit PageServer(const QString& folder)
+    {
+        JXCInitialize();
+        EXPECT_EQ(JXCCreateServer(&m_server, folder), 0);
+        m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
+            VMSAppEvent* event = m_router.Translate(code, record, object, true);
+            if (event) {
+                QMetaObject::invokeMethod(qApp, [event] {
+                    DispatchAppEvent(event);
+                    delete event;
+                });
+            }
+            return 0L;
+        }));
+        JXCAttachServer(m_server, m_callback.get());
+    }
+    ~PageServer()
+    {
+        JXCDeleteServer(m_server);
+        QCoreApplication::processEvents();
+    }
+    JXCHandle get() const { return m_server; }
+    void Sync() { JXCSyncronizeData(m_server, -1, true); }
+
+private:
+    JXCHandle m_server = nullptr;
+    ServerNotifyRouter m_router;
+    RefPtr<IJXCallback> m_callback;
+};
+
+void GrantDevices(const std::vector<uint32_t>& ids)
+{
+    QList<__AolAct> acts;
+    for (uint32_t id : ids)
+        acts.append({true, static_cast<int>(id), 0, 0});
+    ZODUD::VMSPermWidget::ApplyUserAOL({{DevManagerForm::kRightDevice, acts}}, 1);
+}
+
+RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->SetMAC(sim.mac());
+    device->SetGUID(sim.mac());
+    device->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1/wmkcgi/").arg(sim.httpPort()));
+    device->UpdateDeviceURL();
+    return device;
+}
+
+uint32_t Store(JXCHandle server, IVMSDataDEV* device)
+{
+    EXPECT_EQ(JXCCreateData(server, 1, device), 0);
+    return device->GetID();
+}
+
+IVMSDataDEV* Row(DevManagerForm& page, uint32_t id)
+{
+    return dynamic_cast<IVMSDataDEV*>(page.GetDeviceModel()->GetRowDataByID(id));
+}
+
+// Takes the addresses the page hands to the system browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+// Answers the next modal dialog of type T under the page once it runs: the callback sees it first.
+template <typename T> void AnswerDialog(QWidget* page, std::function<void(T*)> answer, bool* seen)
+{
+    *seen = false;
+    auto* poll = new QTimer(page);
+    QObject::connect(poll, &QTimer::timeout, page, [page, poll, answer, seen]() {
+        for (T* dialog : page->findChildren<T*>()) {
+            if (!dialog->IsRunning())
+                continue;
+            poll->deleteLater();
+            poll->stop();
+            *seen = true;
+            answer(dialog);
+            return;
+        }
+    });
+    poll->start(50);
+}
+
+class DevicePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        JXCSetDeviceWatchPeriod(kWatchPeriodMs);
+        ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) { return 0x4000; });
+    }
+    void TearDown() override { ZODUD::MessageBox::SetAnswerer(nullptr); }
+
+    bool Start(DevsimLauncher& sim)
+    {
+        return sim.Start();
+    }
+};
+} // namespace
+
+TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
+{
+    DevsimLauncher sim({QStringLiteral("--password"), kPassword});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Gate camera"));
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
+    EXPECT_EQ(page.GetDeviceModel()->headerData(DeviceDataModel::ColOnline, Qt::Horizontal).toString(),
+              QStringLiteral("K0407_OnlineStat(1)"));
+    const QModelIndex status = page.GetDeviceProxy()->index(0, DeviceDataModel::ColOnline);
+    EXPECT_EQ(VMSTableDevDelegate::StatusText(status), QStringLiteral("K0475_Online"));
+    // A picture of the page for people checking it by eye.
+    page.resize(1400, 600);
+    page.show();
+    page.GetFilterEdit()->setText(QStringLiteral("Gate"));
+    QTest::qWait(100);
+    const QImage shot = page.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QString::fromLocal8Bit(qgetenv("VMS_BUILD_DIR").isEmpty() ? QByteArray(VMS_BUILD_DIR_DEFAULT)
+                                                                         : qgetenv("VMS_BUILD_DIR")) +
+              QStringLiteral("/device-page.png"));
+    page.GetFilterEdit()->clear();
+
+    const int http = sim.httpPort();
+    const int https = sim.httpsPort();
+    sim.Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 0, kWaitMs);
+    EXPECT_NE(Row(page, id)->GetLoginErrorCode(), 0);
+
+    DevsimLauncher again({QStringLiteral("--password"), kPassword, QStringLiteral("--port"), QString::number(http),
+                          QStringLiteral("--tls-port"), QString::number(https)});
+    ASSERT_TRUE(again.Start()) << again.Error().toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
+
+    // A wrong password is an offline device with the device's own code.
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    stored->SetPwd(QStringLiteral("not-the-password"));
+    ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->GetLoginErrorCode(), -29, kWaitMs);
+    EXPECT_EQ(Row(page, id)->IsOnline(), 0);
+
+    JXCDeleteDev(server.get(), id);
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) == nullptr, kWaitMs);
+}
+
+TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
+{
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    const QStringList names = {QStringLiteral("a.b (lobby)"), QStringLiteral("axb"), QStringLiteral("yard+1")};
+    for (int i = 0; i < names.size(); ++i) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetName(names.at(i));
+        device->SetAddress(QStringLiteral("127.0.0.%1").arg(i + 10));
+        device->SetGUID(QStringLiteral("guid-%1").arg(i));
+        Store(server.get(), device.get());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 3, kWaitMs);
+
+    struct Case
+    {
+        QString text;
+        int rows;
+    };
+    const QList<Case> cases = {{QStringLiteral("a.b"), 1},     {QStringLiteral("(lobby"), 1},
+                               {QStringLiteral("yard+1"), 1},  {QStringLiteral("axb yard"), 2},
+                               {QStringLiteral("   "), 3},     {QStringLiteral("[x"), 0}};
+    for (const Case& c : cases) {
+        page.GetFilterEdit()->setText(c.text);
+        EXPECT_EQ(page.GetDeviceProxy()->rowCount(), c.rows) << c.text.toStdString();
+    }
+    page.GetFilterEdit()->clear();
+    EXPECT_EQ(DevicePageRules::BuildFilterPattern(QStringLiteral("10.1  cam")),
+              QStringLiteral(".*10\\.1.*|.*cam.*"));
+
+    // Online filter through the dialog: nothing is online (no device answers), so every row hides.
+    QTimer::singleShot(0, &page, [&page] {
+        DeviceFilterDialog* dialog = page.GetFilterDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->StateBox()->setCurrentIndex(DeviceFilterDialog::Online);
+        dialog->ConfirmButton()->click();
+    });
+    page.OnFilter();
+    EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
+    for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
+        EXPECT_TRUE(page.GetDeviceTable()->isRowHidden(row));
+    QTimer::singleShot(0, &page, [&page] {
+        page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::All);
+        page.GetFilterDialog()->CancelButton()->click();
+    });
+    page.OnFilter();
+    EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
+    QTimer::singleShot(0, &page, [&page] {
+        page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::Offline);
+        page.GetFilterDialog()->ConfirmButton()->click();
+    });
+    page.OnFilter();
+    for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
+        EXPECT_FALSE(page.GetDeviceTable()->isRowHidden(row));
+}
+
+TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
+{
+    DevsimLauncher sim({QStringLiteral("--password"), kPassword});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir files;
+    const QString path = files.filePath(QStringLiteral("devices.cfg"));
+    std::vector<uint32_t> ids;
+    {
+        TempDataDir dir;
+        PageServer server(dir.path());
+        DevManagerForm page;
+        page.SetServer(server.get());
+        server.Sync();
+        QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+        RefPtr<IVMSDataDEV> first = SimDevice(sim, QStringLiteral("Door"));
+        RefPtr<IVMSDataDEV> second(IVMSDataDEV::CreateObject());
+        second->SetName(QStringLiteral("Hall"));
+        second->SetAddress(QStringLiteral("127.0.0.2"));
+        second->SetIPPort(8000);
+        second->SetUser(QStringLiteral("op"));
+        second->SetPwd(QStringLiteral("p@ss/w:rd"));
+        second->SetGUID(QStringLiteral("guid-hall"));
+        ids = {Store(server.get(), first.get()), Store(server.get(), second.get())};
+        QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
+        page.GetDeviceModel()->SetAllItemCheckState(true);
+
+        // Without the right nothing is written.
+        GrantDevices({ids.at(0)});
+        EXPECT_NE(page.ExportToFile(path), 0);
+        EXPECT_FALSE(QFile::exists(path));
+        GrantDevices(ids);
+        ASSERT_EQ(page.ExportToFile(path), 0);
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        EXPECT_FALSE(content.contains(kPassword.toUtf8()));
+        EXPECT_FALSE(content.contains("p@ss/w:rd"));
+    }
+
+    TempDataDir empty;
+    PageServer server(empty.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    ASSERT_TRUE(page.ReadImportFile(path));
+    EXPECT_EQ(page.CreateImportedDevices(nullptr), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 2);
+    QMap<QString, QString> passwords;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = static_cast<IVMSDataDEV*>(all->At(i));
+        passwords[device->GetName()] = device->GetPwd();
+    }
+    EXPECT_EQ(passwords.value(QStringLiteral("Door")), kPassword);
+    EXPECT_EQ(passwords.value(QStringLiteral("Hall")), QStringLiteral("p@ss/w:rd"));
+    // The imported simulator device comes online through the server's own probe.
+    uint32_t door = 0;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        if (static_cast<IVMSDataDEV*>(all->At(i))->GetName() == QStringLiteral("Door"))
+            door = all->At(i)->GetID();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, door)->IsOnline(), 1, kWaitMs);
+}
+
+TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
+{
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("broken.cfg"), QByteArrayLiteral("{\"table\": [ {\"name\": ")},
+        {QStringLiteral("notable.cfg"), QByteArrayLiteral("{\"rows\": []}")},
+        {QStringLiteral("broken.xml"), QByteArrayLiteral("<list><group><DEV name=")},
+        {QStringLiteral("other.txt"), QByteArrayLiteral("{\"table\": [{\"name\": \"x\"}]}")},
+    };
+    for (const auto& entry : files) {
+        const QString path = dir.filePath(entry.first);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entry.second);
+        file.close();
+        EXPECT_FALSE(page.ReadImportFile(path)) << entry.first.toStdString();
+        EXPECT_EQ(page.GetPendingImports(), 0);
+    }
+    EXPECT_LT(page.CreateImportedDevices(nullptr), 1);
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 0);
+
+    // The older XML list: only private and ONVIF families without an IPv6 address; conmode makes cloud devices.
+    const QString xml = dir.filePath(QStringLiteral("old.xml"));
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<root><group>"
+               "<DEV devcFac=\"0\" name=\"a\" host=\"127.0.0.3\" port=\"80\" username=\"u\" conmode=\"0\"/>"
+               "<DEV devcFac=\"2\" name=\"b\" host=\"127.0.0.4\"/>"
+               "<DEV devcFac=\"7\" name=\"c\" host=\"127.0.0.5\" hostv6=\"::1\"/>"
+               "<DEV devcFac=\"1\" name=\"d\" cloudid=\"ABC\" conmode=\"1\"/>"
+               "</group></root>");
+    file.close();
+    QList<DeviceImportRecord> records;
+    ASSERT_TRUE(DeviceListFile::ImportXmlList(xml, records));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).addressMode, 1);
+    EXPECT_EQ(records.at(1).addressMode, 5);
+}
+
+TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
+{
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetName(QStringLiteral("Dev %1").arg(i));
+        device->SetAddress(QStringLiteral("127.0.0.%1").arg(20 + i));
+        device->SetGUID(QStringLiteral("g-%1").arg(i));
+        ids.push_back(Store(server.get(), device.get()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    GrantDevices({ids.at(0)});
+
+    // One device without the right: nothing is deleted, disconnected or reconnected.
+    page.OnDelDevice();
+    page.OnDeviceDisconnect();
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 2);
+    for (int i = 0; i < all->GetCount(); ++i)
+        EXPECT_FALSE(static_cast<IVMSDataDEV*>(all->At(i))->GetManaulDisc());
+    EXPECT_TRUE(page.CheckDevAuthority(page.GetDeviceTable(), page.GetDeviceProxy()->index(0, 0), 1) !=
+                page.CheckDevAuthority(page.GetDeviceTable(), page.GetDeviceProxy()->index(1, 0), 1));
+    EXPECT_FALSE(page.CheckDevAuthority(page.GetDeviceTable(), page.GetDeviceProxy()->index(0, 0), 2));
+
+    GrantDevices(ids);
+    page.OnDeviceDisconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, ids.at(0))->GetManaulDisc() && Row(page, ids.at(1))->GetManaulDisc(), kWaitMs);
+    page.OnDelDevice();
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 0, kWaitMs);
+}
+
+TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
+{
+    DevsimLauncher sim({QStringLiteral("--password"), kPassword});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    FakeCloud cloud;
+    ASSERT_TRUE(cloud.Start());
+    const QString cloudId = QStringLiteral("CLD42");
+    cloud.AddDevice(cloudId, sim.httpPort(), sim.httpsPort());
+
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Cloud cam"));
+    device->SetCloud(20000);
+    device->SetCloudID(cloudId);
+    device->SetAddressMode(5);
+    device->SetAccessUrl(cloud.AccessUrl());
+    device->SetCgiUrl(QStringLiteral("http://device/wmkcgi/"));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->SetGUID(QStringLiteral("cloud-guid"));
+    device->UpdateDeviceURL();
+    const uint32_t id = Store(server.get(), device.get());
+
+    CJXString url;
+    QTRY_VERIFY_WITH_TIMEOUT((page.GetDeviceCgiUrl(static_cast<int>(id), url), !url.IsEmpty()), kWaitMs);
+    const QUrl local(url.ToQString());
+    EXPECT_EQ(local.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_NE(local.port(), sim.httpPort());
+    EXPECT_EQ(local.userName(), sim.user());
+    EXPECT_EQ(cloud.TunnelRequests(cloudId), 1);
+
+    CgiClient client;
+    QUrl plain = local;
+    plain.setUserInfo(QString());
+    ASSERT_EQ(client.Setup(plain.toString()), 0);
+    client.SetCredentials(local.userName(), local.password());
+    CgiAnswer answer;
+    EXPECT_EQ(client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer), 0);
+
+    // A lost tunnel takes the address away until a new one is up.
+    cloud.DropTunnels(cloudId);
+    QTRY_VERIFY_WITH_TIMEOUT((page.GetDeviceCgiUrl(static_cast<int>(id), url), url.IsEmpty()), kWaitMs);
+}
+
+TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    GrantDevices({id});
+    UrlCatcher browser;
+    QMenu* menu = page.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->setProperty("RowIndex", 0);
+
+    // The web page opens on the device's address and port, never with its credentials.
+    page.OnRowWebBrowser();
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
+    EXPECT_FALSE(browser.urls.at(0).toString().contains(sim.password()));
+
+    // Details and status dialogs open on the device.
+    bool seen = false;
+    AnswerDialog<DeviceDetailInfo>(
+        &page, [](DeviceDetailInfo* dialog) { dialog->reject(); }, &seen);
+    page.OnRowDevStatus();
+    EXPECT_TRUE(seen);
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    int statusRows = -1;
+    AnswerDialog<DevicesStatusDlg>(
+        &page,
+        [&statusRows](DevicesStatusDlg* dialog) {
+            statusRows = dialog->Model()->rowCount();
+            dialog->reject();
+        },
+        &seen);
+    page.OnStatus();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(statusRows, 1);
+
+    // A found device not in the list: its web action opens its HTTP port; an address change replaces it.
+    RefPtr<IVMSDataDEVSrh> found(IVMSDataDEVSrh::CreateObject());
+    found->SetProtocol(QStringLiteral("tovi"));
+    found->SetIP(QStringLiteral("127.0.0.1"), 0, 0);
+    found->SetHttpPort(static_cast<uint16_t>(sim.httpPort()));
+    page.GetSearchModel()->OnInsert(found.get());
+    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
+    page.OnRowSearchWeb(0);
+    ASSERT_EQ(browser.urls.size(), 2);
+    EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
+    RefPtr<IVMSDataDEVSrh> moved(IVMSDataDEVSrh::CreateObject());
+    moved->SetProtocol(QStringLiteral("tovi"));
+    moved->SetIP(QStringLiteral("127.0.0.9"), 0, 0);
+    page.OnUpdateSrhModel(found.get(), moved.get());
+    EXPECT_EQ(page.GetSearchModel()->index(0, 1).data().toString(), QStringLiteral("127.0.0.9"));
+
+    // Without the right nothing opens.
+    GrantDevices({});
+    page.OnRowWebBrowser();
+    EXPECT_EQ(browser.urls.size(), 2);
+}
+
+TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
+{
+    DevsimLauncher sim({QStringLiteral("--inactive")});
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("New camera"));
+    device->SetUser(CDlgActive::kAccount);
+    device->SetPwd(QString());
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->GetLoginErrorCode() == -35, kWaitMs);
+    GrantDevices({id});
+
+    const QString chosen = QStringLiteral("Fresh-Pass:42");
+    bool seen = false;
+    AnswerDialog<CDlgActive>(
+        &page,
+        [&chosen](CDlgActive* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
+            dialog->OnConfirm();
+        },
+        &seen);
+    EXPECT_EQ(page.OfferActivation(id), 0);
+    EXPECT_TRUE(seen);
+    // The page stored the new password and the device, activated with it, takes the log-in.
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    EXPECT_EQ(stored->GetPwd(), chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
+
+    // Declining leaves everything as it is.
+    AnswerDialog<CDlgActive>(
+        &page, [](CDlgActive* dialog) { dialog->reject(); }, &seen);
+    EXPECT_EQ(page.OfferActivation(id), 1);
+}
+
+#include "DevicePageTest.moc"

@@ -1,0 +1,91 @@
+#include "DeviceToolsFixture.h"
+
+#include "device/tools/DevicesStatusServices.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSList.h"
+
+#include <QTcpServer>
+
+DevsimLauncher* DeviceToolsFixture::s_devsim = nullptr;
+
+void DeviceToolsFixture::SetUpTestSuite()
+{
+    s_devsim =
+        new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--count"),
+                            QStringLiteral("2"), QStringLiteral("--channels"), QString::number(kChannels),
+                            QStringLiteral("--password"), QStringLiteral("Sim@pass:1")});
+    if (!s_devsim->Start())
+        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+}
+
+void DeviceToolsFixture::TearDownTestSuite()
+{
+    delete s_devsim;
+    s_devsim = nullptr;
+}
+
+void DeviceToolsFixture::SetUp()
+{
+    ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
+    m_dir = std::make_unique<TempDataDir>();
+    JXCInitialize();
+    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+    DevicesStatusServices::SetServer(m_server);
+}
+
+void DeviceToolsFixture::TearDown()
+{
+    DevicesStatusServices::SetServer(nullptr);
+    if (m_server)
+        JXCDeleteServer(m_server);
+    m_server = nullptr;
+    JXCInvalidate();
+    m_dir.reset();
+}
+
+RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevice(const QString& name, uint16_t type, const QString& protocol,
+                                                  uint16_t port, int channels, int online)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetType(type);
+    device->SetProtocal(protocol);
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(port);
+    device->SetUser(s_devsim->user());
+    device->SetPwd(s_devsim->password());
+    device->SetOnline(online);
+    device->SetChanNumber(channels);
+    device->SetNewVersion(QStringLiteral("V1.0.0 Build 260101:2026-01-01"));
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= channels; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(QStringLiteral("%1 cam %2").arg(name).arg(i));
+        channel->SetStatus(online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
+        list->Add(channel.get());
+    }
+    if (channels > 0) {
+        EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
+    }
+    return device;
+}
+
+RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevsimDevice(int index, int online)
+{
+    return AddDevice(QStringLiteral("NVR %1").arg(index + 1), VMS_DEV_NVR, QStringLiteral("tovi"),
+                     uint16_t(s_devsim->httpPort(index)), kChannels, online);
+}
+
+uint16_t DeviceToolsFixture::DeadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const uint16_t port = probe.serverPort();
+    probe.close();
+    return port;
+}

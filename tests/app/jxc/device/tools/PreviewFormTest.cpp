@@ -1,0 +1,107 @@
+#include "DeviceToolsFixture.h"
+#include "Screenshot.h"
+
+#include "device/tools/DeviceStreamUrl.h"
+#include "device/tools/PreviewForm.h"
+
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VideoGrid.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+constexpr int kOpenMs = 20000;
+constexpr int kFrameMs = 20000;
+
+// The stream's own picture size, as the player last decoded it.
+QSize DecodedSize(ZODUD::VideoGrid* window)
+{
+    int width = 0;
+    int height = 0;
+    if (!window->GetPlayer() || JXPlayerGetVideoSize(window->GetPlayer(), &width, &height) != 0)
+        return QSize();
+    return QSize(width, height);
+}
+
+bool WaitForPicture(ZODUD::VideoGrid* window, const QSize& size)
+{
+    return QTest::qWaitFor(
+        [&]() { return window->GetRenderView()->HasPicture() && DecodedSize(window) == size; }, kFrameMs);
+}
+} // namespace
+
+using PreviewFormTest = DeviceToolsFixture;
+
+TEST(DeviceStreamUrl, AddressesKeepCredentialsInside)
+{
+    EXPECT_EQ(
+        DeviceStreamUrl(QStringLiteral("admin"), QString(), QStringLiteral("10.0.0.5"), 80, 3, 1).ToString(),
+        QStringLiteral("tovi://admin@10.0.0.5:80/mode=real&idc=3&ids=1"));
+    EXPECT_EQ(DeviceStreamUrl(QStringLiteral("admin"), QStringLiteral("p@ss/word:#"),
+                              QStringLiteral("10.0.0.5"), 443, 1, 2, true)
+                  .ToString(),
+              QStringLiteral("tovi://admin:p%40ss%2Fword%3A%23@10.0.0.5:443/mode=real&idc=1&ids=2/tls=1"));
+    EXPECT_TRUE(DeviceStreamUrl(QStringLiteral("a"), QString(), QStringLiteral("evil.host/x@"), 80, 1, 1)
+                    .ToString()
+                    .isEmpty());
+    EXPECT_EQ(DeviceStreamUrl::SwitchStream(QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=1"), 1, 2),
+              QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=2"));
+}
+
+TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    PreviewForm form;
+    ASSERT_EQ(form.SetPreviewData(device.get()), 0);
+    ASSERT_EQ(form.ChannelBox()->count(), kChannels);
+    EXPECT_EQ(form.ChannelBox()->itemText(0), QStringLiteral("1 NVR 1 cam 1"));
+    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    form.show(); // the delayed loading starts the main stream of the selected channel
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    ASSERT_EQ(opened.first().at(0).toInt(), 0);
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=1&ids=1")));
+    // The shown title never carries the password.
+    EXPECT_FALSE(form.GetTitle().contains(s_devsim->password()));
+    EXPECT_FALSE(form.GetTitle().contains(QLatin1String("Sim%40pass")));
+    ZODUD::VideoGrid* window = form.VideoWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForPicture(window, QSize(1280, 720)))
+        << "error " << window->GetErr() << " " << qPrintable(window->GetRenderView()->StatusText())
+        << " size " << DecodedSize(window).width() << " playing " << window->IsPlaying();
+    SaveScreenshot(&form, QStringLiteral("preview-main"));
+
+    QTest::mouseClick(form.SubStreamButton(), Qt::LeftButton);
+    EXPECT_EQ(form.RunningStream(), 2);
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=1&ids=2")));
+    EXPECT_TRUE(form.GetTitle().contains(QLatin1String("&ids=2")));
+    EXPECT_EQ(window->GetStream(), 2);
+    ASSERT_TRUE(WaitForPicture(window, QSize(640, 360)));
+    SaveScreenshot(&form, QStringLiteral("preview-sub"));
+
+    // Another channel stops the view and opens that one.
+    opened.clear();
+    form.ChannelBox()->setCurrentIndex(1);
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=2&ids=2")));
+    form.OnClose();
+}
+
+TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(1);
+    device->SetPwd(QStringLiteral("wrong-password"));
+    device->UpdateDeviceURL();
+    PreviewForm form;
+    ASSERT_EQ(form.SetPreviewData(device.get()), 0);
+    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    form.show();
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    EXPECT_NE(opened.first().at(0).toInt(), 0);
+    EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("m_btnLogin"))->isVisible());
+    EXPECT_FALSE(form.VideoWindow()->IsPlaying());
+    EXPECT_EQ(form.VideoWindow()->GetErr(), opened.first().at(0).toInt());
+    form.OnClose();
+}
