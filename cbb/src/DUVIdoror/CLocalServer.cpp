@@ -2,6 +2,7 @@
 
 #include "StoreRules.h"
 
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
@@ -274,11 +275,25 @@ void CLocalServer::Notify(uint32_t code, IVMSData* record, IVMSData* previous)
 
 // ---- Reads ------------------------------------------------------------------------------------------
 
-void CLocalServer::AddCopy(IVMSList* list, const CRecordStore::Ref& record)
+void CLocalServer::AddCopy(IVMSList* list, const CRecordStore::Ref& record) const
 {
     CRecordStore::Ref copy = CloneOf(record);
-    if (copy)
-        list->Add(copy.get(), false, false);
+    if (!copy)
+        return;
+    ApplyReportedState(copy.get());
+    list->Add(copy.get(), false, false);
+}
+
+void CLocalServer::ApplyReportedState(IVMSData* record) const
+{
+    auto* device =
+        record && record->GetObjectID() == VMS_OBJ_DEV ? static_cast<IVMSDataDEV*>(record) : nullptr;
+    if (!device)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_online.find(device->GetID());
+    if (it != m_online.end())
+        device->SetOnline(it->second);
 }
 
 int CLocalServer::Get(uint32_t type, uint32_t id, IVMSData** record) const
@@ -289,6 +304,7 @@ int CLocalServer::Get(uint32_t type, uint32_t id, IVMSData** record) const
     CRecordStore::Ref copy = CloneOf(m_store.Find(type, id));
     if (!copy)
         return JXC_ERR_NOT_FOUND;
+    ApplyReportedState(copy.get());
     *record = copy.detach();
     return JXC_OK;
 }
@@ -300,7 +316,10 @@ int CLocalServer::Fill(uint32_t type, uint32_t id, IVMSData* record) const
     const CRecordStore::Ref stored = m_store.Find(type, id);
     if (!stored)
         return JXC_ERR_NOT_FOUND;
-    return record->Copy(stored.get(), 1) ? JXC_OK : JXC_ERR_GENERIC;
+    if (!record->Copy(stored.get(), 1))
+        return JXC_ERR_GENERIC;
+    ApplyReportedState(record);
+    return JXC_OK;
 }
 
 int CLocalServer::All(uint32_t type, IVMSList* list) const
@@ -832,6 +851,19 @@ int CLocalServer::ReportDeviceStatus(IVMSData* status)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_status[device] = copy;
+            switch (static_cast<IVMSDataEVT*>(copy.get())->GetType()) {
+            case VMS_EVT_ONLINE:
+                m_online[device] = 1;
+                break;
+            case VMS_EVT_OFFLINE:
+                m_online[device] = 0;
+                break;
+            case VMS_EVT_CLOUD_LOGIN:
+                m_online[device] = 2;
+                break;
+            default:
+                break;
+            }
         }
         CRecordStore::Ref notice = CloneOf(copy);
         Notify(VMS_NOTICE_STATUS, notice.get(), nullptr);

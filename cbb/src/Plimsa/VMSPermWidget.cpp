@@ -4,14 +4,12 @@
 #include <QReadWriteLock>
 #include <QSet>
 
-namespace ZODUD
+namespace ZODUD {
+namespace {
+struct Rights
 {
-namespace
-{
-struct Rights {
     QReadWriteLock lock;
-    QMap<int, QList<__AolAct>> map;
-    int userType = 0;
+    UserRights held;
 };
 
 Rights& CurrentRights()
@@ -41,34 +39,20 @@ VMSPermWidget::~VMSPermWidget()
 bool VMSPermWidget::VerifyUserPermission(int right, __AolAct act, void* context)
 {
     QReadLocker lock(&CurrentRights().lock);
-    const auto it = CurrentRights().map.constFind(right);
-    if (it == CurrentRights().map.constEnd())
-        return false;
-    if (act.id == 0 && act.groupId == 0)
-        return true;
-    for (const __AolAct& held : *it) {
-        if (held.id != act.id || held.groupId != act.groupId)
-            continue;
-        // Group items of different kinds may share an id.
-        if (act.groupId != 0 && held.kind != act.kind)
-            continue;
-        return true;
-    }
-    return false;
+    return CurrentRights().held.Holds(right, act);
 }
 
 bool VMSPermWidget::VerifyUserRolePermission(int right)
 {
     QReadLocker lock(&CurrentRights().lock);
-    return CurrentRights().map.contains(right);
+    return CurrentRights().held.HoldsRole(right);
 }
 
 void VMSPermWidget::ApplyUserAOL(const QMap<int, QList<__AolAct>>& rights, int userType)
 {
     {
         QWriteLocker lock(&CurrentRights().lock);
-        CurrentRights().map = rights;
-        CurrentRights().userType = userType;
+        CurrentRights().held = UserRights(rights, userType);
     }
     const QSet<VMSPermWidget*> widgets = LiveWidgets();
     for (VMSPermWidget* widget : widgets) {
@@ -80,7 +64,7 @@ void VMSPermWidget::ApplyUserAOL(const QMap<int, QList<__AolAct>>& rights, int u
 int VMSPermWidget::GetUserType()
 {
     QReadLocker lock(&CurrentRights().lock);
-    return CurrentRights().userType;
+    return CurrentRights().held.UserType();
 }
 
 int VMSPermWidget::OnApplyPermissionRoles()

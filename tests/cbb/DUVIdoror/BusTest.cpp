@@ -1,10 +1,38 @@
 // Real-time events, device status records and the LAN probe hook.
 #include "ServerFixture.h"
 
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <set>
+
 using BusTest = ServerFixture;
+
+namespace {
+// The server's own watch probes each new device once and reports it (offline: nothing answers at its
+// address); tests that count or set status records wait for those reports first. Drops the notices so far.
+void WaitForWatchReports(NoticeRecorder& notices, std::set<uint32_t> devices)
+{
+    QDeadlineTimer deadline(5000);
+    while (!devices.empty() && !deadline.hasExpired()) {
+        for (const RecordedSignal& notice : notices.Take()) {
+            if (notice.code != VMS_NOTICE_STATUS)
+                continue;
+            RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
+            if (status->LoadJsonString(notice.json) == 0)
+                devices.erase(status->GetDevice());
+        }
+        if (!devices.empty())
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(devices.empty()) << "no watch report for " << devices.size() << " devices";
+}
+} // namespace
 
 TEST_F(BusTest, EventsReachAttachedReceiversUntilTheyDetach)
 {
@@ -30,8 +58,7 @@ TEST_F(BusTest, StatusReportsAndQueriesComeAsStatusNotices)
 {
     const uint32_t device = AddDevice(1);
     const uint32_t silent = AddDevice(2);
-    m_notices.WaitFor(2);
-    m_notices.Take();
+    WaitForWatchReports(m_notices, {device, silent});
 
     RefPtr<IVMSDataEVT> online(IVMSDataEVT::CreateObject());
     online->SetDevice(device);
@@ -60,6 +87,38 @@ TEST_F(BusTest, StatusReportsAndQueriesComeAsStatusNotices)
     answer = parse(notices[2]);
     EXPECT_EQ(answer->GetDevice(), silent);
     EXPECT_EQ(answer->GetType(), int(VMS_EVT_OFFLINE));
+}
+
+// A device read back from the server shows the online state last reported for it; other status records
+// (an upgrade state) leave it as it was.
+TEST_F(BusTest, DeviceReadsCarryTheReportedOnlineState)
+{
+    const uint32_t device = AddDevice(1);
+    WaitForWatchReports(m_notices, {device});
+    const auto online = [this, device]() {
+        RefPtr<IVMSDataDEV> read(static_cast<IVMSDataDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_DEV, device)));
+        RefPtr<IVMSDataDEV> filled(IVMSDataDEV::CreateObject());
+        EXPECT_EQ(JXCGetDev(m_server, device, filled.get()), JXC_OK);
+        RefPtr<IVMSList> all(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
+        EXPECT_EQ(all->GetCount(), 1);
+        EXPECT_EQ(filled->IsOnline(), read->IsOnline());
+        EXPECT_EQ(static_cast<IVMSDataDEV*>(all->At(0))->IsOnline(), read->IsOnline());
+        return read->IsOnline();
+    };
+    EXPECT_EQ(online(), 0);
+    const struct
+    {
+        int type;
+        int online;
+    } reports[] = {{VMS_EVT_ONLINE, 1}, {VMS_EVT_UPGRADE, 1}, {VMS_EVT_CLOUD_LOGIN, 2}, {VMS_EVT_OFFLINE, 0}};
+    for (const auto& report : reports) {
+        RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
+        status->SetDevice(device);
+        status->SetType(report.type);
+        ASSERT_EQ(JXCReportDeviceStatus(m_server, status.get()), JXC_OK);
+        EXPECT_EQ(online(), report.online) << "after a record of type " << report.type;
+    }
 }
 
 TEST_F(BusTest, ProbeAnswersGoThroughTheInstalledRunner)

@@ -1,20 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QMap>
+#include "Plimsa/UserRights.h"
+
 #include <QWidget>
 
-// One resource a right is held on: {true, device id, 0, 0} for a device, {true, item id, group id, kind}
-// for a group item (kind 0 video item or hot zone, 1 alarm input). All zero: the function right alone.
-struct __AolAct {
-    bool flag = false;
-    int id = 0;
-    int groupId = 0;
-    int kind = 0;
-};
-
-namespace ZODUD
-{
+namespace ZODUD {
 // Base of pages, dialogs and panels that check the current user's rights. The shell hands the user's
 // rights in with ApplyUserAOL whenever the current user changes.
 class VMSPermWidget : public QWidget
@@ -24,7 +14,7 @@ public:
     explicit VMSPermWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~VMSPermWidget() override;
 
-    // True when the user holds the right; with a resource, on that device or group item.
+    // True when the user holds the right; with a resource, on that device or group item (UserRights decides).
     static bool VerifyUserPermission(int right, __AolAct act = __AolAct(), void* context = nullptr);
     static bool VerifyUserRolePermission(int right);
     // Installs the current user's rights and type, then re-applies every permission widget.

@@ -1,5 +1,7 @@
-// The operator's device flow in the real client: the device page's LAN search finds a simulated device,
-// the operator adds it with its password and sees it online, then offline once the device is gone.
+// The operator's device flow in the real client, from a first start whose administrator was made in the
+// dialog: the device page's LAN search finds a simulated device, the operator adds it with its password and
+// sees it online, opens each dialog of the row's icons and the found row's preview, sees the row offline
+// once the device is gone and deletes it from its icon.
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
@@ -53,7 +55,7 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
         secret.write(sim.password().toUtf8());
     }
     const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,devflow=1");
+    QString hook = QStringLiteral("login=create,devflow=icons");
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         hook += QStringLiteral(",devshot=%1/device-page-flow.png").arg(shots);
@@ -67,9 +69,9 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
     client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
     ASSERT_TRUE(client.waitForStarted());
 
-    // Once the row is online the simulator goes away; the client closes after seeing the row offline.
+    // Once the icons are done the simulator goes away; the client deletes the offline row and closes.
     QDeadlineTimer deadline(kRunLimitMs);
-    while (FindLine(LogLines(log), QStringLiteral("devflow online")).isEmpty() &&
+    while (FindLine(LogLines(log), QStringLiteral("devflow icons-done")).isEmpty() &&
            client.state() == QProcess::Running && !deadline.hasExpired())
         client.waitForFinished(100);
     sim.Stop();
@@ -82,13 +84,46 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
 
     const QStringList lines = LogLines(log);
     const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow tile visible=1 enabled=1")).isEmpty())
+        << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow page=1")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow found=1")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow ticked=1")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow add-dialog")).isEmpty()) << all.toStdString();
     const QString online = FindLine(lines, QStringLiteral("devflow online"));
     EXPECT_TRUE(online.contains(QStringLiteral("rows=1 status=[Online] added=[true]"))) << all.toStdString();
+    // Every icon was clicked inside the viewport and opened its dialog, which closed again.
+    const QStringList dialogs[] = {
+        {QStringLiteral("search-preview"), QStringLiteral("PreviewForm")},
+        {QStringLiteral("preview"), QStringLiteral("PreviewForm")},
+        {QStringLiteral("edit"), QStringLiteral("AddDeviceDialog")},
+        {QStringLiteral("config"), QStringLiteral("RemoteConfigurationDialog")},
+        {QStringLiteral("upgrade"), QStringLiteral("UpgradeDialog")},
+    };
+    for (const QStringList& dialog : dialogs) {
+        const QString& step = dialog.at(0);
+        EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow click %1 inside=1").arg(step)).isEmpty())
+            << step.toStdString() << "\n"
+            << all.toStdString();
+        EXPECT_FALSE(
+            FindLine(lines, QStringLiteral("devflow opened %1 class=%2 modal=1").arg(step, dialog.at(1)))
+                .isEmpty())
+            << step.toStdString() << "\n"
+            << all.toStdString();
+        EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow closed %1 open=0").arg(step)).isEmpty())
+            << step.toStdString() << "\n"
+            << all.toStdString();
+    }
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("devflow missing")).isEmpty()) << all.toStdString();
+    // The administrator is never refused.
+    EXPECT_FALSE(all.contains(QStringLiteral("You have no permission"))) << all.toStdString();
     const QString offline = FindLine(lines, QStringLiteral("devflow offline"));
     EXPECT_TRUE(offline.contains(QStringLiteral("rows=1 status=[Offline]"))) << all.toStdString();
+    // The delete icon asks, the answer is yes, the row goes.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow click delete inside=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("message icon=2")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow deleted rows=0")).isEmpty()) << all.toStdString();
     if (!shots.isEmpty()) {
         EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow shot saved=1")).isEmpty()) << all.toStdString();
     }

@@ -25,6 +25,7 @@
 #include "DUVIdoror/JXCDeviceWatch.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
@@ -94,7 +95,7 @@ void GrantDevices(const std::vector<uint32_t>& ids)
     QList<__AolAct> acts;
     for (uint32_t id : ids)
         acts.append({true, static_cast<int>(id), 0, 0});
-    ZODUD::VMSPermWidget::ApplyUserAOL({{DevManagerForm::kRightDevice, acts}}, 1);
+    ZODUD::VMSPermWidget::ApplyUserAOL({{DevManagerForm::kRightDevice, acts}}, USER_TYPE_OPERATOR);
 }
 
 RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)

@@ -5,8 +5,8 @@
 // steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1 (change-password
 // entry of the settings menu), download=1 (a download runs); VMS_TEST_LOG: the log file. Passwords never come
 // from outside: the first-start administrator password is made here and only typed into the dialogs.
-// devflow=1 runs the device page's flow (LAN search, adding the found device with the password of the
-// owner-only file "device-secret" in the data folder, removed once read; the row online, then offline),
+// devflow=1 runs the device page's flow, devflow=icons with the row icons (DeviceFlow.h; the device's
+// password comes from the owner-only file "device-secret" in the data folder, removed once read),
 // devshot=<png path> pictures the window with the device online. login=type logs in by keyboard (Enter)
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
@@ -17,14 +17,8 @@
 #include "shell/ModifyPassword.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "device/adding/AddDeviceDialog.h"
-#include "device/adding/AddDeviceWidgetBase.h"
-#include "device/page/DevManagerForm.h"
-#include "device/page/DeviceDataModel.h"
-#include "device/adding/DeviceLanSearch.h"
-#include "device/page/SearchDataModel.h"
 #include "download/DownLoadDialog.h"
-#include "shell/VMSTableDevDelegate.h"
+#include "DeviceFlow.h"
 #include "StoreFlow.h"
 
 #include "Plimsa/CLoginDlg.h"
@@ -32,8 +26,6 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PasswordEdit.h"
-#include "Plimsa/VMSPagedFilterModel.h"
-#include "Dovrel/IVMSDataDEV.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,9 +48,6 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kPasswordLength = 20;
 constexpr int kLoginPolls = 50;
-constexpr int kPageDevices = 2;
-constexpr int kShotWidth = 1600;
-constexpr int kShotHeight = 900;
 const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112, 113, 114};
 
 QString Option(const QString& name)
@@ -285,7 +274,7 @@ private:
             panel->OnOpenPage(id.toInt(), false);
         if (!Option(QStringLiteral("open")).isEmpty())
             Log(QStringLiteral("opened tabs=[%1]").arg(TabIds(window)));
-        if (Option(QStringLiteral("devflow")) == QLatin1String("1")) {
+        if (!Option(QStringLiteral("devflow")).isEmpty()) {
             RunDeviceFlow(window);
             return;
         }
@@ -300,84 +289,19 @@ private:
             WaitForCloseRequest(window);
     }
 
-    // The operator's device flow on the device page: search the LAN, add the device found with its
-    // password, wait for it online (picture), then for it offline (the test stops the simulator), close.
     static void RunDeviceFlow(VMSMainWindow* window)
     {
-        window->GetControlPanel()->OnOpenPage(kPageDevices, false);
-        DevManagerForm* page = nullptr;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if ((page = qobject_cast<DevManagerForm*>(widget)))
-                break;
-        }
-        Log(QStringLiteral("devflow page=%1 tabs=[%2]").arg(page ? 1 : 0).arg(TabIds(window)));
-        if (!page)
-            return Close(window);
         QFile file(DataFile("device-secret"));
-        const QString secret =
+        DeviceFlow::Options options;
+        options.log = &Log;
+        options.close = [](VMSMainWindow* shown) { Close(shown); };
+        options.secret =
             file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        options.shot = Option(QStringLiteral("devshot"));
+        options.icons = Option(QStringLiteral("devflow")) == QLatin1String("icons");
         file.close();
         file.remove();
-        page->findChild<QCheckBox*>(QStringLiteral("chkprotovi"))->setChecked(true);
-        page->findChild<QCheckBox*>(QStringLiteral("chkpronvif"))->setChecked(false);
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(
-            page->GetLanSearch(), &DeviceLanSearch::SigSearchFinished, page, [window, page, secret, once]() {
-                disconnect(*once);
-                const int found = page->GetSearchModel()->GetRowCount();
-                Log(QStringLiteral("devflow found=%1").arg(found));
-                if (found < 1)
-                    return Close(window);
-                QTimer::singleShot(0, page, [window, page, secret]() { AddFound(window, page, secret); });
-            });
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("m_BtnSearch")), Qt::LeftButton);
-    }
-
-    static void AddFound(VMSMainWindow* window, DevManagerForm* page, const QString& secret)
-    {
-        page->GetSearchModel()->SetRowChecked(0, true);
-        QTimer::singleShot(0, page, [secret]() {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<AddDeviceDialog*>(top);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                QTest::keyClicks(
-                    dialog->GetCurrentForm()->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPwd")), secret);
-                Log(QStringLiteral("devflow add-dialog mode=%1").arg(dialog->GetMode()));
-                QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
-            }
-        });
-        page->OnSearchAdd();
-        // Online first (picture), then offline once the simulator is gone.
-        auto* poll = new QTimer(page);
-        auto wanted = std::make_shared<int>(1);
-        connect(poll, &QTimer::timeout, page, [window, page, poll, wanted]() {
-            DeviceDataModel* model = page->GetDeviceModel();
-            auto* device =
-                model->GetRowCount() > 0 ? dynamic_cast<IVMSDataDEV*>(model->GetRowData(0)) : nullptr;
-            if (!device || device->IsOnline() != *wanted)
-                return;
-            const QModelIndex status = page->GetDeviceProxy()->index(0, DeviceDataModel::ColOnline);
-            Log(QStringLiteral("devflow %1 rows=%2 status=[%3] added=[%4]")
-                    .arg(*wanted == 1 ? QStringLiteral("online") : QStringLiteral("offline"))
-                    .arg(model->GetRowCount())
-                    .arg(VMSTableDevDelegate::StatusText(status))
-                    .arg(page->GetSearchModel()->index(0, 8).data().toString()));
-            if (*wanted == 0) {
-                poll->stop();
-                return Close(window);
-            }
-            const QString shot = Option(QStringLiteral("devshot"));
-            if (!shot.isEmpty()) {
-                // Wide enough for every column of the device table.
-                window->resize(kShotWidth, kShotHeight);
-                page->GetDeviceTable()->viewport()->update();
-                QTest::qWait(300);
-                Log(QStringLiteral("devflow shot saved=%1").arg(window->grab().save(shot) ? 1 : 0));
-            }
-            *wanted = 0;
-        });
-        poll->start(kPollMs);
+        DeviceFlow::Run(window, std::move(options));
     }
 
     static QString TabIds(VMSMainWindow* window)
