@@ -2,7 +2,7 @@
 
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
-#include "device/DevicesStatusServices.h"
+#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

@@ -5,7 +5,7 @@
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/FisheyeMode.h"
-#include "device/DevicesStatusServices.h"
+#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
