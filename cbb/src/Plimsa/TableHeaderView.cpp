@@ -4,10 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kBoxSize = 14;
 }
 
@@ -27,14 +25,22 @@ int TableHeaderView::StateFor(int checkedRows, int rows)
     return checkedRows >= rows ? 2 : 1;
 }
 
-void TableHeaderView::setSortableColumns(const std::set<int>& columns, int columnCount, bool sortable)
+void TableHeaderView::setSortableColumns(const std::set<int>& columns, int columnCount, bool allButListed)
 {
-    m_sortable.clear();
-    for (int column : columns) {
-        if (column >= 0 && column < columnCount)
-            m_sortable.insert(column);
-    }
-    setSortIndicatorShown(sortable && !m_sortable.empty());
+    m_listed = columns;
+    m_columnCount = columnCount;
+    m_allButListed = allButListed;
+    setSortIndicatorShown(true);
+}
+
+bool TableHeaderView::IsSortable(int column) const
+{
+    // Without a set every column sorts.
+    if (m_columnCount < 0)
+        return column >= 0;
+    if (column < 0 || column >= m_columnCount)
+        return false;
+    return (m_listed.count(column) > 0) != m_allButListed;
 }
 
 void TableHeaderView::setChecked(int state)
@@ -70,7 +76,8 @@ void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     box.rect = QRect(rect.left() + (rect.width() - kBoxSize) / 2, rect.top() + (rect.height() - kBoxSize) / 2,
                      kBoxSize, kBoxSize);
     box.state = QStyle::State_Enabled;
-    box.state |= m_state == 2 ? QStyle::State_On : (m_state == 1 ? QStyle::State_NoChange : QStyle::State_Off);
+    box.state |=
+        m_state == 2 ? QStyle::State_On : (m_state == 1 ? QStyle::State_NoChange : QStyle::State_Off);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
 }
 
@@ -83,12 +90,19 @@ void TableHeaderView::mousePressEvent(QMouseEvent* event)
         emit checkStausChange(check);
         return;
     }
+    QHeaderView::mousePressEvent(event);
+}
+
+void TableHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
     const int column = logicalIndexAt(event->pos());
-    if (!IsSortable(column)) {
-        // Columns that do not sort ignore the click.
-        QHeaderView::mousePressEvent(event);
+    if (IsSortable(column) || !sectionsClickable()) {
+        QHeaderView::mouseReleaseEvent(event);
         return;
     }
-    QHeaderView::mousePressEvent(event);
+    // The click ends without turning the sort indicator, so the rows keep their order.
+    setSectionsClickable(false);
+    QHeaderView::mouseReleaseEvent(event);
+    setSectionsClickable(true);
 }
 } // namespace ZODUD

@@ -8,17 +8,20 @@
 #include "JXBase/RefPtr.h"
 
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // Rows are device records; column 1 the name, column 2 the address.
 class NameModel : public VMSTableDataModel
 {
 public:
-    NameModel() { m_headers = {{0, QString()}, {1, QStringLiteral("K0101_Name")}, {2, QStringLiteral("K0102_IP")}}; }
+    NameModel()
+    {
+        m_headers = {{0, QString()}, {1, QStringLiteral("K0101_Name")}, {2, QStringLiteral("K0102_IP")}};
+    }
     QVariant GetColumnData(IVMSData* record, int column) const override
     {
         auto* device = static_cast<IVMSDataDEV*>(record);
@@ -73,13 +76,14 @@ TEST(TableTest, CheckRoleAndCounts)
 TEST(TableTest, FilterTakesTextLiterally)
 {
     NameModel model;
-    model.SetupModelData(
-        MakeRows({QStringLiteral("Gate (north)"), QStringLiteral("C++ lab"), QStringLiteral("Cxx lab"), QStringLiteral("Hall")})
-            .get());
+    model.SetupModelData(MakeRows({QStringLiteral("Gate (north)"), QStringLiteral("C++ lab"),
+                                   QStringLiteral("Cxx lab"), QStringLiteral("Hall")})
+                             .get());
     VMSPagedFilterModel proxy;
     proxy.setSourceModel(&model);
     proxy.SetFilterColumns({1});
-    struct Case {
+    struct Case
+    {
         const char* text;
         QStringList expected;
     };
@@ -88,7 +92,9 @@ TEST(TableTest, FilterTakesTextLiterally)
         {"c++", {QStringLiteral("C++ lab")}},
         {"HALL", {QStringLiteral("Hall")}},
         {"hall gate", {QStringLiteral("Gate (north)"), QStringLiteral("Hall")}},
-        {"", {QStringLiteral("Gate (north)"), QStringLiteral("C++ lab"), QStringLiteral("Cxx lab"), QStringLiteral("Hall")}},
+        {"",
+         {QStringLiteral("Gate (north)"), QStringLiteral("C++ lab"), QStringLiteral("Cxx lab"),
+          QStringLiteral("Hall")}},
     };
     for (const Case& c : cases) {
         proxy.SetFilterKeywords(QString::fromUtf8(c.text));
@@ -143,7 +149,8 @@ TEST(TableTest, HeaderTriStateAndClick)
     view.resize(400, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QObject::connect(header, &ZODUD::TableHeaderView::checkStausChange, &model, &VMSDataModel::SetAllItemCheckState);
+    QObject::connect(header, &ZODUD::TableHeaderView::checkStausChange, &model,
+                     &VMSDataModel::SetAllItemCheckState);
 
     EXPECT_EQ(ZODUD::TableHeaderView::StateFor(0, 2), 0);
     EXPECT_EQ(ZODUD::TableHeaderView::StateFor(1, 2), 1);
@@ -163,6 +170,42 @@ TEST(TableTest, HeaderTriStateAndClick)
     EXPECT_EQ(model.GetDetailCheckedCount(), 0);
 }
 
+// Header clicks sort only the columns that sort: all but the listed ones, or only the listed ones.
+TEST(TableTest, HeaderClicksSortOnlySortableColumns)
+{
+    struct Case
+    {
+        bool allButListed;
+        int column;
+        bool sorts;
+    };
+    const Case cases[] = {{true, 1, true}, {true, 2, false}, {false, 1, false}, {false, 2, true}};
+    for (const Case& c : cases) {
+        QStandardItemModel model(0, 3);
+        for (const char* text : {"b", "c", "a"}) {
+            model.appendRow({new QStandardItem(), new QStandardItem(QLatin1String(text)),
+                             new QStandardItem(QLatin1String(text))});
+        }
+        QTableView view;
+        view.setModel(&model);
+        auto* header = new ZODUD::TableHeaderView(0, Qt::Horizontal, &view);
+        view.setHorizontalHeader(header);
+        header->setSortableColumns({0, 2}, 3, c.allButListed);
+        // Sorting on sorts by the empty check column, which keeps the model's order.
+        header->setSortIndicator(0, Qt::AscendingOrder);
+        view.setSortingEnabled(true);
+        view.resize(400, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_EQ(header->IsSortable(c.column), c.sorts);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(c.column) + 5, header->height() / 2));
+        const QString first = view.model()->index(0, c.column).data().toString();
+        EXPECT_EQ(first, c.sorts ? QStringLiteral("a") : QStringLiteral("b"))
+            << "column " << c.column << " all-but-listed " << c.allButListed;
+    }
+}
+
 TEST(TableTest, DelegateReportsActionPositionAndCheck)
 {
     QTableView view;
@@ -172,9 +215,10 @@ TEST(TableTest, DelegateReportsActionPositionAndCheck)
     auto* delegate = new VMSTableDelegate(&view);
     static const QList<ActionInfo> actions = {ActionInfo(20, QString(), QStringLiteral("edit")),
                                               ActionInfo(20, QString(), QStringLiteral("delete"))};
-    delegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
-        return index.column() == 2 ? &actions : nullptr;
-    });
+    delegate->SetActionButtonRepo(
+        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
+            return index.column() == 2 ? &actions : nullptr;
+        });
     view.setItemDelegate(delegate);
     view.setColumnWidth(2, 120);
     view.resize(500, 200);
@@ -191,7 +235,8 @@ TEST(TableTest, DelegateReportsActionPositionAndCheck)
     EXPECT_EQ(actionSpy.at(0).at(2).toInt(), 1);
 
     QSignalSpy checkSpy(delegate, &VMSDelegate::SignalItemCheckStateChange);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(model.index(0, 0)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(model.index(0, 0)).center());
     EXPECT_EQ(checkSpy.count(), 1);
     EXPECT_TRUE(model.IsRowChecked(0));
 }

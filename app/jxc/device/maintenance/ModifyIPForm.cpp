@@ -462,10 +462,9 @@ void ModifyIPForm::CloseSocket()
     m_sendSocket = nullptr;
 }
 
-bool ModifyIPForm::IsFromDevice(const QHostAddress& sender, quint16 port) const
+bool ModifyIPForm::IsFromDevice(const QHostAddress& sender) const
 {
-    if (port != m_endpoints.destinationPort)
-        return false;
+    // The device may answer from any port; the address (and the MAC in the answer) must be its own.
     const QHostAddress plain(sender.toIPv4Address());
     if (m_endpoints.destination != QHostAddress(QHostAddress::Broadcast) && plain == m_endpoints.destination)
         return true;
@@ -491,7 +490,7 @@ int ModifyIPForm::ModifyNetwork_V3()
         while (m_recvSocket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = m_recvSocket->receiveDatagram();
             m_lastSender = datagram.senderAddress();
-            if (!IsFromDevice(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()))) {
+            if (!IsFromDevice(datagram.senderAddress())) {
                 qDebug("<----- <ModifyNetwork_V3> datagram from another sender ----->");
                 continue;
             }

@@ -72,7 +72,7 @@ private:
     void CloseSocket();
     int ModifyNetwork_V3();
     // The sender may only be the device asked: its old or new address, or the unicast destination.
-    bool IsFromDevice(const QHostAddress& sender, quint16 port) const;
+    bool IsFromDevice(const QHostAddress& sender) const;
     void NotifyFailure(const QString& text);
     void NotifyCode(int code);
 

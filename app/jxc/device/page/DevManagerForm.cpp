@@ -17,7 +17,10 @@
 #include "device/page/SearchDataModel.h"
 #include "device/maintenance/UpgradeDialog.h"
 
+#include "download/DownLoadDialog.h"
+#include "shell/CVMSApplication.h"
 #include "shell/TaskRun.h"
+#include "shell/VMSMainWindow.h"
 #include "shell/VMSAppEvent.h"
 #include "shell/VMSTableDevDelegate.h"
 #include "shell/VMSTableSrhDelegate.h"
@@ -64,6 +67,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <set>
+#include <utility>
+
 using namespace DevicePageRules;
 
 namespace {
@@ -86,8 +92,11 @@ constexpr int kCheckBoxRoom = 40;
 constexpr int kDeclined = 1;
 constexpr int kErrNoDevice = -1;
 constexpr int kErrNoRight = -2;
-const QList<QPair<int, int>> kColumnWidths = {{0, 40}, {1, 150}, {2, 120}, {3, 100},  {4, 100}, {5, 120},
-                                              {6, 60}, {7, 120}, {8, 120}, {10, 150}, {11, 150}};
+const QList<QPair<int, int>> kDeviceColumnWidths = {{0, 40},  {1, 150},  {2, 120}, {3, 100},
+                                                    {4, 100}, {5, 120},  {6, 60},  {7, 120},
+                                                    {8, 120}, {10, 150}, {11, 150}};
+const QList<QPair<int, int>> kSearchColumnWidths = {{0, 40},  {1, 150}, {2, 100}, {3, 100}, {4, 100},
+                                                    {5, 120}, {6, 150}, {7, 200}, {10, 250}};
 
 autoFitPushButton* MakeButton(QWidget* parent, const char* name)
 {
@@ -95,6 +104,35 @@ autoFitPushButton* MakeButton(QWidget* parent, const char* name)
     button->setObjectName(QLatin1String(name));
     button->setProperty("uitype", QStringLiteral("LiteButton"));
     return button;
+}
+
+// What both tables share: a left-aligned sortable header, rows of one height, sorting, whole-row single
+// selection, alternating colours, no grid, the last section stretched.
+ZODUD::TableHeaderView* SetupTableView(QTableView* table, const std::set<int>& sortable, int columns)
+{
+    auto* header = new ZODUD::TableHeaderView(0, Qt::Horizontal, table);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortableColumns(sortable, columns, true);
+    table->setHorizontalHeader(header);
+    header->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    // The default size is bounded below by the minimum, which the font would make larger.
+    table->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setSortingEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    return header;
+}
+
+// Once the model is set; the check-box column keeps its width.
+void SetColumnWidths(QTableView* table, const QList<QPair<int, int>>& widths)
+{
+    for (const auto& width : widths)
+        table->setColumnWidth(width.first, width.second);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
 }
 
 QFrame* MakeFrame(QWidget* parent, const char* name)
@@ -309,17 +347,7 @@ void DevManagerForm::SetupButtons()
 void DevManagerForm::SetupDeviceTable()
 {
     m_devModel = new DeviceDataModel(nullptr, this);
-    m_TblDevTable->setShowGrid(false);
-    m_TblDevTable->setSortingEnabled(true);
-    m_TblDevTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_TblDevTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_TblDevTable->verticalHeader()->hide();
-    m_devHeader = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_TblDevTable);
-    m_devHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_devHeader->setSortableColumns({0, 10, 11}, DeviceDataModel::ColumnCount, true);
-    m_TblDevTable->setHorizontalHeader(m_devHeader);
-    m_devHeader->setStretchLastSection(true);
-    m_TblDevTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_devHeader = SetupTableView(m_TblDevTable, {0, 10, 11}, DeviceDataModel::ColumnCount);
     m_devDelegate = new VMSTableDevDelegate(m_TblDevTable, this);
     m_TblDevTable->setItemDelegate(m_devDelegate);
     connect(m_devHeader, &ZODUD::TableHeaderView::checkStausChange, this,
@@ -329,16 +357,13 @@ void DevManagerForm::SetupDeviceTable()
             &DevManagerForm::OnsigItemCheckStateChange);
     connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnManualStateCtrl);
     connect(this, &DevManagerForm::rowSelectionChanged, this, &DevManagerForm::OnTableViewRowChecked);
-    m_TblDevTable->setAlternatingRowColors(true);
     m_devProxy = new VMSPagedFilterModel(this);
     m_devProxy->setSourceModel(m_devModel);
     m_devProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_devProxy->SetFilterColumns({DeviceDataModel::ColAddress, DeviceDataModel::ColName});
     m_TblDevTable->setModel(m_devProxy);
     connect(m_edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
-    for (const auto& width : kColumnWidths)
-        m_TblDevTable->setColumnWidth(width.first, width.second);
-    m_devHeader->setSectionResizeMode(0, QHeaderView::Fixed);
+    SetColumnWidths(m_TblDevTable, kDeviceColumnWidths);
     m_btnExport->setEnabled(false);
     UpdateDeviceCount();
 }
@@ -350,17 +375,18 @@ void DevManagerForm::SetupSearchTable()
     m_srhProxy = new VMSPagedFilterModel(this);
     m_srhProxy->setSourceModel(m_srhModel);
     m_srhProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_srhHeader = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_TblSearch);
-    m_TblSearch->setHorizontalHeader(m_srhHeader);
-    m_srhHeader->setStretchLastSection(true);
-    m_TblSearch->verticalHeader()->hide();
-    m_TblSearch->setShowGrid(false);
+    // The filter looks at the IP address.
+    m_srhProxy->SetFilterColumns({SearchDataModel::kColIP});
+    m_srhHeader =
+        SetupTableView(m_TblSearch, {0, VMSTableSrhDelegate::kColAction}, SearchDataModel::kColumnCount);
+    m_TblSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_srhDelegate = new VMSTableSrhDelegate(m_TblSearch, this);
     m_TblSearch->setItemDelegate(m_srhDelegate);
     connect(m_srhDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
     connect(m_srhDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
             &DevManagerForm::OnsigItemCheckStateChange);
     m_TblSearch->setModel(m_srhProxy);
+    SetColumnWidths(m_TblSearch, kSearchColumnWidths);
     connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this,
             &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
@@ -510,6 +536,8 @@ void DevManagerForm::OnDeviceModified(IVMSDataDEV* device, IVMSDataDEV* old, boo
 {
     if (device && old && m_devManager)
         m_devManager->ModifyDevice(device, old);
+    if (device && old)
+        TellViewersOfChange(device, old);
     if (device)
         m_lanSearch->OnDeviceStored(device);
     if (!quiet && device && old) {
@@ -523,7 +551,36 @@ void DevManagerForm::OnDeviceModified(IVMSDataDEV* device, IVMSDataDEV* old, boo
             }
             m_devModel->OnUpdate(m_devModel->GetRowData(row), device, true);
         }
+        if (device->GetChanNumber() != 0 && PreviewShows(device))
+            m_preview->SetPreviewData(device, true, false);
     }
+}
+
+bool DevManagerForm::PreviewShows(const IVMSDataDEV* device) const
+{
+    return m_preview->isVisible() && m_preview->GetDeviceID() == device->GetID();
+}
+
+void DevManagerForm::TellViewersOfChange(IVMSDataDEV* device, IVMSDataDEV* old)
+{
+    const uint32_t id = device->GetID();
+    if (PreviewShows(device)) {
+        if (!device->IsEnabled()) {
+            m_preview->reject();
+        } else {
+            if (!device->IsAccessEqual(old))
+                emit m_preview->SignalDeviceKeyChanged(id);
+            if (!device->GetSubDevPwd().isEmpty() && device->GetSubDevPwd() != old->GetSubDevPwd())
+                emit m_preview->SignalSubDevChanged(id);
+        }
+    }
+    if (device->IsAccessConfidentialEqual(old))
+        return;
+    CVMSApplication* app = CVMSApplication::GetApp();
+    VMSMainWindow* window = app ? app->GetVMSMainWindow() : nullptr;
+    if (window && window->GetDownloadDialog())
+        emit window->GetDownloadDialog()->SignalDeviceKeyChanged(static_cast<int>(id),
+                                                                 device->GetAccessKey());
 }
 
 int DevManagerForm::OnDataResetEvent(VMSAppEvent* event)
@@ -689,6 +746,8 @@ void DevManagerForm::OnTableViewRowChecked(QTableView* t, int rowcount)
                                 static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
                                 static_cast<QPushButton*>(m_btnStatus)})
         button->setEnabled(rowcount != 0);
+    if (m_upgrading)
+        m_BtnDel->setEnabled(false);
 }
 
 void DevManagerForm::OnManualStateCtrl(QTableView* table, int)
@@ -704,6 +763,20 @@ void DevManagerForm::OnManualStateCtrl(QTableView* table, int)
 
 void DevManagerForm::OnDeviceUpgrading2()
 {
+    bool upgrading = false;
+    for (int row = 0; row < m_devModel->GetRowCount(); ++row) {
+        IVMSDataDEV* device = RowDevice(row);
+        const bool running = device && IsUpgradeRunning(device->GetUpgState());
+        upgrading = upgrading || running;
+        const QModelIndex cell =
+            m_devProxy->mapFromSource(m_devModel->index(row, VMSTableDevDelegate::kColAction));
+        if (cell.isValid())
+            m_devDelegate->SetActionButtonMask(cell, running ? kUpgradingActionMask : 0);
+    }
+    // Refresh and delete wait until no device is being upgraded.
+    m_upgrading = upgrading;
+    m_BtnRfresh->setEnabled(!upgrading);
+    m_BtnDel->setEnabled(!upgrading && !CheckedRows(false).isEmpty());
     m_devModel->RefreshColume(DeviceDataModel::ColUpgrade);
 }
 
@@ -826,6 +899,14 @@ void DevManagerForm::ShowDeviceError(uint32_t code)
     ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(code), 1);
 }
 
+bool DevManagerForm::Refused(uint32_t refusal)
+{
+    if (refusal == kAllowed)
+        return false;
+    ShowDeviceError(refusal);
+    return true;
+}
+
 bool DevManagerForm::ConfirmDelete()
 {
     return ZODUD::MessageBox::Warning(this, tr("K0008_Delete"), tr("K0086_ConfirmDelDevice"),
@@ -840,7 +921,7 @@ bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int
     IVMSDataDEV* device = RowDevice(source.row());
     if (!device)
         return false;
-    return HasDeviceRight(device, action == 2 ? kRightRemoteConfig : kRightDevice);
+    return HasDeviceRight(device, RowActionRight(action));
 }
 
 void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex index, int action)
@@ -852,11 +933,11 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
     }
     if (view == m_TblSearch) {
         const int row = m_srhProxy->mapToSource(index).row();
-        if (action == 0)
+        if (action == kSearchPreview)
             OnRowPreview(view, row);
-        else if (action == 1)
+        else if (action == kSearchModifyIP)
             OnRowSearchIP(row);
-        else if (action == 2)
+        else if (action == kSearchWeb)
             OnRowSearchWeb(row);
         return;
     }
@@ -864,22 +945,22 @@ void DevManagerForm::OnsigActionTriggered(QAbstractItemView* table, QModelIndex 
         return;
     const int row = m_devProxy->mapToSource(index).row();
     switch (action) {
-    case 0:
+    case kRowPreview:
         OnRowPreview(view, row);
         break;
-    case 1:
+    case kRowEdit:
         OnRowEdit(row);
         break;
-    case 2:
+    case kRowConfig:
         OnRowConfig(row);
         break;
-    case 3:
+    case kRowUpgrade:
         OnRowUpgrade(row);
         break;
-    case 4:
+    case kRowDelete:
         OnRowDelete(row);
         break;
-    case 5:
+    case kRowMore:
         OnRowMoreAction(row);
         break;
     default:
@@ -904,15 +985,12 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
         return;
     if (!HasDeviceRight(device))
         return ShowNoRight();
-    if (device->GetManaulDisc())
-        return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0) {
-        if (device->GetLoginErrorCode() == kLoginNotActivated)
-            return static_cast<void>(OfferActivation(device->GetID()));
-        return ShowDeviceError(kErrOffline);
-    }
-    if (IsSuiteServer(device) || device->GetType() == VMS_DEV_DECODER)
-        return ShowDeviceError(kErrNotSupported);
+    const uint32_t refusal = RefusePreview(device);
+    // A device that refused its log-in as not activated is offered the activation instead.
+    if (refusal == kErrOffline && device->GetLoginErrorCode() == kLoginNotActivated)
+        return static_cast<void>(OfferActivation(device->GetID()));
+    if (Refused(refusal))
+        return;
     if (m_preview->SetPreviewData(device, false, false) == 0)
         m_preview->exec(ZODUD::ShowModalWindow);
 }
@@ -920,10 +998,8 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
 void DevManagerForm::OnRowEdit(int row)
 {
     IVMSDataDEV* device = RowDevice(row);
-    if (!device)
+    if (!device || Refused(RefuseEdit(device)))
         return;
-    if (device->GetCloud() != 0 && device->GetCloud() < 20000)
-        return ShowDeviceError(kErrNotSupported);
     AddDeviceDialog dialog(this, device->GetAddressMode() == 5 ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT,
                            device, 0);
     dialog.exec();
@@ -932,14 +1008,8 @@ void DevManagerForm::OnRowEdit(int row)
 void DevManagerForm::OnRowConfig(int row)
 {
     IVMSDataDEV* device = RowDevice(row);
-    if (!device)
+    if (!device || Refused(RefuseConfig(device)))
         return;
-    if (device->GetManaulDisc())
-        return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0 || device->IsOnline() == 2)
-        return ShowDeviceError(kErrOffline);
-    if (device->GetType() == VMS_DEV_DECODER)
-        return ShowDeviceError(kErrNotSupported);
     if (device->GetType() <= VMS_DEV_IPS || device->GetType() == VMS_DEV_RECORD_SERVER)
         RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()));
 }
@@ -947,20 +1017,8 @@ void DevManagerForm::OnRowConfig(int row)
 void DevManagerForm::OnRowUpgrade(int row)
 {
     IVMSDataDEV* device = RowDevice(row);
-    if (!device)
+    if (!device || Refused(RefuseUpgrade(device, m_updater->IsUpgrading(device))))
         return;
-    if (device->GetManaulDisc())
-        return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0)
-        return ShowDeviceError(kErrOffline);
-    if (device->IsFromShare())
-        return ShowDeviceError(kErrShared);
-    if (device->IsIOTDev())
-        return ShowDeviceError(kErrIot);
-    if (!IsUpgradableDevice(device))
-        return ShowDeviceError(kErrNotSupported);
-    if (m_updater->IsUpgrading(device))
-        return ShowDeviceError(kErrUpgrading);
     m_upgradeDialog->SetDevice(device);
     m_upgradeDialog->exec(ZODUD::ShowModalWindow);
 }
@@ -984,18 +1042,8 @@ void DevManagerForm::OnRowMoreAction(int row)
 void DevManagerForm::OnRowModifyIP()
 {
     IVMSDataDEV* device = RowDevice(m_rowMenu->property("RowIndex").toInt());
-    if (!device)
+    if (!device || Refused(RefuseModifyIP(device)))
         return;
-    if (device->GetManaulDisc())
-        return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0) {
-        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), tr("K1005_DevOffline"), 1);
-        return;
-    }
-    if (!IsPrivateLocalDevice(device))
-        return ShowDeviceError(kErrNotSupported);
-    if (device->IsIOTDev())
-        return ShowDeviceError(kErrIot);
     ModifyIPForm form(this);
     form.SetDevice(device);
     form.exec(ZODUD::ShowModalWindow);
@@ -1013,14 +1061,8 @@ void DevManagerForm::OnRowWebBrowser()
 
 void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
 {
-    if (!device)
+    if (!device || Refused(RefuseWebPage(device)))
         return;
-    if (IsSuiteServer(device))
-        return ShowDeviceError(kErrNotSupported);
-    if (device->IsIOTDev())
-        return ShowDeviceError(kErrIot);
-    if (device->IsOnline() == 0)
-        return ShowDeviceError(kErrOffline);
     QUrl address;
     address.setScheme(QStringLiteral("http"));
     address.setHost(device->GetAddress());
@@ -1058,14 +1100,8 @@ void DevManagerForm::OpenBrowser(QUrl address)
 void DevManagerForm::OnRowDevStatus()
 {
     IVMSDataDEV* device = RowDevice(m_rowMenu->property("RowIndex").toInt());
-    if (!device)
+    if (!device || Refused(RefuseDevStatus(device)))
         return;
-    if (device->GetManaulDisc())
-        return ShowDeviceError(kErrDisconnected);
-    if (device->IsOnline() == 0)
-        return ShowDeviceError(kErrOffline);
-    if (device->IsFromShare())
-        return ShowDeviceError(kErrShared);
     if (!HasDeviceRight(device))
         return ShowNoRight();
     if (m_detail->SetDevice(device) != 0)
@@ -1281,12 +1317,8 @@ void DevManagerForm::OnUpgrade()
         IVMSDataDEV* device = RowDevice(row);
         if (!HasDeviceRight(device))
             return ShowNoRight();
-        if (device->IsFromShare())
-            return ShowDeviceError(kErrShared);
-        if (device->IsIOTDev())
-            return ShowDeviceError(kErrIot);
-        if (m_updater->IsUpgrading(device))
-            return ShowDeviceError(kErrUpgrading);
+        if (Refused(RefuseBatchUpgrade(device, m_updater->IsUpgrading(device))))
+            return;
         devices.append(device);
     }
     if (devices.isEmpty())
@@ -1396,55 +1428,54 @@ void DevManagerForm::UpdateCheckedDevices(const std::function<void(IVMSDataDEV*)
 
 void DevManagerForm::OnArming()
 {
-    if (m_devModel)
-        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnArming),
-                                                    nullptr, "OnArming");
+    StartAlarmTask(true);
 }
 
 void DevManagerForm::OnDisarm()
 {
-    if (m_devModel)
-        ZODUD::BusyLoading::animate<DevManagerForm>(this, this, qOverload<void*>(&DevManagerForm::OnDisarm),
-                                                    nullptr, "OnDisarm");
+    StartAlarmTask(false);
 }
 
-int DevManagerForm::OnArming(void*)
+void DevManagerForm::StartAlarmTask(bool arm)
 {
-    return RunAlarmTask(true);
-}
-
-int DevManagerForm::OnDisarm(void*)
-{
-    return RunAlarmTask(false);
-}
-
-int DevManagerForm::RunAlarmTask(bool arm)
-{
-    // Rows are read while the spinner blocks the page; the CGI calls touch no widget.
-    struct Target
-    {
-        uint32_t id;
-        QString name;
-        int type;
-        uint64_t ability;
-        bool allowed;
-    };
-    QList<Target> targets;
+    if (!m_devModel)
+        return;
+    // The rows and the rights are read here, on the GUI thread; the task works on this copy only.
+    QList<AlarmTarget> collected;
     for (int row : CheckedRows(false)) {
         IVMSDataDEV* device = RowDevice(row);
-        if (device->IsOnline() == 0 ||
+        if (device->IsOnline() == kStateOffline ||
             (device->GetType() != VMS_DEV_IPC && device->GetType() != VMS_DEV_NVR) ||
             !(device->GetAblity() & kAbilityArm))
             continue;
-        targets.append({device->GetID(), device->GetName(), device->GetType(), device->GetAblity(),
-                        HasDeviceRight(device)});
+        collected.append({device->GetID(), device->GetName(), device->GetType(), device->GetAblity(),
+                          HasDeviceRight(device)});
     }
+    auto targets = std::make_shared<QList<AlarmTarget>>(std::move(collected));
+    ZODUD::BusyLoading::Start(
+        this, this,
+        [this, arm, targets]() { return arm ? OnArming(targets.get()) : OnDisarm(targets.get()); },
+        arm ? "OnArming" : "OnDisarm");
+}
+
+int DevManagerForm::OnArming(void* targets)
+{
+    return targets ? RunAlarmTask(true, *static_cast<const QList<AlarmTarget>*>(targets)) : 0;
+}
+
+int DevManagerForm::OnDisarm(void* targets)
+{
+    return targets ? RunAlarmTask(false, *static_cast<const QList<AlarmTarget>*>(targets)) : 0;
+}
+
+int DevManagerForm::RunAlarmTask(bool arm, const QList<AlarmTarget>& targets)
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QByteArray begin = now.toString(QLatin1String(kTimeFormat)).toUtf8();
     const QByteArray end = now.addSecs(kArmSeconds).toString(QLatin1String(kTimeFormat)).toUtf8();
     int failed = 0;
     int succeeded = 0;
-    for (const Target& target : targets) {
+    for (const AlarmTarget& target : targets) {
         bool ok = false;
         if (target.allowed) {
             CJXString url;
@@ -1576,8 +1607,11 @@ void DevManagerForm::OnImport()
         ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K9145_DeviceExportFailed"), 1);
         return;
     }
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate<DevManagerForm>(
-        this, this, &DevManagerForm::CreateImportedDevices, nullptr, "CreateImportedDevices");
+    // The task stores a copy; the page's list is free again at once.
+    auto records = std::make_shared<QList<DeviceImportRecord>>(std::exchange(m_importRecords, {}));
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this, [this, records]() { return CreateImportedDevices(records.get()); },
+        "CreateImportedDevices");
     if (!busy)
         return;
     connect(busy, &ZODUD::BusyLoading::returned, this, [this](int stored) {
@@ -1588,23 +1622,26 @@ void DevManagerForm::OnImport()
     });
 }
 
-int DevManagerForm::CreateImportedDevices(void*)
+int DevManagerForm::CreateImportedDevices(void* param)
 {
     JXCServer* server = GetServer();
     if (!server)
         return -1;
     RefPtr<IVMSList> configs(IVMSList::CreateObject());
     JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD_CONFIG, configs.get());
+    // A task gets the copy the GUI thread handed over; a call without one takes the page's own records.
+    QList<DeviceImportRecord> records =
+        param ? *static_cast<const QList<DeviceImportRecord>*>(param) : std::exchange(m_importRecords, {});
     int stored = 0;
     int refused = 0;
-    while (!m_importRecords.isEmpty()) {
-        RefPtr<IVMSList> batch(DeviceListFile::MakeDevices(m_importRecords, configs.get()));
-        const int count = qMin<int>(m_importRecords.size(), DeviceListFile::kBatchSize);
+    while (!records.isEmpty()) {
+        RefPtr<IVMSList> batch(DeviceListFile::MakeDevices(records, configs.get()));
+        const int count = qMin<int>(records.size(), DeviceListFile::kBatchSize);
         if (JXCCreateData(server, kCategoryDevices, batch.get()) == 0)
             stored += batch->GetCount();
         else
             ++refused;
-        m_importRecords.erase(m_importRecords.begin(), m_importRecords.begin() + count);
+        records.erase(records.begin(), records.begin() + count);
     }
     return refused > 0 && stored == 0 ? -1 : stored;
 }

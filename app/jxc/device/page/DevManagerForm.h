@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/page/DeviceListFile.h"
+#include "device/page/DevicePageRules.h"
 
 #include "shell/JXCDispatcher.h"
 
@@ -57,9 +58,6 @@ class DevManagerForm : public ZODUD::VMSPermWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
-    static constexpr int kRightDevice = 1;
-    static constexpr int kRightRemoteConfig = 12;
-
     explicit DevManagerForm(QWidget* parent = nullptr);
     ~DevManagerForm() override;
 
@@ -94,7 +92,8 @@ public:
     int GetPendingImports() const { return m_importRecords.size(); }
     // Reads a list file into the import records; false when nothing could be read.
     bool ReadImportFile(const QString& path);
-    // The import task: stores the records in batches; the number stored, or a negative code.
+    // The import task: stores the records (param: a list of DeviceImportRecord; null: the page's own, on the
+    // GUI thread) in batches; the number stored, or a negative code.
     int CreateImportedDevices(void* param);
     // The export: the JSON list of the checked devices (empty when refused or none).
     int ExportToFile(const QString& path);
@@ -134,6 +133,7 @@ public slots:
     void OnImport();
     void OnExport();
     void OnArming();
+    // The tasks: param is the list of AlarmTarget the GUI thread collected.
     int OnArming(void* param);
     void OnDisarm();
     int OnDisarm(void* param);
@@ -190,16 +190,21 @@ private:
     void OnDeviceAdded(IVMSDataDEV* device);
     void OnDeviceDeleted(IVMSDataDEV* device);
     void OnDeviceModified(IVMSDataDEV* device, IVMSDataDEV* old, bool quiet);
+    bool PreviewShows(const IVMSDataDEV* device) const;
+    // The preview of a changed device closes (disabled) or takes its new access; downloads take the new key.
+    void TellViewersOfChange(IVMSDataDEV* device, IVMSDataDEV* old);
     void OnStatusNotify(VMSAppEvent* event);
     void ApplyDeviceStatus(IVMSDataEVT* status);
     void ApplyStateFilter();
     void UpdateDeviceCount();
     void PlaceCollapseButton();
     void ShowDeviceError(uint32_t code);
+    // Shows a refusal of DevicePageRules; false when the action may go on.
+    bool Refused(uint32_t refusal);
     void ShowNoRight();
     // Writes a changed copy of every checked device (suite servers skipped) in one list.
     void UpdateCheckedDevices(const std::function<void(IVMSDataDEV*)>& change);
-    bool HasDeviceRight(const IVMSDataDEV* device, int right = kRightDevice) const;
+    bool HasDeviceRight(const IVMSDataDEV* device, int right = DevicePageRules::kRightDevice) const;
     IVMSDataDEV* RowDevice(int row) const;
     IVMSDataDEVSrh* SearchRow(int row) const;
     // False (after the right notice) when the found device is in the list and the operator lacks its right.
@@ -208,7 +213,17 @@ private:
     // Checked device rows in model order; skipFiltered leaves out rows the text filter hides.
     QList<int> CheckedRows(bool skipFiltered) const;
     bool ConfirmDelete();
-    int RunAlarmTask(bool arm);
+    // What an arm or disarm task needs of a checked device.
+    struct AlarmTarget
+    {
+        uint32_t id;
+        QString name;
+        int type;
+        uint64_t ability;
+        bool allowed;
+    };
+    void StartAlarmTask(bool arm);
+    int RunAlarmTask(bool arm, const QList<AlarmTarget>& targets);
     void ShowQRDialog(const IVMSDataDEV* device);
     // Runs the activation dialog and sends its password; the password is set only on success.
     int RunActivation(const IVMSDataDEV* device, QString& password);
@@ -267,6 +282,8 @@ private:
     QMenu* m_rowMenu = nullptr;
     QList<DeviceImportRecord> m_importRecords;
     int m_stateFilter = 0;
+    // A row's firmware is being sent or prepared (its icons masked, refresh and delete off).
+    bool m_upgrading = false;
     JXCServer* m_server = nullptr;
     FileChooser m_fileChooser;
 };

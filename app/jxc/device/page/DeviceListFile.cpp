@@ -6,21 +6,19 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <cstring>
 #include <vector>
 
-namespace DeviceListFile
-{
-namespace
-{
+namespace DeviceListFile {
+namespace {
 constexpr int kKeyBytes = 32;
 constexpr int kSourceJson = 1;
 constexpr int kSourceXml = 0;
@@ -57,6 +55,27 @@ void ReadPair(const QJsonObject& item, const QString& key, QString& first, QStri
     secret = protectedText.isEmpty() ? QString() : Open(first, protectedText);
 }
 
+// Reads the whole list when it is no larger than a list file can be.
+bool ReadCapped(const QString& path, QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListBytes)
+        return false;
+    content = file.read(kMaxListBytes + 1);
+    return content.size() <= kMaxListBytes;
+}
+
+bool FieldsFit(const DeviceImportRecord& record)
+{
+    for (const QString* text :
+         {&record.name, &record.address, &record.cloudId, &record.user, &record.password, &record.verifyCode,
+          &record.account, &record.accountPassword, &record.accessKey}) {
+        if (text->size() > kMaxFieldChars)
+            return false;
+    }
+    return record.accessUrl.size() <= kMaxUrlChars;
+}
+
 void SetHostPort(QString& url, const QString& host, int port)
 {
     QUrl parsed(url);
@@ -65,6 +84,28 @@ void SetHostPort(QString& url, const QString& host, int port)
     parsed.setHost(host);
     parsed.setPort(port);
     url = parsed.toString();
+}
+
+void ReadXmlDevice(const QXmlStreamAttributes& dev, QList<DeviceImportRecord>& records)
+{
+    const int family = dev.value(QLatin1String("devcFac")).toInt();
+    if ((family != 0 && family != 1 && family != 7) || !dev.value(QLatin1String("hostv6")).isEmpty())
+        return;
+    DeviceImportRecord record;
+    record.name = dev.value(QLatin1String("name")).toString();
+    record.cloudId = dev.value(QLatin1String("cloudid")).toString();
+    record.address = dev.value(QLatin1String("host")).toString();
+    record.user = dev.value(QLatin1String("username")).toString();
+    const QStringRef password = dev.value(QLatin1String("password"));
+    if (password.size() > kMaxUrlChars)
+        return;
+    record.password = DAVIrovude::DecryptStringEx(password.toString());
+    record.port = dev.value(QLatin1String("port")).toInt();
+    record.protocol = family == 7 ? 1 : 0;
+    record.source = kSourceXml;
+    record.addressMode = dev.value(QLatin1String("conmode")).toInt() != 0 ? kAddressModeCloudXml : 1;
+    if (FieldsFit(record))
+        records.append(record);
 }
 } // namespace
 
@@ -88,7 +129,8 @@ QByteArray BuildJsonList(IVMSList* devices)
     QJsonArray table;
     for (int i = 0; devices && i < devices->GetCount(); ++i) {
         auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
-        if (!device || device->GetType() == VMS_DEV_RECORD_SERVER || device->GetType() == VMS_DEV_EVENT_SERVER)
+        if (!device || device->GetType() == VMS_DEV_RECORD_SERVER ||
+            device->GetType() == VMS_DEV_EVENT_SERVER)
             continue;
         QJsonObject item;
         item.insert(QStringLiteral("type"), device->GetType());
@@ -126,11 +168,10 @@ int WriteListFile(const QString& path, const QByteArray& content)
 
 bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (!ReadCapped(path, content))
         return false;
-    const QByteArray content = file.readAll();
-    file.close();
+    // The JSON parser bounds its own nesting.
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
@@ -156,42 +197,43 @@ bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
         QString keySource;
         ReadPair(item, QStringLiteral("accesskey"), keySource, record.accessKey);
         record.source = kSourceJson;
-        records.append(record);
+        if (FieldsFit(record))
+            records.append(record);
     }
     return true;
 }
 
 bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (!ReadCapped(path, content))
         return false;
-    QDomDocument document;
-    if (!document.setContent(&file)) {
-        file.close();
-        return false;
-    }
-    file.close();
-    for (QDomElement group = document.documentElement().firstChildElement(); !group.isNull();
-         group = group.nextSiblingElement()) {
-        for (QDomElement dev = group.firstChildElement(QStringLiteral("DEV")); !dev.isNull();
-             dev = dev.nextSiblingElement(QStringLiteral("DEV"))) {
-            const int family = dev.attribute(QStringLiteral("devcFac")).toInt();
-            if ((family != 0 && family != 1 && family != 7) || !dev.attribute(QStringLiteral("hostv6")).isEmpty())
-                continue;
-            DeviceImportRecord record;
-            record.name = dev.attribute(QStringLiteral("name"));
-            record.cloudId = dev.attribute(QStringLiteral("cloudid"));
-            record.address = dev.attribute(QStringLiteral("host"));
-            record.user = dev.attribute(QStringLiteral("username"));
-            record.password = DAVIrovude::DecryptStringEx(dev.attribute(QStringLiteral("password")));
-            record.port = dev.attribute(QStringLiteral("port")).toInt();
-            record.protocol = family == 7 ? 1 : 0;
-            record.source = kSourceXml;
-            record.addressMode = dev.attribute(QStringLiteral("conmode")).toInt() != 0 ? kAddressModeCloudXml : 1;
-            records.append(record);
+    // Read as a stream: the depth is counted as it goes, so a deeply nested file is refused without
+    // recursion, and a list that declares a document type (entities) is not one of ours.
+    QXmlStreamReader reader(content);
+    QList<DeviceImportRecord> read;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxXmlDepth)
+                return false;
+            // The root holds groups, each group its DEV elements.
+            if (depth == kXmlDeviceDepth && reader.name() == QLatin1String("DEV"))
+                ReadXmlDevice(reader.attributes(), read);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
         }
     }
+    if (reader.hasError())
+        return false;
+    records.append(read);
     return true;
 }
 
@@ -255,7 +297,7 @@ IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudC
                         device->SetBinded(1);
                 } else {
                     device->SetCloud(record.user == QLatin1String(kSharedAccountMarker) ? kCloudMarkerFree
-                                                                                         : kCloudMarker);
+                                                                                        : kCloudMarker);
                 }
             }
             device->SetAccessUrl(accessUrl);

@@ -28,15 +28,22 @@ struct DeviceImportRecord
 
 // Device-list files: the JSON list ("cfg", written and read) and the older XML list (read only). The
 // JSON list keeps each password and key protected under a key derived from the first element of its pair.
-namespace DeviceListFile
-{
+namespace DeviceListFile {
 constexpr int kBatchSize = 300;
+// What a list file may hold: larger files, deeper XML and longer fields are not device lists.
+constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
+constexpr int kMaxXmlDepth = 16;
+constexpr int kXmlDeviceDepth = 3;
+constexpr int kMaxFieldChars = 256;
+constexpr int kMaxUrlChars = 2048;
 
 // {"table": [...]} of the devices of the list (suite servers left out).
 QByteArray BuildJsonList(IVMSList* devices);
 // Writes the file readable by its owner only. 0, or a negative code.
 int WriteListFile(const QString& path, const QByteArray& content);
-// False when the file cannot be read or does not parse; records gains one entry per accepted device.
+// False when the file cannot be read, is larger than kMaxListBytes or does not parse (XML: nested deeper
+// than kMaxXmlDepth or with a document type); records gains one entry per accepted device, entries with a
+// field longer than its cap left out.
 bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records);
 bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records);
 // Device records for up to kBatchSize records from the front (cloud configurations read from the list).

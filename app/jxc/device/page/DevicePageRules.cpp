@@ -7,14 +7,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace DevicePageRules
-{
-namespace
-{
+namespace DevicePageRules {
+namespace {
 constexpr int kCloudLocked = 6;
 constexpr int kCloudPassword = 7;
 constexpr int kCloudVerifyCode = 2;
 constexpr int kSecondsPerMinute = 60;
+constexpr int kUpgradeSending = -6;
+constexpr int kUpgradePreparing = -4;
 } // namespace
 
 QString BuildFilterPattern(const QString& text)
@@ -112,6 +112,102 @@ bool IsPrivateLocalDevice(const IVMSDataDEV* device)
 
 bool IsUpgradableDevice(const IVMSDataDEV* device)
 {
-    return IsPrivateLocalDevice(device) && !device->IsFromShare() && !device->IsIOTDev() && device->IsOnline() != 0;
+    return IsPrivateLocalDevice(device) && !device->IsFromShare() && !device->IsIOTDev() &&
+           device->IsOnline() != 0;
+}
+
+bool IsUpgradeRunning(int upgradeState)
+{
+    return upgradeState == kUpgradeSending || upgradeState == kUpgradePreparing;
+}
+
+int RowActionRight(int action)
+{
+    return action == kRowConfig ? kRightRemoteConfig : kRightDevice;
+}
+
+bool IsListCloudDevice(const IVMSDataDEV* device)
+{
+    return device && device->GetCloud() != kCloudNone && device->GetCloud() < kCloudAccount;
+}
+
+uint32_t RefusePreview(const IVMSDataDEV* device)
+{
+    if (device->GetManaulDisc())
+        return kErrDisconnected;
+    if (device->IsOnline() == kStateOffline)
+        return kErrOffline;
+    if (IsSuiteServer(device) || device->GetType() == VMS_DEV_DECODER)
+        return kErrNotSupported;
+    return kAllowed;
+}
+
+uint32_t RefuseEdit(const IVMSDataDEV* device)
+{
+    return IsListCloudDevice(device) ? kErrNotSupported : kAllowed;
+}
+
+uint32_t RefuseConfig(const IVMSDataDEV* device)
+{
+    if (device->GetManaulDisc())
+        return kErrDisconnected;
+    if (device->IsOnline() == kStateOffline || device->IsOnline() == kStateCloudLogin)
+        return kErrOffline;
+    if (device->GetType() == VMS_DEV_DECODER)
+        return kErrNotSupported;
+    return kAllowed;
+}
+
+uint32_t RefuseUpgrade(const IVMSDataDEV* device, bool upgrading)
+{
+    if (device->GetManaulDisc())
+        return kErrDisconnected;
+    if (device->IsOnline() == kStateOffline)
+        return kErrOffline;
+    if (device->IsFromShare())
+        return kErrShared;
+    if (device->IsIOTDev())
+        return kErrIot;
+    if (!IsUpgradableDevice(device))
+        return kErrNotSupported;
+    return upgrading ? kErrUpgrading : kAllowed;
+}
+
+uint32_t RefuseBatchUpgrade(const IVMSDataDEV* device, bool upgrading)
+{
+    if (device->IsFromShare())
+        return kErrShared;
+    if (device->IsIOTDev())
+        return kErrIot;
+    return upgrading ? kErrUpgrading : kAllowed;
+}
+
+uint32_t RefuseModifyIP(const IVMSDataDEV* device)
+{
+    if (device->GetManaulDisc())
+        return kErrDisconnected;
+    if (device->IsOnline() == kStateOffline)
+        return kErrOffline;
+    if (!IsPrivateLocalDevice(device))
+        return kErrNotSupported;
+    return device->IsIOTDev() ? kErrIot : kAllowed;
+}
+
+uint32_t RefuseDevStatus(const IVMSDataDEV* device)
+{
+    if (device->GetManaulDisc())
+        return kErrDisconnected;
+    if (device->IsOnline() == kStateOffline)
+        return kErrOffline;
+    return device->IsFromShare() ? kErrShared : kAllowed;
+}
+
+uint32_t RefuseWebPage(const IVMSDataDEV* device)
+{
+    if (IsSuiteServer(device))
+        return kErrNotSupported;
+    if (device->IsIOTDev())
+        return kErrIot;
+    return device->IsOnline() == kStateOffline ? kErrOffline : kAllowed;
 }
 } // namespace DevicePageRules

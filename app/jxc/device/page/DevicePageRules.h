@@ -9,10 +9,10 @@ class IVMSDataEVT;
 
 // Decisions of the device page that need no screen: filter patterns, which rows a state filter hides,
 // the notice of a status record, the texts of refused actions.
-namespace DevicePageRules
-{
-// Codes by which an action refuses a device.
+namespace DevicePageRules {
+// Codes by which an action refuses a device; kAllowed lets it go on.
 enum DeviceActionError : uint32_t {
+    kAllowed = 0,
     kErrOffline = 0x8001000C,
     kErrNotSupported = 0x8001000D,
     kErrUpgrading = 0x8001000E,
@@ -20,6 +20,64 @@ enum DeviceActionError : uint32_t {
     kErrIot = 0x8001001A,
     kErrDisconnected = 0x8001001B,
 };
+
+// Numbers the device table's row icons report.
+enum RowAction : int {
+    kRowPreview = 0,
+    kRowEdit = 1,
+    kRowConfig = 2,
+    kRowUpgrade = 3,
+    kRowDelete = 4,
+    kRowMore = 5,
+};
+
+// Numbers the search table's row icons report.
+enum SearchRowAction : int {
+    kSearchPreview = 0,
+    kSearchModifyIP = 1,
+    kSearchWeb = 2,
+};
+
+// A device record's online value.
+enum OnlineState : int {
+    kStateOffline = 0,
+    kStateOnline = 1,
+    kStateCloudLogin = 2,
+};
+
+// A device record's cloud value: 0 a local device; below kCloudAccount a device of the cloud service's
+// own list; kCloudAccount and kCloudFree devices added by cloud ID with and without an account.
+enum CloudValue : uint32_t {
+    kCloudNone = 0,
+    kCloudAccount = 20000,
+    kCloudFree = 30000,
+};
+
+// Rights the row actions need.
+enum DeviceRight : int {
+    kRightDevice = 1,
+    kRightRemoteConfig = 12,
+};
+
+// A row whose firmware is being sent or prepared hides its upgrade and more icons.
+constexpr int kUpgradingActionMask = (1 << kRowUpgrade) | (1 << kRowMore);
+// Upgrade states of a device record during which the row is masked and the page refuses refresh and delete.
+bool IsUpgradeRunning(int upgradeState);
+
+// The right a row icon of the device table needs.
+int RowActionRight(int action);
+bool IsListCloudDevice(const IVMSDataDEV* device);
+
+// Refusals of the device actions, in the order they are checked; kAllowed when the action may go on.
+uint32_t RefusePreview(const IVMSDataDEV* device);
+uint32_t RefuseEdit(const IVMSDataDEV* device);
+uint32_t RefuseConfig(const IVMSDataDEV* device);
+uint32_t RefuseUpgrade(const IVMSDataDEV* device, bool upgrading);
+uint32_t RefuseModifyIP(const IVMSDataDEV* device);
+uint32_t RefuseDevStatus(const IVMSDataDEV* device);
+uint32_t RefuseWebPage(const IVMSDataDEV* device);
+// The tool-bar upgrade of one checked device (the right is checked before).
+uint32_t RefuseBatchUpgrade(const IVMSDataDEV* device, bool upgrading);
 
 // Words split on white space, each matched literally anywhere, joined as alternatives; empty for none.
 QString BuildFilterPattern(const QString& text);

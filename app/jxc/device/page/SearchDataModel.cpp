@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-namespace
-{
+namespace {
 const QString kNone = QStringLiteral("--");
 }
 
@@ -42,7 +41,7 @@ QVariant SearchDataModel::GetColumnData(IVMSData* record, int column) const
     if (!answer)
         return QVariant();
     switch (column) {
-    case 1:
+    case kColIP:
         return answer->GetIP(0);
     case 2:
         return static_cast<int>(answer->GetPort(0));

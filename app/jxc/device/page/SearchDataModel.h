@@ -8,6 +8,7 @@ class SearchDataModel : public VMSTableDataModel
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 12;
+    static constexpr int kColIP = 1;
 
     explicit SearchDataModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
 

@@ -4,8 +4,7 @@
 
 #include <set>
 
-namespace ZODUD
-{
+namespace ZODUD {
 // Horizontal header with a tri-state check box on a column (0 none, 1 partly, 2 all checked).
 class TableHeaderView : public QHeaderView
 {
@@ -13,8 +12,10 @@ class TableHeaderView : public QHeaderView
 public:
     TableHeaderView(int checkColumn, Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    void setSortableColumns(const std::set<int>& columns, int columnCount, bool sortable);
-    bool IsSortable(int column) const { return m_sortable.count(column) > 0; }
+    // allButListed true: every column of columnCount sorts except those listed (check box, actions);
+    // false: only the listed ones sort. A click on a column that does not sort changes nothing.
+    void setSortableColumns(const std::set<int>& columns, int columnCount, bool allButListed);
+    bool IsSortable(int column) const;
     // 0 none, 1 partly, 2 all.
     void setChecked(int state);
     int checkedState() const { return m_state; }
@@ -30,11 +31,14 @@ signals:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int m_column;
     int m_state = 0;
     bool m_checkable = true;
-    std::set<int> m_sortable;
+    std::set<int> m_listed;
+    int m_columnCount = -1;
+    bool m_allButListed = true;
 };
 } // namespace ZODUD

@@ -30,24 +30,32 @@
 namespace {
 constexpr int kRebootTimeoutMs = 10000;
 
-// A device on loopback that answers one network-modify request, from its own port or from another one.
+// Where a fake device's answer comes from.
+enum class ReplyFrom { SamePort, OtherPort, OtherAddress };
+
+// A device on loopback that answers one network-modify request, from its own port, from another port of
+// its address, or from another address (127.0.0.2).
 class FakeDevice
 {
 public:
-    explicit FakeDevice(bool replyFromOtherPort)
+    explicit FakeDevice(ReplyFrom from = ReplyFrom::SamePort)
     {
         m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
         m_other = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in other = address;
+        if (from == ReplyFrom::OtherAddress)
+            other.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+        ::bind(m_other, reinterpret_cast<sockaddr*>(&other), sizeof(other));
         ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         socklen_t length = sizeof(address);
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         timeval timeout{5, 0};
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-        m_thread = std::thread([this, replyFromOtherPort] {
+        m_thread = std::thread([this, from] {
             char buffer[1024];
             sockaddr_in sender{};
             socklen_t senderLength = sizeof(sender);
@@ -58,7 +66,7 @@ public:
             m_received = true;
             buffer[NetModifyPacket::kTypeOffset] = 1;
             buffer[NetModifyPacket::kResultOffset] = 1;
-            ::sendto(replyFromOtherPort ? m_other : m_socket, buffer, static_cast<size_t>(size), 0,
+            ::sendto(from == ReplyFrom::SamePort ? m_socket : m_other, buffer, static_cast<size_t>(size), 0,
                      reinterpret_cast<sockaddr*>(&sender), senderLength);
         });
     }
@@ -213,7 +221,7 @@ TEST_F(ModifyIPFormTest, WrongPasswordIsRefusedByTheDevice)
 
 TEST_F(ModifyIPFormTest, PasswordLongerThanTheFieldIsNotSent)
 {
-    FakeDevice device(false);
+    FakeDevice device;
     UseLoopback(device.Port(), 200);
     RefPtr<IVMSDataDEVSrh> searched = Searched(0);
     ModifyIPForm form;
@@ -230,11 +238,16 @@ TEST_F(ModifyIPFormTest, PasswordLongerThanTheFieldIsNotSent)
     EXPECT_TRUE(device.Received());
 }
 
-TEST_F(ModifyIPFormTest, ReplyFromAnotherSenderDoesNotCount)
+TEST_F(ModifyIPFormTest, ReplyCountsFromAnyPortOfTheDeviceAddressOnly)
 {
-    for (const bool otherPort : {true, false}) {
-        FakeDevice device(otherPort);
-        UseLoopback(device.Port(), otherPort ? 500 : 3000);
+    const struct
+    {
+        ReplyFrom from;
+        bool counts;
+    } cases[] = {{ReplyFrom::OtherAddress, false}, {ReplyFrom::OtherPort, true}, {ReplyFrom::SamePort, true}};
+    for (const auto& c : cases) {
+        FakeDevice device(c.from);
+        UseLoopback(device.Port(), c.counts ? 3000 : 500);
         RefPtr<IVMSDataDEVSrh> searched = Searched(0);
         ModifyIPForm form;
         form.SetSearchDevice(searched.get());
@@ -242,7 +255,7 @@ TEST_F(ModifyIPFormTest, ReplyFromAnotherSenderDoesNotCount)
         Fill(form, QStringLiteral("secret"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
         QSignalSpy accepted(&form, &ModifyIPForm::accepted);
         form.OnModifyNetParam();
-        EXPECT_EQ(accepted.size(), otherPort ? 0 : 1) << otherPort;
+        EXPECT_EQ(accepted.size(), c.counts ? 1 : 0) << int(c.from);
     }
 }
 
@@ -260,7 +273,7 @@ TEST_F(ModifyIPFormTest, MaskAndGatewayAreCheckedBeforeSending)
         {"192.168.1.20", "255.255.255.0", "192.168.2.1", "K6425_GatewayAddressIllegal"},
         {"192.168.1.20", "255.255.255.128", "192.168.1.200", "K6425_GatewayAddressIllegal"},
     };
-    FakeDevice device(false);
+    FakeDevice device;
     UseLoopback(device.Port(), 200);
     for (const Case& c : cases) {
         RefPtr<IVMSDataDEVSrh> searched = Searched(0);

@@ -87,6 +87,37 @@ TEST_F(UpdaterManagerTest, LocalUpgradeGoesFrom0To100AndTellsSuccess)
     EXPECT_TRUE(s_devsim->Status(0).contains(kNewVersion));
 }
 
+// A device that answers nothing for a while during its install (it restarts into the new firmware) is
+// waited for: the upgrade still ends in success.
+TEST_F(UpdaterManagerTest, LocalUpgradeWaitsForADeviceThatGoesQuietWhileInstalling)
+{
+    constexpr int kQuietMs = 2500;
+    DevsimLauncher slow({QStringLiteral("--install-ms"), QStringLiteral("4000"),
+                         QStringLiteral("--reboot-ms"), QStringLiteral("300"), QStringLiteral("--password"),
+                         QStringLiteral("Sim@pass:1")});
+    ASSERT_TRUE(slow.Start()) << slow.Error().toStdString();
+    RefPtr<IVMSDataDEV> device = MakeDevice(0);
+    device->SetIPPort(static_cast<uint16_t>(slow.httpPort()));
+    device->SetUser(slow.user());
+    device->SetPwd(slow.password());
+    device->UpdateDeviceURL();
+    JXCUpdaterManager manager;
+    UpgradeWatch watch(manager, device.get());
+    ASSERT_EQ(
+        manager.StartUpgrade(device.get(), IDeviceUpdater::KindLocal, Firmware("good.bin").toStdString()), 0);
+    // The file is sent (0 to 50 percent); once the device installs, it goes quiet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.percents.empty() && watch.percents.back() > 50; },
+                                kUpgradeTimeoutMs));
+    ASSERT_TRUE(slow.SetOffline(true, kQuietMs));
+    ASSERT_TRUE(watch.WaitFinished(manager));
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_SUCCESS);
+    EXPECT_EQ(device->GetUpgPecent(), 100);
+    ASSERT_EQ(watch.notices.size(), 1u);
+    EXPECT_EQ(watch.notices[0].level, 0);
+    ASSERT_TRUE(slow.WaitOnline(kUpgradeTimeoutMs));
+    EXPECT_TRUE(slow.Status().contains(kNewVersion));
+}
+
 TEST_F(UpdaterManagerTest, CorruptFirmwareIsRefusedWithTheFailureNotice)
 {
     RefPtr<IVMSDataDEV> device = MakeDevice(1);

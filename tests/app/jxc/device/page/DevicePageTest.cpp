@@ -10,6 +10,7 @@
 #include "device/page/DevicePageRules.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
+#include "device/tools/PreviewForm.h"
 #include "device/page/SearchDataModel.h"
 #include "shell/VMSTableDevDelegate.h"
 
@@ -31,6 +32,8 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "ZOZizIRI/CgiClient.h"
@@ -39,10 +42,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -50,8 +56,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 constexpr int kWaitMs = 15000;
 constexpr int kWatchPeriodMs = 300;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
@@ -95,7 +100,7 @@ void GrantDevices(const std::vector<uint32_t>& ids)
     QList<__AolAct> acts;
     for (uint32_t id : ids)
         acts.append({true, static_cast<int>(id), 0, 0});
-    ZODUD::VMSPermWidget::ApplyUserAOL({{DevManagerForm::kRightDevice, acts}}, USER_TYPE_OPERATOR);
+    ZODUD::VMSPermWidget::ApplyUserAOL({{DevicePageRules::kRightDevice, acts}}, USER_TYPE_OPERATOR);
 }
 
 RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
@@ -161,14 +166,12 @@ protected:
     void SetUp() override
     {
         JXCSetDeviceWatchPeriod(kWatchPeriodMs);
-        ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) { return 0x4000; });
+        ZODUD::MessageBox::SetAnswerer(
+            [](QMessageBox::Icon, const QString&, const QString&, int) { return 0x4000; });
     }
     void TearDown() override { ZODUD::MessageBox::SetAnswerer(nullptr); }
 
-    bool Start(DevsimLauncher& sim)
-    {
-        return sim.Start();
-    }
+    bool Start(DevsimLauncher& sim) { return sim.Start(); }
 };
 } // namespace
 
@@ -199,7 +202,7 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
     const QImage shot = page.grab().toImage();
     EXPECT_FALSE(shot.isNull());
     shot.save(QString::fromLocal8Bit(qgetenv("VMS_BUILD_DIR").isEmpty() ? QByteArray(VMS_BUILD_DIR_DEFAULT)
-                                                                         : qgetenv("VMS_BUILD_DIR")) +
+                                                                        : qgetenv("VMS_BUILD_DIR")) +
               QStringLiteral("/device-page.png"));
     page.GetFilterEdit()->clear();
 
@@ -209,8 +212,8 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 0, kWaitMs);
     EXPECT_NE(Row(page, id)->GetLoginErrorCode(), 0);
 
-    DevsimLauncher again({QStringLiteral("--password"), kPassword, QStringLiteral("--port"), QString::number(http),
-                          QStringLiteral("--tls-port"), QString::number(https)});
+    DevsimLauncher again({QStringLiteral("--password"), kPassword, QStringLiteral("--port"),
+                          QString::number(http), QStringLiteral("--tls-port"), QString::number(https)});
     ASSERT_TRUE(again.Start()) << again.Error().toStdString();
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
 
@@ -234,7 +237,8 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
     page.SetServer(server.get());
     server.Sync();
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
-    const QStringList names = {QStringLiteral("a.b (lobby)"), QStringLiteral("axb"), QStringLiteral("yard+1")};
+    const QStringList names = {QStringLiteral("a.b (lobby)"), QStringLiteral("axb"),
+                               QStringLiteral("yard+1")};
     for (int i = 0; i < names.size(); ++i) {
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
         device->SetName(names.at(i));
@@ -249,9 +253,9 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         QString text;
         int rows;
     };
-    const QList<Case> cases = {{QStringLiteral("a.b"), 1},     {QStringLiteral("(lobby"), 1},
-                               {QStringLiteral("yard+1"), 1},  {QStringLiteral("axb yard"), 2},
-                               {QStringLiteral("   "), 3},     {QStringLiteral("[x"), 0}};
+    const QList<Case> cases = {{QStringLiteral("a.b"), 1},    {QStringLiteral("(lobby"), 1},
+                               {QStringLiteral("yard+1"), 1}, {QStringLiteral("axb yard"), 2},
+                               {QStringLiteral("   "), 3},    {QStringLiteral("[x"), 0}};
     for (const Case& c : cases) {
         page.GetFilterEdit()->setText(c.text);
         EXPECT_EQ(page.GetDeviceProxy()->rowCount(), c.rows) << c.text.toStdString();
@@ -318,7 +322,8 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         EXPECT_FALSE(QFile::exists(path));
         GrantDevices(ids);
         ASSERT_EQ(page.ExportToFile(path), 0);
-        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
@@ -380,7 +385,8 @@ TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
     RefPtr<IVMSList> all(IVMSList::CreateObject());
     EXPECT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 0);
 
-    // The older XML list: only private and ONVIF families without an IPv6 address; conmode makes cloud devices.
+    // The older XML list: only private and ONVIF families without an IPv6 address; conmode makes cloud
+    // devices.
     const QString xml = dir.filePath(QStringLiteral("old.xml"));
     QFile file(xml);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -433,7 +439,8 @@ TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
 
     GrantDevices(ids);
     page.OnDeviceDisconnect();
-    QTRY_VERIFY_WITH_TIMEOUT(Row(page, ids.at(0))->GetManaulDisc() && Row(page, ids.at(1))->GetManaulDisc(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, ids.at(0))->GetManaulDisc() && Row(page, ids.at(1))->GetManaulDisc(),
+                             kWaitMs);
     page.OnDelDevice();
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 0, kWaitMs);
 }
@@ -551,6 +558,190 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     GrantDevices({});
     page.OnRowWebBrowser();
     EXPECT_EQ(browser.urls.size(), 2);
+}
+
+TEST_F(DevicePageTest, SearchTableFiltersOnTheAddressAndIsSetUpForBrowsing)
+{
+    DevManagerForm page;
+    page.resize(1400, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QStringList addresses = {QStringLiteral("127.0.0.1"), QStringLiteral("10.0.0.5"),
+                                   QStringLiteral("192.168.127.4")};
+    for (const QString& address : addresses) {
+        RefPtr<IVMSDataDEVSrh> found(IVMSDataDEVSrh::CreateObject());
+        found->SetProtocol(QStringLiteral("tovi"));
+        found->SetIP(address, 0, 0);
+        found->SetMacAddr(QStringLiteral("00:11:22:33:44:0%1").arg(page.GetSearchModel()->GetRowCount()));
+        page.GetSearchModel()->OnInsert(found.get());
+    }
+    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 3);
+    auto* filter = page.findChild<QLineEdit*>(QStringLiteral("edtSearchFilter"));
+    auto* count = page.findChild<QLabel*>(QStringLiteral("lblSearchSelTotal"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(count, nullptr);
+    QTableView* table = page.GetSearchTable();
+
+    // Typed as the operator types: the address column is what matches.
+    struct Case
+    {
+        QString text;
+        int rows;
+    };
+    const Case cases[] = {{QStringLiteral("127"), 2},
+                          {QStringLiteral("10.0"), 1},
+                          {QStringLiteral("tovi"), 0},
+                          {QStringLiteral("0.5 0.1"), 2},
+                          {QString(), 3}};
+    for (const Case& c : cases) {
+        filter->clear();
+        QTest::keyClicks(filter, c.text);
+        EXPECT_EQ(table->model()->rowCount(), c.rows) << c.text.toStdString();
+        EXPECT_EQ(count->text(), QObject::tr("K0446_TotalSelection").arg(c.rows).arg(3))
+            << c.text.toStdString();
+    }
+
+    // Sorting by a header click on the address column.
+    EXPECT_TRUE(table->isSortingEnabled());
+    const QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(
+        table->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(SearchDataModel::kColIP) + 5, header->height() / 2));
+    const QString first = table->model()->index(0, SearchDataModel::kColIP).data().toString();
+    const QString last = table->model()->index(2, SearchDataModel::kColIP).data().toString();
+    EXPECT_EQ(QStringList({first, last}),
+              QStringList({QStringLiteral("10.0.0.5"), QStringLiteral("192.168.127.4")}))
+        << "sorted on column " << header->sortIndicatorSection();
+
+    // Browsing set-up: whole rows, one at a time, no editing, no grid, rows of 20 pixels in alternating
+    // colours, the widths of the columns.
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(table->showGrid());
+    EXPECT_TRUE(table->alternatingRowColors());
+    EXPECT_FALSE(table->verticalHeader()->isVisible());
+    EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_TRUE(header->stretchLastSection());
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+    const QList<QPair<int, int>> widths = {{0, 40},  {1, 150}, {2, 100}, {3, 100}, {4, 100},
+                                           {5, 120}, {6, 150}, {7, 200}, {10, 250}};
+    for (const auto& width : widths)
+        EXPECT_EQ(table->columnWidth(width.first), width.second) << "column " << width.first;
+}
+
+// Arming works on what the GUI thread read when it started: rows that go while the task runs on its
+// worker do not reach it.
+TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
+    constexpr uint64_t kCanArm = 0x00800000;
+    device->SetAblity(kCanArm);
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    GrantDevices({id});
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    page.OnArming();
+    page.GetDeviceModel()->Clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
+    EXPECT_EQ(notices.last().at(1).toString(), QStringLiteral("K10368_ArmSuccess"));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+// While a row's firmware is sent or prepared, its upgrade and more icons hide and refresh and delete wait.
+TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete)
+{
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Yard"));
+    device->SetAddress(QStringLiteral("127.0.0.9"));
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    page.OnTableViewRowChecked(page.GetDeviceTable(), 1);
+    QTableView* table = page.GetDeviceTable();
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    auto* refresh = page.findChild<QPushButton*>(QStringLiteral("m_BtnRfresh"));
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("m_BtnDel"));
+    ASSERT_TRUE(refresh && remove);
+    const auto icons = [&]() {
+        const QModelIndex cell = table->model()->index(0, VMSTableDevDelegate::kColAction);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 20);
+        QList<int> listed;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell))
+            listed << slot.listIndex;
+        return listed;
+    };
+    const struct
+    {
+        int state;
+        QList<int> icons;
+        bool held;
+    } cases[] = {{-6, {0, 1, 2, 4}, true},
+                 {0, {0, 1, 2, 3, 4, 5}, false},
+                 {-4, {0, 1, 2, 4}, true},
+                 {-5, {0, 1, 2, 3, 4, 5}, false}};
+    for (const auto& c : cases) {
+        Row(page, id)->SetUpgState(c.state);
+        page.OnDeviceUpgrading2();
+        EXPECT_EQ(icons(), c.icons) << c.state;
+        EXPECT_EQ(refresh->isEnabled(), !c.held) << c.state;
+        EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
+        // Checking rows again does not free delete while a row upgrades.
+        page.OnTableViewRowChecked(table, 1);
+        EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
+    }
+}
+
+// A device changed while its preview shows: new access data reach the preview, and a disabled device's
+// preview closes.
+TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir dir;
+    PageServer server(dir.path());
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Porch"));
+    const uint32_t id = Store(server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    PreviewForm* preview = page.GetPreviewForm();
+    ASSERT_EQ(preview->SetPreviewData(Row(page, id)), 0);
+    preview->exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(preview->isVisible());
+    QSignalSpy keys(preview, &PreviewForm::SignalDeviceKeyChanged);
+
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    stored->SetPwd(QStringLiteral("changed-password"));
+    ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(keys.size(), 1, kWaitMs);
+    EXPECT_EQ(keys.at(0).at(0).toUInt(), id);
+    EXPECT_TRUE(preview->isVisible());
+
+    stored->SetEnabled(false);
+    ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), kWaitMs);
+    EXPECT_EQ(keys.size(), 1);
 }
 
 TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)

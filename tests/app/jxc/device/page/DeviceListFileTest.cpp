@@ -1,0 +1,116 @@
+// Device-list files from outside: sizes, nesting and field lengths beyond what a list holds are refused
+// before they cost the client its stack or its memory.
+#include "device/page/DeviceListFile.h"
+
+#include "support/TempDataDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Write(const TempDataDir& dir, const QString& name, const QByteArray& content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(content), content.size());
+    return path;
+}
+
+QByteArray XmlDevice(const QString& name, const QString& user)
+{
+    return QStringLiteral("<DEV devcFac=\"0\" name=\"%1\" host=\"127.0.0.3\" port=\"80\" username=\"%2\"/>")
+        .arg(name, user)
+        .toUtf8();
+}
+
+QByteArray JsonDevice(const QString& name, const QString& address)
+{
+    return QStringLiteral("{\"type\": 0, \"name\": \"%1\", \"address\": \"%2\", \"port\": 80}")
+        .arg(name, address)
+        .toUtf8();
+}
+} // namespace
+
+TEST(DeviceListFile, HostileXmlListsAreRefusedWithoutParsingThem)
+{
+    TempDataDir dir;
+    // 50,000 nested elements (about 350 KB) once overflowed the stack of a recursive parser.
+    QByteArray deep;
+    const int levels = 50000;
+    for (int i = 0; i < levels; ++i)
+        deep += "<a>";
+    for (int i = 0; i < levels; ++i)
+        deep += "</a>";
+    QByteArray justTooDeep = "<root><group>";
+    for (int i = 2; i < DeviceListFile::kMaxXmlDepth; ++i)
+        justTooDeep += "<x>";
+    justTooDeep += "<y/>";
+    for (int i = 2; i < DeviceListFile::kMaxXmlDepth; ++i)
+        justTooDeep += "</x>";
+    justTooDeep += "</group></root>";
+    const QByteArray entities = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"
+                                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><root><group>" +
+                                XmlDevice(QStringLiteral("&b;"), QStringLiteral("u")) + "</group></root>";
+    QByteArray huge =
+        "<root><group>" + XmlDevice(QStringLiteral("a"), QStringLiteral("u")) + "</group></root>";
+    huge += QByteArray(int(DeviceListFile::kMaxListBytes) - huge.size() + 1, ' ');
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"deeply nested", deep},
+        {"one level too deep", justTooDeep},
+        {"document type with entities", entities},
+        {"one byte over the size cap", huge},
+    };
+    for (const auto& c : cases) {
+        QList<DeviceImportRecord> records;
+        EXPECT_FALSE(
+            DeviceListFile::ImportXmlList(Write(dir, QStringLiteral("list.xml"), c.content), records))
+            << c.what;
+        EXPECT_TRUE(records.isEmpty()) << c.what;
+    }
+
+    // At the depth and size a list may have it is read.
+    huge.chop(1);
+    QList<DeviceImportRecord> records;
+    EXPECT_TRUE(DeviceListFile::ImportXmlList(Write(dir, QStringLiteral("list.xml"), huge), records));
+    EXPECT_EQ(records.size(), 1);
+}
+
+TEST(DeviceListFile, OverlongFieldsLeaveTheirDeviceOut)
+{
+    TempDataDir dir;
+    const QString longText(DeviceListFile::kMaxFieldChars + 1, QLatin1Char('n'));
+    const QString fitting(DeviceListFile::kMaxFieldChars, QLatin1Char('n'));
+
+    QList<DeviceImportRecord> xml;
+    ASSERT_TRUE(
+        DeviceListFile::ImportXmlList(Write(dir, QStringLiteral("list.xml"),
+                                            "<root><group>" + XmlDevice(longText, QStringLiteral("u")) +
+                                                XmlDevice(QStringLiteral("b"), longText) +
+                                                XmlDevice(fitting, QStringLiteral("u")) + "</group></root>"),
+                                      xml));
+    ASSERT_EQ(xml.size(), 1);
+    EXPECT_EQ(xml.at(0).name, fitting);
+
+    QList<DeviceImportRecord> json;
+    ASSERT_TRUE(DeviceListFile::ImportJsonList(
+        Write(dir, QStringLiteral("list.cfg"),
+              "{\"table\": [" + JsonDevice(longText, QStringLiteral("127.0.0.1")) + "," +
+                  JsonDevice(QStringLiteral("b"), longText) + "," +
+                  JsonDevice(fitting, QStringLiteral("127.0.0.2")) + "]}"),
+        json));
+    ASSERT_EQ(json.size(), 1);
+    EXPECT_EQ(json.at(0).address, QStringLiteral("127.0.0.2"));
+
+    // A JSON list over the size cap is refused before it is parsed.
+    QByteArray huge = "{\"table\": [" + JsonDevice(QStringLiteral("a"), QStringLiteral("127.0.0.1")) + "]}";
+    huge += QByteArray(int(DeviceListFile::kMaxListBytes) - huge.size() + 1, ' ');
+    QList<DeviceImportRecord> refused;
+    EXPECT_FALSE(DeviceListFile::ImportJsonList(Write(dir, QStringLiteral("huge.cfg"), huge), refused));
+    EXPECT_TRUE(refused.isEmpty());
+}

@@ -1,0 +1,118 @@
+// The device page's refusals as tables: which state of a device refuses which action, in which order.
+#include "device/page/DevicePageRules.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace DevicePageRules;
+
+namespace {
+// A device every action takes: an online private IPC on the local network.
+RefPtr<IVMSDataDEV> Device(const std::function<void(IVMSDataDEV*)>& change = {})
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetType(VMS_DEV_IPC);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetOnline(kStateOnline);
+    if (change)
+        change(device.get());
+    return device;
+}
+
+struct State
+{
+    const char* name;
+    std::function<void(IVMSDataDEV*)> change;
+};
+
+const State kStates[] = {
+    {"plain", {}},
+    {"disconnected", [](IVMSDataDEV* d) { d->SetManualDisc(true); }},
+    {"offline", [](IVMSDataDEV* d) { d->SetOnline(kStateOffline); }},
+    {"disconnected and offline",
+     [](IVMSDataDEV* d) {
+         d->SetManualDisc(true);
+         d->SetOnline(kStateOffline);
+     }},
+    {"cloud log-in", [](IVMSDataDEV* d) { d->SetOnline(kStateCloudLogin); }},
+    {"decoder", [](IVMSDataDEV* d) { d->SetType(VMS_DEV_DECODER); }},
+    {"record server", [](IVMSDataDEV* d) { d->SetType(VMS_DEV_RECORD_SERVER); }},
+    {"shared", [](IVMSDataDEV* d) { d->SetFromShare(true); }},
+    {"iot", [](IVMSDataDEV* d) { d->SetIOTDev(true); }},
+    {"shared iot",
+     [](IVMSDataDEV* d) {
+         d->SetFromShare(true);
+         d->SetIOTDev(true);
+     }},
+    {"onvif", [](IVMSDataDEV* d) { d->SetProtocal(QStringLiteral("onvif")); }},
+    {"list cloud device", [](IVMSDataDEV* d) { d->SetCloud(kCloudAccount - 1); }},
+    {"cloud-id device", [](IVMSDataDEV* d) { d->SetCloud(kCloudAccount); }},
+};
+
+struct Action
+{
+    const char* name;
+    std::function<uint32_t(const IVMSDataDEV*)> refuse;
+    // Expected refusal per state, in the order of kStates.
+    std::vector<uint32_t> expected;
+};
+} // namespace
+
+TEST(DevicePageRules, EachActionRefusesTheStatesItCannotServeInItsOrder)
+{
+    const uint32_t ok = kAllowed;
+    const uint32_t dis = kErrDisconnected;
+    const uint32_t off = kErrOffline;
+    const uint32_t no = kErrNotSupported;
+    const uint32_t sh = kErrShared;
+    const uint32_t iot = kErrIot;
+    const Action actions[] = {
+        // plain, disc, offline, disc+off, cloud log-in, decoder, record server, shared, iot, shared iot,
+        // onvif,
+        // list cloud, cloud-id
+        {"preview", RefusePreview, {ok, dis, off, dis, ok, no, no, ok, ok, ok, ok, ok, ok}},
+        {"edit", RefuseEdit, {ok, ok, ok, ok, ok, ok, ok, ok, ok, ok, ok, no, ok}},
+        {"config", RefuseConfig, {ok, dis, off, dis, off, no, ok, ok, ok, ok, ok, ok, ok}},
+        {"upgrade",
+         [](const IVMSDataDEV* d) { return RefuseUpgrade(d, false); },
+         {ok, dis, off, dis, ok, ok, no, sh, iot, sh, no, no, no}},
+        {"modify ip", RefuseModifyIP, {ok, dis, off, dis, ok, ok, no, ok, iot, iot, no, no, no}},
+        {"status", RefuseDevStatus, {ok, dis, off, dis, ok, ok, ok, sh, ok, sh, ok, ok, ok}},
+        {"web page", RefuseWebPage, {ok, ok, off, off, ok, ok, no, ok, iot, iot, ok, ok, ok}},
+        {"batch upgrade",
+         [](const IVMSDataDEV* d) { return RefuseBatchUpgrade(d, false); },
+         {ok, ok, ok, ok, ok, ok, ok, sh, iot, sh, ok, ok, ok}},
+    };
+    for (const Action& action : actions) {
+        ASSERT_EQ(action.expected.size(), std::size(kStates)) << action.name;
+        for (size_t i = 0; i < std::size(kStates); ++i) {
+            const RefPtr<IVMSDataDEV> device = Device(kStates[i].change);
+            EXPECT_EQ(action.refuse(device.get()), action.expected.at(i))
+                << action.name << " / " << kStates[i].name;
+        }
+    }
+}
+
+TEST(DevicePageRules, AnUpgradeInProgressRefusesAnotherLast)
+{
+    const RefPtr<IVMSDataDEV> plain = Device();
+    EXPECT_EQ(RefuseUpgrade(plain.get(), true), uint32_t(kErrUpgrading));
+    EXPECT_EQ(RefuseBatchUpgrade(plain.get(), true), uint32_t(kErrUpgrading));
+    // The device's own state is told first.
+    const RefPtr<IVMSDataDEV> shared = Device([](IVMSDataDEV* d) { d->SetFromShare(true); });
+    EXPECT_EQ(RefuseUpgrade(shared.get(), true), uint32_t(kErrShared));
+    EXPECT_EQ(RefuseBatchUpgrade(shared.get(), true), uint32_t(kErrShared));
+}
+
+TEST(DevicePageRules, RowIconsNeedTheirRight)
+{
+    const int rights[][2] = {{kRowPreview, kRightDevice},      {kRowEdit, kRightDevice},
+                             {kRowConfig, kRightRemoteConfig}, {kRowUpgrade, kRightDevice},
+                             {kRowDelete, kRightDevice},       {kRowMore, kRightDevice}};
+    for (const auto& entry : rights)
+        EXPECT_EQ(RowActionRight(entry[0]), entry[1]) << "action " << entry[0];
+}
