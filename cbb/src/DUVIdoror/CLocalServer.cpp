@@ -2,7 +2,6 @@
 
 #include "StoreRules.h"
 
-#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
@@ -275,25 +274,11 @@ void CLocalServer::Notify(uint32_t code, IVMSData* record, IVMSData* previous)
 
 // ---- Reads ------------------------------------------------------------------------------------------
 
-void CLocalServer::AddCopy(IVMSList* list, const CRecordStore::Ref& record) const
+void CLocalServer::AddCopy(IVMSList* list, const CRecordStore::Ref& record)
 {
     CRecordStore::Ref copy = CloneOf(record);
-    if (!copy)
-        return;
-    ApplyReportedState(copy.get());
-    list->Add(copy.get(), false, false);
-}
-
-void CLocalServer::ApplyReportedState(IVMSData* record) const
-{
-    auto* device =
-        record && record->GetObjectID() == VMS_OBJ_DEV ? static_cast<IVMSDataDEV*>(record) : nullptr;
-    if (!device)
-        return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_online.find(device->GetID());
-    if (it != m_online.end())
-        device->SetOnline(it->second);
+    if (copy)
+        list->Add(copy.get(), false, false);
 }
 
 int CLocalServer::Get(uint32_t type, uint32_t id, IVMSData** record) const
@@ -304,7 +289,6 @@ int CLocalServer::Get(uint32_t type, uint32_t id, IVMSData** record) const
     CRecordStore::Ref copy = CloneOf(m_store.Find(type, id));
     if (!copy)
         return JXC_ERR_NOT_FOUND;
-    ApplyReportedState(copy.get());
     *record = copy.detach();
     return JXC_OK;
 }
@@ -316,10 +300,7 @@ int CLocalServer::Fill(uint32_t type, uint32_t id, IVMSData* record) const
     const CRecordStore::Ref stored = m_store.Find(type, id);
     if (!stored)
         return JXC_ERR_NOT_FOUND;
-    if (!record->Copy(stored.get(), 1))
-        return JXC_ERR_GENERIC;
-    ApplyReportedState(record);
-    return JXC_OK;
+    return record->Copy(stored.get(), 1) ? JXC_OK : JXC_ERR_GENERIC;
 }
 
 int CLocalServer::All(uint32_t type, IVMSList* list) const
@@ -851,19 +832,6 @@ int CLocalServer::ReportDeviceStatus(IVMSData* status)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_status[device] = copy;
-            switch (static_cast<IVMSDataEVT*>(copy.get())->GetType()) {
-            case VMS_EVT_ONLINE:
-                m_online[device] = 1;
-                break;
-            case VMS_EVT_OFFLINE:
-                m_online[device] = 0;
-                break;
-            case VMS_EVT_CLOUD_LOGIN:
-                m_online[device] = 2;
-                break;
-            default:
-                break;
-            }
         }
         CRecordStore::Ref notice = CloneOf(copy);
         Notify(VMS_NOTICE_STATUS, notice.get(), nullptr);

@@ -107,9 +107,7 @@ private:
     int CheckPassword(const CRecordStore::Ref& account, const QString& name, const QString& password);
     void StoreLoginWait(uint32_t userId, const LoginBackOff::State& state);
     int LoadLoginWaits();
-    void AddCopy(IVMSList* list, const CRecordStore::Ref& record) const;
-    // A device read from the server carries the online state last reported for it.
-    void ApplyReportedState(IVMSData* record) const;
+    static void AddCopy(IVMSList* list, const CRecordStore::Ref& record);
 
     QString m_folder;
     QLockFile m_lock;
@@ -123,7 +121,6 @@ private:
     std::map<uint32_t, PasswordHash> m_credentials;
     uint32_t m_sessionUser = 0;
     std::map<uint32_t, CRecordStore::Ref> m_status;
-    std::map<uint32_t, int> m_online; // device id -> online value of its last online, offline or cloud record
     JXCDeviceProbeRunner m_probeRunner;
 
     std::mutex m_loginMutex;     // one password check at a time; guards the waits

@@ -1,9 +1,7 @@
 // Real-time events, device status records and the LAN probe hook.
 #include "ServerFixture.h"
 
-#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QDeadlineTimer>
@@ -87,38 +85,6 @@ TEST_F(BusTest, StatusReportsAndQueriesComeAsStatusNotices)
     answer = parse(notices[2]);
     EXPECT_EQ(answer->GetDevice(), silent);
     EXPECT_EQ(answer->GetType(), int(VMS_EVT_OFFLINE));
-}
-
-// A device read back from the server shows the online state last reported for it; other status records
-// (an upgrade state) leave it as it was.
-TEST_F(BusTest, DeviceReadsCarryTheReportedOnlineState)
-{
-    const uint32_t device = AddDevice(1);
-    WaitForWatchReports(m_notices, {device});
-    const auto online = [this, device]() {
-        RefPtr<IVMSDataDEV> read(static_cast<IVMSDataDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_DEV, device)));
-        RefPtr<IVMSDataDEV> filled(IVMSDataDEV::CreateObject());
-        EXPECT_EQ(JXCGetDev(m_server, device, filled.get()), JXC_OK);
-        RefPtr<IVMSList> all(IVMSList::CreateObject());
-        JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
-        EXPECT_EQ(all->GetCount(), 1);
-        EXPECT_EQ(filled->IsOnline(), read->IsOnline());
-        EXPECT_EQ(static_cast<IVMSDataDEV*>(all->At(0))->IsOnline(), read->IsOnline());
-        return read->IsOnline();
-    };
-    EXPECT_EQ(online(), 0);
-    const struct
-    {
-        int type;
-        int online;
-    } reports[] = {{VMS_EVT_ONLINE, 1}, {VMS_EVT_UPGRADE, 1}, {VMS_EVT_CLOUD_LOGIN, 2}, {VMS_EVT_OFFLINE, 0}};
-    for (const auto& report : reports) {
-        RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
-        status->SetDevice(device);
-        status->SetType(report.type);
-        ASSERT_EQ(JXCReportDeviceStatus(m_server, status.get()), JXC_OK);
-        EXPECT_EQ(online(), report.online) << "after a record of type " << report.type;
-    }
 }
 
 TEST_F(BusTest, ProbeAnswersGoThroughTheInstalledRunner)

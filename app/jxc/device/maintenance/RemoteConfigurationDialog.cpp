@@ -133,7 +133,7 @@ void RemoteConfigurationDialog::FillDeviceInfo(RemoteConfigDeviceInfo& info, con
     info.iot = iot ? 1 : 0;
 }
 
-bool RemoteConfigurationDialog::OpenDevice(int deviceId)
+bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
 {
     HostState& state = State();
     if (!state.widget)
@@ -152,6 +152,8 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId)
         return false;
     }
     m_deviceId = deviceId;
+    if (knownOnline >= 0)
+        device->SetOnline(knownOnline);
     if (device->IsOnline() == 0 || !device->IsActived()) {
         Notify(tr("K4505_Fail"), tr("K1005_DevOffline"), kLevelFailure);
         Refuse();
@@ -315,12 +317,12 @@ void RemoteConfigurationDialog::DestroyAll()
     state.dialog = nullptr;
 }
 
-int RemoteConfigurationDialog::Run(QWidget* page, int deviceId)
+int RemoteConfigurationDialog::Run(QWidget* page, int deviceId, int knownOnline)
 {
     if (!CanOpen(deviceId))
         return -1;
     auto* dialog = new RemoteConfigurationDialog(page);
-    if (!dialog->OpenDevice(deviceId)) {
+    if (!dialog->OpenDevice(deviceId, knownOnline)) {
         if (page)
             page->activateWindow();
         return -1;

@@ -33,12 +33,14 @@ public:
     // GUI thread. True when a configuration may start; otherwise shows the one loading for this device
     // again, or tells which device's configuration is loading.
     static bool CanOpen(int deviceId);
-    bool OpenDevice(int deviceId);
+    // knownOnline: the online value the opener knows (the device page's row, which the status records
+    // keep; the stored record holds none); -1 takes the record's.
+    bool OpenDevice(int deviceId, int knownOnline = -1);
     void CloseRemoteDevice();
     // Ends everything (the device page closes): the session dialog, the library's device, the widget.
     static void DestroyAll();
     // The opener's steps after its own checks; the dialog's result, or -1 when it was not shown.
-    static int Run(QWidget* page, int deviceId);
+    static int Run(QWidget* page, int deviceId, int knownOnline = -1);
 
     // State of the process-wide session, for the device page and tests.
     static bool IsIdle();

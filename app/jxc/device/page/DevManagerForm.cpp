@@ -1011,7 +1011,7 @@ void DevManagerForm::OnRowConfig(int row)
     if (!device || Refused(RefuseConfig(device)))
         return;
     if (device->GetType() <= VMS_DEV_IPS || device->GetType() == VMS_DEV_RECORD_SERVER)
-        RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()));
+        RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()), device->IsOnline());
 }
 
 void DevManagerForm::OnRowUpgrade(int row)

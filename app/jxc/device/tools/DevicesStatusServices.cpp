@@ -57,9 +57,7 @@ QString DevicesStatusServices::CgiUrl(const IVMSDataDEV* device)
     QUrl url;
     if (!text.isEmpty()) {
         url = QUrl(text, QUrl::StrictMode);
-    } else if (device->GetID() == 0 && !device->GetAddress().isEmpty() && device->GetIPPort() != 0) {
-        // Only a device not stored yet (a LAN answer, whose address has just answered) is asked at its
-        // address; a stored device the page and its record give no CGI address for is not asked at all.
+    } else if (!device->GetAddress().isEmpty() && device->GetIPPort() != 0) {
         url.setScheme(device->IsTls() ? QStringLiteral("https") : QStringLiteral("http"));
         url.setHost(device->GetAddress());
         url.setPort(device->GetIPPort());

@@ -163,6 +163,20 @@ TEST_F(RemoteConfigurationTest, RefusedDevicesLeaveTheSessionIdle)
     EXPECT_EQ(boxes[0], VMSTranslator::Text(QStringLiteral("K6865_DeviceNoSupportFunction")));
 }
 
+// The online state the opener knows (the device page's row) decides, not the one stored with the record.
+TEST_F(RemoteConfigurationTest, TheOpenersOnlineStateDecides)
+{
+    const int id = Store(0);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QWidget page;
+    ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id));
+    auto* dialog = new RemoteConfigurationDialog(&page);
+    EXPECT_FALSE(dialog->OpenDevice(id, 0));
+    EXPECT_TRUE(RemoteConfigurationDialog::IsIdle());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K1005_DevOffline")));
+}
+
 TEST_F(RemoteConfigurationTest, PageClosingDuringALoadDoesNotLockOut)
 {
     const int first = Store(0);

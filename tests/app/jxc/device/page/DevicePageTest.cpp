@@ -36,6 +36,7 @@
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTranslator.h"
 #include "ZOZizIRI/CgiClient.h"
 
 #include <QComboBox>
@@ -93,6 +94,23 @@ private:
     JXCHandle m_server = nullptr;
     ServerNotifyRouter m_router;
     RefPtr<IJXCallback> m_callback;
+};
+
+// The device page on a server of its own, its initial data asked for; Ready() waits (bounded) for it.
+struct LoadedPage
+{
+    TempDataDir dir;
+    PageServer server{dir.path()};
+    DevManagerForm page;
+    LoadedPage()
+    {
+        page.SetServer(server.get());
+        server.Sync();
+    }
+    bool Ready()
+    {
+        return QTest::qWaitFor([this] { return page.IsReady(); }, kWaitMs);
+    }
 };
 
 void GrantDevices(const std::vector<uint32_t>& ids)
@@ -636,12 +654,10 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
 {
     DevsimLauncher sim;
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
-    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    PageServer& server = loaded.server;
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
     constexpr uint64_t kCanArm = 0x00800000;
     device->SetAblity(kCanArm);
@@ -653,19 +669,17 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
     page.OnArming();
     page.GetDeviceModel()->Clear();
     QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
-    EXPECT_EQ(notices.last().at(1).toString(), QStringLiteral("K10368_ArmSuccess"));
+    EXPECT_EQ(notices.last().at(1).toString(), VMSTranslator::Text(QStringLiteral("K10368_ArmSuccess")));
     EXPECT_EQ(notices.size(), 1);
 }
 
 // While a row's firmware is sent or prepared, its upgrade and more icons hide and refresh and delete wait.
 TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete)
 {
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
-    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    PageServer& server = loaded.server;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     device->SetName(QStringLiteral("Yard"));
     device->SetAddress(QStringLiteral("127.0.0.9"));
@@ -715,12 +729,10 @@ TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
 {
     DevsimLauncher sim;
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
-    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    PageServer& server = loaded.server;
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Porch"));
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
