@@ -5,11 +5,15 @@ set(VMS_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/vms_pch.h)
 
 # How the sanitizer tree's tests run (children the tests start inherit it): the first finding ends the
 # program with a failure, leaks included; known leaks of system libraries are listed in cmake/lsan.supp.
+# Every report is also a file in VMS_SANITIZER_REPORTS (<tool>.<pid>), so that a finding in a child the
+# test started (devsim, the client) fails the run too, even where the test never looks at how it ended.
 set(VMS_SANITIZER_ENVIRONMENT "")
+set(VMS_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
 if(VMS_SANITIZE)
+    file(MAKE_DIRECTORY ${VMS_SANITIZER_REPORTS})
     set(VMS_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0"
-        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=0:log_path=${VMS_SANITIZER_REPORTS}/asan"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=${VMS_SANITIZER_REPORTS}/ubsan"
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endif()
 

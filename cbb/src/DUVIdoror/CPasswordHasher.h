@@ -16,7 +16,14 @@ struct PasswordHash
 class CPasswordHasher
 {
 public:
+#if defined(__SANITIZE_ADDRESS__)
+    // Test build only: AddressSanitizer checks each allocation OpenSSL makes in every round, which makes
+    // the full count take about 15 s per password there; the same code runs with fewer rounds. A stored
+    // hash keeps its own count, so both verify either way.
+    static constexpr int kIterations = 10000;
+#else
     static constexpr int kIterations = 600000;
+#endif
     static constexpr int kSaltSize = 16;
     static constexpr int kHashSize = 32;
 

@@ -31,13 +31,16 @@ void FramelessForm::SetMainWidget(QWidget* widget, bool deleteOld)
     if (!widget || widget == m_main)
         return;
     QWidget* old = m_main;
-    m_frameLayout->replaceWidget(old, widget);
+    // The layout hands back the item that held the old widget; it is ours to delete.
+    delete m_frameLayout->replaceWidget(old, widget);
     widget->setParent(this);
     widget->show();
     m_main = widget;
+    const bool own = m_mainIsOwn;
+    m_mainIsOwn = false;
     if (old) {
         old->hide();
-        if (deleteOld)
+        if (deleteOld || own)
             old->deleteLater();
         else
             old->setParent(nullptr);

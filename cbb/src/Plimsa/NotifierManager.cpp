@@ -30,6 +30,8 @@ NotifierManager& NotifierManager::instance()
 
 NotifierManager::NotifierManager() : QObject(QCoreApplication::instance()) {}
 
+NotifierManager::~NotifierManager() = default;
+
 int NotifierManager::VisibleCount() const
 {
     int count = 0;

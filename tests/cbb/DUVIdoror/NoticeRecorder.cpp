@@ -17,8 +17,19 @@ NoticeRecorder::NoticeRecorder()
 
 NoticeRecorder::~NoticeRecorder() = default;
 
+void NoticeRecorder::Ignore(uint32_t code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ignored.insert(code);
+}
+
 long NoticeRecorder::OnSignal(uint32_t code, intptr_t, IJXRef* data, IJXRef* object)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ignored.count(code))
+            return 0;
+    }
     RecordedSignal signal;
     signal.code = code;
     signal.thread = std::this_thread::get_id();

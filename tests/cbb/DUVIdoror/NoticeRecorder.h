@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     ~NoticeRecorder();
 
     IJXCallback* Callback() const { return m_callback.get(); }
+    // Signals with this code are dropped from now on.
+    void Ignore(uint32_t code);
     // Waits (up to five seconds) until at least count signals arrived; answers them all.
     std::vector<RecordedSignal> WaitFor(size_t count);
     std::vector<RecordedSignal> Take();
@@ -41,5 +44,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<RecordedSignal> m_signals;
+    std::set<uint32_t> m_ignored;
     RefPtr<IJXCallback> m_callback;
 };

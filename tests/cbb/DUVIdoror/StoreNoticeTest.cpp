@@ -17,7 +17,13 @@ constexpr uint32_t Code(uint32_t category, uint32_t operation)
 }
 } // namespace
 
-using StoreNoticeTest = ServerFixture;
+// The device watcher reports the devices of these tests offline whenever its probe comes round, at a
+// moment that depends on the machine's load; only the store's own notices are counted here.
+class StoreNoticeTest : public ServerFixture
+{
+public:
+    StoreNoticeTest() { m_notices.Ignore(VMS_NOTICE_STATUS); }
+};
 
 TEST_F(StoreNoticeTest, CreateUpdateDeleteComeBackInOrder)
 {

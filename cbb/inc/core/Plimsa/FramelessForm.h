@@ -23,7 +23,8 @@ public:
     explicit FramelessForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowCloseButtonHint);
 
     QWidget* GetMainWidget() const { return m_main; }
-    // Replaces the content; deleteOld = true deletes the previous content widget.
+    // Replaces the content; deleteOld = true deletes the previous content widget, false hands it back to
+    // the caller without a parent. The form's own empty content from construction is always deleted.
     void SetMainWidget(QWidget* widget, bool deleteOld = true);
     void SetTitle(const QString& title);
     QString GetTitle() const;
@@ -59,6 +60,7 @@ private:
 
     FrameLessTitleBar* m_titleBar;
     QPointer<QWidget> m_main;
+    bool m_mainIsOwn = true; // m_main is still the empty content the form made
     QVBoxLayout* m_frameLayout;
     QSizeGrip* m_grip = nullptr;
     int m_movement = MoveByTitle;

@@ -17,6 +17,7 @@ class NotifierManager : public QObject
     Q_OBJECT
 public:
     static NotifierManager& instance();
+    ~NotifierManager() override;
 
     // title and text are keys or texts; extra is "#" or a number, kept for the caller's own use.
     void notify(const QString& title, const QString& text, int level = 0, const QVariant& extra = QVariant());

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -193,6 +194,36 @@ TEST_F(UpdaterManagerTest, StartsThatCannotBeginFailAtOnce)
         manager.PollUpgrades();
         EXPECT_FALSE(manager.IsUpgrading(device.get()));
     }
+}
+
+TEST_F(UpdaterManagerTest, PassesFromSeveralThreadsAtOnceEndEachUpgradeOnce)
+{
+    // Every pass sees the same finished upgrades; a pass that went on with an updater another pass had
+    // already ended and deleted would use freed memory.
+    constexpr int kRounds = 20;
+    constexpr int kDevicesPerRound = 4;
+    constexpr int kThreads = 4;
+    JXCUpdaterManager manager;
+    std::vector<RefPtr<IVMSDataDEV>> devices;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kDevicesPerRound; ++i) {
+            devices.push_back(MakeDevice(0));
+            ASSERT_EQ(manager.StartUpgrade(devices.back().get(), IDeviceUpdater::KindLocal, std::string()),
+                      JXCUpdaterManager::kResultFailed);
+        }
+        std::vector<std::thread> passes;
+        for (int t = 0; t < kThreads; ++t)
+            passes.emplace_back([&manager] { manager.PollUpgrades(); });
+        for (std::thread& pass : passes)
+            pass.join();
+        for (const RefPtr<IVMSDataDEV>& device : devices) {
+            EXPECT_FALSE(manager.IsUpgrading(device.get())) << "round " << round;
+            EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED) << "round " << round;
+        }
+    }
+    // The ended updaters let go of their devices.
+    for (const RefPtr<IVMSDataDEV>& device : devices)
+        EXPECT_EQ(device->GetRef(), 1);
 }
 
 TEST_F(UpdaterManagerTest, UnreachableDeviceEndsAsFailedStart)
