@@ -166,9 +166,9 @@ public:
                 const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
                 const QUrl url = reply->url();
                 const int port = url.port(443);
-                const int check = peer.isNull()
-                                      ? kJXErrTls
-                                      : CJXSocketTCP::CheckPinnedCertificate(url.host(), port, peer.toDer());
+                // Qt reports errors only for a certificate no authority vouches for (or of another name)
+                const int check = CJXSocketTCP::TrustPeerCertificate(
+                    url.host(), port, peer.isNull() ? QByteArray() : peer.toDer(), false);
                 if (check == kJXOk) {
                     reply->ignoreSslErrors(errors);
                     return;

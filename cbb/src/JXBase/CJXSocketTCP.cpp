@@ -59,6 +59,16 @@ int CJXSocketTCP::CheckPinnedCertificate(const QString& host, int port, const QB
     return pinned == digest ? kJXOk : kJXErrCertChanged;
 }
 
+int CJXSocketTCP::TrustPeerCertificate(const QString& host, int port, const QByteArray& certificateDer,
+                                       bool authorityVouches)
+{
+    if (certificateDer.isEmpty())
+        return kJXErrTls;
+    if (authorityVouches)
+        return kJXOk;
+    return CheckPinnedCertificate(host, port, certificateDer);
+}
+
 void CJXSocketTCP::ForgetPinnedCertificate(const QString& host, int port)
 {
     std::lock_guard<std::mutex> lock(PinMutex());

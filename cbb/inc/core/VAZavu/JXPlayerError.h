@@ -7,8 +7,11 @@ enum JXPlayerError {
     JXPLAYER_ERR_FAILED = -1,
     JXPLAYER_ERR_TIMEOUT = -2,
     JXPLAYER_ERR_ARGUMENT = -4,
+    JXPLAYER_ERR_CERT_CHANGED = -8, // the device shows another TLS certificate than the one trusted before
     JXPLAYER_ERR_NOT_OPEN = -9,
     JXPLAYER_ERR_UNSUPPORTED = -10,
+    JXPLAYER_ERR_TLS = -14,      // the TLS handshake failed
+    JXPLAYER_ERR_REDIRECT = -15, // the device answered with a redirect, which is not followed
     JXPLAYER_ERR_HOST = -28,
     JXPLAYER_ERR_PASSWORD = -29,
     JXPLAYER_ERR_STREAM = -42,

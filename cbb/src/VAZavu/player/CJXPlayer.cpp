@@ -19,6 +19,9 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 
@@ -46,7 +49,7 @@ struct CodecDeleter
 
 } // namespace
 
-CJXPlayer::CJXPlayer(QObject* window)
+CJXPlayer::CJXPlayer(QObject* window) : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (window)
         m_relay = new FrameRelay(window);
@@ -64,6 +67,16 @@ CJXPlayer::~CJXPlayer()
         m_audio->Dispose();
     std::lock_guard<std::mutex> lock(m_mutex);
     av_frame_free(&m_lastFrame);
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+}
+
+void CJXPlayer::Wake()
+{
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof(one));
+    }
 }
 
 int CJXPlayer::Open(const QByteArray& address)
@@ -105,6 +118,7 @@ int CJXPlayer::Stop()
         m_abort.store(true);
     }
     m_wake.notify_all();
+    Wake();
     if (m_thread.joinable())
         m_thread.join();
     m_state.store(0);
@@ -136,7 +150,7 @@ bool CJXPlayer::WaitRetry()
 
 void CJXPlayer::Run()
 {
-    MediaInput input([this] { return ShouldStop(); });
+    MediaInput input([this] { return ShouldStop(); }, m_wakeFd);
     while (!m_abort.load()) {
         MediaSource source;
         {
@@ -367,6 +381,7 @@ int CJXPlayer::SwitchStream(int stream)
     }
     m_restart.store(true);
     m_wake.notify_all();
+    Wake();
     return JXPLAYER_OK;
 }
 

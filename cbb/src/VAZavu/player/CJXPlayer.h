@@ -54,6 +54,8 @@ private:
     void SetStateBits(uint32_t set, uint32_t clear);
     void CountBytes(int bytes);
     void PaceTo(double seconds);
+    // Ends a blocking read of a device stream at once (the stop or restart flag is already set).
+    void Wake();
 
     FrameRelay* m_relay = nullptr; // lives on the window's thread; deleted there after the thread ends
     AudioSink* m_audio = nullptr;
@@ -71,6 +73,7 @@ private:
     std::atomic<bool> m_restart{false};
     std::atomic<bool> m_listen{false};
     std::atomic<uint32_t> m_state{0};
+    int m_wakeFd = -1; // eventfd the device stream reader also waits on
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
 

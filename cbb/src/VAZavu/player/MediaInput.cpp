@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QUrl>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -12,6 +13,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -20,9 +22,15 @@ namespace {
 constexpr int kAnalyzeDurationUs = 500000;
 constexpr int kProbeSizeBytes = 512 * 1024;
 constexpr int kRtspSocketTimeoutUs = 5000000;
+constexpr int kDeviceIoBytes = 32 * 1024;
+constexpr char kRedirectLine[] = "Status %d: Redirecting";
 
 void LogCallback(void* avcl, int level, const char* format, va_list args)
 {
+    // FFmpeg's RTSP client follows a redirect with the credentials of the first address and only says so
+    // in this line: the input gives up before it connects anywhere else
+    if (avcl && format && std::strncmp(format, kRedirectLine, sizeof(kRedirectLine) - 1) == 0)
+        MediaInput::RefuseRedirect(avcl);
     // decoder complaints about damaged live packets are routine; what matters reaches observers as codes
     if (level > AV_LOG_FATAL)
         return;
@@ -76,16 +84,19 @@ int BuildMediaSource(const QByteArray& address, MediaSource* out)
     out->url = BuildLiveHttpUrl(media);
     out->deviceStream = true;
     out->format = "mpegts"; // the device protocol serves MPEG-TS; probing it would wait for ~1 MB
-    if (!media.user.isEmpty()) {
-        const QByteArray credentials = (media.user + ':' + media.password).toUtf8().toBase64();
-        out->headers = "Authorization: Basic " + credentials + "\r\n";
-    }
+    const QUrl live(out->url);
+    out->device.host = media.host;
+    out->device.port = media.port;
+    out->device.tls = media.tls;
+    out->device.target =
+        live.path(QUrl::FullyEncoded).toUtf8() + '?' + live.query(QUrl::FullyEncoded).toUtf8();
+    if (!media.user.isEmpty())
+        out->device.authorization = "Basic " + (media.user + ':' + media.password).toUtf8().toBase64();
     return JXPLAYER_OK;
 }
 
 StreamFault ClassifyOpenError(int averror)
 {
-    StreamFault fault;
     switch (averror) {
     case AVERROR_HTTP_UNAUTHORIZED:
     case AVERROR_HTTP_FORBIDDEN:
@@ -109,13 +120,20 @@ StreamFault ClassifyOpenError(int averror)
     case AVERROR_INVALIDDATA:
         return {JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_MEDIA, true};
     default:
-        fault.message = JXPLAYER_MSG_OFFLINE;
-        fault.code = JXPLAYER_ERR_HOST;
-        return fault;
+        break;
     }
+    // a changed certificate and a redirect are not tried again: the next attempt would meet the same
+    if (averror == DeviceHttpReader::kErrCertChanged)
+        return {JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CERT_CHANGED, false};
+    if (averror == DeviceHttpReader::kErrRedirect)
+        return {JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_REDIRECT, false};
+    if (averror == DeviceHttpReader::kErrTls)
+        return {JXPLAYER_MSG_OFFLINE, JXPLAYER_ERR_TLS, true};
+    return {JXPLAYER_MSG_OFFLINE, JXPLAYER_ERR_HOST, true};
 }
 
-MediaInput::MediaInput(std::function<bool()> shouldStop) : m_shouldStop(std::move(shouldStop))
+MediaInput::MediaInput(std::function<bool()> shouldStop, int wakeFd)
+    : m_shouldStop(shouldStop), m_device(shouldStop, wakeFd)
 {
     InitFfmpegLogging();
 }
@@ -125,9 +143,20 @@ MediaInput::~MediaInput()
     Close();
 }
 
+void MediaInput::RefuseRedirect(void* avcl)
+{
+    if (*static_cast<const AVClass* const*>(avcl) != avformat_get_class())
+        return;
+    const AVIOInterruptCB& interrupt = static_cast<AVFormatContext*>(avcl)->interrupt_callback;
+    if (interrupt.callback == &MediaInput::Interrupt && interrupt.opaque)
+        static_cast<MediaInput*>(interrupt.opaque)->m_redirected.store(true);
+}
+
 int MediaInput::Interrupt(void* opaque)
 {
     auto* self = static_cast<MediaInput*>(opaque);
+    if (self->m_redirected.load())
+        return 1;
     if (self->m_shouldStop && self->m_shouldStop())
         return 1;
     if (self->m_deadlineUs > 0 && av_gettime_relative() > self->m_deadlineUs) {
@@ -151,9 +180,16 @@ int MediaInput::Open(const MediaSource& source, int timeoutMs)
         return AVERROR(ENOMEM);
     m_context->interrupt_callback.callback = &MediaInput::Interrupt;
     m_context->interrupt_callback.opaque = this;
+    m_redirected.store(false);
+    ArmDeadline(timeoutMs);
+    if (source.deviceStream) {
+        const int rc = OpenDevice(source);
+        if (rc < 0) {
+            Close();
+            return rc;
+        }
+    }
     AVDictionary* options = nullptr;
-    if (!source.headers.isEmpty())
-        av_dict_set(&options, "headers", source.headers.constData(), 0);
     if (source.rtsp) {
         av_dict_set(&options, "rtsp_transport", "tcp", 0);
         av_dict_set_int(&options, "timeout", kRtspSocketTimeoutUs, 0);
@@ -164,8 +200,7 @@ int MediaInput::Open(const MediaSource& source, int timeoutMs)
         av_dict_set(&options, "fflags", "nobuffer", 0);
         av_dict_set_int(&options, "fpsprobesize", 0, 0); // no frame-rate guess: pictures go out as they come
     }
-    ArmDeadline(timeoutMs);
-    const QByteArray url = source.url.toUtf8();
+    const QByteArray url = source.deviceStream ? QByteArray() : source.url.toUtf8();
     const AVInputFormat* format =
         source.format.isEmpty() ? nullptr : av_find_input_format(source.format.constData());
     int rc = avformat_open_input(&m_context, url.constData(), format, &options);
@@ -173,6 +208,9 @@ int MediaInput::Open(const MediaSource& source, int timeoutMs)
     if (rc < 0) {
         // avformat_open_input frees the context on failure
         m_context = nullptr;
+        Close();
+        if (m_redirected.load())
+            return DeviceHttpReader::kErrRedirect;
         return m_timedOut ? AVERROR(ETIMEDOUT) : rc;
     }
     ArmDeadline(timeoutMs);
@@ -199,4 +237,39 @@ void MediaInput::Close()
 {
     if (m_context)
         avformat_close_input(&m_context);
+    if (m_deviceIo) {
+        av_freep(&m_deviceIo->buffer);
+        avio_context_free(&m_deviceIo);
+    }
+    m_device.Close();
+}
+
+int MediaInput::OpenDevice(const MediaSource& source)
+{
+    // our own connection instead of FFmpeg's HTTP client: the peer is checked like every device connection
+    // before the credentials leave, and a redirect is an answer, never followed
+    const int rc = m_device.Open(source.device, m_deadlineUs);
+    if (rc < 0)
+        return rc;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kDeviceIoBytes));
+    m_deviceIo = buffer ? avio_alloc_context(buffer, kDeviceIoBytes, 0, this, &MediaInput::ReadDevice,
+                                             nullptr, nullptr)
+                        : nullptr;
+    if (!m_deviceIo) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+    m_deviceIo->seekable = 0;
+    m_context->pb = m_deviceIo;
+    m_context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return 0;
+}
+
+int MediaInput::ReadDevice(void* opaque, uint8_t* data, int size)
+{
+    auto* self = static_cast<MediaInput*>(opaque);
+    const int rc = self->m_device.Read(data, size, self->m_deadlineUs);
+    if (rc == AVERROR(ETIMEDOUT))
+        self->m_timedOut = true;
+    return rc;
 }
