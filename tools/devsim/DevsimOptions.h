@@ -14,6 +14,7 @@ struct DevsimOptions
     QString password;
     QString type = QStringLiteral("IPC"); // IPC, NVR, IOT
     int channels = 1;
+    int alarmIns = 0;
     QString model = QStringLiteral("DS-SIM");
     QString version = QStringLiteral("V1.0.0 Build 260101");
     QString mac;

@@ -169,6 +169,7 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("version"), m_version);
     content.Add(QStringLiteral("type"), TypeCode());
     content.Add(QStringLiteral("channels"), m_options.channels);
+    content.Add(QStringLiteral("alarmins"), m_options.alarmIns);
     content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
     content.Add(QStringLiteral("serial"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
     content.Add(QStringLiteral("httpport"), m_httpPort);

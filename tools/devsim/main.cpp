@@ -65,6 +65,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("text")},
         {QStringLiteral("type"), QStringLiteral("IPC, NVR or IOT."), QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
+        {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
         {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},
         {QStringLiteral("version"), QStringLiteral("Firmware version text."), QStringLiteral("text")},
         {QStringLiteral("mac"), QStringLiteral("MAC address of the first device."), QStringLiteral("mac")},
@@ -119,9 +120,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
-           number("channels", options.channels) && number("count", options.count) &&
-           number("lock-after", options.lockAfter) && number("lock-seconds", options.lockSeconds) &&
-           number("install-ms", options.installMs) && number("reboot-ms", options.rebootMs);
+           number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
+           number("count", options.count) && number("lock-after", options.lockAfter) &&
+           number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
+           number("reboot-ms", options.rebootMs);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

@@ -1,6 +1,7 @@
 #include "settings/PageCommonSettings.h"
 
 #include "device/page/DevManagerForm.h"
+#include "group/PageGroupManager.h"
 #include "shell/controlpanel/PlaceholderNote.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,9 @@ PageCommonSettings::PageCommonSettings(int id, QWidget* parent)
 
     m_tabOfSubPage.insert(kSubDevices, m_tabs->addTab(m_devManager, QCoreApplication::translate(
                                                                         kContext, "K0022_DeviceManager")));
-    AddNoteTab(kSubGroups, "K0657_GroupManager");
+    m_groupManager = new PageGroupManager(m_tabs);
+    m_tabOfSubPage.insert(
+        kSubGroups, m_tabs->addTab(m_groupManager, QCoreApplication::translate(kContext, "K0453_DevGroup")));
     AddNoteTab(kSubUsers, "K0021_AccountManager");
     AddNoteTab(kSubConfiguration, "K0023_Configuration");
     AddNoteTab(kSubAlarmManager, "K0025_AlarmManager");
@@ -44,6 +47,8 @@ PageCommonSettings::PageCommonSettings(int id, QWidget* parent)
     connect(m_devManager, &DevManagerForm::SignalChannelStatusChanged, this,
             &PageCommonSettings::SignalChannelStatusChanged, Qt::DirectConnection);
     connect(m_devManager, &DevManagerForm::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
+    connect(m_groupManager, &PageGroupManager::SignalGroupChanged, m_devManager,
+            &DevManagerForm::OnGroupChanged);
     connect(this, &PageCommonSettings::SignalPreviewGroupTreeInit, m_devManager,
             &DevManagerForm::OnPreviewGroupTreeInit);
 }

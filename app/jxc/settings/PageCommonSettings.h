@@ -5,10 +5,11 @@
 #include <QMap>
 
 class DevManagerForm;
+class PageGroupManager;
 class QTabWidget;
 
 // The settings container: the management pages as its tabs, opened on the sub-page id it is given.
-// Until the settings area is built, every tab but the device page holds a note.
+// Until the settings area is built, every tab but the device and group pages holds a note.
 class PageCommonSettings : public ZODUD::PageBase
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     explicit PageCommonSettings(int id, QWidget* parent = nullptr);
 
     DevManagerForm* GetDevManagerForm() const { return m_devManager; }
+    PageGroupManager* GetGroupManager() const { return m_groupManager; }
     // Also brings the tab of the sub-page forward, so a container that is open already follows.
     void SetSubID(int subId) override;
     int OnLoad() override;
@@ -35,5 +37,6 @@ private:
 
     QTabWidget* m_tabs;
     DevManagerForm* m_devManager;
+    PageGroupManager* m_groupManager;
     QMap<int, int> m_tabOfSubPage;
 };

@@ -104,6 +104,9 @@ int CLocalServer::Open()
     }
     m_watcher = std::make_unique<DeviceWatcher>([this](IVMSList* devices) { All(VMS_OBJ_DEV, devices); },
                                                 [this](IVMSData* status) { ReportDeviceStatus(status); });
+    m_watcher->SetChannelSync(
+        [this](uint32_t id) { return NeedsChannels(id); },
+        [this](uint32_t id, const DeviceChannels& reported) { SyncDeviceChannels(id, reported); });
     m_watcher->Start();
     return result;
 }
@@ -130,7 +133,9 @@ int CLocalServer::OpenOnServer()
         return JXC_ERR_STORE_WRITE;
     }
     result = LoadRecords();
-    return result == JXC_OK ? LoadLoginWaits() : result;
+    if (result == JXC_OK)
+        result = LoadLoginWaits();
+    return result == JXC_OK ? EnsureDefaultGroup() : result;
 }
 
 CRecordStore::Ref CLocalServer::FromBody(uint32_t type, uint32_t id, const QByteArray& body,
@@ -196,6 +201,8 @@ int CLocalServer::LoadRecords()
         if (!record)
             continue;
         m_store.Put(record);
+        if (!StoreRules::AdvancesSequence(record->GetObjectID(), record->GetID()))
+            continue;
         uint32_t& last = m_lastIds[record->GetObjectID()];
         last = std::max(last, record->GetID());
     }
@@ -437,10 +444,11 @@ int CLocalServer::PrepareCreate(uint32_t table, IVMSData* source, const Hashes& 
         } while (m_store.Find(type, id));
     } else if (m_store.Find(type, id)) {
         return type == VMS_OBJ_DEV ? JXC_ERR_DEV_EXIST : JXC_ERR_GENERIC;
-    } else {
+    } else if (StoreRules::AdvancesSequence(type, id)) {
         last = std::max(last, id);
     }
     copy->SetID(id);
+    StoreRules::PrepareForStore(copy.get(), nullptr);
     if (IVMSDataUSR* user = AsUser(copy.get())) {
         const auto hash = hashes.find(source);
         if (user->GetName().trimmed().isEmpty())
@@ -474,6 +482,7 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
     CRecordStore::Ref copy(source->Clone());
     if (!copy)
         return JXC_ERR_NOT_SUPPORTED;
+    StoreRules::PrepareForStore(copy.get(), previous.get());
     if (IVMSDataUSR* user = AsUser(copy.get())) {
         const auto hash = hashes.find(source);
         if (user->GetName().trimmed().isEmpty())
@@ -629,6 +638,8 @@ int CLocalServer::Delete(uint32_t table, uint32_t type, const std::vector<uint32
         std::vector<CRecordStore::TypeId> order;
         std::map<CRecordStore::TypeId, bool> seen;
         for (uint32_t id : ids) {
+            if (StoreRules::IsUndeletable(type, id))
+                return int(JXC_ERR_ACCESS_DENIED);
             if (m_store.Find(type, id))
                 CollectRemoval(type, id, order, seen);
         }
@@ -648,8 +659,10 @@ int CLocalServer::Delete(uint32_t table, uint32_t type, const std::vector<uint32
             if (change.record)
                 changes.push_back(std::move(change));
         }
+        const int removed = static_cast<int>(changes.size());
+        ReleaseGroupItems(order, changes);
         const int committed = Commit(changes);
-        return committed == JXC_OK ? static_cast<int>(changes.size()) : committed;
+        return committed == JXC_OK ? removed : committed;
     });
 }
 

@@ -64,6 +64,12 @@ public:
     // Answers the number of records removed, dependents included.
     int Delete(uint32_t table, uint32_t type, const std::vector<uint32_t>& ids);
 
+    // Channels of a device; grouped adds them to the default group too (CLocalServerGroups.cpp).
+    int AddChannels(IVMSList* channels, bool grouped);
+    // A logged-in device without channel records gets those it reports (CLocalServerGroups.cpp).
+    bool NeedsChannels(uint32_t deviceId) const;
+    int SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported);
+
     int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);
     int ReportDeviceStatus(IVMSData* status);
 
@@ -99,6 +105,12 @@ private:
     int Commit(std::vector<Change>& changes);
     void CollectRemoval(uint32_t type, uint32_t id, std::vector<CRecordStore::TypeId>& order,
                         std::map<CRecordStore::TypeId, bool>& seen) const;
+    // Groups (CLocalServerGroups.cpp): the default group made at open; groups let go of the items of
+    // removed channels and devices in the same commit.
+    int EnsureDefaultGroup();
+    void ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
+                           std::vector<Change>& changes) const;
+    int AddToDefaultGroup(const std::vector<CRecordStore::Ref>& channels);
     QByteArray SealedBody(const IVMSData* record) const;
     CRecordStore::Ref FromBody(uint32_t type, uint32_t id, const QByteArray& body, bool* secretsOk) const;
     void Notify(uint32_t code, IVMSData* record, IVMSData* previous);

@@ -356,7 +356,7 @@ int JXCQueryChanByIDX(JXCHandle server, uint32_t deviceId, int channelIndex, IVM
 
 int JXCBatchAddChn(JXCHandle server, IVMSList* channels, bool grouped)
 {
-    const int result = JXCCreateData(server, VMS_CAT_CHANNEL, channels);
+    const int result = With(server, [&](CLocalServer& s) { return s.AddChannels(channels, grouped); });
     return result == JXC_OK ? JXC_OK : JXC_ERR_ADD_CHN_FAILED;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 
@@ -91,5 +92,30 @@ bool MatchesSelfRelation(const IVMSData* record, uint32_t value)
     if (record->GetObjectID() == VMS_OBJ_DEV)
         return static_cast<const IVMSDataDEV*>(record)->GetType() == value;
     return false;
+}
+
+bool IsUndeletable(uint32_t objectType, uint32_t id)
+{
+    return objectType == VMS_OBJ_GRP && id == IVMSDataGRP::kDefaultGroupId;
+}
+
+bool AdvancesSequence(uint32_t objectType, uint32_t id)
+{
+    return !IsUndeletable(objectType, id);
+}
+
+void PrepareForStore(IVMSData* record, const IVMSData* previous)
+{
+    if (!record || record->GetObjectID() != VMS_OBJ_GRP)
+        return;
+    auto* group = static_cast<IVMSDataGRP*>(record);
+    group->ClearChangeItems();
+    // Items sent with a new group do not know its id yet.
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        group->GetVideoItemByIndex(i)->SetGroupId(group->GetID());
+    for (int i = 0; i < group->GetAlarmInItemCount(); ++i)
+        group->GetAlarmInItemByIndex(i)->SetGroupId(group->GetID());
+    if (previous && IsUndeletable(VMS_OBJ_GRP, group->GetID()))
+        group->SetName(static_cast<const IVMSDataGRP*>(previous)->GetName());
 }
 } // namespace StoreRules

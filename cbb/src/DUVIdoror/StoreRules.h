@@ -23,4 +23,12 @@ const std::vector<uint32_t>& LoadedCategories();
 std::vector<UniqueKey> UniqueKeysOf(const IVMSData* record);
 // (257, 257, n): devices whose device type is n (50 answers the record servers).
 bool MatchesSelfRelation(const IVMSData* record, uint32_t value);
+
+// The default group (769, 99999999) exists from the first start, is never deleted and keeps its stored
+// name; its reserved id does not move the group sequence, so new groups keep small ids.
+bool IsUndeletable(uint32_t objectType, uint32_t id);
+bool AdvancesSequence(uint32_t objectType, uint32_t id);
+// Readies a record about to be stored: change items of a group are only carried by the call that sends
+// them; items take the group's id; the default group keeps the name it had (previous null on create).
+void PrepareForStore(IVMSData* record, const IVMSData* previous);
 } // namespace StoreRules

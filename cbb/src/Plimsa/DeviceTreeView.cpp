@@ -56,7 +56,8 @@ void DeviceTreeView::addChildren(QStandardItem* row, IVMSData* record)
         if (!(itemTypeMask() & kind.kind))
             continue;
         RefPtr<IVMSList> list(IVMSList::CreateObject());
-        if (kind.fetch(server, record->GetID(), list.get()) != 0)
+        // The list calls answer the count found.
+        if (kind.fetch(server, record->GetID(), list.get()) < 0)
             continue;
         for (int i = 0; i < list->GetCount(); ++i) {
             IVMSData* child = list->At(i);

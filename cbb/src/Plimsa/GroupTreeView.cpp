@@ -4,6 +4,7 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 
+#include <QCoreApplication>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -26,6 +27,21 @@ void GroupTreeView::addChildren(QStandardItem* row, IVMSData* record)
     auto* group = dynamic_cast<IVMSDataGRP*>(record);
     if (!group)
         return;
+    const struct
+    {
+        int mask;
+        int kind;
+        const char* key;
+    } categories[] = {{kShowVideoNode, KindVideo, "K0049_EncodeChannel"},
+                      {kShowAlarmNode, KindAlarmIn, "K0050_AlarmIn"}};
+    for (const auto& category : categories) {
+        if (!(itemTypeMask() & category.mask))
+            continue;
+        if (QStandardItem* child = createItem(group, category.kind)) {
+            child->setText(QCoreApplication::translate("QObject", category.key));
+            row->appendRow(child);
+        }
+    }
     if (itemTypeMask() & kShowVideo) {
         for (int i = 0; i < group->GetVideoItemCount(); ++i) {
             IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);

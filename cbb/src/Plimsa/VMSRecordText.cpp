@@ -8,14 +8,19 @@
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 QString VMSRecordText(const IVMSData* record)
 {
     if (!record)
         return QString();
-    if (auto* group = dynamic_cast<const IVMSDataGRP*>(record))
+    if (auto* group = dynamic_cast<const IVMSDataGRP*>(record)) {
+        // The default group is always shown under its translated name.
+        if (group->GetID() == IVMSDataGRP::kDefaultGroupId)
+            return QCoreApplication::translate("QObject", "K6927_DefaultGroup");
         return group->GetName();
+    }
     if (auto* item = dynamic_cast<const IVMSDataGRPItem*>(record))
         return item->GetName();
     if (auto* device = dynamic_cast<const IVMSDataDEV*>(record))

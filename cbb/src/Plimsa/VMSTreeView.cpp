@@ -2,6 +2,7 @@
 
 #include "VMSRecordText.h"
 
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 
 #include <QStandardItemModel>
@@ -65,8 +66,16 @@ void VMSTreeView::setExcludeItem(IVMSData* record)
 
 bool VMSTreeView::IsExcluded(const IVMSData* record) const
 {
-    return record && m_exclude && record->GetObjectID() == m_exclude->GetObjectID() &&
-           record->GetID() == m_exclude->GetID();
+    if (!record || !m_exclude)
+        return false;
+    // A group leaves out the channels and alarm inputs it holds.
+    if (const auto* group = dynamic_cast<const IVMSDataGRP*>(m_exclude.get())) {
+        if (record->GetObjectID() == VMS_OBJ_CHN)
+            return group->GetVideoItem(record->GetID()) != nullptr;
+        if (record->GetObjectID() == VMS_OBJ_ALARMIN)
+            return group->GetItem(VMS_OBJ_GRP_ALARMIN_ITEM, record->GetID()) != nullptr;
+    }
+    return record->GetObjectID() == m_exclude->GetObjectID() && record->GetID() == m_exclude->GetID();
 }
 
 QStandardItem* VMSTreeView::createItem(IVMSData* record, int kind)

@@ -5,6 +5,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
@@ -218,6 +219,8 @@ int PreviewForm::SetPreviewData(IVMSData* record, bool keepSameDevice, bool quie
             LoadDevice(device);
     } else if (record->GetObjectID() == VMS_OBJ_DEV_SEARCH) {
         LoadSearchAnswer(record);
+    } else if (record->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM) {
+        LoadGroupItem(record);
     }
     m_comboBoxChannel->blockSignals(blocked);
     if (!m_record)
@@ -255,6 +258,7 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
         JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, m_deviceId, 0);
     m_filling = true;
     m_comboBoxChannel->clear();
+    m_comboBoxChannel->setEnabled(true);
     int preset = -1;
     for (int i = 0; i < channels->GetCount(); ++i) {
         auto* channel = dynamic_cast<IVMSDataCHN*>(channels->At(i));
@@ -274,6 +278,24 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
     m_comboBoxChannel->show();
     m_filling = false;
     m_record = RefPtr<IVMSData>(m_device->Clone());
+}
+
+void PreviewForm::LoadGroupItem(IVMSData* record)
+{
+    auto* item = dynamic_cast<IVMSDataGRPVideoItem*>(record);
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> stored(server && item ? JXCGetVMSObject(server, VMS_OBJ_DEV, item->GetDevId())
+                                           : nullptr);
+    auto* device = dynamic_cast<IVMSDataDEV*>(stored.get());
+    if (!device)
+        return;
+    LoadDevice(device);
+    item->SetDevUser(device->GetUser());
+    item->SetDevPwd(device->GetPwd());
+    const int position = m_comboBoxChannel->findData(item->GetID());
+    if (position >= 0)
+        m_comboBoxChannel->setCurrentIndex(position);
+    m_comboBoxChannel->setEnabled(false);
 }
 
 void PreviewForm::LoadSearchAnswer(IVMSData* record)

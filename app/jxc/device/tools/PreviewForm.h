@@ -88,6 +88,8 @@ private:
     void ResetRecord();
     void LoadDevice(IVMSDataDEV* device);
     void LoadSearchAnswer(IVMSData* record);
+    // A group's video item: its device's channels with the item's chosen and fixed.
+    void LoadGroupItem(IVMSData* record);
     void StartSpinner();
     void StopSpinner();
     QString StreamUser() const;

@@ -112,6 +112,7 @@ int JXCGetChn(JXCHandle server, uint32_t channelId, IVMSData* channel);
 int JXCGetPort(JXCHandle server, uint32_t portId, IVMSData* port);
 // The video channel of the device with that channel index (one reference), or JXC_ERR_NOT_FOUND.
 int JXCQueryChanByIDX(JXCHandle server, uint32_t deviceId, int channelIndex, IVMSData** channel);
+// grouped: the video channels and alarm inputs also join the default group.
 int JXCBatchAddChn(JXCHandle server, IVMSList* channels, bool grouped);
 int JXCBatchUpdateChn(JXCHandle server, IVMSList* channels);
 int JXCDeleteChn(JXCHandle server, uint32_t channelId);
@@ -126,6 +127,9 @@ int JXCGetPreviewMeta(JXCHandle server, uint32_t id, IVMSData* meta);
 int JXCDeletePreviewMeta(JXCHandle server, uint32_t id);
 
 // ---- Groups (769) ----------------------------------------------------------------------------------
+// The default group (IVMSDataGRP::kDefaultGroupId) exists from the first start; deleting it is refused
+// (JXC_ERR_ACCESS_DENIED) and a modify keeps its stored name. A stored group keeps no change items.
+// Deleting devices, channels or alarm inputs takes their items out of every group (modify notices).
 int JXCGetGroupList(JXCHandle server, IVMSList* list, int flag);
 int JXCGetGroupList2(JXCHandle server, IVMSList* list, int flag);
 int JXCGetGroup(JXCHandle server, uint32_t id, IVMSData* group);

@@ -2,12 +2,15 @@
 
 #include "Plimsa/VMSTreeView.h"
 
-// Tree of channel groups with their video items (mask 16) and alarm-input items (mask 32). Drags carry a
+// Tree of channel groups with their video items (mask 16) and alarm-input items (mask 32), or with two
+// category rows (mask 4 video channels, 8 alarm inputs) that carry the group itself. Drags carry a
 // PreviewDragDropMSg: a whole group, or one video or alarm-input item with its group.
 class GroupTreeView : public VMSTreeView
 {
     Q_OBJECT
 public:
+    static constexpr int kShowVideoNode = 4;
+    static constexpr int kShowAlarmNode = 8;
     static constexpr int kShowVideo = 16;
     static constexpr int kShowAlarm = 32;
 
@@ -16,7 +19,7 @@ public:
     // Item mask (16, 32, 48); 0 and 1 keep their widget meaning (hide / show).
     void setVisible(int mask);
     void setVisible(bool visible) override { VMSTreeView::setVisible(visible); }
-    // 1 group, 4 video item, 8 alarm-input item.
+    // 1 group, 4 video item or video category row, 8 alarm-input item or alarm category row.
     int getItemType(const QModelIndex& index) const { return getItemKind(index); }
     IVMSData* GetItemBindingData(const QStandardItem* item) const { return getItemData(item); }
     QStandardItem* getItemByObjId(uint32_t groupId, uint32_t itemId, uint32_t objectType) const;

@@ -51,7 +51,8 @@ public:
     {
         SetCheckVisible(visible, checked ? Qt::Checked : Qt::Unchecked);
     }
-    // The record (same kind and id) is left out of the tree.
+    // The record (same kind and id) is left out of the tree; a group leaves out the channels (1281) and
+    // alarm inputs (1282) it holds items of.
     void setExcludeItem(IVMSData* record);
     // At most count checked leaf items (0 = no limit); a check beyond it is undone and sigMaxChecked sent.
     void setMaxChecked(int count) { m_maxChecked = count; }

@@ -6,6 +6,7 @@
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "ZOZizIRI/CgiClient.h"
+#include "ZOZizIRI/CgiCommands.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -14,11 +15,9 @@
 #include <atomic>
 #include <set>
 
-namespace
-{
+namespace {
 constexpr int kMinPeriodMs = 100;
 std::atomic<int> g_periodMs{kJXCDeviceWatchPeriodMs};
-const QString kCgiPath = QStringLiteral("/wmkcgi/");
 
 int64_t NowMs()
 {
@@ -79,10 +78,16 @@ QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
         url.setScheme(device->IsTls() ? QStringLiteral("https") : QStringLiteral("http"));
         url.setHost(device->GetAddress());
         url.setPort(device->GetIPPort());
-        url.setPath(kCgiPath);
+        url.setPath(QString::fromLatin1(kCgiPath));
     }
     url.setUserInfo(QString());
     return url.isValid() ? url.toString() : QString();
+}
+
+void DeviceWatcher::SetChannelSync(NeedsChannels needs, StoreChannels store)
+{
+    m_needsChannels = std::move(needs);
+    m_storeChannels = std::move(store);
 }
 
 void DeviceWatcher::Start()
@@ -145,7 +150,8 @@ void DeviceWatcher::Tick(int64_t now)
             watch.key = key;
             if (device->GetManaulDisc()) {
                 disconnected = changed || !watch.reported;
-            } else if (changed || watch.lastProbeMs < 0 || now - watch.lastProbeMs >= g_periodMs.load()) {
+            } else if (changed || watch.lastProbeMs < 0 || now - watch.lastProbeMs >= g_periodMs.load() ||
+                       (watch.syncDue && now - watch.onlineSinceMs >= kChannelSyncDelayMs)) {
                 watch.running = true;
                 watch.lastProbeMs = now;
                 probe = true;
@@ -171,22 +177,28 @@ void DeviceWatcher::Tick(int64_t now)
 void DeviceWatcher::Probe(uint32_t id, const QString& address, const QString& user, const QString& password)
 {
     CgiClient client;
+    CgiAnswer answer;
     int result = client.Setup(address);
     if (result == 0) {
         client.SetCredentials(user, password);
-        CgiAnswer answer;
         result = client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer, kProbeTimeoutMs);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_watches.find(id);
-        if (it != m_watches.end())
+        if (it != m_watches.end()) {
             it->second.running = false;
+            if (result != 0)
+                it->second.onlineSinceMs = -1;
+        }
     }
-    if (result == 0)
+    if (result == 0) {
         Publish(id, VMS_EVT_ONLINE, 0);
-    else
+        if (ChannelSyncNow(id, NowMs()))
+            SyncChannels(id, client, answer);
+    } else {
         Publish(id, VMS_EVT_OFFLINE, result);
+    }
 }
 
 void DeviceWatcher::Publish(uint32_t id, int type, int code)
@@ -207,4 +219,48 @@ void DeviceWatcher::Publish(uint32_t id, int type, int code)
     status->SetType(type);
     status->SetCode(code);
     m_report(status.get());
+}
+
+bool DeviceWatcher::ChannelSyncNow(uint32_t id, int64_t now)
+{
+    if (!m_needsChannels || !m_needsChannels(id))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_watches.find(id);
+    if (it == m_watches.end())
+        return false;
+    Watch& watch = it->second;
+    if (watch.onlineSinceMs < 0)
+        watch.onlineSinceMs = now;
+    watch.syncDue = now - watch.onlineSinceMs < kChannelSyncDelayMs;
+    return !watch.syncDue;
+}
+
+void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info)
+{
+    if (!m_storeChannels)
+        return;
+    DeviceChannels reported;
+    reported.videoCount = static_cast<int>(info.content.Number(QStringLiteral("channels")));
+    reported.alarmInCount = static_cast<int>(info.content.Number(QStringLiteral("alarmins")));
+    if (reported.videoCount <= 0 && reported.alarmInCount <= 0)
+        return;
+    // Names are a courtesy: without them the channels get plain ones.
+    CgiAnswer names;
+    if (client.Call(QString::fromLatin1(kCgiChannelNames), nullptr, names, kProbeTimeoutMs) == 0) {
+        for (const CgiNode* channel : names.content.Children(QStringLiteral("channel"))) {
+            const qint64 index = channel->Number(QStringLiteral("index"));
+            if (index < 1 || index > reported.videoCount)
+                continue;
+            while (reported.names.size() < index)
+                reported.names.append(QString());
+            reported.names[static_cast<int>(index - 1)] = channel->Text(QStringLiteral("name"));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return;
+    }
+    m_storeChannels(id, reported);
 }

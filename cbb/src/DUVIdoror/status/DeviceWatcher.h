@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +15,16 @@ class IVMSData;
 class IVMSDataDEV;
 class IVMSList;
 class QThreadPool;
+class CgiClient;
+struct CgiAnswer;
+
+// What a logged-in device reports of its inputs: channel and alarm-input counts, channel names by position.
+struct DeviceChannels
+{
+    int videoCount = 0;
+    int alarmInCount = 0;
+    QStringList names;
+};
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
 // change of a device's state. Reading the devices and reporting go through the functions it is given, so
@@ -23,15 +34,24 @@ class DeviceWatcher
 public:
     using ReadDevices = std::function<void(IVMSList* devices)>;
     using Report = std::function<void(IVMSData* status)>;
+    using NeedsChannels = std::function<bool(uint32_t deviceId)>;
+    using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
 
     static constexpr int kTickMs = 100;
     static constexpr int kProbeTimeoutMs = 2500;
     static constexpr int kMaxProbes = 16;
+    // A device's channels are read once it has stayed logged in this long: whoever adds a device with its
+    // channels has stored them by then.
+    static constexpr int kChannelSyncDelayMs = 1000;
 
     DeviceWatcher(ReadDevices read, Report report);
     ~DeviceWatcher();
     DeviceWatcher(const DeviceWatcher&) = delete;
     DeviceWatcher& operator=(const DeviceWatcher&) = delete;
+
+    // After a successful log-in probe of a device that needs them, its channels are read and handed to
+    // store. Set before Start.
+    void SetChannelSync(NeedsChannels needs, StoreChannels store);
 
     void Start();
     // Returns once no probe runs and nothing more is reported.
@@ -49,14 +69,21 @@ private:
         int type = 0;
         int code = 0;
         bool reported = false;
+        int64_t onlineSinceMs = -1;
+        bool syncDue = false;
     };
     void Loop();
     void Tick(int64_t now);
     void Probe(uint32_t id, const QString& address, const QString& user, const QString& password);
     void Publish(uint32_t id, int type, int code);
+    // Whether the channels of a device that has just logged in are read now; marks them due otherwise.
+    bool ChannelSyncNow(uint32_t id, int64_t now);
+    void SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info);
 
     ReadDevices m_read;
     Report m_report;
+    NeedsChannels m_needsChannels;
+    StoreChannels m_storeChannels;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

@@ -10,6 +10,9 @@
 // devshot=<png path> pictures the window with the device online. login=type logs in by keyboard (Enter)
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
+// groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
+#include "GroupFlowHook.h"
+
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -280,6 +283,9 @@ private:
         }
         if (Option(QStringLiteral("devlist")) == QLatin1String("1"))
             return StoreFlow::ListDevices(window, &Log, [](VMSMainWindow* shown) { Close(shown); });
+        if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
+            return RunGroupFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));
         const QString then = Option(QStringLiteral("main"));
         if (then == QLatin1String("close"))
             Close(window);

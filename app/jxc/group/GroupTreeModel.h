@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Plimsa/VMSTreeModel.h"
+
+// The group trees' model: the library's tree model with icons for groups, channels by their status,
+// alarm inputs and map bindings; zero channels are named as the translation says.
+class GroupTreeModel : public VMSTreeModel
+{
+    Q_OBJECT
+public:
+    explicit GroupTreeModel(QObject* parent = nullptr) : VMSTreeModel(parent) {}
+
+    // Channel status of a video item's node: its state minus one, so 1 online.
+    static constexpr int kStatusOnline = 1;
+
+protected:
+    QString RecordText(const IVMSData* record) const override;
+    QVariant NodeIcon(const IVMSDataHIR* node) const override;
+};

@@ -1,0 +1,164 @@
+// The store's part in channel groups and in the channels of logged-in devices.
+#include "CLocalServer.h"
+
+#include "StoreRules.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/VMSUrlText.h"
+
+#include <set>
+
+namespace {
+// Stored as a text key: every page shows it translated.
+const QString kDefaultGroupName = QStringLiteral("K6927_DefaultGroup");
+
+QString PlainName(const QString& prefix, int index)
+{
+    return QStringLiteral("%1%2").arg(prefix).arg(index, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+int CLocalServer::EnsureDefaultGroup()
+{
+    if (m_store.Find(VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId))
+        return JXC_OK;
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetID(IVMSDataGRP::kDefaultGroupId);
+    group->SetName(kDefaultGroupName);
+    // Written before anyone listens: no notice goes out for it.
+    if (!m_db.Begin())
+        return JXC_ERR_STORE_WRITE;
+    if (!m_db.PutRecord(VMS_OBJ_GRP, group->GetID(), VMS_CAT_GROUP, SealedBody(group.get())) ||
+        !m_db.Commit()) {
+        qWarning("CLocalServer::EnsureDefaultGroup: %s", qPrintable(m_db.LastError()));
+        m_db.Rollback();
+        return JXC_ERR_STORE_WRITE;
+    }
+    m_store.Put(group);
+    return JXC_OK;
+}
+
+int CLocalServer::AddToDefaultGroup(const std::vector<CRecordStore::Ref>& records)
+{
+    const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId);
+    if (!stored)
+        return JXC_ERR_NOT_FOUND;
+    RefPtr<IVMSDataGRP> group(static_cast<IVMSDataGRP*>(stored->Clone()));
+    bool added = false;
+    for (const CRecordStore::Ref& record : records) {
+        if (!record || (record->GetObjectID() != VMS_OBJ_CHN && record->GetObjectID() != VMS_OBJ_ALARMIN))
+            continue;
+        const CRecordStore::Ref device = m_store.Find(VMS_OBJ_DEV, record->GetRelateDataID(VMS_OBJ_DEV));
+        if (device && group->InsertItem(static_cast<const IVMSDataDEV*>(device.get()), record.get()))
+            added = true;
+    }
+    return added ? Write(VMS_CAT_GROUP, group.get(), false, Hashes()) : int(JXC_OK);
+}
+
+int CLocalServer::AddChannels(IVMSList* channels, bool grouped)
+{
+    if (!channels)
+        return JXC_ERR_INVALID_ARG;
+    return RunOnServer([&] {
+        const int created = Write(VMS_CAT_CHANNEL, channels, true, Hashes());
+        if (created != JXC_OK || !grouped)
+            return created;
+        std::vector<CRecordStore::Ref> stored;
+        for (int i = 0; i < channels->GetCount(); ++i)
+            stored.push_back(m_store.Find(channels->At(i)->GetObjectID(), channels->At(i)->GetID()));
+        // The channels are stored whatever becomes of the grouping.
+        const int result = AddToDefaultGroup(stored);
+        if (result != JXC_OK)
+            qWarning("CLocalServer::AddChannels: channels not put into the default group (%d)", result);
+        return int(JXC_OK);
+    });
+}
+
+bool CLocalServer::NeedsChannels(uint32_t deviceId) const
+{
+    return m_store.Find(VMS_OBJ_DEV, deviceId) &&
+           m_store.Related(VMS_OBJ_CHN, VMS_OBJ_DEV, deviceId).empty() &&
+           m_store.Related(VMS_OBJ_ALARMIN, VMS_OBJ_DEV, deviceId).empty();
+}
+
+int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported)
+{
+    return RunOnServer([&] {
+        // Checked again here: the device may have got its channels meanwhile.
+        if (!NeedsChannels(deviceId))
+            return int(JXC_OK);
+        const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
+        const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        for (int index = 1; index <= reported.videoCount; ++index) {
+            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+            channel->SetDeviceId(deviceId);
+            channel->SetChnIndex(index);
+            const QString name = reported.names.value(index - 1).trimmed();
+            channel->SetChnName(name.isEmpty() ? PlainName(QStringLiteral("CH"), index) : name);
+            channel->SetStatus(VMS_CHN_ONLINE);
+            for (int stream = 0; stream < 2; ++stream)
+                channel->SetStreamURL(
+                    stream, VMSUrlText::WithoutUser(device->GetStreamURL(index, stream + 1, false)));
+            list->Add(channel.get());
+        }
+        for (int index = 1; index <= reported.alarmInCount; ++index) {
+            RefPtr<IVMSDataPORT> port(IVMSDataPORT::CreateObject());
+            port->SetDeviceId(deviceId);
+            port->SetPortIndex(index);
+            port->SetPortName(PlainName(QStringLiteral("AlarmIn"), index));
+            port->SetStatus(VMS_CHN_ONLINE);
+            list->Add(port.get());
+        }
+        if (list->GetCount() == 0)
+            return int(JXC_OK);
+        return AddChannels(list.get(), device->IsGrouped());
+    });
+}
+
+void CLocalServer::ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
+                                     std::vector<Change>& changes) const
+{
+    std::set<uint32_t> devices;
+    std::set<uint32_t> channels;
+    std::set<uint32_t> alarms;
+    for (const CRecordStore::TypeId& target : removed) {
+        if (target.first == VMS_OBJ_DEV)
+            devices.insert(target.second);
+        else if (target.first == VMS_OBJ_CHN)
+            channels.insert(target.second);
+        else if (target.first == VMS_OBJ_ALARMIN)
+            alarms.insert(target.second);
+    }
+    if (devices.empty() && channels.empty() && alarms.empty())
+        return;
+    for (const CRecordStore::Ref& stored : m_store.All(VMS_OBJ_GRP)) {
+        const auto* group = static_cast<const IVMSDataGRP*>(stored.get());
+        std::vector<std::pair<uint32_t, uint32_t>> gone;
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            const IVMSDataGRPItem* item = group->GetVideoItemByIndex(i);
+            if (devices.count(item->GetDevId()) || channels.count(item->GetID()))
+                gone.emplace_back(item->GetObjectID(), item->GetID());
+        }
+        for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
+            const IVMSDataGRPItem* item = group->GetAlarmInItemByIndex(i);
+            const bool port = item->GetObjectID() == VMS_OBJ_GRP_ALARMIN_ITEM && alarms.count(item->GetID());
+            if (devices.count(item->GetDevId()) || port)
+                gone.emplace_back(item->GetObjectID(), item->GetID());
+        }
+        if (gone.empty())
+            continue;
+        RefPtr<IVMSDataGRP> copy(static_cast<IVMSDataGRP*>(group->Clone()));
+        for (const auto& item : gone)
+            copy->DeleteItem(item.first, item.second);
+        Change change;
+        change.op = Op::Modify;
+        change.record = copy;
+        change.previous = stored;
+        change.body = SealedBody(copy.get());
+        changes.push_back(std::move(change));
+    }
+}

@@ -1,0 +1,201 @@
+#include "GroupFixture.h"
+
+#include "device/DevicesStatusServices.h"
+#include "group/GroupRights.h"
+#include "shell/JXCDispatcher.h"
+#include "shell/VMSAppEvent.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace {
+constexpr const char* kAdmin = "admin";
+constexpr const char* kAdminPassword = "Group-Pass-2024";
+
+// Texts in English for the whole program.
+class TextsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_translator = new VMSTranslator();
+        m_translator->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(m_translator);
+    }
+
+private:
+    VMSTranslator* m_translator = nullptr;
+};
+[[maybe_unused]] const ::testing::Environment* const g_texts =
+    ::testing::AddGlobalTestEnvironment(new TextsEnvironment());
+} // namespace
+
+void GroupFixture::SetUp()
+{
+    ASSERT_EQ(JXCInitialize(), 0);
+    ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
+    m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
+        VMSAppEvent* event = m_router.Translate(code, record, object, true);
+        if (event) {
+            QMetaObject::invokeMethod(qApp, [event] {
+                DispatchAppEvent(event);
+                delete event;
+            });
+        }
+        return 0L;
+    }));
+    JXCAttachServer(m_server, m_callback.get());
+    ASSERT_EQ(JXCCreateAdministrator(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
+    ASSERT_EQ(JXCUserLogin(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
+    DevicesStatusServices::SetServer(m_server);
+    ZODUD::BusyLoading::SetSynchronous(true);
+    m_noticeConnection =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [this](const QString& title, const QString& text, int) {
+                             m_notices.append(title + QStringLiteral(": ") + text);
+                         });
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
+}
+
+void GroupFixture::TearDown()
+{
+    QObject::disconnect(m_noticeConnection);
+    ZODUD::BusyLoading::SetSynchronous(false);
+    DevicesStatusServices::SetServer(nullptr);
+    JXCDeleteServer(m_server);
+    m_server = nullptr;
+    QCoreApplication::processEvents();
+    JXCInvalidate();
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, 0);
+}
+
+void GroupFixture::Sync()
+{
+    JXCSyncronizeData(m_server, -1, true);
+}
+
+bool GroupFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QStringList GroupFixture::TakeNotices()
+{
+    QCoreApplication::processEvents();
+    QStringList taken;
+    taken.swap(m_notices);
+    return taken;
+}
+
+RefPtr<IVMSDataDEV> GroupFixture::AddDevice(const QString& name, int channels, int alarmIns, uint16_t port,
+                                            uint16_t type)
+{
+    static int next = 0;
+    ++next;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetType(type);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(port != 0 ? port : static_cast<uint16_t>(40000 + next));
+    device->SetUser(QStringLiteral("admin"));
+    device->SetPwd(QStringLiteral("device-secret"));
+    device->SetGUID(QStringLiteral("guid-%1-%2").arg(name).arg(next));
+    // Not watched by the server: the tests say which devices are online.
+    device->SetEnabled(false);
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= channels; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(QStringLiteral("%1 cam %2").arg(name).arg(i));
+        for (int stream = 0; stream < 2; ++stream)
+            channel->SetStreamURL(stream, device->GetStreamURL(i, stream + 1, false));
+        list->Add(channel.get());
+    }
+    for (int i = 1; i <= alarmIns; ++i) {
+        RefPtr<IVMSDataPORT> port(IVMSDataPORT::CreateObject());
+        port->SetDeviceId(device->GetID());
+        port->SetPortIndex(i);
+        port->SetPortName(QStringLiteral("%1 in %2").arg(name).arg(i));
+        list->Add(port.get());
+    }
+    if (list->GetCount() > 0) {
+        EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
+    }
+    return device;
+}
+
+RefPtr<IVMSDataGRP> GroupFixture::AddGroup(const QString& name, const std::vector<IVMSData*>& inputs)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetName(name);
+    group->SetOwner(JXCGetLoginUserID(m_server));
+    for (IVMSData* input : inputs) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        EXPECT_EQ(JXCGetDev(m_server, input->GetRelateDataID(VMS_OBJ_DEV), device.get()), 0);
+        EXPECT_TRUE(group->InsertItem(device.get(), input));
+    }
+    EXPECT_EQ(JXCAddGroup(m_server, group.get()), 0);
+    return StoredGroup(group->GetID());
+}
+
+RefPtr<IVMSDataGRP> GroupFixture::StoredGroup(uint32_t id) const
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    return JXCGetGroup(m_server, id, group.get()) == 0 ? group : RefPtr<IVMSDataGRP>();
+}
+
+RefPtr<IVMSList> GroupFixture::Inputs(uint32_t deviceId, uint32_t type) const
+{
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, type, list.get(), VMS_OBJ_DEV, deviceId, 0);
+    return list;
+}
+
+void GroupFixture::GrantRights(const std::vector<std::pair<uint32_t, uint32_t>>& denied)
+{
+    QList<__AolAct> items;
+    QList<__AolAct> devices;
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(m_server, groups.get(), 0);
+    for (int g = 0; g < groups->GetCount(); ++g) {
+        auto* group = static_cast<IVMSDataGRP*>(groups->At(g));
+        const auto add = [&](const IVMSDataGRPItem* item) {
+            for (const auto& refused : denied) {
+                if (refused.first == item->GetObjectID() && refused.second == item->GetID())
+                    return;
+            }
+            items.append(GroupRights::ItemAct(item));
+        };
+        for (int i = 0; i < group->GetVideoItemCount(); ++i)
+            add(group->GetVideoItemByIndex(i));
+        for (int i = 0; i < group->GetAlarmInItemCount(); ++i)
+            add(group->GetAlarmInItemByIndex(i));
+    }
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCBatchGetDev(m_server, all.get());
+    for (int i = 0; i < all->GetCount(); ++i)
+        devices.append(GroupRights::DeviceAct(all->At(i)->GetID()));
+    ZODUD::VMSPermWidget::ApplyUserAOL({{GroupRights::kRightPreview, items},
+                                        {GroupRights::kRightRemoteConfig, devices},
+                                        {GroupRights::kRightGroups, items}},
+                                       1);
+}

@@ -1,0 +1,260 @@
+// The group page on the embedded server: groups added, renamed and deleted through its buttons and tree,
+// the refusals of names and rights, and the tree following the server's notices.
+#include "GroupFixture.h"
+
+#include "group/PageGroupManager.h"
+
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+// Answers every confirmation with answer and counts them.
+struct Answers
+{
+    explicit Answers(int answer = QMessageBox::Yes)
+    {
+        ZODUD::MessageBox::SetAnswerer(
+            [this, answer](QMessageBox::Icon, const QString&, const QString& text, int) {
+                asked << text;
+                return answer;
+            });
+    }
+    ~Answers() { ZODUD::MessageBox::SetAnswerer(nullptr); }
+    QStringList asked;
+};
+} // namespace
+
+class PageGroupManagerTest : public GroupFixture
+{
+protected:
+    void SetUp() override
+    {
+        GroupFixture::SetUp();
+        m_page = std::make_unique<PageGroupManager>();
+        m_page->SetServer(m_server);
+        m_page->resize(1200, 800);
+        m_page->show();
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        GroupFixture::TearDown();
+    }
+    void Load()
+    {
+        Sync();
+        ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    }
+    GroupTreeView* Tree() const { return m_page->GetGroupTree(); }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < Tree()->getModel()->rowCount(); ++row)
+            names << Tree()->getModel()->item(row)->text();
+        return names;
+    }
+    QModelIndex GroupIndex(const QString& name) const
+    {
+        const QList<QStandardItem*> found = Tree()->getModel()->findItems(name);
+        return found.isEmpty() ? QModelIndex() : found.first()->index();
+    }
+    void Press(const QModelIndex& index)
+    {
+        Tree()->setCurrentIndex(index);
+        m_page->on_treeViewGroup_pressed(index);
+    }
+    void Click(const char* button)
+    {
+        QTest::mouseClick(m_page->findChild<QAbstractButton*>(button), Qt::LeftButton);
+    }
+    // The open editor of the tree (closed ones may wait for their deletion).
+    QLineEdit* Editor() const
+    {
+        for (QLineEdit* edit : Tree()->viewport()->findChildren<QLineEdit*>()) {
+            if (edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    }
+    // Types a name into the open editor of the tree and presses Return.
+    void TypeName(const QString& name)
+    {
+        QLineEdit* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    std::unique_ptr<PageGroupManager> m_page;
+};
+
+TEST_F(PageGroupManagerTest, DefaultGroupFromTheStartUnderItsTranslatedNameAndUntouchable)
+{
+    Load();
+    ASSERT_EQ(Names(), QStringList{QStringLiteral("Default group")});
+    const QModelIndex group = GroupIndex(QStringLiteral("Default group"));
+    ASSERT_EQ(Tree()->getModel()->rowCount(group), 2);
+    EXPECT_EQ(Tree()->getModel()->index(0, 0, group).data().toString(), QStringLiteral("Video channels"));
+    EXPECT_EQ(Tree()->getModel()->index(1, 0, group).data().toString(), QStringLiteral("Alarm inputs"));
+
+    Press(group);
+    m_page->OnTreeAction(Tree(), group, 1);
+    EXPECT_EQ(Editor(), nullptr);
+    Answers answers;
+    Click("btnDeleteGroup");
+    Click("btnImportGroup");
+    EXPECT_TRUE(answers.asked.isEmpty());
+    const QStringList notices = TakeNotices();
+    EXPECT_EQ(notices.count(QStringLiteral("Failed: The default group cannot be changed this way.")), 3)
+        << notices.join('\n').toStdString();
+    EXPECT_TRUE(StoredGroup(IVMSDataGRP::kDefaultGroupId));
+    // A modify notice with another stored name still shows the translated one.
+    RefPtr<IVMSDataGRP> changed = StoredGroup(IVMSDataGRP::kDefaultGroupId);
+    changed->SetEMapBinderID(3);
+    ASSERT_EQ(JXCModifyGroup(m_server, changed.get()), 0);
+    ASSERT_TRUE(WaitFor([this] {
+        return m_page->NodeGroup(GroupIndex(QStringLiteral("Default group"))) &&
+               m_page->NodeGroup(GroupIndex(QStringLiteral("Default group")))->GetEMapBinderID() == 3;
+    }));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("Default group")});
+}
+
+TEST_F(PageGroupManagerTest, AddRenameAndDeleteThroughThePage)
+{
+    Load();
+    Click("btnAddGroup");
+    ASSERT_TRUE(WaitFor([this] { return Names().size() == 2; }));
+    EXPECT_EQ(Names().last(), QStringLiteral("New group 1"));
+    // The new, empty group of this user opens its name editor.
+    EXPECT_EQ(m_page->GetPendingRename(), QStringLiteral("New group 1"));
+    TypeName(QStringLiteral("Lobby"));
+    ASSERT_TRUE(WaitFor([this] { return Names().contains(QStringLiteral("Lobby")); }));
+    EXPECT_TRUE(m_page->GetPendingRename().isEmpty());
+    RefPtr<IVMSList> stored(IVMSList::CreateObject());
+    JXCGetGroupList(m_server, stored.get(), 0);
+    ASSERT_EQ(stored->GetCount(), 2);
+    // Listed by id: the default group's reserved id comes last.
+    EXPECT_EQ(static_cast<IVMSDataGRP*>(stored->At(0))->GetName(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: The group was saved.")));
+
+    // The next new group takes the smallest free number again.
+    Click("btnAddGroup");
+    ASSERT_TRUE(WaitFor([this] { return Names().contains(QStringLiteral("New group 1")); }));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+
+    Answers answers;
+    Press(GroupIndex(QStringLiteral("Lobby")));
+    Click("btnDeleteGroup");
+    ASSERT_TRUE(WaitFor([this] { return !Names().contains(QStringLiteral("Lobby")); }));
+    EXPECT_EQ(answers.asked, QStringList{QStringLiteral("Delete this group?")});
+    EXPECT_FALSE(StoredGroup(stored->At(0)->GetID()));
+}
+
+TEST_F(PageGroupManagerTest, RenameRefusals)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("NVR"), 2, 1);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSList> ports = Inputs(device->GetID(), VMS_OBJ_ALARMIN);
+    AddGroup(QStringLiteral("Gate"));
+    RefPtr<IVMSDataGRP> lobby = AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1)});
+    RefPtr<IVMSDataGRP> doors = AddGroup(QStringLiteral("Doors"), {ports->At(0)});
+    Load();
+    TakeNotices();
+
+    const struct
+    {
+        const char* group;
+        QString name;
+        std::vector<std::pair<uint32_t, uint32_t>> denied;
+        QString shown;  // the tree's text afterwards
+        QString stored; // the server's name afterwards
+        QString notice; // empty: none
+    } cases[] = {
+        {"Lobby",
+         QStringLiteral("Gate"),
+         {},
+         QStringLiteral("Lobby"),
+         QStringLiteral("Lobby"),
+         QStringLiteral("Failed: Gate could not be saved, a group of this name exists, Error code=1")},
+        {"Lobby",
+         QString(33, 'x'),
+         {},
+         QStringLiteral("Lobby"),
+         QStringLiteral("Lobby"),
+         QStringLiteral("Failed: The name may have at most 32 characters")},
+        {"Lobby", QStringLiteral("   "), {}, QStringLiteral("Lobby"), QStringLiteral("Lobby"), QString()},
+        {"Lobby", QStringLiteral("Lobby"), {}, QStringLiteral("Lobby"), QStringLiteral("Lobby"), QString()},
+        {"Lobby",
+         QStringLiteral("Hall"),
+         {{VMS_OBJ_GRP_VIDEO_ITEM, channels->At(0)->GetID()}},
+         QStringLiteral("Lobby"),
+         QStringLiteral("Lobby"),
+         QStringLiteral("Failed: You have no right on some of the channels.")},
+        {"Lobby",
+         QStringLiteral("Hall"),
+         {{VMS_OBJ_GRP_VIDEO_ITEM, channels->At(0)->GetID()},
+          {VMS_OBJ_GRP_VIDEO_ITEM, channels->At(1)->GetID()}},
+         QStringLiteral("Lobby"),
+         QStringLiteral("Lobby"),
+         QStringLiteral("Failed: You have no permission for this operation.")},
+        // Alarm inputs are rights-checked too.
+        {"Doors",
+         QStringLiteral("Exits"),
+         {{VMS_OBJ_GRP_ALARMIN_ITEM, ports->At(0)->GetID()}},
+         QStringLiteral("Doors"),
+         QStringLiteral("Doors"),
+         QStringLiteral("Failed: You have no permission for this operation.")},
+        {"Lobby",
+         QStringLiteral("gate"),
+         {},
+         QStringLiteral("gate"),
+         QStringLiteral("gate"),
+         QStringLiteral("Success: The group was saved.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        GrantRights(c.denied);
+        const QModelIndex index = GroupIndex(QLatin1String(c.group));
+        ASSERT_TRUE(index.isValid());
+        const uint32_t id = m_page->NodeGroup(index)->GetID();
+        Press(index);
+        m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(0));
+        TypeName(c.name);
+        ASSERT_TRUE(WaitFor([&] { return StoredGroup(id)->GetName() == c.stored; }));
+        ASSERT_TRUE(WaitFor([&] { return Tree()->getModel()->item(index.row())->text() == c.shown; }));
+        const QStringList notices = TakeNotices();
+        if (c.notice.isEmpty())
+            EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+        else
+            EXPECT_EQ(notices, QStringList{c.notice});
+    }
+}
+
+TEST_F(PageGroupManagerTest, DeleteAllKeepsTheDefaultGroupAndTheGroupsWithoutRight)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("NVR"), 1, 0);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    AddGroup(QStringLiteral("Empty"));
+    RefPtr<IVMSDataGRP> kept = AddGroup(QStringLiteral("Kept"), {channels->At(0)});
+    AddGroup(QStringLiteral("Allowed"), {channels->At(0)});
+    Load();
+    // The right on the channel is held only through the group "Allowed".
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, channels->At(0)->GetID()}});
+    RefPtr<IVMSDataGRP> allowed = StoredGroup(kept->GetID() + 1);
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{15, {__AolAct{true, int(channels->At(0)->GetID()), int(allowed->GetID()), 0}}}}, 1);
+    TakeNotices();
+    Answers answers;
+    m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(3));
+    ASSERT_TRUE(WaitFor([this] { return Names().size() == 2; }));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Default group")}));
+    EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral(
+                                 "Failed: You have no right on some of the groups; those were kept.")});
+}

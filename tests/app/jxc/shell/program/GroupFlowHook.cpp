@@ -1,0 +1,312 @@
+#include "GroupFlowHook.h"
+
+#include "group/GroupDataModel.h"
+#include "group/JXCGroupTreeView.h"
+#include "group/PageGroupManager.h"
+#include "group/VideoItemEdit.h"
+#include "settings/PageCommonSettings.h"
+#include "shell/VMSMainWindow.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kChannels = 4;
+constexpr int kStepLimitMs = 30000;
+const QString kGroupName = QStringLiteral("Lobby");
+const QString kChannelName = QStringLiteral("Front door");
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+template <class T> T* Visible()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+void ClickCenter(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// Clicks a tree row where its text is painted.
+void ClickRow(QTreeView* tree, const QModelIndex& index, bool twice = false)
+{
+    tree->scrollTo(index);
+    const QPoint where = tree->visualRect(index).center();
+    if (twice)
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    else
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+}
+
+// Clicks the check box a tree paints for a checkable row.
+void ClickCheck(QTreeView* tree, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.state |= QStyle::State_Enabled;
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+RefPtr<IVMSDataGRP> StoredGroup(const QString& name)
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        auto* group = static_cast<IVMSDataGRP*>(groups->At(i));
+        if (group->GetName() == name)
+            return RefPtr<IVMSDataGRP>::Share(group);
+    }
+    return RefPtr<IVMSDataGRP>();
+}
+
+int StoredChannels()
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(Server(), devices.get());
+    int count = 0;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
+    }
+    return count;
+}
+
+// The steps run one after the other: each waits for its condition, then acts.
+class GroupFlow : public QObject
+{
+public:
+    struct Step
+    {
+        QString name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    GroupFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+              QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots))
+    {
+        BuildSteps();
+        connect(&m_timer, &QTimer::timeout, this, &GroupFlow::Poll);
+        m_timer.start(kPollMs);
+        m_clock.start();
+    }
+
+private:
+    PageGroupManager* Page() const { return Visible<PageGroupManager>(); }
+    void Shot(const QString& name, QWidget* what)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QTest::qWait(300);
+        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("groupflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    QModelIndex GroupRow(const QString& name) const
+    {
+        const QList<QStandardItem*> found = Page()->GetGroupTree()->getModel()->findItems(name);
+        return found.isEmpty() ? QModelIndex() : found.first()->index();
+    }
+
+    void BuildSteps();
+    void Poll()
+    {
+        if (m_step >= m_steps.size())
+            return;
+        const Step& step = m_steps.at(m_step);
+        if (!step.ready()) {
+            if (m_clock.elapsed() > kStepLimitMs) {
+                m_timer.stop();
+                m_log(QStringLiteral("groupflow stuck at %1").arg(step.name));
+                m_done();
+            }
+            return;
+        }
+        m_log(QStringLiteral("groupflow step %1").arg(step.name));
+        ++m_step;
+        m_clock.restart();
+        // A step may open a modal dialog: its loop keeps this timer running.
+        step.act();
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QList<Step> m_steps;
+    int m_step = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::unique_ptr<JXCGroupTreeView> m_liveTree;
+};
+
+void GroupFlow::BuildSteps()
+{
+    m_steps = {
+        {QStringLiteral("device-button"), [] { return true; },
+         [this] {
+             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
+         }},
+        {QStringLiteral("group-tab"), [] { return Visible<PageCommonSettings>() != nullptr; },
+         [] {
+             QTabBar* bar = Visible<PageCommonSettings>()
+                                ->findChild<QTabWidget*>(QStringLiteral("tabSettings"))
+                                ->tabBar();
+             for (int tab = 0; tab < bar->count(); ++tab) {
+                 if (bar->tabText(tab) == QCoreApplication::translate("QObject", "K0453_DevGroup"))
+                     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+             }
+         }},
+        // The server stores the device's channels once it has been logged in for a moment.
+        {QStringLiteral("add-group"),
+         [this] { return Page() && Page()->IsReady() && StoredChannels() == kChannels; },
+         [this] {
+             m_log(QStringLiteral("groupflow groups=[%1]")
+                       .arg(GroupRow(JXCGroupTreeView::DefaultGroupName()).data().toString()));
+             ClickCenter(Page()->findChild<QAbstractButton*>(QStringLiteral("btnAddGroup")));
+         }},
+        {QStringLiteral("name-group"),
+         [this] { return Page()->GetGroupTree()->viewport()->findChild<QLineEdit*>() != nullptr; },
+         [this] {
+             QLineEdit* editor = Page()->GetGroupTree()->viewport()->findChild<QLineEdit*>();
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(editor, kGroupName);
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {QStringLiteral("open-group"), [this] { return GroupRow(kGroupName).isValid(); },
+         [this] { ClickRow(Page()->GetGroupTree(), GroupRow(kGroupName), true); }},
+        {QStringLiteral("video-node"),
+         [this] { return Page()->GetGroupTree()->isExpanded(GroupRow(kGroupName)); },
+         [this] {
+             ClickRow(Page()->GetGroupTree(),
+                      GroupRow(kGroupName).model()->index(0, 0, GroupRow(kGroupName)));
+         }},
+        {QStringLiteral("import"),
+         [this] { return Page()->findChild<QAbstractButton*>(QStringLiteral("btnImport"))->isVisible(); },
+         [this] { ClickCenter(Page()->findChild<QAbstractButton*>(QStringLiteral("btnImport"))); }},
+        {QStringLiteral("check-device"),
+         [this] {
+             auto* tree = Page()->findChild<DeviceTreeView*>(QStringLiteral("treeViewAvailable"));
+             return tree->isVisible() && tree->getModel()->rowCount() == 1 &&
+                    tree->getModel()->item(0)->rowCount() == kChannels;
+         },
+         [this] {
+             auto* tree = Page()->findChild<DeviceTreeView*>(QStringLiteral("treeViewAvailable"));
+             tree->expandAll();
+             ClickCheck(tree, tree->getModel()->index(0, 0));
+             Shot(QStringLiteral("group-import"), m_window);
+         }},
+        {QStringLiteral("add-selected"),
+         [this] {
+             auto* tree = Page()->findChild<DeviceTreeView*>(QStringLiteral("treeViewAvailable"));
+             return tree->getModel()->item(0)->checkState() == Qt::Checked;
+         },
+         [this] { ClickCenter(Page()->findChild<QAbstractButton*>(QStringLiteral("btnImportSelect"))); }},
+        {QStringLiteral("close-import"),
+         [this] {
+             const RefPtr<IVMSDataGRP> group = StoredGroup(kGroupName);
+             return group && group->GetVideoItemCount() == kChannels &&
+                    Page()->GetItemModel()->GetRowCount() == kChannels;
+         },
+         [this] { ClickCenter(Page()->findChild<QAbstractButton*>(QStringLiteral("btnCloseImport"))); }},
+        {QStringLiteral("edit-channel"),
+         [this] {
+             return Page()->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"))->isVisible();
+         },
+         [this] {
+             auto* table = Page()->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+             Shot(QStringLiteral("group-items"), m_window);
+             const QModelIndex cell = table->model()->index(0, GroupDataModel::ColOperation);
+             auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+             QStyleOptionViewItem option;
+             option.initFrom(table->viewport());
+             option.rect = table->visualRect(cell);
+             for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+                 if (slot.number == 1)
+                     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+             }
+         }},
+        {QStringLiteral("rename-channel"), [] { return Visible<VideoItemEdit>() != nullptr; },
+         [this] {
+             VideoItemEdit* editor = Visible<VideoItemEdit>();
+             auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+             ClickCenter(name);
+             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(name, kChannelName);
+             Shot(QStringLiteral("group-edit-channel"), editor);
+             ClickCenter(editor->findChild<QAbstractButton*>(QStringLiteral("btnOk")));
+         }},
+        {QStringLiteral("live-tree"),
+         [this] {
+             const RefPtr<IVMSDataGRP> group = StoredGroup(kGroupName);
+             return group && group->GetVideoItemCount() == kChannels &&
+                    group->GetVideoItemByIndex(0)->GetName() == kChannelName &&
+                    Page()->GetItemModel()->index(0, GroupDataModel::ColName).data().toString() ==
+                        kChannelName;
+         },
+         [this] {
+             Shot(QStringLiteral("group-renamed"), m_window);
+             // The live view's group tree is built the way the live view will build it.
+             m_liveTree = std::make_unique<JXCGroupTreeView>();
+             RefPtr<IVMSList> groups(IVMSList::CreateObject());
+             JXCGetGroupList(Server(), groups.get(), 0);
+             for (int i = 0; i < groups->GetCount(); ++i)
+                 JXCGroupTreeView::ApplyDisplayName(groups->At(i));
+             m_liveTree->SetItemMask(JXCGroupTreeView::kMaskVideo);
+             m_liveTree->InitData(groups.get());
+             m_liveTree->setWindowTitle(QStringLiteral("Group tree"));
+             m_liveTree->resize(JXCGroupTreeView::kMaxWidth, 300);
+             m_liveTree->expandAll();
+             m_liveTree->show();
+             QStringList shown;
+             const QModelIndex group = m_liveTree->IndexOfGroup(StoredGroup(kGroupName)->GetID());
+             shown << group.data().toString();
+             for (int row = 0; row < m_liveTree->GetModel()->rowCount(group); ++row)
+                 shown << m_liveTree->GetModel()->index(row, 0, group).data().toString();
+             m_log(QStringLiteral("groupflow live-tree=[%1]").arg(shown.join(QLatin1Char('|'))));
+             Shot(QStringLiteral("group-tree"), m_liveTree.get());
+             m_liveTree->close();
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunGroupFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                  const std::function<void()>& done, const QString& shot)
+{
+    new GroupFlow(window, log, done, shot);
+}
