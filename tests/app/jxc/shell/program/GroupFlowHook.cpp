@@ -15,6 +15,7 @@
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/VMSTreeModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
