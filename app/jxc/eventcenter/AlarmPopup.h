@@ -2,7 +2,14 @@
 
 #include "Plimsa/FramelessForm.h"
 
-// The single alarm pop-up window. Until the events area is built it shows its title and a note.
+class PopupConfig;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+// The single alarm pop-up window. Until the events area is built it shows its title, a note and the
+// pop-up settings as it reads them, with its lock check box and the settings button that slides the
+// pop-up settings page in.
 class AlarmPopup : public ZODUD::FramelessForm
 {
     Q_OBJECT
@@ -12,6 +19,22 @@ public:
     // The window, or null before Create.
     static AlarmPopup* Instance();
 
+    PopupConfig* GetConfigPage() const { return m_config; }
+    // The pop-up settings as the window reads them (one line per setting).
+    QString ShownSettings() const;
+
+public slots:
+    void OnConfigPage();
+    void OnLayoutLock(int lockState);
+    void UpdateDisplay();
+    void OnStreamSwitch(int nStream);
+
 private:
     explicit AlarmPopup(QWidget* parent);
+
+    PopupConfig* m_config = nullptr;
+    QCheckBox* m_lockLayout = nullptr;
+    QToolButton* m_settingsButton = nullptr;
+    QLabel* m_settingsView = nullptr;
+    int m_stream = 0;
 };

@@ -9,7 +9,7 @@
 #include "group/JXCGroupTreeView.h"
 #include "group/VideoItemEdit.h"
 
-#include "device/PreviewForm.h"
+#include "device/tools/PreviewForm.h"
 #include "shell/VMSAppEvent.h"
 #include "shell/VMSGroupTreeDelegate.h"
 

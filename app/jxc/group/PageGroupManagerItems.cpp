@@ -13,8 +13,8 @@
 #include "group/GroupRules.h"
 #include "group/VideoItemEdit.h"
 
-#include "device/PreviewForm.h"
-#include "device/RemoteConfigurationDialog.h"
+#include "device/tools/PreviewForm.h"
+#include "device/maintenance/RemoteConfigurationDialog.h"
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"

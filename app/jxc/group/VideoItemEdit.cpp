@@ -6,7 +6,7 @@
 #include "group/GroupEdits.h"
 #include "group/GroupServer.h"
 
-#include "device/DevicesStatusServices.h"
+#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,83 +1,227 @@
 #include "settings/PageCommonSettings.h"
 
 #include "device/page/DevManagerForm.h"
-#include "group/PageGroupManager.h"
+#include "settings/HostedPages.h"
+#include "settings/SettingsContainerRules.h"
+#include "settings/SettingsText.h"
+#include "settings/config/SysConfig.h"
 #include "shell/controlpanel/PlaceholderNote.h"
 
-#include <QCoreApplication>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/CombineToolBox.h"
+#include "Plimsa/CommonInfoTile.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/MenuButton.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxNavigator2.h"
+#include "Plimsa/ToolBoxWidget.h"
+
+#include <QEvent>
 
 namespace {
-constexpr char kContext[] = "PageCommonSettings";
-// Sub-page ids of the management pages.
-constexpr int kSubDevices = 2;
-constexpr int kSubGroups = 3;
-constexpr int kSubUsers = 4;
-constexpr int kSubConfiguration = 5;
-constexpr int kSubAlarmManager = 100;
-constexpr int kSubRecordManager = 101;
-constexpr int kSubLogSearch = 105;
+using namespace SettingsContainerRules;
+
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogLevel = 2;
+constexpr int kTabIconX = 240;
+constexpr int kTabIconSize = 30;
+constexpr char kDownloadSignal[] = "signalDownLoadStar(long,uint,const char*,const char*)";
+constexpr char kGroupChangedSignal[] = "SignalGroupChanged(int)";
+
+QString IconPath(const char* icon)
+{
+    return DAVIrovude::GetStyleFolder() + QLatin1String(icon);
+}
+
+bool HasSignal(const QObject* object, const char* signature)
+{
+    return object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature)) >= 0;
+}
 } // namespace
 
 PageCommonSettings::PageCommonSettings(int id, QWidget* parent)
-    : ZODUD::PageBase(id, parent), m_tabs(new QTabWidget(this)), m_devManager(new DevManagerForm(this))
+    : CombineWidget(id, parent), JXCDispatcher(QStringLiteral("PageCommonSettings"), {}, Secondary)
 {
     setObjectName(QStringLiteral("PageCommonSettings"));
-    SetLabelText(QCoreApplication::translate(kContext, "K0454_Maintain"));
-    m_tabs->setObjectName(QStringLiteral("tabSettings"));
-    m_tabs->setDocumentMode(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tabs);
+    SetSubID(-1);
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PageCommonSettings::PageCommonSettings",
+                    "==>PageCommonSettings Creating");
+    SetLabelText(SettingsText("K0454_Maintain"));
+    BuildTabs();
+    GetNavigationBox()->SetCurrentTab(TabDevices, SubDevices);
+    GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
+    const QIcon icon =
+        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
+                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
+    SetIcon(BtnNormal, icon);
+    SetIcon(BtnChecked, icon);
+}
 
-    m_tabOfSubPage.insert(kSubDevices, m_tabs->addTab(m_devManager, QCoreApplication::translate(
-                                                                        kContext, "K0022_DeviceManager")));
-    m_groupManager = new PageGroupManager(m_tabs);
-    m_tabOfSubPage.insert(
-        kSubGroups, m_tabs->addTab(m_groupManager, QCoreApplication::translate(kContext, "K0453_DevGroup")));
-    AddNoteTab(kSubUsers, "K0021_AccountManager");
-    AddNoteTab(kSubConfiguration, "K0023_Configuration");
-    AddNoteTab(kSubAlarmManager, "K0025_AlarmManager");
-    AddNoteTab(kSubRecordManager, "K0024_RecordManager");
-    AddNoteTab(kSubLogSearch, "K0031_LogSearch");
+PageCommonSettings::~PageCommonSettings()
+{
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PageCommonSettings::~PageCommonSettings",
+                    "==>PageCommonSettings destructure");
+}
 
+void PageCommonSettings::BuildTabs()
+{
+    m_devManager = new DevManagerForm(nullptr);
+    connect(m_devManager, &DevManagerForm::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
     connect(m_devManager, &DevManagerForm::SignalReconnect, this, &PageCommonSettings::SignalReconnect);
     connect(m_devManager, &DevManagerForm::SignalDevLogin, this, &PageCommonSettings::SignalDevLogin);
     connect(m_devManager, &DevManagerForm::SignalChannelStatusChanged, this,
             &PageCommonSettings::SignalChannelStatusChanged, Qt::DirectConnection);
-    connect(m_devManager, &DevManagerForm::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
-    connect(m_groupManager, &PageGroupManager::SignalGroupChanged, m_devManager,
-            &DevManagerForm::OnGroupChanged);
     connect(this, &PageCommonSettings::SignalPreviewGroupTreeInit, m_devManager,
             &DevManagerForm::OnPreviewGroupTreeInit);
+    QWidget* groups = Hosted(HostedPage::Groups, "K0453_DevGroup");
+    AddDoubleTab(TabDevices, "image/icons/commsettings/devmgr_normal.png", "K0022_DeviceManager",
+                 m_devManager, "K0433_Device", groups, "K0453_DevGroup");
+
+    AddSingleTab(TabAccounts, "image/icons/commsettings/usrmgr_normal.png", "K0021_AccountManager",
+                 Hosted(HostedPage::Users, "K0021_AccountManager"));
+    m_sysConfig = new SysConfig(nullptr);
+    AddSingleTab(TabConfiguration, "image/icons/commsettings/sysconfig_normal.png", "K0023_Configuration",
+                 m_sysConfig);
+    AddDoubleTab(TabAlarm, "image/icons/commsettings/eventmgr_normal.png", "K0025_AlarmManager",
+                 Hosted(HostedPage::AlarmRules, "K0025_AlarmManager"), "K0025_AlarmManager",
+                 Hosted(HostedPage::EventServers, "K5019_EventServer"), "K5019_EventServer");
+    AddSingleTab(TabRecord, "image/icons/commsettings/storage_normal.png", "K0024_RecordManager",
+                 Hosted(HostedPage::Records, "K0024_RecordManager"));
+    AddSingleTab(TabLog, "image/icons/commsettings/logmgr_noraml.png", "K0031_LogSearch",
+                 Hosted(HostedPage::Logs, "K0031_LogSearch"));
 }
 
-void PageCommonSettings::AddNoteTab(int subId, const char* titleKey)
+QWidget* PageCommonSettings::Hosted(HostedPage key, const char* titleKey)
 {
-    const QString title = QCoreApplication::translate(kContext, titleKey);
-    m_tabOfSubPage.insert(subId, m_tabs->addTab(new PlaceholderNote(title, m_tabs), title));
+    QWidget* page = CreateHostedPage(key);
+    if (page)
+        ConnectHosted(page);
+    else
+        page = new PlaceholderNote(SettingsText(titleKey));
+    m_hosted.insert(key, page);
+    return page;
 }
 
-int PageCommonSettings::TabOfSubPage(int subId) const
+void PageCommonSettings::ConnectHosted(QWidget* page)
 {
-    // Any other id opens the device page.
-    return m_tabOfSubPage.value(subId, m_tabOfSubPage.value(kSubDevices));
+    if (HasSignal(page, kDownloadSignal))
+        connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), this,
+                SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
+    if (HasSignal(page, kGroupChangedSignal))
+        connect(page, SIGNAL(SignalGroupChanged(int)), m_devManager, SLOT(OnGroupChanged(int)));
+}
+
+QWidget* PageCommonSettings::GetHostedPage(HostedPage key) const
+{
+    return m_hosted.value(key);
+}
+
+void PageCommonSettings::AddSingleTab(int tab, const char* icon, const char* titleKey, QWidget* page)
+{
+    const QString title = SettingsText(titleKey);
+    ZODUD::ToolBoxWidget* item = GetNavigationBox()->AddItem(IconPath(icon), title);
+    // The navigation box takes the page into its view when it is first shown; until then it is ours.
+    page->setParent(this);
+    page->hide();
+    ZODUD::ToolBoxNavigator2::BindClient(item->GetHeader(), page);
+    ZODUD::CommonInfoTile* tile = GetNavigationBox()->GetIconBtn(tab);
+    tile->SetIconSubnum(0);
+    ZODUD::MenuButton* entry = tile->addmainitem(title);
+    entry->SetTabIndex(tab);
+    entry->SetSubIndex(SubWhole);
+    connect(entry, &ZODUD::MenuButton::clicked, GetNavigationBox(), &CombineToolBox::SetCurrentTab);
+}
+
+void PageCommonSettings::AddDoubleTab(int tab, const char* icon, const char* titleKey, QWidget* first,
+                                      const char* firstKey, QWidget* second, const char* secondKey)
+{
+    ZODUD::ToolBoxWidget* item = GetNavigationBox()->AddItem(IconPath(icon), SettingsText(titleKey));
+    ZODUD::CommonInfoTile* tile = GetNavigationBox()->GetIconBtn(tab);
+    tile->SetIconSubnum(2);
+    tile->addmainitem(SettingsText(titleKey));
+    int sub = 0;
+    for (const auto& [page, key] : {std::make_pair(first, firstKey), std::make_pair(second, secondKey)}) {
+        page->setParent(this);
+        page->hide();
+        item->addItem(page, SettingsText(key));
+        ZODUD::MenuButton* entry = tile->addsubitem(SettingsText(key));
+        entry->SetTabIndex(tab);
+        entry->SetSubIndex(sub++);
+        connect(entry, &ZODUD::MenuButton::clicked, GetNavigationBox(), &CombineToolBox::SetCurrentTab);
+    }
+}
+
+void PageCommonSettings::SetCurrentTab(int tab, int sub)
+{
+    GetNavigationBox()->SetCurrentTab(tab, sub);
 }
 
 int PageCommonSettings::GetCurrentTab() const
 {
-    return m_tabs->currentIndex();
+    return GetNavigationBox()->GetCurrentTab();
+}
+
+int PageCommonSettings::TabOfSubPage(int subId)
+{
+    return TargetOfSubPage(subId).tab;
+}
+
+int PageCommonSettings::GetCurrentSub() const
+{
+    return GetNavigationBox()->GetCurrentSub();
+}
+
+bool PageCommonSettings::ShowSubPage(int subId)
+{
+    const Target target = TargetOfSubPage(subId);
+    if (!VerifyUserPermission(target.right))
+        return false;
+    GetNavigationBox()->SetCurrentTab(target.tab, target.sub);
+    return true;
 }
 
 void PageCommonSettings::SetSubID(int subId)
 {
-    ZODUD::PageBase::SetSubID(subId);
-    m_tabs->setCurrentIndex(TabOfSubPage(subId));
+    CombineWidget::SetSubID(subId);
+    // The control panel hands a new id to a page that is already a tab; it is not loaded again.
+    if (IsOpened())
+        ShowSubPage(subId);
 }
 
 int PageCommonSettings::OnLoad()
 {
-    m_tabs->setCurrentIndex(TabOfSubPage(GetSubID()));
-    return ZODUD::PageBase::OnLoad();
+    if (!ShowSubPage(GetSubID()))
+        return -1;
+    return CombineWidget::OnLoad();
+}
+
+int PageCommonSettings::OnApplyPermissionRoles()
+{
+    const Enables enables = EnablesOf([](int right) { return VerifyUserPermission(right); });
+    CombineToolBox* box = GetNavigationBox();
+    box->SetEnable(TabDevices, SubWhole, enables.devicesTab);
+    if (enables.devicesTab) {
+        box->SetEnable(TabDevices, SubDevices, enables.devices);
+        box->SetEnable(TabDevices, SubGroups, enables.groups);
+    }
+    box->SetEnable(TabAccounts, SubWhole, enables.accounts);
+    box->SetEnable(TabConfiguration, SubWhole, enables.configuration);
+    box->SetEnable(TabRecord, SubWhole, enables.record);
+    box->SetEnable(TabAlarm, SubWhole, enables.alarm);
+    box->SetEnable(TabLog, SubWhole, enables.log);
+    if (m_sysConfig)
+        m_sysConfig->ApplyUserRights();
+    return CombineWidget::OnApplyPermissionRoles();
+}
+
+int PageCommonSettings::OnDataInitEvent(VMSAppEvent* event)
+{
+    OnApplyPermissionRoles();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+void PageCommonSettings::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        GetNavigationBox()->update();
 }

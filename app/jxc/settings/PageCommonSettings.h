@@ -1,42 +1,66 @@
 #pragma once
 
-#include "Plimsa/PageBase.h"
+#include "shell/JXCDispatcher.h"
+
+#include "Plimsa/CombineWidget.h"
 
 #include <QMap>
 
 class DevManagerForm;
-class PageGroupManager;
-class QTabWidget;
+class SysConfig;
+enum class HostedPage;
 
-// The settings container: the management pages as its tabs, opened on the sub-page id it is given.
-// Until the settings area is built, every tab but the device and group pages holds a note.
-class PageCommonSettings : public ZODUD::PageBase
+// The maintenance page: a navigation box whose six tabs show the management pages of the client
+// (devices and device groups, user accounts, the system configuration, alarm rules and event servers,
+// record configuration, operation log). It edits nothing itself: it opens on the tab its sub-page id
+// names, enables tabs by the operator's rights and relays the device page's signals and download requests.
+class PageCommonSettings : public CombineWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
     explicit PageCommonSettings(int id, QWidget* parent = nullptr);
+    ~PageCommonSettings() override;
 
     DevManagerForm* GetDevManagerForm() const { return m_devManager; }
-    PageGroupManager* GetGroupManager() const { return m_groupManager; }
-    // Also brings the tab of the sub-page forward, so a container that is open already follows.
+    SysConfig* GetSysConfig() const { return m_sysConfig; }
+    // The hosted page of a key, or the note standing in for it.
+    QWidget* GetHostedPage(HostedPage key) const;
+
+    // Stores the id; on a page already open also brings its tab forward when the operator may see it.
     void SetSubID(int subId) override;
     int OnLoad() override;
-    // The tab index that a sub-page id opens.
-    int TabOfSubPage(int subId) const;
+    int OnApplyPermissionRoles() override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    // Shows a tab without any right check.
+    void SetCurrentTab(int tab, int sub);
     int GetCurrentTab() const;
+    int GetCurrentSub() const;
+    // The tab a sub-page id opens.
+    static int TabOfSubPage(int subId);
 
 signals:
-    void SignalReconnect(uint nDevId);
-    void SignalDevLogin(uint nDevId);
+    void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
+    void SignalReconnect(uint devId);
+    void SignalDevLogin(uint devId);
     void SignalChannelStatusChanged(void* list);
     void SignalPreviewGroupTreeInit();
-    void signalDownLoadStar(long, uint, const char*, const char*);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    void AddNoteTab(int subId, const char* titleKey);
+    void BuildTabs();
+    // Tab with one page bound to its header.
+    void AddSingleTab(int tab, const char* icon, const char* titleKey, QWidget* page);
+    // Tab with two pages as its entries.
+    void AddDoubleTab(int tab, const char* icon, const char* titleKey, QWidget* first, const char* firstKey,
+                      QWidget* second, const char* secondKey);
+    QWidget* Hosted(HostedPage key, const char* titleKey);
+    void ConnectHosted(QWidget* page);
+    // Shows the sub-page's tab when its right is held; false otherwise.
+    bool ShowSubPage(int subId);
 
-    QTabWidget* m_tabs;
-    DevManagerForm* m_devManager;
-    PageGroupManager* m_groupManager;
-    QMap<int, int> m_tabOfSubPage;
+    DevManagerForm* m_devManager = nullptr;
+    SysConfig* m_sysConfig = nullptr;
+    QMap<HostedPage, QWidget*> m_hosted;
 };

@@ -1,14 +1,49 @@
 #pragma once
 
+#include "shell/JXCDispatcher.h"
+
 #include "Plimsa/PageBase.h"
 
-// The help and tools page (page id 205). Until the settings area is built it opens as a tab with its
-// title and a note.
-class PageHelpCenter : public ZODUD::PageBase
+#include <QPointer>
+
+class HelpDocument;
+
+namespace Ui {
+class PageHelpCenter;
+}
+
+// The help and tools page (page id 205): the player program, the client's own guide, and a small tip
+// wizard whose categories lead to buttons that open the feature pages they name (each enabled by the
+// right that guards its page).
+class PageHelpCenter : public ZODUD::PageBase, public JXCDispatcher
 {
     Q_OBJECT
 public:
     static constexpr int kPageId = 205;
 
     explicit PageHelpCenter(QWidget* parent = nullptr);
+    ~PageHelpCenter() override;
+
+    Ui::PageHelpCenter* GetForm() const { return m_form; }
+    // The guide window while it is open.
+    HelpDocument* GetHelpDocument() const;
+    int OnApplyPermissionRoles() override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+
+signals:
+    // The control panel opens the page as it does for its own buttons.
+    void SignalOpenPage(int pageId);
+    void SignalOpenMainView();
+
+protected slots:
+    void OnShowOperation(int id);
+    void OnOpenPlayer(int id);
+    void OnOperation(int id);
+    void OnReturn();
+    // Shows the client's guide.
+    void OnOpenHelp(int id);
+
+private:
+    Ui::PageHelpCenter* m_form;
+    QPointer<HelpDocument> m_document;
 };

@@ -1,5 +1,6 @@
 #include "shell/ClientMain.h"
 
+#include "settings/config/FileConfig.h"
 #include "shell/CVMSApplication.h"
 #include "shell/CrashHandler.h"
 #include "shell/JXCSplash.h"
@@ -100,21 +101,6 @@ void ApplyPalette(const QPalette& base)
     QApplication::setPalette(palette);
 }
 
-// Keeps a copy of the player program in the recording folder when the customisation asks for it.
-void BackupPlayer()
-{
-    const ZODUD::Customization custom;
-    if (!custom.GetAutoBackupPlayer())
-        return;
-    const QString folder = JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder;
-    const QString name = custom.GetPlayerName();
-    if (folder.isEmpty() || name.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    const QString target = folder + QLatin1Char('/') + name;
-    if (QFile::exists(name) && !QFile::exists(target))
-        QFile::copy(name, target);
-}
 } // namespace
 
 int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
@@ -156,7 +142,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     const QPalette basePalette = QApplication::palette();
     app.ApplyStyleSheets();
     ApplyPalette(basePalette);
-    BackupPlayer();
+    // Keeps a copy of the player program in the recording folder when the customisation asks for it.
+    FileConfig::CopyPlayer(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder);
     QResource::registerResource(DAVIrovude::GetModuleFileInformations() + QLatin1String(kResourceBundle));
     VMSCloudAccount::SetClientNo(
         DAVIrovude::SetP2PClinetID(QLatin1String(kCloudConfig)).toLocal8Bit().constData());

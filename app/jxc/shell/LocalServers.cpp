@@ -11,8 +11,12 @@
 #include <QSettings>
 #include <QThread>
 
-namespace
-{
+#include <utility>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
 const char* const kIniFile = "/localservers.ini";
 const char* const kInstallPathKey = "InstallPath";
 constexpr int kStartWaitMs = 5000;
@@ -32,10 +36,30 @@ QString ProgramName(const QString& pid)
     return QFileInfo(QString::fromLocal8Bit(first)).fileName();
 }
 
+std::vector<std::pair<qint64, QString>>& Started()
+{
+    static std::vector<std::pair<qint64, QString>> started;
+    return started;
+}
+
+// A process that has ended but was not reaped yet (a zombie) counts as gone.
+bool IsAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
 void StartAndWait(const QString& path, const QString& name)
 {
-    if (!QProcess::startDetached(path, QStringList()))
+    qint64 pid = 0;
+    if (!QProcess::startDetached(path, QStringList(), QString(), &pid))
         return;
+    LocalServers::Track(pid, path);
     QElapsedTimer waited;
     waited.start();
     while (!LocalServers::IsProcessRunning(name) && waited.elapsed() < kStartWaitMs)
@@ -43,8 +67,7 @@ void StartAndWait(const QString& path, const QString& name)
 }
 } // namespace
 
-namespace LocalServers
-{
+namespace LocalServers {
 bool IsProcessRunning(const QString& name)
 {
     if (name.isEmpty())
@@ -57,6 +80,34 @@ bool IsProcessRunning(const QString& name)
             return true;
     }
     return false;
+}
+
+void Track(qint64 pid, const QString& program)
+{
+    if (pid > 0)
+        Started().emplace_back(pid, QFileInfo(program).canonicalFilePath());
+}
+
+int StopStarted(int waitMs)
+{
+    int ended = 0;
+    auto& started = Started();
+    while (!started.empty()) {
+        const auto [pid, program] = started.back();
+        started.pop_back();
+        const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+        if (!IsAlive(pid) || running.isEmpty() || running != program)
+            continue;
+        ::kill(pid_t(pid), SIGTERM);
+        QElapsedTimer waited;
+        waited.start();
+        while (IsAlive(pid) && waited.elapsed() < waitMs)
+            QThread::msleep(kPollMs);
+        if (IsAlive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        ++ended;
+    }
+    return ended;
 }
 
 QString DefaultIniPath()
@@ -76,7 +127,8 @@ int Start(const QString& programFolder, const QString& iniPath)
     QString eventPath = QStringLiteral("%1/%2").arg(programFolder, eventServer);
     if (!QFile::exists(serverPath) || !QFile::exists(eventPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
-        const QString installPath = ini.value(serverBase + QLatin1Char('/') + QLatin1String(kInstallPathKey)).toString();
+        const QString installPath =
+            ini.value(serverBase + QLatin1Char('/') + QLatin1String(kInstallPathKey)).toString();
         if (!installPath.isEmpty()) {
             serverPath = QStringLiteral("%1/%2").arg(installPath, server);
             eventPath = QStringLiteral("%1/%2").arg(installPath, eventServer);

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kOptionsFile = "/options.json";
 
 std::unique_ptr<JXCConfiguration>& Holder()
@@ -37,6 +36,12 @@ JXCConfiguration* JXCConfiguration::GetJXCConfig()
         holder->Reload();
     }
     return holder.get();
+}
+
+IJXSignal& JXCConfiguration::SettingsChanged()
+{
+    static IJXSignal signal(0);
+    return signal;
 }
 
 void JXCConfiguration::Teardown()

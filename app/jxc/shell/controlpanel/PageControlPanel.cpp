@@ -253,6 +253,9 @@ void PageControlPanel::CreatePages()
                     &PageCommonSettings::SignalPreviewGroupTreeInit);
         } else if (page->GetId() == PageAlarmCenter) {
             SetEventDownloadRelay(m_settings);
+        } else if (auto* help = qobject_cast<PageHelpCenter*>(page)) {
+            connect(help, &PageHelpCenter::SignalOpenPage, this, [this](int id) { OnOpenPage(id, true); });
+            connect(help, &PageHelpCenter::SignalOpenMainView, this, &PageControlPanel::OpenMainView);
         }
     }
 }

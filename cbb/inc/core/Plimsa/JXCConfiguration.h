@@ -3,6 +3,7 @@
 #include "Plimsa/JXCOptions.h"
 
 #include "JXBase/IJXCallback.h"
+#include "JXBase/IJXSignal.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -31,6 +32,12 @@ public:
     JXC::AlarmOption& GetAlarmOption() { return m_alarm; }
     JXC::EmailOption& GetEmailOption() { return m_email; }
     JXC::PopupOption& GetPopupOption() { return m_popup; }
+
+    // The settings-changed signal of the process: after a settings page saved an option block, every
+    // attached callback is called on the GUI thread with the page's kind as code (0 e-mail, 1 file save,
+    // 2 playback, 3 video, 4 common, 5 tool bar, 6 alarm sound); the block already holds the saved values.
+    // It outlives the configuration object, so that late listeners can still detach.
+    static IJXSignal& SettingsChanged();
 
     // Listeners get (code, 0, null, null) synchronously on the raising thread.
     void Attach(IJXCallback* listener);

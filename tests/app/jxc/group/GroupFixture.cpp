@@ -1,6 +1,6 @@
 #include "GroupFixture.h"
 
-#include "device/DevicesStatusServices.h"
+#include "device/tools/DevicesStatusServices.h"
 #include "group/GroupRights.h"
 #include "shell/JXCDispatcher.h"
 #include "shell/VMSAppEvent.h"

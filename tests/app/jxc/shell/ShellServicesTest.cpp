@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -238,4 +239,27 @@ TEST(StopSignalsTest, TermIntAndHupReachTheGuiThreadInsteadOfEndingTheProcess)
         EXPECT_EQ(spy.at(0).at(0).toInt(), signo);
     }
     EXPECT_FALSE(StopSignals::Requested());
+}
+
+TEST(LocalServersTest, OnlyTheServersThisClientStartedAreEnded)
+{
+    qint64 ours = 0;
+    qint64 other = 0;
+    ASSERT_TRUE(
+        QProcess::startDetached(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, QString(), &ours));
+    ASSERT_TRUE(
+        QProcess::startDetached(QStringLiteral("/bin/sleep"), {QStringLiteral("31")}, QString(), &other));
+    const auto alive = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive(ours) && alive(other); }, 5000));
+    LocalServers::Track(ours, QStringLiteral("/bin/sleep"));
+    // A remembered id now running another program (the id was reused) is left alone.
+    LocalServers::Track(other, QStringLiteral("/bin/true"));
+    EXPECT_EQ(LocalServers::StopStarted(3000), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(ours); }, 5000));
+    EXPECT_TRUE(alive(other));
+    ::kill(pid_t(other), SIGKILL);
+    EXPECT_EQ(LocalServers::StopStarted(), 0);
 }

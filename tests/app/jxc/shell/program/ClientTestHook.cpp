@@ -13,6 +13,9 @@
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
 #include "GroupFlowHook.h"
 
+// settingsflow=1 runs the settings flow (SettingsFlow.h) on the files of settingsdir=<folder>, with
+// pictures into settingsshots=<folder>.
+#include "SettingsFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -277,6 +280,8 @@ private:
             panel->OnOpenPage(id.toInt(), false);
         if (!Option(QStringLiteral("open")).isEmpty())
             Log(QStringLiteral("opened tabs=[%1]").arg(TabIds(window)));
+        if (Option(QStringLiteral("settingsflow")) == QLatin1String("1"))
+            return RunSettingsFlow(window, {Option, Log, [](VMSMainWindow* shown) { Close(shown); }});
         if (!Option(QStringLiteral("devflow")).isEmpty()) {
             RunDeviceFlow(window);
             return;

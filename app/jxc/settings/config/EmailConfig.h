@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/config/SysConfigPage.h"
+
+#include <QPointer>
+
+class MailSender;
+
+// The e-mail page: the account alert mail is sent with (server, encryption with one port each, user,
+// sender, password, subject, up to three recipients) and a test mail with the values on screen. The test
+// goes through the client's mail service; without one the page says that sending is not available.
+class EmailConfig : public SysConfigPage
+{
+    Q_OBJECT
+public:
+    static constexpr char kTestBody[] = "A test email from vms!";
+
+    EmailConfig(int kind, SysConfig* owner);
+
+    void Reload() override;
+    int Save() override;
+    void Restore() override;
+    void CheckUnsaved(bool warn) override;
+    void OptionToUI(JXC::OptionBlock* block) override;
+    void UIToOption(JXC::OptionBlock* block) override;
+
+public slots:
+    void SetEmailFmt();
+    void SwichPortNum();
+    void SendTestEmail();
+    void EmailSendReturn(int code, bool notify, bool writelog, void* smtp);
+
+private:
+    int ShownEncryption() const;
+
+    QPointer<MailSender> m_sender;
+};

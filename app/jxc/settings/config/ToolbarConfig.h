@@ -1,0 +1,27 @@
+#pragma once
+
+#include "settings/config/SysConfigPage.h"
+
+#include <QList>
+
+class QCheckBox;
+
+// The tool-bar page: whether the window tool bar shows from the start, and which buttons the tool bars
+// of live-view and playback windows carry (button codes, one number space for both).
+class ToolbarConfig : public SysConfigPage
+{
+    Q_OBJECT
+public:
+    ToolbarConfig(int kind, SysConfig* owner);
+
+    void Reload() override;
+    int Save() override;
+    void Restore() override;
+    void CheckUnsaved(bool warn) override;
+    void OptionToUI(JXC::OptionBlock* block) override;
+    void UIToOption(JXC::OptionBlock* block) override;
+
+    // The boxes in box order (the order codes are written in).
+    QList<QCheckBox*> LiveBoxes() const;
+    QList<QCheckBox*> PlaybackBoxes() const;
+};

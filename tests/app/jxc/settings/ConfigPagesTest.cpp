@@ -1,0 +1,356 @@
+// The sub-pages of the system configuration frame as the operator uses them: what each shows, stores,
+// refuses and tells.
+#include "SettingsFixture.h"
+
+#include "settings/SettingsText.h"
+#include "settings/config/AlarmConfig.h"
+#include "settings/config/EmailConfig.h"
+#include "settings/config/FileConfig.h"
+#include "settings/config/PlaybackConfig.h"
+#include "settings/config/SysConfigPage.h"
+#include "settings/config/ToolbarConfig.h"
+#include "settings/config/VideoConfig.h"
+
+#include "ui_SysConfig.h"
+
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+#include "Plimsa/MailSender.h"
+#include "Plimsa/SoundPlayer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+JXCConfiguration* Config()
+{
+    return JXCConfiguration::GetJXCConfig();
+}
+
+// A mail service that records what it was asked and answers with a chosen code.
+class FakeSender : public MailSender
+{
+public:
+    FakeSender(const MailAccount& account, QList<QStringList>* log, int code) : m_log(log), m_code(code)
+    {
+        m_log->append({QString::fromUtf8(account.server), QString::number(account.port),
+                       QString::number(account.encryption)});
+    }
+    void SendMail(const QByteArray& from, const QByteArray& to, const QByteArray& subject,
+                  const QByteArray& body) override
+    {
+        m_log->append({QString::fromUtf8(from), QString::fromUtf8(to), QString::fromUtf8(subject),
+                       QString::fromUtf8(body)});
+        emit SignalStatus(m_code, true, true, this);
+    }
+
+private:
+    QList<QStringList>* m_log;
+    int m_code;
+};
+} // namespace
+
+class ConfigPagesTest : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        m_frame = NewFrame();
+        m_form = m_frame->GetForm();
+    }
+    void TearDown() override
+    {
+        SoundPlayer::SetPlayer(nullptr);
+        MailService::SetFactory(nullptr);
+        SettingsFixture::TearDown();
+    }
+    void Show(int row) { m_form->listWidget->setCurrentRow(row); }
+    QString Autostart() const { return m_xdg.filePath(QStringLiteral("autostart/vmsclient.desktop")); }
+
+    SysConfig* m_frame = nullptr;
+    Ui::SysConfig* m_form = nullptr;
+};
+
+TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
+{
+    Show(SysConfig::RowCommon);
+    EXPECT_TRUE(m_form->keeplogtime->isHidden());
+    m_form->runstartup->setChecked(true);
+    m_form->restorelast->setChecked(true);
+    m_frame->OnSave();
+    EXPECT_TRUE(QFileInfo::exists(Autostart()));
+    EXPECT_TRUE(Config()->GetCommonOption().runStartup);
+    EXPECT_TRUE(QFile(Autostart()).open(QIODevice::ReadOnly));
+
+    // Unchecking and leaving unregisters through the comparison, gives no notice, and the reload that
+    // follows registers again what is stored.
+    m_frame->show();
+    m_form->runstartup->setChecked(false);
+    const int notices = m_notices.size();
+    m_frame->hide();
+    EXPECT_EQ(m_notices.size(), notices);
+    EXPECT_TRUE(QFileInfo::exists(Autostart()));
+    EXPECT_TRUE(m_form->runstartup->isChecked());
+
+    // A stored keep time outside 1..7 shows no selection and is saved as 7.
+    Config()->GetCommonOption().logKeepTime = 12;
+    m_frame->GetPage(SysConfig::RowCommon)->Reload();
+    EXPECT_EQ(m_form->keeplogtime->currentIndex(), -1);
+    m_frame->OnSave();
+    EXPECT_EQ(Config()->GetCommonOption().logKeepTime, 7);
+
+    m_frame->OnRestore();
+    EXPECT_FALSE(QFileInfo::exists(Autostart()));
+    EXPECT_FALSE(m_form->runstartup->isChecked());
+}
+
+TEST_F(ConfigPagesTest, FileSavePageFolders)
+{
+    Show(SysConfig::RowFileSave);
+    m_paths = QStringList{QStringLiteral("C:\\Record\\Cam"), QString(), QStringLiteral("/srv/pictures")};
+    QTest::mouseClick(m_form->videopathPb, Qt::LeftButton);
+    EXPECT_EQ(m_form->videopath->text(), QStringLiteral("C:/Record/Cam"));
+    QTest::mouseClick(m_form->imgpathPb, Qt::LeftButton); // cancelled
+    const QString before = m_form->imgpath->text();
+    EXPECT_EQ(m_form->imgpath->text(), before);
+    QTest::mouseClick(m_form->imgpath, Qt::LeftButton); // the field itself opens the chooser
+    EXPECT_EQ(m_form->imgpath->text(), QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(m_asked.size(), 3);
+
+    m_form->imgpath->setText(QStringLiteral("typed/by hand"));
+    m_frame->OnSave();
+    EXPECT_EQ(Config()->GetFileOption().recordFolder, QStringLiteral("C:/Record/Cam"));
+    EXPECT_EQ(Config()->GetFileOption().pictureFolder, QStringLiteral("typed/by hand"));
+    EXPECT_EQ(Codes(), (QList<uint32_t>{SysConfigPage::KindFileSave}));
+    EXPECT_EQ(Config()->GetFileOption().pictureRule, m_form->imgreg->currentText());
+    // Without the customisation's back-up switch no player copy is made.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("C:/Record/Cam")));
+}
+
+TEST_F(ConfigPagesTest, PlaybackPageValues)
+{
+    Config()->GetPlaybackOption().prePlaySeconds = 120;
+    Config()->GetPlaybackOption().unfocusedSpeed = 2;
+    Config()->GetPlaybackOption().playDelay = 17;
+    Show(SysConfig::RowPlayback);
+    EXPECT_EQ(m_form->priorplay->currentIndex(), 7);
+    EXPECT_EQ(m_form->cbNonConcernSpeed->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(m_form->leditDelay->text(), QStringLiteral("17"));
+    EXPECT_TRUE(m_form->mergerate->isHidden());
+    static_cast<PlaybackConfig*>(m_frame->GetPage(SysConfig::RowPlayback))->setSearchLocation(1);
+    m_form->leditAdvance->setText(QString());
+    m_frame->OnSave();
+    EXPECT_EQ(Config()->GetPlaybackOption().prePlaySeconds, 3600);
+    EXPECT_EQ(Config()->GetPlaybackOption().searchLocation, 1);
+    EXPECT_EQ(Config()->GetPlaybackOption().playAdvance, 0);
+
+    // Restoring announces the defaults at once, without saving them.
+    const QByteArray stored = [] {
+        QFile file(Config()->FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    m_frame->OnRestore();
+    EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindPlayback));
+    QFile file(Config()->FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+}
+
+TEST_F(ConfigPagesTest, VideoPagePlayModeAndDecoder)
+{
+    Config()->GetVideoOption().playMode = 2;
+    Config()->GetVideoOption().playDelay = 20;
+    Show(SysConfig::RowVideo);
+    m_frame->show();
+    EXPECT_TRUE(m_form->playdelay->isVisible());
+    EXPECT_EQ(m_form->playdelay->text(), QStringLiteral("20"));
+    m_form->playmode->setCurrentIndex(0);
+    EXPECT_FALSE(m_form->playdelay->isVisible());
+    EXPECT_FALSE(m_form->label_warn->isVisible());
+    m_form->playmode->setCurrentIndex(1);
+    EXPECT_TRUE(m_form->lDelayTips->isVisible());
+
+    m_form->harddecoder->setCurrentIndex(1 - Config()->GetVideoOption().decoder);
+    m_form->snapshots->setCurrentIndex(3);
+    const int notices = m_notices.size();
+    m_frame->OnSave();
+    ASSERT_EQ(m_notices.size(), notices + 2);
+    EXPECT_EQ(m_notices.at(notices).text, SettingsText("K9124_DecoderChangeTip"));
+    EXPECT_EQ(m_notices.at(notices + 1).text, SettingsText("K2355_SaveSuccessfully"));
+    EXPECT_EQ(Config()->GetVideoOption().snapshotCount, 5);
+    EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindVideo));
+
+    auto* video = static_cast<VideoConfig*>(m_frame->GetPage(SysConfig::RowVideo));
+    m_form->smartreg->setChecked(true);
+    video->SetFisheyeMode(true);
+    EXPECT_FALSE(m_form->videoratio->isEnabled());
+    EXPECT_FALSE(m_form->smartreg->isChecked());
+    video->SetFisheyeMode(false);
+    EXPECT_TRUE(m_form->smartreg->isEnabled());
+    EXPECT_FALSE(m_form->smartreg->isChecked());
+}
+
+TEST_F(ConfigPagesTest, ToolbarPageWritesCodesInBoxOrder)
+{
+    Config()->GetToolBarOption().liveButtons = {8, 2, 0};
+    Config()->GetToolBarOption().playbackButtons = {4, 12, 10};
+    Config()->OnSwitchConfig(SysConfig::RowToolbar);
+    ASSERT_EQ(m_frame->GetCurrentRow(), SysConfig::RowToolbar);
+    auto* page = static_cast<ToolbarConfig*>(m_frame->GetPage(SysConfig::RowToolbar));
+    EXPECT_TRUE(m_form->PPause->isChecked());
+    EXPECT_TRUE(m_form->PSnapshot->isChecked());
+    EXPECT_TRUE(m_form->PRecord->isChecked());
+    EXPECT_FALSE(m_form->PLocate->isChecked());
+    EXPECT_TRUE(m_form->TDownload->isChecked());
+
+    // The stored order differs from the boxes': leaving warns although the boxes match.
+    m_frame->show();
+    const int notices = m_notices.size();
+    m_frame->hide();
+    EXPECT_EQ(m_notices.size(), notices + 1);
+
+    m_frame->OnSave();
+    EXPECT_EQ(Config()->GetToolBarOption().liveButtons, (QList<int>{0, 2, 8}));
+    EXPECT_EQ(Config()->GetToolBarOption().playbackButtons, (QList<int>{10}));
+    for (QCheckBox* box : page->LiveBoxes() + page->PlaybackBoxes())
+        box->setChecked(false);
+    m_frame->OnSave();
+    EXPECT_TRUE(Config()->GetToolBarOption().liveButtons.isEmpty());
+    EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindToolbar));
+}
+
+TEST_F(ConfigPagesTest, AlarmSoundPageTypesAndSounds)
+{
+    Show(SysConfig::RowAlarmSound);
+    auto* page = static_cast<AlarmConfig*>(m_frame->GetPage(SysConfig::RowAlarmSound));
+    const int builtin = page->GetBuiltinCount();
+    QStandardItemModel* model = page->GetModel();
+    ASSERT_EQ(model->rowCount(), builtin);
+    EXPECT_FALSE(page->RowButton(0, AlarmConfig::ColDelete)->isEnabled());
+    EXPECT_FALSE(model->item(0, AlarmConfig::ColType)->isEditable());
+
+    m_paths = QStringList{QStringLiteral("/sounds/a.wav"), QString(), QStringLiteral("/sounds/b.wav")};
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton);
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton); // cancelled: no row
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton);
+    ASSERT_EQ(model->rowCount(), builtin + 2);
+    EXPECT_EQ(model->item(builtin, AlarmConfig::ColNumber)->text(), QString::number(builtin + 1));
+    EXPECT_EQ(model->item(builtin, AlarmConfig::ColType)->text(), SettingsText("K2228_UserDefineType") + "1");
+    EXPECT_EQ(model->item(builtin + 1, AlarmConfig::ColFile)->text(), QStringLiteral("/sounds/b.wav"));
+
+    // Deleting the first own type renumbers the next, whose buttons then act on its new row.
+    QTest::mouseClick(page->RowButton(builtin, AlarmConfig::ColDelete), Qt::LeftButton);
+    ASSERT_EQ(model->rowCount(), builtin + 1);
+    EXPECT_EQ(model->item(builtin, AlarmConfig::ColNumber)->text(), QString::number(builtin + 1));
+    EXPECT_EQ(model->item(builtin, AlarmConfig::ColFile)->text(), QStringLiteral("/sounds/b.wav"));
+
+    // Unsaved rows warn when leaving.
+    m_frame->show();
+    m_frame->hide();
+    EXPECT_TRUE(m_notices.last().text.contains(SettingsText("K2200_AlarmSound")));
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton);
+    m_paths = QStringList{QStringLiteral("/sounds/b.wav")};
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton);
+
+    // A name with a slash is refused: nothing stored, no signal, no second notice from the frame.
+    model->item(builtin, AlarmConfig::ColType)->setText(QStringLiteral("Back/door"));
+    const int notices = m_notices.size();
+    const QList<uint32_t> codes = Codes();
+    m_frame->OnSave();
+    EXPECT_EQ(m_notices.size(), notices + 1);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K0103_SpecChars"));
+    EXPECT_EQ(Codes(), codes);
+    EXPECT_EQ(Config()->GetAlarmOption().alarms.size(), builtin);
+
+    model->item(builtin, AlarmConfig::ColType)->setText(QStringLiteral(" Back door "));
+    model->item(0, AlarmConfig::ColType)->setText(QStringLiteral("shown text"));
+    m_frame->OnSave();
+    const QList<JXC::CustomizeAlarm>& alarms = Config()->GetAlarmOption().alarms;
+    ASSERT_EQ(alarms.size(), builtin + 1);
+    EXPECT_EQ(alarms.at(0).name, QByteArray("K2220_MobeileDetection")); // built-in rows keep their key
+    EXPECT_EQ(alarms.at(builtin).name, QByteArray("Back door"));
+    EXPECT_EQ(alarms.at(builtin).number, builtin + 1);
+    EXPECT_EQ(alarms.at(builtin).sound, QByteArray("/sounds/b.wav"));
+    EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindAlarmSound));
+    // The rows keep their buttons after a save.
+    ASSERT_NE(page->RowButton(builtin, AlarmConfig::ColPlay), nullptr);
+
+    // Play uses the stored sound of the row's number, else the file shown in the row.
+    QStringList played;
+    SoundPlayer::SetPlayer([&played](const QString& path) {
+        played << path;
+        return true;
+    });
+    model->item(builtin, AlarmConfig::ColFile)->setText(QStringLiteral("/sounds/unsaved.wav"));
+    QTest::mouseClick(page->RowButton(builtin, AlarmConfig::ColPlay), Qt::LeftButton);
+    m_paths = QStringList{QStringLiteral("/sounds/new.wav")};
+    QTest::mouseClick(m_form->addAudio, Qt::LeftButton);
+    QTest::mouseClick(page->RowButton(builtin + 1, AlarmConfig::ColPlay), Qt::LeftButton);
+    EXPECT_EQ(played, (QStringList{QStringLiteral("/sounds/b.wav"), QStringLiteral("/sounds/new.wav")}));
+}
+
+TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
+{
+    JXC::EmailOption& mail = Config()->GetEmailOption();
+    mail.ports = {{0, 25}, {2, 587}};
+    mail.password = "mail-Secret-7";
+    Show(SysConfig::RowEmail);
+    EXPECT_TRUE(m_form->ssl->isHidden());
+    EXPECT_EQ(m_form->password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(m_form->port->value(), 25);
+    m_form->smartTLS->setChecked(true);
+    EXPECT_EQ(m_form->port->value(), 587);
+    m_form->port->setValue(2525);
+    m_form->noEncrypt->setChecked(true);
+    EXPECT_EQ(m_form->port->value(), 25); // the typed port is replaced by the stored one
+
+    // The test mail checks the server and the recipients first.
+    m_form->smtpAddr->clear();
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K6935_SMTPNotEmpty"));
+    m_form->smtpAddr->setText(QStringLiteral(" smtp.example.org "));
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K6929_EmailNotEmpty"));
+
+    // Without a mail service the operator is told that sending is not available.
+    m_form->receiver3->setText(QStringLiteral(" ops@example.org "));
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K9000_NotYetAvailable"));
+    EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
+
+    QList<QStringList> sent;
+    int code = -1;
+    MailService::SetFactory(
+        [&sent, &code](const MailAccount& account) { return new FakeSender(account, &sent, code); });
+    m_form->smartTLS->setChecked(true);
+    m_form->port->setValue(40000);
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0), (QStringList{QStringLiteral("smtp.example.org"), QStringLiteral("40000"),
+                                       QStringLiteral("2")}));
+    EXPECT_EQ(sent.at(1).at(1), QStringLiteral(";;ops@example.org"));
+    EXPECT_EQ(sent.at(1).at(3), QStringLiteral("A test email from vms!"));
+    EXPECT_EQ(m_notices.last().text, SettingsText("K0461_PasswordErr"));
+    code = 0;
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K2359_SendSuccess"));
+    code = 550;
+    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+    EXPECT_EQ(m_notices.last().text, SettingsText("K2359_SendErr") + "(550)");
+    EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
+
+    // Recipients are stored as typed; the password never reaches a notice.
+    m_frame->OnSave();
+    EXPECT_EQ(mail.recipient3, QByteArray(" ops@example.org "));
+    EXPECT_EQ(mail.encryption, 2);
+    EXPECT_EQ(mail.PortOf(2), 40000);
+    for (const Notice& notice : m_notices)
+        EXPECT_FALSE(notice.text.contains(QStringLiteral("mail-Secret-7")));
+    QFile file(Config()->FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("mail-Secret-7"));
+}

@@ -1,0 +1,137 @@
+// The export and import page as the operator uses it: the questions, the file choosers, the work on its
+// thread, the list of files an import replaces, and the restart.
+#include "SettingsFixture.h"
+
+#include "settings/SettingsText.h"
+#include "settings/backup/ConfigBackup.h"
+#include "settings/backup/ExportImportThread.h"
+#include "settings/config/ExportImportConfig.h"
+
+#include "ui_SysConfig.h"
+
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+constexpr int kWaitMs = 10000;
+} // namespace
+
+class ExportImportPageTest : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        ExportImportConfig::SetRestarter([this] { ++m_restarts; });
+        m_frame = NewFrame();
+        m_form = m_frame->GetForm();
+        m_form->listWidget->setCurrentRow(SysConfig::RowExportImport);
+        m_page = static_cast<ExportImportConfig*>(m_frame->GetPage(SysConfig::RowExportImport));
+    }
+    void TearDown() override
+    {
+        ExportImportConfig::SetRestarter(nullptr);
+        SettingsFixture::TearDown();
+    }
+    // Clicks a button and waits until the page is idle again.
+    void ClickAndWait(QPushButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !m_page->GetThread()->isRunning() && m_form->btnImportCfg->isEnabled(); },
+            kWaitMs));
+        QCoreApplication::processEvents();
+    }
+
+    SysConfig* m_frame = nullptr;
+    Ui::SysConfig* m_form = nullptr;
+    ExportImportConfig* m_page = nullptr;
+    int m_restarts = 0;
+    QTemporaryDir m_files;
+};
+
+TEST_F(ExportImportPageTest, ExportTellsTheKeyIsInTheFileThenWritesIt)
+{
+    EXPECT_EQ(m_form->lblBackupNote->text(), SettingsText("K9687_ImportExportConfig_NotProtected"));
+    JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount = 6;
+    ASSERT_EQ(JXCConfiguration::GetJXCConfig()->GetVideoOption().save(), 0);
+
+    // Declining the question asks for no file.
+    m_answers = QStringList{QStringLiteral("no")};
+    QTest::mouseClick(m_form->btnExportCfg, Qt::LeftButton);
+    EXPECT_TRUE(m_asked.isEmpty());
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(m_messages.last().contains(SettingsText("K9687_ImportExportConfig_NotProtected")));
+
+    const QString path = m_files.filePath(QStringLiteral("mine.bak"));
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnExportCfg);
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked.first(), SettingsDialogs::Ask::SaveFile);
+    EXPECT_TRUE(m_askedStarts.first().contains(QRegularExpression(QStringLiteral("/Config_\\d{14}\\.bak$"))));
+    EXPECT_TRUE(QFileInfo(path).size() > ConfigBackup::kHeaderSize);
+    EXPECT_EQ(m_messages.last(), SettingsText("K9681_ImportExportConfig_ExportSuccess"));
+    EXPECT_EQ(m_restarts, 0);
+}
+
+TEST_F(ExportImportPageTest, ImportShowsWhatItReplacesAndRestartsWhenAgreed)
+{
+    const QString path = m_files.filePath(QStringLiteral("saved.bak"));
+    JXCConfiguration::GetJXCConfig()->GetCommonOption().restoreLast = true;
+    ASSERT_EQ(JXCConfiguration::GetJXCConfig()->GetCommonOption().save(), 0);
+    ASSERT_EQ(ConfigBackup::Export(m_data.path(), QStringList{QStringLiteral("options.json")}, path),
+              ConfigBackup::Ok);
+
+    // Declined at the first question: nothing asked, nothing staged.
+    m_answers = QStringList{QStringLiteral("no")};
+    QTest::mouseClick(m_form->btnImportCfg, Qt::LeftButton);
+    EXPECT_TRUE(m_asked.isEmpty());
+
+    // Declined when shown the files: the staged files go.
+    m_answers = QStringList{QStringLiteral("yes"), QStringLiteral("no")};
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnImportCfg);
+    EXPECT_TRUE(m_messages.last().contains(QStringLiteral("options.json")));
+    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak")));
+    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak.part")));
+    EXPECT_EQ(m_restarts, 0);
+
+    // Agreed: the files wait in TempBak for the next start, and the client restarts.
+    m_answers.clear();
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnImportCfg);
+    EXPECT_TRUE(QFileInfo::exists(DataFile("TempBak/options.json")));
+    EXPECT_EQ(m_messages.last(), SettingsText("K9683_ImportExportConfig_ImportSuccess"));
+    EXPECT_EQ(m_restarts, 1);
+}
+
+TEST_F(ExportImportPageTest, AFileThatIsNoBackupFailsWithoutRestart)
+{
+    const QString path = m_files.filePath(QStringLiteral("other.bak"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000, 'z'));
+    file.close();
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnImportCfg);
+    EXPECT_EQ(m_messages.last(), SettingsText("K9684_ImportExportConfig_ImportFailed"));
+    EXPECT_EQ(m_restarts, 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak")));
+    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak.part")));
+}
+
+TEST_F(ExportImportPageTest, WithoutTheRightNothingHappens)
+{
+    SetUser({1, 2});
+    m_paths = QStringList{m_files.filePath(QStringLiteral("x.bak"))};
+    QTest::mouseClick(m_form->btnExportCfg, Qt::LeftButton);
+    QTest::mouseClick(m_form->btnImportCfg, Qt::LeftButton);
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(m_notices.last().text, SettingsText("K4755_ErrNoPri"));
+}

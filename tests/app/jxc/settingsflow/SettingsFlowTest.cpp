@@ -1,0 +1,153 @@
+// The operator's settings in the real client: the picture folder and the pop-up settings are changed
+// and take effect, the configuration is exported, changed, imported and comes back after the restart the
+// import asks for; a hostile back-up is refused with nothing written.
+#include "settings/backup/ConfigBackup.h"
+
+#include "support/TempDataDir.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+constexpr int kRunLimitMs = 150000;
+
+QStringList LogLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString FindLine(const QStringList& lines, const QString& part)
+{
+    for (const QString& line : lines) {
+        if (line.contains(part))
+            return line;
+    }
+    return QString();
+}
+
+// A back-up in the right format whose archive holds a link, a name leaving the data folder and an entry
+// far beyond the size limit, beside one good file.
+QByteArray HostileBackup()
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    const QByteArray good("{}");
+    const QByteArray target("/etc/passwd");
+    const QByteArray huge(int(ConfigBackup::kMaxEntryBytes) * 2, '\0');
+    const struct
+    {
+        const char* name;
+        const QByteArray* data;
+        mode_t mode;
+    } entries[] = {{"client.ini", &good, S_IFREG | 0600},
+                   {"options.json", &target, S_IFLNK | 0777},
+                   {"../escaped.ini", &good, S_IFREG | 0600},
+                   {"settings.ini", &huge, S_IFREG | 0600}};
+    for (const auto& entry : entries) {
+        zip_source_t* source =
+            zip_source_buffer(archive, entry.data->constData(), zip_uint64_t(entry.data->size()), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name, source, ZIP_FL_ENC_UTF_8);
+        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(entry.mode) << 16);
+    }
+    zip_close(archive);
+    zip_source_open(buffer);
+    zip_source_seek(buffer, 0, SEEK_END);
+    QByteArray bytes(int(zip_source_tell(buffer)), '\0');
+    zip_source_seek(buffer, 0, SEEK_SET);
+    zip_source_read(buffer, bytes.data(), zip_uint64_t(bytes.size()));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    QByteArray sealed;
+    EXPECT_EQ(ConfigBackup::Seal(bytes, sealed), ConfigBackup::Ok);
+    return sealed;
+}
+} // namespace
+
+TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
+{
+    TempDataDir data;
+    QTemporaryDir files;
+    QTemporaryDir xdg;
+    {
+        QFile hostile(files.filePath(QStringLiteral("hostile.bak")));
+        ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+        hostile.write(HostileBackup());
+    }
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    QString hook = QStringLiteral("login=create,settingsflow=1,settingsdir=%1").arg(files.path());
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",settingsshots=%1").arg(shots);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VMS_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg.path());
+    env.insert(QStringLiteral("HOME"), files.path());
+    env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
+    env.insert(QStringLiteral("VMS_TEST_LOG"), log);
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
+    ASSERT_TRUE(client.waitForStarted());
+    EXPECT_TRUE(client.waitForFinished(kRunLimitMs));
+    EXPECT_EQ(client.exitCode(), 0);
+    // The restarted client is not a child of the test: follow it through the log.
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines(log).filter(QStringLiteral("exit code=")).size() >= 2, kRunLimitMs);
+
+    const QStringList lines = LogLines(log);
+    const QString all = lines.join(QLatin1Char('\n'));
+    const QString one = files.filePath(QStringLiteral("shots-one"));
+    const QString two = files.filePath(QStringLiteral("shots-two"));
+    EXPECT_EQ(lines.filter(QStringLiteral("exit code=0")).size(), 2) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow run=1")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("configuration open=1 tab=2")).isEmpty())
+        << all.toStdString();
+    // The picture folder chosen in the dialog is saved and snapshots are written there.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("picture-field=[%1]").arg(one)).isEmpty())
+        << all.toStdString();
+    const QString saved = FindLine(lines, QStringLiteral("saved picture-folder=[%1]").arg(one));
+    EXPECT_TRUE(saved.contains(QStringLiteral("pathname=%1/Live/1").arg(one))) << all.toStdString();
+    // The pop-up shows the settings saved in its panel.
+    const QString popup = FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2"));
+    EXPECT_TRUE(popup.contains(QStringLiteral("Sub stream"))) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("exported exists=1")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("saved picture-folder=[%1]").arg(two)).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=0 stream=1")).isEmpty())
+        << all.toStdString();
+    // The import names what it replaces, then restarts; the exported settings are back.
+    const int replaced = all.indexOf(QStringLiteral("These files will be replaced"));
+    ASSERT_GE(replaced, 0) << all.toStdString();
+    EXPECT_GT(all.indexOf(QStringLiteral("options.json"), replaced), replaced);
+    EXPECT_FALSE(
+        FindLine(
+            lines,
+            QStringLiteral("settingsflow run=2 picture-folder=[%1] popup-enabled=1 popup-stream=2").arg(one))
+            .isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("after-restart picture-field=[%1] pending=0").arg(one)).isEmpty())
+        << all.toStdString();
+    // The hostile back-up: refused, nothing staged, nothing outside the data folder.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("could not be imported")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("hostile staged=0 pending=0 escaped=0")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(data.path()).absoluteFilePath(QStringLiteral("../escaped.ini"))));
+}

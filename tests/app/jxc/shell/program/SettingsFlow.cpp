@@ -1,0 +1,246 @@
+#include "SettingsFlow.h"
+
+#include "eventcenter/AlarmPopup.h"
+#include "settings/PageCommonSettings.h"
+#include "settings/config/SysConfig.h"
+#include "settings/popup/PopupConfig.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+
+#include "ui_PopupConfig.h"
+#include "ui_SysConfig.h"
+
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+constexpr int kStepMs = 300;
+constexpr int kPollMs = 100;
+constexpr int kWaitPolls = 200;
+constexpr int kShotWidth = 1400;
+constexpr int kShotHeight = 860;
+
+// Clicks a row of a list where it is painted.
+void ClickRow(QListWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+class Flow : public QObject
+{
+public:
+    Flow(VMSMainWindow* window, const SettingsFlowHooks& hooks)
+        : QObject(window), m_window(window), m_hooks(hooks),
+          m_dir(hooks.option(QStringLiteral("settingsdir")))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    void Start()
+    {
+        const bool second = QFile::exists(Marker());
+        Log(QStringLiteral("run=%1 picture-folder=[%2] popup-enabled=%3 popup-stream=%4")
+                .arg(second ? 2 : 1)
+                .arg(Config()->GetFileOption().pictureFolder)
+                .arg(Config()->GetPopupOption().enabled ? 1 : 0)
+                .arg(Config()->GetPopupOption().streamType));
+        if (second)
+            SecondRun();
+        else
+            FirstRun();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString path = m_dialogPaths.isEmpty() ? QString() : m_dialogPaths.takeFirst();
+            QTimer::singleShot(kStepMs, dialog, [this, dialog, path] { AnswerDialog(dialog, path); });
+        }
+        return false;
+    }
+
+private:
+    JXCConfiguration* Config() const { return JXCConfiguration::GetJXCConfig(); }
+    QString File(const char* name) const { return m_dir + QLatin1Char('/') + QLatin1String(name); }
+    QString Marker() const { return DAVIrovude::GetDataFolder() + QStringLiteral("/settingsflow-imported"); }
+    void Log(const QString& line) const { m_hooks.log(QStringLiteral("settingsflow ") + line); }
+    void Shot(const char* name, QWidget* widget)
+    {
+        const QString folder = m_hooks.option(QStringLiteral("settingsshots"));
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(kStepMs);
+        Log(QStringLiteral("shot %1 saved=%2")
+                .arg(QLatin1String(name))
+                .arg(widget->grab().save(folder + "/" + name + ".png") ? 1 : 0));
+    }
+
+    // The operator types the path into the dialog's name field and presses Return.
+    void AnswerDialog(QFileDialog* dialog, const QString& path)
+    {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        Log(QStringLiteral("file-dialog title=[%1] typed=[%2]").arg(dialog->windowTitle(), path));
+        if (!name || path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
+    PageCommonSettings* Settings() const { return m_window->GetControlPanel()->GetSettingsContainer(); }
+    Ui::SysConfig* Form() const { return Settings()->GetSysConfig()->GetForm(); }
+
+    void OpenConfiguration()
+    {
+        m_window->GetTabWidget()->setCurrentIndex(0);
+        QTest::mouseClick(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                              QStringLiteral("pageConfigurationButton")),
+                          Qt::LeftButton);
+        Log(QStringLiteral("configuration open=%1 tab=%2")
+                .arg(m_window->GetTabWidget()->currentWidget() == Settings() ? 1 : 0)
+                .arg(Settings()->GetCurrentTab()));
+    }
+
+    // File save page: the folder button, the dialog, then Save.
+    void ChoosePictureFolder(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        ClickRow(Form()->listWidget, SysConfig::RowFileSave);
+        m_dialogPaths << folder;
+        QTest::mouseClick(Form()->imgpathPb, Qt::LeftButton);
+        Log(QStringLiteral("picture-field=[%1]").arg(Form()->imgpath->text()));
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+        Log(QStringLiteral("saved picture-folder=[%1] snapshot-locator=[%2]")
+                .arg(Config()->GetFileOption().pictureFolder, DAVIrovude::getSaveUrl(false, 1, 0, 0, 0)));
+    }
+
+    // The alarm pop-up's settings: open the pop-up, its settings button, choose, save.
+    void SetPopup(bool enabled, int stream)
+    {
+        m_window->GetTabWidget()->setCurrentIndex(0);
+        QTest::mouseClick(
+            m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("alarmPopupButton")),
+            Qt::LeftButton);
+        AlarmPopup* popup = AlarmPopup::Instance();
+        if (!popup || !popup->isVisible()) {
+            Log(QStringLiteral("popup missing"));
+            return;
+        }
+        PopupConfig* page = popup->GetConfigPage();
+        if (!page->isVisible())
+            QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("btnset")), Qt::LeftButton);
+        Ui::PopupConfig* form = page->GetForm();
+        if (form->checkBox->isChecked() != enabled)
+            QTest::mouseClick(form->checkBox, Qt::LeftButton, {}, QPoint(8, form->checkBox->height() / 2));
+        form->cbstreamtype->setFocus();
+        while (form->cbstreamtype->currentIndex() < stream)
+            QTest::keyClick(form->cbstreamtype, Qt::Key_Down);
+        while (form->cbstreamtype->currentIndex() > stream)
+            QTest::keyClick(form->cbstreamtype, Qt::Key_Up);
+        if (enabled)
+            Shot("popup-settings", popup);
+        QTest::mouseClick(form->btnsave, Qt::LeftButton);
+        Log(QStringLiteral("popup saved enabled=%1 stream=%2 shown=[%3]")
+                .arg(Config()->GetPopupOption().enabled ? 1 : 0)
+                .arg(Config()->GetPopupOption().streamType)
+                .arg(popup->findChild<QLabel*>(QStringLiteral("lblPopupSettings"))
+                         ->text()
+                         .replace('\n', QLatin1String(" | "))));
+        popup->hide();
+    }
+
+    // Waits until the export and import page is idle, then goes on.
+    void WhenIdle(std::function<void()> next, int polls = kWaitPolls)
+    {
+        if (Form()->btnExportCfg->isEnabled() || polls <= 0) {
+            QTimer::singleShot(kStepMs, this, std::move(next));
+            return;
+        }
+        QTimer::singleShot(kPollMs, this, [this, next, polls] { WhenIdle(next, polls - 1); });
+    }
+
+    void FirstRun()
+    {
+        OpenConfiguration();
+        m_window->resize(kShotWidth, kShotHeight);
+        ChoosePictureFolder(File("shots-one"));
+        Shot("settings-file-save", m_window);
+        SetPopup(true, PopupConfig::StreamSub);
+
+        // Export what is set now.
+        OpenConfiguration();
+        ClickRow(Form()->listWidget, SysConfig::RowExportImport);
+        Shot("settings-export-import", m_window);
+        m_dialogPaths << File("config.bak");
+        QTest::mouseClick(Form()->btnExportCfg, Qt::LeftButton);
+        WhenIdle([this] {
+            Log(QStringLiteral("exported exists=%1").arg(QFile::exists(File("config.bak")) ? 1 : 0));
+            // Change both, then bring the export back.
+            ChoosePictureFolder(File("shots-two"));
+            SetPopup(false, PopupConfig::StreamMain);
+            OpenConfiguration();
+            ClickRow(Form()->listWidget, SysConfig::RowExportImport);
+            QFile marker(Marker());
+            marker.open(QIODevice::WriteOnly);
+            m_dialogPaths << File("config.bak");
+            QTest::mouseClick(Form()->btnImportCfg, Qt::LeftButton);
+            Log(QStringLiteral("import started"));
+        });
+    }
+
+    void SecondRun()
+    {
+        OpenConfiguration();
+        ClickRow(Form()->listWidget, SysConfig::RowFileSave);
+        Log(QStringLiteral("after-restart picture-field=[%1] pending=%2")
+                .arg(Form()->imgpath->text())
+                .arg(QFile::exists(DAVIrovude::GetDataFolder() + QStringLiteral("/TempBak")) ? 1 : 0));
+        ClickRow(Form()->listWidget, SysConfig::RowExportImport);
+        m_dialogPaths << File("hostile.bak");
+        QTest::mouseClick(Form()->btnImportCfg, Qt::LeftButton);
+        WhenIdle([this] {
+            const QString data = DAVIrovude::GetDataFolder();
+            Log(QStringLiteral("hostile staged=%1 pending=%2 escaped=%3")
+                    .arg(QFile::exists(data + QStringLiteral("/TempBak.part")) ? 1 : 0)
+                    .arg(QFile::exists(data + QStringLiteral("/TempBak")) ? 1 : 0)
+                    .arg(QFile::exists(QDir(data).absoluteFilePath(QStringLiteral("../escaped.ini"))) ? 1
+                                                                                                      : 0));
+            QFile::remove(Marker());
+            m_hooks.close(m_window);
+        });
+    }
+
+    VMSMainWindow* m_window;
+    SettingsFlowHooks m_hooks;
+    QString m_dir;
+    QStringList m_dialogPaths;
+};
+} // namespace
+
+void RunSettingsFlow(VMSMainWindow* window, const SettingsFlowHooks& hooks)
+{
+    auto* flow = new Flow(window, hooks);
+    QTimer::singleShot(kStepMs, flow, [flow] { flow->Start(); });
+}

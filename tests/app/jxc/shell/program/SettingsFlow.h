@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class VMSMainWindow;
+
+// The operator's settings flow in the real client, driven by the test hook (option settingsflow=1 with
+// settingsdir=<folder of the test's files>). First run: change the picture folder on the file-save page,
+// save the pop-up settings, export the configuration, change both again, import the back-up (the client
+// restarts). Second run: the exported settings are back; a hostile back-up is refused; close.
+struct SettingsFlowHooks
+{
+    std::function<QString(const QString& name)> option;
+    std::function<void(const QString& line)> log;
+    std::function<void(VMSMainWindow* window)> close;
+};
+
+void RunSettingsFlow(VMSMainWindow* window, const SettingsFlowHooks& hooks);
