@@ -57,6 +57,13 @@ public:
     bool SetOffline(bool offline, int backAfterMs = 0, int index = 0);
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
+    // The simulator's own view of its recordings: query "idc=C&ids=S&month=yyyy-MM" answers "days=1,2,5";
+    // "date=yyyy-MM-dd" one line per recording ("yyyy-MM-dd hh:mm:ss yyyy-MM-dd hh:mm:ss type target");
+    // "pictures=yyyy-MM-dd" one line per stored picture ("yyyy-MM-dd hh:mm:ss type").
+    QString Recordings(const QString& query, int index = 0)
+    {
+        return Control(QStringLiteral("recordings?") + query, index);
+    }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 

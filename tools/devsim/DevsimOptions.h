@@ -27,4 +27,6 @@ struct DevsimOptions
     QString cloudVersion;    // a newer version the cloud offers, empty for none
     bool embeddedWeb = true; // the web page works without a plug-in (flags of /js/Common.js)
     bool inactive = false;   // not activated: no password until system.activate sets one
+    int recordDays = 62;     // days back (today included) that channels have recordings
+    int mediaKbps = 0;       // cap on the rate of recordings and pictures sent, 0: none
 };

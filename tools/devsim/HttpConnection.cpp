@@ -1,6 +1,7 @@
 #include "HttpConnection.h"
 
 #include "LiveStreamer.h"
+#include "RecordService.h"
 #include "SimDevice.h"
 
 #include "ZOZizIRI/CgiCommands.h"
@@ -121,6 +122,8 @@ void HttpConnection::Dispatch()
         HandleControl();
     } else if (path == kLivePath) {
         HandleLive();
+    } else if (path == kRecordPath || path == kPicturePath) {
+        m_device->Records().ServeMedia(m_socket, m_method, m_target, m_headers.value("authorization"));
     } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
         Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
@@ -149,7 +152,10 @@ void HttpConnection::HandleControl()
         m_device->SetOnline(true);
     else if (action == QLatin1String("reboot"))
         m_device->Reboot();
-    else if (action != QLatin1String("status")) {
+    else if (action == QLatin1String("recordings")) {
+        SendText(200, m_device->Records().ScheduleText(QUrlQuery(url)));
+        return;
+    } else if (action != QLatin1String("status")) {
         SendText(404, "unknown control");
         return;
     }

@@ -1,5 +1,7 @@
 #include "LiveStreamer.h"
 
+#include "TestPattern.h"
+
 #include <QDateTime>
 #include <QMetaObject>
 
@@ -21,69 +23,17 @@ struct LiveStreamer::Sink
 namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kGopFrames = 50;
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
-
-// 5x7 glyphs, one row per byte, high bit of the low five bits leftmost.
-const char kGlyphChars[] = "0123456789:-CHS ";
-const uint8_t kGlyphs[][kGlyphHeight] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
-    {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}, {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},
-    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},
-    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-};
-
-void DrawText(AVFrame* frame, int x, int y, int scale, const QByteArray& text)
-{
-    for (char c : text) {
-        const char* found = std::strchr(kGlyphChars, c);
-        const int glyph = found && c ? static_cast<int>(found - kGlyphChars) : 15;
-        for (int row = 0; row < kGlyphHeight * scale; ++row) {
-            const int py = y + row;
-            if (py < 0 || py >= frame->height)
-                continue;
-            uint8_t* line = frame->data[0] + py * frame->linesize[0];
-            for (int col = 0; col < kGlyphWidth * scale; ++col) {
-                const int px = x + col;
-                if (px < 0 || px >= frame->width)
-                    continue;
-                const bool on = kGlyphs[glyph][row / scale] & (0x10 >> (col / scale));
-                line[px] = on ? 235 : 16;
-            }
-        }
-        x += (kGlyphWidth + 1) * scale;
-    }
-}
 
 void DrawPicture(AVFrame* frame, int channel, int stream, int64_t index)
 {
-    const int width = frame->width;
-    const int height = frame->height;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* line = frame->data[0] + y * frame->linesize[0];
-        for (int x = 0; x < width; ++x)
-            line[x] = static_cast<uint8_t>(64 + ((x + y + index * 4) & 0x7F));
-    }
-    for (int y = 0; y < height / 2; ++y) {
-        std::memset(frame->data[1] + y * frame->linesize[1], 128 + 12 * (channel % 8),
-                    static_cast<size_t>(width / 2));
-        std::memset(frame->data[2] + y * frame->linesize[2], 128 - 10 * (stream % 3),
-                    static_cast<size_t>(width / 2));
-    }
-    // A box that moves across the picture.
-    const int box = height / 6;
-    const int bx = static_cast<int>((index * 8) % qMax(1, width - box));
-    for (int y = height / 2; y < height / 2 + box && y < height; ++y)
-        std::memset(frame->data[0] + y * frame->linesize[0] + bx, 235, static_cast<size_t>(box));
-    const int scale = qMax(2, height / 90);
-    DrawText(frame, scale * 4, scale * 4, scale,
-             QStringLiteral("CH%1 S%2").arg(channel, 2, 10, QLatin1Char('0')).arg(stream).toLatin1());
-    DrawText(frame, scale * 4, scale * 14, scale,
-             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
+    // the box crosses the picture again and again
+    const int box = PatternBoxSize(frame->height);
+    DrawPatternScene(frame, channel, stream, index,
+                     static_cast<int>((index * 8) % qMax(1, frame->width - box)));
+    DrawPatternLine(frame, 0,
+                    QStringLiteral("CH%1 S%2").arg(channel, 2, 10, QLatin1Char('0')).arg(stream).toLatin1());
+    DrawPatternLine(frame, 1,
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
 }
 
 int WritePacket(void* opaque, uint8_t* data, int size)

@@ -1,6 +1,7 @@
 #include "SimDevice.h"
 
 #include "FirmwareImage.h"
+#include "RecordService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXChannelsName.h"
@@ -62,7 +63,11 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetDefaultEth(0);
     m_net.SetPrimaryDNS("127.0.0.53", -1);
     m_net.SetSecondaryDNS("0.0.0.0", -1);
+    m_records =
+        std::make_unique<RecordService>(this, index, options.channels, options.recordDays, options.mediaKbps);
 }
+
+SimDevice::~SimDevice() = default;
 
 void SimDevice::SetPorts(int http, int tls)
 {
@@ -236,6 +241,8 @@ void SimDevice::UpdateInstall()
 
 CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
 {
+    if (RecordService::IsRecordCommand(request.command))
+        return m_records->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

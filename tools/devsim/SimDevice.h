@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class RecordService;
 
 // An HTTP answer of the device.
 struct HttpAnswer
@@ -31,6 +34,7 @@ class SimDevice : public QObject
     Q_OBJECT
 public:
     SimDevice(const DevsimOptions& options, int index, QObject* parent = nullptr);
+    ~SimDevice() override;
 
     HttpAnswer HandleCgi(const QByteArray& body, const QString& peer);
     // The device's web page files: "/", "/js/Common.js" (with the isFreePlugin and isEmbed flags) and
@@ -62,6 +66,9 @@ public:
     int GetTlsPort() const { return m_tlsPort; }
     void SetPorts(int http, int tls);
     CJXNetCfg& GetNetCfg() { return m_net; }
+    QDateTime GetDeviceTime() const { return DeviceTime(); }
+    // Recordings and stored pictures of the device's channels.
+    RecordService& Records() { return *m_records; }
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -120,4 +127,6 @@ private:
 
     // Cloud upgrade progress in percent, -1 when none runs.
     int m_cloudPercent = -1;
+
+    std::unique_ptr<RecordService> m_records;
 };

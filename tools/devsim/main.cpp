@@ -83,6 +83,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("text")},
         {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
         {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
+        {QStringLiteral("record-days"),
+         QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
+        {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
+         QStringLiteral("kbps")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -123,7 +127,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
            number("count", options.count) && number("lock-after", options.lockAfter) &&
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
-           number("reboot-ms", options.rebootMs);
+           number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
+           number("media-kbps", options.mediaKbps);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

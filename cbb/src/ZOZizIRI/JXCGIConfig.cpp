@@ -1,5 +1,7 @@
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include "JXCGIContext.h"
+
 #include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -7,18 +9,12 @@
 #include <algorithm>
 #include <cstring>
 
-struct JXCGIContext
+int JXCGIContext::Call(const char* command, const CgiNode* content, CgiAnswer& answer)
 {
-    CgiClient client;
-    QByteArray lastError;
-
-    int Call(const char* command, const CgiNode* content, CgiAnswer& answer)
-    {
-        const int result = client.Call(QString::fromLatin1(command), content, answer, kJXCGITimeoutMs);
-        lastError = client.GetLastError().toUtf8();
-        return result;
-    }
-};
+    const int result = client.Call(QString::fromLatin1(command), content, answer, kJXCGITimeoutMs);
+    lastError = client.GetLastError().toUtf8();
+    return result;
+}
 
 namespace {
 // Copies text into a fixed field, cut to size - 1 bytes and zero-filled.

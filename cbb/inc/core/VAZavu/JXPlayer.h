@@ -32,16 +32,20 @@ enum JXPlayerMessage : uint32_t {
     JXPLAYER_MSG_LOGIN_FAILED = 4101, // value: error code
     JXPLAYER_MSG_OFFLINE = 4102,      // value: error code; retried
     JXPLAYER_MSG_PACKET = 2106,       // data: CPacket of one media frame
-    JXPLAYER_MSG_END = 2118,          // a local file played to its end
+    JXPLAYER_MSG_FILE = 2116, // record playback moved to another file: the CJXMsg's URL is its address
+    JXPLAYER_MSG_END = 2118,  // a local file or the list of record files played to its end
 };
 
 // Bits of the state word.
 enum JXPlayerStateBits : uint32_t {
     JXPLAYER_STATE_STARTED = 0x01, // the decode thread runs
+    JXPLAYER_STATE_PAUSED = 0x04,  // record playback paused (stepping included); 0x20 is set with it
     JXPLAYER_STATE_PLAYING = 0x10, // frames are arriving
+    JXPLAYER_STATE_PAUSED_ALT = 0x20,
     JXPLAYER_STATE_CONNECTING = 0x100,
     JXPLAYER_STATE_FAILED = 0x200, // stopped on an error that retrying cannot mend
     JXPLAYER_STATE_ENDED = 0x400,
+    JXPLAYER_STATE_BACKWARD = 0x800, // record playback runs backwards
 };
 
 // Display scale modes.

@@ -5,8 +5,11 @@
 
 // Media addresses and local file locators understood by the media library.
 
-// A live or record address of a device ("tovi://user:pwd@host:port/mode=real&idc=1&ids=1/tls=1") or a
-// camera ("rtsp://..."). User and password are percent-decoded.
+// A live or record address of a device ("tovi://user:pwd@host:port/mode=real&idc=1&ids=1/tls=1"), a
+// record file on a device or record server
+// ("tovi://host:port/mode=file&type=rec&filename=NAME/authen=USER&PWD") or a camera ("rtsp://..."). User and
+// password are percent-decoded; they come from the user information or, when it has none, from the "/authen="
+// segment.
 struct MediaAddress
 {
     QString scheme; // lower case: "tovi", "rtsp"
@@ -18,6 +21,8 @@ struct MediaAddress
     int channel = 1; // idc, from 1
     int stream = 1;  // ids: 1 main, 2 sub, 3 third
     bool tls = false;
+    QString fileType;    // record files ("mode=file"): "rec" or "pic"
+    QString fileName;    // record files: the device's file name
     QByteArray original; // the address as given (may hold credentials: never log it)
 };
 

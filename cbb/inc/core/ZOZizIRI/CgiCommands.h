@@ -12,6 +12,12 @@ constexpr char kCgiRecordStatus[] = "record.status.get";
 constexpr char kCgiAlarmDisarmSet[] = "alarm.disarm.set";
 constexpr char kCgiAlarmDisarmNumber[] = "alarm.disarm.number";
 
+// Recordings: days of a month, record and picture search, smart search of a drawn area, abilities.
+constexpr char kCgiRecordDays[] = "record.days";
+constexpr char kCgiRecordSearch[] = "record.search";
+constexpr char kCgiSmartSearch[] = "smart.search";
+constexpr char kCgiAbility[] = "ability.get";
+
 // Device control codes.
 constexpr char kCgiNetGet[] = "net.get";                              // 7
 constexpr char kCgiNetSet[] = "net.set";                              // 8
@@ -31,4 +37,6 @@ constexpr char kCgiLocalUpgradeProgress[] = "upgrade.local.progress"; // 0x18000
 constexpr char kCgiPath[] = "/wmkcgi/";
 constexpr char kUpgradePath[] = "/wmkupgrade";
 constexpr char kLivePath[] = "/wmkmedia/live";
+constexpr char kRecordPath[] = "/wmkmedia/record";   // a record file or a time range, as MPEG-TS
+constexpr char kPicturePath[] = "/wmkmedia/picture"; // a stored picture, as JPEG
 constexpr char kControlPath[] = "/wmkctl/";

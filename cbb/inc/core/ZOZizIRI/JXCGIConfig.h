@@ -13,6 +13,11 @@ using JXCGIHANDLE = JXCGIContext*;
 constexpr int kJXCGITimeoutMs = 5000;
 constexpr int kJXCGIQRCodeSize = 1024;
 constexpr int kJXCGIExistKeySize = 256;
+constexpr int kJXCGIMonthDays = 31;
+constexpr int kJXCGIAbilitySize = 128;
+constexpr int kJXCGIAbilitySmartSearch = 20; // byte of the ability record: smart events searchable
+constexpr int kJXCGISmartAreaBytes = 1024;
+constexpr int kJXCGISmartDaySeconds = 86400;
 
 // Status of an IoT device (328 bytes, the layout its callers read).
 struct JXCGIIOTDeviceStatus
@@ -79,3 +84,32 @@ int JXCGIGetRecordStatus(JXCGIHANDLE handle, JXCGIRecordStatusList* list);
 int JXCGIGetRecordStatus(JXCGIHANDLE handle, std::vector<JXCGIRecordStatusEntry>& entries);
 void JXCGIFreeRecordStatus(JXCGIRecordStatusList* list);
 int JXCGIGetSystemGeneral(JXCGIHANDLE handle, JXCGISystemGeneral* general);
+
+// Days of a month with recordings of one channel: stream "main", "sub" or "all", channel its number from 1 as
+// decimal text. days[d] becomes 1 for each day d (1-31) with recordings, 0 otherwise (days[0] stays 0); the
+// array holds kJXCGIMonthDays + 1 bytes.
+int JXCGIGetAVDaysInMonth(JXCGIHANDLE handle, int year, int month, const char* stream, const char* channel,
+                          uint8_t* days);
+
+// The device's ability record (kJXCGIAbilitySize bytes, zeroed first); byte kJXCGIAbilitySmartSearch is
+// non-zero when the device searches smart events by event code.
+int JXCGIConfigGetABility(JXCGIHANDLE handle, uint8_t* ability);
+
+// One smart search of a drawn area over a period (80 bytes). Times are year, month, day, hour, minute, second
+// and two zeros; area, when not null, is the kJXCGISmartAreaBytes-byte grid of the drawn area: 128 x 64
+// cells over the picture, one bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8.
+struct JXCGISmartSearchRequest
+{
+    int32_t kind; // 1 any motion, 10 humans, 11 vehicles, 12 bikes
+    int32_t begin[8];
+    int32_t end[8];
+    int32_t reserved;
+    const uint8_t* area;
+};
+static_assert(sizeof(JXCGISmartSearchRequest) == 80, "smart search request layout");
+
+// Marks in map (kJXCGISmartDaySeconds bytes, one a second from the request's begin) every second in which the
+// device found activity of the kind inside the area: the byte becomes 1, others are left as they are.
+// channel counts from 0.
+int JXCGIConfigSmartSearch(JXCGIHANDLE handle, int channel, const JXCGISmartSearchRequest* request,
+                           uint8_t* map);

@@ -1,5 +1,7 @@
 #include "JXDeviceContext.h"
 
+#include "DeviceCgiAddress.h"
+
 #include "LocalUpgradeJob.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString kTovi = QStringLiteral("tovi");
 
 template <class Record> Record* As(CJXConfigBase* record)
 {
@@ -58,21 +59,11 @@ int JXDeviceContext::Open(const QByteArray& url, const char* key)
 {
     MediaAddress address;
     const int parsed = ParseMediaAddress(url, &address);
-    if (parsed != JXPLAYER_OK || address.scheme != kTovi || address.host.isEmpty()) {
+    if (parsed != JXPLAYER_OK || SetupDeviceCgi(address, client) != VAZAVU_OK) {
         lastError = "not a device address";
         return VAZAVU_ERR_ARGUMENT;
     }
-    QUrl cgi;
-    cgi.setScheme(address.tls ? QStringLiteral("https") : QStringLiteral("http"));
-    cgi.setHost(address.host);
-    cgi.setPort(address.port);
-    cgi.setPath(QString::fromLatin1(kCgiPath));
-    if (client.Setup(cgi.toString()) != ZOZ_OK) {
-        lastError = "not a device address";
-        return VAZAVU_ERR_ARGUMENT;
-    }
-    client.SetCredentials(address.user, address.password);
-    uploadUrl = cgi;
+    uploadUrl = DeviceWebBase(address);
     uploadUrl.setPath(QString::fromLatin1(kUpgradePath));
     uploadUrl.setUserName(address.user);
     uploadUrl.setPassword(address.password);

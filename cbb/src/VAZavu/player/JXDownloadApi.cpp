@@ -1,16 +1,17 @@
 // The local recording calls: handles checked against the live set, as for players.
 #include "VAZavu/JXDownload.h"
 
-#include "CJXLiveRecorder.h"
+#include "JXDownloadHandle.h"
+
+#include "record/CJXFileDownload.h"
 
 #include <mutex>
 #include <memory>
 #include <unordered_set>
 
-struct JXDownloadHandle
-{
-    CJXLiveRecorder recorder;
-};
+JXDownloadHandle::JXDownloadHandle() = default;
+
+JXDownloadHandle::~JXDownloadHandle() = default;
 
 namespace {
 
@@ -24,6 +25,17 @@ bool Known(JXDOWNLOAD download)
 }
 
 } // namespace
+
+void JXDownloadRegister(JXDOWNLOAD download)
+{
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    g_handles.insert(download);
+}
+
+bool JXDownloadIsKnown(JXDOWNLOAD download)
+{
+    return Known(download);
+}
 
 int JXDownloadOpenLive(JXDOWNLOAD* download, const char* locator, const char* url)
 {
@@ -47,12 +59,16 @@ int JXDownloadSetKey(JXDOWNLOAD download, const char* /*key1*/, const char* /*ke
 
 int JXDownloadStart(JXDOWNLOAD download)
 {
-    return Known(download) ? download->recorder.Start() : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(download))
+        return JXPLAYER_ERR_ARGUMENT;
+    return download->file ? download->file->Start() : download->recorder.Start();
 }
 
 int JXDownloadStop(JXDOWNLOAD download)
 {
-    return Known(download) ? download->recorder.Stop() : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(download))
+        return JXPLAYER_ERR_ARGUMENT;
+    return download->file ? download->file->Stop() : download->recorder.Stop();
 }
 
 int JXDownloadClose(JXDOWNLOAD download)
@@ -82,6 +98,14 @@ int JXDownloadGetProgress(JXDOWNLOAD download, int* status, int64_t* value)
 {
     if (!Known(download) || !status || !value)
         return JXPLAYER_ERR_ARGUMENT;
+    if (download->file) {
+        int error = 0;
+        int percent = 0;
+        download->file->Progress(status, &error, value, &percent);
+        if (error != 0)
+            *value = error;
+        return JXPLAYER_OK;
+    }
     download->recorder.Progress(status, value);
     return JXPLAYER_OK;
 }
@@ -90,6 +114,6 @@ int JXDownloadGetFilePath(JXDOWNLOAD download, QString* path)
 {
     if (!Known(download) || !path)
         return JXPLAYER_ERR_ARGUMENT;
-    *path = download->recorder.FirstFilePath();
+    *path = download->file ? download->file->FilePaths().value(0) : download->recorder.FirstFilePath();
     return JXPLAYER_OK;
 }

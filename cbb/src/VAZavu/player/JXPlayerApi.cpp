@@ -1,7 +1,9 @@
 // The player calls: handles checked against the live set, so a stale handle answers an error.
 #include "VAZavu/JXPlayer.h"
 
-#include "CJXPlayer.h"
+#include "JXPlayerHandle.h"
+
+#include "record/CJXRecordPlayer.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -9,11 +11,12 @@
 #include <mutex>
 #include <unordered_set>
 
-struct JXPlayerHandle
+JXPlayerHandle::JXPlayerHandle(QObject* playerWindow) : player(playerWindow), window(playerWindow) {}
+
+JXPlayerHandle::~JXPlayerHandle()
 {
-    explicit JXPlayerHandle(QObject* window) : player(window) {}
-    CJXPlayer player;
-};
+    delete record.load();
+}
 
 namespace {
 
@@ -28,14 +31,23 @@ bool Known(JXPLAYER player)
 
 } // namespace
 
-int JXPlayerCreate(JXPLAYER* player, QObject* window, JXPLAYERTASK /*task*/)
+bool JXPlayerIsKnown(JXPLAYER player)
+{
+    return Known(player);
+}
+
+int JXPlayerCreate(JXPLAYER* player, QObject* window, JXPLAYERTASK task)
 {
     if (!player)
         return JXPLAYER_ERR_ARGUMENT;
     qRegisterMetaType<QImage>("QImage");
     auto* handle = new JXPlayerHandle(window);
-    std::lock_guard<std::mutex> lock(g_handlesMutex);
-    g_handles.insert(handle);
+    {
+        std::lock_guard<std::mutex> lock(g_handlesMutex);
+        g_handles.insert(handle);
+    }
+    handle->task = task;
+    JXPlayerTaskJoin(task, handle);
     *player = handle;
     return JXPLAYER_OK;
 }
@@ -61,12 +73,16 @@ int JXPlayerEnableHWDecoder(JXPLAYER player, int /*enable*/)
 
 int JXPlayerStart(JXPLAYER player)
 {
-    return Known(player) ? player->player.Start() : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->Start() : player->player.Start();
 }
 
 int JXPlayerStop(JXPLAYER player)
 {
-    return Known(player) ? player->player.Stop() : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->Stop() : player->player.Stop();
 }
 
 int JXPlayerDelete(JXPLAYER player)
@@ -76,6 +92,7 @@ int JXPlayerDelete(JXPLAYER player)
         if (!player || g_handles.erase(player) == 0)
             return JXPLAYER_ERR_ARGUMENT;
     }
+    JXPlayerTaskLeave(player->task, player);
     delete player;
     return JXPLAYER_OK;
 }
@@ -84,7 +101,7 @@ int JXPlayerGetState(JXPLAYER player, uint32_t* state)
 {
     if (!Known(player) || !state)
         return JXPLAYER_ERR_ARGUMENT;
-    *state = player->player.State();
+    *state = RecordOf(player) ? RecordOf(player)->State() : player->player.State();
     return JXPLAYER_OK;
 }
 
@@ -92,13 +109,16 @@ int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond)
 {
     if (!Known(player) || !bitsPerSecond)
         return JXPLAYER_ERR_ARGUMENT;
-    *bitsPerSecond = player->player.Bitrate();
+    *bitsPerSecond = RecordOf(player) ? RecordOf(player)->Bitrate() : player->player.Bitrate();
     return JXPLAYER_OK;
 }
 
 int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio)
 {
-    return Known(player) ? player->player.SetDisplayScale(mode, ratio) : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->SetDisplayScale(mode, ratio)
+                            : player->player.SetDisplayScale(mode, ratio);
 }
 
 int JXPlayerSwitchStream(JXPLAYER player, int stream)
@@ -116,17 +136,22 @@ int JXPlayerSnapshot(JXPLAYER player, int /*reserved*/, const char* locator, QSt
 {
     if (!Known(player) || !locator)
         return JXPLAYER_ERR_ARGUMENT;
-    return player->player.Snapshot(QByteArray(locator), savedPath);
+    return RecordOf(player) ? RecordOf(player)->Snapshot(QByteArray(locator), savedPath)
+                            : player->player.Snapshot(QByteArray(locator), savedPath);
 }
 
 int JXPlayerShow(JXPLAYER player, int show)
 {
-    return Known(player) ? player->player.Show(show != 0) : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->Show(show != 0) : player->player.Show(show != 0);
 }
 
 int JXPlayerRefresh(JXPLAYER player, QObject* /*window*/, int /*reserved*/)
 {
-    return Known(player) ? player->player.Refresh() : JXPLAYER_ERR_ARGUMENT;
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->Refresh() : player->player.Refresh();
 }
 
 int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
@@ -143,7 +168,7 @@ int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height)
 {
     if (!Known(player) || !width || !height)
         return JXPLAYER_ERR_ARGUMENT;
-    const QSize size = player->player.VideoSize();
+    const QSize size = RecordOf(player) ? RecordOf(player)->VideoSize() : player->player.VideoSize();
     *width = size.width();
     *height = size.height();
     return JXPLAYER_OK;

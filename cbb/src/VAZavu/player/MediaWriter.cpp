@@ -38,7 +38,8 @@ int64_t MediaWriter::PacketTimeUs(AVFormatContext* input, const AVPacket* packet
     return av_rescale_q(ts, input->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q);
 }
 
-int MediaWriter::Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex)
+int MediaWriter::Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex,
+                      bool fragmented)
 {
     Close();
     const QByteArray file = path.toUtf8();
@@ -61,6 +62,10 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
         }
         out->codecpar->codec_tag = 0;
         out->time_base = input->streams[i]->time_base;
+        // AVI counts frames: a clock of 90 kHz would make it write thousands of empty frames per picture
+        const AVRational rate = av_guess_frame_rate(input, input->streams[i], nullptr);
+        if (video && format == QLatin1String("avi") && rate.num > 0 && rate.den > 0 && av_q2d(rate) < 1000)
+            out->time_base = av_inv_q(rate);
         m_streamMap[i] = out->index;
         audioTaken = audioTaken || audio;
     }
@@ -71,7 +76,7 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
         return JXPLAYER_ERR_WRITE;
     }
     AVDictionary* options = nullptr;
-    if (format == QLatin1String("mp4"))
+    if (format == QLatin1String("mp4") && fragmented)
         av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     const int rc = avformat_write_header(m_output, &options);
     av_dict_free(&options);

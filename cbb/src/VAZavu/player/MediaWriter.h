@@ -20,8 +20,11 @@ public:
     MediaWriter(const MediaWriter&) = delete;
     MediaWriter& operator=(const MediaWriter&) = delete;
 
-    // 0 or a player code. Copies the video stream and the first audio stream the container takes.
-    int Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex);
+    // 0 or a player code. Copies the video stream and the first audio stream the container takes. A
+    // fragmented MP4 stays readable when the writer never closes it; a whole file (fragmented false) has its
+    // index at the end, for files that are written completely before anyone reads them.
+    int Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex,
+             bool fragmented = true);
     int Write(AVFormatContext* input, AVPacket* packet);
     void Close();
     bool IsOpen() const { return m_output != nullptr; }

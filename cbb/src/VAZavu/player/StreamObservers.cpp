@@ -39,7 +39,7 @@ bool StreamObservers::Empty() const
     return m_entries.empty();
 }
 
-void StreamObservers::Notify(uint32_t message, long value, IJXRef* object)
+void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_entries.empty())
@@ -48,6 +48,8 @@ void StreamObservers::Notify(uint32_t message, long value, IJXRef* object)
     msg->SetErrorCode(value);
     if (object)
         msg->SetObject(object);
+    if (url)
+        msg->SetUrl(*url);
     // a handler may detach itself: call from a copy that holds its own references
     const auto entries = m_entries;
     for (const auto& entry : entries)

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class CJXUrl;
+
 // Observers of a player or a recording. A call in progress finishes before Detach returns, so an owner
 // that detached is never called again.
 class StreamObservers
@@ -19,8 +21,9 @@ public:
     int Attach(IJXCallback* observer, JXStreamFunc function);
     int Detach(IJXCallback* observer, JXStreamFunc function);
     bool Empty() const;
-    // Calls each observer with (message, 0, a CJXMsg holding the value as its error code and the object).
-    void Notify(uint32_t message, long value, IJXRef* object);
+    // Calls each observer with (message, 0, a CJXMsg holding the value as its error code, the object and,
+    // when given, an address).
+    void Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url = nullptr);
 
 private:
     mutable std::recursive_mutex m_mutex;

@@ -83,8 +83,18 @@ bool ParseDevicePath(const QString& path, MediaAddress* out)
 {
     const QStringList segments = path.split('/', Qt::SkipEmptyParts);
     for (const QString& segment : segments) {
-        if (segment.startsWith(QLatin1String("authen=")))
-            continue; // credentials of a cloud device, not an item list
+        if (segment.startsWith(QLatin1String("authen="))) {
+            // credentials of a record file or a cloud device, not an item list
+            if (out->user.isEmpty()) {
+                const QString value = segment.mid(7);
+                const int amp = value.indexOf('&');
+                out->user = QString::fromUtf8(QByteArray::fromPercentEncoding(value.left(amp).toUtf8()));
+                if (amp >= 0)
+                    out->password =
+                        QString::fromUtf8(QByteArray::fromPercentEncoding(value.mid(amp + 1).toUtf8()));
+            }
+            continue;
+        }
         const QStringList items = segment.split('&', Qt::SkipEmptyParts);
         for (const QString& item : items) {
             const int eq = item.indexOf('=');
@@ -102,6 +112,10 @@ bool ParseDevicePath(const QString& path, MediaAddress* out)
                     return false;
             } else if (key == QLatin1String("tls")) {
                 out->tls = value == QLatin1String("1");
+            } else if (key == QLatin1String("type")) {
+                out->fileType = value;
+            } else if (key == QLatin1String("filename")) {
+                out->fileName = value;
             }
         }
     }

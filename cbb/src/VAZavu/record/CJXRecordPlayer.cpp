@@ -1,0 +1,688 @@
+#include "CJXRecordPlayer.h"
+
+#include "RecordInput.h"
+
+#include "player/DisplayGeometry.h"
+#include "player/FrameRelay.h"
+#include "player/FrameScaler.h"
+#include "player/SnapshotWriter.h"
+#include "player/StreamObservers.h"
+
+#include "JXBase/CJXUrl.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "VAZavu/JXPlayer.h"
+#include "VAZavu/VAZavuError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/time.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+namespace {
+constexpr int kOpenTimeoutMs = 8000;
+constexpr int kRetryIntervalMs = 2000;
+// A picture this late against the clock starts the count again instead of hurrying to catch up.
+constexpr int64_t kMaxLateUs = 1000000;
+constexpr int kMaxReverseFrames = 64;
+// A local file opens at the key frame before the wanted moment: pictures earlier than this are passed over.
+constexpr int kFrameToleranceMs = 20;
+
+struct PacketDeleter
+{
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameDeleter
+{
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+bool IsNetworkFailure(int code)
+{
+    return code == VAZAVU_ERR_TIMEOUT || code == VAZAVU_ERR_CONNECT;
+}
+} // namespace
+
+// One video decoder for the stream of an opened recording.
+class CJXRecordPlayer::Decoder
+{
+public:
+    ~Decoder() { avcodec_free_context(&m_codec); }
+
+    int Open(const AVStream* stream)
+    {
+        avcodec_free_context(&m_codec);
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!codec)
+            return JXPLAYER_ERR_CODEC;
+        m_codec = avcodec_alloc_context3(codec);
+        if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0)
+            return JXPLAYER_ERR_CODEC;
+        m_codec->thread_count = 1;
+        return avcodec_open2(m_codec, codec, nullptr) < 0 ? JXPLAYER_ERR_CODEC : 0;
+    }
+
+    // Decodes the packet (null: the end) and hands every picture to onFrame; false when onFrame said stop.
+    bool Decode(const AVPacket* packet, const std::function<bool(AVFrame*)>& onFrame)
+    {
+        if (!m_codec)
+            return true;
+        avcodec_send_packet(m_codec, packet); // a damaged packet is skipped
+        while (avcodec_receive_frame(m_codec, m_frame.get()) == 0) {
+            const bool more = onFrame(m_frame.get());
+            av_frame_unref(m_frame.get());
+            if (!more)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    AVCodecContext* m_codec = nullptr;
+    std::unique_ptr<AVFrame, FrameDeleter> m_frame{av_frame_alloc()};
+};
+
+CJXRecordPlayer::CJXRecordPlayer(QObject* window, StreamObservers& observers)
+    : m_observers(observers), m_scaler(std::make_unique<FrameScaler>())
+{
+    if (window)
+        m_relay = new FrameRelay(window);
+}
+
+CJXRecordPlayer::~CJXRecordPlayer()
+{
+    Stop();
+    if (m_relay)
+        m_relay->deleteLater();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    av_frame_free(&m_lastFrame);
+}
+
+int CJXRecordPlayer::OpenFiles(const CJXFileDescList& files)
+{
+    std::vector<Item> items;
+    for (const CJXFileDesc* desc : files) {
+        Item item;
+        item.uri = desc->GetUri().ToByteArray();
+        item.beginMs = desc->GetTimeS().GetTicks();
+        item.endMs = desc->GetTimeE().GetTicks();
+        if (item.uri.left(8).toLower() == "filer://") {
+            LocalLocator locator;
+            if (ParseLocalLocator(item.uri, &locator) != 0 || locator.type != QLatin1String("rec"))
+                return JXPLAYER_ERR_ARGUMENT;
+            item.localPath = LocalLocatorFilePath(locator);
+            if (item.localPath.isEmpty())
+                return JXPLAYER_ERR_ARGUMENT;
+        } else if (ParseMediaAddress(item.uri, &item.device) != 0 ||
+                   item.device.scheme != QLatin1String("tovi") || item.device.mode != QLatin1String("file") ||
+                   item.device.fileName.isEmpty()) {
+            return JXPLAYER_ERR_ARGUMENT;
+        }
+        if (item.endMs <= item.beginMs)
+            return JXPLAYER_ERR_ARGUMENT;
+        items.push_back(item);
+    }
+    if (items.empty())
+        return JXPLAYER_ERR_ARGUMENT;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.beginMs < b.beginMs; });
+    Stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_items = std::move(items);
+    m_targetMs = m_items.front().beginMs;
+    m_haveTarget = true;
+    m_shown = false;
+    m_announced = -1;
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Start()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_items.empty())
+            return JXPLAYER_ERR_NOT_OPEN;
+    }
+    if (m_thread.joinable())
+        return JXPLAYER_OK;
+    m_abort.store(false);
+    SetStateBits(JXPLAYER_STATE_STARTED, 0);
+    m_thread = std::thread([this] { Run(); });
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_abort.store(true);
+        if (m_shown) {
+            m_targetMs = m_positionMs;
+            m_haveTarget = true;
+        }
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_state.store(0);
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::SeekTime(qint64 ms)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_items.empty())
+            return JXPLAYER_ERR_NOT_OPEN;
+        m_targetMs = ms;
+        m_haveTarget = true;
+        m_clockValid = false;
+        // a paused player shows the picture of the new place
+        if (m_paused)
+            m_steps = 1;
+        ++m_generation;
+    }
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::SeekFile(const QByteArray& uri)
+{
+    qint64 begin = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                     [&uri](const Item& item) { return item.uri == uri; });
+        if (it == m_items.end())
+            return JXPLAYER_ERR_ARGUMENT;
+        begin = it->beginMs;
+    }
+    return SeekTime(begin);
+}
+
+double CJXRecordPlayer::Factor() const
+{
+    return m_speed > 0 ? m_speed : 1.0 / -m_speed;
+}
+
+int CJXRecordPlayer::SetSpeed(int code)
+{
+    if (code == 0 || code < -16 || code > 16)
+        return JXPLAYER_ERR_ARGUMENT;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool wasKeyOnly = Factor() >= kKeyOnlyFactor;
+        m_speed = code;
+        m_clockValid = false;
+        // fast forward reads key frames only: the stream changes, from the picture shown on
+        if (m_direction > 0 && wasKeyOnly != (Factor() >= kKeyOnlyFactor) && m_shown) {
+            m_targetMs = m_positionMs + 1;
+            m_haveTarget = true;
+            ++m_generation;
+        }
+    }
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::GetSpeed() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_speed;
+}
+
+int CJXRecordPlayer::SetPlayBackMode(int mode)
+{
+    if (mode != 1 && mode != -1)
+        return JXPLAYER_ERR_ARGUMENT;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (mode == m_direction)
+            return JXPLAYER_OK;
+        m_direction = mode;
+        if (m_shown) {
+            m_targetMs = mode > 0 ? m_positionMs + 1 : m_positionMs;
+            m_haveTarget = true;
+        }
+        m_clockValid = false;
+        ++m_generation;
+    }
+    const uint32_t backward = JXPLAYER_STATE_BACKWARD;
+    SetStateBits(mode < 0 ? backward : 0u, mode < 0 ? 0u : backward);
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Pause()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = true;
+    }
+    SetStateBits(JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED_ALT, JXPLAYER_STATE_PLAYING);
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = false;
+        m_steps = 0;
+        m_clockValid = false;
+    }
+    SetStateBits(0, JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED_ALT);
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Step()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_items.empty())
+            return JXPLAYER_ERR_NOT_OPEN;
+        m_paused = true;
+        ++m_steps;
+    }
+    SetStateBits(JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED_ALT, JXPLAYER_STATE_PLAYING);
+    m_wake.notify_all();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::GetPlaybackTime(qint64* ms) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_shown)
+        return JXPLAYER_ERR_NO_FRAME;
+    *ms = m_positionMs;
+    return JXPLAYER_OK;
+}
+
+uint32_t CJXRecordPlayer::State() const
+{
+    return m_state.load();
+}
+
+void CJXRecordPlayer::SetStateBits(uint32_t set, uint32_t clear)
+{
+    uint32_t old = m_state.load();
+    while (!m_state.compare_exchange_weak(old, (old & ~clear) | set)) {
+    }
+}
+
+bool CJXRecordPlayer::Current(uint64_t generation) const
+{
+    return !m_abort.load() && m_generation.load() == generation;
+}
+
+CJXRecordPlayer::Plan CJXRecordPlayer::TakePlan()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Plan plan;
+    plan.generation = m_generation.load();
+    plan.fromMs = m_haveTarget ? m_targetMs : m_items.front().beginMs;
+    plan.direction = m_direction;
+    plan.keyOnly = m_direction < 0 || Factor() >= kKeyOnlyFactor;
+    m_clockValid = false;
+    return plan;
+}
+
+void CJXRecordPlayer::Run()
+{
+    while (!m_abort.load()) {
+        const Plan plan = TakePlan();
+        SetStateBits(JXPLAYER_STATE_CONNECTING, JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED);
+        if (plan.direction > 0)
+            PlayForward(plan);
+        else
+            PlayBackward(plan);
+    }
+    SetStateBits(0, JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+}
+
+int CJXRecordPlayer::OpenInput(RecordInput& input, const Item& item, qint64 fromMs, qint64 toMs, bool keyOnly)
+{
+    if (!item.localPath.isEmpty())
+        return input.OpenLocal(item.localPath, item.beginMs, fromMs, keyOnly);
+    return input.OpenDevice(item.device, fromMs, toMs, keyOnly, kOpenTimeoutMs);
+}
+
+void CJXRecordPlayer::PlayForward(const Plan& plan)
+{
+    const uint64_t generation = plan.generation;
+    RecordInput input([this, generation] { return !Current(generation); });
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    qint64 position = plan.fromMs;
+    bool seeking = true; // a local file opens at the key frame before the wanted moment
+    for (;;) {
+        const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                     [position](const Item& item) { return item.endMs > position; });
+        if (it == m_items.end())
+            break;
+        const int index = static_cast<int>(it - m_items.begin());
+        const qint64 from = std::max(position, it->beginMs);
+        SetStateBits(JXPLAYER_STATE_CONNECTING, 0);
+        const int rc = OpenInput(input, *it, from, it->endMs, plan.keyOnly);
+        if (!Current(generation))
+            return;
+        if (rc == VAZAVU_ERR_NO_RECORD || rc == VAZAVU_ERR_FILE) {
+            Report(JXPLAYER_MSG_STREAM_ERROR, rc);
+            position = it->endMs; // this file is gone: go on with the next
+            continue;
+        }
+        if (rc != 0) {
+            Report(rc == VAZAVU_ERR_PASSWORD ? JXPLAYER_MSG_LOGIN_FAILED
+                   : IsNetworkFailure(rc)    ? JXPLAYER_MSG_OFFLINE
+                                             : JXPLAYER_MSG_STREAM_ERROR,
+                   rc);
+            if (rc == VAZAVU_ERR_PASSWORD) {
+                SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING);
+                WaitForChange(generation);
+                return;
+            }
+            if (!WaitRetry(generation))
+                return;
+            continue;
+        }
+        Decoder decoder;
+        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
+            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+            position = it->endMs;
+            continue;
+        }
+        Announce(index);
+        bool delivering = false;
+        auto onFrame = [&](AVFrame* frame) {
+            const qint64 time = input.TimeOfPts(frame->best_effort_timestamp);
+            if (seeking && time + kFrameToleranceMs < from)
+                return true;
+            seeking = false;
+            if (!delivering) {
+                delivering = true;
+                SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
+                Report(JXPLAYER_MSG_CONNECTED, 0);
+            }
+            position = time + 1;
+            return Present(frame, time, plan);
+        };
+        int read = 0;
+        for (;;) {
+            qint64 time = 0;
+            read = input.Read(packet.get(), &time);
+            if (read != 0)
+                break;
+            const bool more = decoder.Decode(packet.get(), onFrame);
+            av_packet_unref(packet.get());
+            if (!more)
+                return;
+        }
+        if (!Current(generation))
+            return;
+        if (read == AVERROR_EOF) {
+            if (!decoder.Decode(nullptr, onFrame))
+                return;
+            position = std::max(position, it->endMs); // on with the next file
+            seeking = false;
+            continue;
+        }
+        // the stream broke off: say so and go on from the last picture after a while
+        Report(IsNetworkFailure(read) ? JXPLAYER_MSG_OFFLINE : JXPLAYER_MSG_STREAM_ERROR, read);
+        SetStateBits(0, JXPLAYER_STATE_PLAYING);
+        if (!WaitRetry(generation))
+            return;
+    }
+    SetStateBits(JXPLAYER_STATE_ENDED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+    Report(JXPLAYER_MSG_END, 0);
+    WaitForChange(generation);
+}
+
+void CJXRecordPlayer::PlayBackward(const Plan& plan)
+{
+    const uint64_t generation = plan.generation;
+    RecordInput input([this, generation] { return !Current(generation); });
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    qint64 position = plan.fromMs;
+    for (;;) {
+        const auto it = std::find_if(m_items.rbegin(), m_items.rend(),
+                                     [position](const Item& item) { return item.beginMs < position; });
+        if (it == m_items.rend())
+            break;
+        const Item& item = *it;
+        const int index = static_cast<int>(m_items.rend() - it) - 1;
+        const qint64 to = std::min(position, item.endMs);
+        const qint64 from = std::max(item.beginMs, to - kReverseChunkMs);
+        SetStateBits(JXPLAYER_STATE_CONNECTING, 0);
+        const int rc = OpenInput(input, item, from, to, true);
+        if (!Current(generation))
+            return;
+        if (rc == VAZAVU_ERR_NO_RECORD || rc == VAZAVU_ERR_FILE) {
+            position = from;
+            continue;
+        }
+        if (rc != 0) {
+            Report(IsNetworkFailure(rc) ? JXPLAYER_MSG_OFFLINE : JXPLAYER_MSG_STREAM_ERROR, rc);
+            if (!WaitRetry(generation))
+                return;
+            continue;
+        }
+        Decoder decoder;
+        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
+            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+            position = from;
+            continue;
+        }
+        // the chunk's key frames, shown last first
+        std::vector<std::pair<qint64, AVFrame*>> frames;
+        auto collect = [&](AVFrame* frame) {
+            const qint64 time = input.TimeOfPts(frame->best_effort_timestamp);
+            if (time < to && time >= from - kReverseChunkMs &&
+                static_cast<int>(frames.size()) < kMaxReverseFrames)
+                frames.emplace_back(time, av_frame_clone(frame));
+            return Current(generation);
+        };
+        int read = 0;
+        for (;;) {
+            qint64 time = 0;
+            read = input.Read(packet.get(), &time);
+            if (read != 0 || time >= to)
+                break;
+            const bool more = decoder.Decode(packet.get(), collect);
+            av_packet_unref(packet.get());
+            if (!more)
+                break;
+        }
+        av_packet_unref(packet.get());
+        decoder.Decode(nullptr, collect);
+        input.Close();
+        Announce(index);
+        if (!frames.empty()) {
+            SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
+        }
+        bool more = Current(generation);
+        std::sort(frames.begin(), frames.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& entry : frames) {
+            if (more)
+                more = Present(entry.second, entry.first, plan);
+            av_frame_free(&entry.second);
+        }
+        if (!more)
+            return;
+        if (read != 0 && read != AVERROR_EOF && frames.empty()) {
+            Report(IsNetworkFailure(read) ? JXPLAYER_MSG_OFFLINE : JXPLAYER_MSG_STREAM_ERROR, read);
+            if (!WaitRetry(generation))
+                return;
+            continue;
+        }
+        position = frames.empty() ? from : std::min(from, frames.back().first);
+        if (position <= item.beginMs)
+            position = item.beginMs;
+    }
+    SetStateBits(JXPLAYER_STATE_ENDED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+    Report(JXPLAYER_MSG_END, 0);
+    WaitForChange(generation);
+}
+
+bool CJXRecordPlayer::Present(AVFrame* frame, qint64 timeMs, const Plan& plan)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!Current(plan.generation))
+                return false;
+            if (m_paused) {
+                if (m_steps > 0) {
+                    --m_steps;
+                    m_clockValid = false;
+                    break;
+                }
+                m_wake.wait(lock);
+                continue;
+            }
+            const int64_t now = av_gettime_relative();
+            const bool jumped = m_shown && std::llabs(timeMs - m_positionMs) > kGapJumpMs;
+            if (!m_clockValid || jumped) {
+                m_clockValid = true;
+                m_baseWallUs = now;
+                m_baseMediaMs = timeMs;
+                break;
+            }
+            const double ahead = static_cast<double>(timeMs - m_baseMediaMs) * plan.direction;
+            const int64_t due = m_baseWallUs + static_cast<int64_t>(ahead * 1000.0 / Factor());
+            if (due > now + 1000) {
+                m_wake.wait_for(lock, std::chrono::microseconds(due - now));
+                continue;
+            }
+            if (now - due > kMaxLateUs) {
+                m_baseWallUs = now;
+                m_baseMediaMs = timeMs;
+            }
+            break;
+        }
+        m_positionMs = timeMs;
+        m_shown = true;
+    }
+    Display(frame);
+    return true;
+}
+
+void CJXRecordPlayer::Display(AVFrame* frame)
+{
+    int mode = 0;
+    float ratio = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_lastFrame)
+            m_lastFrame = av_frame_alloc();
+        av_frame_unref(m_lastFrame);
+        av_frame_ref(m_lastFrame, frame);
+        mode = m_scaleMode;
+        ratio = m_scaleRatio;
+    }
+    if (!m_relay || !m_relay->Visible())
+        return;
+    const QSize target =
+        DisplayPictureSize(QSize(frame->width, frame->height), av_q2d(frame->sample_aspect_ratio),
+                           m_relay->WindowSize(), mode, ratio);
+    const QImage image = m_scaler->Scale(frame, target, false);
+    if (!image.isNull())
+        m_relay->PostFrame(image);
+}
+
+void CJXRecordPlayer::Announce(int index)
+{
+    QByteArray uri;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (index == m_announced || index < 0 || index >= static_cast<int>(m_items.size()))
+            return;
+        m_announced = index;
+        uri = m_items[static_cast<size_t>(index)].uri;
+    }
+    const CJXUrl url(QString::fromUtf8(uri));
+    m_observers.Notify(JXPLAYER_MSG_FILE, 1, nullptr, &url);
+}
+
+void CJXRecordPlayer::Report(uint32_t message, int value)
+{
+    m_observers.Notify(message, value, nullptr);
+    if (m_relay)
+        m_relay->PostStatus(static_cast<int>(message), value);
+}
+
+bool CJXRecordPlayer::WaitForChange(uint64_t generation)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [this, generation] { return !Current(generation); });
+    return !m_abort.load();
+}
+
+bool CJXRecordPlayer::WaitRetry(uint64_t generation)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs),
+                    [this, generation] { return !Current(generation); });
+    return Current(generation);
+}
+
+int CJXRecordPlayer::SetDisplayScale(int mode, float ratio)
+{
+    if (mode < JXPLAYER_SCALE_FIT || mode > JXPLAYER_SCALE_STRETCH)
+        return JXPLAYER_ERR_ARGUMENT;
+    if (mode == JXPLAYER_SCALE_RATIO && !(ratio > 0.0f))
+        return JXPLAYER_ERR_ARGUMENT;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scaleMode = mode;
+    m_scaleRatio = ratio;
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
+{
+    LocalLocator target;
+    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
+        return JXPLAYER_ERR_ARGUMENT;
+    const QString path = LocalLocatorFilePath(target);
+    if (path.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    std::unique_ptr<AVFrame, FrameDeleter> copy(av_frame_alloc());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_lastFrame || !m_lastFrame->width || av_frame_ref(copy.get(), m_lastFrame) < 0)
+            return JXPLAYER_ERR_NO_FRAME;
+    }
+    const int rc = WriteSnapshot(copy.get(), path, target.format);
+    if (rc == 0 && savedPath)
+        *savedPath = path;
+    return rc;
+}
+
+int CJXRecordPlayer::Show(bool show)
+{
+    if (!m_relay)
+        return JXPLAYER_ERR_STATE;
+    m_relay->SetVisible(show);
+    if (show)
+        m_relay->Repost();
+    return JXPLAYER_OK;
+}
+
+int CJXRecordPlayer::Refresh()
+{
+    if (!m_relay)
+        return JXPLAYER_ERR_STATE;
+    m_relay->Repost();
+    return JXPLAYER_OK;
+}
+
+QSize CJXRecordPlayer::VideoSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastFrame ? QSize(m_lastFrame->width, m_lastFrame->height) : QSize();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Kinds of recording; the numbers are the record types that searches report.
+enum RecordKind : int {
+    kRecordRegular = 0,
+    kRecordAlarm = 1,
+    kRecordMotion = 2,
+    kRecordSmart = 0x21, // intelligent (smart) event recording
+};
+
+// Bits of a search's record type mask (0xFFFF: every kind).
+enum RecordKindBit : int {
+    kRecordBitRegular = 0x1,
+    kRecordBitAlarm = 0x2,
+    kRecordBitMotion = 0x4,
+    kRecordBitSmart = 0x8,
+};
+
+// What a smart recording caught: the smart search kind that finds it.
+enum SmartTarget : int {
+    kTargetNone = 0,
+    kTargetHuman = 10,
+    kTargetVehicle = 11,
+    kTargetBike = 12,
+};
+
+// Times are "naive" local milliseconds: the device clock's calendar fields counted as if they were UTC,
+// so that a day always has 86,400 seconds.
+qint64 NaiveMs(const QDateTime& local);
+QDateTime NaiveToDateTime(qint64 ms); // a QDateTime in UTC carrying the local fields
+
+// One recorded stretch of a channel: one record file. End is exclusive.
+struct RecordSegment
+{
+    int channel = 0; // from 1
+    int stream = 1;  // 1 main, 2 sub
+    qint64 beginMs = 0;
+    qint64 endMs = 0;
+    int kind = kRecordRegular;
+    int target = kTargetNone; // smart recordings only
+    bool Contains(qint64 ms) const { return ms >= beginMs && ms < endMs; }
+};
+
+// A stored alarm picture: a snapshot of the channel at one moment of an event recording.
+struct RecordPictureInfo
+{
+    int channel = 0;
+    qint64 timeMs = 0;
+    int kind = kRecordAlarm;
+};
+
+// The recordings of one device: a schedule made up per channel and day from a fixed seed, so that the same
+// device always has the same recordings and nothing needs storing. Main and sub stream record the same
+// stretches, but on different days; today's recordings end at the device clock's "now".
+class RecordSchedule
+{
+public:
+    static constexpr int kFps = 25;
+    static constexpr int kFrameMs = 1000 / kFps;
+    static constexpr int kLastSecondOfDay = 86399;
+    // Stored alarm pictures: one at the start of an event recording and one every this many seconds.
+    static constexpr int kPictureEverySec = 300;
+
+    RecordSchedule(int deviceIndex, int channels, int daysBack);
+
+    int Channels() const { return m_channels; }
+    // Recordings of one channel, stream and day, in time order.
+    std::vector<RecordSegment> Day(int channel, int stream, const QDate& day, qint64 nowMs) const;
+    bool HasDay(int channel, int stream, const QDate& day, qint64 nowMs) const;
+    // Every recording of the channels that overlaps [fromMs, toMs), ordered by begin, then channel.
+    std::vector<RecordSegment> Find(const std::vector<int>& channels, int stream, int kindMask, qint64 fromMs,
+                                    qint64 toMs, qint64 nowMs) const;
+    // Stored pictures of the channels in [fromMs, toMs], in time order.
+    std::vector<RecordPictureInfo> FindPictures(const std::vector<int>& channels, int kindMask, qint64 fromMs,
+                                                qint64 toMs, qint64 nowMs) const;
+    // The recording of the channel and stream that holds the moment, or false.
+    bool SegmentAt(int channel, int stream, qint64 ms, qint64 nowMs, RecordSegment* out) const;
+
+    // Whether the box of the picture moves at that moment (it does in motion and smart recordings).
+    static bool BoxMoves(const RecordSegment& segment)
+    {
+        return segment.kind == kRecordMotion || segment.kind == kRecordSmart;
+    }
+    // Left edge of the box as a share of the room it has (0 left, 1 right) for frame index of the day.
+    static double BoxPosition(int64_t frameOfDay, bool moving);
+    // Whether the box lies in the area during that second: area is a grid of 128 x 64 cells over the
+    // picture, one bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8; an empty grid is
+    // the whole picture.
+    static bool BoxInArea(int secondOfDay, const uint8_t* area);
+    // Seconds of [fromMs, toMs) in which a smart search of that kind finds activity: kind 1 any motion,
+    // 10 humans, 11 vehicles, 12 bikes. Offsets in seconds from fromMs.
+    std::vector<int> SmartActivity(int channel, int kind, const uint8_t* area, qint64 fromMs, qint64 toMs,
+                                   qint64 nowMs) const;
+
+    // File names of recordings and pictures as searches report them; parsing checks only the form.
+    static QString FileName(const RecordSegment& segment);
+    static bool ParseFileName(const QString& name, RecordSegment* out);
+    static QString PictureName(const RecordPictureInfo& picture);
+    static bool ParsePictureName(const QString& name, RecordPictureInfo* out);
+    // The recording a searched file name stands for: the same channel, stream, begin and kind, and an end
+    // no later than the recording's (today's last recording grows while the device records).
+    bool ResolveFile(const QString& name, qint64 nowMs, RecordSegment* out) const;
+    bool ResolvePicture(const QString& name, qint64 nowMs, RecordPictureInfo* out) const;
+
+    static constexpr int kGridColumns = 128;
+    static constexpr int kGridRows = 64;
+    static constexpr int kAreaBytes = kGridColumns * kGridRows / 8;
+
+private:
+    std::vector<RecordSegment> MakeDay(int channel, const QDate& day) const;
+    uint64_t Seed(int channel, const QDate& day, uint64_t salt) const;
+
+    int m_deviceIndex;
+    int m_channels;
+    int m_daysBack;
+};
