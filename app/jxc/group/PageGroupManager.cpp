@@ -25,6 +25,7 @@
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
@@ -264,10 +265,14 @@ int PageGroupManager::OnDataInitEvent(VMSAppEvent* event)
     // The online state of the items' devices comes back as status records.
     if (JXCServer* server = GetServer())
         JXCQueryDeviceStatus(server, {});
+    UpdateTotal();
+    // The splash runs the event loop: a closing window may delete this page meanwhile.
+    const QPointer<PageGroupManager> alive(this);
     if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
         app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0453_DevGroup")),
                                kSplashMs);
-    UpdateTotal();
+    if (!alive)
+        return 0;
     return JXCDispatcher::OnDataInitEvent(event);
 }
 

@@ -21,12 +21,6 @@
 
 class IVMSList;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // The embedded server in a temporary data folder with its notices delivered as application events on
 // the GUI thread, an administrator logged in, English texts, and what the group tests build on it.
 class GroupFixture : public ::testing::Test

@@ -183,12 +183,12 @@ void GroupFlow::BuildSteps()
          }},
         {QStringLiteral("group-tab"), [] { return Visible<PageCommonSettings>() != nullptr; },
          [] {
-             QTabBar* bar = Visible<PageCommonSettings>()
-                                ->findChild<QTabWidget*>(QStringLiteral("tabSettings"))
-                                ->tabBar();
-             for (int tab = 0; tab < bar->count(); ++tab) {
-                 if (bar->tabText(tab) == QCoreApplication::translate("QObject", "K0453_DevGroup"))
-                     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+             // The group entry under the device tab of the settings' navigation box.
+             const QString title = QCoreApplication::translate("QObject", "K0453_DevGroup");
+             for (QAbstractButton* entry :
+                  Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(QStringLiteral("ToolBoxItem"))) {
+                 if (entry->isVisible() && entry->text() == title)
+                     QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
              }
          }},
         // The server stores the device's channels once it has been logged in for a moment.
