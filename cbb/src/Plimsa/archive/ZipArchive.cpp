@@ -115,9 +115,6 @@ struct ZipReader::Impl
 
 ZipReader::ZipReader(const QByteArray& archive) : m_impl(std::make_unique<Impl>())
 {
-    // libzip takes zero bytes for an empty archive; a back-up never is one.
-    if (archive.isEmpty())
-        return;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source =

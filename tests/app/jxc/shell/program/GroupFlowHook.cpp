@@ -152,6 +152,7 @@ private:
             if (m_clock.elapsed() > kStepLimitMs) {
                 m_timer.stop();
                 m_log(QStringLiteral("groupflow stuck at %1").arg(step.name));
+                Shot(QStringLiteral("group-stuck"), m_window);
                 m_done();
             }
             return;
