@@ -68,6 +68,15 @@ void ClickRow(QTreeView* tree, const QModelIndex& index, bool twice = false)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
 }
 
+// Clicks the arrow a tree paints before a row that has children.
+void ClickBranch(QTreeView* tree, const QModelIndex& index)
+{
+    tree->scrollTo(index);
+    const QRect row = tree->visualRect(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+}
+
 // Clicks the check box a tree paints for a checkable row.
 void ClickCheck(QTreeView* tree, const QModelIndex& index)
 {
@@ -209,7 +218,7 @@ void GroupFlow::BuildSteps()
              QTest::keyClick(editor, Qt::Key_Return);
          }},
         {QStringLiteral("open-group"), [this] { return GroupRow(kGroupName).isValid(); },
-         [this] { ClickRow(Page()->GetGroupTree(), GroupRow(kGroupName), true); }},
+         [this] { ClickBranch(Page()->GetGroupTree(), GroupRow(kGroupName)); }},
         {QStringLiteral("video-node"),
          [this] { return Page()->GetGroupTree()->isExpanded(GroupRow(kGroupName)); },
          [this] {
