@@ -189,6 +189,8 @@ void GroupFlow::BuildSteps()
     m_steps = {
         {QStringLiteral("device-button"), [] { return true; },
          [this] {
+             // The size of an operator's screen: the tree, the item table and its icons side by side.
+             m_window->resize(1600, 900);
              ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
          }},
         {QStringLiteral("group-tab"), [] { return Visible<PageCommonSettings>() != nullptr; },
