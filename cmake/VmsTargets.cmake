@@ -17,10 +17,37 @@ if(VMS_SANITIZE)
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endif()
 
-function(vms_apply_conventions target)
+function(vms_set_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS QT_NO_FOREACH)
-    target_precompile_headers(${target} PRIVATE ${VMS_PCH_HEADER})
+endfunction()
+
+# The precompiled headers are compiled once for the whole tree and reused by every target: one per
+# target cost a compile each and ~280 MB of disk each. The compiler refuses a header precompiled with a
+# Qt module macro (QT_WIDGETS_LIB, ...) its user lacks, so Qt Core's users get their own: a target picks
+# the widgets header when it links Qt5::Widgets itself, test programs the one with the test bridge.
+function(vms_add_pch name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    vms_set_flags(${name})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+vms_add_pch(vms_pch_core HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Core)
+vms_add_pch(vms_pch_widgets HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Widgets)
+vms_add_pch(vms_pch_test HEADERS ${VMS_PCH_HEADER} ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h
+    LIBS GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets Qt5::Network)
+
+# Call after the target's own target_link_libraries.
+function(vms_apply_conventions target)
+    vms_set_flags(${target})
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(libs AND "Qt5::Widgets" IN_LIST libs)
+        target_precompile_headers(${target} REUSE_FROM vms_pch_widgets)
+    else()
+        target_precompile_headers(${target} REUSE_FROM vms_pch_core)
+    endif()
 endfunction()
 
 # vms_add_library(<Name> [DEPS <targets>...])
@@ -45,9 +72,9 @@ function(vms_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
-    vms_apply_conventions(${name})
+    vms_set_flags(${name})
     # QtTest's checks fail the GoogleTest test they are in (see the header).
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h)
+    target_precompile_headers(${name} REUSE_FROM vms_pch_test)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
