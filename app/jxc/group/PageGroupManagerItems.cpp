@@ -33,7 +33,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -154,10 +153,7 @@ void PageGroupManager::PreviewItem(IVMSDataGRPItem* item)
     }
     if (!m_preview)
         m_preview = new PreviewForm(this);
-    QElapsedTimer setup;
-    setup.start();
     m_preview->SetPreviewData(item, false, false);
-    qDebug() << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>setup time==>" << setup.elapsed();
     m_preview->exec(ZODUD::ShowModalWindow);
 }
 
@@ -509,3 +505,4 @@ void PageGroupManager::RefreshChannelNamesTaskReturn(int result)
     m_refreshCopy.reset();
     m_itemModel->RefreshColume(GroupDataModel::ColName);
 }
+

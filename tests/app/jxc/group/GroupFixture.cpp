@@ -63,7 +63,7 @@ void GroupFixture::SetUp()
                          [this](const QString& title, const QString& text, int) {
                              m_notices.append(title + QStringLiteral(": ") + text);
                          });
-    ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
 }
 
 void GroupFixture::TearDown()
@@ -197,5 +197,5 @@ void GroupFixture::GrantRights(const std::vector<std::pair<uint32_t, uint32_t>>&
     ZODUD::VMSPermWidget::ApplyUserAOL({{GroupRights::kRightPreview, items},
                                         {GroupRights::kRightRemoteConfig, devices},
                                         {GroupRights::kRightGroups, items}},
-                                       1);
+                                       USER_TYPE_ADMIN);
 }

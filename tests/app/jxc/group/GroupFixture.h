@@ -7,6 +7,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 

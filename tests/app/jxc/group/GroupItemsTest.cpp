@@ -299,7 +299,7 @@ TEST_F(GroupItemsTest, RowActionRefusals)
         m_page->OnsigActionTriggered(table, TableRow(c.item, GroupDataModel::ColOperation), c.action);
         EXPECT_EQ(TakeNotices(), QStringList{c.notice}) << c.item->GetID() << " " << c.action;
     }
-    ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
     m_page->OnsigActionTriggered(table, TableRow(channels->At(0), 3), 2);
     EXPECT_EQ(TakeNotices(),
               QStringList{QStringLiteral("Failed: You have no permission for this operation.")});

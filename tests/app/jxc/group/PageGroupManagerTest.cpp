@@ -249,7 +249,7 @@ TEST_F(PageGroupManagerTest, DeleteAllKeepsTheDefaultGroupAndTheGroupsWithoutRig
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, channels->At(0)->GetID()}});
     RefPtr<IVMSDataGRP> allowed = StoredGroup(kept->GetID() + 1);
     ZODUD::VMSPermWidget::ApplyUserAOL(
-        {{15, {__AolAct{true, int(channels->At(0)->GetID()), int(allowed->GetID()), 0}}}}, 1);
+        {{15, {__AolAct{true, int(channels->At(0)->GetID()), int(allowed->GetID()), 0}}}}, USER_TYPE_ADMIN);
     TakeNotices();
     Answers answers;
     m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(3));

@@ -13,6 +13,7 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -130,6 +131,11 @@ public:
           m_shots(std::move(shots))
     {
         BuildSteps();
+        // A refused step shows why only in a notice.
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("groupflow notice [%1] [%2]").arg(title, text));
+                });
         connect(&m_timer, &QTimer::timeout, this, &GroupFlow::Poll);
         m_timer.start(kPollMs);
         m_clock.start();
@@ -169,8 +175,9 @@ private:
         m_log(QStringLiteral("groupflow step %1").arg(step.name));
         ++m_step;
         m_clock.restart();
-        // A step may open a modal dialog: its loop keeps this timer running.
-        step.act();
+        // A step may open a modal dialog: acting after this timer's slot has returned lets the dialog's
+        // loop fire the timer again (a timer never fires while its own slot runs).
+        QTimer::singleShot(0, this, step.act);
     }
 
     VMSMainWindow* m_window;
