@@ -505,4 +505,3 @@ void PageGroupManager::RefreshChannelNamesTaskReturn(int result)
     m_refreshCopy.reset();
     m_itemModel->RefreshColume(GroupDataModel::ColName);
 }
-

@@ -40,6 +40,7 @@ AsyncTaskManager::~AsyncTaskManager()
 {
     QMutexLocker lock(&m_mutex);
     m_tasks.clear();
+    m_undelivered.clear();
 }
 
 bool AsyncTaskManager::AddTask(const QString& key, Task task, ResultCallback onResult, ErrorCallback onError,
@@ -82,13 +83,13 @@ void AsyncTaskManager::Run(const QString& key, const std::shared_ptr<Job>& job)
     }
     try {
         QVariant result = job->task();
-        Deliver(job, [job, result] {
+        Deliver(key, job, [job, result] {
             if (job->onResult)
                 job->onResult(result);
         });
     } catch (const std::exception& error) {
         const QString text = QString::fromStdString(error.what());
-        Deliver(job, [job, text] {
+        Deliver(key, job, [job, text] {
             if (job->onError)
                 job->onError(text);
         });
@@ -96,15 +97,21 @@ void AsyncTaskManager::Run(const QString& key, const std::shared_ptr<Job>& job)
     Finish(key, job);
 }
 
-void AsyncTaskManager::Deliver(const std::shared_ptr<Job>& job, std::function<void()> call)
+void AsyncTaskManager::Deliver(const QString& key, const std::shared_ptr<Job>& job,
+                               std::function<void()> call)
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_undelivered.append(qMakePair(key, job));
+    }
     // Always queued: a waiter that runs a not yet started task itself must not get its callback inside
     // the wait (a cell's destructor waits for its tasks).
     QMetaObject::invokeMethod(
         this,
-        [this, job, call] {
+        [this, key, job, call] {
             {
                 QMutexLocker lock(&m_mutex);
+                m_undelivered.removeOne(qMakePair(key, job));
                 if (job->callbacksDropped)
                     return;
             }
@@ -152,6 +159,9 @@ void AsyncTaskManager::RemoveCallbacks(const QString& prefix)
     for (auto it = m_tasks.cbegin(); it != m_tasks.cend(); ++it)
         if (it.key().startsWith(prefix))
             it.value()->callbacksDropped = true;
+    for (const auto& ended : qAsConst(m_undelivered))
+        if (ended.first.startsWith(prefix))
+            ended.second->callbacksDropped = true;
 }
 
 void AsyncTaskManager::CancelTasksOf(const QObject* owner)
@@ -166,6 +176,9 @@ void AsyncTaskManager::CancelTasksOf(const QObject* owner)
         if (!job->started)
             job->cancelled = true;
     }
+    for (const auto& ended : qAsConst(m_undelivered))
+        if (ended.second->ownerKey == owner)
+            ended.second->callbacksDropped = true;
 }
 
 QList<QFuture<void>>

@@ -64,9 +64,11 @@ private:
     ~AsyncTaskManager() override;
     void Run(const QString& key, const std::shared_ptr<Job>& job);
     void Finish(const QString& key, const std::shared_ptr<Job>& job);
-    void Deliver(const std::shared_ptr<Job>& job, std::function<void()> call);
+    void Deliver(const QString& key, const std::shared_ptr<Job>& job, std::function<void()> call);
     QList<QFuture<void>> FuturesWhere(const std::function<bool(const QString&, const Job&)>& match) const;
 
     mutable QMutex m_mutex; // the task map and each job's flags
     QMap<QString, std::shared_ptr<Job>> m_tasks;
+    // Jobs that ended and whose result waits in the GUI thread's queue: a withdrawal drops it too.
+    QList<QPair<QString, std::shared_ptr<Job>>> m_undelivered;
 };

@@ -326,3 +326,27 @@ TEST(AsyncTaskManager, RemovedCallbacksAreNotCalled)
     QCoreApplication::processEvents();
     EXPECT_EQ(called, 0);
 }
+
+// A result already on its way to the GUI thread when its owner withdraws (a cell stopped right after its
+// start finished) must not arrive: the cell would take itself for playing with no player.
+TEST(AsyncTaskManager, AResultQueuedBeforeTheWithdrawalIsDropped)
+{
+    QObject owner;
+    int ownerResults = 0;
+    int prefixResults = 0;
+    Tasks()->AddTask(
+        QStringLiteral("OnStartPreview#7"), [] { return QVariant(0); },
+        [&ownerResults](const QVariant&) { ++ownerResults; }, {}, &owner);
+    Tasks()->AddTask(
+        QStringLiteral("PLAYBACK#Late"), [] { return QVariant(0); },
+        [&prefixResults](const QVariant&) { ++prefixResults; });
+    // Both ended, their results queued, and no event processed yet.
+    Tasks()->WaitForTask(QStringLiteral("OnStartPreview#7"));
+    Tasks()->WaitForTask(QStringLiteral("PLAYBACK#Late"));
+    Tasks()->CancelTasksOf(&owner);
+    Tasks()->RemoveCallbacks(QStringLiteral("PLAYBACK#"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ownerResults, 0);
+    EXPECT_EQ(prefixResults, 0);
+}

@@ -44,6 +44,27 @@ protected:
         ZODUD::RenderView* view = cell->GetRenderView(0);
         return cell->IsPlaying() && view && view->HasPicture();
     }
+    // What a cell shows, for failure messages.
+    static std::string Describe(SampleLiveCell* cell)
+    {
+        ZODUD::RenderView* view = cell->GetRenderView(0);
+        return QStringLiteral("playing=%1 view=%2 stopped=%3 picture=%4 status=[%5] packets=%6 errors=%7")
+            .arg(cell->IsPlaying())
+            .arg(view != nullptr)
+            .arg(view && view->IsStopped())
+            .arg(view && view->HasPicture())
+            .arg(view ? view->StatusText() : QString())
+            .arg(cell->MessageCount(JXPLAYER_MSG_PACKET))
+            .arg(cell->MessageCount(JXPLAYER_MSG_STREAM_ERROR))
+            .toStdString();
+    }
+    static std::string Names(const QList<int>& cells)
+    {
+        QStringList names;
+        for (int cell : cells)
+            names << QString::number(cell);
+        return names.join(QLatin1Char(',')).toStdString();
+    }
     // The cells whose players run, by index.
     QList<int> Playing() const
     {
@@ -120,9 +141,9 @@ TEST_F(LivePanelTest, PagingAndLayoutChangesStartAndStopTheRightPlayers)
     ASSERT_TRUE(WaitFor([this] { return Playing() == Range(4, 4); }));
     for (int i = 4; i < 8; ++i)
         EXPECT_EQ(ChannelOf(i), QString::number(i + 1));
-    ASSERT_TRUE(WaitFor([this] { return Shows(panel->LiveCell(7)); }));
+    ASSERT_TRUE(WaitFor([this] { return Shows(panel->LiveCell(7)); })) << Describe(panel->LiveCell(7));
     panel->SetPage(4, false);
-    ASSERT_TRUE(WaitFor([this] { return Playing() == Range(12, 4); }));
+    ASSERT_TRUE(WaitFor([this] { return Playing() == Range(12, 4); })) << Names(Playing());
 
     // back to sixteen: all play again, each its own channel
     panel->SetSplitLayout(*GetSplitLayout(16), 1, -1);

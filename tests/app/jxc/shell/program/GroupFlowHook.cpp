@@ -204,8 +204,8 @@ void GroupFlow::BuildSteps()
          [] {
              // The group entry under the device tab of the settings' navigation box.
              const QString title = QCoreApplication::translate("QObject", "K0453_DevGroup");
-             for (QAbstractButton* entry :
-                  Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(QStringLiteral("ToolBoxItem"))) {
+             for (QAbstractButton* entry : Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(
+                      QStringLiteral("ToolBoxItem"))) {
                  if (entry->isVisible() && entry->text() == title)
                      QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
              }
