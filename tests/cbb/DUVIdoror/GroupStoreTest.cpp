@@ -39,7 +39,13 @@ int ChannelCount(JXCHandle server, uint32_t deviceId, uint32_t type)
 }
 } // namespace
 
-using GroupStoreTest = ServerFixture;
+// The device watcher reports the devices of these tests offline at a moment that depends on the
+// machine's load; only the store's own notices are counted here.
+class GroupStoreTest : public ServerFixture
+{
+public:
+    GroupStoreTest() { m_notices.Ignore(VMS_NOTICE_STATUS); }
+};
 
 TEST_F(GroupStoreTest, DefaultGroupExistsFromTheFirstStartAndCannotGo)
 {
