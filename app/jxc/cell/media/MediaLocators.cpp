@@ -3,6 +3,7 @@
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/VMSUrlText.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/DAVIrovude.h"
 #include "VAZavu/VAZavuLocator.h"
 
@@ -123,4 +124,17 @@ QString AddCloudAuthentication(const QString& address, const QString& user, cons
     if (authen < cloud)
         return address.left(authen) + segment + address.mid(cloud);
     return address;
+}
+
+int AddCloudAuthentication(CJXFileDescList* files, const QString& user, const QString& password)
+{
+    if (!files)
+        return CELL_ERR_ARGUMENT;
+    for (CJXFileDesc* file : *files) {
+        const QString address = QString::fromUtf8(file->GetUri().ToByteArray());
+        const QString authenticated = AddCloudAuthentication(address, user, password);
+        if (authenticated != address)
+            file->SetUri(authenticated);
+    }
+    return CELL_OK;
 }

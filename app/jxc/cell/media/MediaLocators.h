@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class CJXFileDescList;
+
 // The text locators the cell framework hands the media library: where a download, clip, snapshot or
 // local recording is written, which local files it can play, the smart metadata stream of a channel and
 // the cloud authentication of found record files.
@@ -45,3 +47,5 @@ int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out);
 // Puts (or renews) "/authen=<user>&<password>" before "/cloudid=" in a cloud file address; both values
 // percent-encoded. Addresses without "/cloudid=", or with their authentication after it, stay as they are.
 QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password);
+// The same for the address of every file of a list. 0, or -4 for a null list.
+int AddCloudAuthentication(CJXFileDescList* files, const QString& user, const QString& password);
