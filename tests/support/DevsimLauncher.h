@@ -64,6 +64,12 @@ public:
     {
         return Control(QStringLiteral("recordings?") + query, index);
     }
+    // What the pan-tilt head of a channel (from 1) was told last: "command=C moving=0|1 speed1=S speed2=S
+    // moves=N box=x1,y1,x2,y2 mode=M".
+    QString Ptz(int channel, int index = 0)
+    {
+        return Control(QStringLiteral("ptz?idc=%1").arg(channel), index);
+    }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 

@@ -1,6 +1,7 @@
 #include "HttpConnection.h"
 
 #include "LiveStreamer.h"
+#include "PtzService.h"
 #include "RecordService.h"
 #include "SimDevice.h"
 
@@ -154,6 +155,9 @@ void HttpConnection::HandleControl()
         m_device->Reboot();
     else if (action == QLatin1String("recordings")) {
         SendText(200, m_device->Records().ScheduleText(QUrlQuery(url)));
+        return;
+    } else if (action == QLatin1String("ptz")) {
+        SendText(200, m_device->Ptz().StateText(QUrlQuery(url)));
         return;
     } else if (action != QLatin1String("status")) {
         SendText(404, "unknown control");

@@ -1,6 +1,7 @@
 #include "SimDevice.h"
 
 #include "FirmwareImage.h"
+#include "PtzService.h"
 #include "RecordService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
@@ -65,6 +66,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetSecondaryDNS("0.0.0.0", -1);
     m_records =
         std::make_unique<RecordService>(this, index, options.channels, options.recordDays, options.mediaKbps);
+    m_ptz = std::make_unique<PtzService>(options.channels);
 }
 
 SimDevice::~SimDevice() = default;
@@ -243,6 +245,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
 {
     if (RecordService::IsRecordCommand(request.command))
         return m_records->HandleCgi(request);
+    if (PtzService::IsPtzCommand(request.command))
+        return m_ptz->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

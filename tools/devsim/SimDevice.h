@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class PtzService;
 class RecordService;
 
 // An HTTP answer of the device.
@@ -69,6 +70,7 @@ public:
     QDateTime GetDeviceTime() const { return DeviceTime(); }
     // Recordings and stored pictures of the device's channels.
     RecordService& Records() { return *m_records; }
+    PtzService& Ptz() { return *m_ptz; }
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -129,4 +131,5 @@ private:
     int m_cloudPercent = -1;
 
     std::unique_ptr<RecordService> m_records;
+    std::unique_ptr<PtzService> m_ptz;
 };

@@ -41,6 +41,11 @@ void JXDeviceClose(JXDEVICE handle);
 // installs; (0, -1) when finished; (0, negative code) on failure. JXDEV_IO_LOCAL_UPGRADE_STOP ends it.
 int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXConfigBase* output,
                       int timeoutMs);
+// Moves the pan-tilt head of a channel (from 0) with the command (0-3 up, down, left, right; 32-35 the
+// diagonals; 4 stop) at the speeds (1-8; a direction uses the first, a diagonal both), or stops it (stop
+// non-zero). reserved: 0. 0, or a code of VAZavuError.h (-11 when the device refuses the command).
+int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int speed1, int speed2, int reserved,
+                       int stop);
 // Why the handle's last call failed (no credentials in it); valid until the next call.
 const char* JXDeviceGetLastError(JXDEVICE handle);
 // Text of the device's log-in answer: "mac", "model", "version", "channels", ...; empty when unknown.

@@ -18,6 +18,10 @@ constexpr char kCgiRecordSearch[] = "record.search";
 constexpr char kCgiSmartSearch[] = "smart.search";
 constexpr char kCgiAbility[] = "ability.get";
 
+// Pan-tilt heads: a move or stop of a channel's head, and a zoom onto a box drawn on the picture.
+constexpr char kCgiPtzControl[] = "ptz.control";
+constexpr char kCgiPtzLocate3D[] = "ptz.locate3d";
+
 // Device control codes.
 constexpr char kCgiNetGet[] = "net.get";                              // 7
 constexpr char kCgiNetSet[] = "net.set";                              // 8

@@ -113,3 +113,8 @@ static_assert(sizeof(JXCGISmartSearchRequest) == 80, "smart search request layou
 // channel counts from 0.
 int JXCGIConfigSmartSearch(JXCGIHANDLE handle, int channel, const JXCGISmartSearchRequest* request,
                            uint8_t* map);
+
+// Zooms the pan-tilt head of a channel (from 0) onto the box between two corners drawn on the picture
+// (each an x, y pair in the picture's coordinates); mode as the device defines it.
+int JXCGISetPTZ3DLocate(JXCGIHANDLE handle, int channel, const int32_t first[2], const int32_t second[2],
+                        int mode);

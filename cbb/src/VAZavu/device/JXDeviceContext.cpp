@@ -55,6 +55,18 @@ int JXDeviceContext::Call(const char* command, const CgiNode* content, CgiAnswer
     return result;
 }
 
+int JXDeviceContext::PtzControl(int command, int channel, int speed1, int speed2, bool stop)
+{
+    CgiNode content(QStringLiteral("content"));
+    content.Add(QStringLiteral("channel"), channel);
+    content.Add(QStringLiteral("command"), command);
+    content.Add(QStringLiteral("speed1"), speed1);
+    content.Add(QStringLiteral("speed2"), speed2);
+    content.Add(QStringLiteral("stop"), stop ? 1 : 0);
+    CgiAnswer answer;
+    return Call(kCgiPtzControl, &content, answer, kJXDeviceDefaultTimeoutMs);
+}
+
 int JXDeviceContext::Open(const QByteArray& url, const char* key)
 {
     MediaAddress address;

@@ -21,6 +21,8 @@ struct JXDeviceContext
     // 0 or a code of VAZavuError.h.
     int Open(const QByteArray& url, const char* accessKey);
     int IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);
+    // Moves or stops the pan-tilt head of a channel (from 0).
+    int PtzControl(int command, int channel, int speed1, int speed2, bool stop);
     void StopUpgrade();
 
     CgiClient client;

@@ -1,0 +1,53 @@
+#include "cell/media/PtzWrappers.h"
+
+#include "cell/video/CellResult.h"
+
+#include "VAZavu/JXDevice.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QUrl>
+
+namespace {
+bool IsDirection(int command)
+{
+    return command >= PTZ_UP && command <= PTZ_RIGHT;
+}
+
+bool IsDiagonal(int command)
+{
+    return command >= PTZ_LEFT_UP && command <= PTZ_RIGHT_DOWN;
+}
+} // namespace
+
+int SendPtzCommand(const PtzRequest& request)
+{
+    if (request.viaStream)
+        return request.player ? CELL_ERR_UNSUPPORTED : CELL_ERR_NO_PLAYER;
+    const int first = IsDirection(request.command) || IsDiagonal(request.command) ? request.speed1 : 0;
+    const int second = IsDiagonal(request.command) ? request.speed2 : 0;
+    JXDEVICE device = nullptr;
+    int rc = JXDeviceOpen(&device, request.deviceUrl.constData(), request.key1.constData(),
+                          request.key2.constData());
+    if (rc != 0)
+        return rc;
+    rc = JXDevicePTZControl(device, request.command, request.channel - 1, first, second, 0,
+                            request.stop ? 1 : 0);
+    JXDeviceClose(device);
+    return rc;
+}
+
+int PtzLocate3D(const Ptz3DLocateRequest& request)
+{
+    QUrl url(QString::fromUtf8(request.cgiUrl));
+    url.setUserName(QString::fromUtf8(request.user));
+    url.setPassword(QString::fromUtf8(request.password));
+    JXCGIHANDLE handle = nullptr;
+    int rc = JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData());
+    if (rc != 0)
+        return rc;
+    const int32_t first[2] = {request.x1, request.y1};
+    const int32_t second[2] = {request.x2, request.y2};
+    rc = JXCGISetPTZ3DLocate(handle, request.channel - 1, first, second, request.mode);
+    JXCGIConfigDelete(handle);
+    return rc;
+}
