@@ -37,14 +37,16 @@ int SetChannelBit(IJXFSSearchParam* param, int stream, int channel)
 int SearchOne(const QByteArray& url, const IJXFSSearchParam& param, const RecordPlayRequest& request,
               CJXFileDescList* files)
 {
+    // a failed search adds nothing of what it may have read to the caller's list
+    CJXFileDescList found;
     const int rc =
-        JXMediaSearch(url.constData(), &param, files, 0, request.key1.constData(), request.key2.constData());
-    if (rc != 0) {
-        files->RemoveAll(); // nothing of a failed search is offered as found
+        JXMediaSearch(url.constData(), &param, &found, 0, request.key1.constData(), request.key2.constData());
+    if (rc != 0)
         return rc;
-    }
-    return AddCloudAuthentication(files, QString::fromUtf8(request.user),
-                                  QString::fromUtf8(request.password));
+    AddCloudAuthentication(&found, QString::fromUtf8(request.user), QString::fromUtf8(request.password));
+    for (const CJXFileDesc* file : found)
+        files->AddCopy(*file);
+    return CELL_OK;
 }
 
 // The CGI's stream names: 1 main, 2 sub, anything else both.

@@ -159,8 +159,12 @@ TEST_F(RecordWrappersTest, SearchAsksTheDeviceThenTheRecordServerWithAnIdentifie
     request.sources = RECORD_SOURCE_DEVICE | RECORD_SOURCE_SERVER;
     request.serverUrl = s_devsim->DeviceUrl().toUtf8();
     CJXFileDescList none;
+    auto* kept = new CJXFileDesc;
+    kept->SetUri("tovi://h:1/mode=file&filename=kept");
+    none.Add(kept);
     EXPECT_EQ(SearchRecords(request, &none), CELL_ERR_NOT_FOUND);
-    EXPECT_TRUE(none.IsEmpty());
+    ASSERT_EQ(none.GetCount(), 1) << "the caller's list keeps what it held";
+    EXPECT_EQ(none.GetHead(), kept);
     request.cuid = "CUID-2";
     CJXFileDescList fromServer;
     EXPECT_EQ(SearchRecords(request, &fromServer), CELL_OK);
