@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ZODUD
 {
 namespace
@@ -28,9 +30,22 @@ NotifierManager& NotifierManager::instance()
     return *manager;
 }
 
-NotifierManager::NotifierManager() : QObject(QCoreApplication::instance()) {}
+NotifierManager::NotifierManager() : QObject(QCoreApplication::instance())
+{
+    // Notices are windows without a parent: nothing else deletes those still open when the program ends. The
+    // manager itself goes with the application's children, too late for widgets; post routines run first
+    // thing in the application's destructor.
+    qAddPostRoutine(&NotifierManager::ReleaseNotices);
+}
 
 NotifierManager::~NotifierManager() = default;
+
+void NotifierManager::ReleaseNotices()
+{
+    const QList<QPointer<QWidget>> notices = std::exchange(instance().m_notices, {});
+    for (const QPointer<QWidget>& notice : notices)
+        delete notice.data();
+}
 
 int NotifierManager::VisibleCount() const
 {

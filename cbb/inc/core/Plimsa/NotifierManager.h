@@ -32,6 +32,7 @@ signals:
 
 private:
     NotifierManager();
+    static void ReleaseNotices();
     void Relayout();
 
     QList<QPointer<QWidget>> m_notices;
