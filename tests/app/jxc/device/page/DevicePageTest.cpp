@@ -665,11 +665,16 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
     page.GetDeviceModel()->SetAllItemCheckState(true);
+    // The notice centre is shared and gathers refusals before showing them: let one gathered at the end of
+    // an earlier test out before listening.
+    QTest::qWait(600);
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     page.OnArming();
     page.GetDeviceModel()->Clear();
     QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
     EXPECT_EQ(notices.last().at(1).toString(), VMSTranslator::Text(QStringLiteral("K10368_ArmSuccess")));
+    // Failures are gathered before they are shown: wait past the gathering.
+    QTest::qWait(600);
     EXPECT_EQ(notices.size(), 1);
 }
 
