@@ -103,6 +103,22 @@ int FakeCloud::TunnelRequests(const QString& cloudId) const
     return m_devices.value(cloudId).requests;
 }
 
+int FakeCloud::OpenTunnels()
+{
+    int open = 0;
+    QMetaObject::invokeMethod(
+        m_server,
+        [this, &open] {
+            for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) {
+                if (!socket->property("controlOf").toString().isEmpty() &&
+                    socket->state() == QAbstractSocket::ConnectedState)
+                    ++open;
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return open;
+}
+
 bool FakeCloud::Lookup(const QString& cloudId, Device& device) const
 {
     QMutexLocker lock(&m_mutex);

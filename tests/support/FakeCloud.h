@@ -30,6 +30,8 @@ public:
     void DropTunnels(const QString& cloudId);
     // Number of tunnel requests seen for that cloud ID.
     int TunnelRequests(const QString& cloudId) const;
+    // Tunnels whose control connection is still open, of every cloud ID.
+    int OpenTunnels();
 
 private:
     struct Device

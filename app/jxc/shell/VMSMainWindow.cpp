@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -57,6 +59,10 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
 constexpr int kPlayerRaiseWaitMs = 200;
 constexpr int kEventDockMargin = 6;
+// Menus open at once: each close may open none, one at most is expected.
+constexpr int kMaxPopups = 8;
+// How often the end of a session looks whether the dialogs' loops have returned.
+constexpr int kUnwindPollMs = 10;
 const char* const kRestartAfterImportKey = "restartSoftware/isAfterImportConfigure";
 const char* const kHttpPrefix = "http";
 const char* const kExecutableSuffix = "";
@@ -473,6 +479,30 @@ void VMSMainWindow::EndSession()
     // The open tabs are the last run: keep them before the tabs go.
     SaveLastRunStatus();
     m_lastRunSaved = true;
+    // A modal dialog runs its own event loop on the stack of the page that opened it: the dialogs end
+    // first, and the pages go only once those loops have returned.
+    CloseModalDialogs();
+    QTimer::singleShot(0, this, &VMSMainWindow::FinishSession);
+}
+
+void VMSMainWindow::CloseModalDialogs()
+{
+    ZODUD::FrameLessDialog::RejectAllDialog();
+    for (int i = 0; i < kMaxPopups && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+void VMSMainWindow::FinishSession()
+{
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kUnwindPollMs, this, &VMSMainWindow::FinishSession);
+        return;
+    }
     GetTabWidget()->RemoveAll();
     ExitMainWindow(true);
     QCoreApplication::exit(0);

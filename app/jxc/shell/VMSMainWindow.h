@@ -115,6 +115,10 @@ private:
     bool ConfirmExit();
     // Asks before stopping running downloads; false keeps them (and the window).
     bool StopDownloadsConfirmed(bool warning);
+    // Ends the running modal dialogs and menus (their loops return once control is back in them).
+    static void CloseModalDialogs();
+    // The rest of EndSession, once no dialog's loop runs any more: pages torn down, log-out, loop left.
+    void FinishSession();
 
     static constexpr int kUpgradeAvailable = 0;
 

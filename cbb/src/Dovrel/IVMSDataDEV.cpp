@@ -12,6 +12,7 @@ const QString kProtocolOnvif = QStringLiteral("onvif");
 const QString kProtocolRecordServer = QStringLiteral("vmsr");
 const QString kTlsSegment = QStringLiteral("/tls=1");
 const QString kOnvifService = QStringLiteral("/onvif/device_service");
+const QString kCgiPath = QStringLiteral("/wmkcgi/");
 constexpr int kCuidSourceLength = 16;
 constexpr int kCuidIndexDigits = 3;
 } // namespace
@@ -159,6 +160,26 @@ void IVMSDataDEV::UpdateDeviceURL()
         const QString scheme = m_protocol == kProtocolRecordServer ? kProtocolRecordServer : kSchemeTovi;
         m_deviceUrl = scheme + QStringLiteral("://") + hostPort + (m_tls ? kTlsSegment : QString());
     }
+}
+
+QString IVMSDataDEV::GetDirectCgiUrl() const
+{
+    QUrl url;
+    if (!m_cgiUrl.isEmpty()) {
+        url = QUrl(m_cgiUrl, QUrl::StrictMode);
+    } else {
+        QString hostPort;
+        if (!VMSUrlText::HostPort(hostPort, m_address, m_port) || m_port == 0)
+            return QString();
+        url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
+        url.setHost(m_address);
+        url.setPort(m_port);
+        url.setPath(kCgiPath);
+    }
+    url.setUserInfo(QString());
+    if (!url.isValid() || url.host().isEmpty())
+        return QString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 bool IVMSDataDEV::GetDeviceURL(QString& url) const

@@ -1,14 +1,17 @@
 #include "device/adding/AddDeviceDialog.h"
 
 #include "device/adding/AddDeviceByCloudId.h"
+#include "device/adding/AddDeviceByFile.h"
 #include "device/adding/AddDeviceByIP.h"
 #include "device/adding/AddDeviceBySearch.h"
 #include "device/adding/AddEventServer.h"
+#include "device/page/DeviceListFile.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/autoFitLabel.h"
 #include "Plimsa/autoFitPushButton.h"
@@ -21,6 +24,8 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int kDesignWidth = 506;
@@ -76,6 +81,7 @@ const QHash<int, const char*>& ErrorKeys()
         {kAddErrMapHttpsEmpty, "K8695_PortMapHttpsEmpty"},
         {kAddErrMapRtspEmpty, "K8696_PortMapRtspEmpty"},
         {kAddErrAddressBad, "K1011_DevAddressInvalid"},
+        {kAddErrFileEmpty, "K0431_Selmport"},
     };
     return keys;
 }
@@ -113,6 +119,7 @@ AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int 
     BuildForm();
 
     m_forms.insert(ADD_MODE_IP, new AddDeviceByIP(this));
+    m_forms.insert(ADD_MODE_FILE, new AddDeviceByFile(this));
     m_forms.insert(ADD_MODE_SEARCH, new AddDeviceBySearch(this));
     m_forms.insert(ADD_MODE_CLOUD_ID, new AddDeviceByCloudId(this));
     m_forms.insert(ADD_MODE_EDIT, new AddDeviceByIP(this));
@@ -130,8 +137,9 @@ AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int 
     SetMode(mode);
 
     m_RdoModeCloudId->setVisible(mode == ADD_MODE_IP);
+    // The file import is offered beside the address; adding from a cloud account needs that area.
+    m_RdoModelImport->setVisible(mode == ADD_MODE_IP);
     m_RdoModeCloud->hide();
-    m_RdoModelImport->hide();
     m_RdoModeCloud->setEnabled(true);
     btnNext->SetFulltextWithIcon(true);
     btnNext->setFixedHeight(btnAdd->sizeHint().height());
@@ -313,6 +321,9 @@ void AddDeviceDialog::OnAddDevice()
     case ADD_MODE_SEARCH:
         ConfirmSearch();
         return;
+    case ADD_MODE_FILE:
+        ImportFile();
+        return;
     case ADD_MODE_EDIT:
     case ADD_MODE_EDIT_EVENT_SERVER:
         result = UpdateDevice();
@@ -450,6 +461,37 @@ void AddDeviceDialog::ConfirmSearch()
         done(1);
 }
 
+void AddDeviceDialog::ImportFile()
+{
+    auto* form = qobject_cast<AddDeviceByFile*>(m_current);
+    if (!form)
+        return;
+    auto records = std::make_shared<QList<DeviceImportRecord>>();
+    const int read = form->ReadList(*records);
+    if (read == kAddErrFileEmpty)
+        return; // the field's toast says it
+    if (read != 0) {
+        ShowAddError(read);
+        return;
+    }
+    // A list may hold thousands of devices: they are stored off the GUI thread under a spinner.
+    JXCServer* server = AddDeviceWidgetBase::GetServer();
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this, [server, records]() { return DeviceListFile::StoreDevices(server, *records); },
+        "StoreDevices");
+    if (!busy)
+        return;
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this](int stored) {
+        if (stored <= 0) {
+            ShowAddError(stored < 0 ? stored : kAddErrListRefused);
+            return;
+        }
+        ZODUD::NotifierManager::instance().notify(tr("K4602_LbTitle"), tr("K8591_ImportOver"), 0,
+                                                  QStringLiteral("#"));
+        done(1);
+    });
+}
+
 void AddDeviceDialog::SetCreateFunction(CreateFunction create)
 {
     g_create = create;
@@ -457,6 +499,8 @@ void AddDeviceDialog::SetCreateFunction(CreateFunction create)
 
 QString AddDeviceDialog::ErrorText(int code)
 {
+    if (code == kAddErrListRefused)
+        return DeviceListFile::RefusedText();
     const char* key = ErrorKeys().value(code, nullptr);
     if (key)
         return tr(key);

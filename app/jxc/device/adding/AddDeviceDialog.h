@@ -38,6 +38,7 @@ public:
     QPushButton* GetNextButton() const;
     QRadioButton* GetModeIPButton() const { return m_RdoModeIP; }
     QRadioButton* GetModeCloudIdButton() const { return m_RdoModeCloudId; }
+    QRadioButton* GetModeFileButton() const { return m_RdoModelImport; }
 
     // How new records reach the server (JXCCreateData unless replaced, as tests do to get refusals the
     // embedded server never gives).
@@ -65,6 +66,7 @@ private:
     int AddDevices();
     int UpdateDevice();
     void ConfirmSearch();
+    void ImportFile();
     void ApplyModeSize();
 
     QHBoxLayout* m_hostLayout = nullptr;

@@ -31,6 +31,8 @@ constexpr int32_t kAddErrMapHttpsEmpty = static_cast<int32_t>(0x80010017U);
 constexpr int32_t kAddErrMapRtspEmpty = static_cast<int32_t>(0x80010018U);
 constexpr int32_t kAddErrAddressBad = static_cast<int32_t>(0x8001001DU);
 constexpr int32_t kAddErrPasswordMismatch = static_cast<int32_t>(0x8001001EU);
+constexpr int32_t kAddErrFileEmpty = static_cast<int32_t>(0x8001001FU);
+constexpr int32_t kAddErrListRefused = static_cast<int32_t>(0x80010020U);
 
 // Base of every form the add-device dialog hosts: keeps what the dialog hands in.
 class AddDeviceWidgetBase : public QWidget

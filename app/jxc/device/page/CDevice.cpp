@@ -38,9 +38,11 @@ CDevice::CDevice(const CJXString& url, const CJXString& accessKey, uint32_t devi
 
 CDevice::~CDevice()
 {
+    // Detached first: a handler of this object still running on a pool thread returns before the cloud
+    // handles it may use go.
+    m_manager->GetPool()->Detach(this, &CDevice::OnPoolMessage);
     m_manager->RemoveChannelStates(m_deviceId);
     ReleaseCloud();
-    m_manager->GetPool()->Detach(this, &CDevice::OnPoolMessage);
 }
 
 void CDevice::ReleaseCloud()
@@ -69,9 +71,10 @@ long CDevice::OnPoolMessage(CJXMessageT* message, uint32_t* idleCallMs)
             CreateCloudID();
             break;
         case kDevMsgRemove:
-            m_manager->QueueDeletion(this);
+            // Marked before it is handed over: the manager thread may delete it from then on.
             m_removed = true;
-            break;
+            m_manager->QueueDeletion(this);
+            return 0;
         case kDevMsgRebuildCloudID: {
             int64_t old = 0;
             {

@@ -5,6 +5,7 @@
 #include "JXBase/IJXRef.h"
 #include "JXNetSDK/JXNetSDK.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -72,7 +73,7 @@ private:
     int64_t m_cloudIdHandle = 0;
     CJXString m_user;
     CJXString m_password;
-    bool m_removed = false;
+    std::atomic<bool> m_removed{false};
     uint8_t m_reconnected = 0;
     uint8_t m_addFlag = 0;
     CJXTimeout m_poll;

@@ -8,6 +8,8 @@
 #include "JXBase/CJXUrl.h"
 #include "JXBase/JXPrintf.h"
 
+#include <vector>
+
 namespace
 {
 constexpr int kStopWaitS = 30;
@@ -31,18 +33,27 @@ CDeviceManager::CDeviceManager(DevManagerForm* owner, JXCServer* server)
 CDeviceManager::~CDeviceManager()
 {
     ThreadStop();
+    // Every object still owned: filed, retiring (its removal message may still wait in the pool, which
+    // drops it) or waiting for deletion. Each is detached first, so no handler of it runs any more while
+    // it and its cloud handles go.
+    std::vector<CDevice*> objects;
     {
         CJXGuard guard(m_mapMutex);
         for (auto& entry : m_devices)
-            delete entry.second;
+            objects.push_back(entry.second);
         m_devices.clear();
     }
     {
         CJXGuard guard(m_deletionMutex);
-        for (CDevice* device : m_deletions)
-            delete device;
+        objects.insert(objects.end(), m_retiring.begin(), m_retiring.end());
+        objects.insert(objects.end(), m_deletions.begin(), m_deletions.end());
+        m_retiring.clear();
         m_deletions.clear();
     }
+    for (CDevice* device : objects)
+        m_pool->Detach(device, &CDevice::OnPoolMessage);
+    for (CDevice* device : objects)
+        delete device;
     m_pool.reset();
 }
 
@@ -78,7 +89,7 @@ void CDeviceManager::RemoveDevice(const CJXString& url, bool keep)
     CDevice* object = it->second;
     if (!keep) {
         m_devices.erase(it);
-        m_pool->PostPoolMessage(object, kDevMsgRemove);
+        Retire(object);
     } else {
         m_pool->PostPoolMessage(object, kDevMsgRebuildCloudID);
     }
@@ -112,7 +123,7 @@ void CDeviceManager::ModifyDevice(const IVMSDataDEV* device, const IVMSDataDEV* 
     const auto displaced = m_devices.find(newKey);
     if (displaced != m_devices.end() && displaced->second != object) {
         // The displaced object would stay attached but unreachable: retire it like a removal.
-        m_pool->PostPoolMessage(displaced->second, kDevMsgRemove);
+        Retire(displaced->second);
     }
     m_devices[newKey] = object;
     m_pool->PostPoolMessage(object, kDevMsgRebuildCloudID);
@@ -130,9 +141,21 @@ CJXString CDeviceManager::GetLocalCgiUrl(uint32_t deviceId)
     return CJXString();
 }
 
+void CDeviceManager::Retire(CDevice* device)
+{
+    {
+        CJXGuard guard(m_deletionMutex);
+        m_retiring.insert(device);
+    }
+    m_pool->PostPoolMessage(device, kDevMsgRemove);
+}
+
 void CDeviceManager::QueueDeletion(CDevice* device)
 {
     CJXGuard guard(m_deletionMutex);
+    // Not retiring: the destructor has taken it over already.
+    if (m_retiring.erase(device) == 0)
+        return;
     m_deletions.push_back(device);
 }
 
@@ -146,6 +169,12 @@ size_t CDeviceManager::GetPendingDeletions()
 {
     CJXGuard guard(m_deletionMutex);
     return m_deletions.size();
+}
+
+size_t CDeviceManager::GetRetiring()
+{
+    CJXGuard guard(m_deletionMutex);
+    return m_retiring.size();
 }
 
 int CDeviceManager::OnThreadRun()

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 class CDevice;
 class CJXThreadPool;
@@ -38,23 +39,30 @@ public:
     // Used by the device objects.
     CJXThreadPool* GetPool() const { return m_pool.get(); }
     JXCServer* GetServer() const { return m_server; }
+    // Pool thread, on the removal message: the object moves from the retiring set to the deletion list.
     void QueueDeletion(CDevice* device);
 
     // Tests.
     size_t GetDeviceCount();
     size_t GetPendingDeletions();
+    // Objects out of the map whose removal message has not been handled yet.
+    size_t GetRetiring();
 
 protected:
     int OnThreadRun() override;
 
 private:
     static CJXString UrlText(const IVMSDataDEV* device);
+    // GUI thread, with the object already out of the map: kept until its removal message is handled, so
+    // that the destructor finds it even while the message still waits in the pool.
+    void Retire(CDevice* device);
 
     std::unique_ptr<CJXThreadPool> m_pool;
     std::map<CJXString, CDevice*> m_devices;
     CJXMutex m_mapMutex;
     std::deque<CDevice*> m_deletions;
-    CJXMutex m_deletionMutex;
+    std::set<CDevice*> m_retiring;
+    CJXMutex m_deletionMutex; // guards the deletion list and the retiring set
     DevManagerForm* m_owner;
     JXCServer* m_server;
 };

@@ -17,6 +17,7 @@
 #include "device/page/SearchDataModel.h"
 #include "device/maintenance/UpgradeDialog.h"
 
+#include "cloud/CloudServers.h"
 #include "download/DownLoadDialog.h"
 #include "shell/CVMSApplication.h"
 #include "shell/TaskRun.h"
@@ -31,6 +32,8 @@
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSCloudAccountWMK.h"
+#include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/RefPtr.h"
@@ -52,7 +55,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,6 +76,7 @@ using namespace DevicePageRules;
 
 namespace {
 constexpr int kCategoryDevices = 1;
+constexpr uint32_t kLogMask = 0x1;
 constexpr int kCollapseHeight = 13;
 constexpr int kCollapseBottom = 8;
 constexpr int kRowHeight = 20;
@@ -428,6 +431,7 @@ int DevManagerForm::OnDataSyncEvent(VMSAppEvent*)
 
 int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
 {
+    InitCloudServers(GetServer());
     if (!m_devManager && GetServer())
         m_devManager = std::make_unique<CDeviceManager>(this, GetServer());
     ZODUD::BusyLoading* spinner = findChild<ZODUD::BusyLoading*>();
@@ -456,13 +460,20 @@ void DevManagerForm::LoadDevices()
     }
     m_devModel->Clear();
     m_devModel->SetupModelData(shown.get());
-    for (int i = 0; i < shown->GetCount(); ++i)
-        HandToManager(static_cast<IVMSDataDEV*>(shown->At(i)));
+    for (int i = 0; i < shown->GetCount(); ++i) {
+        auto* device = static_cast<IVMSDataDEV*>(shown->At(i));
+        VMSCloudAccountWMK::CloudidAddList(device);
+        HandToManager(device);
+    }
+    const int cloudIds = VMSCloudAccountWMK::QueryCloudidList().size();
+    VMSDBG_Printf_f(kLogMask, 4, "DevManagerForm::LoadDevices", "devices %d, cloud IDs %d", shown->GetCount(),
+                    cloudIds);
     m_devProxy->invalidate();
 }
 
 void DevManagerForm::HandToManager(IVMSDataDEV* device)
 {
+    InitCloudServers(GetServer());
     if (!m_devManager || !device || IsSuiteServer(device) || device->GetProtocal() == QLatin1String("rtsp"))
         return;
     m_devManager->AddDevice(device, 0);
@@ -852,9 +863,11 @@ void DevManagerForm::GetDeviceCgiUrl(int deviceId, CJXString& url)
             url = m_devManager->GetLocalCgiUrl(device->GetID());
         return;
     }
-    if (device->GetCgiUrl().isEmpty())
+    // The stored record's own address; devices added by address carry none but their host and port.
+    const QString direct = device->GetDirectCgiUrl();
+    if (direct.isEmpty())
         return;
-    CJXUrl cgi(device->GetCgiUrl());
+    CJXUrl cgi(direct);
     if (*cgi.GetUser() == '\0')
         cgi.SetUser(device->GetUser().toUtf8().constData(), device->GetPwd().toUtf8().constData());
     url = cgi.GetURLFull();
@@ -1587,13 +1600,7 @@ int DevManagerForm::ExportToFile(const QString& path)
 bool DevManagerForm::ReadImportFile(const QString& path)
 {
     m_importRecords.clear();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    bool read = false;
-    if (suffix == QLatin1String("xml"))
-        read = DeviceListFile::ImportXmlList(path, m_importRecords);
-    else if (suffix == QLatin1String("cfg"))
-        read = DeviceListFile::ImportJsonList(path, m_importRecords);
-    return read && !m_importRecords.isEmpty();
+    return DeviceListFile::ImportListFile(path, m_importRecords);
 }
 
 void DevManagerForm::OnImport()
@@ -1604,7 +1611,7 @@ void DevManagerForm::OnImport()
     if (!ReadImportFile(path)) {
         // Nothing read is not a finished import.
         m_importRecords.clear();
-        ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K9145_DeviceExportFailed"), 1);
+        ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), DeviceListFile::RefusedText(), 1);
         return;
     }
     // The task stores a copy; the page's list is free again at once.
@@ -1624,24 +1631,9 @@ void DevManagerForm::OnImport()
 
 int DevManagerForm::CreateImportedDevices(void* param)
 {
-    JXCServer* server = GetServer();
-    if (!server)
-        return -1;
-    RefPtr<IVMSList> configs(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD_CONFIG, configs.get());
     // A task gets the copy the GUI thread handed over; a call without one takes the page's own records.
     QList<DeviceImportRecord> records =
         param ? *static_cast<const QList<DeviceImportRecord>*>(param) : std::exchange(m_importRecords, {});
-    int stored = 0;
-    int refused = 0;
-    while (!records.isEmpty()) {
-        RefPtr<IVMSList> batch(DeviceListFile::MakeDevices(records, configs.get()));
-        const int count = qMin<int>(records.size(), DeviceListFile::kBatchSize);
-        if (JXCCreateData(server, kCategoryDevices, batch.get()) == 0)
-            stored += batch->GetCount();
-        else
-            ++refused;
-        records.erase(records.begin(), records.begin() + count);
-    }
-    return refused > 0 && stored == 0 ? -1 : stored;
+    const int stored = DeviceListFile::StoreDevices(GetServer(), std::move(records));
+    return stored > 0 ? stored : (stored < 0 ? -1 : 0);
 }

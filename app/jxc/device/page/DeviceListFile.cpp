@@ -1,12 +1,15 @@
 #include "device/page/DeviceListFile.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSCloudConfig.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +33,10 @@ constexpr int kCloudConfigId = 2;
 // The built-in account name that marks devices shared without a key.
 constexpr char kSharedAccountMarker[] = "prlxddku";
 const QString kOnvif = QStringLiteral("onvif");
+const QString kTemplateName = QStringLiteral("IPC");
+const QString kTemplateAddress = QStringLiteral("192.168.1.64");
+constexpr uint16_t kTemplatePort = 80;
+const QString kTemplateUser = QStringLiteral("admin");
 
 std::vector<unsigned char> KeyOf(const QString& source)
 {
@@ -237,6 +244,18 @@ bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records)
     return true;
 }
 
+bool ImportListFile(const QString& path, QList<DeviceImportRecord>& records)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int before = records.size();
+    bool read = false;
+    if (suffix == QLatin1String("xml"))
+        read = ImportXmlList(path, records);
+    else if (suffix == QLatin1String("cfg"))
+        read = ImportJsonList(path, records);
+    return read && records.size() > before;
+}
+
 IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudConfigs)
 {
     const VMSCloudConfig* umConfig = nullptr;
@@ -315,5 +334,47 @@ IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudC
         batch->Add(device.get());
     }
     return batch;
+}
+
+int StoreDevices(JXCServer* server, QList<DeviceImportRecord> records)
+{
+    if (!server)
+        return -1;
+    RefPtr<IVMSList> configs(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD_CONFIG, configs.get());
+    int stored = 0;
+    int refusal = 0;
+    while (!records.isEmpty()) {
+        RefPtr<IVMSList> batch(MakeDevices(records, configs.get()));
+        const int count = qMin<int>(records.size(), kBatchSize);
+        const int result = JXCCreateData(server, VMS_CAT_DEVICE, batch.get());
+        if (result == 0)
+            stored += batch->GetCount();
+        else if (refusal == 0)
+            refusal = result;
+        records.erase(records.begin(), records.begin() + count);
+    }
+    return stored > 0 || refusal == 0 ? stored : refusal;
+}
+
+QString RefusedText()
+{
+    return QCoreApplication::translate("DeviceListFile",
+                                       "The file is not a device list, or it holds no device.");
+}
+
+QByteArray BuildTemplate()
+{
+    RefPtr<IVMSDataDEV> example(IVMSDataDEV::CreateObject());
+    example->SetType(VMS_DEV_IPC);
+    example->SetName(kTemplateName);
+    example->SetAddress(kTemplateAddress);
+    example->SetIPPort(kTemplatePort);
+    example->SetUser(kTemplateUser);
+    example->SetProtocal(QStringLiteral("tovi"));
+    example->SetAddressMode(1);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(example.get());
+    return BuildJsonList(list.get());
 }
 } // namespace DeviceListFile

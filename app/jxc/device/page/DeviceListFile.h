@@ -5,6 +5,7 @@
 #include <QString>
 
 class IVMSList;
+struct JXCServer;
 
 // One device read from a device-list file, before it becomes a device record.
 struct DeviceImportRecord
@@ -46,8 +47,18 @@ int WriteListFile(const QString& path, const QByteArray& content);
 // field longer than its cap left out.
 bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records);
 bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records);
+// By the file's suffix: "cfg" the JSON list, "xml" the older list; false for any other suffix, for a file
+// the reader refuses and for a list without any accepted device.
+bool ImportListFile(const QString& path, QList<DeviceImportRecord>& records);
 // Device records for up to kBatchSize records from the front (cloud configurations read from the list).
 IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudConfigs);
+// Stores the devices of all records in batches of kBatchSize, with the server's cloud configurations. The
+// number of devices stored, or the server's first refusal (negative) when none was. Any thread.
+int StoreDevices(JXCServer* server, QList<DeviceImportRecord> records);
+// The notice of a file that gave no device (not a list, too large, too deep, or none accepted).
+QString RefusedText();
+// A list of one example device without a password, for the operator to fill in and import.
+QByteArray BuildTemplate();
 
 QString Protect(const QString& keySource, const QString& clear);
 QString Open(const QString& keySource, const QString& protectedText);

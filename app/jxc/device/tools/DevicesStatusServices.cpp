@@ -4,28 +4,36 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXString.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/Customization.h"
 
 #include <QUrl>
 
 namespace {
-const QString kCgiPath = QStringLiteral("/wmkcgi/");
 const QString kDefaultKeySetting = QStringLiteral("DeviceManager/DefaultAccessKey");
 const QString kStreamUserSetting = QStringLiteral("DeviceManager/PreviewStreamUser");
 
 JXCHandle g_server = nullptr;
 DevicesStatusServices::CgiResolver g_resolver;
 
-QString ApplicationCgiUrl(uint32_t deviceId)
+// The address the running client gives for a stored device: the device page's answer, read from the
+// server's current record (the tunnel address of a cloud device). Tools that run without the client read
+// the server's current record themselves.
+QString CurrentCgiUrl(uint32_t deviceId)
 {
     if (g_resolver)
         return g_resolver(deviceId);
-    CVMSApplication* app = CVMSApplication::GetApp();
-    if (!app)
+    if (CVMSApplication* app = CVMSApplication::GetApp()) {
+        CJXString url;
+        app->GetDeviceCgiUrl(static_cast<int>(deviceId), url);
+        return QString::fromUtf8(url.c_str());
+    }
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server)
         return QString();
-    CJXString url;
-    app->GetDeviceCgiUrl(static_cast<int>(deviceId), url);
-    return QString::fromUtf8(url.c_str());
+    RefPtr<IVMSData> record(JXCGetVMSObject(server, VMS_OBJ_DEV, deviceId));
+    auto* stored = dynamic_cast<IVMSDataDEV*>(record.get());
+    return stored && !stored->IsCloudTunnel() ? stored->GetDirectCgiUrl() : QString();
 }
 } // namespace
 
@@ -51,18 +59,13 @@ QString DevicesStatusServices::CgiUrl(const IVMSDataDEV* device)
 {
     if (!device)
         return QString();
-    QString text = ApplicationCgiUrl(device->GetID());
+    // A stored device is asked only where its current record says: a copy the caller holds may name a
+    // host the device has left, and the request carries the device's credentials. A device not stored
+    // yet (a LAN answer) is asked where it has just answered from.
+    const QString text = device->GetID() != 0 ? CurrentCgiUrl(device->GetID()) : device->GetDirectCgiUrl();
     if (text.isEmpty())
-        text = device->GetCgiUrl();
-    QUrl url;
-    if (!text.isEmpty()) {
-        url = QUrl(text, QUrl::StrictMode);
-    } else if (!device->GetAddress().isEmpty() && device->GetIPPort() != 0) {
-        url.setScheme(device->IsTls() ? QStringLiteral("https") : QStringLiteral("http"));
-        url.setHost(device->GetAddress());
-        url.setPort(device->GetIPPort());
-        url.setPath(kCgiPath);
-    }
+        return QString();
+    QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return QString();
     // Stored addresses carry no user information: the device's own credentials go in, encoded.

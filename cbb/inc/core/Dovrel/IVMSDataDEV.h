@@ -98,6 +98,9 @@ public:
     void SetAccessUrl(const QString& url) { m_accessUrl = url; }
     const QString& GetCgiUrl() const { return m_cgiUrl; }
     void SetCgiUrl(const QString& url) { m_cgiUrl = url; }
+    // Where the device's CGI answers by this record: its CGI address, else "http(s)://address:port/wmkcgi/"
+    // made of its address, port and TLS flag; without user info. Empty when neither can be made.
+    QString GetDirectCgiUrl() const;
     // Device address with the user name and password (percent-encoded); false when there is none.
     bool GetDeviceURL(QString& url) const;
     bool GetDeviceURL(QUrl& url) const;

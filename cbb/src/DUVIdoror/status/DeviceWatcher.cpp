@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <atomic>
 #include <set>
@@ -71,17 +70,7 @@ QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
 {
     if (!device || !Watched(device))
         return QString();
-    QUrl url(device->GetCgiUrl());
-    if (device->GetCgiUrl().isEmpty()) {
-        if (device->GetAddress().isEmpty() || device->GetIPPort() == 0)
-            return QString();
-        url.setScheme(device->IsTls() ? QStringLiteral("https") : QStringLiteral("http"));
-        url.setHost(device->GetAddress());
-        url.setPort(device->GetIPPort());
-        url.setPath(QString::fromLatin1(kCgiPath));
-    }
-    url.setUserInfo(QString());
-    return url.isValid() ? url.toString() : QString();
+    return device->GetDirectCgiUrl();
 }
 
 void DeviceWatcher::SetChannelSync(NeedsChannels needs, StoreChannels store)

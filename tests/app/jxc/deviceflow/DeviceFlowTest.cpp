@@ -1,7 +1,7 @@
 // The operator's device flow in the real client, from a first start whose administrator was made in the
 // dialog: the device page's LAN search finds a simulated device, the operator adds it with its password and
 // sees it online, opens each dialog of the row's icons and the found row's preview, sees the row offline
-// once the device is gone and deletes it from its icon.
+// once the device is gone, deletes it from its icon and imports a device list through the add dialog.
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
@@ -54,8 +54,16 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
         secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         secret.write(sim.password().toUtf8());
     }
+    // A device list as an operator keeps one (the password left out), imported at the end.
+    const QString list = data.filePath(QStringLiteral("import-list.cfg"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"table": [{"type": 0, "name": "Imported cam", "address": "127.0.0.1", "port": 9,
+                      "user": ["admin", ""], "protocol": "tovi", "address_mode": 1}]})");
+    }
     const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,devflow=icons");
+    QString hook = QStringLiteral("login=create,devflow=icons,devimport=%1").arg(list);
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         hook += QStringLiteral(",devshot=%1/device-page-flow.png").arg(shots);
@@ -124,6 +132,13 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("message icon=2")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow deleted rows=0")).isEmpty()) << all.toStdString();
+    // The add dialog offers the import; the list's device becomes the page's row.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow import-selector visible=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow import-mode mode=2")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow imported rows=1 name=[Imported cam]")).isEmpty())
+        << all.toStdString();
     if (!shots.isEmpty()) {
         EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow shot saved=1")).isEmpty()) << all.toStdString();
     }

@@ -7,9 +7,11 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace
 {
@@ -45,8 +47,11 @@ protected:
     struct Received
     {
         std::vector<int> sizes; // list sizes; -1 for a single record
+        int offGuiThread = 0;
         void Take(void* data)
         {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                ++offGuiThread;
             auto* record = static_cast<IVMSData*>(data);
             if (record->GetObjectID() == VMS_OBJ_LIST)
                 sizes.push_back(static_cast<IVMSList*>(record)->GetCount());
@@ -62,6 +67,14 @@ protected:
             return total;
         }
     };
+
+    // As a consumer connects: with the receiver as context, so that hand-overs emitted on the bus thread
+    // arrive queued on the GUI thread.
+    static void Connect(MessageCenter& center, Received& received)
+    {
+        QObject::connect(&center, &MessageCenter::OnMessage, &center,
+                         [&received](void* d) { received.Take(d); });
+    }
 };
 } // namespace
 
@@ -69,41 +82,44 @@ TEST_F(MessageCenterTest, TheFiftyFirstEventHandsOverOneList)
 {
     MessageCenter center(true, m_server, 60000);
     Received received;
-    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Connect(center, received);
     Publish(50);
     QTest::qWait(300);
     EXPECT_TRUE(received.sizes.empty());
     Publish(1);
     QTRY_COMPARE_WITH_TIMEOUT(received.sizes.size(), size_t(1), kWaitMs);
     EXPECT_EQ(received.sizes[0], 51);
+    EXPECT_EQ(received.offGuiThread, 0);
 }
 
 TEST_F(MessageCenterTest, APartialBatchIsHandedOverWhenTheBurstStops)
 {
     MessageCenter center(true, m_server, kShortPeriodMs);
     Received received;
-    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Connect(center, received);
     QTest::qWait(kShortPeriodMs + 100);
     Publish(3);
     // No further event comes: the timer hands the three over.
     QTRY_COMPARE_WITH_TIMEOUT(received.Total(), 3, kWaitMs);
+    EXPECT_EQ(received.offGuiThread, 0);
 }
 
 TEST_F(MessageCenterTest, SingleModeHandsOverEachRecord)
 {
     MessageCenter center(false, m_server);
     Received received;
-    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Connect(center, received);
     Publish(2);
     QTRY_COMPARE_WITH_TIMEOUT(received.sizes.size(), size_t(2), kWaitMs);
     EXPECT_EQ(received.sizes, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(received.offGuiThread, 0);
 }
 
 TEST_F(MessageCenterTest, StoppedReceiversDropAndRolesWithoutTheRightGetNothing)
 {
     MessageCenter center(false, m_server);
     Received received;
-    QObject::connect(&center, &MessageCenter::OnMessage, [&received](void* d) { received.Take(d); });
+    Connect(center, received);
     center.Stop();
     Publish(2);
     QTest::qWait(300);
@@ -114,4 +130,5 @@ TEST_F(MessageCenterTest, StoppedReceiversDropAndRolesWithoutTheRightGetNothing)
     Publish(2);
     QTest::qWait(300);
     EXPECT_EQ(received.Total(), 1);
+    EXPECT_EQ(received.offGuiThread, 0);
 }

@@ -28,6 +28,7 @@
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSCloudAccountWMK.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -510,6 +511,37 @@ TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
     // A lost tunnel takes the address away until a new one is up.
     cloud.DropTunnels(cloudId);
     QTRY_VERIFY_WITH_TIMEOUT((page.GetDeviceCgiUrl(static_cast<int>(id), url), url.IsEmpty()), kWaitMs);
+}
+
+TEST_F(DevicePageTest, InitialDataRegistersTheCloudIDsOfCloudDevices)
+{
+    TempDataDir dir;
+    PageServer server(dir.path());
+    const QString cloudId = QStringLiteral("CLDREG7");
+    RefPtr<IVMSDataDEV> cloud(IVMSDataDEV::CreateObject());
+    cloud->SetName(QStringLiteral("Cloud cam"));
+    cloud->SetCloud(20000);
+    cloud->SetCloudID(cloudId);
+    cloud->SetAddressMode(5);
+    cloud->SetAccessUrl(QStringLiteral("wmks://127.0.0.1:9/cloudid=%1").arg(cloudId));
+    cloud->UpdateDeviceURL();
+    Store(server.get(), cloud.get());
+    RefPtr<IVMSDataDEV> plain(IVMSDataDEV::CreateObject());
+    plain->SetName(QStringLiteral("Plain cam"));
+    plain->SetAddress(QStringLiteral("127.0.0.1"));
+    plain->SetIPPort(9);
+    plain->UpdateDeviceURL();
+    Store(server.get(), plain.get());
+    const int before = VMSCloudAccountWMK::QueryCloudidList().size();
+
+    DevManagerForm page;
+    page.SetServer(server.get());
+    server.Sync();
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    ASSERT_EQ(page.GetDeviceModel()->GetRowCount(), 2);
+    QStringList ids = VMSCloudAccountWMK::QueryCloudidList();
+    EXPECT_EQ(ids.count(cloudId), 1);
+    EXPECT_EQ(ids.size(), before + 1);
 }
 
 TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)

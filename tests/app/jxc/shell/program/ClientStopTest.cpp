@@ -1,6 +1,7 @@
 // Whole-program checks of how the client ends and starts again: stopped with kill -9 or SIGTERM after the
 // operator added a device, it starts again, takes the administrator's password typed in the log-in dialog
-// and shows the device; a data folder it cannot write is named, not taken for a running client.
+// and shows the device; SIGTERM while a device page dialog runs ends in order; a data folder it cannot
+// write is named, not taken for a running client.
 #include "support/DevsimLauncher.h"
 #include "support/TestPaths.h"
 
@@ -179,6 +180,47 @@ TEST_F(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithThe
         EXPECT_FALSE(all.contains(password));
         EXPECT_FALSE(all.contains(sim.password()));
     }
+}
+
+TEST_F(ClientStopTest, SigtermWhileADevicePageDialogRunsEndsInOrder)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("DeviceSearch/ProbePort"), sim.udpPort());
+        settings.setValue(QStringLiteral("DeviceSearch/LoopbackOnly"), 1);
+    }
+    {
+        QFile file(folder.filePath(QStringLiteral("device-secret")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(sim.password().toUtf8());
+    }
+    const QString log = folder.filePath(QStringLiteral("hook.log"));
+
+    // The device added and online, its preview opened from the row's icon and left running.
+    QProcess client;
+    ASSERT_NO_FATAL_FAILURE(
+        Start(client, QStringLiteral("login=create,auto=0,devflow=hold"), folder.path(), log));
+    const bool holding = WaitForLine(client, log, QStringLiteral("devflow holding preview modal=1"));
+    if (!holding)
+        EndNow(client);
+    ASSERT_TRUE(holding) << LogLines(log).join('\n').toStdString();
+    ASSERT_EQ(::kill(pid_t(client.processId()), SIGTERM), 0);
+    const bool ended = client.waitForFinished(kStopLimitMs);
+    if (!ended)
+        EndNow(client);
+    ASSERT_TRUE(ended);
+    // In order: the dialog ended first, then the page and the store went, the loop returned 0.
+    const QString all = LogLines(log).join('\n');
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << all.toStdString();
+    EXPECT_EQ(client.exitCode(), 0) << all.toStdString();
+    EXPECT_FALSE(FindLine(log, QStringLiteral("devflow held dialog ended")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(log, QStringLiteral("exit code=0")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("vms.db-wal"))));
 }
 
 TEST_F(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)

@@ -7,7 +7,9 @@
 // from outside: the first-start administrator password is made here and only typed into the dialogs.
 // devflow=1 runs the device page's flow, devflow=icons with the row icons (DeviceFlow.h; the device's
 // password comes from the owner-only file "device-secret" in the data folder, removed once read),
-// devshot=<png path> pictures the window with the device online. login=type logs in by keyboard (Enter)
+// devflow=hold leaves the row's preview open for a stop signal; devimport=<list path> imports that list
+// through the add dialog once the row is deleted. devshot=<png path> pictures the window with the device
+// online. login=type logs in by keyboard (Enter)
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
@@ -310,6 +312,8 @@ private:
             file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
         options.shot = Option(QStringLiteral("devshot"));
         options.icons = Option(QStringLiteral("devflow")) == QLatin1String("icons");
+        options.hold = Option(QStringLiteral("devflow")) == QLatin1String("hold");
+        options.importList = Option(QStringLiteral("devimport"));
         file.close();
         file.remove();
         DeviceFlow::Run(window, std::move(options));

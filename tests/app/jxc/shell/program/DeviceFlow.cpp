@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,8 @@ private:
             QTest::qWait(300);
             Log(QStringLiteral("devflow shot saved=%1").arg(m_window->grab().save(m_options.shot) ? 1 : 0));
         }
+        if (m_options.hold)
+            return HoldPreview();
         if (m_options.icons)
             return RunIconStep(0);
         WaitForState(0, [this]() { Close(); });
@@ -179,6 +182,73 @@ private:
                   icon.action, icon.name);
         // The dialog ran modally inside the click.
         QTimer::singleShot(0, this, [this, step]() { RunIconStep(step + 1); });
+    }
+
+    // The row's preview opened from its icon and left running; the click returns once it is ended.
+    void HoldPreview()
+    {
+        const IconStep& preview = kIconSteps[1];
+        auto* poll = new QTimer(this);
+        auto polls = std::make_shared<int>(0);
+        connect(poll, &QTimer::timeout, this, [this, poll, polls, preview]() {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<ZODUD::FrameLessDialog*>(top);
+                if (!dialog || !dialog->isVisible() || !top->inherits(preview.dialogClass))
+                    continue;
+                poll->stop();
+                Log(QStringLiteral("devflow holding %1 modal=%2")
+                        .arg(QLatin1String(preview.name))
+                        .arg(dialog->IsRunning() ? 1 : 0));
+                return;
+            }
+            if (++*polls >= kDialogPolls) {
+                poll->stop();
+                Log(QStringLiteral("devflow missing %1").arg(QLatin1String(preview.name)));
+            }
+        });
+        poll->start(kPollMs);
+        ClickIcon(m_page->GetDeviceTable(), VMSTableDevDelegate::kColAction, preview.action, preview.name);
+        Log(QStringLiteral("devflow held dialog ended"));
+    }
+
+    // The add button of the page, the dialog's import selector, the list's path typed, Add; the imported
+    // rows are logged once they show, then the client closes.
+    void ImportList()
+    {
+        const QString path = m_options.importList;
+        QTimer::singleShot(kPollMs, this, [this, path]() {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<AddDeviceDialog*>(top);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                QRadioButton* selector = dialog->GetModeFileButton();
+                Log(QStringLiteral("devflow import-selector visible=%1").arg(selector->isVisible() ? 1 : 0));
+                QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(selector->height() / 2, selector->height() / 2));
+                Log(QStringLiteral("devflow import-mode mode=%1").arg(dialog->GetMode()));
+                auto* field =
+                    dialog->GetCurrentForm()->findChild<QLineEdit*>(QStringLiteral("edtImportFile"));
+                if (field)
+                    QTest::keyClicks(field, path);
+                QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
+                return;
+            }
+            Log(QStringLiteral("devflow missing add-dialog"));
+        });
+        QTest::mouseClick(m_page->findChild<QPushButton*>(QStringLiteral("m_BtnAdd")), Qt::LeftButton);
+        auto* poll = new QTimer(this);
+        auto polls = std::make_shared<int>(0);
+        connect(poll, &QTimer::timeout, this, [this, poll, polls]() {
+            IVMSDataDEV* device = FirstDevice();
+            if (!device && ++*polls < kDeletePolls)
+                return;
+            poll->stop();
+            Log(QStringLiteral("devflow imported rows=%1 name=[%2]")
+                    .arg(m_page->GetDeviceModel()->GetRowCount())
+                    .arg(device ? device->GetName() : QString()));
+            Close();
+        });
+        poll->start(kPollMs);
     }
 
     // Clicks the centre of the action icon's rectangle in the viewport of the table's first row.
@@ -254,6 +324,8 @@ private:
                 return;
             poll->stop();
             Log(QStringLiteral("devflow deleted rows=%1").arg(rows));
+            if (!m_options.importList.isEmpty())
+                return ImportList();
             Close();
         });
         poll->start(kPollMs);

@@ -22,6 +22,12 @@ struct Options
     // Where to picture the window with the device online; empty for none.
     QString shot;
     bool icons = false;
+    // Once online, open the row's preview from its icon and leave it open ("devflow holding preview"), for
+    // a stop signal to end the client while the dialog runs.
+    bool hold = false;
+    // A device-list file: once the row is deleted, the add dialog imports it (its import selector, the
+    // path typed, Add) and the flow logs the rows before closing.
+    QString importList;
 };
 
 void Run(VMSMainWindow* window, Options options);

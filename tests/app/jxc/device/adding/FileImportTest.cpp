@@ -1,0 +1,192 @@
+// The add dialog's file import: offered beside the address, a device-list file typed or chosen, its devices
+// stored; files that are no device lists are refused with a notice and store nothing.
+#include "AddDeviceFixture.h"
+
+#include "device/adding/AddDeviceByFile.h"
+#include "device/adding/AddDeviceDialog.h"
+#include "device/page/DeviceListFile.h"
+
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/ToastLabel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+constexpr int kStoreWaitMs = 10000;
+
+class FileImportTest : public AddDeviceFixture
+{
+protected:
+    void TearDown() override
+    {
+        AddDeviceByFile::SetFileChooser(nullptr);
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        AddDeviceFixture::TearDown();
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    static RefPtr<IVMSDataDEV> Device(const QString& name, const QString& address, uint16_t port,
+                                      const QString& user, const QString& password)
+    {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetType(VMS_DEV_IPC);
+        device->SetName(name);
+        device->SetAddress(address);
+        device->SetIPPort(port);
+        device->SetUser(user);
+        device->SetPwd(password);
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetAddressMode(1);
+        return device;
+    }
+
+    static bool ToastShown(const QString& text)
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* toast = qobject_cast<ZODUD::ToastLabel*>(widget);
+            if (toast && toast->text() == text)
+                return true;
+        }
+        return false;
+    }
+
+    // Types the path into the form's field and presses Add.
+    static void Import(AddDeviceDialog& dialog, const QString& path)
+    {
+        auto* field = Child<QLineEdit>(dialog.GetCurrentForm(), "edtImportFile");
+        field->clear();
+        QTest::keyClicks(field, path);
+        QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
+    }
+};
+} // namespace
+
+TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
+{
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(Device(QStringLiteral("Gate"), QStringLiteral("127.0.0.21"), 9100, QStringLiteral("admin"),
+                     QStringLiteral("Cam@1:x/y"))
+                  .get());
+    list->Add(
+        Device(QStringLiteral("Yard"), QStringLiteral("127.0.0.22"), 9101, QStringLiteral("op"), QString())
+            .get());
+    const QString path = WriteFile(QStringLiteral("two.cfg"), DeviceListFile::BuildJsonList(list.get()));
+
+    AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
+    dialog.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(dialog.GetModeFileButton()->isVisible());
+    EXPECT_FALSE(Child<QRadioButton>(&dialog, "m_RdoModeCloud")->isVisible());
+    QTest::mouseClick(dialog.GetModeFileButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.GetMode(), ADD_MODE_FILE);
+    EXPECT_EQ(dialog.size(), QSize(500, 300));
+    EXPECT_FALSE(dialog.GetNextButton()->isVisible());
+    EXPECT_TRUE(dialog.GetModeIPButton()->isVisible());
+
+    // No file named: a toast at the field, no notice, the dialog stays.
+    const int notices = Notices().size();
+    QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(ToastShown(AddDeviceByFile::tr("K0431_Selmport")));
+    EXPECT_EQ(Notices().size(), notices);
+
+    Import(dialog, path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kStoreWaitMs));
+    const auto stored = StoredDevices();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]->GetName(), QStringLiteral("Gate"));
+    EXPECT_EQ(stored[0]->GetAddress(), QStringLiteral("127.0.0.21"));
+    EXPECT_EQ(stored[0]->GetIPPort(), 9100);
+    EXPECT_EQ(stored[0]->GetPwd(), QStringLiteral("Cam@1:x/y"));
+    EXPECT_EQ(stored[1]->GetUser(), QStringLiteral("op"));
+    EXPECT_TRUE(stored[1]->GetPwd().isEmpty());
+    EXPECT_TRUE(Notices().contains(AddDeviceDialog::tr("K8591_ImportOver")));
+}
+
+TEST_F(FileImportTest, FilesThatAreNoDeviceListsAreRefusedAndStoreNothing)
+{
+    RefPtr<IVMSList> one(IVMSList::CreateObject());
+    one->Add(Device(QStringLiteral("Gate"), QStringLiteral("127.0.0.21"), 9100, QStringLiteral("admin"),
+                    QStringLiteral("pw"))
+                 .get());
+    const QByteArray list = DeviceListFile::BuildJsonList(one.get());
+    QByteArray deep = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i <= DeviceListFile::kMaxXmlDepth; ++i)
+        deep += "<a>";
+    for (int i = 0; i <= DeviceListFile::kMaxXmlDepth; ++i)
+        deep += "</a>";
+    QByteArray oversized = list;
+    oversized.append(QByteArray(int(DeviceListFile::kMaxListBytes) - oversized.size() + 1, ' '));
+    const struct
+    {
+        const char* what;
+        QString name;
+        QByteArray content; // null: the file is not made
+    } cases[] = {
+        {"another suffix", QStringLiteral("list.txt"), list},
+        {"a file that is not there", QStringLiteral("absent.cfg"), QByteArray()},
+        {"one byte over the size cap", QStringLiteral("big.cfg"), oversized},
+        {"XML nested past the depth cap", QStringLiteral("deep.xml"), deep},
+        {"a list without devices", QStringLiteral("empty.cfg"), QByteArray("{\"table\": []}")},
+    };
+    for (const auto& c : cases) {
+        const QString path = c.content.isNull() ? m_dir->filePath(c.name) : WriteFile(c.name, c.content);
+        AddDeviceDialog dialog(nullptr, ADD_MODE_FILE, nullptr, 0);
+        dialog.exec(ZODUD::ShowModeless);
+        const int notices = Notices().size();
+        Import(dialog, path);
+        EXPECT_TRUE(dialog.isVisible()) << c.what;
+        ASSERT_EQ(Notices().size(), notices + 1) << c.what;
+        EXPECT_EQ(Notices().last(), DeviceListFile::RefusedText()) << c.what;
+    }
+    EXPECT_TRUE(StoredDevices().empty());
+}
+
+TEST_F(FileImportTest, TheTemplateIsAnOwnerOnlyListTheImportReads)
+{
+    const QString path = m_dir->filePath(QStringLiteral("template.cfg"));
+    AddDeviceByFile::SetFileChooser([path](bool) { return path; });
+    QString told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told = text;
+        return int(QMessageBox::Ok);
+    });
+    AddDeviceDialog dialog(nullptr, ADD_MODE_FILE, nullptr, 0);
+    dialog.exec(ZODUD::ShowModeless);
+    QWidget* form = dialog.GetCurrentForm();
+    QTest::mouseClick(Child<QPushButton>(form, "btnExportTemp"), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(told, path);
+    QList<DeviceImportRecord> records;
+    ASSERT_TRUE(DeviceListFile::ImportListFile(path, records));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].user, QStringLiteral("admin"));
+    EXPECT_TRUE(records[0].password.isEmpty());
+    EXPECT_FALSE(records[0].address.isEmpty());
+
+    // The path button puts the chosen file into the field; importing the template stores its example.
+    auto* field = Child<QLineEdit>(form, "edtImportFile");
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::mouseClick(Child<QPushButton>(form, "btnSelectFile"), Qt::LeftButton);
+    EXPECT_EQ(field->text(), path);
+    QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kStoreWaitMs));
+    ASSERT_EQ(StoredDevices().size(), 1u);
+    EXPECT_EQ(StoredDevices()[0]->GetAddress(), records[0].address);
+}
