@@ -630,49 +630,33 @@ void DevManagerForm::ApplyDeviceStatus(IVMSDataEVT* status)
     auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(status->GetDevice()));
     if (!device)
         return;
-    bool notice = false;
-    switch (status->GetType()) {
-    case VMS_EVT_ONLINE:
-        device->SetOnline(1);
-        device->SetLoginErrorCode(0);
+    const RowStatusUpdate update = StatusUpdate(status, device, isVisible());
+    if (update.online) {
+        device->SetOnline(update.onlineValue);
+        device->SetLoginErrorCode(update.loginCode);
         m_taskRun->Trigger();
-        device->SetPwdChanged(false);
+        if (update.clearPwdChanged)
+            device->SetPwdChanged(false);
         OnDeviceModified(device, nullptr, true);
-        break;
-    case VMS_EVT_OFFLINE:
-        device->SetOnline(0);
-        device->SetLoginErrorCode(status->GetCode());
-        m_taskRun->Trigger();
-        OnDeviceModified(device, nullptr, true);
-        notice = !status->IsForInit() && isVisible() && device->GetAddressMode() == 1;
-        if (status->GetCode() == kLoginNotActivated && !status->IsForInit() && isVisible() &&
-            !m_activationOffered.contains(device->GetID())) {
+    }
+    if (update.upgrade) {
+        device->SetUpgPercent(0);
+        device->SetUpgState(update.upgradeState);
+    }
+    // A device that is not activated yet is offered its activation (once) instead of the notice.
+    if (status->GetType() == VMS_EVT_OFFLINE && status->GetCode() == kLoginNotActivated &&
+        !status->IsForInit() && isVisible()) {
+        if (!m_activationOffered.contains(device->GetID())) {
             const uint32_t id = device->GetID();
             QTimer::singleShot(0, this, [this, id]() { OfferActivation(id); });
-            notice = false;
         }
-        break;
-    case VMS_EVT_UPGRADE:
-        if (device->GetUpgState() != VMS_UPG_UPGRADING) {
-            device->SetUpgPercent(0);
-            device->SetUpgState(status->GetCode());
-        }
-        break;
-    case VMS_EVT_CLOUD_LOGIN:
-        device->SetOnline(2);
-        device->SetLoginErrorCode(status->GetCode());
-        m_taskRun->Trigger();
-        OnDeviceModified(device, nullptr, true);
-        notice = !status->IsForInit();
-        break;
-    default:
-        break;
+        return;
     }
-    if (notice) {
-        const QString text = StatusNoticeText(status, device);
-        if (!text.isEmpty())
-            ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), text, 1);
-    }
+    if (!update.notice)
+        return;
+    const QString text = StatusNoticeText(status, device);
+    if (!text.isEmpty())
+        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), text, 1);
 }
 
 void DevManagerForm::OnRefreshOnlineState()

@@ -47,6 +47,40 @@ int StateFilterHides(int kind, const IVMSDataDEV* device)
     }
 }
 
+RowStatusUpdate StatusUpdate(const IVMSDataEVT* status, const IVMSDataDEV* device, bool pageShown)
+{
+    RowStatusUpdate update;
+    if (!status || !device)
+        return update;
+    switch (status->GetType()) {
+    case VMS_EVT_ONLINE:
+        update.online = true;
+        update.onlineValue = kStateOnline;
+        update.clearPwdChanged = true;
+        break;
+    case VMS_EVT_OFFLINE:
+        update.online = true;
+        update.onlineValue = kStateOffline;
+        update.loginCode = status->GetCode();
+        update.notice = !status->IsForInit() && pageShown && device->GetAddressMode() == 1;
+        break;
+    case VMS_EVT_UPGRADE:
+        // A firmware send in progress is the page's own state: the server's report does not end it.
+        update.upgrade = device->GetUpgState() != VMS_UPG_UPGRADING;
+        update.upgradeState = status->GetCode();
+        break;
+    case VMS_EVT_CLOUD_LOGIN:
+        update.online = true;
+        update.onlineValue = kStateCloudLogin;
+        update.loginCode = status->GetCode();
+        update.notice = !status->IsForInit();
+        break;
+    default:
+        break;
+    }
+    return update;
+}
+
 QString StatusNoticeText(const IVMSDataEVT* status, const IVMSDataDEV* device)
 {
     if (!status || !device)

@@ -83,6 +83,23 @@ uint32_t RefuseBatchUpgrade(const IVMSDataDEV* device, bool upgrading);
 QString BuildFilterPattern(const QString& text);
 // 1 hide, 0 show, -1 leave the row as it is (unknown kind).
 int StateFilterHides(int kind, const IVMSDataDEV* device);
+// What a status record changes on its device's row.
+struct RowStatusUpdate
+{
+    // The online value and log-in code change to these (and the online column is redrawn).
+    bool online = false;
+    int onlineValue = kStateOffline;
+    int loginCode = 0;
+    // An online device no longer counts its password as changed.
+    bool clearPwdChanged = false;
+    // The upgrade state changes to upgradeState, its percent back to 0.
+    bool upgrade = false;
+    int upgradeState = 0;
+    // A failure notice is due (StatusNoticeText gives it; empty text shows none).
+    bool notice = false;
+};
+// The one place a status record is turned into the change of its row; pageShown: the page is visible.
+RowStatusUpdate StatusUpdate(const IVMSDataEVT* status, const IVMSDataDEV* device, bool pageShown);
 // The failure notice for a status record of that device, empty when none is due.
 QString StatusNoticeText(const IVMSDataEVT* status, const IVMSDataDEV* device);
 QString DeviceErrorText(uint32_t code);

@@ -4,6 +4,7 @@
 #include "device/tools/DevicesStatusServices.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/DevicesStatusThread.h"
+#include "ui_DevicesStatusDlg.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -12,20 +13,16 @@
 #include "JXBase/RefPtr.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimerEvent>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 750;
-constexpr int kLayoutSpacing = 6;
-constexpr int kLayoutMargin = 11;
 constexpr int kMsPerSecond = 1000;
 constexpr int kNotRead = -1;
 constexpr int kDeviceOnline = 2;
@@ -44,7 +41,8 @@ struct DeviceTotals
 } // namespace
 
 DevicesStatusDlg::DevicesStatusDlg(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_model(new QStandardItemModel(this))
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_form(new Ui::DevicesStatusDlgClass),
+      m_model(new QStandardItemModel(this))
 {
     qRegisterMetaType<DevicesStatus>("DevicesStatus");
     setObjectName(QStringLiteral("DevicesStatusDlg"));
@@ -89,35 +87,14 @@ DevicesStatusDlg::~DevicesStatusDlg()
 
 void DevicesStatusDlg::BuildForm()
 {
-    auto* form = GetMainWidget();
-    auto* layout = new QVBoxLayout(form);
-    layout->setSpacing(kLayoutSpacing);
-    layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
-    m_tree = new QTreeView(form);
-    m_tree->setObjectName(QStringLiteral("devTreeView"));
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_tree);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(kLayoutSpacing);
-    m_chkRefresh = new QCheckBox(form);
-    m_chkRefresh->setObjectName(QStringLiteral("chkRefresh"));
-    m_edtSec = new QSpinBox(form);
-    m_edtSec->setObjectName(QStringLiteral("edtSec"));
-    m_edtSec->setRange(kMinRefreshSeconds, 24 * 3600);
-    m_edtSec->setValue(kMinRefreshSeconds);
-    m_lblSec = new QLabel(QStringLiteral("S"), form);
-    m_lblSec->setObjectName(QStringLiteral("lblSec"));
-    m_btnRefresh = new QPushButton(form);
-    m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    m_btnCancel = new QPushButton(form);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addWidget(m_chkRefresh);
-    row->addWidget(m_edtSec);
-    row->addWidget(m_lblSec);
-    row->addWidget(m_btnRefresh);
-    row->addStretch();
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    m_form->setupUi(GetMainWidget());
+    m_tree = m_form->devTreeView;
+    m_chkRefresh = m_form->chkRefresh;
+    m_edtSec = m_form->edtSec;
+    m_lblSec = m_form->lblSec;
+    m_btnRefresh = m_form->btnRefresh;
+    m_btnCancel = m_form->btnCancel;
+    m_edtSec->setMinimum(kMinRefreshSeconds);
 }
 
 QList<QStandardItem*> DevicesStatusDlg::NewRow()

@@ -7,6 +7,8 @@
 #include <QModelIndex>
 #include <QThreadPool>
 
+#include <memory>
+
 class DevicesStatusDelegate;
 class IVMSDataDEV;
 class IVMSList;
@@ -18,6 +20,10 @@ class QSpinBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
+
+namespace Ui {
+class DevicesStatusDlgClass;
+}
 
 // State of several devices at once, each with its video channels: type, address, password strength,
 // online state, storage, logged-in users and per channel whether it records. Every device is read by a
@@ -79,6 +85,7 @@ private:
     QList<QStandardItem*> NewRow();
     int FindDeviceRow(uint32_t deviceId) const;
 
+    std::unique_ptr<Ui::DevicesStatusDlgClass> m_form;
     QStandardItemModel* m_model;
     IVMSList* m_devices = nullptr;
     int m_timer = -1;

@@ -90,7 +90,10 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     dialog.exec(ZODUD::ShowModeless);
     ASSERT_TRUE(dialog.GetModeFileButton()->isVisible());
     EXPECT_FALSE(Child<QRadioButton>(&dialog, "m_RdoModeCloud")->isVisible());
-    QTest::mouseClick(dialog.GetModeFileButton(), Qt::LeftButton);
+    // On its round indicator, where the button is painted whatever the column's width.
+    QRadioButton* selector = dialog.GetModeFileButton();
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(selector->height() / 2, selector->height() / 2));
     ASSERT_EQ(dialog.GetMode(), ADD_MODE_FILE);
     EXPECT_EQ(dialog.size(), QSize(500, 300));
     EXPECT_FALSE(dialog.GetNextButton()->isVisible());

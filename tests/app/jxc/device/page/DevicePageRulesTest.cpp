@@ -2,6 +2,7 @@
 #include "device/page/DevicePageRules.h"
 
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataEVT.h"
 #include "JXBase/RefPtr.h"
 
 #include <functional>
@@ -115,4 +116,65 @@ TEST(DevicePageRules, RowIconsNeedTheirRight)
                              {kRowDelete, kRightDevice},       {kRowMore, kRightDevice}};
     for (const auto& entry : rights)
         EXPECT_EQ(RowActionRight(entry[0]), entry[1]) << "action " << entry[0];
+}
+
+TEST(DevicePageRules, EachStatusRecordChangesItsRowOneWay)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        int code;
+        bool forInit;
+        bool shown;
+        int addressMode;
+        int upgState;
+        // expected
+        bool online;
+        int onlineValue;
+        int loginCode;
+        bool upgrade;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"online", VMS_EVT_ONLINE, 0, false, true, 1, VMS_UPG_IDLE, true, kStateOnline, 0, false, false},
+        {"offline, shown", VMS_EVT_OFFLINE, -29, false, true, 1, VMS_UPG_IDLE, true, kStateOffline, -29, false,
+         true},
+        {"offline from the first query", VMS_EVT_OFFLINE, -29, true, true, 1, VMS_UPG_IDLE, true, kStateOffline,
+         -29, false, false},
+        {"offline, page hidden", VMS_EVT_OFFLINE, -32, false, false, 1, VMS_UPG_IDLE, true, kStateOffline, -32,
+         false, false},
+        {"offline cloud device", VMS_EVT_OFFLINE, -30, false, true, 5, VMS_UPG_IDLE, true, kStateOffline, -30,
+         false, false},
+        {"upgrade state", VMS_EVT_UPGRADE, VMS_UPG_SUCCESS, false, true, 1, VMS_UPG_IDLE, false, 0, 0, true,
+         false},
+        {"upgrade state while sending", VMS_EVT_UPGRADE, VMS_UPG_FAILED, false, true, 1, VMS_UPG_UPGRADING,
+         false, 0, 0, false, false},
+        {"cloud log-in, hidden page", VMS_EVT_CLOUD_LOGIN, 7, false, false, 5, VMS_UPG_IDLE, true,
+         kStateCloudLogin, 7, false, true},
+        {"cloud log-in from the first query", VMS_EVT_CLOUD_LOGIN, 7, true, true, 5, VMS_UPG_IDLE, true,
+         kStateCloudLogin, 7, false, false},
+        {"another record", 31, 0, false, true, 1, VMS_UPG_IDLE, false, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const RefPtr<IVMSDataDEV> device = Device([&c](IVMSDataDEV* d) {
+            d->SetAddressMode(c.addressMode);
+            d->SetUpgState(c.upgState);
+        });
+        RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
+        status->SetType(c.type);
+        status->SetCode(c.code);
+        status->SetForInit(c.forInit);
+        const RowStatusUpdate update = StatusUpdate(status.get(), device.get(), c.shown);
+        EXPECT_EQ(update.online, c.online) << c.what;
+        if (c.online) {
+            EXPECT_EQ(update.onlineValue, c.onlineValue) << c.what;
+            EXPECT_EQ(update.loginCode, c.loginCode) << c.what;
+        }
+        EXPECT_EQ(update.clearPwdChanged, c.type == VMS_EVT_ONLINE) << c.what;
+        EXPECT_EQ(update.upgrade, c.upgrade) << c.what;
+        if (c.upgrade)
+            EXPECT_EQ(update.upgradeState, c.code) << c.what;
+        EXPECT_EQ(update.notice, c.notice) << c.what;
+    }
 }
