@@ -1,5 +1,7 @@
 #include "device/page/DevManagerForm.h"
 
+#include "ui_devmanagerform.h"
+
 #include "device/adding/AddDeviceDialog.h"
 #include "device/maintenance/CDlgActive.h"
 #include "device/page/CDeviceManager.h"
@@ -48,26 +50,20 @@
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/autoFitCheckBox.h"
-#include "Plimsa/autoFitPushButton.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegExp>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <set>
 #include <utility>
@@ -80,7 +76,6 @@ constexpr uint32_t kLogMask = 0x1;
 constexpr int kCollapseHeight = 13;
 constexpr int kCollapseBottom = 8;
 constexpr int kRowHeight = 20;
-constexpr int kFilterMinWidth = 300;
 constexpr int kArmSeconds = 28800;
 constexpr uint32_t kAbilityArm = 0x00800000;
 constexpr uint32_t kAbilityDisarmRecorder = 0x01000000;
@@ -100,14 +95,6 @@ const QList<QPair<int, int>> kDeviceColumnWidths = {{0, 40},  {1, 150},  {2, 120
                                                     {8, 120}, {10, 150}, {11, 150}};
 const QList<QPair<int, int>> kSearchColumnWidths = {{0, 40},  {1, 150}, {2, 100}, {3, 100}, {4, 100},
                                                     {5, 120}, {6, 150}, {7, 200}, {10, 250}};
-
-autoFitPushButton* MakeButton(QWidget* parent, const char* name)
-{
-    auto* button = new autoFitPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setProperty("uitype", QStringLiteral("LiteButton"));
-    return button;
-}
 
 // What both tables share: a left-aligned sortable header, rows of one height, sorting, whole-row single
 // selection, alternating colours, no grid, the last section stretched.
@@ -138,19 +125,11 @@ void SetColumnWidths(QTableView* table, const QList<QPair<int, int>>& widths)
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
 }
 
-QFrame* MakeFrame(QWidget* parent, const char* name)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setProperty("uitype", QStringLiteral("LayeredWidget"));
-    return frame;
-}
 } // namespace
 
 DevManagerForm::DevManagerForm(QWidget* parent)
-    : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("DevManagerForm"), {kCategoryDevices}, Main)
+    : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("DevManagerForm"), {kCategoryDevices}, Main),
+      m_form(new Ui::devmanagerform)
 {
     m_rowMenu = new QMenu(this);
     m_taskRun = new TaskRun();
@@ -223,96 +202,33 @@ JXCServer* DevManagerForm::GetServer() const
 
 void DevManagerForm::SetupForm()
 {
-    setObjectName(QStringLiteral("DevManagerForm"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(1122, 800);
-    auto* page = new QVBoxLayout(this);
-    page->setObjectName(QStringLiteral("verticalLayout_3"));
-    m_SptTopBtm = new QSplitter(Qt::Vertical, this);
-    m_SptTopBtm->setObjectName(QStringLiteral("m_SptTopBtm"));
-    page->addWidget(m_SptTopBtm);
-
-    m_frame2 = MakeFrame(m_SptTopBtm, "frame_2");
-    auto* devices = new QVBoxLayout(m_frame2);
-    devices->setObjectName(QStringLiteral("verticalLayout_2"));
-    devices->setSpacing(0);
-    devices->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout();
-    bar->setObjectName(QStringLiteral("horizontalLayout_2"));
-    bar->setSpacing(6);
-    m_BtnAdd = MakeButton(m_frame2, "m_BtnAdd");
-    m_BtnDel = MakeButton(m_frame2, "m_BtnDel");
-    m_BtnQR = MakeButton(m_frame2, "m_BtnQR");
-    m_BtnQR->setEnabled(false);
-    m_btnUpgrade = MakeButton(m_frame2, "m_btnUpgrade");
-    m_btnUpgrade->setEnabled(false);
-    m_btnImport = MakeButton(m_frame2, "m_btnImport");
-    m_btnExport = MakeButton(m_frame2, "m_btnExport");
-    m_BtnRfresh = MakeButton(m_frame2, "m_BtnRfresh");
-    m_btnFilter = MakeButton(m_frame2, "m_btnFilter");
-    m_BtnRecn = MakeButton(m_frame2, "m_BtnRecn");
-    m_BtnDisc = MakeButton(m_frame2, "m_BtnDisc");
-    m_btnArm = MakeButton(m_frame2, "m_btnArm");
-    m_btnDisarm = MakeButton(m_frame2, "m_btnDisarm");
-    m_btnStatus = MakeButton(m_frame2, "m_btnStatus");
-    for (QPushButton* button :
-         {static_cast<QPushButton*>(m_BtnAdd), static_cast<QPushButton*>(m_BtnDel),
-          static_cast<QPushButton*>(m_BtnQR), static_cast<QPushButton*>(m_btnUpgrade),
-          static_cast<QPushButton*>(m_btnImport), static_cast<QPushButton*>(m_btnExport),
-          static_cast<QPushButton*>(m_BtnRfresh), static_cast<QPushButton*>(m_btnFilter),
-          static_cast<QPushButton*>(m_BtnRecn), static_cast<QPushButton*>(m_BtnDisc),
-          static_cast<QPushButton*>(m_btnArm), static_cast<QPushButton*>(m_btnDisarm),
-          static_cast<QPushButton*>(m_btnStatus)})
-        bar->addWidget(button);
-    bar->addStretch();
-    m_lblSelTotal = new QLabel(m_frame2);
-    m_lblSelTotal->setObjectName(QStringLiteral("lblSelTotal"));
-    bar->addWidget(m_lblSelTotal);
-    m_edtDevFilter = new QLineEdit(m_frame2);
-    m_edtDevFilter->setObjectName(QStringLiteral("edtDevFilter"));
-    m_edtDevFilter->setMinimumWidth(kFilterMinWidth);
-    m_edtDevFilter->setPlaceholderText(tr("K0624_Filter"));
-    bar->addWidget(m_edtDevFilter);
-    devices->addLayout(bar);
-    m_TblDevTable = new QTableView(m_frame2);
-    m_TblDevTable->setObjectName(QStringLiteral("m_TblDevTable"));
-    devices->addWidget(m_TblDevTable);
-
-    m_frmSearch = MakeFrame(m_SptTopBtm, "m_frmSearch");
-    auto* search = new QVBoxLayout(m_frmSearch);
-    search->setObjectName(QStringLiteral("verticalLayout"));
-    search->setContentsMargins(0, 6, 0, 6);
-    search->setSpacing(6);
-    auto* searchBar = new QHBoxLayout();
-    searchBar->setObjectName(QStringLiteral("horizontalLayout"));
-    m_BtnSearch = MakeButton(m_frmSearch, "m_BtnSearch");
-    m_BtnSearch->setText(tr("K0020_Search"));
-    m_BtnAddTo = MakeButton(m_frmSearch, "m_BtnAddTo");
-    m_BtnAddTo->setText(tr("K0007_Add"));
-    m_BtnAddTo->setEnabled(false);
-    m_chkprotovi = new autoFitCheckBox(m_frmSearch);
-    m_chkprotovi->setObjectName(QStringLiteral("chkprotovi"));
-    m_chkprotovi->setChecked(true);
-    m_chkpronvif = new autoFitCheckBox(m_frmSearch);
-    m_chkpronvif->setObjectName(QStringLiteral("chkpronvif"));
-    m_chkpronvif->setText(QStringLiteral("onvif"));
-    m_lblSearchSelTotal = new QLabel(m_frmSearch);
-    m_lblSearchSelTotal->setObjectName(QStringLiteral("lblSearchSelTotal"));
-    m_edtSearchFilter = new QLineEdit(m_frmSearch);
-    m_edtSearchFilter->setObjectName(QStringLiteral("edtSearchFilter"));
-    m_edtSearchFilter->setMinimumWidth(kFilterMinWidth);
-    m_edtSearchFilter->setPlaceholderText(tr("K0624_Filter"));
-    searchBar->addWidget(m_BtnSearch);
-    searchBar->addWidget(m_BtnAddTo);
-    searchBar->addWidget(m_chkprotovi);
-    searchBar->addWidget(m_chkpronvif);
-    searchBar->addStretch();
-    searchBar->addWidget(m_lblSearchSelTotal);
-    searchBar->addWidget(m_edtSearchFilter);
-    search->addLayout(searchBar);
-    m_TblSearch = new QTableView(m_frmSearch);
-    m_TblSearch->setObjectName(QStringLiteral("m_TblSearch"));
-    search->addWidget(m_TblSearch);
+    m_form->setupUi(this);
+    m_SptTopBtm = m_form->m_SptTopBtm;
+    m_frame2 = m_form->frame_2;
+    m_BtnAdd = m_form->m_BtnAdd;
+    m_BtnDel = m_form->m_BtnDel;
+    m_BtnQR = m_form->m_BtnQR;
+    m_btnUpgrade = m_form->m_btnUpgrade;
+    m_btnImport = m_form->m_btnImport;
+    m_btnExport = m_form->m_btnExport;
+    m_BtnRfresh = m_form->m_BtnRfresh;
+    m_btnFilter = m_form->m_btnFilter;
+    m_BtnRecn = m_form->m_BtnRecn;
+    m_BtnDisc = m_form->m_BtnDisc;
+    m_btnArm = m_form->m_btnArm;
+    m_btnDisarm = m_form->m_btnDisarm;
+    m_btnStatus = m_form->m_btnStatus;
+    m_lblSelTotal = m_form->lblSelTotal;
+    m_edtDevFilter = m_form->edtDevFilter;
+    m_TblDevTable = m_form->m_TblDevTable;
+    m_frmSearch = m_form->m_frmSearch;
+    m_BtnSearch = m_form->m_BtnSearch;
+    m_BtnAddTo = m_form->m_BtnAddTo;
+    m_chkprotovi = m_form->chkprotovi;
+    m_chkpronvif = m_form->chkpronvif;
+    m_lblSearchSelTotal = m_form->lblSearchSelTotal;
+    m_edtSearchFilter = m_form->edtSearchFilter;
+    m_TblSearch = m_form->m_TblSearch;
     m_SptTopBtm->setStretchFactor(0, 3);
     m_SptTopBtm->setStretchFactor(1, 1);
 }

@@ -52,6 +52,10 @@ namespace ZODUD {
 class TableHeaderView;
 }
 
+namespace Ui {
+class devmanagerform;
+}
+
 // The device page: the operator's devices with the online state the server reports, their actions,
 // device-list export and import, and (below) the local-network search table.
 class DevManagerForm : public ZODUD::VMSPermWidget, public JXCDispatcher
@@ -231,6 +235,7 @@ private:
     QString ChooseFile(bool save);
 
     // Form.
+    std::unique_ptr<Ui::devmanagerform> m_form;
     QSplitter* m_SptTopBtm = nullptr;
     QFrame* m_frame2 = nullptr;
     autoFitPushButton* m_BtnAdd = nullptr;

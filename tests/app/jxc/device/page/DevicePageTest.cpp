@@ -10,6 +10,7 @@
 #include "device/page/DevicePageRules.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
+#include "device/tools/DevicesStatusServices.h"
 #include "device/tools/PreviewForm.h"
 #include "device/page/SearchDataModel.h"
 #include "shell/VMSTableDevDelegate.h"
@@ -63,7 +64,8 @@ constexpr int kWaitMs = 15000;
 constexpr int kWatchPeriodMs = 300;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
 
-// The embedded server with its notices turned into application events on the GUI thread.
+// The embedded server with its notices turned into application events on the GUI thread; the device
+// tools read it as they read the application's.
 class PageServer
 {
 public:
@@ -71,6 +73,7 @@ public:
     {
         JXCInitialize();
         EXPECT_EQ(JXCCreateServer(&m_server, folder), 0);
+        DevicesStatusServices::SetServer(m_server);
         m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
             VMSAppEvent* event = m_router.Translate(code, record, object, true);
             if (event) {
@@ -85,6 +88,7 @@ public:
     }
     ~PageServer()
     {
+        DevicesStatusServices::SetServer(nullptr);
         JXCDeleteServer(m_server);
         QCoreApplication::processEvents();
     }
