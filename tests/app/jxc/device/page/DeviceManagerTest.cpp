@@ -1,5 +1,5 @@
 // The connection keeper of the device page: every object it made goes with it, also those whose removal
-// was still on its way, and each closes its cloud tunnel.
+// message still waits in its pool, and each closes its cloud tunnel.
 #include "device/page/CDeviceManager.h"
 
 #include "support/DevsimLauncher.h"
@@ -8,6 +8,8 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/CJXMessageT.h"
+#include "JXBase/CJXThreadPool.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/RefPtr.h"
 
@@ -15,12 +17,65 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr int kWaitMs = 15000;
 constexpr int kDevices = 12;
+
+constexpr int kReleaseAfterMs = 300;
+
+// Occupies every worker of a pool until released. Its state outlives it, as the pool may still hold the
+// handlers when a failed test ends early.
+class PoolBlocker
+{
+public:
+    explicit PoolBlocker(CJXThreadPool* pool) : m_state(std::make_shared<State>())
+    {
+        for (char& object : m_state->objects) {
+            pool->Attach(&object, [state = m_state](CJXMessageT* message, uint32_t*) -> long {
+                if (!message)
+                    return 0;
+                std::unique_lock<std::mutex> lock(state->mutex);
+                ++state->busy;
+                state->changed.notify_all();
+                state->changed.wait(lock, [&state] { return state->released; });
+                return 0;
+            });
+            pool->PostPoolMessage(&object, 1);
+        }
+    }
+    ~PoolBlocker() { Release(); }
+    bool WaitAllBusy(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+            return m_state->busy == CDeviceManager::kPoolThreads;
+        });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State
+    {
+        char objects[CDeviceManager::kPoolThreads] = {};
+        std::mutex mutex;
+        std::condition_variable changed;
+        int busy = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> m_state;
+};
 
 CJXString KeyOf(const IVMSDataDEV* device)
 {
@@ -67,11 +122,20 @@ TEST(DeviceManagerTest, ObjectsStillBeingRemovedGoWithTheManagerAndCloseTheirTun
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() == kDevices; }, kWaitMs))
         << cloud.OpenTunnels();
 
-    // Half of them removed as the page goes: their removal messages may still wait in the pool.
+    // Every worker of the pool busy, so that the removal messages of half of the devices still wait in
+    // the pool when the page goes. The workers are let go a moment later, while the pool is being stopped.
+    PoolBlocker blocker(manager->GetPool());
+    ASSERT_TRUE(blocker.WaitAllBusy(kWaitMs));
     for (int i = 0; i < kDevices / 2; ++i)
         manager->RemoveDevice(KeyOf(devices[size_t(i)].get()), false);
     EXPECT_EQ(manager->GetDeviceCount(), size_t(kDevices / 2));
+    EXPECT_EQ(manager->GetRetiring(), size_t(kDevices / 2));
+    std::thread release([&blocker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReleaseAfterMs));
+        blocker.Release();
+    });
     manager.reset();
+    release.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() == 0; }, kWaitMs)) << cloud.OpenTunnels();
 
     JXCDeleteServer(server);
