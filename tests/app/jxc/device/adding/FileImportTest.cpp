@@ -9,6 +9,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/ToastLabel.h"
+#include "Plimsa/VMSTranslator.h"
 
 #include <QApplication>
 #include <QFile>
@@ -103,7 +104,7 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     const int notices = Notices().size();
     QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(ToastShown(AddDeviceByFile::tr("K0431_Selmport")));
+    EXPECT_TRUE(ToastShown(VMSTranslator::Text(AddDeviceByFile::tr("K0431_Selmport"))));
     EXPECT_EQ(Notices().size(), notices);
 
     Import(dialog, path);
@@ -116,7 +117,7 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     EXPECT_EQ(stored[0]->GetPwd(), QStringLiteral("Cam@1:x/y"));
     EXPECT_EQ(stored[1]->GetUser(), QStringLiteral("op"));
     EXPECT_TRUE(stored[1]->GetPwd().isEmpty());
-    EXPECT_TRUE(Notices().contains(AddDeviceDialog::tr("K8591_ImportOver")));
+    EXPECT_TRUE(Notices().contains(VMSTranslator::Text(AddDeviceDialog::tr("K8591_ImportOver"))));
 }
 
 TEST_F(FileImportTest, FilesThatAreNoDeviceListsAreRefusedAndStoreNothing)

@@ -173,8 +173,9 @@ TEST(DevicePageRules, EachStatusRecordChangesItsRowOneWay)
         }
         EXPECT_EQ(update.clearPwdChanged, c.type == VMS_EVT_ONLINE) << c.what;
         EXPECT_EQ(update.upgrade, c.upgrade) << c.what;
-        if (c.upgrade)
+        if (c.upgrade) {
             EXPECT_EQ(update.upgradeState, c.code) << c.what;
+        }
         EXPECT_EQ(update.notice, c.notice) << c.what;
     }
 }

@@ -48,7 +48,7 @@ TEST_F(CgiAddressTest, StoredDevicesAreAskedWhereTheirCurrentRecordSays)
     ASSERT_EQ(JXCUpdateDev(m_server, withCgi.get()), 0);
     RefPtr<IVMSDataDEV> gone =
         AddDevice(QStringLiteral("gone"), VMS_DEV_IPC, QStringLiteral("tovi"), 41002, 0);
-    ASSERT_EQ(JXCDeleteDev(m_server, gone->GetID()), 0);
+    ASSERT_GT(JXCDeleteDev(m_server, gone->GetID()), 0);
     RefPtr<IVMSDataDEV> cloud =
         AddDevice(QStringLiteral("cloud"), VMS_DEV_IPC, QStringLiteral("tovi"), 41003, 0);
     cloud->SetCloud(20000);
