@@ -247,6 +247,7 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
     ASSERT_EQ(JXCGetGroupList(m_server, groups.get(), 0), 3);
     auto* made = static_cast<IVMSDataGRP*>(groups->At(1));
+    const uint32_t madeId = made->GetID();
     EXPECT_EQ(made->GetName(), QStringLiteral("Yard"));
     EXPECT_EQ(ItemNames(RefPtr<IVMSDataGRP>::Share(made)),
               (QStringList{"Yard cam 1", "Yard cam 2", "Yard cam 3"}));
@@ -257,9 +258,11 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
     Click("btnCreateGroupByDev");
-    groups->RemoveAll();
+    groups->RemoveAll(); // frees made
     EXPECT_EQ(JXCGetGroupList(m_server, groups.get(), 0), 3);
-    EXPECT_EQ(StoredGroup(made->GetID())->GetVideoItemCount(), 3);
+    RefPtr<IVMSDataGRP> again = StoredGroup(madeId);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetVideoItemCount(), 3);
 }
 
 TEST_F(GroupItemsTest, RowActionRefusals)
