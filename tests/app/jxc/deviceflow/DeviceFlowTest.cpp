@@ -3,12 +3,11 @@
 // sees it online, opens each dialog of the row's icons and the found row's preview, sees the row offline
 // once the device is gone, deletes it from its icon and imports a device list through the add dialog.
 #include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
 #include "support/TempDataDir.h"
-#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
@@ -16,23 +15,6 @@
 
 namespace {
 constexpr int kRunLimitMs = 120000;
-
-QStringList LogLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString FindLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines) {
-        if (line.contains(part))
-            return line;
-    }
-    return QString();
-}
 } // namespace
 
 TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
@@ -67,30 +49,17 @@ TEST(DeviceFlowTest, SearchAddOnlineThenOfflineInTheRealClient)
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         hook += QStringLiteral(",devshot=%1/device-page-flow.png").arg(shots);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VMS_HOME"), data.path());
-    env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
-    env.insert(QStringLiteral("VMS_TEST_LOG"), log);
-    QProcess client;
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
-    ASSERT_TRUE(client.waitForStarted());
+    HookClient client(data.path(), hook, log);
+    ASSERT_TRUE(client.Start());
 
     // Once the icons are done the simulator goes away; the client deletes the offline row and closes.
     QDeadlineTimer deadline(kRunLimitMs);
-    while (FindLine(LogLines(log), QStringLiteral("devflow icons-done")).isEmpty() &&
-           client.state() == QProcess::Running && !deadline.hasExpired())
-        client.waitForFinished(100);
+    client.WaitForLine(QStringLiteral("devflow icons-done"), deadline.remainingTime());
     sim.Stop();
-    EXPECT_TRUE(client.waitForFinished(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1))));
-    if (client.state() != QProcess::NotRunning) {
-        client.kill();
-        client.waitForFinished();
-    }
-    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_TRUE(client.Finish(deadline.remainingTime()));
+    EXPECT_EQ(client.process().exitCode(), 0);
 
-    const QStringList lines = LogLines(log);
+    const QStringList lines = client.Lines();
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_FALSE(FindLine(lines, QStringLiteral("devflow tile visible=1 enabled=1")).isEmpty())
         << all.toStdString();

@@ -1,40 +1,18 @@
 // The operator's group flow in the real client: a group of the four channels of a simulated device, made,
 // named and filled by mouse and keyboard, one channel renamed; the group tree then shows it.
 #include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
 #include "support/TempDataDir.h"
-#include "support/TestPaths.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 150000;
 
-QStringList LogLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString FindLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines) {
-        if (line.contains(part))
-            return line;
-    }
-    return QString();
-}
-
-// The simulated device is in the store before the first start, as if added earlier; no account exists yet.
 void StoreDevice(const QString& folder, const DevsimLauncher& sim)
 {
     ASSERT_EQ(JXCInitialize(), 0);
@@ -68,23 +46,12 @@ TEST(GroupFlowTest, FourSimulatorChannelsGroupedAndOneRenamedByMouse)
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         hook += QStringLiteral(",groupshots=%1").arg(shots);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VMS_HOME"), data.path());
-    env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
-    env.insert(QStringLiteral("VMS_TEST_LOG"), log);
-    QProcess client;
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
-    ASSERT_TRUE(client.waitForStarted());
-    EXPECT_TRUE(client.waitForFinished(kRunLimitMs));
-    if (client.state() != QProcess::NotRunning) {
-        client.kill();
-        client.waitForFinished();
-    }
-    EXPECT_EQ(client.exitCode(), 0);
+    HookClient client(data.path(), hook, log);
+    ASSERT_TRUE(client.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
 
-    const QStringList lines = LogLines(log);
+    const QStringList lines = client.Lines();
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(FindLine(lines, QStringLiteral("groupflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("groupflow groups=[Default group]")).isEmpty())

@@ -3,12 +3,11 @@
 // import asks for; a hostile back-up is refused with nothing written.
 #include "settings/backup/ConfigBackup.h"
 
+#include "support/HookClient.h"
 #include "support/TempDataDir.h"
-#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,23 +18,6 @@
 
 namespace {
 constexpr int kRunLimitMs = 150000;
-
-QStringList LogLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString FindLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines) {
-        if (line.contains(part))
-            return line;
-    }
-    return QString();
-}
 
 // A back-up in the right format whose archive holds a link, a name leaving the data folder and an entry
 // far beyond the size limit, beside one good file.
@@ -95,23 +77,16 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         hook += QStringLiteral(",settingsshots=%1").arg(shots);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VMS_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), xdg.path());
-    env.insert(QStringLiteral("HOME"), files.path());
-    env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
-    env.insert(QStringLiteral("VMS_TEST_LOG"), log);
-    QProcess client;
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook"), QStringList());
-    ASSERT_TRUE(client.waitForStarted());
-    EXPECT_TRUE(client.waitForFinished(kRunLimitMs));
-    EXPECT_EQ(client.exitCode(), 0);
+    HookClient client(data.path(), hook, log);
+    client.SetEnv(QStringLiteral("XDG_CONFIG_HOME"), xdg.path());
+    client.SetEnv(QStringLiteral("HOME"), files.path());
+    ASSERT_TRUE(client.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
     // The restarted client is not a child of the test: follow it through the log.
-    QTRY_VERIFY_WITH_TIMEOUT(LogLines(log).filter(QStringLiteral("exit code=")).size() >= 2, kRunLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.Lines().filter(QStringLiteral("exit code=")).size() >= 2, kRunLimitMs);
 
-    const QStringList lines = LogLines(log);
+    const QStringList lines = client.Lines();
     const QString all = lines.join(QLatin1Char('\n'));
     const QString one = files.filePath(QStringLiteral("shots-one"));
     const QString two = files.filePath(QStringLiteral("shots-two"));

@@ -3,9 +3,8 @@
 // and shows the device; SIGTERM while a device page dialog runs ends in order; a data folder it cannot
 // write is named, not taken for a running client.
 #include "support/DevsimLauncher.h"
-#include "support/TestPaths.h"
+#include "support/HookClient.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,27 +22,9 @@
 namespace {
 constexpr int kRunLimitMs = 120000;
 constexpr int kStopLimitMs = 30000;
-constexpr int kPollMs = 100;
 constexpr int kExitDataFolderReadOnly = 252;
 // An account that owns nothing here: the test runs as root, whom no mode keeps from writing.
 const char* const kUnprivilegedId = "65534";
-
-QStringList LogLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString FindLine(const QString& path, const QString& part)
-{
-    for (const QString& line : LogLines(path)) {
-        if (line.contains(part))
-            return line;
-    }
-    return QString();
-}
 
 // Letters, digits and a sign, so that the password rule takes it.
 QString MakePassword()
@@ -60,46 +41,9 @@ bool OthersMayReach(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & 077) != 0;
 }
 
-class ClientStopTest : public ::testing::Test
-{
-protected:
-    void Start(QProcess& client, const QString& hook, const QString& dataFolder, const QString& log,
-               const QStringList& wrapper = {})
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VMS_HOME"), dataFolder);
-        env.insert(QStringLiteral("VMS_TEST_HOOK"), hook);
-        env.insert(QStringLiteral("VMS_TEST_LOG"), log);
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QString program = TestPaths::BinDir() + QStringLiteral("/vmsclient_testhook");
-        if (wrapper.isEmpty())
-            client.start(program, QStringList());
-        else
-            client.start(wrapper.first(), wrapper.mid(1) << program);
-        ASSERT_TRUE(client.waitForStarted());
-    }
-
-    // Waits (bounded) until the log has a line with part, or the client ended.
-    bool WaitForLine(QProcess& client, const QString& log, const QString& part, int limitMs = kRunLimitMs)
-    {
-        QDeadlineTimer deadline(limitMs);
-        while (FindLine(log, part).isEmpty() && client.state() == QProcess::Running && !deadline.hasExpired())
-            client.waitForFinished(kPollMs);
-        return !FindLine(log, part).isEmpty();
-    }
-
-    static void EndNow(QProcess& client)
-    {
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished(kStopLimitMs);
-        }
-    }
-};
 } // namespace
 
-TEST_F(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithTheDevice)
+TEST(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithTheDevice)
 {
     DevsimLauncher sim;
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
@@ -132,25 +76,18 @@ TEST_F(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithThe
         const QString log = folder.filePath(QStringLiteral("hook.log"));
 
         // First start: the administrator through the dialog, the device found and added on the device page.
-        QProcess first;
-        ASSERT_NO_FATAL_FAILURE(
-            Start(first, QStringLiteral("login=create,auto=0,devflow=1"), folder.path(), log));
-        const bool online = WaitForLine(first, log, QStringLiteral("devflow online rows=1"));
-        if (!online)
-            EndNow(first);
-        ASSERT_TRUE(online) << LogLines(log).join('\n').toStdString();
-        ASSERT_EQ(::kill(pid_t(first.processId()), testCase.signo), 0);
-        const bool ended = first.waitForFinished(kStopLimitMs);
-        if (!ended)
-            EndNow(first);
-        ASSERT_TRUE(ended);
+        HookClient first(folder.path(), QStringLiteral("login=create,auto=0,devflow=1"), log);
+        ASSERT_TRUE(first.Start());
+        ASSERT_TRUE(first.WaitForLine(QStringLiteral("devflow online rows=1"), kRunLimitMs)) << first.All();
+        ASSERT_EQ(::kill(pid_t(first.process().processId()), testCase.signo), 0);
+        ASSERT_TRUE(first.Finish(kStopLimitMs));
         if (testCase.signo == SIGKILL) {
-            EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(first.process().exitStatus(), QProcess::CrashExit);
         } else {
             // Ended in order: the exit menu's path, the store closed (its log folded in and removed).
-            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(first.exitCode(), 0);
-            EXPECT_FALSE(FindLine(log, QStringLiteral("exit code=0")).isEmpty());
+            EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.process().exitCode(), 0);
+            EXPECT_FALSE(first.Line(QStringLiteral("exit code=0")).isEmpty());
             QFile vmsLog(folder.filePath(QStringLiteral("vms.log")));
             ASSERT_TRUE(vmsLog.open(QIODevice::ReadOnly));
             EXPECT_TRUE(vmsLog.readAll().contains("stopping on signal 15"));
@@ -163,17 +100,14 @@ TEST_F(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithThe
 
         // Second start: the same password typed into the log-in dialog, Enter; the device is listed.
         ASSERT_NO_FATAL_FAILURE(secret("admin-secret", password));
-        QProcess second;
-        ASSERT_NO_FATAL_FAILURE(Start(second, QStringLiteral("login=type,devlist=1"), folder.path(), log));
-        const bool finished = second.waitForFinished(kRunLimitMs);
-        if (!finished)
-            EndNow(second);
-        EXPECT_TRUE(finished);
-        EXPECT_EQ(second.exitCode(), 0);
-        const QString all = LogLines(log).join('\n');
-        EXPECT_FALSE(FindLine(log, QStringLiteral("login-typed first-start=0 open=0 error=[]")).isEmpty())
+        HookClient second(folder.path(), QStringLiteral("login=type,devlist=1"), log);
+        ASSERT_TRUE(second.Start());
+        EXPECT_TRUE(second.Finish(kRunLimitMs));
+        EXPECT_EQ(second.process().exitCode(), 0);
+        const QString all = HookLogLines(log).join('\n');
+        EXPECT_FALSE(second.Line(QStringLiteral("login-typed first-start=0 open=0 error=[]")).isEmpty())
             << all.toStdString();
-        const QString listed = FindLine(log, QStringLiteral("devlist rows="));
+        const QString listed = second.Line(QStringLiteral("devlist rows="));
         EXPECT_TRUE(listed.contains(QStringLiteral("rows=1 ")) &&
                     listed.contains(QStringLiteral("127.0.0.1")))
             << all.toStdString();
@@ -182,7 +116,7 @@ TEST_F(ClientStopTest, StoppedByKillOrTermAfterAddingADeviceItStartsAgainWithThe
     }
 }
 
-TEST_F(ClientStopTest, SigtermWhileADevicePageDialogRunsEndsInOrder)
+TEST(ClientStopTest, SigtermWhileADevicePageDialogRunsEndsInOrder)
 {
     DevsimLauncher sim;
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
@@ -202,28 +136,22 @@ TEST_F(ClientStopTest, SigtermWhileADevicePageDialogRunsEndsInOrder)
     const QString log = folder.filePath(QStringLiteral("hook.log"));
 
     // The device added and online, its preview opened from the row's icon and left running.
-    QProcess client;
-    ASSERT_NO_FATAL_FAILURE(
-        Start(client, QStringLiteral("login=create,auto=0,devflow=hold"), folder.path(), log));
-    const bool holding = WaitForLine(client, log, QStringLiteral("devflow holding preview modal=1"));
-    if (!holding)
-        EndNow(client);
-    ASSERT_TRUE(holding) << LogLines(log).join('\n').toStdString();
-    ASSERT_EQ(::kill(pid_t(client.processId()), SIGTERM), 0);
-    const bool ended = client.waitForFinished(kStopLimitMs);
-    if (!ended)
-        EndNow(client);
-    ASSERT_TRUE(ended);
+    HookClient client(folder.path(), QStringLiteral("login=create,auto=0,devflow=hold"), log);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("devflow holding preview modal=1"), kRunLimitMs))
+        << client.All();
+    ASSERT_EQ(::kill(pid_t(client.process().processId()), SIGTERM), 0);
+    ASSERT_TRUE(client.Finish(kStopLimitMs));
     // In order: the dialog ended first, then the page and the store went, the loop returned 0.
-    const QString all = LogLines(log).join('\n');
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << all.toStdString();
-    EXPECT_EQ(client.exitCode(), 0) << all.toStdString();
-    EXPECT_FALSE(FindLine(log, QStringLiteral("devflow held dialog ended")).isEmpty()) << all.toStdString();
-    EXPECT_FALSE(FindLine(log, QStringLiteral("exit code=0")).isEmpty()) << all.toStdString();
+    const QString all = HookLogLines(log).join('\n');
+    EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit) << all.toStdString();
+    EXPECT_EQ(client.process().exitCode(), 0) << all.toStdString();
+    EXPECT_FALSE(client.Line(QStringLiteral("devflow held dialog ended")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(client.Line(QStringLiteral("exit code=0")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("vms.db-wal"))));
 }
 
-TEST_F(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)
+TEST(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)
 {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
@@ -242,19 +170,16 @@ TEST_F(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)
                 << QStringLiteral("--clear-groups") << QStringLiteral("--");
     const QString log = logs + QStringLiteral("/hook.log");
 
-    QProcess client;
-    ASSERT_NO_FATAL_FAILURE(Start(client, QStringLiteral("login=create"), data, log, wrapper));
-    const bool finished = client.waitForFinished(kRunLimitMs);
-    if (!finished)
-        EndNow(client);
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(client.exitCode(), kExitDataFolderReadOnly);
-    const QString all = LogLines(log).join('\n');
-    const QString message = FindLine(log, QStringLiteral("message icon=2"));
+    HookClient client(data, QStringLiteral("login=create"), log);
+    ASSERT_TRUE(client.Start(wrapper));
+    ASSERT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.process().exitCode(), kExitDataFolderReadOnly);
+    const QString all = HookLogLines(log).join('\n');
+    const QString message = client.Line(QStringLiteral("message icon=2"));
     EXPECT_TRUE(message.contains(QStringLiteral("The data folder %1 cannot be written").arg(data)))
         << all.toStdString();
-    EXPECT_EQ(FindLine(log, QStringLiteral("login-dialog")), QString()) << all.toStdString();
+    EXPECT_EQ(client.Line(QStringLiteral("login-dialog")), QString()) << all.toStdString();
     EXPECT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
 }

@@ -1,5 +1,6 @@
 // Whole-program checks: the client started as a process on a temporary data folder, driven through its
 // real dialogs by the test hook build, and the real client executable itself.
+#include "support/HookClient.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
 
@@ -57,13 +58,7 @@ protected:
     }
     int Run(const QString& hook) { return Run(hook, LogPath()); }
 
-    QStringList LogLines(const QString& log) const
-    {
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    static QStringList LogLines(const QString& log) { return HookLogLines(log); }
     QStringList LogLines() const { return LogLines(LogPath()); }
 
     static bool FileContains(const QString& path, const char* text)
