@@ -1,5 +1,6 @@
 #include "CJXLiveRecorder.h"
 
+#include "AvPointers.h"
 #include "MediaWriter.h"
 
 #include "VAZavu/JXDownload.h"
@@ -20,10 +21,6 @@ constexpr int kOpenTimeoutMs = 8000;
 constexpr int kReadTimeoutMs = 5000;
 constexpr int kRetryIntervalMs = 2000;
 
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 } // namespace
 
 CJXLiveRecorder::~CJXLiveRecorder()

@@ -1,5 +1,6 @@
 #include "CJXPlayer.h"
 
+#include "AvPointers.h"
 #include "AudioDecoder.h"
 #include "AudioSink.h"
 #include "DisplayGeometry.h"
@@ -33,19 +34,6 @@ constexpr int kRetryIntervalMs = 2000;
 constexpr int64_t kRateWindowUs = 2000000;
 // Decoder errors in a row after which the stream counts as unreadable (a codec the stream does not match).
 constexpr int kMaxDecodeErrorsInRow = 200;
-
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
 
 } // namespace
 
@@ -402,31 +390,14 @@ int CJXPlayer::Listen(bool on)
 
 int CJXPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 {
-    LocalLocator target;
-    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
-        return JXPLAYER_ERR_ARGUMENT;
-    const QString path = LocalLocatorFilePath(target);
-    if (path.isEmpty())
-        return JXPLAYER_ERR_ARGUMENT;
-    std::unique_ptr<AVFrame, FrameDeleter> copy(av_frame_alloc());
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_lastFrame || !m_lastFrame->width || av_frame_ref(copy.get(), m_lastFrame) < 0)
-            return JXPLAYER_ERR_NO_FRAME;
-    }
-    const int rc = WriteSnapshot(copy.get(), path, target.format);
-    if (rc == 0 && savedPath)
-        *savedPath = path;
-    return rc;
+    return SnapshotToLocator(m_mutex, m_lastFrame, locator, savedPath);
 }
 
 int CJXPlayer::Show(bool show)
 {
     if (!m_relay)
         return JXPLAYER_ERR_STATE;
-    m_relay->SetVisible(show);
-    if (show)
-        m_relay->Repost();
+    m_relay->Show(show);
     return JXPLAYER_OK;
 }
 

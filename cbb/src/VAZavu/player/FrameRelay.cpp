@@ -98,3 +98,10 @@ void FrameRelay::SetVisible(bool visible)
     if (m_visible.exchange(visible) != visible)
         emit visibilityChanged(visible);
 }
+
+void FrameRelay::Show(bool show)
+{
+    SetVisible(show);
+    if (show)
+        Repost();
+}

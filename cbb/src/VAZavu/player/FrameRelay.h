@@ -28,6 +28,8 @@ public:
     void Repost();
     // Any thread: the window stops (false) or resumes (true) drawing.
     void SetVisible(bool visible);
+    // Any thread: SetVisible, and a window shown again gets the last picture at once.
+    void Show(bool show);
     bool Visible() const { return m_visible.load(); }
 
 signals:

@@ -1,8 +1,10 @@
 #include "SnapshotWriter.h"
 
+#include "AvPointers.h"
 #include "FrameScaler.h"
 
 #include "VAZavu/JXPlayerError.h"
+#include "VAZavu/VAZavuLocator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +16,7 @@ extern "C" {
 
 namespace {
 constexpr int kJpegQuality = 90;
-}
+} // namespace
 
 int WriteSnapshot(const AVFrame* frame, const QString& path, const QString& format)
 {
@@ -30,4 +32,25 @@ int WriteSnapshot(const AVFrame* frame, const QString& path, const QString& form
     if (!image.save(path, bmp ? "BMP" : "JPG", bmp ? -1 : kJpegQuality))
         return JXPLAYER_ERR_WRITE;
     return JXPLAYER_OK;
+}
+
+int SnapshotToLocator(std::mutex& mutex, AVFrame* const& lastFrame, const QByteArray& locator,
+                      QString* savedPath)
+{
+    LocalLocator target;
+    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
+        return JXPLAYER_ERR_ARGUMENT;
+    const QString path = LocalLocatorFilePath(target);
+    if (path.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    FramePtr copy(av_frame_alloc());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!lastFrame || !lastFrame->width || av_frame_ref(copy.get(), lastFrame) < 0)
+            return JXPLAYER_ERR_NO_FRAME;
+    }
+    const int rc = WriteSnapshot(copy.get(), path, target.format);
+    if (rc == 0 && savedPath)
+        *savedPath = path;
+    return rc;
 }

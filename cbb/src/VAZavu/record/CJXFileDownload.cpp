@@ -3,6 +3,7 @@
 #include "RecordInput.h"
 
 #include "../device/DeviceCgiAddress.h"
+#include "player/AvPointers.h"
 #include "player/MediaWriter.h"
 #include "player/StreamObservers.h"
 
@@ -30,11 +31,6 @@ namespace {
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kMaxPictureBytes = 16 * 1024 * 1024;
 constexpr int kMaxNameTries = 10000;
-
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 // The name of a downloaded file: the device's name with the format's suffix.
 QString OutputName(const QString& name, const QString& format)

@@ -2,6 +2,7 @@
 
 #include "RecordInput.h"
 
+#include "player/AvPointers.h"
 #include "player/DisplayGeometry.h"
 #include "player/FrameRelay.h"
 #include "player/FrameScaler.h"
@@ -31,15 +32,6 @@ constexpr int64_t kMaxLateUs = 1000000;
 constexpr int kMaxReverseFrames = 64;
 // A local file opens at the key frame before the wanted moment: pictures earlier than this are passed over.
 constexpr int kFrameToleranceMs = 20;
-
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 
 bool IsNetworkFailure(int code)
 {
@@ -645,31 +637,14 @@ int CJXRecordPlayer::SetDisplayScale(int mode, float ratio)
 
 int CJXRecordPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 {
-    LocalLocator target;
-    if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
-        return JXPLAYER_ERR_ARGUMENT;
-    const QString path = LocalLocatorFilePath(target);
-    if (path.isEmpty())
-        return JXPLAYER_ERR_ARGUMENT;
-    std::unique_ptr<AVFrame, FrameDeleter> copy(av_frame_alloc());
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_lastFrame || !m_lastFrame->width || av_frame_ref(copy.get(), m_lastFrame) < 0)
-            return JXPLAYER_ERR_NO_FRAME;
-    }
-    const int rc = WriteSnapshot(copy.get(), path, target.format);
-    if (rc == 0 && savedPath)
-        *savedPath = path;
-    return rc;
+    return SnapshotToLocator(m_mutex, m_lastFrame, locator, savedPath);
 }
 
 int CJXRecordPlayer::Show(bool show)
 {
     if (!m_relay)
         return JXPLAYER_ERR_STATE;
-    m_relay->SetVisible(show);
-    if (show)
-        m_relay->Repost();
+    m_relay->Show(show);
     return JXPLAYER_OK;
 }
 
