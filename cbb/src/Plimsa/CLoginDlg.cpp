@@ -106,13 +106,19 @@ void CLoginDlg::BuildForm()
 void CLoginDlg::showEvent(QShowEvent* event)
 {
     FrameLessDialog::showEvent(event);
-    // The width the dialog opens with is kept: texts that appear later (strength, errors) wrap instead of
-    // widening it.
-    if (!m_widthKept) {
-        m_widthKept = true;
-        adjustSize();
-        setFixedWidth(width());
-    }
+    if (!m_widthKept)
+        KeepWidth();
+}
+
+void CLoginDlg::KeepWidth()
+{
+    // The width fits the fields and texts shown now and is kept: texts that appear later (strength, errors)
+    // wrap instead of widening it.
+    m_widthKept = true;
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedWidth(width());
 }
 
 void CLoginDlg::ShowFirstStart(bool first)
@@ -136,6 +142,9 @@ void CLoginDlg::ShowFirstStart(bool first)
         m_user->setReadOnly(false);
         SetDeButtonText(ConfirmButton, tr("K0050_Login"));
     }
+    // Learnt once the dialog is up: the first start's longer heading and labels need their width.
+    if (m_widthKept)
+        KeepWidth();
 }
 
 void CLoginDlg::OnPasswordEdited(const QString& text)

@@ -156,6 +156,14 @@ TEST_F(LoginTest, CreatingTheAdministratorKeepsTheDialogsWidthAndEnterPressesAdd
     // The dialog learns that this is the first start once it is up.
     QTRY_VERIFY_WITH_TIMEOUT(dialog->IsFirstStart(), 5000);
     QCoreApplication::processEvents();
+    // Everything the first start shows fits: the heading whole, no field past the dialog's edge.
+    auto* heading = dialog->findChild<QLabel*>(QStringLiteral("lblLoginHeading"));
+    EXPECT_GE(heading->width(), heading->sizeHint().width());
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+        if (field->isVisible())
+            EXPECT_LE(field->mapTo(dialog.get(), QPoint(field->width(), 0)).x(), dialog->width())
+                << field->objectName().toStdString();
+    }
     const QSize opened = dialog->size();
     auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"));
     auto* confirm = dialog->findChild<QLineEdit*>(QStringLiteral("editConfirm"));

@@ -50,6 +50,7 @@ protected:
 private:
     int EnsureServer();
     void BuildForm();
+    void KeepWidth();
     void ShowFirstStart(bool first);
     void ShowError(const QString& key);
     int Finish(const QString& name, const QString& password, IVMSData* user);
