@@ -56,6 +56,9 @@ TEST(GroupFlowTest, FourSimulatorChannelsGroupedAndOneRenamedByMouse)
     EXPECT_TRUE(FindLine(lines, QStringLiteral("groupflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("groupflow groups=[Default group]")).isEmpty())
         << all.toStdString();
+    // The item editor shows the channel's live picture.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("groupflow editor-picture=1")).isEmpty())
+        << all.toStdString();
     const QString tree = FindLine(lines, QStringLiteral("groupflow live-tree="));
     EXPECT_TRUE(tree.contains(QStringLiteral("[Lobby|Front door|Channel 02|Channel 03|Channel 04]")))
         << all.toStdString();

@@ -10,6 +10,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
@@ -279,6 +280,13 @@ void GroupFlow::BuildSteps()
                      QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
              }
          }},
+        {QStringLiteral("editor-picture"),
+         [] {
+             VideoItemEdit* editor = Visible<VideoItemEdit>();
+             const auto* view = editor ? editor->findChild<ZODUD::RenderView*>() : nullptr;
+             return view && view->HasPicture();
+         },
+         [this] { m_log(QStringLiteral("groupflow editor-picture=1")); }},
         {QStringLiteral("rename-channel"), [] { return Visible<VideoItemEdit>() != nullptr; },
          [this] {
              VideoItemEdit* editor = Visible<VideoItemEdit>();
