@@ -194,10 +194,11 @@ int MediaInput::Open(const MediaSource& source, int timeoutMs)
         av_dict_set(&options, "rtsp_transport", "tcp", 0);
         av_dict_set_int(&options, "timeout", kRtspSocketTimeoutUs, 0);
     }
+    // Packets read while the stream is probed are kept ("nobuffer" would drop them, the first key frame
+    // with them, and the first picture would wait for the next one).
     if (source.live) {
         av_dict_set_int(&options, "analyzeduration", kAnalyzeDurationUs, 0);
         av_dict_set_int(&options, "probesize", kProbeSizeBytes, 0);
-        av_dict_set(&options, "fflags", "nobuffer", 0);
         av_dict_set_int(&options, "fpsprobesize", 0, 0); // no frame-rate guess: pictures go out as they come
     }
     const QByteArray url = source.deviceStream ? QByteArray() : source.url.toUtf8();
