@@ -1,5 +1,6 @@
 #include "RecordEncoder.h"
 
+#include "JpegPadding.h"
 #include "TestPattern.h"
 
 #include <QDebug>
@@ -355,6 +356,11 @@ QByteArray RecordEncoder::EncodePicture(const RecordPictureInfo& picture, const 
     while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
         jpeg.append(reinterpret_cast<const char*>(packet->data), packet->size);
         av_packet_unref(packet.get());
+    }
+    if (!PadJpeg(&jpeg, kPictureBytes)) {
+        qWarning("devsim: a picture took %d bytes, more than the %d every picture has", jpeg.size(),
+                 kPictureBytes);
+        return QByteArray();
     }
     return jpeg;
 }

@@ -55,6 +55,8 @@ public:
     static qint64 Encode(const std::vector<RecordPiece>& pieces, const Settings& settings, qint64 originMs,
                          const Sink& sink);
 
-    // A stored alarm picture as JPEG.
+    // Every stored picture takes this many bytes, so that a search lists its size without encoding it.
+    static constexpr int kPictureBytes = 96 * 1024;
+    // A stored alarm picture as JPEG of kPictureBytes; empty when encoding failed.
     static QByteArray EncodePicture(const RecordPictureInfo& picture, const RecordSegment& segment);
 };

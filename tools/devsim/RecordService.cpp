@@ -206,7 +206,7 @@ CgiAnswer RecordService::Search(const CgiNode& content)
         file.Add(QStringLiteral("type"), picture.kind);
         file.Add(QStringLiteral("begin"), CgiTime(picture.timeMs));
         file.Add(QStringLiteral("end"), CgiTime(picture.timeMs));
-        file.Add(QStringLiteral("size"), PictureJpeg(picture).size());
+        file.Add(QStringLiteral("size"), RecordEncoder::kPictureBytes);
     }
     return answer;
 }
@@ -323,6 +323,10 @@ void RecordService::ServePicture(QTcpSocket* socket, const QByteArray& target)
         return;
     }
     const QByteArray jpeg = PictureJpeg(picture);
+    if (jpeg.isEmpty()) {
+        SendText(socket, 500, "Internal Server Error", "picture not made");
+        return;
+    }
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                   QByteArray::number(jpeg.size()) + "\r\nConnection: close\r\n\r\n" + jpeg);
     socket->disconnectFromHost();
@@ -339,6 +343,8 @@ QByteArray RecordService::PictureJpeg(const RecordPictureInfo& picture)
     segment.channel = picture.channel;
     segment.stream = 1;
     const QByteArray jpeg = RecordEncoder::EncodePicture(picture, segment);
+    if (jpeg.isEmpty())
+        return jpeg;
     if (m_pictures.size() >= kMaxPictureCache)
         m_pictures.clear();
     m_pictures.insert(name, jpeg);
