@@ -21,19 +21,16 @@ namespace {
 constexpr const char* kAdmin = "admin";
 constexpr const char* kAdminPassword = "Group-Pass-2024";
 
-// Texts in English for the whole program.
+// Texts in English for the whole program; the application owns them.
 class TextsEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        m_translator = new VMSTranslator();
-        m_translator->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(m_translator);
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
     }
-
-private:
-    VMSTranslator* m_translator = nullptr;
 };
 [[maybe_unused]] const ::testing::Environment* const g_texts =
     ::testing::AddGlobalTestEnvironment(new TextsEnvironment());
