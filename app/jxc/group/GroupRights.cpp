@@ -26,6 +26,11 @@ bool HoldsOnItem(int right, const IVMSDataGRPItem* item)
     return item && ZODUD::VMSPermWidget::VerifyUserPermission(right, ItemAct(item));
 }
 
+bool MayShow(int right, const IVMSDataGRPItem* item)
+{
+    return right < 0 || HoldsOnItem(right, item);
+}
+
 bool HoldsOnDevice(int right, uint32_t deviceId)
 {
     return ZODUD::VMSPermWidget::VerifyUserPermission(right, DeviceAct(deviceId));

@@ -27,6 +27,8 @@ __AolAct ItemAct(const IVMSDataGRPItem* item);
 // {true, device id, 0, 0}.
 __AolAct DeviceAct(uint32_t deviceId);
 bool HoldsOnItem(int right, const IVMSDataGRPItem* item);
+// Whether a list of channels shows the item: a negative right shows every item, else the right on it.
+bool MayShow(int right, const IVMSDataGRPItem* item);
 bool HoldsOnDevice(int right, uint32_t deviceId);
 // Right 15 over the group's items (alarm inputs too, as for deleting), for a rename.
 Coverage RenameCoverage(const IVMSDataGRP* group);

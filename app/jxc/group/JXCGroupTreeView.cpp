@@ -1,5 +1,7 @@
 #include "group/JXCGroupTreeView.h"
 
+#include "group/GroupRights.h"
+
 #include "group/GroupTreeModel.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -99,15 +101,20 @@ void JXCGroupTreeView::AppendItems(IVMSDataHIR* node, IVMSData* record, bool vid
     if (!group)
         return;
     for (int i = 0; video && i < group->GetVideoItemCount(); ++i) {
-        RefPtr<IVMSDataHIR> child(IVMSDataHIR::CreateObject());
         IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+        if (!GroupRights::MayShow(m_itemRight, item))
+            continue;
+        RefPtr<IVMSDataHIR> child(IVMSDataHIR::CreateObject());
         child->SetData(item);
         child->SetChnStatus(item->GetState() - 1);
         node->AppendChild(child.get(), false);
     }
     for (int i = 0; alarmIns && i < group->GetAlarmInItemCount(); ++i) {
+        IVMSDataGRPAlarmInItem* item = group->GetAlarmInItemByIndex(i);
+        if (!GroupRights::MayShow(m_itemRight, item))
+            continue;
         RefPtr<IVMSDataHIR> child(IVMSDataHIR::CreateObject());
-        child->SetData(group->GetAlarmInItemByIndex(i));
+        child->SetData(item);
         node->AppendChild(child.get(), false);
     }
 }

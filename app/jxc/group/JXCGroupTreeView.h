@@ -51,6 +51,11 @@ public:
 
     // Bits kMaskVideo and kMaskAlarmIn; governs the nodes built from then on (3 at construction).
     void SetItemMask(int mask) { m_itemMask = mask; }
+    // Members are shown only where the logged-in user holds this right (live view: the preview right);
+    // kNoItemRight shows every member. Governs the nodes built from then on.
+    static constexpr int kNoItemRight = -1;
+    void SetItemRight(int right) { m_itemRight = right; }
+    int GetItemRight() const { return m_itemRight; }
     int GetItemMask() const { return m_itemMask; }
     int GetGroupOrder() const { return m_groupOrder; }
     // A group node holding a record of the same id and object type.
@@ -78,6 +83,7 @@ protected:
 
 private:
     VMSTreeModel* m_model;
+    int m_itemRight = kNoItemRight;
     int m_itemMask = kMaskVideo | kMaskAlarmIn;
     int m_groupOrder = 0;
 };

@@ -1,6 +1,8 @@
 #include "settings/HostedPages.h"
 
 #include "group/PageGroupManager.h"
+#include "log/PageLogManager.h"
+#include "user/PageUserManage.h"
 
 namespace {
 std::function<QWidget*(HostedPage)>& Override()
@@ -23,10 +25,12 @@ QWidget* CreateHostedPage(HostedPage key)
     case HostedPage::Groups:
         return new PageGroupManager;
     case HostedPage::Users:
+        return new PageUserManage;
+    case HostedPage::Logs:
+        return new PageLogManager;
     case HostedPage::AlarmRules:
     case HostedPage::EventServers:
     case HostedPage::Records:
-    case HostedPage::Logs:
         return nullptr;
     }
     return nullptr;

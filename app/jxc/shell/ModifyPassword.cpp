@@ -1,5 +1,6 @@
 #include "shell/ModifyPassword.h"
 
+#include "shell/PasswordStrength.h"
 #include "shell/ShellText.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -25,26 +26,6 @@ constexpr int kRowSpacing = 18;
 constexpr int kFieldMinWidth = 200;
 constexpr int kSafetyMinWidth = 80;
 constexpr int kToastPointSize = 12;
-
-struct Strength
-{
-    const char* key;
-    QColor color;
-};
-
-Strength StrengthOf(PASSWORD_LEVEL level)
-{
-    switch (level) {
-    case PASSWORD_WEAK:
-        return {"K0036_Weak", QColor(255, 0, 0)};
-    case PASSWORD_MIDDLE:
-        return {"K0037_Middle", QColor(144, 144, 8)};
-    case PASSWORD_STRONG:
-        return {"K0035_Strong", QColor(8, 128, 8)};
-    default:
-        return {nullptr, QColor(170, 170, 170)};
-    }
-}
 
 QLineEdit* PasswordEdit(QWidget* parent, const char* name)
 {
@@ -140,12 +121,7 @@ void ModifyPassword::ReleaseUsers()
 
 void ModifyPassword::on_lineEditPassword_textChanged(const QString& text)
 {
-    const Strength strength = StrengthOf(DAVIrovude::checkPasswordFormat(text));
-    m_safety->setText(strength.key ? ShellText(strength.key) : QString());
-    QPalette palette = m_safety->palette();
-    palette.setColor(QPalette::Text, strength.color);
-    palette.setColor(QPalette::WindowText, strength.color);
-    m_safety->setPalette(palette);
+    PasswordStrength::Show(m_safety, text);
 }
 
 void ModifyPassword::Toast(QWidget* field, const char* key)

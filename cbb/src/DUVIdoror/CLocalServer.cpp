@@ -1,5 +1,6 @@
 #include "CLocalServer.h"
 
+#include "LogAudit.h"
 #include "StoreRules.h"
 
 #include "Dovrel/IVMSDataEVT.h"
@@ -396,7 +397,7 @@ int CLocalServer::Create(uint32_t table, IVMSData* data)
     const int hashed = HashNewPasswords(data, &hashes);
     if (hashed != JXC_OK)
         return hashed;
-    return RunOnServer([&] { return Write(table, data, true, hashes); });
+    return RunOnServer([&] { return Write(table, data, true, hashes, true); });
 }
 
 int CLocalServer::Update(uint32_t table, IVMSData* data)
@@ -407,7 +408,7 @@ int CLocalServer::Update(uint32_t table, IVMSData* data)
     const int hashed = HashNewPasswords(data, &hashes);
     if (hashed != JXC_OK)
         return hashed;
-    return RunOnServer([&] { return Write(table, data, false, hashes); });
+    return RunOnServer([&] { return Write(table, data, false, hashes, true); });
 }
 
 int CLocalServer::CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const
@@ -449,10 +450,15 @@ int CLocalServer::PrepareCreate(uint32_t table, IVMSData* source, const Hashes& 
     }
     copy->SetID(id);
     StoreRules::PrepareForStore(copy.get(), nullptr);
+    if (type == VMS_OBJ_LOG && static_cast<IVMSDataLOG*>(copy.get())->GetValue().time == 0)
+        static_cast<IVMSDataLOG*>(copy.get())->GetValue().time = LogAudit::PackTime(JXGetWallMS());
     if (IVMSDataUSR* user = AsUser(copy.get())) {
         const auto hash = hashes.find(source);
         if (user->GetName().trimmed().isEmpty())
             return JXC_ERR_INVALID_ARG;
+        const int allowed = CheckAccountWrite(nullptr, user);
+        if (allowed != JXC_OK)
+            return allowed;
         if (hash == hashes.end())
             return JXC_ERR_PASSWORD_EMPTY;
         change->setCredential = true;
@@ -476,6 +482,9 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
     if (writable != JXC_OK)
         return writable;
     const uint32_t type = source->GetObjectID();
+    // The log is written by appending only.
+    if (type == VMS_OBJ_LOG)
+        return JXC_ERR_ACCESS_DENIED;
     const CRecordStore::Ref previous = m_store.Find(type, source->GetID());
     if (!previous)
         return JXC_ERR_NOT_FOUND;
@@ -487,6 +496,9 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
         const auto hash = hashes.find(source);
         if (user->GetName().trimmed().isEmpty())
             return JXC_ERR_INVALID_ARG;
+        const int allowed = CheckAccountWrite(previous.get(), user);
+        if (allowed != JXC_OK)
+            return allowed;
         if (hash != hashes.end()) {
             // Another account's password may be set by a user of at least the same rank; one's own
             // password needs the old one (ModifyPassword).
@@ -514,7 +526,7 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
     return JXC_OK;
 }
 
-int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes)
+int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes, bool audited)
 {
     const std::map<uint32_t, uint32_t> lastIds = m_lastIds;
     std::vector<Change> changes;
@@ -537,11 +549,15 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
         }
         changes.push_back(std::move(change));
     }
+    const size_t written = changes.size();
+    if (audited)
+        AddAudit(changes);
     const int committed = Commit(changes);
     if (committed != JXC_OK) {
         m_lastIds = lastIds;
         return committed;
     }
+    changes.resize(written);
     for (const Change& change : changes) {
         if (change.op == Op::Add)
             change.source->SetID(change.record->GetID());
@@ -606,6 +622,9 @@ int CLocalServer::Commit(std::vector<Change>& changes)
     }
     for (const Change& change : changes) {
         const uint32_t type = change.record->GetObjectID();
+        // Log records are searched, never watched: they send no notice.
+        if (type == VMS_OBJ_LOG)
+            continue;
         const uint32_t operation = change.op == Op::Add      ? VMS_NOTIFY_ADD
                                    : change.op == Op::Modify ? VMS_NOTIFY_MODIFY
                                                              : VMS_NOTIFY_DELETE;
@@ -634,6 +653,9 @@ int CLocalServer::Delete(uint32_t table, uint32_t type, const std::vector<uint32
         return JXC_ERR_NOT_SUPPORTED;
     if (VMSCategoryOf(type) != table)
         return JXC_ERR_INVALID_ARG;
+    // The log is emptied only whole, by JXCClearLog, which records who did it.
+    if (type == VMS_OBJ_LOG)
+        return JXC_ERR_ACCESS_DENIED;
     return RunOnServer([&] {
         std::vector<CRecordStore::TypeId> order;
         std::map<CRecordStore::TypeId, bool> seen;
@@ -651,6 +673,13 @@ int CLocalServer::Delete(uint32_t table, uint32_t type, const std::vector<uint32
                     return int(JXC_ERR_ACCESS_DENIED);
             }
         }
+        for (const CRecordStore::TypeId& target : order) {
+            if (target.first != VMS_OBJ_USR)
+                continue;
+            const int allowed = CheckAccountWrite(m_store.Find(target.first, target.second).get(), nullptr);
+            if (allowed != JXC_OK)
+                return allowed;
+        }
         // Dependents come first: a channel's delete notice precedes its device's.
         for (const CRecordStore::TypeId& target : order) {
             Change change;
@@ -661,7 +690,11 @@ int CLocalServer::Delete(uint32_t table, uint32_t type, const std::vector<uint32
         }
         const int removed = static_cast<int>(changes.size());
         ReleaseGroupItems(order, changes);
+        const std::map<uint32_t, uint32_t> lastIds = m_lastIds;
+        AddAudit(changes);
         const int committed = Commit(changes);
+        if (committed != JXC_OK)
+            m_lastIds = lastIds;
         return committed == JXC_OK ? removed : committed;
     });
 }
@@ -706,7 +739,7 @@ int CLocalServer::CreateAdministrator(const QString& name, const QString& passwo
         // Checked again on the server thread: two first starts racing create one account.
         if (UserCount() > 0)
             return int(JXC_ERR_USER_EXISTS);
-        return Write(VMS_CAT_USER, user.get(), true, hashes);
+        return Write(VMS_CAT_USER, user.get(), true, hashes, true);
     });
 }
 
@@ -781,6 +814,7 @@ int CLocalServer::Login(const QString& name, const QString& password, IVMSData**
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sessionUser = account->GetID();
     }
+    WriteSessionLog(true, name);
     if (user)
         *user = CloneOf(account).detach();
     return JXC_OK;
@@ -789,10 +823,13 @@ int CLocalServer::Login(const QString& name, const QString& password, IVMSData**
 int CLocalServer::Logout(const QString& name)
 {
     const CRecordStore::Ref account = FindUser(name);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!account || m_sessionUser != account->GetID())
-        return JXC_ERR_NOT_LOGGED_IN;
-    m_sessionUser = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!account || m_sessionUser != account->GetID())
+            return JXC_ERR_NOT_LOGGED_IN;
+        m_sessionUser = 0;
+    }
+    WriteSessionLog(false, name);
     return JXC_OK;
 }
 

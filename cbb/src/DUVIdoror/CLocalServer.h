@@ -49,6 +49,11 @@ public:
     int ModifyPassword(const QString& name, const QString& oldPassword, const QString& newPassword);
     uint32_t LoginUserId() const;
 
+    // Log (CLocalServerLog.cpp): the records a search command selects, in the order written; clearing
+    // needs the log right when somebody is logged in and leaves one record saying who cleared it.
+    int SearchLog(const IVMSData* command, IVMSList* list) const;
+    int ClearLog();
+
     // Reads: copies of the stored records.
     int Get(uint32_t type, uint32_t id, IVMSData** record) const;
     int Fill(uint32_t type, uint32_t id, IVMSData* record) const;
@@ -96,7 +101,8 @@ private:
     int OpenOnServer();
     int LoadRecords();
     int HashNewPasswords(IVMSData* data, Hashes* hashes);
-    int Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes);
+    // audited: the change is the caller's and gets its log records; the server's own writes get none.
+    int Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes, bool audited = false);
     int PrepareCreate(uint32_t table, IVMSData* source, const Hashes& hashes,
                       std::map<QString, uint32_t>& batchKeys, Change* change);
     int PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
@@ -111,6 +117,15 @@ private:
     void ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
                            std::vector<Change>& changes) const;
     int AddToDefaultGroup(const std::vector<CRecordStore::Ref>& channels);
+    // Log (CLocalServerLog.cpp): a log record added to changes for each audited change in them.
+    void AddAudit(std::vector<Change>& changes);
+    Change NewLogChange(IVMSData* log);
+    // Log-in and log-out records, written on their own.
+    void WriteSessionLog(bool login, const QString& name);
+    QString SessionUserName() const;
+    // An account write by the logged-in user: another account needs the account right and a lower rank
+    // (before and after); one's own record keeps its type and rights. Nobody logged in: not checked here.
+    int CheckAccountWrite(const IVMSData* before, const IVMSData* after) const;
     QByteArray SealedBody(const IVMSData* record) const;
     CRecordStore::Ref FromBody(uint32_t type, uint32_t id, const QByteArray& body, bool* secretsOk) const;
     void Notify(uint32_t code, IVMSData* record, IVMSData* previous);

@@ -506,21 +506,12 @@ int JXCWriteLog(JXCHandle server, IVMSData* log)
 
 int JXCSearchLog(JXCHandle server, IVMSData* command, IVMSList* list)
 {
-    // The log command's filters belong to the log kinds; until they exist every record is answered.
-    return JXCGetVMSObjectAll(server, VMS_OBJ_LOG, list);
+    return With(server, [&](CLocalServer& s) { return s.SearchLog(command, list); });
 }
 
 int JXCClearLog(JXCHandle server, IVMSData* command)
 {
-    RefPtr<IVMSList> all(IVMSList::CreateObject());
-    const int count = JXCGetVMSObjectAll(server, VMS_OBJ_LOG, all.get());
-    if (count <= 0)
-        return count;
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < all->GetCount(); ++i)
-        ids.push_back(all->At(i)->GetID());
-    const int removed = JXCDeleteDataBatch(server, VMS_CAT_LOG, VMS_OBJ_LOG, ids);
-    return removed < 0 ? removed : JXC_OK;
+    return With(server, [&](CLocalServer& s) { return s.ClearLog(); });
 }
 
 int JXCGetCruiseTaskList(JXCHandle server, IVMSList* list)

@@ -1,6 +1,7 @@
 #include "StoreRules.h"
 
 #include "DUVIdoror/JXCError.h"
+#include "Dovrel/IVMSDataAuthority.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataUSR.h"
@@ -24,6 +25,7 @@ bool IsStoredKind(uint32_t objectType)
     case VMS_OBJ_DEV_SEARCH:
     case VMS_OBJ_DEV_ONLINE_USER:
     case VMS_OBJ_DEV_RECORD_STATUS:
+    case VMS_OBJ_USR_RIGHT:
     case VMS_OBJ_LOG_CMD:
     case VMS_OBJ_EVENT:
     case VMS_OBJ_CLOUD_SHARE_DEVICE:

@@ -16,13 +16,14 @@ template <class T> void NumberField(VMSJsonIO& io, const QString& key, void* fie
         std::memcpy(field, &value, sizeof value);
 }
 
-// Text fields of the block: cut at a character boundary to width - 1 bytes.
-template <size_t N> void TextField(VMSJsonIO& io, const QString& key, char (&field)[N])
+template <size_t N> QString ReadText(const char (&field)[N])
 {
-    QString text = io.IsSave() ? QString::fromUtf8(field, static_cast<int>(strnlen(field, N))) : QString();
-    io.Field(key, text);
-    if (io.IsSave() || !io.Ok())
-        return;
+    return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
+}
+
+// Cut at a character boundary to width - 1 bytes.
+template <size_t N> void WriteText(char (&field)[N], QString text)
+{
     QByteArray bytes = text.toUtf8();
     while (bytes.size() > static_cast<int>(N) - 1) {
         text.chop(1);
@@ -31,7 +32,66 @@ template <size_t N> void TextField(VMSJsonIO& io, const QString& key, char (&fie
     std::memset(field, 0, N);
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+template <size_t N> void TextField(VMSJsonIO& io, const QString& key, char (&field)[N])
+{
+    QString text = io.IsSave() ? ReadText(field) : QString();
+    io.Field(key, text);
+    if (io.IsSave() || !io.Ok())
+        return;
+    WriteText(field, text);
+}
 } // namespace
+
+void IVMSDataLOG::SetUser(const QString& text)
+{
+    WriteText(m_item.user, text);
+}
+
+void IVMSDataLOG::SetDevName(const QString& text)
+{
+    WriteText(m_item.devName, text);
+}
+
+void IVMSDataLOG::SetGroupName(const QString& text)
+{
+    WriteText(m_item.groupName, text);
+}
+
+void IVMSDataLOG::SetChnName(const QString& text)
+{
+    WriteText(m_item.chnName, text);
+}
+
+void IVMSDataLOG::SetObjName(const QString& text)
+{
+    WriteText(m_item.objName, text);
+}
+
+QString IVMSDataLOG::GetUser() const
+{
+    return ReadText(m_item.user);
+}
+
+QString IVMSDataLOG::GetDevName() const
+{
+    return ReadText(m_item.devName);
+}
+
+QString IVMSDataLOG::GetGroupName() const
+{
+    return ReadText(m_item.groupName);
+}
+
+QString IVMSDataLOG::GetChnName() const
+{
+    return ReadText(m_item.chnName);
+}
+
+QString IVMSDataLOG::GetObjName() const
+{
+    return ReadText(m_item.objName);
+}
 
 bool IVMSDataLOG::Exchange(QJsonObject& node, bool save)
 {

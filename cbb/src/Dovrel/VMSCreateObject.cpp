@@ -15,6 +15,7 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
+#include "Dovrel/IVMSDataAuthority.h"
 #include "Dovrel/IVMSDataLOG.h"
 #include "Dovrel/IVMSDataOnlineUser.h"
 #include "Dovrel/IVMSDataPORT.h"
@@ -49,6 +50,8 @@ IVMSData* CreateOwnKind(uint32_t objectType)
         return IVMSDataRecordStatus::CreateObject();
     case VMS_OBJ_USR:
         return IVMSDataUSR::CreateObject();
+    case VMS_OBJ_USR_RIGHT:
+        return IVMSDataAuthority::CreateObject();
     case VMS_OBJ_GRP:
         return IVMSDataGRP::CreateObject();
     case VMS_OBJ_GRP_VIDEO_ITEM:

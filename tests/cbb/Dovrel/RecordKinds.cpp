@@ -1,5 +1,6 @@
 #include "RecordKinds.h"
 
+#include "Dovrel/IVMSDataAuthority.h"
 #include "Dovrel/VMSObjectType.h"
 
 const std::vector<uint32_t>& AllRecordKinds()
@@ -11,6 +12,7 @@ const std::vector<uint32_t>& AllRecordKinds()
         VMS_OBJ_DEV_ONLINE_USER,
         VMS_OBJ_DEV_RECORD_STATUS,
         VMS_OBJ_USR,
+        VMS_OBJ_USR_RIGHT,
         VMS_OBJ_GRP,
         VMS_OBJ_GRP_VIDEO_ITEM,
         VMS_OBJ_GRP_ALARMIN_ITEM,

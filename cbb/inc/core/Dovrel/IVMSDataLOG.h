@@ -3,6 +3,8 @@
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/VMSObjectType.h"
 
+#include <QString>
+
 #include <cstdint>
 
 // An operation or system log record.
@@ -12,22 +14,22 @@ public:
     enum LogClass : int32_t { LOG_SYSTEM = 0, LOG_OPERATION = 1 };
 
 #pragma pack(push, 1)
-    // The record's block: little-endian, texts NUL-terminated UTF-8.
+    // The record's block: little-endian, texts NUL-terminated UTF-8. A negative number is no value.
     struct tag_LOGITEM
     {
-        uint32_t time = 0; // packed time, UTC
+        uint32_t time = 0; // packed time (RADEVI), UTC
         int32_t logClass = -1;
-        int32_t module = 0;
-        int32_t operation = 0;
+        int32_t module = -1;
+        int32_t operation = -1;
         char user[64] = {};
-        uint32_t devType = 0;
+        int32_t devType = -1;
         char devName[256] = {};
         char groupName[256] = {};
-        uint32_t chnType = 0;
+        int32_t chnType = -1;
         char chnName[256] = {};
         char objName[256] = {};
-        uint32_t objType = 0;
-        uint32_t detail = 0;
+        int32_t objType = -1;
+        int32_t detail = -1;
     };
 #pragma pack(pop)
     static_assert(sizeof(tag_LOGITEM) == 1120, "log block layout");
@@ -57,6 +59,17 @@ public:
     {
         m_item.operation = operation;
     }
+    // Texts are cut at a character boundary to fit their field.
+    void SetUser(const QString& text);
+    void SetDevName(const QString& text);
+    void SetGroupName(const QString& text);
+    void SetChnName(const QString& text);
+    void SetObjName(const QString& text);
+    QString GetUser() const;
+    QString GetDevName() const;
+    QString GetGroupName() const;
+    QString GetChnName() const;
+    QString GetObjName() const;
 
     bool Exchange(QJsonObject& node, bool save) override;
 

@@ -18,6 +18,8 @@
 // settingsflow=1 runs the settings flow (SettingsFlow.h) on the files of settingsdir=<folder>, with
 // pictures into settingsshots=<folder>.
 #include "SettingsFlow.h"
+// usersflow=1 runs the accounts flow (UsersFlow.h), pictures into usersshots=<folder>.
+#include "UsersFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -183,6 +185,8 @@ private:
     // The dialog learns whether this is the first start once it is up: look again for a while.
     static void DriveLogin(CLoginDlg* login, int attempt)
     {
+        if (Option(QStringLiteral("usersflow")) == QLatin1String("1") && UsersFlowLogin(login, UsersHooks()))
+            return;
         const QString how = Option(QStringLiteral("login"));
         if (how == QLatin1String("cancel")) {
             QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
@@ -290,6 +294,8 @@ private:
         }
         if (Option(QStringLiteral("devlist")) == QLatin1String("1"))
             return StoreFlow::ListDevices(window, &Log, [](VMSMainWindow* shown) { Close(shown); });
+        if (Option(QStringLiteral("usersflow")) == QLatin1String("1"))
+            return RunUsersFlow(window, UsersHooks());
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));
@@ -300,6 +306,11 @@ private:
             RestartOnce(window);
         else if (then == QLatin1String("wait"))
             WaitForCloseRequest(window);
+    }
+
+    static UsersFlowHooks UsersHooks()
+    {
+        return {Option, Log, [](VMSMainWindow* shown) { Close(shown); }};
     }
 
     static void RunDeviceFlow(VMSMainWindow* window)

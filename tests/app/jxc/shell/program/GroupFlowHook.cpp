@@ -1,5 +1,9 @@
 #include "GroupFlowHook.h"
 
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
 #include "group/GroupDataModel.h"
 #include "group/JXCGroupTreeView.h"
 #include "group/PageGroupManager.h"
@@ -45,51 +49,11 @@ JXCServer* Server()
     return app ? app->GetServer() : nullptr;
 }
 
-template <class T> T* Visible()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
-            return found;
-    }
-    return nullptr;
-}
-
-void ClickCenter(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
-// Clicks a tree row where its text is painted.
-void ClickRow(QTreeView* tree, const QModelIndex& index, bool twice = false)
-{
-    tree->scrollTo(index);
-    const QPoint where = tree->visualRect(index).center();
-    if (twice)
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-    else
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-}
-
-// Clicks the arrow a tree paints before a row that has children.
-void ClickBranch(QTreeView* tree, const QModelIndex& index)
-{
-    tree->scrollTo(index);
-    const QRect row = tree->visualRect(index);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(row.left() - tree->indentation() / 2, row.center().y()));
-}
-
-// Clicks the check box a tree paints for a checkable row.
-void ClickCheck(QTreeView* tree, const QModelIndex& index)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(tree->viewport());
-    option.rect = tree->visualRect(index);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.state |= QStyle::State_Enabled;
-    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
-}
+using WidgetClicks::ClickBranch;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
 
 RefPtr<IVMSDataGRP> StoredGroup(const QString& name)
 {
@@ -119,27 +83,27 @@ int StoredChannels()
 class GroupFlow : public QObject
 {
 public:
-    struct Step
-    {
-        QString name;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
+    using Step = FlowSteps::Step;
 
     GroupFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
               QString shots)
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots))
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("groupflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("groupflow stuck at %1").arg(name));
+                  Shot(QStringLiteral("group-stuck"), m_window);
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
     {
-        BuildSteps();
         // A refused step shows why only in a notice.
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
                     m_log(QStringLiteral("groupflow notice [%1] [%2]").arg(title, text));
                 });
-        connect(&m_timer, &QTimer::timeout, this, &GroupFlow::Poll);
-        m_timer.start(kPollMs);
-        m_clock.start();
+        m_steps->Start(BuildSteps());
     }
 
 private:
@@ -158,43 +122,19 @@ private:
         return found.isEmpty() ? QModelIndex() : found.first()->index();
     }
 
-    void BuildSteps();
-    void Poll()
-    {
-        if (m_step >= m_steps.size())
-            return;
-        const Step& step = m_steps.at(m_step);
-        if (!step.ready()) {
-            if (m_clock.elapsed() > kStepLimitMs) {
-                m_timer.stop();
-                m_log(QStringLiteral("groupflow stuck at %1").arg(step.name));
-                Shot(QStringLiteral("group-stuck"), m_window);
-                m_done();
-            }
-            return;
-        }
-        m_log(QStringLiteral("groupflow step %1").arg(step.name));
-        ++m_step;
-        m_clock.restart();
-        // A step may open a modal dialog: acting after this timer's slot has returned lets the dialog's
-        // loop fire the timer again (a timer never fires while its own slot runs).
-        QTimer::singleShot(0, this, step.act);
-    }
+    QList<Step> BuildSteps();
 
     VMSMainWindow* m_window;
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
-    QList<Step> m_steps;
-    int m_step = 0;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
+    FlowSteps* m_steps;
     std::unique_ptr<JXCGroupTreeView> m_liveTree;
 };
 
-void GroupFlow::BuildSteps()
+QList<GroupFlow::Step> GroupFlow::BuildSteps()
 {
-    m_steps = {
+    return {
         {QStringLiteral("device-button"), [] { return true; },
          [this] {
              // The size of an operator's screen: the tree, the item table and its icons side by side.

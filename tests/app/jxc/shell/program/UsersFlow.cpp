@@ -1,0 +1,440 @@
+#include "UsersFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "ui_PageLogManager.h"
+#include "ui_PageUserManage.h"
+
+#include "device/tools/PreviewForm.h"
+#include "group/GroupDataModel.h"
+#include "group/JXCGroupTreeView.h"
+#include "group/PageGroupManager.h"
+#include "log/LogRules.h"
+#include "log/PageLogManager.h"
+#include "log/SystemLogModel.h"
+#include "settings/PageCommonSettings.h"
+#include "shell/VMSMainWindow.h"
+#include "user/AuthorityModel.h"
+#include "user/PageUserManage.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/CLoginDlg.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/FrameLessTitleBar.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+
+using WidgetClicks::ClickBranch;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 40000;
+constexpr int kChannels = 4;
+constexpr int kGranted = 2;
+const QString kAdmin = QStringLiteral("admin");
+const QString kOperator = QStringLiteral("watcher");
+const char kStageFile[] = "usersflow-stage";
+const char kSecretsFile[] = "users-secrets";
+const char kStageOperator[] = "operator";
+const char kStageAdmin[] = "admin";
+
+QString DataFile(const char* name)
+{
+    return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString Stage()
+{
+    QFile file(DataFile(kStageFile));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+void SetStage(const char* stage)
+{
+    QFile file(DataFile(kStageFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(stage);
+}
+
+// Line 1 the administrator's password, line 2 the operator's.
+QString Secret(int line)
+{
+    QFile file(DataFile(kSecretsFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(line).trimmed();
+}
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+RefPtr<IVMSDataGRP> DefaultGroup()
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    return JXCGetGroup(Server(), IVMSDataGRP::kDefaultGroupId, group.get()) == 0 ? group
+                                                                                 : RefPtr<IVMSDataGRP>();
+}
+
+RefPtr<IVMSDataUSR> StoredAccount(const QString& name)
+{
+    RefPtr<IVMSList> users(IVMSList::CreateObject());
+    JXCGetUserList(Server(), users.get(), 0);
+    for (int i = 0; i < users->GetCount(); ++i) {
+        auto* user = static_cast<IVMSDataUSR*>(users->At(i));
+        if (user->GetName() == name)
+            return RefPtr<IVMSDataUSR>::Share(user);
+    }
+    return RefPtr<IVMSDataUSR>();
+}
+
+// The top row of a tree model whose text is name, or null.
+QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
+{
+    const QList<QStandardItem*> found = model->findItems(name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+class UsersFlow : public QObject
+{
+public:
+    UsersFlow(VMSMainWindow* window, UsersFlowHooks hooks)
+        : QObject(window), m_window(window), m_hooks(std::move(hooks)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { Log(QStringLiteral("step %1").arg(name)); },
+              [this](const QString& name) {
+                  Log(QStringLiteral("stuck at %1").arg(name));
+                  Shot("users-stuck", m_window);
+                  m_hooks.close(m_window);
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_notices << text;
+                    Log(QStringLiteral("notice [%1] [%2]").arg(title, text));
+                });
+    }
+
+    void Start()
+    {
+        m_window->resize(1600, 900);
+        const QString stage = Stage();
+        Log(QStringLiteral("run stage=[%1] user=[%2]").arg(stage, CurrentUser()));
+        if (stage.isEmpty())
+            m_steps->Start(AdministratorSteps());
+        else if (stage == QLatin1String(kStageOperator))
+            m_steps->Start(OperatorSteps());
+        else
+            m_steps->Start(LogSteps());
+    }
+
+private:
+    void Log(const QString& line) const { m_hooks.log(QStringLiteral("usersflow ") + line); }
+    void Shot(const char* name, QWidget* widget) const
+    {
+        const QString folder = m_hooks.option(QStringLiteral("usersshots"));
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300);
+        Log(QStringLiteral("shot %1 saved=%2")
+                .arg(QLatin1String(name))
+                .arg(widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png") ? 1 : 0));
+    }
+    static QString CurrentUser()
+    {
+        ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+        IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+        return user ? user->GetName() : QString();
+    }
+    QAbstractButton* PanelButton(const char* name) const
+    {
+        return m_window->findChild<QAbstractButton*>(QLatin1String(name));
+    }
+    void Done()
+    {
+        Log(QStringLiteral("done"));
+        m_hooks.close(m_window);
+    }
+
+    // ---- Run 1: the administrator makes the operator ----------------------------------------------------
+    PageUserManage* UserPage() const { return Visible<PageUserManage>(); }
+    Ui::PageUserManage* UserForm() const { return UserPage()->GetForm(); }
+    void ClickRight(int right) const
+    {
+        AuthorityModel* model = UserPage()->GetRightsModel();
+        QTableView* table = UserForm()->tableWidgetFunction;
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, Qt::NoModifier,
+            table->visualRect(model->index(model->RowOfRight(right), AuthorityModel::ColCheck)).center());
+    }
+    QStandardItem* DefaultGroupRow() const
+    {
+        return TopRow(UserForm()->treeViewGroup->getModel(), JXCGroupTreeView::DefaultGroupName());
+    }
+    // The first two channels of the (expanded) default group, checked where the tree paints their boxes.
+    void CheckGrantedChannels() const
+    {
+        QStandardItem* group = DefaultGroupRow();
+        for (int row = 0; row < kGranted; ++row)
+            ClickCheck(UserForm()->treeViewGroup, group->child(row)->index());
+    }
+
+    QList<FlowSteps::Step> AdministratorSteps()
+    {
+        return {
+            {QStringLiteral("accounts-button"), [] { return true; },
+             [this] { ClickCenter(PanelButton("pageUsermanageButton")); }},
+            // The server lists the device's channels in the default group once it has logged in.
+            {QStringLiteral("add"),
+             [this] {
+                 const RefPtr<IVMSDataGRP> group = DefaultGroup();
+                 return UserPage() && UserPage()->IsReady() && group &&
+                        group->GetVideoItemCount() == kChannels && DefaultGroupRow() &&
+                        DefaultGroupRow()->rowCount() == kChannels;
+             },
+             [this] { ClickCenter(UserForm()->m_btnAdd); }},
+            {QStringLiteral("fill"), [this] { return UserPage()->IsNewAccountMode(); },
+             [this] {
+                 QComboBox* type = UserForm()->comboBoxUserType;
+                 type->setFocus();
+                 QTest::keyClick(type, Qt::Key_Down);
+                 ClickCenter(UserForm()->lineEditUsername);
+                 QTest::keyClick(UserForm()->lineEditUsername, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(UserForm()->lineEditUsername, kOperator);
+                 ClickCenter(UserForm()->lineEditPassword);
+                 QTest::keyClicks(UserForm()->lineEditPassword, Secret(1));
+                 ClickCenter(UserForm()->lineEditConfirmPassword);
+                 QTest::keyClicks(UserForm()->lineEditConfirmPassword, Secret(1));
+                 ClickRight(UA_MainView);
+             }},
+            {QStringLiteral("open-default-group"), [this] { return UserForm()->treeViewGroup->isVisible(); },
+             [this] { ClickBranch(UserForm()->treeViewGroup, DefaultGroupRow()->index()); }},
+            {QStringLiteral("watch-channels"),
+             [this] { return UserForm()->treeViewGroup->isExpanded(DefaultGroupRow()->index()); },
+             [this] {
+                 CheckGrantedChannels();
+                 ClickRight(UA_GroupManager);
+             }},
+            {QStringLiteral("manage-channels"),
+             [this] {
+                 return UserForm()->treeViewGroup->isVisible() &&
+                        UserPage()->GetRightsModel()->RightOfRow(
+                            UserForm()->tableWidgetFunction->currentIndex().row()) == UA_GroupManager;
+             },
+             [this] {
+                 CheckGrantedChannels();
+                 Shot("users-new-operator", m_window);
+                 ClickCenter(UserForm()->btnSave);
+             }},
+            {QStringLiteral("saved"),
+             [this] {
+                 QListWidget* list = UserForm()->listWidgetUser;
+                 return StoredAccount(kOperator) && !list->findItems(kOperator, Qt::MatchExactly).isEmpty() &&
+                        !UserPage()->IsNewAccountMode();
+             },
+             [this] {
+                 const RefPtr<IVMSDataUSR> stored = StoredAccount(kOperator);
+                 QStringList rights;
+                 for (UserAuthority right : stored->GetAuthority())
+                     rights << QString::number(int(right));
+                 std::vector<GroupItemId> watch;
+                 std::vector<GroupItemId> manage;
+                 stored->GetGroupAuthority(UA_MainView, watch);
+                 stored->GetGroupAuthority(UA_GroupManager, manage);
+                 Log(QStringLiteral("saved type=%1 rights=[%2] watch=%3 manage=%4 listed=%5")
+                         .arg(stored->GetType())
+                         .arg(rights.join(QLatin1Char(',')))
+                         .arg(watch.size())
+                         .arg(manage.size())
+                         .arg(UserForm()->listWidgetUser->count()));
+                 Shot("users-saved", m_window);
+                 SetStage(kStageOperator);
+                 Done();
+             }},
+        };
+    }
+
+    // ---- Run 2: the operator ---------------------------------------------------------------------------
+    PageGroupManager* GroupPage() const { return Visible<PageGroupManager>(); }
+    // The row of the table showing the default group's video item of that position.
+    QModelIndex ItemCell(int position) const
+    {
+        const RefPtr<IVMSDataGRP> group = DefaultGroup();
+        const uint32_t id = group->GetVideoItemByIndex(position)->GetID();
+        GroupDataModel* model = GroupPage()->GetItemModel();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            if (model->GetRowData(row)->GetID() == id)
+                return GroupPage()->GetItemProxy()->mapFromSource(
+                    model->index(row, GroupDataModel::ColOperation));
+        }
+        return QModelIndex();
+    }
+    void ClickPreview(int position) const
+    {
+        auto* table = GroupPage()->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+        const QModelIndex cell = ItemCell(position);
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(cell);
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+            if (slot.number == 0)
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+        }
+    }
+    QModelIndex GroupNode() const
+    {
+        QStandardItem* row =
+            TopRow(GroupPage()->GetGroupTree()->getModel(), JXCGroupTreeView::DefaultGroupName());
+        return row ? row->index() : QModelIndex();
+    }
+
+    QList<FlowSteps::Step> OperatorSteps()
+    {
+        return {
+            {QStringLiteral("accounts-refused"), [] { return true; },
+             [this] {
+                 QAbstractButton* accounts = PanelButton("pageUsermanageButton");
+                 ClickCenter(accounts);
+                 Log(QStringLiteral("accounts enabled=%1 opened=%2")
+                         .arg(accounts->isEnabled() ? 1 : 0)
+                         .arg(UserPage() ? 1 : 0));
+                 ClickCenter(PanelButton("pageDevicemanageButton"));
+             }},
+            {QStringLiteral("group-entry"), [] { return Visible<PageCommonSettings>() != nullptr; },
+             [] {
+                 const QString title = QCoreApplication::translate("QObject", "K0453_DevGroup");
+                 for (QAbstractButton* entry : Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(
+                          QStringLiteral("ToolBoxItem"))) {
+                     if (entry->isVisible() && entry->text() == title)
+                         ClickCenter(entry);
+                 }
+             }},
+            {QStringLiteral("open-default-group"),
+             [this] { return GroupPage() && GroupPage()->IsReady() && GroupNode().isValid(); },
+             [this] { ClickBranch(GroupPage()->GetGroupTree(), GroupNode()); }},
+            {QStringLiteral("video-node"),
+             [this] { return GroupPage()->GetGroupTree()->isExpanded(GroupNode()); },
+             [this] {
+                 ClickRow(GroupPage()->GetGroupTree(), GroupNode().model()->index(0, 0, GroupNode()));
+             }},
+            {QStringLiteral("preview-refused"),
+             [this] {
+                 return GroupPage()->GetItemModel()->GetRowCount() == kChannels && ItemCell(2).isValid();
+             },
+             [this] {
+                 Shot("users-operator-groups", m_window);
+                 m_notices.clear();
+                 ClickPreview(2);
+             }},
+            {QStringLiteral("preview-allowed"), [this] { return !m_notices.isEmpty(); },
+             [this] {
+                 Log(QStringLiteral("refused notice=[%1] preview-open=%2")
+                         .arg(m_notices.join(QLatin1Char('|')))
+                         .arg(Visible<PreviewForm>() ? 1 : 0));
+                 ClickPreview(0);
+             }},
+            {QStringLiteral("preview-shown"), [] { return Visible<PreviewForm>() != nullptr; },
+             [this] {
+                 PreviewForm* preview = Visible<PreviewForm>();
+                 QTest::qWait(1500);
+                 Shot("users-operator-preview", preview);
+                 Log(QStringLiteral("allowed preview-open=1 device=%1").arg(preview->GetDeviceID()));
+                 ClickCenter(preview->GetTitleBar()->GetCloseButton());
+             }},
+            {QStringLiteral("preview-closed"), [] { return Visible<PreviewForm>() == nullptr; },
+             [this] {
+                 SetStage(kStageAdmin);
+                 Done();
+             }},
+        };
+    }
+
+    // ---- Run 3: the administrator reads the log --------------------------------------------------------
+    PageLogManager* LogPage() const { return Visible<PageLogManager>(); }
+
+    QList<FlowSteps::Step> LogSteps()
+    {
+        return {
+            {QStringLiteral("log-button"), [] { return true; },
+             [this] { ClickCenter(PanelButton("pageAlarmlogseachButton")); }},
+            {QStringLiteral("search"), [this] { return LogPage() != nullptr; },
+             [this] {
+                 QComboBox* type = LogPage()->GetForm()->m_logtypecbx;
+                 type->setFocus();
+                 QTest::keyClick(type, Qt::Key_Down); // the system log
+                 ClickCenter(LogPage()->GetForm()->m_buttonLogSearch);
+             }},
+            {QStringLiteral("found"), [this] { return LogPage()->GetModel()->GetRowCount() > 0; },
+             [this] {
+                 SystemLogModel* model = LogPage()->GetModel();
+                 QStringList rows;
+                 for (int row = 0; row < model->GetRowCount(); ++row) {
+                     rows << model->data(model->index(row, LogRules::ColUser)).toString() + QLatin1Char(' ') +
+                                 model->data(model->index(row, LogRules::ColOperation)).toString();
+                 }
+                 Log(QStringLiteral("log rows=[%1]").arg(rows.join(QLatin1Char('|'))));
+                 Shot("users-log-page", m_window);
+                 QFile::remove(DataFile(kStageFile));
+                 Done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    UsersFlowHooks m_hooks;
+    FlowSteps* m_steps;
+    QStringList m_notices;
+};
+} // namespace
+
+bool UsersFlowLogin(CLoginDlg* login, const UsersFlowHooks& hooks)
+{
+    const QString stage = Stage();
+    if (stage.isEmpty() || login->IsFirstStart())
+        return false;
+    const bool asOperator = stage == QLatin1String(kStageOperator);
+    auto* user = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
+    user->clear();
+    QTest::keyClicks(user, asOperator ? kOperator : kAdmin);
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
+    password->clear();
+    QTest::keyClicks(password, Secret(asOperator ? 1 : 0));
+    QTest::keyClick(password, Qt::Key_Return);
+    hooks.log(QStringLiteral("usersflow login user=[%1] open=%2 error=[%3]")
+                  .arg(asOperator ? kOperator : kAdmin)
+                  .arg(login->isVisible() ? 1 : 0)
+                  .arg(login->ErrorText()));
+    return true;
+}
+
+void RunUsersFlow(VMSMainWindow* window, const UsersFlowHooks& hooks)
+{
+    auto* flow = new UsersFlow(window, hooks);
+    QTimer::singleShot(kPollMs, flow, [flow] { flow->Start(); });
+}

@@ -1,0 +1,259 @@
+// The user page on the embedded server: accounts made and limited by mouse and keys, the list by rank,
+// and the checks of a save.
+#include "GroupFixture.h"
+
+#include "support/WidgetClicks.h"
+
+#include "ui_PageUserManage.h"
+#include "user/AuthorityModel.h"
+#include "user/PageUserManage.h"
+
+#include "group/GroupRights.h"
+#include "group/JXCGroupTreeView.h"
+#include "shell/JXCDispatcher.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/VMSAppEvent.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VMSTreeModel.h"
+#include "Dovrel/IVMSDataHIR.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kOperator = QStringLiteral("watcher");
+const QString kOperatorPassword = QStringLiteral("Watch-Only-42");
+
+class PageUserManageTest : public GroupFixture
+{
+protected:
+    void SetUp() override
+    {
+        GroupFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Yard"), 4, 0);
+        RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+        m_group = AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1), channels->At(2)});
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        GroupFixture::TearDown();
+    }
+
+    void Open()
+    {
+        m_page = std::make_unique<PageUserManage>();
+        m_page->SetServer(m_server);
+        m_page->resize(1200, 700);
+        m_page->show();
+        VMSAppEvent sync(VMS_EVT_DATA_SYNC);
+        DispatchAppEvent(&sync);
+        Sync();
+        ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    }
+    Ui::PageUserManage* Form() const { return m_page->GetForm(); }
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (int row = 0; row < Form()->listWidgetUser->count(); ++row)
+            names << Form()->listWidgetUser->item(row)->text();
+        return names;
+    }
+    // Clicks the check box of a right's row where the table paints it.
+    void ClickRight(int right)
+    {
+        AuthorityModel* model = m_page->GetRightsModel();
+        const int row = model->RowOfRight(right);
+        ASSERT_GE(row, 0) << right;
+        QTableView* table = Form()->tableWidgetFunction;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(model->index(row, AuthorityModel::ColCheck)).center());
+    }
+    RefPtr<IVMSDataUSR> Stored(const QString& name) const
+    {
+        RefPtr<IVMSList> users(IVMSList::CreateObject());
+        JXCGetUserList(m_server, users.get(), 0);
+        for (int i = 0; i < users->GetCount(); ++i) {
+            if (static_cast<IVMSDataUSR*>(users->At(i))->GetName() == name)
+                return RefPtr<IVMSDataUSR>::Share(static_cast<IVMSDataUSR*>(users->At(i)));
+        }
+        return RefPtr<IVMSDataUSR>();
+    }
+    // Adds an operator by mouse and keys with live view on the first two channels of the group.
+    void AddOperator()
+    {
+        QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+        ASSERT_TRUE(m_page->IsNewAccountMode());
+        QComboBox* type = Form()->comboBoxUserType;
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+        Form()->lineEditUsername->selectAll();
+        QTest::keyClicks(Form()->lineEditUsername, kOperator);
+        QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
+        QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
+        ClickRight(UA_MainView);
+        GroupTreeView* tree = Form()->treeViewGroup;
+        ASSERT_TRUE(tree->isVisible());
+        QStandardItem* lobby = nullptr;
+        for (int row = 0; row < tree->getModel()->rowCount(); ++row) {
+            if (tree->getModel()->item(row)->text() == QLatin1String("Lobby"))
+                lobby = tree->getModel()->item(row);
+        }
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_EQ(lobby->rowCount(), 3);
+        WidgetClicks::ClickBranch(tree, lobby->index());
+        WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+        WidgetClicks::ClickCheck(tree, lobby->child(1)->index());
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    }
+
+    RefPtr<IVMSDataGRP> m_group;
+    std::unique_ptr<PageUserManage> m_page;
+};
+} // namespace
+
+TEST_F(PageUserManageTest, AnOperatorWhoMayWatchTwoChannelsIsMadeByMouse)
+{
+    Open();
+    EXPECT_EQ(Listed(), QStringList{QStringLiteral("admin")});
+    AddOperator();
+    ASSERT_TRUE(WaitFor([this] { return Stored(kOperator) && Listed().contains(kOperator); }));
+
+    RefPtr<IVMSDataUSR> stored = Stored(kOperator);
+    EXPECT_EQ(stored->GetType(), int(USER_TYPE_OPERATOR));
+    std::vector<UserAuthority> expectedRights{UA_MainView};
+    EXPECT_EQ(stored->GetAuthority(), expectedRights);
+    std::vector<GroupItemId> items;
+    stored->GetGroupAuthority(UA_MainView, items);
+    const std::vector<GroupItemId> expected{{m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0},
+                                            {m_group->GetID(), m_group->GetVideoItemByIndex(1)->GetID(), 0}};
+    EXPECT_EQ(items, expected);
+    // The password is the server's alone: not in the record, not in the form.
+    EXPECT_FALSE(stored->ToJsonString().contains(kOperatorPassword.toUtf8()));
+    EXPECT_FALSE(m_page->GetEditRecord()->HasNewPwd());
+    EXPECT_TRUE(Form()->lineEditPassword->text().isEmpty());
+    EXPECT_EQ(JXCUserLogin(m_server, kOperator, kOperatorPassword), 0);
+    EXPECT_FALSE(m_page->IsNewAccountMode());
+    EXPECT_TRUE(TakeNotices().filter(QStringLiteral("Saved")).size() == 1);
+}
+
+TEST_F(PageUserManageTest, SaveRefusalsLeaveNothingStored)
+{
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_EQ(Form()->lineEditUsername->text(), QStringLiteral("New account 1"));
+    const struct
+    {
+        const char* name;
+        const char* password;
+        const char* confirm;
+    } cases[] = {{"   ", "Str0ng-Pass!", "Str0ng-Pass!"},
+                 {"admin", "Str0ng-Pass!", "Str0ng-Pass!"},
+                 {"clerk", "", ""},
+                 {"clerk", "Str0ng-Pass!", "Str0ng-Pass?"}};
+    for (const auto& c : cases) {
+        Form()->lineEditUsername->clear();
+        QTest::keyClicks(Form()->lineEditUsername, QString::fromUtf8(c.name));
+        Form()->lineEditPassword->clear();
+        QTest::keyClicks(Form()->lineEditPassword, QString::fromUtf8(c.password));
+        Form()->lineEditConfirmPassword->clear();
+        QTest::keyClicks(Form()->lineEditConfirmPassword, QString::fromUtf8(c.confirm));
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(m_page->IsNewAccountMode()) << c.name;
+    }
+    RefPtr<IVMSList> users(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetUserList(m_server, users.get(), 0), 1);
+
+    // Cancel asks first; "no" keeps the new account, "yes" drops it.
+    QStringList answers{QStringLiteral("no"), QStringLiteral("yes")};
+    ZODUD::MessageBox::SetAnswerer(
+        [&answers](QMessageBox::Icon, const QString&, const QString&, int buttons) {
+            const bool yes = answers.takeFirst() == QLatin1String("yes");
+            return yes ? int(QMessageBox::Yes) : int(QMessageBox::No);
+        });
+    QTest::mouseClick(Form()->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(Listed().size(), 2);
+    QTest::mouseClick(Form()->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(Listed(), QStringList{QStringLiteral("admin")});
+    EXPECT_FALSE(m_page->IsNewAccountMode());
+}
+
+TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
+{
+    {
+        RefPtr<IVMSDataUSR> boss(IVMSDataUSR::CreateObject());
+        boss->SetName(QStringLiteral("boss"));
+        boss->SetType(USER_TYPE_ADMIN);
+        boss->SetAuthority(UA_AccountManager, true);
+        boss->SetPwd(QStringLiteral("Boss-Pass-1"));
+        ASSERT_EQ(JXCAddUser(m_server, boss.get()), 0);
+        RefPtr<IVMSDataUSR> watcher(IVMSDataUSR::CreateObject());
+        watcher->SetName(kOperator);
+        watcher->SetType(USER_TYPE_OPERATOR);
+        watcher->SetAuthority(UA_MainView, true);
+        watcher->SetPwd(kOperatorPassword);
+        ASSERT_EQ(JXCAddUser(m_server, watcher.get()), 0);
+    }
+    ASSERT_EQ(JXCUserLogin(m_server, kOperator, kOperatorPassword), 0);
+    ZODUD::VMSPermWidget::ApplyUserAOL({{UA_MainView, {}}}, USER_TYPE_OPERATOR);
+    Open();
+    EXPECT_EQ(Listed(), QStringList{kOperator});
+    EXPECT_FALSE(Form()->m_btnAdd->isEnabled());
+    EXPECT_FALSE(Form()->m_btnDelete->isEnabled());
+    EXPECT_FALSE(Form()->lineEditUsername->isEnabled());
+    EXPECT_FALSE(Form()->btnSave->isEnabled());
+    EXPECT_TRUE(m_page->GetRightsModel()->IsReadOnly());
+    // His own rights do not change by a click.
+    ClickRight(UA_MainView);
+    EXPECT_TRUE(m_page->GetRightsModel()->IsRowChecked(m_page->GetRightsModel()->RowOfRight(UA_MainView)));
+    EXPECT_EQ(m_page->GetRightsModel()->RowOfRight(UA_AccountManager), -1);
+}
+
+TEST_F(PageUserManageTest, TheOperatorsRightsHoldInTheChannelTreeAndItemChecks)
+{
+    Open();
+    AddOperator();
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(kOperator)); }));
+    // Logged in as the operator, the client holds the rights his record lists.
+    RefPtr<IVMSDataUSR> stored = Stored(kOperator);
+    ZODUD::VMSPermWidget::ApplyUserAOL(VMSMainWindow::BuildRightMap(stored.get()), stored->GetType());
+
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(m_server, groups.get(), 0);
+    JXCGroupTreeView tree;
+    tree.SetItemRight(GroupRights::kRightPreview);
+    tree.InitData(groups.get());
+    const QModelIndex lobby = tree.IndexOfGroup(m_group->GetID());
+    ASSERT_TRUE(lobby.isValid());
+    EXPECT_EQ(tree.model()->rowCount(lobby), 2);
+    const QModelIndex first = tree.model()->index(0, 0, lobby);
+    EXPECT_EQ(tree.GetRecord(first)->GetID(), m_group->GetVideoItemByIndex(0)->GetID());
+    // Other groups show none of their channels; the checks refuse the third channel, and every device.
+    const QModelIndex fallback = tree.IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+    if (fallback.isValid())
+        EXPECT_EQ(tree.model()->rowCount(fallback), 0);
+    EXPECT_TRUE(GroupRights::HoldsOnItem(GroupRights::kRightPreview, m_group->GetVideoItemByIndex(1)));
+    EXPECT_FALSE(GroupRights::HoldsOnItem(GroupRights::kRightPreview, m_group->GetVideoItemByIndex(2)));
+    EXPECT_FALSE(GroupRights::HoldsOnItem(GroupRights::kRightGroups, m_group->GetVideoItemByIndex(0)));
+    EXPECT_FALSE(GroupRights::HoldsOnDevice(GroupRights::kRightRemoteConfig,
+                                            m_group->GetVideoItemByIndex(0)->GetDevId()));
+    // Without the item right the tree lists every channel, as before.
+    JXCGroupTreeView all;
+    all.InitData(groups.get());
+    EXPECT_EQ(all.model()->rowCount(all.IndexOfGroup(m_group->GetID())), 3);
+}

@@ -1,0 +1,95 @@
+// Accounts in the real client, by mouse and keys from a first start: the administrator makes an operator
+// who may watch and manage two of the four channels, and logs out; the operator logs in, is refused the
+// account page and the third channel's preview, and previews the first; the administrator logs in again
+// and finds both log-ins in the log page.
+#include "support/DevsimLauncher.h"
+#include "support/FlowClient.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 120000;
+constexpr int kChannels = 4;
+
+using FlowClient::FindLine;
+using FlowClient::LogLines;
+
+// Letters, digits and a sign, so the password rule takes it.
+QString MakePassword()
+{
+    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password = QStringLiteral("Aa1!");
+    for (int i = 0; i < 16; ++i)
+        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
+    return password;
+}
+
+void WriteSecret(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(text.toUtf8());
+}
+} // namespace
+
+TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAreLogged)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QString::number(kChannels)});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    FlowClient::StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels);
+    const QString adminPassword = MakePassword();
+    const QString operatorPassword = MakePassword();
+    WriteSecret(data.filePath(QStringLiteral("admin-secret")), adminPassword);
+    WriteSecret(data.filePath(QStringLiteral("users-secrets")),
+                adminPassword + "\n" + operatorPassword + "\n");
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    QString hook = QStringLiteral("login=create,auto=0,usersflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",usersshots=%1").arg(shots);
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(FlowClient::Run(data.path(), hook, log, kRunLimitMs), 0);
+        const QStringList lines = LogLines(log);
+        if (!FindLine(lines, QStringLiteral("usersflow stuck")).isEmpty())
+            break;
+    }
+
+    const QStringList lines = LogLines(log);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("usersflow stuck")).isEmpty()) << all.toStdString();
+    // Run 1: the operator as the page stored him.
+    EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("usersflow saved type=3 rights=[9,15] watch=2 manage=2 listed=2"))
+            .isEmpty())
+        << all.toStdString();
+    // Run 2: logged in as the operator; refused, then allowed.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow login user=[watcher] open=0")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow accounts enabled=0 opened=0")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow refused notice=[You have no permission for this "
+                                                "operation.] preview-open=0"))
+                     .isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow allowed preview-open=1")).isEmpty())
+        << all.toStdString();
+    // Run 3: both log-ins, and the log-outs, in the system log.
+    const QString rows = FindLine(lines, QStringLiteral("usersflow log rows="));
+    EXPECT_TRUE(rows.contains(
+        QStringLiteral("admin Log in|admin Log out|watcher Log in|watcher Log out|admin Log in")))
+        << all.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("exit code=0")).size(), 3) << all.toStdString();
+    // No password reaches the hook's log.
+    EXPECT_FALSE(all.contains(adminPassword));
+    EXPECT_FALSE(all.contains(operatorPassword));
+    EXPECT_FALSE(all.contains(sim.password()));
+}

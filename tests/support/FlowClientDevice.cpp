@@ -1,0 +1,32 @@
+// Apart from FlowClient.cpp: only the programs that store a device link the client library.
+#include "support/DevsimLauncher.h"
+#include "support/FlowClient.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+
+#include <gtest/gtest.h>
+
+namespace FlowClient {
+void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
+                          int channels)
+{
+    ASSERT_EQ(JXCInitialize(), 0);
+    JXCHandle server = nullptr;
+    ASSERT_EQ(JXCCreateServer(&server, dataFolder), 0);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->SetChanNumber(channels);
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
+    JXCDeleteServer(server);
+    JXCInvalidate();
+}
+} // namespace FlowClient
