@@ -122,5 +122,7 @@ private:
     RefPtr<IVMSDataUSR> m_pending;
     QString m_loginName;
     int m_loginType = 0;
+    // Rows being filled or set together: their check notices are not the user's.
+    bool m_filling = false;
     JXCServer* m_server = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -140,7 +141,8 @@ void PageUserManage::FillRights(IVMSDataUSR* account)
     const bool readOnly = m_rights->IsReadOnly();
     m_rights->SetReadOnly(false);
     {
-        const QSignalBlocker block(m_rights);
+        // The view follows the model; only the page's own handling of the checks waits.
+        const QScopedValueRollback<bool> filling(m_filling, true);
         FillRightRows(account->GetType());
         m_rightsHeader->setChecked(0);
         for (int row = 0; row < m_rights->GetRowCount(); ++row) {
@@ -177,7 +179,7 @@ void PageUserManage::on_comboBoxUserType_currentIndexChanged(int index)
     const int type = m_ui->comboBoxUserType->itemData(index).toInt();
     const bool admin = type == USER_TYPE_ADMIN;
     {
-        const QSignalBlocker block(m_rights);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         FillRightRows(type);
         SetGrantable();
         m_rights->SetAllItemCheckState(admin);
@@ -298,6 +300,8 @@ void PageUserManage::slotGroupTreeClicked(int type, uint groupId, uint chnId, in
 
 void PageUserManage::OnsigItemCheckStateChange(const QModelIndex& index)
 {
+    if (m_filling)
+        return;
     UpdateHeaderState();
     if (!index.isValid() || index.row() != m_ui->tableWidgetFunction->currentIndex().row())
         return;
@@ -315,7 +319,7 @@ void PageUserManage::AuthorityHeaderCheckChange(bool checkstate)
     if (m_rights->IsReadOnly())
         return;
     {
-        const QSignalBlocker block(m_rights);
+        const QScopedValueRollback<bool> filling(m_filling, true);
         m_rights->SetAllItemCheckState(checkstate);
     }
     UpdateHeaderState();

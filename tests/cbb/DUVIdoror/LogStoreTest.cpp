@@ -144,7 +144,8 @@ TEST_F(LogStoreTest, SearchHonoursTheTimeRangeToTheSecondAndTheClassMask)
         {t0 + 1, t0 + 10000, 3, 2},     // the same second as the first record
         {t0 + 1000, t0 + 10000, 3, 1},  // one second later
         {t0 + 10000, t0 + 10000, 3, 1}, // start equal to end
-        {t0 - kDay, t0 + 9999, 3, 2},   // 9.999 s is still the record's second
+        {t0 - kDay, t0 + 9999, 3, 1},   // ends the second before the log-in's
+        {t0 - kDay, t0 + 10999, 3, 2},  // ends within the log-in's second
         {t0 - kDay, t0 - 1000, 3, 0},
         {t0 + 10000, t0, 3, 0}, // reversed
     };

@@ -11,6 +11,7 @@
 #include "settings/SettingsDialogs.h"
 #include "shell/MultiComboBox.h"
 
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
@@ -49,7 +50,13 @@ protected:
         GroupFixture::TearDown();
     }
     Ui::PageLogManager* Form() const { return m_page->GetForm(); }
-    void Search() { QTest::mouseClick(Form()->m_buttonLogSearch, Qt::LeftButton); }
+    // Clicks Search and waits for the answer (it comes through the event loop).
+    void Search()
+    {
+        QTest::mouseClick(Form()->m_buttonLogSearch, Qt::LeftButton);
+        QTest::qWait(1);
+        EXPECT_TRUE(WaitFor([this] { return !ZODUD::BusyLoading::IsBusy(Form()->widget); }));
+    }
     // Texts of one column of the table as the model holds them (every row, whatever the page shows).
     QStringList Column(int column) const
     {

@@ -80,8 +80,8 @@ protected:
         const int row = model->RowOfRight(right);
         ASSERT_GE(row, 0) << right;
         QTableView* table = Form()->tableWidgetFunction;
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(model->index(row, AuthorityModel::ColCheck)).center());
+        const QRect cell = table->visualRect(model->index(row, AuthorityModel::ColCheck));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
     RefPtr<IVMSDataUSR> Stored(const QString& name) const
     {
@@ -245,8 +245,9 @@ TEST_F(PageUserManageTest, TheOperatorsRightsHoldInTheChannelTreeAndItemChecks)
     EXPECT_EQ(tree.GetRecord(first)->GetID(), m_group->GetVideoItemByIndex(0)->GetID());
     // Other groups show none of their channels; the checks refuse the third channel, and every device.
     const QModelIndex fallback = tree.IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-    if (fallback.isValid())
+    if (fallback.isValid()) {
         EXPECT_EQ(tree.model()->rowCount(fallback), 0);
+    }
     EXPECT_TRUE(GroupRights::HoldsOnItem(GroupRights::kRightPreview, m_group->GetVideoItemByIndex(1)));
     EXPECT_FALSE(GroupRights::HoldsOnItem(GroupRights::kRightPreview, m_group->GetVideoItemByIndex(2)));
     EXPECT_FALSE(GroupRights::HoldsOnItem(GroupRights::kRightGroups, m_group->GetVideoItemByIndex(0)));
