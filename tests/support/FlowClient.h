@@ -19,7 +19,8 @@ int Run(const QString& dataFolder, const QString& hook, const QString& logPath, 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
 
 // Stores the simulator's first device, as if added earlier, in the data folder before the first start
-// (no account exists yet). Needs the client library: programs using it link DUVIdoror.
+// (no account exists yet); grouped: its channels join the default group once it logs in. Needs the client
+// library: programs using it link DUVIdoror.
 void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
-                          int channels);
+                          int channels, bool grouped = false);
 } // namespace FlowClient

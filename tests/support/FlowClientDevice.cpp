@@ -10,7 +10,7 @@
 
 namespace FlowClient {
 void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
-                          int channels)
+                          int channels, bool grouped)
 {
     ASSERT_EQ(JXCInitialize(), 0);
     JXCHandle server = nullptr;
@@ -24,6 +24,7 @@ void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, 
     device->SetUser(sim.user());
     device->SetPwd(sim.password());
     device->SetChanNumber(channels);
+    device->SetGrouped(grouped);
     device->UpdateDeviceURL();
     EXPECT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
     JXCDeleteServer(server);

@@ -43,7 +43,7 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
                         QString::number(kChannels)});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
-    FlowClient::StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels);
+    FlowClient::StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels, true);
     const QString adminPassword = MakePassword();
     const QString operatorPassword = MakePassword();
     WriteSecret(data.filePath(QStringLiteral("admin-secret")), adminPassword);
