@@ -2,36 +2,13 @@
 // named and filled by mouse and keyboard, one channel renamed; the group tree then shows it.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
-
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "JXBase/RefPtr.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 150000;
-
-void StoreDevice(const QString& folder, const DevsimLauncher& sim)
-{
-    ASSERT_EQ(JXCInitialize(), 0);
-    JXCHandle server = nullptr;
-    ASSERT_EQ(JXCCreateServer(&server, folder), 0);
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Yard NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetChanNumber(4);
-    device->UpdateDeviceURL();
-    EXPECT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
-    JXCDeleteServer(server);
-    JXCInvalidate();
-}
 } // namespace
 
 TEST(GroupFlowTest, FourSimulatorChannelsGroupedAndOneRenamedByMouse)
@@ -40,7 +17,7 @@ TEST(GroupFlowTest, FourSimulatorChannelsGroupedAndOneRenamedByMouse)
         {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
-    StoreDevice(data.path(), sim);
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), 4);
     const QString log = data.filePath(QStringLiteral("hook.log"));
     QString hook = QStringLiteral("login=create,groupflow=1");
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");

@@ -3,7 +3,8 @@
 // account page and the third channel's preview, and previews the first; the administrator logs in again
 // and finds both log-ins in the log page.
 #include "support/DevsimLauncher.h"
-#include "support/FlowClient.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
 #include <QFile>
@@ -14,9 +15,6 @@
 namespace {
 constexpr int kRunLimitMs = 120000;
 constexpr int kChannels = 4;
-
-using FlowClient::FindLine;
-using FlowClient::LogLines;
 
 // Letters, digits and a sign, so the password rule takes it.
 QString MakePassword()
@@ -43,7 +41,7 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
                         QString::number(kChannels)});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
-    FlowClient::StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels, true);
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels, true);
     const QString adminPassword = MakePassword();
     const QString operatorPassword = MakePassword();
     WriteSecret(data.filePath(QStringLiteral("admin-secret")), adminPassword);
@@ -57,13 +55,15 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
 
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
-        EXPECT_EQ(FlowClient::Run(data.path(), hook, log, kRunLimitMs), 0);
-        const QStringList lines = LogLines(log);
-        if (!FindLine(lines, QStringLiteral("usersflow stuck")).isEmpty())
+        HookClient client(data.path(), hook, log);
+        ASSERT_TRUE(client.Start());
+        EXPECT_TRUE(client.Finish(kRunLimitMs));
+        EXPECT_EQ(client.process().exitCode(), 0);
+        if (!client.Line(QStringLiteral("usersflow stuck")).isEmpty())
             break;
     }
 
-    const QStringList lines = LogLines(log);
+    const QStringList lines = HookLogLines(log);
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(FindLine(lines, QStringLiteral("usersflow stuck")).isEmpty()) << all.toStdString();
     // Run 1: the operator as the page stored him.

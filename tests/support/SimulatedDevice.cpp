@@ -1,6 +1,6 @@
-// Apart from FlowClient.cpp: only the programs that store a device link the client library.
+// Only the programs that store a device link the client library.
 #include "support/DevsimLauncher.h"
-#include "support/FlowClient.h"
+#include "support/SimulatedDevice.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace FlowClient {
 void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
                           int channels, bool grouped)
 {
@@ -30,4 +29,3 @@ void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, 
     JXCDeleteServer(server);
     JXCInvalidate();
 }
-} // namespace FlowClient

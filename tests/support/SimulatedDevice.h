@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class DevsimLauncher;
+
+// Stores the simulator's first device, as if added earlier, in the data folder before the first start (no
+// account exists yet); grouped: its channels join the default group once it logs in. Needs the client
+// library: programs using it link DUVIdoror.
+void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
+                          int channels, bool grouped = false);
