@@ -2,5 +2,5 @@
 
 struct JXCServer;
 
-// The data server the group pages and dialogs work on: the one they were given, else the application's.
+// The data server a page or dialog works on: the one it was given, else the application's.
 JXCServer* GroupServer(JXCServer* given);

@@ -6,6 +6,7 @@
 #include "log/LogRules.h"
 #include "log/SystemLogModel.h"
 
+#include "group/GroupServer.h"
 #include "settings/SettingsDialogs.h"
 #include "shell/MultiComboBox.h"
 
@@ -62,10 +63,7 @@ void PageLogManager::SetServer(JXCServer* server)
 
 JXCServer* PageLogManager::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return GroupServer(m_server);
 }
 
 void PageLogManager::SetupForm()

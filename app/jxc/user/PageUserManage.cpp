@@ -5,6 +5,7 @@
 #include "user/AuthorityModel.h"
 #include "user/UserPageRules.h"
 
+#include "group/GroupServer.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ModifyPassword.h"
 #include "shell/PasswordStrength.h"
@@ -95,10 +96,7 @@ void PageUserManage::SetServer(JXCServer* server)
 
 JXCServer* PageUserManage::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return GroupServer(m_server);
 }
 
 IVMSDataUSR* PageUserManage::WorkingRecord() const

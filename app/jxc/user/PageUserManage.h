@@ -16,6 +16,7 @@ class IVMSData;
 class IVMSDataUSR;
 class QListWidgetItem;
 class VMSTableDelegate;
+class VMSTreeView;
 struct JXCServer;
 
 namespace Ui {
@@ -105,6 +106,8 @@ private:
     void CheckDeviceTree(IVMSDataUSR* account, int right);
     void CheckGroupTree(IVMSDataUSR* account, int right);
     void ShowNoData();
+    // Shows only that tree, every item unchecked; false (the no-data panel shown) when it has no rows.
+    bool ShowClearedTree(VMSTreeView* tree);
     void GrantAllResources(bool on);
     void GrantAllResourcesTo(IVMSDataUSR* account, bool on);
     void SetEditable(bool editable);

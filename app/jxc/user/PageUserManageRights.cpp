@@ -229,16 +229,27 @@ void PageUserManage::ShowResourceTree(IVMSDataUSR* account)
     }
 }
 
-void PageUserManage::CheckDeviceTree(IVMSDataUSR* account, int right)
+bool PageUserManage::ShowClearedTree(VMSTreeView* tree)
 {
-    DeviceTreeView* tree = m_ui->treeViewDevice;
-    if (tree->getModel()->rowCount() == 0)
-        return ShowNoData();
-    tree->show();
-    m_ui->treeViewGroup->hide();
+    if (tree->getModel()->rowCount() == 0) {
+        ShowNoData();
+        return false;
+    }
+    for (VMSTreeView* each :
+         {static_cast<VMSTreeView*>(m_ui->treeViewDevice), static_cast<VMSTreeView*>(m_ui->treeViewGroup)})
+        each->setVisible(each == tree);
     m_ui->widgetNoData->hide();
     const QSignalBlocker block(tree);
     tree->SetAllItemCheckState(Qt::Unchecked);
+    return true;
+}
+
+void PageUserManage::CheckDeviceTree(IVMSDataUSR* account, int right)
+{
+    DeviceTreeView* tree = m_ui->treeViewDevice;
+    if (!ShowClearedTree(tree))
+        return;
+    const QSignalBlocker block(tree);
     std::vector<uint32_t> devices;
     account->GetDevAuthority(right, devices);
     QStandardItemModel* model = tree->getModel();
@@ -253,13 +264,9 @@ void PageUserManage::CheckDeviceTree(IVMSDataUSR* account, int right)
 void PageUserManage::CheckGroupTree(IVMSDataUSR* account, int right)
 {
     GroupTreeView* tree = m_ui->treeViewGroup;
-    if (tree->getModel()->rowCount() == 0)
-        return ShowNoData();
-    tree->show();
-    m_ui->treeViewDevice->hide();
-    m_ui->widgetNoData->hide();
+    if (!ShowClearedTree(tree))
+        return;
     const QSignalBlocker block(tree);
-    tree->SetAllItemCheckState(Qt::Unchecked);
     std::vector<GroupItemId> items;
     account->GetGroupAuthority(right, items);
     for (const GroupItemId& item : items) {
