@@ -150,6 +150,20 @@ QString DevsimLauncher::Control(const QString& action, int index)
     return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4)).trimmed();
 }
 
+QString DevsimLauncher::ChannelState(int channel, int index)
+{
+    return Control(QStringLiteral("channel?idc=%1").arg(channel), index);
+}
+
+qint64 DevsimLauncher::ChannelValue(int channel, const QString& name, int index)
+{
+    for (const QString& item : ChannelState(channel, index).split(QLatin1Char(' '))) {
+        if (item.startsWith(name + QLatin1Char('=')))
+            return item.mid(name.size() + 1).toLongLong();
+    }
+    return -1;
+}
+
 bool DevsimLauncher::SetOffline(bool offline, int backAfterMs, int index)
 {
     const QString action =

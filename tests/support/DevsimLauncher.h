@@ -70,6 +70,11 @@ public:
     {
         return Control(QStringLiteral("ptz?idc=%1").arg(channel), index);
     }
+    // The simulator's state of one channel's controls and talk (0: the device's own talk): "light=0|1
+    // whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N"; empty when it cannot be
+    // asked. Value reads one number of it (-1 when missing).
+    QString ChannelState(int channel, int index = 0);
+    qint64 ChannelValue(int channel, const QString& name, int index = 0);
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 

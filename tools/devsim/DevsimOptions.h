@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // What devsim plays, from its command line.
@@ -24,9 +25,14 @@ struct DevsimOptions
     int lockSeconds = 60;
     int installMs = 1500;
     int rebootMs = 1000;
-    QString cloudVersion;    // a newer version the cloud offers, empty for none
-    bool embeddedWeb = true; // the web page works without a plug-in (flags of /js/Common.js)
-    bool inactive = false;   // not activated: no password until system.activate sets one
-    int recordDays = 62;     // days back (today included) that channels have recordings
-    int mediaKbps = 0;       // cap on the rate of recordings and pictures sent, 0: none
+    QString cloudVersion;     // a newer version the cloud offers, empty for none
+    bool embeddedWeb = true;  // the web page works without a plug-in (flags of /js/Common.js)
+    bool inactive = false;    // not activated: no password until system.activate sets one
+    int recordDays = 62;      // days back (today included) that channels have recordings
+    int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
+    int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none
+    QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel
+    bool talk = true;         // the device and its channels answer talk sessions
+    bool lights = true;       // channels have a warning light and a whistle
+    int alarmOutputs = 1;     // the first channels have one alarm output each
 };

@@ -1,5 +1,6 @@
 #include "HttpConnection.h"
 
+#include "FisheyePicture.h"
 #include "LiveStreamer.h"
 #include "PtzService.h"
 #include "RecordService.h"
@@ -32,6 +33,8 @@ QByteArray StatusText(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 409:
+        return "Conflict";
     case 413:
         return "Payload Too Large";
     default:
@@ -125,6 +128,10 @@ void HttpConnection::Dispatch()
         HandleLive();
     } else if (path == kRecordPath || path == kPicturePath) {
         m_device->Records().ServeMedia(m_socket, m_method, m_target, m_headers.value("authorization"));
+    } else if (path == kSmartPath) {
+        HandleSmart();
+    } else if (path == kTalkPath) {
+        HandleTalk();
     } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
         Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
@@ -158,6 +165,10 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("ptz")) {
         SendText(200, m_device->Ptz().StateText(QUrlQuery(url)));
+        return;
+    } else if (action == QLatin1String("channel")) {
+        const int channel = QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt();
+        SendText(200, m_device->GetControls().StateText(channel));
         return;
     } else if (action != QLatin1String("status")) {
         SendText(404, "unknown control");
@@ -193,8 +204,15 @@ void HttpConnection::HandleLive()
     m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-cache\r\n"
                     "Connection: close\r\n\r\n");
     const bool main = stream == 1;
-    m_streamer = std::make_unique<LiveStreamer>(m_socket, channel, stream, main ? kMainWidth : kSubWidth,
-                                                main ? kMainHeight : kSubHeight);
+    if (channel == m_device->GetFisheyeChannel()) {
+        const auto picture = FisheyePicture::ForSize(main ? kMainWidth : kSubWidth);
+        m_streamer = std::make_unique<LiveStreamer>(
+            m_socket, channel, stream, picture->Size(), picture->Size(),
+            [picture](AVFrame* frame, int64_t tick) { picture->Paint(frame, tick); });
+    } else {
+        m_streamer = std::make_unique<LiveStreamer>(m_socket, channel, stream, main ? kMainWidth : kSubWidth,
+                                                    main ? kMainHeight : kSubHeight);
+    }
     m_streamer->Start();
 }
 

@@ -29,6 +29,12 @@ private:
     void Dispatch();
     void HandleLive();
     void HandleControl();
+    // The smart metadata stream and talk sessions (HttpConnectionMedia.cpp).
+    void HandleSmart();
+    void HandleTalk();
+    // 0 after a 401 answer went out for bad credentials, else the channel asked for (idc, from 0 for
+    // talk); -1 after a 404 for a channel the device does not have.
+    int MediaChannel(int firstChannel);
     void Send(const HttpAnswer& answer);
     void SendText(int status, const QByteArray& text, const QByteArray& extraHeaders = QByteArray());
 

@@ -1,5 +1,6 @@
 #include "LiveStreamer.h"
 
+#include "SmartScene.h"
 #include "TestPattern.h"
 
 #include <QDateTime>
@@ -24,12 +25,12 @@ namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kGopFrames = 50;
 
-void DrawPicture(AVFrame* frame, int channel, int stream, int64_t index)
+void DrawPicture(AVFrame* frame, int channel, int stream, int64_t tick)
 {
-    // the box crosses the picture again and again
-    const int box = PatternBoxSize(frame->height);
-    DrawPatternScene(frame, channel, stream, index,
-                     static_cast<int>((index * 8) % qMax(1, frame->width - box)));
+    // the person that the smart metadata describe is the pattern's box, the vehicle comes on top
+    DrawPatternScene(frame, channel, stream, tick,
+                     SmartScene::PersonBox(frame->width, frame->height, tick).left());
+    SmartScene::DrawVehicle(frame, tick);
     DrawPatternLine(frame, 0,
                     QStringLiteral("CH%1 S%2").arg(channel, 2, 10, QLatin1Char('0')).arg(stream).toLatin1());
     DrawPatternLine(frame, 1,
@@ -55,8 +56,10 @@ int WritePacket(void* opaque, uint8_t* data, int size)
 }
 } // namespace
 
-LiveStreamer::LiveStreamer(QTcpSocket* socket, int channel, int stream, int width, int height)
-    : m_channel(channel), m_stream(stream), m_width(width), m_height(height), m_sink(std::make_shared<Sink>())
+LiveStreamer::LiveStreamer(QTcpSocket* socket, int channel, int stream, int width, int height,
+                           Painter painter)
+    : m_channel(channel), m_stream(stream), m_width(width), m_height(height), m_painter(std::move(painter)),
+      m_sink(std::make_shared<Sink>())
 {
     m_sink->socket = socket;
     std::weak_ptr<Sink> weak = m_sink;
@@ -126,6 +129,7 @@ void LiveStreamer::Run()
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const int64_t startTick = SmartScene::NowTick();
     const auto period = std::chrono::microseconds(1000000 / kFps);
     for (int64_t index = 0; ready && !m_stop; ++index) {
         std::this_thread::sleep_until(start + period * index);
@@ -135,8 +139,12 @@ void LiveStreamer::Run()
             continue;
         if (av_frame_make_writable(frame) < 0)
             break;
-        DrawPicture(frame, m_channel, m_stream, index);
-        frame->pts = index;
+        const int64_t tick = startTick + index;
+        if (m_painter)
+            m_painter(frame, tick);
+        else
+            DrawPicture(frame, m_channel, m_stream, tick);
+        frame->pts = tick;
         if (avcodec_send_frame(encoder, frame) < 0)
             break;
         while (avcodec_receive_packet(encoder, packet) == 0) {

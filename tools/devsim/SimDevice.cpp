@@ -40,8 +40,21 @@ void SetText(CJXNetAdapterCfg& adapter, void (CJXNetAdapterCfg::*setter)(const c
 }
 } // namespace
 
+namespace {
+ChannelControls::Options ControlOptions(const DevsimOptions& options)
+{
+    ChannelControls::Options controls;
+    controls.channels = options.channels;
+    controls.lights = options.lights;
+    controls.alarmOutputs = options.alarmOutputs;
+    controls.talk = options.talk;
+    return controls;
+}
+} // namespace
+
 SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
-    : QObject(parent), m_options(options), m_index(index), m_version(options.version)
+    : QObject(parent), m_options(options), m_index(index), m_version(options.version),
+      m_controls(ControlOptions(options))
 {
     m_mac = options.mac;
     if (m_mac.isEmpty() || index > 0)
@@ -183,6 +196,13 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("httpsport"), m_tlsPort);
     content.Add(QStringLiteral("devicetime"),
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    m_controls.FillInfo(content);
+}
+
+bool SimDevice::HasSmartStream(int channel) const
+{
+    return channel >= 1 && channel <= m_options.channels &&
+           (m_options.smartChannels.contains(channel) || m_options.smartChannels.contains(0));
 }
 
 QByteArray SimDevice::ProbeAnswer() const
@@ -405,7 +425,7 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         for (const QString& name : m_channelNames)
             names.AddChannelName(name);
         CgiRecordCodec::Write(names, content);
-    } else {
+    } else if (!m_controls.Handle(request, answer)) {
         answer.result = ZOZ_ERR_UNSUPPORTED;
         answer.message = QStringLiteral("unknown command");
     }

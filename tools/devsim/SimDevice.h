@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelControls.h"
 #include "DevsimOptions.h"
 
 #include "JXConfig/CJXNetCfg.h"
@@ -71,6 +72,9 @@ public:
     // Recordings and stored pictures of the device's channels.
     RecordService& Records() { return *m_records; }
     PtzService& Ptz() { return *m_ptz; }
+    ChannelControls& GetControls() { return m_controls; }
+    int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
+    bool HasSmartStream(int channel) const;
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -111,6 +115,7 @@ private:
     std::vector<Image> m_images;
     CJXNetCfg m_net;
     CJXOnlineUserCfg m_users;
+    ChannelControls m_controls;
 
     // Log-in failures in a row and the end of a lock-out.
     int m_failures = 0;

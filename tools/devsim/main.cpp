@@ -43,6 +43,25 @@ QString RandomText(int length, const char* alphabet)
     return text;
 }
 
+// "all" or a comma-separated list of channel numbers.
+bool ParseChannelList(const QString& text, DevsimOptions& options)
+{
+    if (text == QLatin1String("all")) {
+        options.smartChannels = {0};
+        return true;
+    }
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = item.trimmed().toInt(&ok);
+        if (!ok || channel < 1) {
+            std::fprintf(stderr, "devsim: --smart needs channel numbers or \"all\"\n");
+            return false;
+        }
+        options.smartChannels.append(channel);
+    }
+    return true;
+}
+
 bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFirmware,
                   QString& firmwareVersion, bool& corruptFirmware)
 {
@@ -87,6 +106,14 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
          QStringLiteral("kbps")},
+        {QStringLiteral("fisheye"), QStringLiteral("Channel served as a fisheye camera (square picture)."),
+         QStringLiteral("n")},
+        {QStringLiteral("smart"), QStringLiteral("Channels with a smart metadata stream: a list or \"all\"."),
+         QStringLiteral("list")},
+        {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
+        {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
+         QStringLiteral("n")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -122,13 +149,19 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     corruptFirmware = parser.isSet(QStringLiteral("corrupt"));
     options.embeddedWeb = !parser.isSet(QStringLiteral("web-plugin"));
     options.inactive = parser.isSet(QStringLiteral("inactive"));
+    options.talk = !parser.isSet(QStringLiteral("no-talk"));
+    options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    if (parser.isSet(QStringLiteral("smart")) &&
+        !ParseChannelList(parser.value(QStringLiteral("smart")), options))
+        return false;
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
            number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
            number("count", options.count) && number("lock-after", options.lockAfter) &&
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
            number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
-           number("media-kbps", options.mediaKbps);
+           number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
+           number("alarm-outputs", options.alarmOutputs);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

@@ -4,6 +4,7 @@
 // library's own code passed through.
 enum CellResult : int {
     CELL_OK = 0,
+    CELL_ERR_FAILED = -1,       // nothing to act on (no dewarper, no picture to save)
     CELL_ERR_ARGUMENT = -4,     // missing or out-of-range argument
     CELL_ERR_NO_PLAYER = -9,    // no player open (or no dewarper where one is needed)
     CELL_ERR_UNSUPPORTED = -10, // not possible for this video or protocol

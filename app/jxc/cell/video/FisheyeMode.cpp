@@ -1,5 +1,7 @@
 #include "cell/video/FisheyeMode.h"
 
+#include "JXFishEye/FishEyeTypes.h"
+
 #include <array>
 #include <cstddef>
 
@@ -51,6 +53,35 @@ int RenderViewCount(int layoutType)
     return layoutType >= 0 && layoutType < static_cast<int>(kCounts.size())
                ? kCounts[static_cast<size_t>(layoutType)]
                : 1;
+}
+
+int Installation(int code)
+{
+    if (code >= 16 && code <= 31)
+        return FISHEYE_INSTALL_CEILING;
+    if (code >= 32 && code <= 47)
+        return FISHEYE_INSTALL_WALL;
+    return FISHEYE_INSTALL_DESKTOP;
+}
+
+int MainViewType(int code)
+{
+    switch (code) {
+    case 17:
+    case 22:
+    case 33:
+    case 35:
+    case 36:
+    case 40:
+    case 49:
+    case 54:
+        return FISHEYE_MAIN_PANORAMA;
+    case 18:
+    case 50:
+        return FISHEYE_MAIN_DOUBLE_PANORAMA;
+    default:
+        return FISHEYE_MAIN_ORIGINAL;
+    }
 }
 
 } // namespace FisheyeMode

@@ -14,5 +14,10 @@ inline bool IsDewarped(int code)
 int CellLayout(int code);
 // Render views of a cell layout: the plain picture plus the dewarped views.
 int RenderViewCount(int layoutType);
+// Installation handed to the dewarper (FishEyeInstall): ceiling for codes 16-31, wall for 32-47, desk
+// for the others.
+int Installation(int code);
+// Main view type handed to the dewarper (FishEyeMainViewType).
+int MainViewType(int code);
 
 } // namespace FisheyeMode

@@ -1,5 +1,6 @@
 #include "cell/video/VideoActionCtrl.h"
 
+#include "cell/fisheye/FisheyeDewarp.h"
 #include "cell/media/PlayerWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <iterator>
@@ -276,6 +278,22 @@ int VideoActionCtrl::SnapshotToFolder(QString* fullPath)
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
     QDir().mkpath(folder);
+    const int fisheyeMode = GetState()->fisheyeMode;
+    if (FisheyeMode::IsDewarped(fisheyeMode) && m_dewarper) {
+        // the dewarped views joined into one picture
+        FisheyeSnapshotSpec spec;
+        int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, fisheyeMode, &spec);
+        // always a JPEG, as the plain snapshot's name gets its format when it has none
+        const QString path = folder + QLatin1Char('/') + fileName +
+                             (fileName.contains(QLatin1Char('.')) ? QString() : QStringLiteral(".jpg"));
+        if (rc == 0) {
+            spec.path = QFile::encodeName(path);
+            rc = ComposeFisheyeSnapshot(m_dewarper, spec);
+        }
+        if (fullPath)
+            *fullPath = QDir::toNativeSeparators(path);
+        return rc;
+    }
     SnapshotRequest request;
     request.pictureFormat = JXCConfiguration::GetJXCConfig()->GetVideoOption().pictureFormat;
     request.folder = folder;
@@ -295,6 +313,9 @@ int VideoActionCtrl::SetFisheyeMode(int code)
             return CELL_ERR_UNSUPPORTED;
         if (!IsFisheyeModeSupported(code))
             return CELL_ERR_ARGUMENT;
+        // the dewarper stays for the views of the new mode
+        if (FisheyeMode::IsDewarped(GetState()->fisheyeMode) && m_dewarper && m_player)
+            CloseFisheyeDewarp(m_player, m_dewarper);
     }
     if (!FisheyeMode::IsDewarped(GetState()->fisheyeMode))
         SetDigitalZoom(false);
@@ -308,30 +329,28 @@ bool VideoActionCtrl::IsFisheyeModeSupported(int code) const
     return FisheyeMode::IsSupported(code);
 }
 
-int VideoActionCtrl::HitTestFisheyeView(const QPoint& /*point*/, int* view)
+int VideoActionCtrl::HitTestFisheyeView(const QPoint& point, int* view)
 {
     if (!m_dewarper || !m_player)
         return CELL_ERR_NO_PLAYER;
-    if (view)
-        *view = 1;
-    return CELL_OK;
+    return HitTestDewarpedView(m_dewarper, GetState()->fisheyeMode & 0x0f, point, view);
 }
 
-int VideoActionCtrl::DragFisheyeView(int /*view*/, int /*highlighted*/, const QPoint& /*press*/,
-                                     const QPoint& /*movement*/)
-{
-    return m_dewarper && m_player ? CELL_ERR_UNSUPPORTED : CELL_ERR_NO_PLAYER;
-}
-
-int VideoActionCtrl::ZoomFisheyeView(int view, int /*step*/)
+int VideoActionCtrl::DragFisheyeView(int view, int highlighted, const QPoint& press, const QPoint& movement)
 {
     if (!m_dewarper || !m_player)
         return CELL_ERR_NO_PLAYER;
-    Q_UNUSED(view);
-    return CELL_ERR_UNSUPPORTED;
+    return DragDewarpedView(m_dewarper, view, highlighted, press, movement);
 }
 
-int VideoActionCtrl::OpenFisheyeView(int /*installation*/, int /*viewType*/, const QList<QWidget*>& views)
+int VideoActionCtrl::ZoomFisheyeView(int view, int step)
+{
+    if (!m_dewarper || !m_player)
+        return CELL_ERR_NO_PLAYER;
+    return view > 1 ? ZoomDewarpedView(m_dewarper, step, view - 2) : CELL_ERR_UNSUPPORTED;
+}
+
+int VideoActionCtrl::OpenFisheyeView(int installation, int viewType, const QList<QWidget*>& views)
 {
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
@@ -340,16 +359,28 @@ int VideoActionCtrl::OpenFisheyeView(int /*installation*/, int /*viewType*/, con
         emit sigActionCtrl(VIDEO_ACT_FISHEYE_VIEW);
         return CELL_OK;
     }
-    // no fisheye dewarper in this build: the picture stays plain
-    GetState()->fisheyeMode = 0;
-    return CELL_ERR_UNSUPPORTED;
+    const FisheyeDewarpParams params =
+        FisheyeDewarpParams::For(installation, viewType, GetState()->fisheyeSizeLevel, views);
+    if (m_dewarper)
+        UpdateFisheyeDewarper(m_dewarper, params);
+    else
+        CreateFisheyeDewarper(&m_dewarper, params);
+    const int rc = OpenFisheyeDewarp(m_player, m_dewarper);
+    if (rc != 0) {
+        GetState()->fisheyeMode = 0;
+        CloseFisheyeView();
+        return rc;
+    }
+    emit sigActionCtrl(VIDEO_ACT_FISHEYE_VIEW);
+    return CELL_OK;
 }
 
 int VideoActionCtrl::CloseFisheyeView()
 {
     if (!m_player || !m_dewarper)
         return CELL_ERR_NO_PLAYER;
-    m_dewarper = nullptr;
+    CloseFisheyeDewarp(m_player, m_dewarper);
+    DeleteFisheyeDewarper(&m_dewarper);
     return CELL_OK;
 }
 

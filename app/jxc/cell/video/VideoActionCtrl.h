@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class CJXFishEyeDewarper;
 class IJXCallback;
 class IVMSDataCHN;
 class IVMSDataDEV;
@@ -49,6 +50,8 @@ public:
     QWidget* GetWindow() const { return m_window; }
     JXPLAYER GetPlayer() const { return m_player; }
     bool HasPlayer() const { return m_player != nullptr; }
+    // Null while no dewarped view is open.
+    CJXFishEyeDewarper* GetDewarper() const { return m_dewarper; }
 
     // Records of the cell's channel; null when missing.
     RefPtr<IVMSDataDEV> GetDevice() const;
@@ -76,7 +79,7 @@ public:
     int SnapshotToFolder(QString* fullPath);
     int SetFisheyeMode(int code);
     bool IsFisheyeModeSupported(int code) const;
-    // Dewarped views need the fisheye dewarper; until one exists these answer that no dewarper is there.
+    // Render views of a dewarped picture: 1 the dewarper's main view, 2 and up its sub views.
     int HitTestFisheyeView(const QPoint& point, int* view);
     int DragFisheyeView(int view, int highlighted, const QPoint& press, const QPoint& movement);
     int ZoomFisheyeView(int view, int step);
@@ -109,7 +112,7 @@ protected:
     QWidget* m_window = nullptr;
     JXPLAYER m_player = nullptr;
     JXPLAYERTASK m_playerTask = nullptr;
-    void* m_dewarper = nullptr; // the fisheye dewarper while a dewarped view is open
+    CJXFishEyeDewarper* m_dewarper = nullptr; // while a dewarped view is open
     IJXCallback* m_playerObserver = nullptr;
     CJXMutex m_mutex;
     bool m_ownsTask = true;

@@ -9,9 +9,12 @@
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXTime.h"
 #include "JXBase/IJXCallback.h"
+#include "Plimsa/FisheyeWnd.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/RenderViewCtrl.h"
 #include "VAZavu/CPacket.h"
 
+#include <QCursor>
 #include <QMetaType>
 
 #include <atomic>
@@ -20,6 +23,7 @@
 namespace {
 constexpr int kPlayerMessagePacket = JXPLAYER_MSG_PACKET;
 constexpr char kSnapshotTaskPrefix[] = "RunCellTaskAsync#";
+constexpr int kPickerBottomGap = 27; // the fisheye picker sits over the cell's tool bar
 
 void RegisterCellMetaTypesOnce()
 {
@@ -161,9 +165,22 @@ int VideoCell::CreateRenderViews(bool connectFisheye)
     }
     for (ZODUD::RenderView* view : m_renderViews)
         view->SetStop(false);
-    // dewarped views report drags, wheel turns and the mouse through their view controllers, which come
-    // with the fisheye dewarper
-    Q_UNUSED(connectFisheye);
+    // dewarped views report drags, wheel turns and the mouse through their view controllers
+    for (int i = 1; connectFisheye && i < m_renderViews.size(); ++i) {
+        ZODUD::RenderView* view = m_renderViews[i];
+        ZODUD::RenderViewCtrl* viewCtrl = view->GetViewCtrl();
+        if (!viewCtrl)
+            continue;
+        view->SetFEViewId(i);
+        connect(viewCtrl, &ZODUD::RenderViewCtrl::sigFEDewarpMove, this, &VideoCell::OnDewarpMove,
+                Qt::UniqueConnection);
+        connect(viewCtrl, &ZODUD::RenderViewCtrl::sigFEDewarpZoom, this, &VideoCell::OnDewarpZoom,
+                Qt::UniqueConnection);
+        connect(viewCtrl, &ZODUD::RenderViewCtrl::sigFEViewEnter, this, &VideoCell::HighlightView,
+                Qt::UniqueConnection);
+        connect(viewCtrl, &ZODUD::RenderViewCtrl::sigFEViewHover, this, &VideoCell::OnViewHover,
+                Qt::UniqueConnection);
+    }
     return m_renderViews.size();
 }
 
@@ -227,10 +244,12 @@ void VideoCell::BuildFisheyeViews(int mode)
     m_layoutType = FisheyeMode::CellLayout(mode);
     CreateRenderViews(true);
     QList<QWidget*> views;
-    for (int i = 1; i < m_renderViews.size(); ++i)
+    for (int i = 1; i < m_renderViews.size(); ++i) {
+        m_renderViews[i]->SetFEDisplay(true);
         views.append(m_renderViews[i]);
-    const int installation = mode >= 16 && mode < 32 ? 1 : (mode >= 32 && mode < 48 ? 2 : 0);
-    if (ctrl->OpenFisheyeView(installation, 0, views) != 0 && !views.isEmpty()) {
+    }
+    if (ctrl->OpenFisheyeView(FisheyeMode::Installation(mode), FisheyeMode::MainViewType(mode), views) != 0 &&
+        !views.isEmpty()) {
         // the picture stays plain when the views cannot be dewarped
         DestroyRenderViews(true);
         m_layoutType = 0;
@@ -296,9 +315,40 @@ void VideoCell::OnDewarpZoom(int view, int step)
         ctrl->ZoomFisheyeView(view == 1 ? m_highlight[1] : view, step);
 }
 
-void VideoCell::ToggleFisheyePicker() {}
+void VideoCell::ToggleFisheyePicker()
+{
+    if (!m_fisheyePicker) {
+        m_fisheyePicker = new ZODUD::FisheyeWnd(this);
+        m_fisheyePicker->setWndFormat(1);
+        m_fisheyePicker->hide();
+        connect(m_fisheyePicker, &ZODUD::FisheyeWnd::menuHideSig, this, [this] { ShowFisheyePicker(false); });
+        connect(m_fisheyePicker, &ZODUD::FisheyeWnd::fisheyeSetSig, this, [this](uint mode) {
+            if (VideoActionCtrl* ctrl = GetActionCtrl())
+                ctrl->SetFisheyeMode(static_cast<int>(mode));
+        });
+    }
+    ShowFisheyePicker(m_fisheyePicker->isHidden());
+}
 
-void VideoCell::ShowFisheyePicker(bool /*show*/) {}
+void VideoCell::ShowFisheyePicker(bool show)
+{
+    if (!m_fisheyePicker)
+        return;
+    VideoActionCtrl* ctrl = GetActionCtrl();
+    if (!show || !ctrl) {
+        m_fisheyePicker->lower();
+        m_fisheyePicker->hide();
+        m_fisheyePicker->deleteLater();
+        m_fisheyePicker = nullptr;
+        return;
+    }
+    m_fisheyePicker->setFisheyeModeView(static_cast<uint>(ctrl->GetState()->fisheyeMode));
+    m_fisheyePicker->adjustSize();
+    const int x = qMax(3, mapFromGlobal(QCursor::pos()).x() - m_fisheyePicker->width() / 2 - 1);
+    m_fisheyePicker->move(x, height() - m_fisheyePicker->height() - kPickerBottomGap);
+    m_fisheyePicker->raise();
+    m_fisheyePicker->show();
+}
 
 int VideoCell::RunCellTaskAsync()
 {

@@ -10,8 +10,9 @@
 class IJXCallback;
 class VideoActionCtrl;
 namespace ZODUD {
+class FisheyeWnd;
 class RenderView;
-}
+} // namespace ZODUD
 
 // One message of a player, copied off the media library's thread.
 struct PlayerMessage
@@ -91,6 +92,7 @@ private:
     QList<ZODUD::RenderView*> m_renderViews;
     std::shared_ptr<Relay> m_relay;
     IJXCallback* m_playerObserver = nullptr;
-    int m_highlight[2] = {0, 0}; // [0] the entered view, [1] the hovered view; 0 none
+    int m_highlight[2] = {0, 0};                  // [0] the entered view, [1] the hovered view; 0 none
+    ZODUD::FisheyeWnd* m_fisheyePicker = nullptr; // while shown
     bool m_closeCheckPending = false;
 };

@@ -4,16 +4,22 @@
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/video/VideoActionCtrl.h"
 
+#include "Plimsa/FisheyeWnd.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QWidgetAction>
 
 VideoMenuCtrl::VideoMenuCtrl(QObject* parent) : QObject(parent)
 {
     m_actCloseWnd = NewAction(tr("K0841_CloseWindow"));
     m_actCloseAll = NewAction(tr("K0842_CloseAllWindow"));
-    // the fisheye mode picker comes with the fisheye dewarper
     m_menuFisheye = new QMenu(tr("K9171_Fisheye"));
+    m_fisheyePicker = new ZODUD::FisheyeWnd(m_menuFisheye);
+    auto* pickerAction = new QWidgetAction(m_menuFisheye);
+    pickerAction->setDefaultWidget(m_fisheyePicker);
+    m_menuFisheye->addAction(pickerAction);
     m_actMaximize = NewAction(tr("K0071_strMaximize"));
     m_actFullScreen = NewAction(tr("K3543_FullScreen"));
     m_actDigitalZoom = NewAction(tr("K6918_DigitalZoom"));
@@ -73,6 +79,14 @@ VideoMenuCtrl::VideoMenuCtrl(QObject* parent) : QObject(parent)
     connect(m_actSnapshotAll, &QAction::triggered, this, [this] {
         if (auto* menu = qobject_cast<VideoPanelMenu*>(m_panelMenu))
             emit menu->sigSnapshotAll();
+    });
+    connect(m_fisheyePicker, &ZODUD::FisheyeWnd::fisheyeSetSig, this, [this](uint mode) {
+        if (VideoActionCtrl* ctrl = GetActionCtrl())
+            ctrl->SetFisheyeMode(static_cast<int>(mode));
+    });
+    connect(m_fisheyePicker, &ZODUD::FisheyeWnd::menuHideSig, this, [this] {
+        if (m_panelMenu)
+            m_panelMenu->setVisible(false);
     });
     connect(m_actPageConfig, &QAction::triggered, this, [this] {
         if (VideoActionCtrl* ctrl = GetActionCtrl())
@@ -155,6 +169,7 @@ void VideoMenuCtrl::UpdateActions()
     m_actDigitalZoom->setText(state->digitalZoom ? tr("K10108_DisableDigitalZoom")
                                                  : tr("K10107_EnableDigitalZoom"));
     m_actDigitalZoom->setEnabled(state->fisheyeMode == 0);
+    m_fisheyePicker->setFisheyeModeView(static_cast<uint>(state->fisheyeMode));
     const bool knownScale = state->displayScale >= 0 && state->displayScale < kDisplayScaleCount;
     for (int i = 0; i < kDisplayScaleCount; ++i)
         m_actDisplayScale[i]->setChecked(knownScale && i == state->displayScale);

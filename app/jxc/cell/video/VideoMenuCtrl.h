@@ -8,6 +8,9 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class VideoActionCtrl;
+namespace ZODUD {
+class FisheyeWnd;
+}
 
 // The entries of a video cell's context menu that every kind shares, and the filling of a panel's menu
 // for the cell that was right-clicked. The live and playback kinds derive from it, add their entries and
@@ -42,6 +45,7 @@ public:
     QAction* CloseWindowAction() const { return m_actCloseWnd; }
     QAction* CloseAllAction() const { return m_actCloseAll; }
     QMenu* FisheyeMenu() const { return m_menuFisheye; }
+    ZODUD::FisheyeWnd* FisheyePicker() const { return m_fisheyePicker; }
     QAction* MaximizeAction() const { return m_actMaximize; }
     QAction* FullScreenAction() const { return m_actFullScreen; }
     QAction* DigitalZoomAction() const { return m_actDigitalZoom; }
@@ -66,6 +70,7 @@ private:
     QAction* m_actCloseWnd;
     QAction* m_actCloseAll;
     QMenu* m_menuFisheye;
+    ZODUD::FisheyeWnd* m_fisheyePicker;
     QAction* m_actMaximize;
     QAction* m_actFullScreen;
     QAction* m_actDigitalZoom;

@@ -24,7 +24,11 @@ public:
     void SetGeometry(const QRect& rect);
     void SetZoom(bool zoom) { m_zoom = zoom; }
     bool GetZoom() const { return m_zoom; }
-    RenderViewCtrl* GetViewCtrl() const { return nullptr; }
+    // The mouse on a dewarped fisheye view (RenderViewCtrl.h).
+    RenderViewCtrl* GetViewCtrl() const { return m_viewCtrl; }
+    void SetFEViewId(int id);
+    // The view shows a dewarped picture: its mouse goes to the view controller's signals.
+    void SetFEDisplay(bool on);
 
     // A text over the view (an error of the stream); empty removes it.
     void SetStatusText(const QString& text);
@@ -57,5 +61,6 @@ private:
     bool m_visible = true;
     bool m_resizeEnabled = true;
     bool m_zoom = false;
+    RenderViewCtrl* m_viewCtrl;
 };
 } // namespace ZODUD

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CJXFishEyeDewarper;
 class QObject;
 
 // The player: one decode thread per handle, frames scaled to the window and handed to it on its own
@@ -85,3 +86,10 @@ int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc fu
 int JXPlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
 // Width and height of the last decoded picture (0 before the first one).
 int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height);
+
+// Decoded pictures go through the dewarper into the windows of its views instead of the player's window,
+// until closed; the dewarper's thread runs meanwhile. The dewarper's window handles are QObject pointers
+// (render views). Closing an unbound dewarper answers JXPLAYER_ERR_ARGUMENT; deleting the player closes
+// the binding too.
+int JXPlayerOpenFishEyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper);
+int JXPlayerCloseFishEyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper);

@@ -22,6 +22,16 @@ constexpr char kCgiAbility[] = "ability.get";
 constexpr char kCgiPtzControl[] = "ptz.control";
 constexpr char kCgiPtzLocate3D[] = "ptz.locate3d";
 
+// Channel controls: warning light, whistle, image stitching, alarm outputs.
+constexpr char kCgiLightWhistleGet[] = "image.light.get";      // channel (from 0)
+constexpr char kCgiLightSet[] = "image.light.set";             // channel, state (absent: toggle)
+constexpr char kCgiWhistleSet[] = "image.whistle.set";         // channel, state (absent: toggle)
+constexpr char kCgiStitchingGet[] = "image.stitching.get";     // channel
+constexpr char kCgiStitchingSet[] = "image.stitching.set";     // channel, enabled, distance
+constexpr char kCgiAlarmOutAbility[] = "alarm.output.ability"; // output
+constexpr char kCgiAlarmOutStatus[] = "alarm.output.status";   // output
+constexpr char kCgiAlarmOutSet[] = "alarm.output.set";         // output, value, state
+
 // Device control codes.
 constexpr char kCgiNetGet[] = "net.get";                              // 7
 constexpr char kCgiNetSet[] = "net.set";                              // 8
@@ -43,4 +53,6 @@ constexpr char kUpgradePath[] = "/wmkupgrade";
 constexpr char kLivePath[] = "/wmkmedia/live";
 constexpr char kRecordPath[] = "/wmkmedia/record";   // a record file or a time range, as MPEG-TS
 constexpr char kPicturePath[] = "/wmkmedia/picture"; // a stored picture, as JPEG
+constexpr char kSmartPath[] = "/wmkmedia/smart";
+constexpr char kTalkPath[] = "/wmkmedia/talk";
 constexpr char kControlPath[] = "/wmkctl/";

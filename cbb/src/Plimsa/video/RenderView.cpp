@@ -1,5 +1,7 @@
 #include "Plimsa/RenderView.h"
 
+#include "Plimsa/RenderViewCtrl.h"
+
 #include "VAZavu/JXPlayer.h"
 
 #include <QPainter>
@@ -10,13 +12,23 @@ const QColor kBackground(0x19, 0x1a, 0x1e);
 const QColor kTextColour(0xc8, 0xc8, 0xc8);
 } // namespace
 
-RenderView::RenderView(QWidget* parent) : QWidget(parent)
+RenderView::RenderView(QWidget* parent) : QWidget(parent), m_viewCtrl(new RenderViewCtrl(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(16, 16);
 }
 
 RenderView::~RenderView() = default;
+
+void RenderView::SetFEViewId(int id)
+{
+    m_viewCtrl->SetFEViewId(id);
+}
+
+void RenderView::SetFEDisplay(bool on)
+{
+    m_viewCtrl->SetFEDisplay(on);
+}
 
 void RenderView::SetStop(bool stop)
 {

@@ -2,11 +2,9 @@
 
 #include "AudioDecoder.h"
 
+#include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerError.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
 #include <QThread>
 
 AudioSink::AudioSink(QThread* home)
@@ -14,9 +12,11 @@ AudioSink::AudioSink(QThread* home)
     moveToThread(home);
 }
 
+AudioSink::~AudioSink() = default;
+
 int AudioSink::Begin()
 {
-    if (QAudioDeviceInfo::defaultOutputDevice().isNull())
+    if (!JXAudioHasOutput())
         return JXPLAYER_ERR_NO_AUDIO_DEVICE;
     QMetaObject::invokeMethod(this, "OnBegin", Qt::QueuedConnection);
     return JXPLAYER_OK;
@@ -41,30 +41,22 @@ void AudioSink::OnBegin()
 {
     if (m_output)
         return;
-    QAudioFormat format;
-    format.setSampleRate(AudioDecoder::kSampleRate);
-    format.setChannelCount(AudioDecoder::kChannels);
-    format.setSampleSize(16);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    m_output = new QAudioOutput(format, this);
-    m_device = m_output->start();
+    m_output = JXAudioGetDevices().sink();
+    if (m_output->Start(AudioDecoder::kSampleRate, AudioDecoder::kChannels) != JXPLAYER_OK)
+        m_output.reset();
 }
 
 void AudioSink::OnStop()
 {
     if (!m_output)
         return;
-    m_output->stop();
-    m_output->deleteLater();
-    m_output = nullptr;
-    m_device = nullptr;
+    m_output->Stop();
+    m_output.reset();
 }
 
 void AudioSink::OnPush(const QByteArray& pcm)
 {
     // drop what does not fit: a late sound is worse than a short gap in live audio
-    if (m_device && m_output->bytesFree() >= pcm.size())
-        m_device->write(pcm);
+    if (m_output && m_output->BytesFree() >= pcm.size())
+        m_output->Write(pcm);
 }

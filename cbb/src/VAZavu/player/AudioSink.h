@@ -3,17 +3,20 @@
 #include <QByteArray>
 #include <QObject>
 
-class QAudioOutput;
-class QIODevice;
+#include <memory>
+
+class IJXAudioSink;
 class QThread;
 
-// Speaker output of a listening player, on a thread with an event loop (the window's).
+// Speaker output of a listening player, on a thread with an event loop (the window's), through the
+// library's audio devices (JXAudioDevice.h).
 class AudioSink : public QObject
 {
     Q_OBJECT
 
 public:
     explicit AudioSink(QThread* home);
+    ~AudioSink() override;
 
     // Any thread. 0, or JXPLAYER_ERR_NO_AUDIO_DEVICE when the PC has no speaker.
     int Begin();
@@ -27,6 +30,5 @@ private slots:
     void OnPush(const QByteArray& pcm);
 
 private:
-    QAudioOutput* m_output = nullptr;
-    QIODevice* m_device = nullptr;
+    std::unique_ptr<IJXAudioSink> m_output;
 };

@@ -6,6 +6,7 @@
 #include "DisplayGeometry.h"
 #include "FrameRelay.h"
 #include "FrameScaler.h"
+#include "FrameTap.h"
 #include "SnapshotWriter.h"
 
 #include "JXBase/RefPtr.h"
@@ -65,6 +66,12 @@ void CJXPlayer::Wake()
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof(one));
     }
+}
+
+void CJXPlayer::SetFrameTap(std::shared_ptr<FrameTap> tap)
+{
+    std::lock_guard<std::mutex> lock(m_tapMutex);
+    m_tap = std::move(tap);
 }
 
 int CJXPlayer::Open(const QByteArray& address)
@@ -293,6 +300,13 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
     }
     if (!live && seconds >= 0.0)
         PaceTo(seconds);
+    {
+        std::lock_guard<std::mutex> tapLock(m_tapMutex);
+        if (m_tap) {
+            m_tap->OnDecodedFrame(frame);
+            return;
+        }
+    }
     FrameRelay* relay = m_relay;
     if (!relay || !relay->Visible() || relay->Busy())
         return; // the window still has the previous picture: drop this one

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 class AudioSink;
 class FrameRelay;
+class FrameTap;
 struct AVFrame;
 
 // One player: a decode thread that opens the address, decodes video (and audio when listening), scales
@@ -39,6 +41,9 @@ public:
     int Refresh();
     QSize VideoSize() const;
     StreamObservers& Observers() { return m_observers; }
+    // Decoded pictures go to the tap instead of the window while one is set (null: the window again).
+    // Once this returns the decode thread no longer calls the previous tap.
+    void SetFrameTap(std::shared_ptr<FrameTap> tap);
 
 private:
     enum class SessionEnd { Stopped, Lost, Ended, Failed };
@@ -67,6 +72,8 @@ private:
     int m_scaleMode = 0;
     float m_scaleRatio = 0.0f;
     AVFrame* m_lastFrame = nullptr;
+    std::shared_ptr<FrameTap> m_tap;
+    std::mutex m_tapMutex; // held while the decode thread hands a picture to the tap
 
     std::thread m_thread;
     std::atomic<bool> m_abort{false};

@@ -1,6 +1,7 @@
 // The player calls: handles checked against the live set, so a stale handle answers an error.
 #include "VAZavu/JXPlayer.h"
 
+#include "FishEyeBinding.h"
 #include "JXPlayerHandle.h"
 
 #include "record/CJXRecordPlayer.h"
@@ -93,6 +94,7 @@ int JXPlayerDelete(JXPLAYER player)
             return JXPLAYER_ERR_ARGUMENT;
     }
     JXPlayerTaskLeave(player->task, player);
+    FishEyeBinding::CloseFor(&player->player, nullptr);
     delete player;
     return JXPLAYER_OK;
 }
@@ -172,4 +174,14 @@ int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height)
     *width = size.width();
     *height = size.height();
     return JXPLAYER_OK;
+}
+
+int JXPlayerOpenFishEyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper)
+{
+    return Known(player) ? FishEyeBinding::Open(&player->player, dewarper) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerCloseFishEyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper)
+{
+    return Known(player) ? FishEyeBinding::CloseFor(&player->player, dewarper) : JXPLAYER_ERR_ARGUMENT;
 }

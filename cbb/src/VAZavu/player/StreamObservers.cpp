@@ -41,8 +41,7 @@ bool StreamObservers::Empty() const
 
 void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_entries.empty())
+    if (Empty())
         return;
     RefPtr<CJXMsg> msg(CJXMsg::Create(message));
     msg->SetErrorCode(value);
@@ -50,12 +49,20 @@ void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const
         msg->SetObject(object);
     if (url)
         msg->SetUrl(*url);
+    Notify(message, msg.get());
+}
+
+void StreamObservers::Notify(uint32_t message, CJXMsg* msg)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_entries.empty())
+        return;
     // a handler may detach itself: call from a copy that holds its own references
     const auto entries = m_entries;
     for (const auto& entry : entries)
         entry.first->AddRef();
     for (const auto& entry : entries)
-        (entry.first->*entry.second)(message, 0, msg.get(), nullptr);
+        (entry.first->*entry.second)(message, 0, msg, nullptr);
     for (const auto& entry : entries)
         entry.first->Release();
 }

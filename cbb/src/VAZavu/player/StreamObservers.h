@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class CJXMsg;
 class CJXUrl;
 
 // Observers of a player or a recording. A call in progress finishes before Detach returns, so an owner
@@ -24,6 +25,8 @@ public:
     // Calls each observer with (message, 0, a CJXMsg holding the value as its error code, the object and,
     // when given, an address).
     void Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url = nullptr);
+    // The same with a message the caller filled.
+    void Notify(uint32_t message, CJXMsg* msg);
 
 private:
     mutable std::recursive_mutex m_mutex;

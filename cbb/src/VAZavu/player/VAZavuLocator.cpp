@@ -105,7 +105,8 @@ bool ParseDevicePath(const QString& path, MediaAddress* out)
             if (key == QLatin1String("mode")) {
                 out->mode = value;
             } else if (key == QLatin1String("idc")) {
-                if (!ParseNumber(value, 1, kMaxChannel, &out->channel))
+                // 0 only for talk: the device's own talk.
+                if (!ParseNumber(value, 0, kMaxChannel, &out->channel))
                     return false;
             } else if (key == QLatin1String("ids")) {
                 if (!ParseNumber(value, 1, kMaxStream, &out->stream))
@@ -149,6 +150,8 @@ int ParseMediaAddress(const QByteArray& url, MediaAddress* out)
             return JXPLAYER_ERR_ARGUMENT;
         if (out->mode.isEmpty())
             out->mode = QStringLiteral("real");
+        if (out->channel == 0 && out->mode != QLatin1String("talk"))
+            return JXPLAYER_ERR_ARGUMENT;
         if (out->port == 0)
             out->port = out->tls ? kTsDefaultTlsPort : kTsDefaultPort;
     } else if (out->port == 0) {

@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 
-// An embedded server on a fresh data folder, and one simulated NVR of 16 channels shared by the suite,
-// stored as a device with its channels.
+// An embedded server on a fresh data folder, and one simulated NVR of 16 channels (all with smart metadata
+// streams) shared by the suite, stored as a device with its channels.
 class CellFixture : public ::testing::Test
 {
 public:
     static constexpr int kChannels = 16;
+    // Channels 1 to this have an alarm output each.
+    static constexpr int kAlarmOutputs = 8;
     static constexpr int kWaitMs = 15000;
 
     static void SetUpTestSuite();

@@ -1,0 +1,122 @@
+#include "cell/live/SmartActionCtrl.h"
+
+#include "cell/media/SmartTalkWrappers.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/video/CellResult.h"
+#include "cell/video/ChannelRef.h"
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/CJXString.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/IJXCallback.h"
+
+namespace {
+constexpr int kCloudLoginByAccount = 4;
+constexpr int kMainStream = 1;
+} // namespace
+
+SmartActionCtrl::SmartActionCtrl(QObject* parent) : QObject(parent) {}
+
+SmartActionCtrl::~SmartActionCtrl()
+{
+    for (SmartStreamEntry& entry : m_streams)
+        StopSmartStream(&entry.stream);
+}
+
+void SmartActionCtrl::SetCallback(IJXCallback* callback)
+{
+    m_callback = RefPtr<IJXCallback>::Share(callback);
+}
+
+int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!ref || !url || !server)
+        return CELL_ERR_ARGUMENT;
+    RefPtr<IVMSDataDEV> device;
+    if (ref->deviceId != 0)
+        device = RefPtr<IVMSDataDEV>(
+            static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, ref->deviceId)));
+    const RefPtr<IVMSDataCHN> channel = GetOwnerChannel(*ref);
+    if (!device || !channel)
+        return CELL_ERR_ARGUMENT;
+    QString address;
+    const QString own = channel->GetStreamURL(0);
+    if ((device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginByAccount) || own.isEmpty()) {
+        // channels of device-protocol devices carry no address: the device builds it (cloud parts too)
+        device->GetStreamURL(address, channel->GetChnIndex(), kMainStream, true);
+    } else {
+        CJXString built;
+        if (!CJXUrl::BuildURL(built, own.toUtf8().constData(), device->GetUser().toUtf8().constData(),
+                              device->GetPwd().toUtf8().constData()))
+            return CELL_ERR_ARGUMENT;
+        address = built.ToQString();
+    }
+    if (address.isEmpty())
+        return CELL_ERR_NO_PLAYER;
+    *url = address;
+    return CELL_OK;
+}
+
+int SmartActionCtrl::SmartAddress(const ChannelRef* channel, QString* key, SmartStreamRequest* request)
+{
+    QString live;
+    const int rc = GetStreamUrl(channel, &live);
+    if (rc != CELL_OK)
+        return rc;
+    // another scheme than the device protocol leaves the smart address empty
+    BuildSmartStreamUrl(live, request);
+    *key = QString::fromUtf8(request->url);
+    return CELL_OK;
+}
+
+int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
+{
+    SmartStreamRequest request;
+    QString key;
+    const int rc = SmartAddress(channel, &key, &request);
+    if (rc != CELL_OK)
+        return rc;
+    const auto found = m_streams.find(key);
+    if (found != m_streams.end()) {
+        ++found->count;
+        return CELL_OK;
+    }
+    request.observer = m_callback.get();
+    request.observerFunction = &IJXCallback::OnSignal;
+    SmartStreamEntry entry;
+    const int started = StartSmartStream(&entry.stream, request);
+    if (started != CELL_OK) {
+        StopSmartStream(&entry.stream);
+        return started;
+    }
+    entry.count = 1;
+    m_streams.insert(key, entry);
+    return CELL_OK;
+}
+
+int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
+{
+    SmartStreamRequest request;
+    QString key;
+    const int rc = SmartAddress(channel, &key, &request);
+    if (rc != CELL_OK)
+        return rc;
+    const auto found = m_streams.find(key);
+    if (found == m_streams.end())
+        return CELL_OK;
+    if (--found->count <= 0) {
+        StopSmartStream(&found->stream);
+        m_streams.erase(found);
+    }
+    return CELL_OK;
+}
+
+int SmartActionCtrl::UseCount(const QString& smartAddress) const
+{
+    return m_streams.value(smartAddress).count;
+}

@@ -1,0 +1,109 @@
+// Warning light, whistle, image stitching and alarm outputs through the CGI, checked against the
+// simulator's own state.
+#include "ZOZizIRI/JXCGIChannelControls.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+struct Handle
+{
+    explicit Handle(const QString& url) { result = JXCGIConfigCreate(&handle, url.toUtf8().constData()); }
+    ~Handle() { JXCGIConfigDelete(handle); }
+    JXCGIHANDLE handle = nullptr;
+    int result = 0;
+};
+} // namespace
+
+class JXCGIChannelControlsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_data = std::make_unique<TempDataDir>();
+        s_devsim =
+            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
+                                                         QStringLiteral("--count"), QStringLiteral("2")});
+        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        s_devsim.reset();
+        s_data.reset();
+    }
+
+    static std::unique_ptr<TempDataDir> s_data;
+    static std::unique_ptr<DevsimLauncher> s_devsim;
+};
+
+std::unique_ptr<TempDataDir> JXCGIChannelControlsTest::s_data;
+std::unique_ptr<DevsimLauncher> JXCGIChannelControlsTest::s_devsim;
+
+TEST_F(JXCGIChannelControlsTest, LightAndWhistleRoundTripOnTheRightChannel)
+{
+    Handle cgi(s_devsim->CgiUrl());
+    ASSERT_EQ(cgi.result, ZOZ_OK);
+    JXCGIWarnningLightWhistle state;
+    ASSERT_EQ(JXCGIConfigGetWarnningLightWhistle(cgi.handle, 1, &state), ZOZ_OK);
+    EXPECT_EQ(state.lightSupported, 1);
+    EXPECT_EQ(state.whistleSupported, 1);
+    EXPECT_EQ(state.lightState, 0);
+
+    // Toggle (no state), then an explicit state; the device and the read-back agree.
+    ASSERT_EQ(JXCGIConfigSetWarnningLight(cgi.handle, 1, -1), ZOZ_OK);
+    ASSERT_EQ(JXCGIConfigSetWhistle(cgi.handle, 1, 1), ZOZ_OK);
+    EXPECT_EQ(s_devsim->ChannelValue(2, QStringLiteral("light")), 1) << "CGI channel 1 is channel 2";
+    EXPECT_EQ(s_devsim->ChannelValue(2, QStringLiteral("whistle")), 1);
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("light")), 0) << "the other channel stays";
+    ASSERT_EQ(JXCGIConfigGetWarnningLightWhistle(cgi.handle, 1, &state), ZOZ_OK);
+    EXPECT_EQ(state.lightState, 1);
+    EXPECT_EQ(state.whistleState, 1);
+    ASSERT_EQ(JXCGIConfigSetWarnningLight(cgi.handle, 1, -1), ZOZ_OK);
+    EXPECT_EQ(s_devsim->ChannelValue(2, QStringLiteral("light")), 0);
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("light"), 1), 0) << "another device is untouched";
+
+    EXPECT_EQ(JXCGIConfigSetWarnningLight(cgi.handle, 5, 1), ZOZ_ERR_DEVICE) << "no such channel";
+    EXPECT_EQ(JXCGIConfigSetWarnningLight(cgi.handle, 0, 2), ZOZ_ERR_ARGUMENT);
+    EXPECT_EQ(JXCGIConfigGetWarnningLightWhistle(nullptr, 0, &state), ZOZ_ERR_ARGUMENT);
+}
+
+TEST_F(JXCGIChannelControlsTest, AlarmOutputsAndStitching)
+{
+    Handle cgi(s_devsim->CgiUrl());
+    JXCGIAlarmOutAbility ability;
+    ability.output = 1;
+    ASSERT_EQ(JXCGIConfigGetAlarmOutAbility(cgi.handle, &ability), ZOZ_OK);
+    EXPECT_EQ(ability.exists, 1);
+    ability.output = 2;
+    ASSERT_EQ(JXCGIConfigGetAlarmOutAbility(cgi.handle, &ability), ZOZ_OK);
+    EXPECT_EQ(ability.exists, 0) << "one alarm output by default";
+
+    JXCGIAlarmStatus status;
+    ASSERT_EQ(JXCGIGetAlarmStatus(cgi.handle, 1, &status), ZOZ_OK);
+    EXPECT_STREQ(status.state, "off");
+    ASSERT_EQ(JXCGISetAlarmOutSwitch(cgi.handle, 1, status.value, 1), ZOZ_OK);
+    ASSERT_EQ(JXCGIGetAlarmStatus(cgi.handle, 1, &status), ZOZ_OK);
+    EXPECT_STREQ(status.state, "on");
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 1);
+    ASSERT_EQ(JXCGISetAlarmOutSwitch(cgi.handle, 1, status.value, 0), ZOZ_OK);
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+    EXPECT_EQ(JXCGIGetAlarmStatus(cgi.handle, 2, &status), ZOZ_ERR_DEVICE);
+
+    JXCGIImageStitching stitching;
+    ASSERT_EQ(JXCGIConfigGetImageStitchingConfig(cgi.handle, 0, &stitching), ZOZ_OK);
+    EXPECT_EQ(stitching.enabled, 0);
+    stitching.enabled = 1;
+    stitching.distance = 7500;
+    ASSERT_EQ(JXCGIConfigSetImageStitchingConfig(cgi.handle, 0, stitching), ZOZ_OK);
+    JXCGIImageStitching back;
+    ASSERT_EQ(JXCGIConfigGetImageStitchingConfig(cgi.handle, 0, &back), ZOZ_OK);
+    EXPECT_EQ(back.enabled, 1);
+    EXPECT_EQ(back.distance, 7500);
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("stitching")), 1);
+}

@@ -1,0 +1,166 @@
+#include "ChannelControls.h"
+
+#include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <QStringList>
+
+namespace {
+// Ability numbers the device reports (see the device record's IsSupport).
+constexpr int kAbilityChannelTalk = 9;
+constexpr int kAbilityWarningLight = 12;
+constexpr int kAbilityWhistle = 13;
+constexpr int kAbilityDeviceTalk = 15;
+
+void Refuse(CgiAnswer& answer, const QString& why)
+{
+    answer.result = ZOZ_ERR_DEVICE;
+    answer.message = why;
+}
+
+// New state from the request: "state" when given (0 or 1), else the opposite of now.
+int Switched(const CgiNode& content, int now)
+{
+    const QString state = content.Text(QStringLiteral("state"));
+    return state.isEmpty() ? (now ? 0 : 1) : (state.toInt() ? 1 : 0);
+}
+} // namespace
+
+ChannelControls::ChannelControls(const Options& options) : m_options(options)
+{
+    m_channels.resize(static_cast<size_t>(options.channels) + 1);
+}
+
+ChannelControls::Channel* ChannelControls::AtZeroBased(qint64 channel)
+{
+    return channel >= 0 && channel < m_options.channels ? &m_channels[static_cast<size_t>(channel) + 1]
+                                                        : nullptr;
+}
+
+ChannelControls::Channel* ChannelControls::Output(qint64 output)
+{
+    return output >= 1 && output <= m_options.alarmOutputs && output <= m_options.channels
+               ? &m_channels[static_cast<size_t>(output)]
+               : nullptr;
+}
+
+bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
+{
+    const QByteArray command = request.command.toLatin1();
+    const CgiNode& in = request.content;
+    CgiNode& out = answer.content;
+    if (command == kCgiLightWhistleGet) {
+        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
+        if (!channel) {
+            Refuse(answer, QStringLiteral("no such channel"));
+            return true;
+        }
+        out.Add(QStringLiteral("lightstate"), channel->light);
+        out.Add(QStringLiteral("whistlestate"), channel->whistle);
+        out.Add(QStringLiteral("lightsupport"), m_options.lights ? 1 : 0);
+        out.Add(QStringLiteral("whistlesupport"), m_options.lights ? 1 : 0);
+    } else if (command == kCgiLightSet || command == kCgiWhistleSet) {
+        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
+        if (!channel || !m_options.lights) {
+            Refuse(answer, QStringLiteral("no light on this channel"));
+            return true;
+        }
+        int& state = command == kCgiLightSet ? channel->light : channel->whistle;
+        state = Switched(in, state);
+        out.Add(QStringLiteral("state"), state);
+    } else if (command == kCgiStitchingGet) {
+        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
+        if (!channel) {
+            Refuse(answer, QStringLiteral("no such channel"));
+            return true;
+        }
+        out.Add(QStringLiteral("enabled"), channel->stitching);
+        out.Add(QStringLiteral("distance"), channel->distance);
+    } else if (command == kCgiStitchingSet) {
+        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
+        const qint64 distance = in.Number(QStringLiteral("distance"), channel ? channel->distance : 0);
+        if (!channel || distance < 0 || distance > 20000) {
+            Refuse(answer, QStringLiteral("bad stitching setting"));
+            return true;
+        }
+        channel->stitching = in.Number(QStringLiteral("enabled"), channel->stitching) ? 1 : 0;
+        channel->distance = static_cast<int>(distance);
+    } else if (command == kCgiAlarmOutAbility) {
+        out.Add(QStringLiteral("exist"), Output(in.Number(QStringLiteral("output"), -1)) ? 1 : 0);
+    } else if (command == kCgiAlarmOutStatus || command == kCgiAlarmOutSet) {
+        const qint64 number = in.Number(QStringLiteral("output"), -1);
+        Channel* output = Output(number);
+        if (!output) {
+            Refuse(answer, QStringLiteral("no such alarm output"));
+            return true;
+        }
+        if (command == kCgiAlarmOutSet)
+            output->alarmOut = Switched(in, output->alarmOut);
+        out.Add(QStringLiteral("value"), number);
+        out.Add(QStringLiteral("state"), output->alarmOut ? QStringLiteral("on") : QStringLiteral("off"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ChannelControls::FillInfo(CgiNode& content) const
+{
+    QStringList abilities;
+    if (m_options.talk)
+        abilities << QString::number(kAbilityChannelTalk) << QString::number(kAbilityDeviceTalk);
+    if (m_options.lights)
+        abilities << QString::number(kAbilityWarningLight) << QString::number(kAbilityWhistle);
+    content.Add(QStringLiteral("abilities"), abilities.join(QLatin1Char(',')));
+    content.Add(QStringLiteral("alarmoutputs"), qMin(m_options.alarmOutputs, m_options.channels));
+    for (int channel = 1; channel <= m_options.channels; ++channel) {
+        CgiNode& node = content.Add(QStringLiteral("channelinfo"));
+        node.Add(QStringLiteral("index"), channel);
+        node.Add(QStringLiteral("warninglight"), m_options.lights ? 1 : 0);
+        node.Add(QStringLiteral("whistle"), m_options.lights ? 1 : 0);
+    }
+}
+
+bool ChannelControls::HasTalk(int channel) const
+{
+    return m_options.talk && channel >= 0 && channel <= m_options.channels;
+}
+
+bool ChannelControls::CanTalk(int channel) const
+{
+    return HasTalk(channel) && !m_channels[static_cast<size_t>(channel)].talking;
+}
+
+void ChannelControls::BeginTalk(int channel)
+{
+    if (!HasTalk(channel))
+        return;
+    Channel& state = m_channels[static_cast<size_t>(channel)];
+    state.talking = true;
+    ++state.talkSessions;
+}
+
+void ChannelControls::EndTalk(int channel)
+{
+    if (HasTalk(channel))
+        m_channels[static_cast<size_t>(channel)].talking = false;
+}
+
+void ChannelControls::CountTalk(int channel, qint64 bytes)
+{
+    if (HasTalk(channel))
+        m_channels[static_cast<size_t>(channel)].talkBytes += bytes;
+}
+
+QByteArray ChannelControls::StateText(int channel) const
+{
+    if (channel < 0 || channel > m_options.channels)
+        return QByteArray("no such channel");
+    const Channel& state = m_channels[static_cast<size_t>(channel)];
+    return "light=" + QByteArray::number(state.light) + " whistle=" + QByteArray::number(state.whistle) +
+           " alarmout=" + QByteArray::number(state.alarmOut) +
+           " stitching=" + QByteArray::number(state.stitching) +
+           " talking=" + QByteArray::number(state.talking ? 1 : 0) +
+           " received=" + QByteArray::number(state.talkBytes) +
+           " sessions=" + QByteArray::number(state.talkSessions);
+}

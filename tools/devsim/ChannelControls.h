@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ZOZizIRI/CgiEnvelope.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The switchable things of a simulated device's channels, kept as state: warning light and whistle,
+// image stitching, one alarm output per channel (the first few), and the talk
+// sessions the device answers (channel 0 is the device's own talk). Lives on the main thread.
+class ChannelControls
+{
+public:
+    struct Options
+    {
+        int channels = 1;
+        bool lights = true;   // every channel has a warning light and a whistle
+        int alarmOutputs = 1; // channels 1..n have an alarm output (numbered like the channel)
+        bool talk = true;     // the device and every channel answer talk
+    };
+
+    explicit ChannelControls(const Options& options);
+
+    // Answers the command when it is one of the controls'; false for others.
+    bool Handle(const CgiRequest& request, CgiAnswer& answer);
+    // Abilities for the device's information answer: ability numbers and per-channel flags.
+    void FillInfo(CgiNode& content) const;
+
+    // Talk: false when that channel has no talk or already talks.
+    bool CanTalk(int channel) const;
+    bool HasTalk(int channel) const;
+    void BeginTalk(int channel);
+    void EndTalk(int channel);
+    void CountTalk(int channel, qint64 bytes);
+    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N" of a
+    // channel.
+    QByteArray StateText(int channel) const;
+
+private:
+    struct Channel
+    {
+        int light = 0;
+        int whistle = 0;
+        int stitching = 0;
+        int distance = 10000;
+        int alarmOut = 0;
+        bool talking = false;
+        qint64 talkBytes = 0;
+        int talkSessions = 0;
+    };
+    // Channel of a CGI channel number counted from 0; null when there is none.
+    Channel* AtZeroBased(qint64 channel);
+    Channel* Output(qint64 output);
+
+    Options m_options;
+    std::vector<Channel> m_channels; // index 0: the device itself, then channels from 1
+};
