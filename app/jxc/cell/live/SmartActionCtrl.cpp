@@ -1,5 +1,6 @@
 #include "cell/live/SmartActionCtrl.h"
 
+#include "cell/media/MediaLocators.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
@@ -10,12 +11,9 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSObjectType.h"
-#include "JXBase/CJXString.h"
-#include "JXBase/CJXUrl.h"
 #include "JXBase/IJXCallback.h"
 
 namespace {
-constexpr int kCloudLoginByAccount = 4;
 constexpr int kMainStream = 1;
 } // namespace
 
@@ -44,20 +42,11 @@ int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
     const RefPtr<IVMSDataCHN> channel = GetOwnerChannel(*ref);
     if (!device || !channel)
         return CELL_ERR_ARGUMENT;
+    // only host, port and channel of the live address matter for the smart address
     QString address;
-    const QString own = channel->GetStreamURL(0);
-    if ((device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginByAccount) || own.isEmpty()) {
-        // channels of device-protocol devices carry no address: the device builds it (cloud parts too)
-        device->GetStreamURL(address, channel->GetChnIndex(), kMainStream, true);
-    } else {
-        CJXString built;
-        if (!CJXUrl::BuildURL(built, own.toUtf8().constData(), device->GetUser().toUtf8().constData(),
-                              device->GetPwd().toUtf8().constData()))
-            return CELL_ERR_ARGUMENT;
-        address = built.ToQString();
-    }
-    if (address.isEmpty())
-        return CELL_ERR_NO_PLAYER;
+    const int rc = BuildLiveAddress(device.get(), channel.get(), kMainStream, &address);
+    if (rc != CELL_OK)
+        return rc;
     *url = address;
     return CELL_OK;
 }

@@ -2,7 +2,11 @@
 
 #include "cell/video/CellResult.h"
 
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSUrlText.h"
+#include "JXBase/CJXString.h"
+#include "JXBase/CJXUrl.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/DAVIrovude.h"
 #include "VAZavu/VAZavuLocator.h"
@@ -16,6 +20,7 @@ constexpr char kCloudIdItem[] = "/cloudid=";
 constexpr char kAuthenItem[] = "/authen=";
 constexpr int kClipMode = 2;
 constexpr int kPictureContent = 3;
+constexpr int kCloudLoginByAccount = 4; // cloud devices logged in by account: their channels' own addresses
 
 const char* FormatItem(int format)
 {
@@ -88,6 +93,24 @@ QByteArray LocalFileReadLocator(const QString& filePath)
     const QString suffix = QFileInfo(filePath).suffix().toLower();
     return QByteArray("filer://local/type=rec&format=") + suffix.toUtf8() +
            "&filename=" + QDir::toNativeSeparators(filePath).toUtf8();
+}
+
+int BuildLiveAddress(const IVMSDataDEV* device, const IVMSDataCHN* channel, int stream, QString* out)
+{
+    if (!device || !channel || !out)
+        return CELL_ERR_ARGUMENT;
+    out->clear();
+    const QString own = channel->GetStreamURL(stream - 1);
+    if ((device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginByAccount) || own.isEmpty()) {
+        device->GetStreamURL(*out, channel->GetChnIndex(), stream, true);
+    } else {
+        CJXString built;
+        if (!CJXUrl::BuildURL(built, own.toUtf8().constData(), device->GetUser().toUtf8().constData(),
+                              device->GetPwd().toUtf8().constData()))
+            return CELL_ERR_ARGUMENT;
+        *out = built.ToQString();
+    }
+    return out->isEmpty() ? CELL_ERR_NO_PLAYER : CELL_OK;
 }
 
 int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out)

@@ -6,6 +6,8 @@
 #include <QString>
 
 class CJXFileDescList;
+class IVMSDataCHN;
+class IVMSDataDEV;
 
 // The text locators the cell framework hands the media library: where a download, clip, snapshot or
 // local recording is written, which local files it can play, the smart metadata stream of a channel and
@@ -41,6 +43,11 @@ QString DownloadFolder(const DownloadLocatorRequest& request);
 bool IsPlayableRecordSuffix(const QString& suffix);
 // The read locator of a local record file: "filer://local/type=rec&format=<suffix>&filename=<path>".
 QByteArray LocalFileReadLocator(const QString& filePath);
+// The live address of a device channel and stream (1 main, 2 sub, 3 third), credentials inside. Cloud
+// devices and channels of the device protocol (which carry no address of their own) get the device's;
+// channels with an address of their own (RTSP) get it with the device's user and password. 0, -4 when no
+// address can be made, -9 for an empty one.
+int BuildLiveAddress(const IVMSDataDEV* device, const IVMSDataCHN* channel, int stream, QString* out);
 // "tovi://<host>:<port>/mode=smart&idc=<channel>" from a live address; user and password go beside it.
 // -1 empty address, -10 another protocol, -4 an unreadable channel.
 int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out);

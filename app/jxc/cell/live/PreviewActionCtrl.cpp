@@ -1,0 +1,460 @@
+#include "cell/live/PreviewActionCtrl.h"
+
+#include "cell/media/DeviceControlWrappers.h"
+#include "cell/media/MediaLocators.h"
+#include "cell/media/PlayerWrappers.h"
+#include "cell/media/SmartTalkWrappers.h"
+#include "cell/task/AsyncTaskManager.h"
+#include "cell/task/AudioOwner.h"
+#include "cell/video/CellResult.h"
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/IJXCallback.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QUuid>
+
+namespace {
+constexpr int kRecordSpaceGigabytes = 2;
+constexpr int kSecondsPerMinute = 60;
+const char kOnvif[] = "onvif";
+// Abilities of the device record.
+constexpr int kAbilitySmartLight = 8;
+constexpr int kAbilityChannelTalk = 9;
+constexpr int kAbilityDeviceTalk = 15;
+constexpr int kAbilityStitching = 16;
+
+QString RecordSuffix(int format)
+{
+    switch (format) {
+    case 1:
+        return QStringLiteral(".dav");
+    case 2:
+        return QStringLiteral(".avi");
+    default:
+        return QStringLiteral(".mp4");
+    }
+}
+
+QByteArray KeyOf(const IVMSDataDEV* device)
+{
+    return device ? device->GetAccessKey().toUtf8() : QByteArray();
+}
+} // namespace
+
+PreviewActionCtrl::PreviewActionCtrl(ChannelRef* channel, QObject* parent) : VideoActionCtrl(channel, parent)
+{
+}
+
+PreviewActionCtrl::~PreviewActionCtrl()
+{
+    // a capability query still running reads this controller
+    AsyncTaskManager::Instance()->CancelTasksOf(this);
+    AsyncTaskManager::Instance()->WaitForTasksOf(this);
+    StopVideo();
+    if (m_state.channelTalk)
+        SetChannelTalk(false);
+    if (m_state.deviceTalk)
+        SetDeviceTalk(false);
+}
+
+int PreviewActionCtrl::Close()
+{
+    CloseVideo();
+    emit sigClearInMeta();
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::StartPreview(QWidget* window)
+{
+    SetWindow(window);
+    return OpenLiveStream();
+}
+
+int PreviewActionCtrl::OpenLiveStream()
+{
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
+    if (!device || !channel)
+        return CELL_ERR_ARGUMENT;
+    const int stream = m_state.streamInUse > 0 ? m_state.streamInUse : kStreamMain;
+    QString address;
+    const int built = BuildLiveAddress(device.get(), channel.get(), stream, &address);
+    if (built != CELL_OK)
+        return built;
+    m_iot = device->IsIOTDev();
+    LivePlayRequest request;
+    request.url = address.toUtf8();
+    // devices that report no key take the installation's default one
+    request.key1 = device->GetAccessKey().isEmpty() ? DevicesStatusServices::DefaultAccessKey().toUtf8()
+                                                    : device->GetAccessKey().toUtf8();
+    request.key2 = request.key1;
+    request.key3 = request.key1;
+    request.observer = m_playerObserver;
+    request.observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
+    int rc = CELL_OK;
+    {
+        CJXGuard guard(m_mutex);
+        if (m_player)
+            return CELL_OK;
+        rc = StartLivePlayer(&m_player, GetWindow(), request);
+        if (rc == CELL_OK) {
+            m_streamAddress = request.url;
+            m_state.live = 1;
+            m_state.streamInUse = stream;
+        }
+    }
+    if (rc == CELL_OK)
+        QMetaObject::invokeMethod(this, "OnLiveOpened", Qt::QueuedConnection);
+    return rc;
+}
+
+void PreviewActionCtrl::OnLiveOpened()
+{
+    if (!m_state.live)
+        return;
+    // the CGI address is the application's: taken here, on the GUI thread
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    const QByteArray cgi = device ? DevicesStatusServices::CgiUrl(device.get()).toUtf8() : QByteArray();
+    AsyncTaskManager::Instance()->AddTask(
+        QUuid::createUuid().toString(), [this, cgi] { return QVariant(QueryCapabilitiesAt(cgi)); },
+        [this](const QVariant& result) {
+            if (result.toInt() == CELL_OK)
+                emit sigActionCtrl(PREVIEW_ACT_CAPABILITIES);
+        },
+        {}, this);
+}
+
+int PreviewActionCtrl::QueryCapabilities()
+{
+    QByteArray cgi;
+    CgiAddress(&cgi);
+    return QueryCapabilitiesAt(cgi);
+}
+
+int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
+{
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
+    if (!device || !channel)
+        return CELL_ERR_ARGUMENT;
+    if (device->GetProtocal() == QLatin1String(kOnvif))
+        return CELL_OK;
+    const int index = channel->GetChnIndex();
+    bool* flags = m_capabilities.flags;
+    flags[LIVE_CAP_DEVICE_TALK] = device->IsSupport(kAbilityDeviceTalk);
+    flags[LIVE_CAP_STITCHING] = device->IsSupport(kAbilityStitching);
+    flags[LIVE_CAP_THIRD_STREAM] = device->IsThirdStreamSupported(index);
+    flags[LIVE_CAP_CHANNEL_TALK] = device->IsSupport(kAbilityChannelTalk);
+    flags[LIVE_CAP_WARNING_LIGHT] = device->IsWarningLightSupported(index);
+    flags[LIVE_CAP_SMART_LIGHT] = device->IsSupport(kAbilitySmartLight);
+    flags[LIVE_CAP_WHISTLE] = device->IsWhistleSupported(index);
+    if (cgi.isEmpty())
+        return CELL_OK;
+    if (flags[LIVE_CAP_WARNING_LIGHT] || flags[LIVE_CAP_WHISTLE]) {
+        LightWhistleState state;
+        if (GetWarningLightWhistle(cgi, index, &state) == CELL_OK) {
+            if (flags[LIVE_CAP_WARNING_LIGHT]) {
+                flags[LIVE_CAP_WARNING_LIGHT] = state.lightSupported;
+                m_state.warningLight = state.light;
+            }
+            if (flags[LIVE_CAP_WHISTLE]) {
+                flags[LIVE_CAP_WHISTLE] = state.whistleSupported;
+                m_state.whistle = state.whistle;
+            }
+        }
+    }
+    if (flags[LIVE_CAP_STITCHING]) {
+        StitchingSettings settings;
+        flags[LIVE_CAP_STITCHING] = GetImageStitching(cgi, index, &settings) == CELL_OK && settings.supported;
+    }
+    bool alarmOutput = false;
+    HasAlarmOutput(cgi, index, &alarmOutput);
+    flags[LIVE_CAP_ALARM_OUT] = alarmOutput;
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::CgiAddress(QByteArray* address)
+{
+    address->clear();
+    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
+        return CELL_ERR_ARGUMENT;
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (device)
+        *address = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
+    return address->isEmpty() ? CELL_ERR_ARGUMENT : CELL_OK;
+}
+
+int PreviewActionCtrl::StopPreview()
+{
+    emit sigStopRenderView();
+    CJXGuard guard(m_mutex);
+    SetLocalRecord(false);
+    SetPTZMode(false);
+    m_state.digitalZoom = 0;
+    m_state.live = 0;
+    m_streamAddress.clear();
+    return ClosePlayer();
+}
+
+int PreviewActionCtrl::StopPlayback()
+{
+    m_state.digitalZoom = 0;
+    m_state.filePlayback = 0;
+    m_state.instantType = 0;
+    ClosePlayer();
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::StopVideo()
+{
+    return m_state.live > 0 ? StopPreview() : StopPlayback();
+}
+
+void PreviewActionCtrl::CloseVideo()
+{
+    StopVideo();
+    m_capabilities = LiveCapabilities();
+    // talk runs on: its flags stay with the talk until it is stopped
+    const int channelTalk = m_state.channelTalk;
+    const int deviceTalk = m_state.deviceTalk;
+    m_state = PreviewState();
+    m_state.channelTalk = channelTalk;
+    m_state.deviceTalk = deviceTalk;
+    SetWindow(nullptr);
+    emit sigCloseWnd();
+}
+
+int PreviewActionCtrl::ShowVideo(bool show)
+{
+    if (!m_player || !GetWindow())
+        return CELL_ERR_NO_PLAYER;
+    return ShowPlayerFrame(m_player, GetWindow(), show);
+}
+
+int PreviewActionCtrl::ShowVideoIn(QWidget* window, bool show)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    return ShowPlayerFrame(m_player, window, show);
+}
+
+int PreviewActionCtrl::SwitchStream(int stream)
+{
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_FAILED;
+    if (PlayerSwitchStream(m_player, stream) == CELL_OK)
+        m_state.streamInUse = stream;
+    return CELL_OK;
+}
+
+QByteArray PreviewActionCtrl::StreamAddress() const
+{
+    CJXGuard guard(const_cast<CJXMutex&>(m_mutex));
+    return m_streamAddress;
+}
+
+int PreviewActionCtrl::SetLocalRecord(bool on)
+{
+    // the tool bar, the menu and the cell's tasks all switch it
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device || m_streamAddress.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    if (!on) {
+        if (!m_localRecord)
+            return CELL_ERR_ARGUMENT;
+        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr);
+        if (rc == CELL_OK) {
+            m_localRecord = nullptr;
+            m_state.recording = 0;
+            emit sigActionCtrl(PREVIEW_ACT_LOCAL_RECORD);
+        }
+        return rc;
+    }
+    if (m_localRecord)
+        return CELL_ERR_BUSY;
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    if (!DAVIrovude::CheckDiskFreeSpace(DAVIrovude::GetRecordFolder(),
+                                        DAVIrovude::getGBtoByte(kRecordSpaceGigabytes)))
+        return CELL_ERR_DISK_SPACE;
+    const JXC::VideoOption& video = config->GetVideoOption();
+    const QString locator = DAVIrovude::getSaveUrl(true, m_channel->deviceId, m_channel->channelId,
+                                                   video.recordFileMinutes * kSecondsPerMinute, 0);
+    LocalRecordRequest request;
+    request.format = video.recordFormat;
+    request.packSeconds = video.recordFileMinutes * kSecondsPerMinute;
+    request.folder = locator.mid(locator.indexOf(QLatin1String("pathname=")) + int(qstrlen("pathname=")));
+    request.fileName =
+        DAVIrovude::getSaveFileName(m_channel->deviceId, static_cast<int>(m_channel->channelIndex),
+                                    m_state.streamType, QDateTime::currentDateTime(), true, false, true);
+    request.url = m_streamAddress;
+    request.key1 = request.key2 = request.key3 = KeyOf(device.get());
+    QDir().mkpath(request.folder);
+    const int rc = StartLocalRecord(&m_localRecord, request);
+    if (rc == CELL_OK) {
+        m_state.recording = 1;
+        // the file the recording goes to: the name with its format's suffix
+        m_lastRecordPath = QDir(request.folder).filePath(request.fileName) + RecordSuffix(request.format);
+        emit sigActionCtrl(PREVIEW_ACT_LOCAL_RECORD);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::SetChannelTalk(bool on)
+{
+    return Talk(false, on);
+}
+
+int PreviewActionCtrl::SetDeviceTalk(bool on)
+{
+    return Talk(true, on);
+}
+
+int PreviewActionCtrl::Talk(bool device, bool on)
+{
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    const RefPtr<IVMSDataDEV> record = GetDevice();
+    if (!record)
+        return device ? CELL_ERR_NO_PLAYER : CELL_ERR_ARGUMENT;
+    if (!m_capabilities.Has(device ? LIVE_CAP_DEVICE_TALK : LIVE_CAP_CHANNEL_TALK))
+        return CELL_ERR_UNSUPPORTED;
+    int& flag = device ? m_state.deviceTalk : m_state.channelTalk;
+    if ((flag != 0) == on)
+        return CELL_OK;
+    QString address;
+    record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
+    AudioOwner& owner = AudioOwner::Instance();
+    int rc = CELL_OK;
+    if (on) {
+        // one listening or talking cell in the whole program, this one included
+        if (owner.IsListenTaken() || owner.IsTalkTaken())
+            return CELL_ERR_BUSY;
+        const QByteArray key = KeyOf(record.get());
+        const char* keyText = key.isEmpty() ? nullptr : key.constData();
+        rc = TalkStart(address.toUtf8(), keyText, keyText, keyText);
+        if (rc == CELL_OK) {
+            flag = 1;
+            owner.SetTalk(device ? AudioOwner::kTalkDevice : AudioOwner::kTalkChannel, *m_channel);
+        }
+    } else {
+        rc = TalkStop(address.toUtf8());
+        if (rc == CELL_OK) {
+            flag = 0;
+            owner.ClearTalk();
+        }
+    }
+    if (rc == CELL_OK)
+        emit sigActionCtrl(device ? PREVIEW_ACT_DEVICE_TALK : PREVIEW_ACT_CHANNEL_TALK);
+    return rc;
+}
+
+int PreviewActionCtrl::GetImageStitchingConfig(int* value)
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    StitchingSettings settings;
+    const int rc = GetImageStitching(cgi, static_cast<int>(m_channel->channelIndex), &settings);
+    if (rc == CELL_OK) {
+        if (value)
+            *value = settings.distance;
+        m_capabilities.flags[LIVE_CAP_STITCHING] = settings.supported;
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::SetImageStitchingConfig(int value)
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    return SetImageStitching(cgi, static_cast<int>(m_channel->channelIndex), value);
+}
+
+int PreviewActionCtrl::QueryWarningLightWhistle()
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    LightWhistleState state;
+    const int rc = GetWarningLightWhistle(cgi, static_cast<int>(m_channel->channelIndex), &state);
+    if (rc == CELL_OK) {
+        m_state.warningLight = state.light;
+        m_state.whistle = state.whistle;
+        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::ToggleWarningLight()
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    // switched only when the device says so
+    const int rc =
+        SetWarningLight(cgi, static_cast<int>(m_channel->channelIndex), m_state.warningLight ? 0 : 1);
+    if (rc == CELL_OK) {
+        m_state.warningLight = m_state.warningLight ? 0 : 1;
+        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::ToggleWhistle()
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    const int rc = SetWhistle(cgi, static_cast<int>(m_channel->channelIndex), m_state.whistle ? 0 : 1);
+    if (rc == CELL_OK) {
+        m_state.whistle = m_state.whistle ? 0 : 1;
+        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
+    }
+    return rc;
+}
+
+int PreviewActionCtrl::SetAlarmOut(int output, int state)
+{
+    QByteArray cgi;
+    if (CgiAddress(&cgi) != CELL_OK)
+        return CELL_ERR_ARGUMENT;
+    return SetAlarmOutput(cgi, output > 0 ? output : static_cast<int>(m_channel->channelIndex), -1, state);
+}
+
+int PreviewActionCtrl::SetPTZMode(bool on)
+{
+    m_state.ptzMode = on ? 1 : 0;
+    emit sigActionCtrl(PREVIEW_ACT_PTZ_MODE);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::SetStitchingMode(bool on)
+{
+    m_state.stitching = on ? 1 : 0;
+    emit sigActionCtrl(PREVIEW_ACT_STITCHING);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::ReLogin()
+{
+    RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device)
+        return CELL_ERR_FAILED;
+    if (device->IsOnline() == 0) {
+        device->SetReLogin(true);
+        JXCUpdateDev(DevicesStatusServices::Server(), device.get());
+    }
+    return CELL_OK;
+}

@@ -1,0 +1,186 @@
+#include "cell/live/PreviewMenuCtrl.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/panel/CellPanelMenu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+// The panel's choice of stream for a cell: request 2001 with -1 answers the stream number.
+constexpr int kRequestAutoStream = 2001;
+constexpr int kStreamChoices = 4;
+} // namespace
+
+PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
+{
+    m_actStitching = new QAction(tr("K8712_ImageStitching"), this);
+    m_actLiveAudio = new QAction(tr("K3544_Audio"), this);
+    m_menuTalk = new QMenu(tr("K9872_Twowaystart"));
+    m_actTalkChannel = new QAction(tr("K6949_TalkChannel"), this);
+    m_actTalkDevice = new QAction(tr("K6914_TalkDev"), this);
+    m_menuStream = new QMenu(tr("K0637_StreamType"));
+    const QString streamTexts[kStreamChoices] = {tr("K6920_AutoSelectStream"), tr("K0435_MainStream"),
+                                                 tr("K0436_SubStream"), tr("K0642_ThirdStream")};
+    for (int i = 0; i < kStreamChoices; ++i) {
+        m_actStream[i] = new QAction(streamTexts[i], m_menuStream);
+        connect(m_actStream[i], &QAction::triggered, this, [this, i] { OnStream(i); });
+    }
+    m_actLocalRecord = new QAction(tr("K0843_LocalRecord"), this);
+    // shown for channels with an alarm output; the tool bar's button switches it
+    m_actAlarmOut = new QAction(tr("K7040_AlarmOutput"), this);
+
+    connect(m_actStitching, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            m_ctrl->SetStitchingMode(m_ctrl->GetPreviewState()->stitching == 0);
+    });
+    connect(m_actLiveAudio, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            NotifyActionError(m_ctrl->SetAudioEnabled(m_ctrl->GetPreviewState()->audio == 0));
+    });
+    connect(m_actTalkChannel, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            NotifyChannelTalkResult(m_ctrl->SetChannelTalk(m_ctrl->GetPreviewState()->channelTalk == 0));
+    });
+    connect(m_actTalkDevice, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            NotifyTalkResult(m_ctrl->SetDeviceTalk(m_ctrl->GetPreviewState()->deviceTalk == 0));
+    });
+    connect(m_actLocalRecord, &QAction::triggered, this, &PreviewMenuCtrl::OnLocalRecord);
+}
+
+PreviewMenuCtrl::~PreviewMenuCtrl()
+{
+    // the sub-menus have no parent
+    delete m_menuTalk;
+    delete m_menuStream;
+}
+
+QAction* PreviewMenuCtrl::StreamAction(int choice) const
+{
+    return choice >= 0 && choice < kStreamChoices ? m_actStream[choice] : nullptr;
+}
+
+void PreviewMenuCtrl::BuildMenu()
+{
+    VideoMenuCtrl::BuildMenu();
+    if (!m_talkGroup) {
+        m_talkGroup = new QActionGroup(this);
+        m_streamGroup = new QActionGroup(this);
+    }
+    for (QAction* talk : {m_actTalkChannel, m_actTalkDevice}) {
+        talk->setCheckable(true);
+        m_talkGroup->addAction(talk);
+        m_menuTalk->addAction(talk);
+    }
+    for (QAction* stream : m_actStream) {
+        stream->setCheckable(true);
+        m_streamGroup->addAction(stream);
+        m_menuStream->addAction(stream);
+    }
+    m_actLiveAudio->setCheckable(true);
+}
+
+void PreviewMenuCtrl::UpdateForCell(VideoActionCtrl* ctrl, CellPanelMenu* menu, bool working)
+{
+    m_ctrl = qobject_cast<PreviewActionCtrl*>(ctrl);
+    if (!m_ctrl || !menu)
+        return;
+    SetPanelMenu(menu);
+    FillMenu(working);
+}
+
+VideoActionCtrl* PreviewMenuCtrl::GetActionCtrl()
+{
+    return m_ctrl;
+}
+
+void PreviewMenuCtrl::FillMenu(bool showsVideo)
+{
+    CellPanelMenu* menu = GetPanelMenu();
+    menu->clear();
+    menu->addAction(CloseWindowAction());
+    menu->addAction(CloseAllAction());
+    if (!showsVideo) {
+        menu->addSeparator();
+        menu->addAction(MaximizeAction());
+        menu->addAction(FullScreenAction());
+        VideoMenuCtrl::UpdateActions();
+        return;
+    }
+    const LiveCapabilities* caps = m_ctrl->GetCapabilities();
+    menu->addMenu(FisheyeMenu())->setVisible(m_ctrl->IsFisheyeVideo());
+    menu->addAction(m_actStitching);
+    m_actStitching->setVisible(caps->Has(LIVE_CAP_STITCHING));
+    menu->addSeparator();
+    menu->addMenu(DisplayScaleMenu());
+    menu->addAction(MaximizeAction());
+    menu->addAction(FullScreenAction());
+    menu->addAction(DigitalZoomAction());
+    menu->addAction(m_actLiveAudio);
+    menu->addMenu(m_menuTalk)->setVisible(caps->Has(LIVE_CAP_DEVICE_TALK));
+    m_actTalkChannel->setVisible(caps->Has(LIVE_CAP_CHANNEL_TALK));
+    menu->addSeparator();
+    menu->addAction(SmartRulesAction());
+    menu->addMenu(m_menuStream);
+    menu->addAction(SnapshotAction());
+    menu->addAction(ContinuousSnapshotAction());
+    menu->addAction(SnapshotAllAction());
+    menu->addAction(m_actLocalRecord);
+    menu->addAction(m_actAlarmOut);
+    m_actAlarmOut->setVisible(caps->Has(LIVE_CAP_ALARM_OUT));
+    UpdateActions();
+}
+
+void PreviewMenuCtrl::UpdateActions()
+{
+    VideoMenuCtrl::UpdateActions();
+    if (!m_ctrl)
+        return;
+    const PreviewState* state = m_ctrl->GetPreviewState();
+    m_actLocalRecord->setText(state->recording == 1 ? tr("K10113_StopLocalRecording")
+                                                    : tr("K10112_StartLocalRecording"));
+    const int choice = state->streamType >= 0 && state->streamType < kStreamChoices ? state->streamType : 0;
+    m_actStream[choice]->setChecked(true);
+    m_actLiveAudio->setChecked(state->audio != 0);
+    // an exclusive group keeps one entry checked: let go of both while neither talk runs
+    m_talkGroup->setExclusive(false);
+    m_actTalkChannel->setChecked(state->channelTalk != 0);
+    m_actTalkDevice->setChecked(state->deviceTalk != 0);
+    m_talkGroup->setExclusive(true);
+}
+
+void PreviewMenuCtrl::OnStream(int choice)
+{
+    if (!m_ctrl)
+        return;
+    PreviewState* state = m_ctrl->GetPreviewState();
+    if (choice == 0) {
+        const CellRequestCallback request =
+            GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
+        const int reply = request ? request(kRequestAutoStream, -1).toInt() : 0;
+        if (reply <= 0)
+            return;
+        if (reply != state->streamInUse)
+            m_ctrl->SwitchStream(reply);
+        state->streamType = 0;
+        return;
+    }
+    if (choice != state->streamInUse)
+        m_ctrl->SwitchStream(choice);
+    state->streamType = choice;
+}
+
+void PreviewMenuCtrl::OnLocalRecord()
+{
+    if (!m_ctrl)
+        return;
+    const bool was = m_ctrl->GetPreviewState()->recording != 0;
+    const int rc = m_ctrl->SetLocalRecord(!was);
+    if (!was)
+        NotifyActionFailure(rc);
+    else
+        NotifyRecordResult(rc, m_ctrl->GetRecordPath());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cell/video/VideoMenuCtrl.h"
+
+class PreviewActionCtrl;
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// The context menu of live cells: the entries every video cell has, and the live ones (image stitching,
+// audio, two-way talk, stream choice, local recording, alarm output), shown as the right-clicked cell's
+// video and capabilities allow, acting through that cell's live controller. One serves every live panel.
+class PreviewMenuCtrl : public VideoMenuCtrl
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewMenuCtrl(QObject* parent = nullptr);
+    ~PreviewMenuCtrl() override;
+
+    void BuildMenu() override;
+    // Takes the cell's controller when it is a live one and fills the panel's menu for it.
+    void UpdateForCell(VideoActionCtrl* ctrl, CellPanelMenu* menu, bool working) override;
+    VideoActionCtrl* GetActionCtrl() override;
+    void UpdateActions() override;
+
+    QAction* StitchingAction() const { return m_actStitching; }
+    QAction* LiveAudioAction() const { return m_actLiveAudio; }
+    QMenu* TalkMenu() const { return m_menuTalk; }
+    QAction* ChannelTalkAction() const { return m_actTalkChannel; }
+    QAction* DeviceTalkAction() const { return m_actTalkDevice; }
+    QMenu* StreamMenu() const { return m_menuStream; }
+    // 0 automatic, 1 main, 2 sub, 3 third.
+    QAction* StreamAction(int choice) const;
+    QAction* LocalRecordAction() const { return m_actLocalRecord; }
+    QAction* AlarmOutAction() const { return m_actAlarmOut; }
+
+private:
+    void FillMenu(bool showsVideo);
+    void OnStream(int choice);
+    void OnLocalRecord();
+
+    PreviewActionCtrl* m_ctrl = nullptr;
+    QAction* m_actStitching;
+    QAction* m_actLiveAudio;
+    QMenu* m_menuTalk;
+    QAction* m_actTalkChannel;
+    QAction* m_actTalkDevice;
+    QMenu* m_menuStream;
+    QAction* m_actStream[4];
+    QAction* m_actLocalRecord;
+    QAction* m_actAlarmOut;
+    QActionGroup* m_talkGroup = nullptr;
+    QActionGroup* m_streamGroup = nullptr;
+};

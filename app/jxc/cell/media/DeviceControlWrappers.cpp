@@ -1,0 +1,140 @@
+#include "cell/media/DeviceControlWrappers.h"
+
+#include "cell/video/CellResult.h"
+
+#include "ZOZizIRI/JXCGIChannelControls.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+// Runs one call on a CGI handle of the address, closed afterwards.
+int WithHandle(const QByteArray& cgiUrl, const std::function<int(JXCGIHANDLE)>& call)
+{
+    if (cgiUrl.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    JXCGIHANDLE handle = nullptr;
+    const int rc = JXCGIConfigCreate(&handle, cgiUrl.constData());
+    if (rc != 0)
+        return rc;
+    const int result = call(handle);
+    JXCGIConfigDelete(handle);
+    return result;
+}
+
+bool StateIsOn(const JXCGIAlarmStatus& status)
+{
+    return std::strncmp(status.state, "on", 2) == 0;
+}
+} // namespace
+
+int GetWarningLightWhistle(const QByteArray& cgiUrl, int channel, LightWhistleState* state)
+{
+    if (!state || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        JXCGIWarnningLightWhistle answer;
+        const int rc = JXCGIConfigGetWarnningLightWhistle(handle, channel - 1, &answer);
+        if (rc == 0) {
+            state->light = answer.lightState;
+            state->whistle = answer.whistleState;
+            state->lightSupported = answer.lightSupported != 0;
+            state->whistleSupported = answer.whistleSupported != 0;
+        }
+        return rc;
+    });
+}
+
+int SetWarningLight(const QByteArray& cgiUrl, int channel, int state)
+{
+    if (channel < 1)
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(
+        cgiUrl, [&](JXCGIHANDLE handle) { return JXCGIConfigSetWarnningLight(handle, channel - 1, state); });
+}
+
+int SetWhistle(const QByteArray& cgiUrl, int channel, int state)
+{
+    if (channel < 1)
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(cgiUrl,
+                      [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
+}
+
+int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* settings)
+{
+    if (!settings || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        JXCGIImageStitching config;
+        const int rc = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
+        if (rc == 0) {
+            settings->supported = config.enabled != 0;
+            settings->distance = config.distance;
+        }
+        return rc;
+    });
+}
+
+int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
+{
+    if (channel < 1)
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // the setting keeps the channel stitching; only the distance changes
+        JXCGIImageStitching config;
+        const int rc = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
+        if (rc != 0)
+            return rc;
+        config.distance = distance;
+        return JXCGIConfigSetImageStitchingConfig(handle, channel - 1, config);
+    });
+}
+
+int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state)
+{
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        if (state == -1 || value == -1) {
+            JXCGIAlarmStatus status;
+            const int rc = JXCGIGetAlarmStatus(handle, output, &status);
+            if (rc != 0)
+                return rc;
+            if (value == -1)
+                value = status.value;
+            if (state == -1)
+                state = StateIsOn(status) ? 0 : 1;
+        }
+        return JXCGISetAlarmOutSwitch(handle, output, value, state);
+    });
+}
+
+int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* on)
+{
+    if (on)
+        *on = -1;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        JXCGIAlarmStatus status;
+        const int rc = JXCGIGetAlarmStatus(handle, output, &status);
+        if (rc == 0) {
+            if (value)
+                *value = status.value;
+            if (on)
+                *on = StateIsOn(status) ? 1 : 0;
+        }
+        return rc;
+    });
+}
+
+int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
+{
+    if (exists)
+        *exists = false;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        JXCGIAlarmOutAbility ability;
+        ability.output = output;
+        const int rc = JXCGIConfigGetAlarmOutAbility(handle, &ability);
+        if (rc == 0 && exists)
+            *exists = ability.exists == 1;
+        return rc;
+    });
+}

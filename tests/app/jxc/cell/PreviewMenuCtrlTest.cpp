@@ -1,0 +1,166 @@
+// The live cell menu on a playing cell of the simulated NVR: what it offers for the cell's video and
+// capabilities, and its entries clicked with the mouse where the menu paints them.
+#include "CellFixture.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewMenuCtrl.h"
+#include "cell/panel/CellPanelMenu.h"
+#include "cell/task/AudioOwner.h"
+#include "cell/video/ChannelRef.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
+#include "VAZavu/JXAudioDevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+constexpr int kAbilityChannelTalk = 9;
+constexpr int kAbilityDeviceTalk = 15;
+
+class PreviewMenuCtrlTest : public CellFixture
+{
+protected:
+    void SetUp() override
+    {
+        CellFixture::SetUp();
+        JXAudioSetDevices(JXAudioNullDevices());
+        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
+            m_dir->filePath(QStringLiteral("rec"));
+        m_menu.BuildMenu();
+        m_view.resize(480, 270);
+        m_view.show();
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget))
+                box->close();
+        AudioOwner::Instance().ClearTalk();
+        JXAudioSetDevices(JXAudioDevices{});
+        CellFixture::TearDown();
+    }
+
+    std::unique_ptr<PreviewActionCtrl> Live(const RefPtr<IVMSDataDEV>& device, uint32_t channel)
+    {
+        m_ref = ChannelRef{0, device->GetID(), 0, channel};
+        auto ctrl = std::make_unique<PreviewActionCtrl>(&m_ref, nullptr);
+        ctrl->GetPreviewState()->streamInUse = 2;
+        QSignalSpy acts(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
+        EXPECT_EQ(ctrl->StartPreview(&m_view), 0);
+        EXPECT_TRUE(WaitFor([&acts] { return !acts.isEmpty(); })) << "capabilities read";
+        return ctrl;
+    }
+    // Pops the menu up for the cell and clicks the entry where the menu paints it.
+    void Click(QMenu* menu, QAction* action)
+    {
+        if (!menu->isVisible()) {
+            menu->popup(m_view.mapToGlobal(QPoint(10, 10)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        }
+        const QRect place = menu->actionGeometry(action);
+        ASSERT_FALSE(place.isEmpty()) << action->text().toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
+        QTest::qWait(50);
+    }
+    static bool Shows(const QMenu& menu, const QAction* action)
+    {
+        return menu.actions().contains(const_cast<QAction*>(action)) && action->isVisible();
+    }
+
+    ChannelRef m_ref;
+    ZODUD::RenderView m_view;
+    PreviewMenuCtrl m_menu;
+    VideoPanelMenu m_panelMenu;
+};
+} // namespace
+
+TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimNvr();
+    device->SetSupport(kAbilityDeviceTalk, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    auto ctrl = Live(device, 6);
+
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, false);
+    EXPECT_EQ(m_panelMenu.actions().size(), 5)
+        << "a cell without video: close, close all, maximise, full screen";
+    EXPECT_FALSE(Shows(m_panelMenu, m_menu.LocalRecordAction()));
+
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_TRUE(Shows(m_panelMenu, m_menu.LocalRecordAction()));
+    EXPECT_TRUE(Shows(m_panelMenu, m_menu.SnapshotAction()));
+    EXPECT_TRUE(m_menu.TalkMenu()->menuAction()->isVisible()) << "the device talks";
+    EXPECT_FALSE(m_menu.ChannelTalkAction()->isVisible()) << "its channels do not";
+    EXPECT_FALSE(m_menu.FisheyeMenu()->menuAction()->isVisible()) << "16:9 video";
+    EXPECT_FALSE(Shows(m_panelMenu, m_menu.StitchingAction()));
+    EXPECT_TRUE(Shows(m_panelMenu, m_menu.AlarmOutAction())) << "channel 6 has an alarm output";
+    EXPECT_TRUE(m_menu.StreamAction(0)->isChecked()) << "automatic until chosen";
+
+    // another kind's controller leaves the menu as it was
+    const int entries = m_panelMenu.actions().size();
+    m_menu.UpdateForCell(nullptr, &m_panelMenu, false);
+    EXPECT_EQ(m_panelMenu.actions().size(), entries);
+    EXPECT_EQ(m_menu.GetActionCtrl(), nullptr) << "nothing to act on until a live cell is right-clicked";
+    ctrl->CloseVideo();
+}
+
+TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimNvr();
+    device->SetSupport(kAbilityChannelTalk, true);
+    device->SetSupport(kAbilityDeviceTalk, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    auto ctrl = Live(device, 7);
+    PreviewState* state = ctrl->GetPreviewState();
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+
+    // the main stream from the stream entry
+    Click(&m_panelMenu, m_menu.StreamMenu()->menuAction());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.StreamMenu()));
+    Click(m_menu.StreamMenu(), m_menu.StreamAction(1));
+    EXPECT_EQ(state->streamType, 1);
+    EXPECT_EQ(state->streamInUse, 1);
+    ASSERT_TRUE(WaitFor([&ctrl] { return ctrl->GetState()->videoWidth == 1280; }, 20000));
+    m_panelMenu.hide();
+
+    // local recording started and stopped from the menu: the entry's text follows, the saved file shows
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    const QString startText = m_menu.LocalRecordAction()->text();
+    Click(&m_panelMenu, m_menu.LocalRecordAction());
+    ASSERT_EQ(state->recording, 1);
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_NE(m_menu.LocalRecordAction()->text(), startText);
+    QTest::qWait(1500);
+    Click(&m_panelMenu, m_menu.LocalRecordAction());
+    EXPECT_EQ(state->recording, 0);
+    FolderMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&box] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<FolderMessageBox*>(widget); found && found->isVisible())
+                box = found;
+        return box != nullptr;
+    }));
+    EXPECT_TRUE(QFileInfo::exists(ctrl->GetRecordPath())) << ctrl->GetRecordPath().toStdString();
+    box->close();
+
+    // talk with the channel from the two-way talk entry
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    Click(&m_panelMenu, m_menu.TalkMenu()->menuAction());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.TalkMenu()));
+    Click(m_menu.TalkMenu(), m_menu.ChannelTalkAction());
+    EXPECT_EQ(state->channelTalk, 1);
+    EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(7, QStringLiteral("talking")) == 1; }));
+    m_panelMenu.hide();
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_TRUE(m_menu.ChannelTalkAction()->isChecked());
+    ASSERT_EQ(ctrl->SetChannelTalk(false), 0);
+    ctrl->CloseVideo();
+}
