@@ -2,7 +2,10 @@
 
 #include "cell/media/DeviceControlWrappers.h"
 #include "cell/media/MediaLocators.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/media/PlayerWrappers.h"
+#include "cell/media/PtzWrappers.h"
+#include "cell/media/RecordPlayerWrappers.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/task/AudioOwner.h"
@@ -11,13 +14,18 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QUuid>
 
 namespace {
@@ -29,6 +37,11 @@ constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityDeviceTalk = 15;
 constexpr int kAbilityStitching = 16;
+// Seconds back of the instant playback types 1-5.
+constexpr int kInstantSeconds[] = {30, 60, 180, 300, 600};
+constexpr int kInstantTypes = 5;
+constexpr int kCuidLength = 19;
+constexpr char kLocalFileFilter[] = "Video Files (*.dav *.avi *.mp4)";
 
 QString RecordSuffix(int format)
 {
@@ -205,10 +218,13 @@ int PreviewActionCtrl::StopPreview()
 
 int PreviewActionCtrl::StopPlayback()
 {
+    CJXGuard guard(m_mutex);
     m_state.digitalZoom = 0;
     m_state.filePlayback = 0;
     m_state.instantType = 0;
     ClosePlayer();
+    if (m_playerTask)
+        PlayerTaskDelete(&m_playerTask);
     return CELL_OK;
 }
 
@@ -457,4 +473,176 @@ int PreviewActionCtrl::ReLogin()
         JXCUpdateDev(DevicesStatusServices::Server(), device.get());
     }
     return CELL_OK;
+}
+
+void PreviewActionCtrl::StopCurrentVideo()
+{
+    if (m_state.live > 0)
+        StopPreview();
+    else
+        StopPlayback();
+    // the live stop also stopped the window's drawing; what comes next draws into it again
+    if (auto* view = qobject_cast<ZODUD::RenderView*>(GetWindow()))
+        view->SetStop(false);
+}
+
+void PreviewActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index,
+                                       QByteArray* url, QByteArray* cuid)
+{
+    url->clear();
+    cuid->clear();
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server)
+        return;
+    RefPtr<IVMSList> records(IVMSList::CreateObject());
+    if (JXCQueryDataByObj(server, VMS_OBJ_CHN_REC, records.get(), VMS_OBJ_CHN, channelId, 0) <= 0 ||
+        records->GetCount() == 0)
+        return;
+    const auto* record = static_cast<const IVMSDataCHNRec*>(records->At(0));
+    const RefPtr<IVMSDataDEV> recorder(
+        static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, record->GetRecID())));
+    QString address;
+    if (recorder && recorder->GetDeviceURL(address))
+        *url = address.toUtf8();
+    QString id;
+    device->GetCUID(id, index);
+    *cuid = id.left(kCuidLength).toUtf8();
+}
+
+int PreviewActionCtrl::InstantPlayback(int type)
+{
+    if (type <= 0) {
+        StopPlayback();
+        OpenLiveStream();
+        emit sigActionCtrl(PREVIEW_ACT_INSTANT_STOPPED);
+        emit sigInstantPlayStop();
+        return CELL_OK;
+    }
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
+    if (!device || !channel || channel->GetChnIndex() <= 0 || type > kInstantTypes)
+        return CELL_ERR_ARGUMENT;
+    const int index = channel->GetChnIndex();
+    RecordPlayRequest request;
+    const QDateTime now = QDateTime::currentDateTime();
+    request.timeEnd = CJXTime::FromQDateTime(now);
+    request.timeStart = CJXTime::FromQDateTime(now.addSecs(-kInstantSeconds[type - 1]));
+    request.sources = RECORD_SOURCE_DEVICE | RECORD_SOURCE_SERVER;
+    request.mediaType = RECORD_MEDIA_RECORDS;
+    request.channel = index;
+    request.streamType = m_state.streamInUse == kStreamMain ? 0 : 1;
+    QString deviceUrl;
+    device->GetDeviceURL(deviceUrl);
+    request.deviceUrl = deviceUrl.toUtf8();
+    request.key1 = request.key2 = request.key3 = KeyOf(device.get());
+    RecordServerOf(channel->GetID(), device.get(), index, &request.serverUrl, &request.cuid);
+    request.user = device->GetUser().toUtf8();
+    request.password =
+        (device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd()).toUtf8();
+
+    StopCurrentVideo();
+    InstantPlaybackSegments segments;
+    int rc = CELL_OK;
+    {
+        CJXGuard guard(m_mutex);
+        rc = StartInstantPlayer(&m_player, &m_playerTask, GetWindow(), request, &segments);
+        if (rc == CELL_OK)
+            m_state.instantType = type;
+    }
+    if (rc != CELL_OK) {
+        OpenLiveStream();
+        return rc;
+    }
+    RecordTimePeriods periods;
+    for (int i = 0; i < qMin(segments.begins.size(), segments.ends.size()); ++i)
+        periods.append(RecordTimePeriod{segments.begins[i], segments.ends[i], 0});
+    emit sigInstantPlayStart(type, segments.start, periods);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::PlayLocalFile(bool on)
+{
+    if (!on) {
+        m_state.filePlayback = 0;
+        StopPlayback();
+        emit sigActionCtrl(PREVIEW_ACT_FILE_PLAYBACK);
+        return CELL_OK;
+    }
+    const QString path =
+        QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString::fromLatin1(kLocalFileFilter));
+    if (path.isEmpty())
+        return CELL_ERR_NO_PLAYER;
+    StopCurrentVideo();
+    emit sigPlaybackFile(path);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::PlayFile(QWidget* window, const QString& path)
+{
+    if (!window)
+        return CELL_ERR_NO_PLAYER;
+    int rc = CELL_OK;
+    {
+        CJXGuard guard(m_mutex);
+        rc = StartLocalFilePlayer(&m_player, &m_playerTask, window, path);
+        if (rc == CELL_OK) {
+            SetWindow(window);
+            m_state.filePlayback = 1;
+        }
+    }
+    if (rc == CELL_OK)
+        emit sigActionCtrl(PREVIEW_ACT_FILE_PLAYBACK);
+    return rc;
+}
+
+int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
+{
+    // zones 1-8 in their order: left, left up, up, right up, right, right down, down, left down
+    static constexpr int kCommands[] = {PTZ_LEFT,  PTZ_LEFT_UP,    PTZ_UP,   PTZ_RIGHT_UP,
+                                        PTZ_RIGHT, PTZ_RIGHT_DOWN, PTZ_DOWN, PTZ_LEFT_DOWN};
+    if (direction < PTZ_DIR_LEFT || direction > PTZ_DIR_LEFT_DOWN)
+        return CELL_ERR_ARGUMENT;
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device)
+        return CELL_ERR_ARGUMENT;
+    PtzRequest request;
+    request.command = kCommands[direction - 1];
+    request.stop = stop;
+    request.viaStream = m_iot;
+    request.channel = static_cast<int>(m_channel->channelIndex);
+    request.speed1 = request.speed2 = speed;
+    request.player = m_player;
+    QString address;
+    device->GetDeviceURL(address);
+    request.deviceUrl = address.toUtf8();
+    request.key1 = request.key2 = KeyOf(device.get());
+    return SendPtzCommand(request);
+}
+
+int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mode)
+{
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device)
+        return CELL_ERR_NO_PLAYER;
+    Ptz3DLocateRequest request;
+    request.x1 = from.x();
+    request.y1 = from.y();
+    request.x2 = to.x();
+    request.y2 = to.y();
+    request.mode = mode;
+    request.channel = static_cast<int>(m_channel->channelIndex);
+    request.cgiUrl = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
+    request.user = device->GetUser().toUtf8();
+    request.password = device->GetPwd().toUtf8();
+    return PtzLocate3D(request);
+}
+
+int PreviewActionCtrl::QueryLightConfig(int /*next*/)
+{
+    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
+        return CELL_ERR_ARGUMENT;
+    if (!m_player || !GetDevice())
+        return CELL_ERR_NO_PLAYER;
+    emit sigActionCtrl(PREVIEW_ACT_SMART_LIGHT);
+    return CELL_ERR_UNSUPPORTED;
 }

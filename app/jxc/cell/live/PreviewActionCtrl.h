@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cell/live/PreviewState.h"
+#include "cell/video/RecordTimePeriod.h"
 #include "cell/video/VideoActionCtrl.h"
+
+#include "JXBase/CJXTime.h"
 
 #include "VAZavu/JXDownload.h"
 
@@ -9,8 +12,10 @@
 #include <QString>
 
 // The action controller of a live cell: opens and closes the channel's live stream in the cell's render
-// window, switches the stream, records it to a local file, runs two-way talk with the channel or its
-// device, and reads and switches the channel's warning light, whistle, alarm output and image stitching.
+// window, switches the stream, replays the last minutes of the channel (instant playback) or a local
+// record file in its place, records it to a local file, runs two-way talk with the channel or its device,
+// steers a PTZ camera, and reads and switches the channel's warning light, whistle, alarm output and
+// image stitching.
 // Results are 0 or a negative code (CellResult, or the library's own).
 //
 // GUI thread, except StartPreview, ShowVideoIn and SetLocalRecord, which the cell runs in its tasks, and
@@ -50,6 +55,13 @@ public:
     int ShowVideoIn(QWidget* window, bool show);
     // -1 without player; 0 also when the player refuses (the stream in use then stays).
     int SwitchStream(int stream);
+    // type 1-5: the last 30 s, 1, 3, 5 or 10 min of the channel's recordings (the device first, then its
+    // record server) in place of the live stream; 0 or less: back to live. -4 for a type above 5 or
+    // without records; -11 (live back) when nothing was recorded.
+    int InstantPlayback(int type);
+    // true: asks for a local record file and hands it to the cell (sigPlaybackFile); false: ends it.
+    int PlayLocalFile(bool on);
+    int PlayFile(QWidget* window, const QString& path);
 
     // -9 without player, -4 without a live stream, -27 when one runs already, -22 below 2 GB free.
     int SetLocalRecord(bool on);
@@ -66,6 +78,12 @@ public:
     // state -1: the opposite of the output's present state.
     int SetAlarmOut(int output, int state);
     int SetPTZMode(bool on);
+    // direction 1-8 (PtzDirection); stop ends the move.
+    int PTZControl(int direction, bool stop, int speed);
+    // A box on the picture in the device's 8192 x 8192 space; mode 0 centre, 1 zoom in, 2 zoom out.
+    int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode);
+    // next 0 reads the smart light's mode, else cycles it; the media layer offers no smart light (-10).
+    int QueryLightConfig(int next);
     int SetStitchingMode(bool on);
     // -1 without device record; an offline device is asked to log in again.
     int ReLogin();
@@ -74,6 +92,11 @@ public:
 
 signals:
     void sigClearInMeta();
+    void sigInstantPlayStart(int type, CJXTime beginTime, RecordTimePeriods periods);
+    void sigInstantPlayStop();
+    void sigPlaybackFile(QString fileName);
+    // Raised by the tool bar: the cell offers the lengths.
+    void sigInstantPlayClicked();
 
 private slots:
     // GUI thread: the CGI address is the application's, so the capability query starts from here.
@@ -84,6 +107,11 @@ private:
     int CgiAddress(QByteArray* address);
     int QueryCapabilitiesAt(const QByteArray& cgi);
     int Talk(bool device, bool on);
+    // Live or replay, before a replay or a file takes the window.
+    void StopCurrentVideo();
+    // The record server that records the channel ("" when none) and the channel's id there.
+    void RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index, QByteArray* url,
+                        QByteArray* cuid);
 
     PreviewState m_state;
     LiveCapabilities m_capabilities;

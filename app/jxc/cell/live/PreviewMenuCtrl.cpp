@@ -12,6 +12,7 @@ namespace {
 // The panel's choice of stream for a cell: request 2001 with -1 answers the stream number.
 constexpr int kRequestAutoStream = 2001;
 constexpr int kStreamChoices = 4;
+constexpr int kInstantLengths = 5;
 } // namespace
 
 PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
@@ -29,6 +30,16 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
         connect(m_actStream[i], &QAction::triggered, this, [this, i] { OnStream(i); });
     }
     m_actLocalRecord = new QAction(tr("K0843_LocalRecord"), this);
+    m_menuInstant = new QMenu(tr("K9532_InstantPlayback_Start"));
+    const QString lengths[kInstantLengths] = {QStringLiteral("30s"), QStringLiteral("1min"),
+                                              QStringLiteral("3min"), QStringLiteral("5min"),
+                                              QStringLiteral("10min")};
+    for (int i = 0; i < kInstantLengths; ++i) {
+        m_actInstant[i] = new QAction(lengths[i], m_menuInstant);
+        connect(m_actInstant[i], &QAction::triggered, this, [this, i] { OnInstantPlayback(i + 1); });
+    }
+    m_actStopInstant = new QAction(tr("K9533_InstantPlayback_Stop"), this);
+    connect(m_actStopInstant, &QAction::triggered, this, [this] { OnInstantPlayback(0); });
     // shown for channels with an alarm output; the tool bar's button switches it
     m_actAlarmOut = new QAction(tr("K7040_AlarmOutput"), this);
 
@@ -56,11 +67,17 @@ PreviewMenuCtrl::~PreviewMenuCtrl()
     // the sub-menus have no parent
     delete m_menuTalk;
     delete m_menuStream;
+    delete m_menuInstant;
 }
 
 QAction* PreviewMenuCtrl::StreamAction(int choice) const
 {
     return choice >= 0 && choice < kStreamChoices ? m_actStream[choice] : nullptr;
+}
+
+QAction* PreviewMenuCtrl::InstantAction(int length) const
+{
+    return length >= 1 && length <= kInstantLengths ? m_actInstant[length - 1] : nullptr;
 }
 
 void PreviewMenuCtrl::BuildMenu()
@@ -69,6 +86,12 @@ void PreviewMenuCtrl::BuildMenu()
     if (!m_talkGroup) {
         m_talkGroup = new QActionGroup(this);
         m_streamGroup = new QActionGroup(this);
+        m_instantGroup = new QActionGroup(this);
+    }
+    for (QAction* length : m_actInstant) {
+        length->setCheckable(true);
+        m_instantGroup->addAction(length);
+        m_menuInstant->addAction(length);
     }
     for (QAction* talk : {m_actTalkChannel, m_actTalkDevice}) {
         talk->setCheckable(true);
@@ -119,6 +142,10 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(MaximizeAction());
     menu->addAction(FullScreenAction());
     menu->addAction(DigitalZoomAction());
+    const bool instant = m_ctrl->GetPreviewState()->instantType != 0;
+    menu->addMenu(m_menuInstant)->setVisible(!instant);
+    menu->addAction(m_actStopInstant);
+    m_actStopInstant->setVisible(instant);
     menu->addAction(m_actLiveAudio);
     menu->addMenu(m_menuTalk)->setVisible(caps->Has(LIVE_CAP_DEVICE_TALK));
     m_actTalkChannel->setVisible(caps->Has(LIVE_CAP_CHANNEL_TALK));
@@ -145,6 +172,10 @@ void PreviewMenuCtrl::UpdateActions()
     const int choice = state->streamType >= 0 && state->streamType < kStreamChoices ? state->streamType : 0;
     m_actStream[choice]->setChecked(true);
     m_actLiveAudio->setChecked(state->audio != 0);
+    m_instantGroup->setExclusive(false);
+    for (int i = 0; i < kInstantLengths; ++i)
+        m_actInstant[i]->setChecked(state->instantType == i + 1);
+    m_instantGroup->setExclusive(true);
     // an exclusive group keeps one entry checked: let go of both while neither talk runs
     m_talkGroup->setExclusive(false);
     m_actTalkChannel->setChecked(state->channelTalk != 0);
@@ -183,4 +214,13 @@ void PreviewMenuCtrl::OnLocalRecord()
         NotifyActionFailure(rc);
     else
         NotifyRecordResult(rc, m_ctrl->GetRecordPath());
+}
+
+void PreviewMenuCtrl::OnInstantPlayback(int length)
+{
+    if (!m_ctrl || length > kInstantLengths || length == m_ctrl->GetPreviewState()->instantType)
+        return;
+    const int rc = m_ctrl->InstantPlayback(length);
+    if (rc != 0)
+        NotifyInstantPlaybackFailed(true, m_ctrl->GetCellName(0));
 }

@@ -8,8 +8,9 @@ class QActionGroup;
 class QMenu;
 
 // The context menu of live cells: the entries every video cell has, and the live ones (image stitching,
-// audio, two-way talk, stream choice, local recording, alarm output), shown as the right-clicked cell's
-// video and capabilities allow, acting through that cell's live controller. One serves every live panel.
+// instant playback, audio, two-way talk, stream choice, local recording, alarm output), shown as the
+// right-clicked cell's video and capabilities allow, acting through that cell's live controller. One serves
+// every live panel.
 class PreviewMenuCtrl : public VideoMenuCtrl
 {
     Q_OBJECT
@@ -33,12 +34,17 @@ public:
     // 0 automatic, 1 main, 2 sub, 3 third.
     QAction* StreamAction(int choice) const;
     QAction* LocalRecordAction() const { return m_actLocalRecord; }
+    QMenu* InstantMenu() const { return m_menuInstant; }
+    // 1-5: 30 s to 10 min back.
+    QAction* InstantAction(int length) const;
+    QAction* StopInstantAction() const { return m_actStopInstant; }
     QAction* AlarmOutAction() const { return m_actAlarmOut; }
 
 private:
     void FillMenu(bool showsVideo);
     void OnStream(int choice);
     void OnLocalRecord();
+    void OnInstantPlayback(int length);
 
     PreviewActionCtrl* m_ctrl = nullptr;
     QAction* m_actStitching;
@@ -49,6 +55,10 @@ private:
     QMenu* m_menuStream;
     QAction* m_actStream[4];
     QAction* m_actLocalRecord;
+    QMenu* m_menuInstant;
+    QAction* m_actInstant[5];
+    QAction* m_actStopInstant;
+    QActionGroup* m_instantGroup = nullptr;
     QAction* m_actAlarmOut;
     QActionGroup* m_talkGroup = nullptr;
     QActionGroup* m_streamGroup = nullptr;

@@ -2,6 +2,7 @@
 
 #include "cell/fisheye/FisheyeDewarp.h"
 #include "cell/media/PlayerWrappers.h"
+#include "cell/media/RecordPlayerWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
@@ -31,6 +32,9 @@ constexpr uint32_t kStatePausedBit = 0x04;
 constexpr int kPlayStatePlaying = 4;
 constexpr int kPlayStatePaused = 2;
 constexpr int kMillisecondsPerSecond = 1000;
+constexpr int kToggleMode = 0;
+constexpr int kPauseMode = 1;
+constexpr int kResumeMode = 2;
 
 struct DisplayScale
 {
@@ -138,17 +142,56 @@ int VideoActionCtrl::GetPlayerState(int* playState, int64_t* time)
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
     uint32_t word = 0;
-    const int rc = ::GetPlayerState(m_player, &word);
-    if (rc != 0)
-        return rc;
+    CJXTime played;
+    // live players keep no play time: their state alone
+    const bool timed = GetPlayerStateAndTime(m_player, &word, &played) == 0;
+    if (!timed) {
+        const int rc = ::GetPlayerState(m_player, &word);
+        if (rc != 0)
+            return rc;
+    }
     int state = (word & kStatePausedBit) ? kPlayStatePaused : 0;
     if (word & (kStateRunningBit | kStatePausedBit))
         state += kPlayStatePlaying;
     if (playState)
         *playState = state;
     if (time)
-        *time = 0;
+        *time = timed ? played.GetTicks() : 0;
     return CELL_OK;
+}
+
+int VideoActionCtrl::PauseResume(int mode)
+{
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    switch (mode) {
+    case kPauseMode:
+        return PlayerPause(m_player);
+    case kResumeMode:
+        return PlayerResume(m_player);
+    case kToggleMode: {
+        uint32_t word = 0;
+        const int rc = ::GetPlayerState(m_player, &word);
+        if (rc != 0)
+            return rc;
+        if (word & JXPLAYER_STATE_PLAYING)
+            return PlayerPause(m_player);
+        if (word & JXPLAYER_STATE_PAUSED_ALT)
+            return PlayerResume(m_player);
+        return CELL_OK;
+    }
+    default:
+        return CELL_OK;
+    }
+}
+
+int VideoActionCtrl::SeekTime(const CJXTime& time)
+{
+    CJXGuard guard(m_mutex);
+    if (!m_player)
+        return CELL_ERR_NO_PLAYER;
+    return StartPlayerAt(m_player, time);
 }
 
 int VideoActionCtrl::UpdateBitrate()

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CJXFishEyeDewarper;
+class CJXTime;
 class IJXCallback;
 class IVMSDataCHN;
 class IVMSDataDEV;
@@ -64,8 +65,13 @@ public:
     // emits sigErrorReported with its DeviceCheckError and the cell's name.
     bool CheckDeviceState(bool needChannelState);
 
-    // 6 paused, 4 playing, 0 neither; time stays 0 while the player keeps no play time.
+    // 6 paused, 4 playing, 0 neither; time (milliseconds of the played recording's clock) stays 0 while
+    // the player keeps no play time.
     int GetPlayerState(int* playState, int64_t* time);
+    // mode 1 pause, 2 resume, 0 the opposite of what the player does.
+    int PauseResume(int mode);
+    // Plays the recording from this time.
+    int SeekTime(const CJXTime& time);
     int UpdateBitrate();
     // A square picture is a fisheye picture.
     bool IsFisheyeVideo();

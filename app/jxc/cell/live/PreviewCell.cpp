@@ -1,0 +1,456 @@
+// The live cell's life: channel, tasks, stream choice, player messages, requests to the panel and its
+// drawing. Its bars, the mouse's PTZ steering and instant playback are in PreviewCellControls.cpp.
+#include "cell/live/PreviewCell.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/video/CellResult.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/RenderView.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QImage>
+
+namespace {
+constexpr char kStartTask[] = "OnStartPreview";
+constexpr char kShowTask[] = "OnShowVideo";
+constexpr int kInfoFontPixels = 12;
+constexpr int kInfoFontWeight = 75;
+constexpr int kTextColourFactor = 70;
+constexpr int kLineLeft = 5;
+constexpr int kLineGap = 3;
+constexpr int kIconLift = 2;
+constexpr int kPromptGap = 3;
+constexpr int kHintModeLine = 1;
+constexpr int kSubStreamLabel = 2;
+constexpr int kThirdStreamLabel = 3;
+constexpr int kDeviceType0 = 0;
+constexpr int kDeviceType1 = 1;
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogLevel = 1;
+
+// What every live cell shares, on the GUI thread.
+struct LiveStatics
+{
+    int cells = 0;
+    PreviewToolBar* toolBar = nullptr;
+    bool loaded = false;
+    PreviewCellRules::BackdropSwitches switches;
+    int hintMode = 0;
+    QColor textColour;
+    // images, not pixmaps: the statics outlive the application object
+    QImage logo;
+    QImage info;
+    QImage warn;
+    QImage lock;
+};
+LiveStatics& Statics()
+{
+    static LiveStatics statics;
+    return statics;
+}
+
+QString Text(const char* key)
+{
+    return QCoreApplication::translate("PreviewCell", key);
+}
+
+// The text of a key as one line (its translation may hold line breaks).
+QString OneLine(const char* key)
+{
+    QString text = Text(key);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+} // namespace
+
+PreviewCell::PreviewCell(QWidget* parent) : VideoCell(parent)
+{
+    InitControls();
+    setMouseTracking(true);
+}
+
+PreviewCell::~PreviewCell()
+{
+    // the start, show, file and recording tasks use the controller and the channel record
+    WithdrawTasks();
+    PreviewToolBar* toolBar = Statics().toolBar;
+    if (toolBar && toolBar->parentWidget() == this) {
+        toolBar->hide();
+        toolBar->Detach();
+    }
+    // the player reports to this cell's observer, which goes with the video cell
+    m_ctrl->StopVideo();
+    ReleaseStatics();
+}
+
+void PreviewCell::InitControls()
+{
+    m_ctrl = new PreviewActionCtrl(&m_param, this);
+    m_statusBar = new PreviewStatusBar(m_ctrl, this);
+    BindActionCtrl(m_ctrl);
+    InitStatics();
+    connect(m_ctrl, &VideoActionCtrl::sigCloseWnd, this, &PreviewCell::OnCloseWnd);
+    connect(m_ctrl, &PreviewActionCtrl::sigClearInMeta, this, &PreviewCell::OnClearInMeta);
+    connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayStop, this, &PreviewCell::OnInstantPlayStop);
+    connect(m_ctrl, &VideoActionCtrl::sigErrorReported, this, &PreviewCell::OnErrorReported);
+    connect(m_ctrl, &VideoActionCtrl::sigDevPwdChanged, this, &PreviewCell::OnDevPwdChanged);
+    connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayStart, this, &PreviewCell::OnInstantPlayStart);
+    connect(m_ctrl, &VideoActionCtrl::sigActionCtrl, this, &PreviewCell::OnActionCtrl);
+    connect(m_ctrl, &PreviewActionCtrl::sigPlaybackFile, this, &PreviewCell::OnPlaybackFile);
+    connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayClicked, this, &PreviewCell::OnInstantPlayClicked);
+}
+
+void PreviewCell::InitStatics()
+{
+    LiveStatics& statics = Statics();
+    if (statics.cells++ == 0)
+        statics.toolBar = new PreviewToolBar;
+    if (statics.loaded)
+        return;
+    statics.loaded = true;
+    const ZODUD::Customization custom;
+    const int hint = custom.GetVideoGridHintMode();
+    statics.hintMode = hint == kHintModeLine ? kHintModeLine : 0;
+    statics.switches.noStreamShowsVideoLost = custom.GetNoStreamShowVideoLost() != 0;
+    statics.switches.hideLogoShowsError = custom.GetHideLogoShowErrorInfo() != 0;
+    statics.switches.cruiseShowsLogo = custom.GetCruiseShowLogo() > 0;
+    statics.textColour = custom.GetUxColor(QStringLiteral("UX_Font"), Qt::black).lighter(kTextColourFactor);
+    if (!statics.logo.load(QStringLiteral(":res/default/image/logo.jpg")))
+        statics.logo.load(QStringLiteral(":res/default/image/logo.png"));
+    statics.info.load(QStringLiteral(":res/default/image/common/info.png"));
+    statics.warn.load(QStringLiteral(":res/default/image/common/warn.png"));
+    statics.lock.load(QStringLiteral(":res/default/image/common/lock.png"));
+    qRegisterMetaType<CJXTime>("CJXTime");
+    qRegisterMetaType<RecordTimePeriod>("RecordTimePeriod");
+    qRegisterMetaType<RecordTimePeriods>("RecordTimePeriods");
+}
+
+void PreviewCell::ReleaseStatics()
+{
+    LiveStatics& statics = Statics();
+    if (statics.cells > 0 && --statics.cells == 0) {
+        delete statics.toolBar;
+        statics.toolBar = nullptr;
+    }
+}
+
+PreviewToolBar* PreviewCell::SharedToolBar()
+{
+    return Statics().toolBar;
+}
+
+VideoActionCtrl* PreviewCell::GetActionCtrl()
+{
+    return m_ctrl;
+}
+
+void PreviewCell::SetChannel(const PreviewParam& param)
+{
+    if (TestState(CELL_STATE_WORKING) && !PreviewCellRules::IsSameChannel(m_param, param))
+        m_ctrl->CloseVideo();
+    m_param = param;
+    m_ctrl->GetPreviewState()->streamType = static_cast<int>(param.stream);
+    // a cell off the current page keeps its channel and starts when its page shows
+    ShowCell(!TestState(CELL_STATE_HIDDEN));
+}
+
+void PreviewCell::ShowCell(bool show)
+{
+    if (PreviewCellRules::HasChannel(m_param)) {
+        if (!m_ctrl->CheckDeviceState(true)) {
+            m_ctrl->CloseVideo();
+        } else if (!show) {
+            ShowVideo(false);
+        } else if (IsInstantPlaying()) {
+            // the replay stays
+        } else if (TestState(CELL_STATE_WORKING)) {
+            ShowVideo(true);
+        } else {
+            StartPreview();
+        }
+    }
+    setVisible(show);
+}
+
+void PreviewCell::StartPreview()
+{
+    if (!m_ctrl->CheckDeviceState(true))
+        return;
+    UpdateStream(false);
+    CreateRenderViews(false);
+    LayoutRenderViews();
+    PreviewActionCtrl* ctrl = m_ctrl;
+    ZODUD::RenderView* view = GetRenderView(0);
+    SubmitTask(
+        QString::fromLatin1(kStartTask), [ctrl, view] { return QVariant(ctrl->StartPreview(view)); },
+        [this](const QVariant& /*result*/) {
+            // the panel reads whether the stream opened from the channel status
+            if (HasRequestCallback())
+                SendRequest(PREVIEW_REQ_CHANNEL_STATUS, GetIndex());
+            update();
+        });
+    SetState(CELL_STATE_WORKING, true);
+    update();
+}
+
+void PreviewCell::ShowVideo(bool show)
+{
+    ZODUD::RenderView* view = GetRenderView(0);
+    if (!TestState(CELL_STATE_WORKING) || !view)
+        return;
+    PreviewActionCtrl* ctrl = m_ctrl;
+    SubmitTask(
+        QString::fromLatin1(kShowTask),
+        [ctrl, view, show] { return QVariant(ctrl->ShowVideoIn(view, show)); },
+        [this, show](const QVariant& result) {
+            if (result.toInt() == CELL_OK && show)
+                UpdateStream(true);
+        });
+}
+
+void PreviewCell::SetVideoVisible(bool show)
+{
+    m_ctrl->ShowVideo(show);
+}
+
+void PreviewCell::UpdateStream(bool switching)
+{
+    PreviewState* state = m_ctrl->GetPreviewState();
+    if (state->streamType != 0) {
+        state->streamInUse = state->streamType;
+        return;
+    }
+    const int stream = SendRequest(PREVIEW_REQ_STREAM, GetIndex()).toInt();
+    if (stream <= 0)
+        return;
+    if (!switching)
+        state->streamInUse = stream;
+    else if (stream != state->streamInUse)
+        m_ctrl->SwitchStream(stream);
+}
+
+void PreviewCell::CloseCell()
+{
+    m_ctrl->CloseVideo();
+}
+
+void PreviewCell::OnCloseWnd()
+{
+    SetState(CELL_STATE_WORKING, false);
+    DestroyRenderViews(false);
+    ResetBars();
+    NotifyClosed();
+    ResetViewType();
+    update();
+}
+
+void PreviewCell::NotifyClosed()
+{
+    if (HasRequestCallback()) {
+        SendRequest(PREVIEW_REQ_CHANNEL_STATUS, GetIndex());
+        if (m_param.smart)
+            SendRequest(PREVIEW_REQ_SMART_CLOSED, GetIndex());
+    }
+    const uint32_t label = m_param.streamLabel;
+    const uint8_t spare = m_param.spare;
+    m_param = PreviewParam();
+    m_param.streamLabel = label;
+    m_param.spare = spare;
+    m_param.enabled = 0;
+}
+
+void PreviewCell::OnClearInMeta()
+{
+    SendRequest(PREVIEW_REQ_CLEAR_META, GetIndex());
+}
+
+int PreviewCell::GetChannelStatus(ChannelStatusInfo* info)
+{
+    if (m_param.groupId != 0) {
+        info->kind = CHANNEL_KIND_GROUP;
+        info->itemId = m_param.groupId;
+    } else {
+        const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
+        if (!device)
+            return CELL_ERR_FAILED;
+        if (device->GetType() == kDeviceType0)
+            info->kind = CHANNEL_KIND_DEVICE_TYPE0;
+        else if (device->GetType() == kDeviceType1)
+            info->kind = CHANNEL_KIND_DEVICE_TYPE1;
+        info->itemId = m_param.deviceId;
+    }
+    info->channelId = m_param.channelId;
+    info->opened = TestState(CELL_STATE_WORKING) && m_ctrl->GetPreviewState()->live > 0 ? 1 : 0;
+    return CELL_OK;
+}
+
+int PreviewCell::OnPlayerMessage(int /*param1*/, int messageId, const PlayerMessage& message)
+{
+    PreviewCellRules::ApplyPlayerMessage(&m_display, messageId, true, message.value);
+    // a device that refuses the password: the prompt offers a new log-in; a picture takes it away
+    if (messageId == LIVE_MSG_LOGIN_FAILED && message.value == LIVE_ERR_PASSWORD)
+        emit m_ctrl->sigDevPwdChanged(true);
+    else if (messageId == LIVE_MSG_KEY_FRAME && m_display.passwordChanged)
+        emit m_ctrl->sigDevPwdChanged(false);
+    update();
+    return 0;
+}
+
+void PreviewCell::SetErrorInfo(int code)
+{
+    PreviewCellRules::SetErrorInfo(&m_display, code);
+}
+
+void PreviewCell::OnErrorReported(int error, QString name)
+{
+    m_display.errorCode = error;
+    m_display.errorText = name;
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::OnErrorReported", "cell %d error %d", GetIndex(),
+                    error);
+    if (error == DEVICE_CHECK_PASSWORD_CHANGED)
+        OnDevPwdChanged(true);
+    update();
+}
+
+void PreviewCell::OnDevPwdChanged(bool changed)
+{
+    if (changed == m_display.passwordChanged)
+        return;
+    m_display.passwordChanged = changed;
+    if (changed) {
+        m_promptDevice = m_param.deviceId;
+    } else {
+        m_display.promptShown = false;
+        m_display.lockRect = m_display.promptTextRect = QRect();
+    }
+    // the prompt lies under the video's views: they give way while it is wanted
+    for (ZODUD::RenderView* view : GetRenderViews())
+        view->setVisible(!changed);
+    if (!changed)
+        LayoutRenderViews();
+    update();
+}
+
+bool PreviewCell::HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const
+{
+    if (deviceId)
+        *deviceId = 0;
+    if (!m_display.promptShown ||
+        !(m_display.lockRect.contains(point) || m_display.promptTextRect.contains(point)))
+        return false;
+    if (deviceId)
+        *deviceId = m_promptDevice;
+    return true;
+}
+
+void PreviewCell::DrawCell(QPainter& painter, const QRect& frame)
+{
+    const LiveStatics& statics = Statics();
+    const QRect rect = frame.adjusted(1, 1, -1, -1);
+    switch (PreviewCellRules::Backdrop(statics.switches, !statics.logo.isNull(),
+                                       TestState(CELL_STATE_WORKING), m_display.errorCode)) {
+    case CellBackdrop::Logo: {
+        const QImage logo = statics.logo.scaled(rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(rect.x() + (rect.width() - logo.width()) / 2,
+                          rect.y() + (rect.height() - logo.height()) / 2, logo);
+        return;
+    }
+    case CellBackdrop::Nothing:
+        return;
+    case CellBackdrop::Information:
+        DrawInformation(painter, rect);
+        return;
+    }
+}
+
+void PreviewCell::DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock)
+{
+    const QFontMetrics metrics(painter.font());
+    const int lines = metrics.horizontalAdvance(text) / qMax(1, rect.width()) + 1;
+    const int bandHeight = lines * metrics.height();
+    const int centre = rect.y() + rect.height() / 2;
+    if (!withLock) {
+        painter.drawText(QRect(rect.x(), centre - bandHeight, rect.width(), bandHeight),
+                         Qt::AlignHCenter | Qt::TextWordWrap, text);
+        return;
+    }
+    const QImage& lock = Statics().lock;
+    const QRect lockRect(rect.x() + (rect.width() - lock.width()) / 2, centre - lock.height(), lock.width(),
+                         lock.height());
+    painter.drawImage(lockRect.topLeft(), lock);
+    const QRect textRect(rect.x(), centre + kPromptGap, rect.width(), bandHeight);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::TextWordWrap, text);
+    m_display.promptShown = true;
+    m_display.lockRect = lockRect;
+    m_display.promptTextRect = textRect;
+}
+
+void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
+{
+    const LiveStatics& statics = Statics();
+    QFont font = painter.font();
+    font.setPixelSize(kInfoFontPixels);
+    font.setWeight(kInfoFontWeight);
+    painter.setFont(font);
+    painter.setPen(statics.textColour);
+    if (m_display.passwordState == LIVE_ERR_CAMERA_PASSWORD) {
+        DrawPasswordPrompt(painter, rect, OneLine("K8985_PasswordIncorrecCamera"), false);
+        return;
+    }
+    if (m_display.passwordChanged) {
+        DrawPasswordPrompt(painter, rect, OneLine("K8982_EnterPassword"), true);
+        return;
+    }
+    m_display.lockRect = m_display.promptTextRect = QRect();
+    const QFontMetrics metrics(font);
+    const int lineHeight = metrics.height();
+    // a centred text with its icon in front, on a line from x = 5
+    const auto drawLine = [&](int top, const QString& text, const QImage* icon) {
+        const QRect line(rect.x() + kLineLeft, top, rect.width() - kLineLeft, lineHeight);
+        const int iconWidth = icon && !icon->isNull() ? icon->width() : 0;
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, line.width() - iconWidth);
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+        if (!iconWidth)
+            return;
+        const int textWidth = metrics.horizontalAdvance(shown);
+        const QRect iconRect(rect.x() + (rect.width() - textWidth) / 2 - iconWidth, top - kIconLift,
+                             iconWidth, iconWidth);
+        if (iconRect.left() > 0 && iconRect.top() > 0)
+            painter.drawImage(iconRect, *icon);
+    };
+    const int code = m_display.errorCode;
+    if (statics.hintMode == kHintModeLine && (code == 0 || code == LIVE_ERR_HOST_NOT_FOUND2)) {
+        const bool offline = code == LIVE_ERR_HOST_NOT_FOUND2;
+        drawLine(rect.y() + (rect.height() - lineHeight) / 2,
+                 Text(offline ? "K8629_118_HintDeviceOffline" : "K8628_118_HintVideoSearch"),
+                 offline ? &statics.warn : &statics.info);
+        return;
+    }
+    const bool threeLines = rect.height() >= 3 * lineHeight + 2 * kLineGap;
+    const int top = rect.y() + (threeLines ? (rect.height() - 3 * lineHeight - 2 * kLineGap) / 2
+                                           : (rect.height() - 2 * lineHeight - kLineGap) / 2);
+    const char* streamKey = m_param.streamLabel == kSubStreamLabel     ? "K0436_SubStream"
+                            : m_param.streamLabel == kThirdStreamLabel ? "K0642_ThirdStream"
+                                                                       : "K0435_MainStream";
+    const QString first = QStringLiteral("%1: %2\t%3: %4,%5")
+                              .arg(Text("K0433_Device"))
+                              .arg(m_param.deviceId)
+                              .arg(Text("K0478_Channel"))
+                              .arg(m_param.channelIndex)
+                              .arg(Text(streamKey));
+    drawLine(top, first, code != 0 ? &statics.warn : &statics.info);
+    const QString second =
+        code != 0
+            ? QStringLiteral("%1: %2,%3").arg(Text("K0074_ErrorCode")).arg(code).arg(m_display.errorText)
+            : Text("K0217_VLost");
+    drawLine(top + lineHeight + kLineGap, second, nullptr);
+}

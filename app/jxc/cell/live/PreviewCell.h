@@ -1,0 +1,107 @@
+#pragma once
+
+#include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewParam.h"
+#include "cell/video/RecordTimePeriod.h"
+#include "cell/video/VideoCell.h"
+
+#include "JXBase/CJXTime.h"
+
+class InstantPlayCtrlBar;
+class PreviewActionCtrl;
+class PreviewStatusBar;
+class PreviewStitchingBar;
+class PreviewToolBar;
+
+// The live cell: one window of a live cell panel. It plays the live stream of the channel the panel hands
+// it through its controller, lays its bars over the video (status bar, the shared tool bar, instant
+// playback and stitching bars), steers a PTZ camera with the mouse, and draws its logo, the channel's
+// information and error, or the password prompt where no video covers it. It asks its panel through
+// numbered requests (PreviewRequestCode). GUI thread; opens, shows and recordings run as cell tasks.
+class PreviewCell : public VideoCell
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewCell(QWidget* parent = nullptr);
+    ~PreviewCell() override;
+
+    void SetChannel(const PreviewParam& param);
+    void GetChannel(PreviewParam* param) const { *param = m_param; }
+    const PreviewParam& Channel() const { return m_param; }
+    // 0, or -1 when the channel's device cannot be found.
+    int GetChannelStatus(ChannelStatusInfo* info);
+    // True with the device id when the point lies on the shown password prompt.
+    bool HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const;
+    int SetLocalRecord(bool on);
+    void SetVideoVisible(bool show);
+    // length 1-5 (30 s to 10 min back); the controller's answer.
+    int InstantPlay(int length);
+    bool IsInstantPlaying() const;
+
+    PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
+    const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
+    PreviewStatusBar* StatusBar() const { return m_statusBar; }
+    InstantPlayCtrlBar* InstantBar() const { return m_instantBar; }
+    PreviewStitchingBar* StitchingBar() const { return m_stitchingBar; }
+    // The tool bar all live cells share; null while no live cell exists.
+    static PreviewToolBar* SharedToolBar();
+
+    // VideoCell / Cell
+    VideoActionCtrl* GetActionCtrl() override;
+    void OnRenderViewReady(ZODUD::RenderView* view) override;
+    int OnPlayerMessage(int param1, int messageId, const PlayerMessage& message) override;
+    void CloseCell() override;
+    void ShowCell(bool show) override;
+    void DrawCell(QPainter& painter, const QRect& rect) override;
+
+    // Bars and the mouse's PTZ zones (PreviewCellControls.cpp).
+    void ShowStatusBar(bool show, bool withClose);
+    void ShowToolBar(bool show);
+    void ShowInstantPlayBar(bool show);
+    void ShowStitchingBar(bool show);
+    void ResetBars();
+    int GetDirectionZone(const QPoint& point) const;
+    void UpdateDirectionCursor();
+
+public slots:
+    void OnCloseWnd();
+    void OnClearInMeta();
+    void OnErrorReported(int error, QString name);
+    void OnDevPwdChanged(bool changed);
+    void OnActionCtrl(int act);
+    void OnPlaybackFile(QString fileName);
+    void OnInstantPlayClicked();
+    void OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeriods periods);
+    void OnInstantPlayStop();
+    void OnPTZ3DLocate(const QPoint& first, const QPoint& second);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void InitControls();
+    static void InitStatics();
+    static void ReleaseStatics();
+    void StartPreview();
+    void ShowVideo(bool show);
+    void UpdateStream(bool switching);
+    void NotifyClosed();
+    void SetErrorInfo(int code);
+    void DrawInformation(QPainter& painter, const QRect& rect);
+    void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);
+
+    PreviewParam m_param;
+    // written while drawing (the prompt's place for the click test)
+    mutable PreviewDisplayInfo m_display;
+    uint32_t m_promptDevice = 0; // the device whose password the prompt asks for
+    PreviewActionCtrl* m_ctrl = nullptr;
+    PreviewStatusBar* m_statusBar = nullptr;
+    InstantPlayCtrlBar* m_instantBar = nullptr;    // while instant playback shows
+    PreviewStitchingBar* m_stitchingBar = nullptr; // while stitching is on
+};

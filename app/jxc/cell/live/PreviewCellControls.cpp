@@ -1,0 +1,371 @@
+// The live cell's interactive half: where its bars go and when they show, the controller's notifications,
+// local recording and file playback in the cell, instant playback, PTZ steering with the mouse and 3D
+// positioning.
+#include "cell/live/PreviewCell.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/video/CellResult.h"
+
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/RenderView.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace {
+constexpr int kBarHeight = 26;
+constexpr int kBarInset = 1;
+constexpr int kToolBarOffset = 27;
+constexpr int kPtzSpeed = 10;
+constexpr int kPtzStart = 0;
+constexpr int kPtzStop = 1;
+constexpr char kFileTask[] = "OnPlaybackFile";
+constexpr char kRecordTask[] = "OnLocalRecord";
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogLevel = 1;
+
+struct InstantChoice
+{
+    const char* text;
+    int length;
+};
+constexpr InstantChoice kInstantChoices[] = {{"30s", 1}, {"1min", 2}, {"3min", 3}, {"5min", 4}, {"10min", 5}};
+
+// Cursor pictures of the zones 1-8.
+constexpr const char* kDirectionCursors[] = {
+    ":res/default/image/preview/btn_left_normal.png",  ":res/default/image/preview/btn_leftUp_normal.png",
+    ":res/default/image/preview/btn_up_normal.png",    ":res/default/image/preview/btn_rightUp_normal.png",
+    ":res/default/image/preview/btn_right_normal.png", ":res/default/image/preview/btn_rightDown_normal.png",
+    ":res/default/image/preview/btn_down_normal.png",  ":res/default/image/preview/btn_leftDown_normal.png",
+};
+} // namespace
+
+bool PreviewCell::IsInstantPlaying() const
+{
+    const PreviewState* state = m_ctrl->GetPreviewState();
+    return state->instantType > 0 || state->filePlayback > 0;
+}
+
+void PreviewCell::ShowStatusBar(bool show, bool withClose)
+{
+    if (show) {
+        m_statusBar->setGeometry(kBarInset, kBarInset, width() - 2 * kBarInset, kBarHeight);
+        m_statusBar->update();
+        m_statusBar->ShowCloseButton(withClose);
+        m_statusBar->raise();
+        m_statusBar->show();
+        return;
+    }
+    m_statusBar->ShowCloseButton(false);
+    // a running recording keeps its indicator in sight
+    if (!m_statusBar->IsRecordingShown()) {
+        m_statusBar->lower();
+        m_statusBar->hide();
+    }
+}
+
+void PreviewCell::ShowToolBar(bool show)
+{
+    PreviewToolBar* toolBar = SharedToolBar();
+    if (!toolBar)
+        return;
+    if (show) {
+        toolBar->Attach(m_ctrl, this);
+        toolBar->setGeometry(kBarInset, height() - kToolBarOffset, width() - 2 * kBarInset, kBarHeight);
+        toolBar->raise();
+        toolBar->show();
+        return;
+    }
+    if (toolBar->parentWidget() != this)
+        return;
+    toolBar->lower();
+    toolBar->hide();
+    toolBar->Detach();
+}
+
+void PreviewCell::ShowInstantPlayBar(bool show)
+{
+    if (!m_instantBar)
+        return;
+    if (show) {
+        const PreviewToolBar* toolBar = SharedToolBar();
+        const int h = m_instantBar->height();
+        const int y =
+            toolBar && toolBar->IsAttached() ? height() - h - kToolBarOffset : height() - h - kBarInset;
+        m_instantBar->setFixedWidth(width() - 2 * kBarInset);
+        m_instantBar->move(kBarInset, y);
+        m_instantBar->raise();
+        m_instantBar->show();
+        return;
+    }
+    m_instantBar->lower();
+    m_instantBar->hide();
+    m_instantBar->deleteLater();
+    m_instantBar = nullptr;
+}
+
+void PreviewCell::ShowStitchingBar(bool show)
+{
+    if (!m_stitchingBar)
+        return;
+    if (show) {
+        m_stitchingBar->move((width() - m_stitchingBar->width()) / 2, kBarInset);
+        m_stitchingBar->raise();
+        m_stitchingBar->show();
+        return;
+    }
+    m_stitchingBar->lower();
+    m_stitchingBar->hide();
+    m_stitchingBar->deleteLater();
+    m_stitchingBar = nullptr;
+}
+
+void PreviewCell::ResetBars()
+{
+    m_statusBar->StopRecordDisplay();
+    m_statusBar->SetRecording(false);
+    ShowStatusBar(false, false);
+    ShowInstantPlayBar(false);
+    ShowStitchingBar(false);
+    ShowToolBar(false);
+    update();
+}
+
+void PreviewCell::enterEvent(QEvent* event)
+{
+    VideoCell::enterEvent(event);
+    if (!TestState(CELL_STATE_WORKING))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ShowStatusBar(true, true);
+            ShowToolBar(true);
+            if (IsInstantPlaying())
+                ShowInstantPlayBar(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void PreviewCell::leaveEvent(QEvent* event)
+{
+    VideoCell::leaveEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // the mouse may have gone onto one of the cell's own bars
+            if (rect().contains(mapFromGlobal(QCursor::pos())) && TestState(CELL_STATE_WORKING))
+                return;
+            ShowStatusBar(false, false);
+            ShowToolBar(false);
+            if (IsInstantPlaying())
+                ShowInstantPlayBar(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void PreviewCell::resizeEvent(QResizeEvent* event)
+{
+    VideoCell::resizeEvent(event);
+    if (!TestState(CELL_STATE_WORKING))
+        return;
+    const PreviewToolBar* toolBar = SharedToolBar();
+    if (toolBar && toolBar->parentWidget() == this && toolBar->isVisible()) {
+        ShowStatusBar(true, true);
+        ShowToolBar(true);
+    }
+    ShowStitchingBar(true);
+    if (IsInstantPlaying())
+        ShowInstantPlayBar(true);
+}
+
+void PreviewCell::OnActionCtrl(int act)
+{
+    const PreviewState* state = m_ctrl->GetPreviewState();
+    switch (act) {
+    case PREVIEW_ACT_LOCAL_RECORD: {
+        const bool recording = state->recording > 0;
+        m_statusBar->SetRecording(recording);
+        if (rect().contains(mapFromGlobal(QCursor::pos())))
+            ShowStatusBar(true, true);
+        else if (recording)
+            ShowStatusBar(true, false);
+        else
+            ShowStatusBar(false, false);
+        // the stop itself tells the saved file (the tool bar, the menu or the record task)
+        break;
+    }
+    case PREVIEW_ACT_STITCHING:
+        if (state->stitching > 0) {
+            if (!m_stitchingBar)
+                m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
+            ShowStitchingBar(true);
+        } else {
+            ShowStitchingBar(false);
+        }
+        break;
+    case PREVIEW_ACT_DEVICE_TALK:
+    case PREVIEW_ACT_CHANNEL_TALK:
+        VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::OnActionCtrl", "talk open");
+        break;
+    case PREVIEW_ACT_PTZ_MODE:
+        m_display.ptzMode = state->ptzMode > 0;
+        if (!m_display.ptzMode)
+            setCursor(Qt::ArrowCursor);
+        break;
+    case PREVIEW_ACT_REMOTE_CONFIG:
+        SendRequest(PREVIEW_REQ_REMOTE_CONFIG, m_param.deviceId);
+        break;
+    case PREVIEW_ACT_PLAYBACK:
+        SendRequest(PREVIEW_REQ_PLAYBACK);
+        break;
+    case VIDEO_ACT_PAGE_CONFIG:
+        SendRequest(PREVIEW_REQ_SYSTEM_CONFIG);
+        break;
+    default:
+        break;
+    }
+    m_statusBar->OnActionCtrl(act);
+    PreviewToolBar* toolBar = SharedToolBar();
+    if (toolBar && toolBar->IsAttached())
+        toolBar->OnActionCtrl(act);
+    update();
+}
+
+int PreviewCell::SetLocalRecord(bool on)
+{
+    const bool recording = m_ctrl->GetPreviewState()->recording > 0;
+    if (IsInstantPlaying() || recording == on)
+        return CELL_OK;
+    PreviewActionCtrl* ctrl = m_ctrl;
+    SubmitTask(
+        QString::fromLatin1(kRecordTask), [ctrl, on] { return QVariant(ctrl->SetLocalRecord(on)); },
+        [ctrl, on](const QVariant& result) {
+            if (on)
+                NotifyActionFailure(result.toInt());
+            else
+                NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
+        });
+    return CELL_OK;
+}
+
+void PreviewCell::OnPlaybackFile(QString fileName)
+{
+    CreateRenderViews(false);
+    LayoutRenderViews();
+    ZODUD::RenderView* view = GetRenderView(0);
+    if (view) {
+        PreviewActionCtrl* ctrl = m_ctrl;
+        SubmitTask(
+            QString::fromLatin1(kFileTask),
+            [ctrl, view, fileName] { return QVariant(ctrl->PlayFile(view, fileName)); },
+            [this](const QVariant& result) { SetState(CELL_STATE_WORKING, result.toInt() == CELL_OK); });
+    }
+    update();
+}
+
+void PreviewCell::OnInstantPlayClicked()
+{
+    QMenu menu(this);
+    for (const InstantChoice& choice : kInstantChoices) {
+        const int length = choice.length;
+        menu.addAction(QString::fromLatin1(choice.text), this, [this, length] { InstantPlay(length); });
+    }
+    const QSize hint = menu.sizeHint();
+    menu.exec(mapToGlobal(rect().center()) - QPoint(hint.width() / 2, hint.height() / 2));
+}
+
+int PreviewCell::InstantPlay(int length)
+{
+    if (m_ctrl->GetPreviewState()->instantType == length)
+        return CELL_OK;
+    const int rc = m_ctrl->InstantPlayback(length);
+    if (rc != CELL_OK)
+        NotifyInstantPlaybackFailed(true, m_ctrl->GetCellName(0));
+    return rc;
+}
+
+void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeriods periods)
+{
+    if (!TestState(CELL_STATE_WORKING) || type <= 0)
+        return;
+    if (!m_instantBar)
+        m_instantBar = new InstantPlayCtrlBar(m_ctrl, this);
+    m_instantBar->SetRecords(beginTime, periods);
+    m_instantBar->Start();
+    ShowInstantPlayBar(true);
+    update();
+}
+
+void PreviewCell::OnInstantPlayStop()
+{
+    ShowInstantPlayBar(false);
+    update();
+}
+
+int PreviewCell::GetDirectionZone(const QPoint& point) const
+{
+    return PreviewCellRules::DirectionZone(size(), point);
+}
+
+void PreviewCell::UpdateDirectionCursor()
+{
+    const int zone = m_display.ptzDirection;
+    if (zone == PTZ_DIR_NONE) {
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    QPixmap picture;
+    if (zone >= PTZ_DIR_LEFT && zone <= PTZ_DIR_LEFT_DOWN &&
+        picture.load(QString::fromLatin1(kDirectionCursors[zone - 1])))
+        setCursor(QCursor(picture, picture.width() / 2, picture.height() / 2));
+}
+
+void PreviewCell::mouseMoveEvent(QMouseEvent* event)
+{
+    VideoCell::mouseMoveEvent(event);
+    if (!TestState(CELL_STATE_WORKING))
+        return;
+    if (!m_display.ptzMode) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const int zone = GetDirectionZone(event->pos());
+    if (zone != m_display.ptzDirection) {
+        m_display.ptzDirection = zone;
+        UpdateDirectionCursor();
+    }
+}
+
+void PreviewCell::mousePressEvent(QMouseEvent* event)
+{
+    VideoCell::mousePressEvent(event);
+    if (m_display.ptzMode && m_display.ptzDirection != PTZ_DIR_NONE)
+        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStart, kPtzSpeed);
+}
+
+void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    VideoCell::mouseReleaseEvent(event);
+    if (m_display.ptzMode && m_display.ptzDirection != PTZ_DIR_NONE)
+        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStop, kPtzSpeed);
+}
+
+void PreviewCell::OnRenderViewReady(ZODUD::RenderView* /*view*/)
+{
+    // the render views offer no box drawing yet: 3D positioning stays with OnPTZ3DLocate's callers
+}
+
+void PreviewCell::OnPTZ3DLocate(const QPoint& first, const QPoint& second)
+{
+    const PreviewCellRules::Locate3D locate = PreviewCellRules::Ptz3DLocate(size(), first, second);
+    if (locate.send)
+        m_ctrl->PTZ3DLocate(locate.from, locate.to, locate.mode);
+}

@@ -1,0 +1,243 @@
+#include "cell/live/PreviewCellPanel.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewMenuCtrl.h"
+#include "cell/live/SmartActionCtrl.h"
+#include "cell/panel/CellPanelMenu.h"
+#include "cell/panel/PanelShared.h"
+#include "cell/video/FisheyeMode.h"
+
+namespace {
+constexpr int kLivePageLabelOffset = 26;
+constexpr int kNoCell = -1;
+
+using SharedLiveMenu = PanelShared<PreviewMenuCtrl>;
+
+PreviewMenuCtrl* AcquireLiveMenu()
+{
+    const bool first = SharedLiveMenu::Count() == 0;
+    PreviewMenuCtrl* menu = SharedLiveMenu::Acquire();
+    if (first)
+        menu->BuildMenu();
+    return menu;
+}
+} // namespace
+
+PreviewCellPanel::PreviewCellPanel(QWidget* host) : CellPanel(host)
+{
+    AcquireLiveMenu();
+    m_menu = new VideoPanelMenu(this);
+    BindPanelMenu(m_menu);
+    connect(m_menu, &VideoPanelMenu::sigSnapshotAll, this, &PreviewCellPanel::SnapshotAll);
+    connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::OnChnCellSelected);
+}
+
+PreviewCellPanel::~PreviewCellPanel()
+{
+    SharedLiveMenu::Release();
+}
+
+Cell* PreviewCellPanel::CreateCell()
+{
+    return new PreviewCell(this);
+}
+
+int PreviewCellPanel::GetPageLabelOffset() const
+{
+    return kLivePageLabelOffset;
+}
+
+PreviewCell* PreviewCellPanel::LiveCell(int index)
+{
+    return qobject_cast<PreviewCell*>(GetCellByIndex(index));
+}
+
+int PreviewCellPanel::PageFirst() const
+{
+    return (GetCurrentPage() - 1) * GetBaseLayout().GetCellCount();
+}
+
+int PreviewCellPanel::PageEnd() const
+{
+    return PageFirst() + GetSplitLayout().GetCellCount();
+}
+
+void PreviewCellPanel::OpenChannels(int start, const QVector<PreviewParam>& params)
+{
+    const PreviewCellRules::OpenPlan plan =
+        PreviewCellRules::PlanOpenChannels(start, params.size(), PageEnd(), m_smartCtrl != nullptr);
+    if (plan.count > 0)
+        UpdatePageInfo(start + plan.count);
+    for (int i = 0; i < plan.count; ++i) {
+        auto* cell = qobject_cast<PreviewCell*>(GetCellByIndex(start + i, true));
+        if (!cell)
+            continue;
+        cell->SetChannel(params[i]);
+        AttachSmart(params[i]);
+    }
+    SelectCell(plan.select);
+}
+
+void PreviewCellPanel::OpenChannelAt(int index, const PreviewParam& param)
+{
+    PreviewCell* cell = LiveCell(index);
+    if (!cell)
+        return;
+    cell->SetChannel(param);
+    AttachSmart(param);
+    const int end = PageEnd();
+    SelectCell(index + 1 < end ? index + 1 : PageFirst());
+}
+
+void PreviewCellPanel::OpenChannelMap(const QMap<int, PreviewParam>& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (PreviewCell* cell = LiveCell(it.key())) {
+            cell->SetChannel(it.value());
+            AttachSmart(it.value());
+        }
+    }
+}
+
+void PreviewCellPanel::AttachSmart(const PreviewParam& param)
+{
+    if (param.smart && m_smartCtrl)
+        m_smartCtrl->AttachSmart(&param);
+}
+
+void PreviewCellPanel::CreateSmartCtrl(IJXCallback* callback)
+{
+    if (m_smartCtrl)
+        return;
+    m_smartCtrl = new SmartActionCtrl(this);
+    m_smartCtrl->SetCallback(callback);
+}
+
+void PreviewCellPanel::SnapshotAll()
+{
+    for (int i = 0; i < GetCellCount(); ++i) {
+        PreviewCell* cell = LiveCell(i);
+        if (cell && cell->TestState(CELL_STATE_WORKING))
+            cell->RunCellTaskAsync();
+    }
+}
+
+void PreviewCellPanel::SetLocalRecordAll(bool on)
+{
+    for (int i = 0; i < GetCellCount(); ++i) {
+        PreviewCell* cell = LiveCell(i);
+        if (cell && cell->TestState(CELL_STATE_WORKING))
+            cell->SetLocalRecord(on);
+    }
+}
+
+void PreviewCellPanel::ShowPageVideos(bool show)
+{
+    for (Cell* page : GetPageCells()) {
+        auto* cell = qobject_cast<PreviewCell*>(page);
+        if (cell && cell->TestState(CELL_STATE_WORKING))
+            cell->GetPreviewCtrl()->ShowVideo(show);
+    }
+}
+
+bool PreviewCellPanel::IsSelectedCellFisheye() const
+{
+    const auto* cell = qobject_cast<const PreviewCell*>(GetSelectedCell());
+    return cell && FisheyeMode::IsDewarped(cell->GetPreviewCtrl()->GetPreviewState()->fisheyeMode);
+}
+
+int PreviewCellPanel::GetCellStream(int index)
+{
+    if (index < 0) {
+        index = GetSelectedIndex();
+        if (index < 0)
+            return 0;
+    }
+    const Cell* cell = GetCellByIndex(index);
+    return PreviewCellRules::StreamForCell(GetSplitLayout(), PageFirst(), index,
+                                           cell && cell->TestState(CELL_STATE_MAXIMIZED));
+}
+
+QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument)
+{
+    switch (code) {
+    case PREVIEW_REQ_STREAM:
+        return GetCellStream(argument.toInt());
+    case PREVIEW_REQ_MAXIMIZE: {
+        Cell* selected = GetSelectedCell();
+        if (selected && !selected->TestState(CELL_STATE_MAXIMIZED))
+            selected->ShowMaximized(size());
+        return 0;
+    }
+    case PREVIEW_REQ_REMOTE_CONFIG: {
+        const qlonglong device = argument.toLongLong();
+        if (device <= 0)
+            return IsFullScreen();
+        if (IsFullScreen())
+            return kNoCell;
+        emit sigRemoteConfig(static_cast<uint>(device));
+        return 0;
+    }
+    case PREVIEW_REQ_PLAYBACK:
+        emit sigNav2Playback();
+        return 0;
+    case PREVIEW_REQ_SYSTEM_CONFIG:
+        emit sigSystemConfig();
+        return 0;
+    case PREVIEW_REQ_CHANNEL_STATUS: {
+        PreviewCell* cell = LiveCell(argument.toInt());
+        if (!cell)
+            return kNoCell;
+        ChannelStatusInfo info;
+        const int rc = cell->GetChannelStatus(&info);
+        if (rc == 0)
+            emit sigChnStatusChanged(info.kind, info.itemId, info.channelId, info.opened);
+        return rc;
+    }
+    case PREVIEW_REQ_CLEAR_META:
+        emit sigClearInMeta(argument.toInt());
+        return 0;
+    case PREVIEW_REQ_SMART_CLOSED: {
+        PreviewCell* cell = LiveCell(argument.toInt());
+        if (!cell)
+            return kNoCell;
+        PreviewParam param;
+        cell->GetChannel(&param);
+        if (m_smartCtrl)
+            m_smartCtrl->DetachSmart(&param);
+        return 0;
+    }
+    default:
+        return CellPanel::OnCellRequest(code, argument);
+    }
+}
+
+void PreviewCellPanel::OnCellClicked(Cell* cell, const QPoint& pos)
+{
+    auto* live = qobject_cast<PreviewCell*>(cell);
+    uint32_t device = 0;
+    if (live && live->HitPasswordPrompt(pos, &device))
+        emit sigDeviceRelogin(device);
+}
+
+void PreviewCellPanel::OnChnCellSelected(int index)
+{
+    PreviewCell* cell = LiveCell(index);
+    if (!cell || !cell->TestState(CELL_STATE_WORKING))
+        return;
+    ChannelStatusInfo info;
+    if (cell->GetChannelStatus(&info) == 0)
+        emit sigChnCellSelected(info.kind, info.itemId, info.channelId);
+}
+
+void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
+{
+    PreviewMenuCtrl* menuCtrl = SharedLiveMenu::Get();
+    auto* cell = qobject_cast<PreviewCell*>(GetSelectedCell());
+    if (!menuCtrl || !cell)
+        return;
+    menuCtrl->UpdateForCell(cell->GetActionCtrl(), m_menu, working);
+    m_menu->popup(globalPos);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "cell/live/PreviewParam.h"
+#include "cell/panel/CellPanel.h"
+
+#include <QMap>
+#include <QVector>
+
+class IJXCallback;
+class PreviewCell;
+class SmartActionCtrl;
+class VideoPanelMenu;
+
+// The cell panel of live cells: opens lists of channels into consecutive cells, answers the live cells'
+// requests (stream choice, maximise, remote configuration, navigation, channel status, smart metadata),
+// pops up the live cell menu that all live panels share, and keeps the smart metadata streams the
+// embedding page asks for. Its signals tell the page; GUI thread only.
+class PreviewCellPanel : public CellPanel
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewCellPanel(QWidget* host);
+    ~PreviewCellPanel() override;
+
+    void OpenChannels(int start, const QVector<PreviewParam>& params);
+    void OpenChannelAt(int index, const PreviewParam& param);
+    void OpenChannelMap(const QMap<int, PreviewParam>& params);
+    // The first call makes the controller; later calls keep it and its callback.
+    void CreateSmartCtrl(IJXCallback* callback);
+    SmartActionCtrl* GetSmartCtrl() const { return m_smartCtrl; }
+    void SetLocalRecordAll(bool on);
+    void ShowPageVideos(bool show);
+    bool IsSelectedCellFisheye() const;
+    // The live cell at index, or null.
+    PreviewCell* LiveCell(int index);
+    // 1 main or 2 sub for the cell at index (negative: the selected cell; 0 without selection).
+    int GetCellStream(int index);
+    VideoPanelMenu* PanelMenu() const { return m_menu; }
+
+public slots:
+    void SnapshotAll();
+
+signals:
+    void sigDeviceRelogin(uint devid);
+    void sigRemoteConfig(uint devid);
+    void sigNav2Playback();
+    void sigSystemConfig();
+    void sigClearInMeta(int index);
+    void sigChnStatusChanged(int type, uint itemId, uint chnId, int status);
+    void sigChnCellSelected(int type, uint itemId, uint chnId);
+
+protected:
+    Cell* CreateCell() override;
+    void PopupCellMenu(const QPoint& globalPos, bool working) override;
+    int GetPageLabelOffset() const override;
+    void OnCellClicked(Cell* cell, const QPoint& pos) override;
+    QVariant OnCellRequest(unsigned code, const QVariant& argument) override;
+
+private:
+    void OnChnCellSelected(int index);
+    void AttachSmart(const PreviewParam& param);
+    // One past the current page's last cell index.
+    int PageEnd() const;
+    int PageFirst() const;
+
+    VideoPanelMenu* m_menu = nullptr;
+    SmartActionCtrl* m_smartCtrl = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "cell/live/bars/InstantPlayBar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+const QColor kStretchColour(0x1d, 0x6d, 0xc3);
+} // namespace
+
+InstantPlayBar::InstantPlayBar(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void InstantPlayBar::AddSegment(int start, int end, int kind)
+{
+    m_timeline.AddSegment(start, end, kind);
+    update();
+}
+
+void InstantPlayBar::ClearSegments()
+{
+    m_timeline.Clear();
+    update();
+}
+
+void InstantPlayBar::SetValue(int seconds)
+{
+    if (!m_pressed)
+        m_position = seconds;
+    update();
+}
+
+bool InstantPlayBar::MoveTo(int x)
+{
+    const std::optional<int> second = m_timeline.SecondAt(x, width());
+    if (!second)
+        return false;
+    m_position = *second;
+    update();
+    return true;
+}
+
+void InstantPlayBar::mousePressEvent(QMouseEvent* event)
+{
+    if (MoveTo(event->pos().x()))
+        emit sigTimeSeeked(m_position);
+    m_pressed = true;
+}
+
+void InstantPlayBar::mouseMoveEvent(QMouseEvent* event)
+{
+    MoveTo(event->pos().x());
+}
+
+void InstantPlayBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (MoveTo(event->pos().x()))
+        emit sigTimeSeeked(m_position);
+    m_pressed = false;
+}
+
+void InstantPlayBar::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    const double scale = m_timeline.Scale(width());
+    const int begin = m_timeline.Begin();
+    for (const RecordTimePeriod& segment : m_timeline.Segments()) {
+        painter.fillRect(QRect(static_cast<int>((segment.begin - begin) * scale), 0,
+                               static_cast<int>((segment.end - segment.begin) * scale), height()),
+                         kStretchColour);
+    }
+    painter.setPen(Qt::red);
+    const int x = static_cast<int>((m_position - begin) * scale);
+    painter.drawLine(x, 0, x, height());
+}

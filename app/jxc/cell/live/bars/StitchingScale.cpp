@@ -1,0 +1,86 @@
+#include "cell/live/bars/StitchingScale.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kSegments = 5;
+constexpr int kRulerMargin = 30;
+constexpr double kBreaks[kSegments + 1] = {1, 5, 15, 50, 100, 200};
+// Slider values of the breaks on the fixed scale.
+constexpr double kValueBreaks[kSegments + 1] = {1, 3750, 7500, 11250, 15000, 18750};
+constexpr double kHalfStepLimit = 50;
+constexpr int kTenStep = 10;
+
+double Linear(double v, double a, double b, double c, double e)
+{
+    return (v - a) / (b - a) * (e - c) + c;
+}
+
+struct WheelSegment
+{
+    int upTo; // values at or below (the last segment: any)
+    int step;
+    int low;
+    int high;
+};
+constexpr WheelSegment kWheel[] = {
+    {3750, 469, 0, 3750},       {7500, 188, 3750, 7500},         {11250, 53, 7500, 11250},
+    {14999, 750, 11250, 15000}, {2147483647, 375, 15000, 22500},
+};
+} // namespace
+
+namespace StitchingScale {
+
+int ValueForDistance(double metres)
+{
+    for (int i = 0; i < kSegments; ++i) {
+        const bool last = i == kSegments - 1;
+        if (metres >= kBreaks[i] && (metres < kBreaks[i + 1] || (last && metres <= kBreaks[i + 1])))
+            return static_cast<int>(
+                Linear(metres, kBreaks[i], kBreaks[i + 1], kValueBreaks[i], kValueBreaks[i + 1]));
+    }
+    return 0;
+}
+
+double DistanceForValue(int value, int sliderWidth)
+{
+    if (sliderWidth <= 0)
+        return kBreaks[0];
+    const double segment = (sliderWidth - kRulerMargin) / double(kSegments) / sliderWidth * kMaximum;
+    if (value < 0)
+        return kBreaks[0];
+    // the first segment starts at 1 on both scales
+    for (int i = 0; i < kSegments; ++i) {
+        const double low = i == 0 ? 1 : segment * i;
+        const double high = segment * (i + 1);
+        const bool last = i == kSegments - 1;
+        if (value < high || (last && value <= high))
+            return Linear(value, low, high, kBreaks[i], kBreaks[i + 1]);
+    }
+    return kBreaks[kSegments];
+}
+
+double Stepped(double metres)
+{
+    if (metres >= kBreaks[0] && metres < kHalfStepLimit) {
+        const double fraction = metres - std::floor(metres);
+        if (fraction == 0.0 || fraction == 0.5)
+            return metres;
+        return std::round(metres * 2) / 2;
+    }
+    const int whole = static_cast<int>(metres);
+    return whole - whole % kTenStep;
+}
+
+std::pair<int, int> WheelSteps(int value)
+{
+    for (const WheelSegment& segment : kWheel) {
+        if (value <= segment.upTo) {
+            const int k = segment.step;
+            return {k - (value - segment.low) % k, k - (segment.high - value) % k};
+        }
+    }
+    return {kTenStep, kTenStep};
+}
+
+} // namespace StitchingScale

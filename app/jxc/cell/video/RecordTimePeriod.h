@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMetaType>
+#include <QVector>
+
+// One marked span of recordings, in seconds from a begin time, and its kind (0 plain recording). Instant
+// playback and the playback time line use them; they travel in queued signals.
+struct RecordTimePeriod
+{
+    int begin = 0;
+    int end = 0;
+    int kind = 0;
+};
+using RecordTimePeriods = QVector<RecordTimePeriod>;
+
+Q_DECLARE_METATYPE(RecordTimePeriod)

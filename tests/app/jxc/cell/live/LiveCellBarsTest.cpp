@@ -1,0 +1,190 @@
+// The bars of a live cell playing a channel of the simulated NVR, reached with the mouse: the tool bar
+// that follows the mouse with its bit-rate label, local recording with the status bar's running time,
+// instant playback of the last minutes with its bar, and image stitching's bar.
+#include "../CellFixture.h"
+#include "SimulatedNvr.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/RecordDisplay.h"
+#include "cell/live/bars/StitchingSlider.h"
+#include "cell/live/bars/ToolBarRules.h"
+
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+class LiveCellBarsTest : public CellFixture
+{
+protected:
+    void SetUp() override
+    {
+        CellFixture::SetUp();
+        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
+            m_dir->filePath(QStringLiteral("rec"));
+        host = std::make_unique<QWidget>();
+        host->resize(900, 560);
+        auto* layout = new QHBoxLayout(host.get());
+        // a margin of the host's own around the panel, where the mouse goes to leave the cell
+        layout->setContentsMargins(20, 20, 20, 20);
+        panel = new PreviewCellPanel(host.get());
+        layout->addWidget(panel);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        panel->SetGridLayout(1, 1);
+        nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
+        ASSERT_TRUE(nvr);
+        panel->OpenChannels(0, ChannelsOf(nvr.get(), 1));
+        cell = panel->LiveCell(0);
+        ASSERT_TRUE(
+            WaitFor([this] { return State()->videoWidth == 1280 && cell->GetRenderView(0)->HasPicture(); }));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CellFixture::TearDown();
+    }
+    const PreviewState* State() const { return cell->GetPreviewCtrl()->GetPreviewState(); }
+    void MoveMouse(QWidget* widget, const QPoint& pos)
+    {
+        QTest::mouseMove(host->windowHandle(), widget->mapTo(host.get(), pos));
+    }
+    void Click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    }
+
+    std::unique_ptr<QWidget> host;
+    PreviewCellPanel* panel = nullptr;
+    PreviewCell* cell = nullptr;
+    RefPtr<IVMSDataDEV> nvr;
+};
+
+TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
+{
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_FALSE(toolBar->IsAttached());
+    MoveMouse(cell, cell->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    EXPECT_EQ(toolBar->parentWidget(), cell);
+    EXPECT_EQ(toolBar->geometry(), QRect(1, cell->height() - 27, cell->width() - 2, 26));
+    EXPECT_TRUE(cell->StatusBar()->isVisible());
+    EXPECT_TRUE(cell->StatusBar()->CloseButton()->isVisible());
+    // the simulator's channel offers no talk: those buttons stay away
+    EXPECT_FALSE(toolBar->Button(TOOL_TALK_CHANNEL)->isVisible());
+    EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")); }));
+    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps(1280*720)")))
+        << toolBar->BitrateLabel()->text().toStdString();
+    EXPECT_GT(toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).toInt(), 0);
+
+    // out of the cell: the bars go
+    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
+    EXPECT_FALSE(cell->StatusBar()->isVisible());
+}
+
+TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
+{
+    MoveMouse(cell, cell->rect().center());
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
+    Click(record);
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 1; }));
+    EXPECT_TRUE(record->isChecked());
+    RecordDisplay* display = cell->StatusBar()->Recorder();
+    EXPECT_TRUE(display->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return display->Elapsed() >= 2; }, 5000));
+    EXPECT_EQ(display->Text(), QStringLiteral("00:00:%1").arg(display->Elapsed(), 2, 10, QLatin1Char('0')));
+
+    // the mouse leaves: the status bar stays for the recording, without its close button
+    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
+    EXPECT_TRUE(cell->StatusBar()->isVisible());
+    EXPECT_FALSE(cell->StatusBar()->CloseButton()->isVisible());
+
+    // the panel stops every recording
+    panel->SetLocalRecordAll(false);
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 0; }));
+    EXPECT_FALSE(display->IsRunning());
+    const QFileInfo file(cell->GetPreviewCtrl()->GetRecordPath());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file.filePath()).size() > 0; }, 5000))
+        << file.filePath().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
+}
+
+TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
+{
+    MoveMouse(cell, cell->rect().center());
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    // the tool bar's button offers the lengths in a menu over the cell; "10min" is chosen with the mouse
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("10min")) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+            }
+        }
+    });
+    Click(toolBar->Button(TOOL_INSTANT_PLAY));
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
+    EXPECT_EQ(State()->live, 0);
+    InstantPlayCtrlBar* bar = cell->InstantBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->IsRunning());
+    EXPECT_GT(bar->ProgressBar()->GetEnd(), 0);
+    ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
+    EXPECT_FALSE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible()) << "no recording of a replay";
+    // choosing the length that runs changes nothing
+    EXPECT_EQ(cell->InstantPlay(5), 0);
+    EXPECT_EQ(cell->InstantBar(), bar);
+
+    Click(bar->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && cell->InstantBar() == nullptr; }));
+    EXPECT_EQ(State()->instantType, 0);
+    ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
+}
+
+TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
+{
+    cell->GetPreviewCtrl()->SetStitchingMode(true);
+    ASSERT_TRUE(
+        WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
+    PreviewStitchingBar* bar = cell->StitchingBar();
+    EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
+    EXPECT_EQ(bar->y(), 1);
+    QSignalSpy emitted(bar->Slider(), &StitchingSlider::realValueChanged);
+    bar->Slider()->SetRealValue(200);
+    EXPECT_EQ(bar->Slider()->value(), 18750);
+    EXPECT_EQ(emitted.count(), 0) << "a value set from the device is not written back";
+    Click(bar->CloseButton());
+    EXPECT_EQ(State()->stitching, 0);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+}
+} // namespace
