@@ -266,8 +266,15 @@ int PreviewActionCtrl::SwitchStream(int stream)
     CJXGuard guard(m_mutex);
     if (!m_player)
         return CELL_ERR_FAILED;
-    if (PlayerSwitchStream(m_player, stream) == CELL_OK)
+    if (PlayerSwitchStream(m_player, stream) == CELL_OK) {
         m_state.streamInUse = stream;
+        // a local recording started from now on records the stream the cell shows
+        const RefPtr<IVMSDataDEV> device = GetDevice();
+        const RefPtr<IVMSDataCHN> channel = GetChannel();
+        QString address;
+        if (BuildLiveAddress(device.get(), channel.get(), stream, &address) == CELL_OK)
+            m_streamAddress = address.toUtf8();
+    }
     return CELL_OK;
 }
 

@@ -156,7 +156,7 @@ VideoActionCtrl* PreviewCell::GetActionCtrl()
 void PreviewCell::SetChannel(const PreviewParam& param)
 {
     if (TestState(CELL_STATE_WORKING) && !PreviewCellRules::IsSameChannel(m_param, param))
-        m_ctrl->CloseVideo();
+        CloseVideo();
     m_param = param;
     m_ctrl->GetPreviewState()->streamType = static_cast<int>(param.stream);
     // a cell off the current page keeps its channel and starts when its page shows
@@ -167,7 +167,7 @@ void PreviewCell::ShowCell(bool show)
 {
     if (PreviewCellRules::HasChannel(m_param)) {
         if (!m_ctrl->CheckDeviceState(true)) {
-            m_ctrl->CloseVideo();
+            CloseVideo();
         } else if (!show) {
             ShowVideo(false);
         } else if (IsInstantPlaying()) {
@@ -240,11 +240,23 @@ void PreviewCell::UpdateStream(bool switching)
 
 void PreviewCell::CloseCell()
 {
+    CloseVideo();
+}
+
+void PreviewCell::CloseVideo()
+{
+    // a start still queued would open the next channel's stream into this one's view: none survives
+    WithdrawTasks();
     m_ctrl->CloseVideo();
 }
 
 void PreviewCell::OnCloseWnd()
 {
+    // closed by the controller itself (its close button): the same, and a start that raced the close
+    // leaves no player behind
+    WithdrawTasks();
+    if (m_ctrl->HasPlayer())
+        m_ctrl->StopVideo();
     SetState(CELL_STATE_WORKING, false);
     DestroyRenderViews(false);
     ResetBars();

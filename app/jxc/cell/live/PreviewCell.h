@@ -89,9 +89,13 @@ private:
     static void InitStatics();
     static void ReleaseStatics();
     void StartPreview();
+    // Withdraws the cell's tasks, then closes the video (OnCloseWnd follows).
+    void CloseVideo();
     void ShowVideo(bool show);
     void UpdateStream(bool switching);
     void NotifyClosed();
+    // The shared tool bar, when it sits on this cell, offers what the cell's video allows now.
+    void RefreshToolBar();
     void SetErrorInfo(int code);
     void DrawInformation(QPainter& painter, const QRect& rect);
     void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);

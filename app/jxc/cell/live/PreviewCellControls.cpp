@@ -160,9 +160,6 @@ void PreviewCell::leaveEvent(QEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // the mouse may have gone onto one of the cell's own bars
-            if (rect().contains(mapFromGlobal(QCursor::pos())) && TestState(CELL_STATE_WORKING))
-                return;
             ShowStatusBar(false, false);
             ShowToolBar(false);
             if (IsInstantPlaying())
@@ -301,13 +298,22 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
     ShowInstantPlayBar(true);
+    RefreshToolBar();
     update();
 }
 
 void PreviewCell::OnInstantPlayStop()
 {
     ShowInstantPlayBar(false);
+    RefreshToolBar();
     update();
+}
+
+void PreviewCell::RefreshToolBar()
+{
+    PreviewToolBar* toolBar = SharedToolBar();
+    if (toolBar && toolBar->parentWidget() == this && toolBar->IsAttached())
+        toolBar->Refresh();
 }
 
 int PreviewCell::GetDirectionZone(const QPoint& point) const

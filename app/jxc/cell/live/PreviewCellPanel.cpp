@@ -74,6 +74,9 @@ void PreviewCellPanel::OpenChannels(int start, const QVector<PreviewParam>& para
         auto* cell = qobject_cast<PreviewCell*>(GetCellByIndex(start + i, true));
         if (!cell)
             continue;
+        // a cell just made beyond the page is not laid out: it waits for its page
+        if (!GetPageCells().contains(cell))
+            cell->SetState(CELL_STATE_HIDDEN, true);
         cell->SetChannel(params[i]);
         AttachSmart(params[i]);
     }

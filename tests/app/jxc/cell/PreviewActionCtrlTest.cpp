@@ -116,17 +116,18 @@ TEST_F(PreviewActionCtrlTest, LiveStreamCapabilitiesStreamSwitchAndAPlayableReco
     EXPECT_FALSE(caps->Has(LIVE_CAP_STITCHING)) << "the device does not stitch this channel";
     EXPECT_FALSE(caps->Has(LIVE_CAP_3D_POSITIONING));
 
-    // the main stream: the decoded pictures grow
+    // the main stream: the recording below is read at its size
     ASSERT_EQ(ctrl->SwitchStream(PreviewActionCtrl::kStreamMain), 0);
     EXPECT_EQ(state->streamInUse, 1);
-    ASSERT_TRUE(WaitFor([&ctrl] { return ctrl->GetState()->videoWidth == 1280; }, 20000))
-        << ctrl->GetState()->videoWidth;
+    ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
 
     // local recording: once at a time, stopped into a file ffprobe reads
     QSignalSpy acts(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
     ASSERT_EQ(ctrl->SetLocalRecord(true), 0);
     EXPECT_EQ(state->recording, 1);
     EXPECT_EQ(ctrl->SetLocalRecord(true), -27);
+    // the file begins with the stream's next key frame
+    ASSERT_TRUE(WaitFor([&ctrl] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }));
     QTest::qWait(2500);
     ASSERT_EQ(ctrl->SetLocalRecord(false), 0);
     EXPECT_EQ(state->recording, 0);

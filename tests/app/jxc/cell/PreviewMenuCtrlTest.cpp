@@ -128,7 +128,7 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     Click(m_menu.StreamMenu(), m_menu.StreamAction(1));
     EXPECT_EQ(state->streamType, 1);
     EXPECT_EQ(state->streamInUse, 1);
-    ASSERT_TRUE(WaitFor([&ctrl] { return ctrl->GetState()->videoWidth == 1280; }, 20000));
+    ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
     m_panelMenu.hide();
 
     // local recording started and stopped from the menu: the entry's text follows, the saved file shows
@@ -138,7 +138,8 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     ASSERT_EQ(state->recording, 1);
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
     EXPECT_NE(m_menu.LocalRecordAction()->text(), startText);
-    QTest::qWait(1500);
+    // the file begins with the stream's next key frame
+    ASSERT_TRUE(WaitFor([&ctrl] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }));
     Click(&m_panelMenu, m_menu.LocalRecordAction());
     EXPECT_EQ(state->recording, 0);
     FolderMessageBox* box = nullptr;

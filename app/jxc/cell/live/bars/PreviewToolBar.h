@@ -32,6 +32,8 @@ public:
     PreviewActionCtrl* GetActionCtrl() const { return m_ctrl; }
     // Refreshes what the controller's notification names.
     void OnActionCtrl(int act);
+    // Every button again from the attached controller (a replay began or ended).
+    void Refresh() { UpdateButtonVisibility(); }
 
     QToolButton* Button(int id) const { return m_buttons.value(id); }
     QLabel* BitrateLabel() const;

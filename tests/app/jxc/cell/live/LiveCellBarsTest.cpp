@@ -1,7 +1,7 @@
 // The bars of a live cell playing a channel of the simulated NVR, reached with the mouse: the tool bar
 // that follows the mouse with its bit-rate label, local recording with the status bar's running time,
 // instant playback of the last minutes with its bar, and image stitching's bar.
-#include "../CellFixture.h"
+#include "LiveFixture.h"
 #include "SimulatedNvr.h"
 
 #include "cell/live/PreviewActionCtrl.h"
@@ -20,6 +20,7 @@
 #include "Plimsa/RenderView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,12 +32,12 @@
 #include <QWindow>
 
 namespace {
-class LiveCellBarsTest : public CellFixture
+class LiveCellBarsTest : public LiveFixture
 {
 protected:
     void SetUp() override
     {
-        CellFixture::SetUp();
+        LiveFixture::SetUp();
         JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
             m_dir->filePath(QStringLiteral("rec"));
         host = std::make_unique<QWidget>();
@@ -62,9 +63,20 @@ protected:
         CellFixture::TearDown();
     }
     const PreviewState* State() const { return cell->GetPreviewCtrl()->GetPreviewState(); }
-    void MoveMouse(QWidget* widget, const QPoint& pos)
+    // The mouse onto the cell: moved there, and the cell told it came in (the offscreen platform moves
+    // the pointer but tells no widget).
+    void EnterCell()
     {
-        QTest::mouseMove(host->windowHandle(), widget->mapTo(host.get(), pos));
+        const QPoint local = cell->rect().center();
+        QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), local));
+        QEnterEvent enter(local, cell->mapTo(host.get(), local), cell->mapToGlobal(local));
+        QApplication::sendEvent(cell, &enter);
+    }
+    void LeaveCell()
+    {
+        QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cell, &leave);
     }
     void Click(QWidget* widget)
     {
@@ -82,7 +94,7 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_NE(toolBar, nullptr);
     EXPECT_FALSE(toolBar->IsAttached());
-    MoveMouse(cell, cell->rect().center());
+    EnterCell();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     EXPECT_EQ(toolBar->parentWidget(), cell);
     EXPECT_EQ(toolBar->geometry(), QRect(1, cell->height() - 27, cell->width() - 2, 26));
@@ -91,20 +103,25 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     // the simulator's channel offers no talk: those buttons stay away
     EXPECT_FALSE(toolBar->Button(TOOL_TALK_CHANNEL)->isVisible());
     EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible());
-    ASSERT_TRUE(WaitFor([&] { return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")); }));
+    // "M-<Kbit/s>Kbps(1280*720)", measured while the stream plays
+    const auto kbps = [toolBar] {
+        return toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).toInt();
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")) && kbps() > 0;
+    })) << toolBar->BitrateLabel()->text().toStdString();
     EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps(1280*720)")))
         << toolBar->BitrateLabel()->text().toStdString();
-    EXPECT_GT(toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).toInt(), 0);
 
     // out of the cell: the bars go
-    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_FALSE(cell->StatusBar()->isVisible());
 }
 
 TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
 {
-    MoveMouse(cell, cell->rect().center());
+    EnterCell();
     PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
@@ -112,29 +129,32 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
     ASSERT_TRUE(WaitFor([&] { return State()->recording == 1; }));
     EXPECT_TRUE(record->isChecked());
     RecordDisplay* display = cell->StatusBar()->Recorder();
+    // the file begins with the stream's next key frame
+    const QString path = cell->GetPreviewCtrl()->GetRecordPath();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; })) << path.toStdString();
     EXPECT_TRUE(display->IsRunning());
     ASSERT_TRUE(WaitFor([&] { return display->Elapsed() >= 2; }, 5000));
     EXPECT_EQ(display->Text(), QStringLiteral("00:00:%1").arg(display->Elapsed(), 2, 10, QLatin1Char('0')));
 
     // the mouse leaves: the status bar stays for the recording, without its close button
-    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_TRUE(cell->StatusBar()->isVisible());
     EXPECT_FALSE(cell->StatusBar()->CloseButton()->isVisible());
 
     // the panel stops every recording
     panel->SetLocalRecordAll(false);
-    ASSERT_TRUE(WaitFor([&] { return State()->recording == 0; }));
-    EXPECT_FALSE(display->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 0 && !display->IsRunning(); }));
     const QFileInfo file(cell->GetPreviewCtrl()->GetRecordPath());
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file.filePath()).size() > 0; }, 5000))
-        << file.filePath().toStdString();
+        << file.filePath().toStdString() << " in ["
+        << QDir(file.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "]";
     ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
 }
 
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
 {
-    MoveMouse(cell, cell->rect().center());
+    EnterCell();
     PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     // the tool bar's button offers the lengths in a menu over the cell; "10min" is chosen with the mouse

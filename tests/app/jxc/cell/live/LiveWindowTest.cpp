@@ -1,7 +1,7 @@
 // The live cell panel in its test window on the simulated NVR, driven with the mouse at the painted
 // places: sixteen channels on sub streams at 4 x 4, the main stream for a maximised cell and for four
 // cells, a device that drops and comes back, and the password prompt of a device whose password changed.
-#include "../CellFixture.h"
+#include "LiveFixture.h"
 #include "LiveWindow.h"
 #include "SimulatedNvr.h"
 
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <cstdio>
@@ -24,20 +25,59 @@ constexpr int kMainHeight = 720;
 constexpr int kSubWidth = 640;
 constexpr int kSubHeight = 360;
 
-class LiveWindowTest : public CellFixture
+// A free loopback port, for a simulator that must come back where it was.
+int FreePort()
 {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class LiveWindowTest : public LiveFixture
+{
+public:
+    // The hall NVR on fixed ports: dropping it ends its process (every stream breaks), restoring starts it
+    // again on the same ports.
+    static void SetUpTestSuite()
+    {
+        LiveFixture::SetUpTestSuite();
+        s_hall = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
+                                     QStringLiteral("--channels"), QString::number(kChannels),
+                                     QStringLiteral("--password"), QStringLiteral("Hall@sim:1"),
+                                     QStringLiteral("--port"), QString::number(FreePort()),
+                                     QStringLiteral("--tls-port"), QString::number(FreePort())});
+        if (!s_hall->Start())
+            qWarning("devsim did not start: %s", qPrintable(s_hall->Error()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_hall;
+        s_hall = nullptr;
+        LiveFixture::TearDownTestSuite();
+    }
+
 protected:
+    static inline DevsimLauncher* s_hall = nullptr;
+
     void SetUp() override
     {
-        CellFixture::SetUp();
-        nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), kChannels);
-        gate = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Gate NVR"), 1,
-                                 QStringLiteral("Old@sim:1"));
-        ASSERT_TRUE(nvr && gate);
+        LiveFixture::SetUp();
+        if (!s_hall->IsRunning())
+            ASSERT_TRUE(s_hall->Start());
+        nvr = StoreSimulatedNvr(m_server, *s_hall, QStringLiteral("Hall NVR"), kChannels);
+        gate = StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1,
+                                 QStringLiteral("Old@sim:1"), 1);
+        ASSERT_TRUE(nvr && gate) << s_devsim->httpPort() << " " << s_others->httpPort(0) << " "
+                                 << s_others->httpPort(1);
         LiveWindow::Sources sources;
         sources.channels = ChannelsOf(nvr.get(), kChannels);
         sources.passwordChanged = ChannelsOf(gate.get(), 1).first();
-        sources.setOffline = [](bool offline) { s_devsim->SetOffline(offline); };
+        sources.setOffline = [](bool offline) {
+            if (offline)
+                s_hall->Stop();
+            else
+                s_hall->Start();
+        };
         window = std::make_unique<LiveWindow>(sources);
         window->resize(1280, 800);
         window->show();
@@ -46,7 +86,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        s_devsim->SetOffline(false);
         CellFixture::TearDown();
     }
 

@@ -1,6 +1,6 @@
 // The live panel's answers to its cells' requests, its opening of channels, and what a live cell does with
 // channels it cannot play (device records the store holds, no stream needed).
-#include "../CellFixture.h"
+#include "LiveFixture.h"
 #include "SimulatedNvr.h"
 
 #include "cell/live/PreviewActionCtrl.h"
@@ -14,12 +14,12 @@
 #include <QTest>
 
 namespace {
-class PreviewCellPanelTest : public CellFixture
+class PreviewCellPanelTest : public LiveFixture
 {
 protected:
     void SetUp() override
     {
-        CellFixture::SetUp();
+        LiveFixture::SetUp();
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
         auto* layout = new QHBoxLayout(host.get());
@@ -115,8 +115,10 @@ TEST_F(PreviewCellPanelTest, ChannelsThatCannotPlayStartNothing)
 {
     panel->SetGridLayout(2, 2);
     const RefPtr<IVMSDataDEV> nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
-    const RefPtr<IVMSDataDEV> away = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Away NVR"), 1);
-    const RefPtr<IVMSDataDEV> changed = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Gate NVR"), 1);
+    const RefPtr<IVMSDataDEV> away =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Away NVR"), 1, QString(), 0);
+    const RefPtr<IVMSDataDEV> changed =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 1);
     ASSERT_TRUE(nvr && away && changed);
     away->SetOnline(0);
     ASSERT_EQ(JXCUpdateDev(m_server, away.get()), 0);

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     constexpr int kChannels = 16;
     DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                            QString::number(kChannels), QStringLiteral("--password"),
-                           QStringLiteral("Live@sim:1")});
+                           QStringLiteral("Live@sim:1"), QStringLiteral("--count"), QStringLiteral("2")});
     if (!devsim.Start()) {
         std::fprintf(stderr, "livewindow: devsim did not start: %s\n", qPrintable(devsim.Error()));
         return 1;
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     DevicesStatusServices::SetServer(server);
     const RefPtr<IVMSDataDEV> nvr = StoreSimulatedNvr(server, devsim, QStringLiteral("Hall NVR"), kChannels);
     const RefPtr<IVMSDataDEV> changed =
-        StoreSimulatedNvr(server, devsim, QStringLiteral("Gate NVR"), 1, QStringLiteral("Old@sim:1"));
+        StoreSimulatedNvr(server, devsim, QStringLiteral("Gate NVR"), 1, QStringLiteral("Old@sim:1"), 1);
     if (!nvr || !changed)
         return 1;
     LiveWindow::Sources sources;

@@ -1,0 +1,111 @@
+// The bars' own widgets under real input events: the stitching slider's wheel and clicks, the instant
+// playback bar's press, drag and release, and the recording indicator's clock.
+#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/RecordDisplay.h"
+#include "cell/live/bars/StitchingScale.h"
+#include "cell/live/bars/StitchingSlider.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+void Wheel(QWidget* widget, int delta)
+{
+    const QPoint at = widget->rect().center();
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
+{
+    StitchingSlider slider;
+    slider.resize(400, 30);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    QSignalSpy reported(&slider, &StitchingSlider::realValueChanged);
+    const int start = slider.value();
+    const int up = slider.UpStep();
+    Wheel(&slider, 120);
+    const int afterOne = slider.value();
+    EXPECT_EQ(afterOne, start + up);
+    QTest::qWait(100);
+    Wheel(&slider, 120);
+    QTest::qWait(100);
+    Wheel(&slider, 120);
+    QElapsedTimer rest;
+    rest.start();
+    EXPECT_EQ(reported.count(), 0) << "nothing while the wheel turns";
+    ASSERT_TRUE(reported.wait(3000));
+    EXPECT_GE(rest.elapsed(), StitchingSlider::kWheelRestMs - 50);
+    QTest::qWait(600);
+    EXPECT_EQ(reported.count(), 1) << "three notches, one report";
+
+    // a click jumps to the pointer and reports at once; a value from the device reports nothing
+    reported.clear();
+    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(12, 15));
+    EXPECT_EQ(slider.value(), StitchingScale::kMinimum);
+    ASSERT_GE(reported.count(), 1) << "at once";
+    EXPECT_DOUBLE_EQ(reported.last().at(0).toDouble(), 1.0);
+    const int clicked = reported.count();
+    slider.SetRealValue(15);
+    EXPECT_EQ(slider.value(), 7500);
+    EXPECT_EQ(reported.count(), clicked);
+}
+
+TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)
+{
+    InstantPlayBar bar;
+    bar.resize(180, 10);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    // stretches 20 s after the begin time: x 0 is second 20
+    bar.AddSegment(20, 100, 0);
+    bar.AddSegment(110, 200, 0);
+    QSignalSpy seeks(&bar, &InstantPlayBar::sigTimeSeeked);
+    QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_EQ(seeks.last().at(0).toInt(), 30);
+    EXPECT_TRUE(bar.IsPressed());
+    bar.SetValue(5);
+    EXPECT_EQ(bar.GetValue(), 30) << "the player does not move the line while the button is held";
+    QMouseEvent drag(QEvent::MouseMove, QPoint(40, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    EXPECT_EQ(bar.GetValue(), 60);
+    EXPECT_EQ(seeks.count(), 1) << "dragging only moves the line";
+    QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+    ASSERT_EQ(seeks.count(), 2);
+    EXPECT_EQ(seeks.last().at(0).toInt(), 70);
+    EXPECT_FALSE(bar.IsPressed());
+
+    // between the stretches nothing is sought
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(85, 5));
+    EXPECT_EQ(seeks.count(), 2);
+    bar.SetValue(150);
+    EXPECT_EQ(bar.GetValue(), 150);
+}
+
+TEST(LiveBarWidgetsTest, TheRecordingClockCountsFromEachStart)
+{
+    RecordDisplay display;
+    display.resize(80, 20);
+    display.Start();
+    EXPECT_TRUE(display.isVisible() || display.isVisibleTo(nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.Elapsed() >= 1; }, 3000));
+    const int elapsed = display.Elapsed();
+    display.Start();
+    EXPECT_GE(display.Elapsed(), elapsed) << "a second start keeps the time";
+    display.Stop();
+    EXPECT_FALSE(display.IsRunning());
+    display.Stop();
+    display.Start();
+    EXPECT_EQ(display.Elapsed(), 0);
+    EXPECT_EQ(display.Text(), QStringLiteral("00:00:00"));
+    display.Stop();
+}
+} // namespace
