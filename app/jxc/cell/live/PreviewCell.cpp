@@ -188,6 +188,7 @@ void PreviewCell::StartPreview()
     UpdateStream(false);
     CreateRenderViews(false);
     LayoutRenderViews();
+    HideViewsForPrompt();
     PreviewActionCtrl* ctrl = m_ctrl;
     ZODUD::RenderView* view = GetRenderView(0);
     SubmitTask(
@@ -344,12 +345,20 @@ void PreviewCell::OnDevPwdChanged(bool changed)
         m_display.promptShown = false;
         m_display.lockRect = m_display.promptTextRect = QRect();
     }
-    // the prompt lies under the video's views: they give way while it is wanted
-    for (ZODUD::RenderView* view : GetRenderViews())
-        view->setVisible(!changed);
-    if (!changed)
+    if (changed)
+        HideViewsForPrompt();
+    else
         LayoutRenderViews();
     update();
+}
+
+void PreviewCell::HideViewsForPrompt()
+{
+    // the prompt lies under the video's views: they give way while it is wanted
+    if (!m_display.passwordChanged)
+        return;
+    for (ZODUD::RenderView* view : GetRenderViews())
+        view->hide();
 }
 
 bool PreviewCell::HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const

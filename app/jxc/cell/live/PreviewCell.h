@@ -96,6 +96,7 @@ private:
     void NotifyClosed();
     // The shared tool bar, when it sits on this cell, offers what the cell's video allows now.
     void RefreshToolBar();
+    void HideViewsForPrompt();
     void SetErrorInfo(int code);
     void DrawInformation(QPainter& painter, const QRect& rect);
     void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);

@@ -171,6 +171,7 @@ void PreviewCell::leaveEvent(QEvent* event)
 void PreviewCell::resizeEvent(QResizeEvent* event)
 {
     VideoCell::resizeEvent(event);
+    HideViewsForPrompt();
     if (!TestState(CELL_STATE_WORKING))
         return;
     const PreviewToolBar* toolBar = SharedToolBar();

@@ -193,6 +193,7 @@ TEST_F(LiveWindowTest, APasswordThatChangedAsksForANewLogIn)
     ASSERT_TRUE(WaitFor([&] { return second->DisplayInfo().promptShown; })) << Status();
     EXPECT_EQ(second->DisplayInfo().errorCode, -29);
     EXPECT_EQ(second->GetPreviewCtrl()->GetChannelRef()->deviceId, gate->GetID());
+    EXPECT_FALSE(second->GetRenderView(0)->isVisible()) << "the video's view gives way to the prompt";
 
     QSignalSpy relogin(window->Panel(), &PreviewCellPanel::sigDeviceRelogin);
     const QRect lock = second->DisplayInfo().lockRect;
