@@ -43,6 +43,7 @@ PLACEHOLDER = re.compile(r"%\d")
 # customised bundle can add them; the default bundle leaves them out on purpose.
 OPTIONAL_PICTURES = (
     "/res/default/image/controlpanel/panel_background.png",  # background of the control panel's left column
+    "/res/default/image/logo.jpg",  # a photo logo of a customised bundle, preferred over the drawn logo.png
 )
 
 # Calls whose string argument names a picture below the style folder in a known way, by the name the
