@@ -75,6 +75,16 @@ public:
     // asked. Value reads one number of it (-1 when missing).
     QString ChannelState(int channel, int index = 0);
     qint64 ChannelValue(int channel, const QString& name, int index = 0);
+    // The weekly record schedule a channel (from 1) keeps: one line per period "day begin end flags" (day 0
+    // Sunday, begin and end "hh:mm:ss", flags 4 regular, 1 motion, 2 alarm). refuse 1 makes the channel
+    // refuse later schedule writes, 0 takes them again, -1 leaves it.
+    QString Schedule(int channel, int refuse = -1, int index = 0)
+    {
+        QString action = QStringLiteral("schedule?idc=%1").arg(channel);
+        if (refuse >= 0)
+            action += QStringLiteral("&refuse=%1").arg(refuse);
+        return Control(action, index);
+    }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 

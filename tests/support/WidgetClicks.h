@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeView>
 
-// Mouse clicks where a widget is painted: its centre, an item view's row, branch arrow or check box.
+// Mouse clicks where a widget is painted: its centre, an item view's row, branch arrow or check box; a time
+// typed the way an operator types it.
 namespace WidgetClicks {
 inline void ClickCenter(QWidget* widget)
 {
@@ -55,5 +58,23 @@ inline void ClickCheck(QAbstractItemView* view, const QModelIndex& index)
     option.state |= QStyle::State_Enabled;
     const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Clicks a check box or radio button on its indicator, left of its text.
+inline void ClickBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+}
+
+// Clicks the hours of the edit, clears them and types the digits ("083000"); the edit moves on to minutes
+// and seconds by itself. A click leaves the caret before the old hours, where a digit would be refused.
+inline void TypeTime(QTimeEdit* edit, const QString& digits)
+{
+    // Offscreen windows never become active, so the click alone does not move the keyboard focus there.
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(6, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, digits);
 }
 } // namespace WidgetClicks

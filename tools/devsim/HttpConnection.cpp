@@ -4,6 +4,7 @@
 #include "LiveStreamer.h"
 #include "PtzService.h"
 #include "RecordService.h"
+#include "ScheduleService.h"
 #include "SimDevice.h"
 
 #include "ZOZizIRI/CgiCommands.h"
@@ -169,6 +170,8 @@ void HttpConnection::HandleControl()
     } else if (action == QLatin1String("channel")) {
         const int channel = QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt();
         SendText(200, m_device->GetControls().StateText(channel));
+    } else if (action == QLatin1String("schedule")) {
+        SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
         return;
     } else if (action != QLatin1String("status")) {
         SendText(404, "unknown control");

@@ -130,6 +130,34 @@ std::vector<RecordSegment> RecordSchedule::MakeDay(int channel, const QDate& day
     return segments;
 }
 
+void RecordSchedule::FollowSchedule(int channel, qint64 sinceMs, const CJXAlarmScheduleCfg& schedule)
+{
+    Followed& followed = m_followed[channel];
+    followed.sinceMs = sinceMs;
+    followed.schedule = schedule;
+}
+
+bool RecordSchedule::Scheduled(const RecordSegment& segment) const
+{
+    const auto found = m_followed.find(segment.channel);
+    if (found == m_followed.end() || segment.beginMs < found->second.sinceMs)
+        return true;
+    const JXEmDefenseType needed = segment.kind == kRecordRegular ? JX_DEFENSE_COMMON
+                                   : segment.kind == kRecordAlarm ? JX_DEFENSE_ALARM
+                                                                  : JX_DEFENSE_MD;
+    const QDateTime begin = NaiveToDateTime(segment.beginMs);
+    const int weekday = begin.date().dayOfWeek() % 7; // 0 Sunday
+    const int second = begin.time().msecsSinceStartOfDay() / 1000;
+    const CJXAlarmScheduleCfg& schedule = found->second.schedule;
+    for (int i = 0; i < schedule.GetPeriodCount(weekday); ++i) {
+        const CJXTimePeriod* period = schedule.GetPeriod(weekday, i);
+        if (period->IsEnabled(needed) && second >= JXSecondsOfDay(period->GetBeginTime()) &&
+            second <= JXSecondsOfDay(period->GetEndtime()))
+            return true;
+    }
+    return false;
+}
+
 std::vector<RecordSegment> RecordSchedule::Day(int channel, int stream, const QDate& day, qint64 nowMs) const
 {
     if (!HasDay(channel, stream, day, nowMs))
@@ -143,7 +171,7 @@ std::vector<RecordSegment> RecordSchedule::Day(int channel, int stream, const QD
         if (segment.beginMs >= now)
             break;
         segment.endMs = std::min(segment.endMs, now);
-        if (segment.endMs - segment.beginMs >= 1000)
+        if (segment.endMs - segment.beginMs >= 1000 && Scheduled(segment))
             out.push_back(segment);
     }
     return out;

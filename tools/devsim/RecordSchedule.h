@@ -1,10 +1,13 @@
 #pragma once
 
+#include "JXConfig/CJXAlarmScheduleCfg.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // Kinds of recording; the numbers are the record types that searches report.
@@ -109,6 +112,11 @@ public:
     bool ResolveFile(const QString& name, qint64 nowMs, RecordSegment* out) const;
     bool ResolvePicture(const QString& name, qint64 nowMs, RecordPictureInfo* out) const;
 
+    // From sinceMs on, the channel records only what its weekly schedule turns on at the second a recording
+    // begins: regular recordings need a regular period, motion and smart ones a motion period, alarm ones an
+    // alarm period. Recordings that began before stay as they were.
+    void FollowSchedule(int channel, qint64 sinceMs, const CJXAlarmScheduleCfg& schedule);
+
     static constexpr int kGridColumns = 128;
     static constexpr int kGridRows = 64;
     static constexpr int kAreaBytes = kGridColumns * kGridRows / 8;
@@ -116,6 +124,14 @@ public:
 private:
     std::vector<RecordSegment> MakeDay(int channel, const QDate& day) const;
     uint64_t Seed(int channel, const QDate& day, uint64_t salt) const;
+    bool Scheduled(const RecordSegment& segment) const;
+
+    struct Followed
+    {
+        qint64 sinceMs = 0;
+        CJXAlarmScheduleCfg schedule;
+    };
+    std::map<int, Followed> m_followed; // by channel
 
     int m_deviceIndex;
     int m_channels;

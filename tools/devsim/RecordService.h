@@ -31,6 +31,11 @@ public:
                     const QByteArray& authorization);
 
     const RecordSchedule& Schedule() const { return m_schedule; }
+    // The channel (from 1) records by this weekly schedule from the device clock's "now" on.
+    void FollowSchedule(int channel, const CJXAlarmScheduleCfg& schedule)
+    {
+        m_schedule.FollowSchedule(channel, NowMs(), schedule);
+    }
     // The simulator's own view for tests (control path "recordings"): with "month=yyyy-MM" the days with
     // recordings ("days=1,2,5"), with "date=yyyy-MM-dd" one line per recording ("begin end type target"),
     // with "pictures=yyyy-MM-dd" one line per stored picture ("time type"); channel "idc", stream "ids".

@@ -2,6 +2,7 @@
 
 #include "FirmwareImage.h"
 #include "PtzService.h"
+#include "ScheduleService.h"
 #include "RecordService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
@@ -80,6 +81,11 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_records =
         std::make_unique<RecordService>(this, index, options.channels, options.recordDays, options.mediaKbps);
     m_ptz = std::make_unique<PtzService>(options.channels);
+    m_schedules = std::make_unique<ScheduleService>(options.channels);
+    // Recordings follow the schedules written from then on.
+    m_schedules->SetOnChanged([this](int channel, const CJXAlarmScheduleCfg& schedule) {
+        m_records->FollowSchedule(channel, schedule);
+    });
 }
 
 SimDevice::~SimDevice() = default;
@@ -267,6 +273,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_records->HandleCgi(request);
     if (PtzService::IsPtzCommand(request.command))
         return m_ptz->HandleCgi(request);
+    if (ScheduleService::IsScheduleCommand(request.command))
+        return m_schedules->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

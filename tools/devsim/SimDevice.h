@@ -18,6 +18,7 @@
 #include <vector>
 
 class PtzService;
+class ScheduleService;
 class RecordService;
 
 // An HTTP answer of the device.
@@ -75,6 +76,7 @@ public:
     ChannelControls& GetControls() { return m_controls; }
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
+    ScheduleService& Schedules() { return *m_schedules; }
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -137,4 +139,5 @@ private:
 
     std::unique_ptr<RecordService> m_records;
     std::unique_ptr<PtzService> m_ptz;
+    std::unique_ptr<ScheduleService> m_schedules;
 };

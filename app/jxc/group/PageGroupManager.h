@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/DeviceOnlineSet.h"
 #include "shell/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
@@ -159,5 +160,5 @@ private:
     RefPtr<IVMSDataGRP> m_refreshCopy;
     bool m_committing = false;
     bool m_editorOpen = false;
-    QSet<uint32_t> m_online;
+    DeviceOnlineSet m_online;
 };

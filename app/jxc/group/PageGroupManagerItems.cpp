@@ -70,29 +70,13 @@ void Notify(const char* titleKey, const char* textKey, int level)
 
 int PageGroupManager::OnAppEvent(VMSAppEvent* event)
 {
-    if (!event || static_cast<int>(event->type()) != VMS_EVT_STATUS)
-        return 0;
-    const auto apply = [this](const IVMSDataEVT* status) {
-        if (!status)
-            return;
-        if (status->GetType() == VMS_EVT_ONLINE)
-            m_online.insert(status->GetDevice());
-        else if (status->GetType() == VMS_EVT_OFFLINE)
-            m_online.remove(status->GetDevice());
-    };
-    IVMSData* record = event->GetData();
-    if (auto* list = dynamic_cast<IVMSList*>(record)) {
-        for (int i = 0; i < list->GetCount(); ++i)
-            apply(dynamic_cast<const IVMSDataEVT*>(list->At(i)));
-    } else {
-        apply(dynamic_cast<const IVMSDataEVT*>(record));
-    }
+    m_online.Apply(event);
     return 0;
 }
 
 bool PageGroupManager::IsDeviceOnline(uint32_t deviceId) const
 {
-    return m_online.contains(deviceId);
+    return m_online.IsOnline(deviceId);
 }
 
 // ---- Item table

@@ -2,6 +2,7 @@
 
 #include "group/PageGroupManager.h"
 #include "log/PageLogManager.h"
+#include "record/RecordManager.h"
 #include "user/PageUserManage.h"
 
 namespace {
@@ -24,13 +25,14 @@ QWidget* CreateHostedPage(HostedPage key)
     switch (key) {
     case HostedPage::Groups:
         return new PageGroupManager;
+    case HostedPage::Records:
+        return new RecordManager;
     case HostedPage::Users:
         return new PageUserManage;
     case HostedPage::Logs:
         return new PageLogManager;
     case HostedPage::AlarmRules:
     case HostedPage::EventServers:
-    case HostedPage::Records:
         return nullptr;
     }
     return nullptr;

@@ -1,12 +1,16 @@
 #include "ZOZizIRI/CgiRecordCodec.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXAlarmScheduleCfg.h"
 #include "JXConfig/CJXChannelsName.h"
 #include "JXConfig/CJXCloudUpgradeInfo.h"
 #include "JXConfig/CJXHDDCfg.h"
 #include "JXConfig/CJXHttpsCfg.h"
 #include "JXConfig/CJXNetCfg.h"
 #include "JXConfig/CJXOnlineUserCfg.h"
+#include "JXConfig/CJXRecordCfg.h"
+
+#include <QTime>
 
 #include <algorithm>
 
@@ -34,6 +38,22 @@ int Int(const CgiNode& node, const char* name, qint64 fallback = 0)
 {
     return static_cast<int>(
         std::clamp<qint64>(node.Number(QLatin1String(name), fallback), INT32_MIN, INT32_MAX));
+}
+
+constexpr char kTimeFormat[] = "hh:mm:ss";
+
+QString TimeText(const CJXTime& time)
+{
+    return QTime(time.GetHour(), time.GetMinute(), time.GetSecond()).toString(QLatin1String(kTimeFormat));
+}
+
+bool ParseTime(const QString& text, CJXTime& time)
+{
+    const QTime parsed = QTime::fromString(text.trimmed(), QLatin1String(kTimeFormat));
+    if (!parsed.isValid())
+        return false;
+    time = JXTimeOfDay(parsed.hour(), parsed.minute(), parsed.second());
+    return true;
 }
 
 uint32_t UInt(const CgiNode& node, const char* name)
@@ -206,5 +226,54 @@ void Read(const CgiNode& content, CJXChannelsName& record)
         names[index - 1] = node->Text(QStringLiteral("name"));
     }
     record.SetChannelNames(names);
+}
+
+void Write(const CJXAlarmScheduleCfg& schedule, CgiNode& content)
+{
+    for (int day = 0; day < JX_WEEKDAY_COUNT; ++day) {
+        CgiNode& dayNode = content.Add(QStringLiteral("day"));
+        dayNode.Add(QStringLiteral("index"), day);
+        for (int i = 0; i < schedule.GetPeriodCount(day); ++i) {
+            const CJXTimePeriod* period = schedule.GetPeriod(day, i);
+            CgiNode& node = dayNode.Add(QStringLiteral("period"));
+            node.Add(QStringLiteral("begin"), TimeText(period->GetBeginTime()));
+            node.Add(QStringLiteral("end"), TimeText(period->GetEndtime()));
+            node.Add(QStringLiteral("flags"), period->GetFlags());
+        }
+    }
+}
+
+void Read(const CgiNode& content, CJXAlarmScheduleCfg& schedule)
+{
+    schedule.Clear();
+    for (const CgiNode* dayNode : Limited(content, "day")) {
+        const int day = Int(*dayNode, "index", -1);
+        if (day < 0 || day >= JX_WEEKDAY_COUNT)
+            continue;
+        for (const CgiNode* node : Limited(*dayNode, "period")) {
+            CJXTimePeriod period;
+            if (!ParseTime(node->Text(QStringLiteral("begin")), period.GetBeginTime()) ||
+                !ParseTime(node->Text(QStringLiteral("end")), period.GetEndtime()))
+                continue;
+            period.SetFlags(Int(*node, "flags"));
+            schedule.AddPeriod(day, period);
+        }
+    }
+}
+
+void Write(const CJXRecordCfg& record, CgiNode& content)
+{
+    content.Add(QStringLiteral("channel"), record.GetRelatedChannel() + 1);
+    if (const CJXRecChannelInfo* info = record.FindRecChannel(record.GetRelatedChannel()))
+        Write(*info->GetGuardSchedule(), content);
+}
+
+bool Read(const CgiNode& content, CJXRecordCfg& record)
+{
+    const int channel = Int(content, "channel");
+    if (channel < 1 || channel > kMaxListItems)
+        return false;
+    Read(content, *record.GetOrAddRecChannel(channel - 1)->GetGuardSchedule());
+    return true;
 }
 } // namespace CgiRecordCodec

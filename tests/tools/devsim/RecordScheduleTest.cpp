@@ -164,3 +164,40 @@ TEST(RecordSchedule, SmartActivityFollowsTheBoxThroughTheArea)
     }
     EXPECT_GT(anyMotion, 0);
 }
+
+TEST(RecordSchedule, RecordingsFollowAWrittenScheduleFromThenOn)
+{
+    // Mornings record motion only, afternoons alarms only, every day.
+    CJXAlarmScheduleCfg weekly;
+    for (int day = 0; day < JX_WEEKDAY_COUNT; ++day) {
+        weekly.AddPeriod(day, CJXTimePeriod(JXTimeOfDay(0, 0, 0), JXTimeOfDay(11, 59, 59), JX_DEFENSE_MD));
+        weekly.AddPeriod(day,
+                         CJXTimePeriod(JXTimeOfDay(12, 0, 0), JXTimeOfDay(23, 59, 59), JX_DEFENSE_ALARM));
+    }
+    const RecordSchedule before(0, kChannels, 62);
+    RecordSchedule after(0, kChannels, 62);
+    const QDate since = kToday.addDays(-3);
+    after.FollowSchedule(1, At(since, 0), weekly);
+
+    for (int back = 1; back <= 8; ++back) {
+        const QDate day = kToday.addDays(-back);
+        for (int channel : {1, 2}) {
+            const std::vector<RecordSegment> made = before.Day(channel, 1, day, kNow);
+            const std::vector<RecordSegment> kept = after.Day(channel, 1, day, kNow);
+            if (channel == 2 || day < since) {
+                EXPECT_EQ(kept.size(), made.size()) << back << " " << channel;
+                continue;
+            }
+            ASSERT_FALSE(kept.empty()) << back;
+            EXPECT_LT(kept.size(), made.size()) << back;
+            for (const RecordSegment& segment : kept) {
+                const bool morning = segment.beginMs < At(day, 12);
+                if (morning)
+                    EXPECT_TRUE(segment.kind == kRecordMotion || segment.kind == kRecordSmart)
+                        << segment.kind;
+                else
+                    EXPECT_EQ(segment.kind, kRecordAlarm);
+            }
+        }
+    }
+}

@@ -15,6 +15,8 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_SET_NETCFG = 8,               // in CJXNetCfg
     JXDEV_IO_GET_FUNCTION_OPTION = 49,     // out CJXAbilityFunctionOption
     JXDEV_IO_GET_HDDCFG = 57,              // out CJXHDDCfg
+    JXDEV_IO_GET_RECORDCFG = 99,           // out CJXRecordCfg: the schedule of its related channel
+    JXDEV_IO_SET_RECORDCFG = 100,          // in CJXRecordCfg: the schedule of its related channel
     JXDEV_IO_COMMIT = 120,                 // no records: apply settings and restart
     JXDEV_IO_GET_HTTPSCFG = 121,           // out CJXHttpsCfg
     JXDEV_IO_GET_ONLINE_USERS = 126,       // out CJXOnlineUserCfg

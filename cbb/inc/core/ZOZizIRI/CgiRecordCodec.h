@@ -3,12 +3,14 @@
 #include "ZOZizIRI/CgiNode.h"
 
 class CJXAbilityFunctionOption;
+class CJXAlarmScheduleCfg;
 class CJXChannelsName;
 class CJXCloudUpgradeInfo;
 class CJXHDDCfg;
 class CJXHttpsCfg;
 class CJXNetCfg;
 class CJXOnlineUserCfg;
+class CJXRecordCfg;
 
 // Configuration records as CGI content and back. Writers add children to content; readers take what the
 // content holds, keep defaults for missing fields and stop at the list limits below.
@@ -29,4 +31,13 @@ void Write(const CJXCloudUpgradeInfo& record, CgiNode& content);
 void Read(const CgiNode& content, CJXCloudUpgradeInfo& record);
 void Write(const CJXChannelsName& record, CgiNode& content);
 void Read(const CgiNode& content, CJXChannelsName& record);
+// A weekly schedule: "day" children ("index" 0 Sunday .. 6) of "period" children ("begin" and "end" as
+// "hh:mm:ss", "flags" the record kind bits). Reading replaces the schedule; a period with a time that is not
+// a time of day is skipped.
+void Write(const CJXAlarmScheduleCfg& schedule, CgiNode& content);
+void Read(const CgiNode& content, CJXAlarmScheduleCfg& schedule);
+// The related channel's schedule, with "channel" from 1. Reading fills the channel the content names (from 1)
+// and answers false when it names none.
+void Write(const CJXRecordCfg& record, CgiNode& content);
+bool Read(const CgiNode& content, CJXRecordCfg& record);
 } // namespace CgiRecordCodec

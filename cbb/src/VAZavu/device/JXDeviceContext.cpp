@@ -11,6 +11,7 @@
 #include "JXConfig/CJXHttpsCfg.h"
 #include "JXConfig/CJXNetCfg.h"
 #include "JXConfig/CJXOnlineUserCfg.h"
+#include "JXConfig/CJXRecordCfg.h"
 #include "JXConfig/CJXSystemMaintain.h"
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/JXPlayerError.h"
@@ -116,6 +117,30 @@ int JXDeviceContext::IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBas
             return VAZAVU_ERR_ARGUMENT;
         result = Call(kCgiDisks, nullptr, answer, timeoutMs);
         return result == VAZAVU_OK ? ReadInto<CJXHDDCfg>(output, answer) : result;
+    case JXDEV_IO_GET_RECORDCFG: {
+        CJXRecordCfg* record = As<CJXRecordCfg>(output);
+        if (!record || record->GetRelatedChannel() < 0)
+            return VAZAVU_ERR_ARGUMENT;
+        content.Add(QStringLiteral("channel"), record->GetRelatedChannel() + 1);
+        result = Call(kCgiRecordScheduleGet, &content, answer, timeoutMs);
+        if (result != VAZAVU_OK)
+            return result;
+        // An answer about another channel would fill the wrong channel's schedule.
+        if (answer.content.Number(QStringLiteral("channel")) != record->GetRelatedChannel() + 1 ||
+            !CgiRecordCodec::Read(answer.content, *record)) {
+            lastError = "the answer names another channel";
+            return VAZAVU_ERR_BAD_ANSWER;
+        }
+        return VAZAVU_OK;
+    }
+    case JXDEV_IO_SET_RECORDCFG: {
+        const CJXRecordCfg* record = As<CJXRecordCfg>(input);
+        if (!record || record->GetRelatedChannel() < 0 ||
+            !record->FindRecChannel(record->GetRelatedChannel()))
+            return VAZAVU_ERR_ARGUMENT;
+        CgiRecordCodec::Write(*record, content);
+        return Call(kCgiRecordScheduleSet, &content, answer, timeoutMs);
+    }
     case JXDEV_IO_COMMIT:
         return Call(kCgiCommit, nullptr, answer, timeoutMs);
     case JXDEV_IO_GET_HTTPSCFG:

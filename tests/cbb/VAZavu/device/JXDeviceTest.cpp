@@ -8,6 +8,7 @@
 #include "JXConfig/CJXHttpsCfg.h"
 #include "JXConfig/CJXNetCfg.h"
 #include "JXConfig/CJXOnlineUserCfg.h"
+#include "JXConfig/CJXRecordCfg.h"
 #include "JXConfig/CJXSystemMaintain.h"
 
 #include "support/DevsimLauncher.h"
@@ -62,6 +63,36 @@ struct ProgressLog
         return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ended; });
     }
 };
+constexpr int kScheduleChannels = 4;
+
+// Weekdays 08:00:00-12:00:00 regular and motion, 13:30:15-18:00:00 alarm; Saturday all day motion only.
+CJXAlarmScheduleCfg WorkWeek()
+{
+    CJXAlarmScheduleCfg schedule;
+    for (int day = JX_MONDAY; day <= JX_FRIDAY; ++day) {
+        schedule.AddPeriod(day, CJXTimePeriod(JXTimeOfDay(8, 0, 0), JXTimeOfDay(12, 0, 0),
+                                              JX_DEFENSE_COMMON | JX_DEFENSE_MD));
+        schedule.AddPeriod(day,
+                           CJXTimePeriod(JXTimeOfDay(13, 30, 15), JXTimeOfDay(18, 0, 0), JX_DEFENSE_ALARM));
+    }
+    schedule.AddPeriod(JX_SATURDAY,
+                       CJXTimePeriod(JXTimeOfDay(0, 0, 0), JXTimeOfDay(23, 59, 59), JX_DEFENSE_MD));
+    return schedule;
+}
+
+int Read(JXDEVICE handle, int channel, CJXRecordCfg& record)
+{
+    record.SetRelatedChannel(channel);
+    return JXDeviceIoControl(handle, JXDEV_IO_GET_RECORDCFG, nullptr, &record, kTimeoutMs);
+}
+
+int Write(JXDEVICE handle, int channel, const CJXAlarmScheduleCfg& schedule)
+{
+    CJXRecordCfg record;
+    record.SetRelatedChannel(channel);
+    *record.GetOrAddRecChannel(channel)->GetGuardSchedule() = schedule;
+    return JXDeviceIoControl(handle, JXDEV_IO_SET_RECORDCFG, &record, nullptr, kTimeoutMs);
+}
 } // namespace
 
 class JXDeviceTest : public ::testing::Test
@@ -331,4 +362,78 @@ TEST(JXDeviceOfflineTest, OfflineDeviceTimesOutWithinTheLimit)
     EXPECT_NE(QByteArray(JXDeviceGetLastError(device.handle)), QByteArray());
     ASSERT_TRUE(devsim.SetOffline(false));
     EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kTimeoutMs), VAZAVU_OK);
+}
+
+TEST_F(JXDeviceTest, WrittenScheduleReadsBackEqualAndOnlyForItsChannel)
+{
+    Device device(s_devsim->DeviceUrl());
+    ASSERT_EQ(device.result, VAZAVU_OK);
+    CJXRecordCfg before;
+    ASSERT_EQ(Read(device.handle, 2, before), VAZAVU_OK);
+    ASSERT_NE(before.FindRecChannel(2), nullptr);
+    // A new device records around the clock.
+    EXPECT_EQ(before.FindRecChannel(2)->GetGuardSchedule()->GetPeriodCount(JX_WEDNESDAY), 1);
+
+    ASSERT_EQ(Write(device.handle, 1, WorkWeek()), VAZAVU_OK);
+
+    CJXRecordCfg after;
+    ASSERT_EQ(Read(device.handle, 1, after), VAZAVU_OK);
+    ASSERT_NE(after.FindRecChannel(1), nullptr);
+    EXPECT_TRUE(*after.FindRecChannel(1)->GetGuardSchedule() == WorkWeek());
+    EXPECT_EQ(s_devsim->Schedule(2).split(QLatin1Char('\n')).size(), 5 * 2 + 1);
+    EXPECT_TRUE(s_devsim->Schedule(2).contains(QStringLiteral("3 13:30:15 18:00:00 2\n")));
+
+    CJXRecordCfg other;
+    ASSERT_EQ(Read(device.handle, 2, other), VAZAVU_OK);
+    EXPECT_TRUE(*other.FindRecChannel(2)->GetGuardSchedule() ==
+                *before.FindRecChannel(2)->GetGuardSchedule());
+}
+
+TEST_F(JXDeviceTest, RefusedWritesKeepTheStoredSchedule)
+{
+    Device device(s_devsim->DeviceUrl());
+    ASSERT_EQ(device.result, VAZAVU_OK);
+    CJXAlarmScheduleCfg backwards;
+    backwards.AddPeriod(JX_MONDAY,
+                        CJXTimePeriod(JXTimeOfDay(10, 0, 0), JXTimeOfDay(9, 59, 59), JX_DEFENSE_COMMON));
+    CJXAlarmScheduleCfg crowded;
+    for (int i = 0; i < 9; ++i)
+        crowded.AddPeriod(JX_TUESDAY,
+                          CJXTimePeriod(JXTimeOfDay(i, 0, 0), JXTimeOfDay(i, 30, 0), JX_DEFENSE_MD));
+
+    const QString stored = s_devsim->Schedule(3);
+    ASSERT_FALSE(stored.isEmpty());
+    const struct
+    {
+        const char* name;
+        int channel; // from 0
+        CJXAlarmScheduleCfg schedule;
+        bool locked;
+        int code;
+    } cases[] = {
+        {"end before begin", 2, backwards, false, VAZAVU_ERR_DEVICE},
+        {"nine periods a day", 2, crowded, false, VAZAVU_ERR_DEVICE},
+        {"channel the device refuses", 2, WorkWeek(), true, VAZAVU_ERR_DEVICE},
+        {"channel the device lacks", kScheduleChannels, WorkWeek(), false, VAZAVU_ERR_DEVICE},
+    };
+    for (const auto& testCase : cases) {
+        s_devsim->Schedule(3, testCase.locked ? 1 : 0);
+        EXPECT_EQ(Write(device.handle, testCase.channel, testCase.schedule), testCase.code) << testCase.name;
+        EXPECT_EQ(s_devsim->Schedule(3, 0), stored) << testCase.name;
+    }
+    CJXRecordCfg missing;
+    EXPECT_EQ(Read(device.handle, kScheduleChannels, missing), VAZAVU_ERR_DEVICE);
+    EXPECT_EQ(missing.FindRecChannel(kScheduleChannels), nullptr);
+}
+
+TEST_F(JXDeviceTest, RecordsOfTheWrongKindAreRefusedWithoutTraffic)
+{
+    Device device(s_devsim->DeviceUrl());
+    ASSERT_EQ(device.result, VAZAVU_OK);
+    CJXNetCfg net;
+    CJXRecordCfg empty; // holds no channel to send
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_RECORDCFG, nullptr, &net, kTimeoutMs),
+              VAZAVU_ERR_ARGUMENT);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_SET_RECORDCFG, &empty, nullptr, kTimeoutMs),
+              VAZAVU_ERR_ARGUMENT);
 }

@@ -13,7 +13,9 @@
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
+// recordflow=1 runs the record page's flow (RecordFlow.h), recordshots=<folder> its pictures.
 #include "GroupFlowHook.h"
+#include "RecordFlow.h"
 
 // settingsflow=1 runs the settings flow (SettingsFlow.h) on the files of settingsdir=<folder>, with
 // pictures into settingsshots=<folder>.
@@ -299,6 +301,9 @@ private:
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));
+        if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
+            return RunRecordFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));
         const QString then = Option(QStringLiteral("main"));
         if (then == QLatin1String("close"))
             Close(window);

@@ -1,0 +1,545 @@
+#include "record/RecordManager.h"
+
+#include "ui_RecordManager.h"
+
+#include "group/JXCGroupTreeView.h"
+#include "record/GroupCopyTo.h"
+#include "record/GroupTreeFilter.h"
+#include "record/RecordSchedule.h"
+#include "record/RecordScheduleDev.h"
+#include "record/rules/ScheduleSpanRules.h"
+#include "shell/VMSAppEvent.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QSet>
+#include <QStandardItemModel>
+
+using namespace RecordPageRules;
+
+namespace {
+constexpr int kRecordRight = 8;
+constexpr int kTabTextWidth = 130;
+constexpr int kSplashMs = 50;
+constexpr int kLevelSuccess = 0;
+constexpr int kLevelFailure = 1;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+void Notify(const char* titleKey, const QString& text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(titleKey), text, level, QStringLiteral("#"));
+}
+
+void NotifyFailure(const char* textKey)
+{
+    Notify("K4505_Fail", Tr(textKey), kLevelFailure);
+}
+} // namespace
+
+RecordManager::RecordManager(QWidget* parent)
+    : ZODUD::VMSPermWidget(parent),
+      JXCDispatcher(QStringLiteral("RecordManager"), {VMS_CAT_GROUP, VMS_CAT_DEVICE, VMS_CAT_RECORD}, Main),
+      m_ui(std::make_unique<Ui::RecordManager>()), m_serverRecord(IVMSDataCHNRec::CreateObject()),
+      m_deviceRecord(IVMSDataCHNRec::CreateObject())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("RecordManager"));
+    InitWidget();
+    Retranslate();
+}
+
+RecordManager::~RecordManager()
+{
+    CloseDevice();
+}
+
+JXCServer* RecordManager::Server() const
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+void RecordManager::CloseDevice()
+{
+    JXDeviceClose(m_device);
+    m_device = nullptr;
+}
+
+void RecordManager::InitWidget()
+{
+    Ui::RecordManager& ui = *m_ui;
+    ui.m_buttonsave->setFocusPolicy(Qt::NoFocus);
+    ui.m_btnCopyTo->setFocusPolicy(Qt::NoFocus);
+    ui.m_GroupTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.m_GroupTreeView->SetCheckVisible(false, Qt::Unchecked);
+    connect(ui.m_buttonsave, &QPushButton::clicked, this, &RecordManager::OnRecordSave);
+    connect(ui.m_btnCopyTo, &QPushButton::clicked, this, &RecordManager::OnCopyTo);
+    connect(ui.m_GroupTreeView, &QAbstractItemView::pressed, this, &RecordManager::OnGroupTreeSelected);
+    connect(ui.m_buttonServerSet, &QPushButton::clicked, this, &RecordManager::OnRecordServerRemote);
+    connect(ui.m_jxrlist, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &RecordManager::OnRecordServerSelectChanged);
+    connect(ui.m_tabWidgetSchedule, &QTabWidget::tabBarClicked, this, &RecordManager::OnLoadDevice);
+    connect(ui.lineEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FilterGroupTree(m_ui->m_GroupTreeView, text); });
+    ui.m_tabWidgetSchedule->setCurrentIndex(RecordServerTab);
+    ui.m_buttonServerSet->setIcon(
+        QIcon(QStringLiteral(":res/default/image/icons/dev/table/config_normal.png")));
+    ui.m_lblid_recordm->hide();
+    ui.m_lblid_recorda->hide();
+    ui.m_streamtypeM->hide();
+    ui.m_streamtypeA->hide();
+    ui.m_lblid_records->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui.m_lblid_records->setMinimumWidth(ui.m_lblid_jxr->minimumWidth());
+}
+
+void RecordManager::Retranslate()
+{
+    Ui::RecordManager& ui = *m_ui;
+    ui.label->setText(Tr("K3768_DeviceGroup"));
+    ui.lineEdit->setPlaceholderText(Tr("K0624_Filter"));
+    ui.m_lblid_jxr->setText(Tr("K2121_VCLOUD"));
+    ui.m_lblid_recordm->setText(Tr("K3731_ManualRecord"));
+    ui.m_lblid_recorda->setText(Tr("K3733_EventRecord"));
+    ui.m_lblid_records->setText(Tr("K3732_ScheduleRecord"));
+    const QFontMetrics metrics(font());
+    const QString tabTexts[] = {Tr("K2121_VCLOUD"), Tr("K2122_VJXR")};
+    for (int tab = 0; tab < 2; ++tab) {
+        ui.m_tabWidgetSchedule->setTabText(tab,
+                                           metrics.elidedText(tabTexts[tab], Qt::ElideRight, kTabTextWidth));
+        ui.m_tabWidgetSchedule->setTabToolTip(tab, tabTexts[tab]);
+    }
+    ui.m_btnCopyTo->setText(Tr("K0640_CopyTo"));
+    ui.m_buttonsave->setText(Tr("K0009_Save"));
+}
+
+// ---- Data -------------------------------------------------------------------------------------------------
+
+int RecordManager::OnAppEvent(VMSAppEvent* event)
+{
+    m_online.Apply(event);
+    return 0;
+}
+
+int RecordManager::OnDataInitEvent(VMSAppEvent* event)
+{
+    LoadRecordServers();
+    LoadGroupTree();
+    FillStreamTypes();
+    if (JXCServer* server = Server())
+        JXCQueryDeviceStatus(server, {});
+    const QPointer<RecordManager> alive(this);
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0024_RecordManager")),
+                               kSplashMs);
+    if (!alive)
+        return 0;
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int RecordManager::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    IVMSData* record = event->GetData();
+    if (!record)
+        return 0;
+    if (record->GetObjectID() == VMS_OBJ_GRP) {
+        LoadGroupTree();
+    } else if (record->GetObjectID() == VMS_OBJ_DEV) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(record);
+        if (device && device->GetType() == VMS_DEV_RECORD_SERVER)
+            LoadRecordServers();
+        else if (device && event->GetOperation() == VMS_NOTIFY_ADD && Server())
+            JXCQueryDeviceStatus(Server(), {device->GetID()});
+    }
+    return 0;
+}
+
+int RecordManager::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (IsInitPending())
+        return 0;
+    m_ui->m_GroupTreeView->clearModel();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+void RecordManager::LoadRecordServers()
+{
+    QComboBox* list = m_ui->m_jxrlist;
+    list->clear();
+    RefPtr<IVMSList> servers(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
+    for (int i = 0; i < servers->GetCount(); ++i) {
+        const auto* device = dynamic_cast<const IVMSDataDEV*>(servers->At(i));
+        if (device)
+            list->addItem(device->GetName(), QVariant::fromValue(device->GetID()));
+    }
+}
+
+void RecordManager::LoadGroupTree()
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        if (groups->At(i)->GetID() == IVMSDataGRP::kDefaultGroupId) {
+            JXCGroupTreeView::ApplyDisplayName(groups->At(i));
+            break;
+        }
+    }
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setUserRole(Qt::UserRole);
+    tree->setDragEnabled(false);
+    tree->setCheckable(true);
+    tree->setDefaultCheckState(Qt::Unchecked);
+    tree->create(groups.get());
+    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->SetCheckVisible(false, Qt::Unchecked);
+    FilterGroupTree(tree, m_ui->lineEdit->text());
+}
+
+void RecordManager::FillStreamTypes()
+{
+    for (QComboBox* list : {m_ui->m_streamtypeA, m_ui->m_streamtypeM, m_ui->m_streamtypeS}) {
+        list->clear();
+        list->addItem(Tr("K0435_MainStream"), 0);
+        list->addItem(Tr("K0436_SubStream"), 1);
+    }
+}
+
+// ---- Selection
+// ----------------------------------------------------------------------------------------------
+
+IVMSDataGRPItem* RecordManager::FirstChannelOf(const QModelIndex& groupIndex) const
+{
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(groupIndex); ++row) {
+        const QModelIndex child = model->index(row, 0, groupIndex);
+        if (tree->getItemType(child) == VMSTreeView::KindVideo)
+            return dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(child));
+    }
+    return nullptr;
+}
+
+IVMSDataGRPItem* RecordManager::GetCurrentChannel() const
+{
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    const QModelIndex current = tree->currentIndex();
+    if (!current.isValid())
+        return nullptr;
+    if (tree->getItemType(current) == VMSTreeView::KindVideo)
+        return dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(current));
+    if (tree->getItemType(current) == VMSTreeView::KindGroup)
+        return FirstChannelOf(current);
+    return nullptr;
+}
+
+RefPtr<IVMSDataDEV> RecordManager::GetChannelDevice(const IVMSDataGRPItem* channel) const
+{
+    if (!channel)
+        return {};
+    return RefPtr<IVMSDataDEV>(
+        dynamic_cast<IVMSDataDEV*>(JXCGetVMSObject(Server(), VMS_OBJ_DEV, channel->GetDevId())));
+}
+
+bool RecordManager::HasRight(const IVMSDataGRPItem* channel) const
+{
+    __AolAct act;
+    act.flag = true;
+    act.id = static_cast<int>(channel->GetID());
+    act.groupId = static_cast<int>(channel->GetGroupId());
+    return VerifyUserPermission(kRecordRight, act, nullptr);
+}
+
+void RecordManager::OnGroupTreeSelected(QModelIndex index)
+{
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    if (!index.isValid() || !tree->getItemData(index))
+        return;
+    IVMSDataGRPItem* channel = nullptr;
+    if (tree->getItemType(index) == VMSTreeView::KindGroup) {
+        tree->expand(index);
+        channel = FirstChannelOf(index);
+    } else if (tree->getItemType(index) == VMSTreeView::KindVideo) {
+        channel = dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(index));
+    }
+    if (!channel)
+        return;
+    m_ui->m_tabServerRecordSchedule->UnlockAll();
+    // Device reads run here, on the GUI thread: Save, Copy To and the tabs cannot meet a load half done.
+    if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
+        LoadDeviceRecord(channel, true);
+    else
+        LoadServerRecord(channel);
+}
+
+void RecordManager::OnLoadDevice(int index)
+{
+    m_ui->m_GroupTreeView->SetCheckVisible(false, Qt::Unchecked);
+    if (index == DeviceTab)
+        LoadDeviceRecord(GetCurrentChannel(), true);
+}
+
+// ---- Record servers
+// -----------------------------------------------------------------------------------------
+
+void RecordManager::ShowServerRecord()
+{
+    RecordSchedule* editor = m_ui->m_tabServerRecordSchedule;
+    editor->ClearAllLines();
+    editor->LoadSchedule(m_serverRecord.get());
+    const auto showStream = [](QComboBox* list, int stream) {
+        list->setCurrentIndex(stream < 0 ? 0 : stream);
+    };
+    showStream(m_ui->m_streamtypeM, m_serverRecord->GetRecSTM(IVMSDataCHNRec::REC_MANUAL));
+    showStream(m_ui->m_streamtypeS, m_serverRecord->GetRecSTM(IVMSDataCHNRec::REC_SCHEDULE));
+    showStream(m_ui->m_streamtypeA, m_serverRecord->GetRecSTM(IVMSDataCHNRec::REC_EVENT));
+}
+
+void RecordManager::LoadServerRecord(IVMSDataGRPItem* channel)
+{
+    m_serverRecord->Clear();
+    const uint32_t serverId = m_ui->m_jxrlist->currentData().toUInt();
+    if (channel && serverId != 0) {
+        RefPtr<IVMSList> settings(IVMSList::CreateObject());
+        JXCQueryDataByObj(Server(), VMS_OBJ_CHN_REC, settings.get(), VMS_OBJ_CHN, channel->GetID(), false);
+        for (int i = 0; i < settings->GetCount(); ++i) {
+            auto* setting = dynamic_cast<IVMSDataCHNRec*>(settings->At(i));
+            if (setting && setting->GetRecID() == serverId) {
+                m_serverRecord->Copy(setting, 1);
+                break;
+            }
+        }
+    }
+    ShowServerRecord();
+}
+
+void RecordManager::OnRecordServerSelectChanged(int index)
+{
+    IVMSDataGRPItem* channel = GetCurrentChannel();
+    if (index < 0 || !channel)
+        return;
+    LoadServerRecord(channel);
+}
+
+void RecordManager::OnRecordServerRemote()
+{
+    // The record-server configuration dialog is not part of this client yet; nothing opens.
+    VMSDBG_Printf_f(0x1, 3, "RecordManager::OnRecordServerRemote", "no record-server configuration dialog");
+}
+
+void RecordManager::SaveServerRecord(bool notify)
+{
+    RefPtr<IVMSList> servers(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
+    if (servers->GetCount() == 0)
+        return;
+    // This server keeps no channel record settings: nothing can be written to a record server.
+    VMSDBG_Printf_f(0x1, 3, "RecordManager::SaveServerRecord",
+                    "channel record settings are not kept by the server");
+    if (notify)
+        NotifyFailure("K0645_SaveFailed");
+}
+
+// ---- Device schedules ------------------------------------------------------------------------------------
+
+bool RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel, bool apply)
+{
+    RecordScheduleDev* editor = m_ui->m_tabDevRecordSchedule;
+    if (apply)
+        editor->ClearAllLines();
+    m_loaded = {};
+    const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+    if (!device || !m_online.IsOnline(device->GetID()))
+        return false;
+    const int number = channel->GetChnIndex() - 1;
+    if (number < 0)
+        return false;
+    CloseDevice();
+    m_device = device->Open(nullptr, nullptr);
+    if (!m_device)
+        return false;
+    m_recordCfg.SetRelatedChannel(number);
+    const int result =
+        JXDeviceIoControl(m_device, JXDEV_IO_GET_RECORDCFG, nullptr, &m_recordCfg, kJXDeviceDefaultTimeoutMs);
+    CJXRecChannelInfo* info = result == 0 ? m_recordCfg.FindRecChannel(number) : nullptr;
+    CloseDevice();
+    if (!info) {
+        VMSDBG_Printf_f(0x1, 3, "RecordManager::LoadDeviceRecord", "reading the schedule failed: %d", result);
+        return false;
+    }
+    m_guard = info->GetGuardSchedule();
+    m_deviceRecord = RefPtr<IVMSDataCHNRec>(IVMSDataCHNRec::CreateObject());
+    ScheduleSpanRules::DeviceScheduleToRecord(*m_guard, *m_deviceRecord);
+    m_loaded = {device->GetID(), number};
+    if (apply) {
+        editor->SetAlarmSchedule(m_guard);
+        editor->LoadSchedule(m_deviceRecord.get());
+    }
+    return true;
+}
+
+DeviceSaveFacts RecordManager::SaveFacts(const IVMSDataGRPItem* channel, const IVMSDataDEV* device) const
+{
+    DeviceSaveFacts facts;
+    facts.hasChannel = channel != nullptr;
+    facts.right = channel && HasRight(channel);
+    facts.channelIndex = channel ? channel->GetChnIndex() : 0;
+    facts.hasDevice = device != nullptr;
+    facts.online = device && m_online.IsOnline(device->GetID());
+    facts.shared = device && device->IsFromShare();
+    facts.iot = device && device->IsIOTDev();
+    return facts;
+}
+
+const char* RecordManager::WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule)
+{
+    const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+    DeviceSaveFacts facts = SaveFacts(channel, device.get());
+    facts.loadedThisChannel = true; // the caller decides where the schedule came from
+    const DeviceSaveRefusal refusal = CheckDeviceSave(facts);
+    if (refusal != DeviceSaveRefusal::None)
+        return RefusalTextKey(refusal);
+    const int number = channel->GetChnIndex() - 1;
+    CloseDevice();
+    const QByteArray user = device->GetUser().toUtf8();
+    const QByteArray password = device->GetPwd().toUtf8();
+    m_device = device->Open(user.constData(), password.constData());
+    if (!m_device)
+        return "K0645_SaveFailed";
+    CJXRecordCfg record;
+    record.SetRelatedChannel(number);
+    *record.GetOrAddRecChannel(number)->GetGuardSchedule() = schedule;
+    const int result =
+        JXDeviceIoControl(m_device, JXDEV_IO_SET_RECORDCFG, &record, nullptr, kJXDeviceDefaultTimeoutMs);
+    if (result != 0) {
+        VMSDBG_Printf_f(0x1, 3, "RecordManager::WriteDeviceSchedule", "device refused the schedule: %d",
+                        result);
+        return "K0645_SaveFailed";
+    }
+    return nullptr;
+}
+
+void RecordManager::SaveDeviceRecord()
+{
+    IVMSDataGRPItem* channel = GetCurrentChannel();
+    const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+    DeviceSaveFacts facts = SaveFacts(channel, device.get());
+    // Only the schedule read from this very channel goes back to it.
+    facts.loadedThisChannel = device && m_guard && m_loaded.Matches(device->GetID(), facts.channelIndex - 1);
+    const DeviceSaveRefusal refusal = CheckDeviceSave(facts);
+    if (refusal != DeviceSaveRefusal::None) {
+        Notify(RefusalTitleKey(refusal), Tr(RefusalTextKey(refusal)), kLevelFailure);
+        return;
+    }
+    if (const char* failure = WriteDeviceSchedule(channel, *m_guard)) {
+        NotifyFailure(failure);
+        return;
+    }
+    Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+}
+
+void RecordManager::OnRecordSave()
+{
+    if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
+        SaveDeviceRecord();
+    else
+        SaveServerRecord(true);
+}
+
+// ---- Copy To
+// -------------------------------------------------------------------------------------------------
+
+void RecordManager::OnCopyTo()
+{
+    if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
+        CopyDeviceSchedule();
+    else
+        CopyServerSettings();
+}
+
+void RecordManager::CopyServerSettings()
+{
+    RefPtr<IVMSList> servers(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
+    if (servers->GetCount() == 0)
+        return;
+    SaveServerRecord(true);
+}
+
+void RecordManager::CopyDeviceSchedule()
+{
+    IVMSDataGRPItem* source = GetCurrentChannel();
+    const RefPtr<IVMSDataDEV> sourceDevice = GetChannelDevice(source);
+    if (!source || !sourceDevice || !m_guard ||
+        !m_loaded.Matches(sourceDevice->GetID(), source->GetChnIndex() - 1))
+        return;
+    if (sourceDevice->IsFromShare()) {
+        NotifyFailure("K8682_SharedDeviceNoSupport");
+        return;
+    }
+    GroupCopyTo dialog(this);
+    dialog.InitGroupTree(source);
+    if (dialog.exec(ZODUD::ShowModalWindow) == 0)
+        return;
+    RefPtr<IVMSList> chosen(IVMSList::CreateObject());
+    if (dialog.GetCheckedItems(chosen.get()) != 0 || chosen->GetCount() == 0)
+        return;
+    // The schedule as shown, so that a later load of another channel cannot change what is copied.
+    const CJXAlarmScheduleCfg schedule = *m_guard;
+    std::vector<CopyResult> results;
+    QSet<uint32_t> sharedReported;
+    for (int i = 0; i < chosen->GetCount(); ++i) {
+        auto* channel = dynamic_cast<IVMSDataGRPItem*>(chosen->At(i));
+        if (!channel)
+            continue;
+        const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+        if (device && device->IsFromShare()) {
+            results.push_back(CopyResult::Shared);
+            if (!sharedReported.contains(device->GetID())) {
+                sharedReported.insert(device->GetID());
+                Notify("K4505_Fail",
+                       QStringLiteral("%1 [%2]").arg(Tr("K8682_SharedDeviceNoSupport"), device->GetName()),
+                       kLevelFailure);
+            }
+            continue;
+        }
+        if (!HasRight(channel)) {
+            results.push_back(CopyResult::Refused);
+            continue;
+        }
+        if (const char* failure = WriteDeviceSchedule(channel, schedule)) {
+            results.push_back(CopyResult::Failed);
+            Notify("K4505_Fail", QStringLiteral("%1 [%2]").arg(Tr(failure), channel->GetName()),
+                   kLevelFailure);
+            continue;
+        }
+        results.push_back(CopyResult::Saved);
+    }
+    const CopySummary summary = SummariseCopy(results);
+    if (summary.allRefused) {
+        Notify("K2356_Fail", Tr("K4755_ErrNoPri"), kLevelFailure);
+        return;
+    }
+    if (summary.someRefused)
+        Notify("K2356_Fail", Tr("K0215_TheresChannelNoAuth"), kLevelFailure);
+    if (summary.anySaved)
+        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+}

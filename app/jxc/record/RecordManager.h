@@ -1,0 +1,95 @@
+#pragma once
+
+#include "record/rules/RecordPageRules.h"
+#include "shell/DeviceOnlineSet.h"
+#include "shell/JXCDispatcher.h"
+
+#include "JXBase/RefPtr.h"
+#include "JXConfig/CJXRecordCfg.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "VAZavu/JXDevice.h"
+
+#include <QModelIndex>
+
+#include <memory>
+
+class IVMSData;
+class IVMSDataCHNRec;
+class IVMSDataDEV;
+class IVMSDataGRPItem;
+class IVMSList;
+struct JXCServer;
+
+namespace Ui {
+class RecordManager;
+}
+
+// The record configuration page: a channel (or group) chosen in the group tree records on a record server
+// (tab 0: stream and weekly schedule per record server) or on its device (tab 1: the weekly schedule the
+// device keeps, read from and written to the device). Save writes the shown tab; Copy To writes the shown
+// settings to the channels ticked in the copy dialog and reports each channel that failed.
+class RecordManager : public ZODUD::VMSPermWidget, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    enum Tab { RecordServerTab = 0, DeviceTab = 1 };
+
+    explicit RecordManager(QWidget* parent = nullptr);
+    ~RecordManager() override;
+
+    int OnAppEvent(VMSAppEvent* event) override;
+    int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+    Ui::RecordManager* Form() const { return m_ui.get(); }
+    // The schedule of the channel last read from its device (lent), or null.
+    const CJXAlarmScheduleCfg* LoadedSchedule() const { return m_guard; }
+
+signals:
+    void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
+
+public slots:
+    void OnRecordSave();
+    void OnGroupTreeSelected(QModelIndex index);
+    void OnLoadDevice(int index);
+    void OnRecordServerRemote();
+    void OnRecordServerSelectChanged(int index);
+    void OnCopyTo();
+
+private:
+    void InitWidget();
+    void Retranslate();
+    JXCServer* Server() const;
+    void LoadRecordServers();
+    void LoadGroupTree();
+    void FillStreamTypes();
+    // The chosen channel: a channel item itself, a group's first channel; lent, or null.
+    IVMSDataGRPItem* GetCurrentChannel() const;
+    IVMSDataGRPItem* FirstChannelOf(const QModelIndex& groupIndex) const;
+    RefPtr<IVMSDataDEV> GetChannelDevice(const IVMSDataGRPItem* channel) const;
+    bool HasRight(const IVMSDataGRPItem* channel) const;
+    void ShowServerRecord();
+    void LoadServerRecord(IVMSDataGRPItem* channel);
+    // Reads the channel's schedule from its device; true when read. With apply the device editor shows it.
+    bool LoadDeviceRecord(IVMSDataGRPItem* channel, bool apply);
+    void SaveServerRecord(bool notify);
+    void SaveDeviceRecord();
+    RecordPageRules::DeviceSaveFacts SaveFacts(const IVMSDataGRPItem* channel,
+                                               const IVMSDataDEV* device) const;
+    // Writes the schedule to one channel's device; 0 when written, else the refusal's text key.
+    const char* WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule);
+    void CopyServerSettings();
+    void CopyDeviceSchedule();
+    void CloseDevice();
+
+    std::unique_ptr<Ui::RecordManager> m_ui;
+    JXDEVICE m_device = nullptr;
+    CJXRecordCfg m_recordCfg;
+    CJXAlarmScheduleCfg* m_guard = nullptr;
+    RecordPageRules::LoadedChannel m_loaded;
+    RefPtr<IVMSDataCHNRec> m_serverRecord;
+    RefPtr<IVMSDataCHNRec> m_deviceRecord;
+    DeviceOnlineSet m_online;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Plimsa/TimeLineMarks.h"
+
+#include <QColor>
+#include <QWidget>
+
+// One 24-hour time line of a schedule editor, marked in whole minutes. The mouse paints (or, in erase mode,
+// clears) the minutes it is dragged over; the keyboard does the same: Left and Right move the cursor a
+// minute (with Ctrl an hour), Shift extends a selection, Space or Enter paints it (clears it in erase mode),
+// Delete clears it, Home and End go to the ends of the day. A locked or disabled line takes no edits.
+class CTimeLineWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMinutes = TimeLineMarks::kMinutes;
+
+    explicit CTimeLineWidget(QWidget* parent = nullptr, const QColor& color = QColor(0x8e, 0xd4, 0x63));
+
+    void SetColor(const QColor& color);
+    void SetDisableColor(const QColor& color);
+    // Type 1: a display line (device schedules); mouse and keyboard then leave the marks alone.
+    void SetType(int type);
+    int GetType() const { return m_type; }
+    // A line of record times (record-server schedules); kept for callers, it changes nothing here.
+    void SetTimeRecord(bool record) { m_timeRecord = record; }
+    void InitUI();
+    void SetEnable(bool enable);
+    void SetLock(bool lock);
+    bool IsLocked() const { return m_locked; }
+    void SetErase(bool erase) { m_erase = erase; }
+    bool IsErase() const { return m_erase; }
+    // Fills (true) or clears the whole line and repaints.
+    void DrawAll(bool fill);
+    // Marks or clears minutes first .. last; Draw repaints.
+    void SetTimeColorList(int first, int last, bool on) { m_marks.Mark(first, last, on); }
+    void Draw() { update(); }
+    // The line has no time-setting pop-up: the editors close it through here all the same.
+    void HideTimeSettingWidget() {}
+
+    const TimeLineMarks& Marks() const { return m_marks; }
+    void SetMarks(const TimeLineMarks& marks);
+    // The x of the left edge of a minute, and the minute under an x (clamped to the day).
+    int MinuteX(int minute) const;
+    int MinuteAt(int x) const;
+    int CursorMinute() const { return m_cursor; }
+
+    QSize sizeHint() const override { return QSize(720, 20); }
+
+signals:
+    // The operator changed the marks.
+    void MarksEdited();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool Editable() const { return m_type != 1 && !m_locked && isEnabled(); }
+    void ApplyStroke(int from, int to);
+
+    TimeLineMarks m_marks;
+    QColor m_color;
+    QColor m_disableColor;
+    int m_type = 0;
+    bool m_timeRecord = false;
+    bool m_locked = false;
+    bool m_erase = false;
+    bool m_dragging = false;
+    int m_dragStart = 0;
+    int m_cursor = 0;
+    int m_anchor = -1; // start of the keyboard selection, -1 none
+};

@@ -1,0 +1,167 @@
+#include "record/RecordSchedule.h"
+#include "record/RecordScheduleDev.h"
+#include "record/WeekScheduleGrid.h"
+
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "JXBase/RefPtr.h"
+#include "JXConfig/CJXAlarmScheduleCfg.h"
+#include "Plimsa/CTimeLineWidget.h"
+#include "Plimsa/CWeekCopyTo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kMonday = 1;
+constexpr int kWednesday = 3;
+constexpr int kShown = 2;
+
+QPoint AtMinute(CTimeLineWidget* line, int minute)
+{
+    // The middle of the minute's pixels, so that rounding cannot land on a neighbour.
+    return QPoint((line->MinuteX(minute) + line->MinuteX(minute + 1)) / 2, line->height() / 2);
+}
+
+void Drag(CTimeLineWidget* line, int from, int to)
+{
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, AtMinute(line, from));
+    QMouseEvent move(QEvent::MouseMove, AtMinute(line, to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &move);
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, AtMinute(line, to));
+}
+
+struct Editor
+{
+    Editor()
+    {
+        editor.resize(1440 + 500, 600); // a pixel a minute or more
+        editor.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        // A pixel or more a minute, so that every minute can be hit.
+        EXPECT_GE(editor.Grid()->Line(0, kShown)->width(), CTimeLineWidget::kMinutes);
+    }
+    CTimeLineWidget* Line(int day, int kind = kShown) { return editor.Grid()->Line(day, kind); }
+    RecordSchedule editor;
+};
+} // namespace
+
+TEST(RecordScheduleTest, DraggingPaintsAndErasesMinutesThatSaveAsSpans)
+{
+    Editor e;
+    CTimeLineWidget* monday = e.Line(kMonday);
+    const int minute = 8 * 60;
+    Drag(monday, minute, minute + 119);
+    Drag(monday, minute + 180, minute + 239); // 11:00-12:00, apart
+    Drag(monday, minute + 100, minute + 190); // bridges both: they merge
+    QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    Drag(monday, minute + 230, minute + 239); // erase the last ten minutes
+
+    RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+    ASSERT_EQ(e.editor.SaveSchedule(record.get()), 0);
+    const auto& spans = record->GetSchedule(kShown)->GetSchedule(kMonday);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].start, 8u * 3600);
+    EXPECT_EQ(spans[0].end, 11u * 3600 + 50 * 60);
+    EXPECT_TRUE(record->GetSchedule(kShown)->GetSchedule(0).empty());
+    EXPECT_TRUE(record->GetSchedule(0)->IsEmpty());
+}
+
+TEST(RecordScheduleTest, KeyboardSelectsAndPaintsLikeTheMouse)
+{
+    Editor e;
+    CTimeLineWidget* wednesday = e.Line(kWednesday);
+    wednesday->setFocus();
+    QTest::keyClick(wednesday, Qt::Key_Home);
+    for (int hour = 0; hour < 9; ++hour)
+        QTest::keyClick(wednesday, Qt::Key_Right, Qt::ControlModifier);
+    for (int step = 0; step < 29; ++step)
+        QTest::keyClick(wednesday, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(wednesday, Qt::Key_Space);
+    EXPECT_EQ(wednesday->Marks().Runs(), (std::vector<TimeLineMarks::Run>{{540, 569}}));
+    QTest::keyClick(wednesday, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(wednesday, Qt::Key_Delete); // clears minutes 568-569
+    EXPECT_EQ(wednesday->Marks().Runs(), (std::vector<TimeLineMarks::Run>{{540, 567}}));
+
+    // A locked day takes neither keys nor the mouse.
+    QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::LockColumn, kWednesday), Qt::LeftButton);
+    QTest::keyClick(wednesday, Qt::Key_End);
+    QTest::keyClick(wednesday, Qt::Key_Space);
+    Drag(wednesday, 0, 10);
+    EXPECT_EQ(wednesday->Marks().Runs(), (std::vector<TimeLineMarks::Run>{{540, 567}}));
+    e.editor.UnlockAll();
+    Drag(wednesday, 0, 10);
+    EXPECT_TRUE(wednesday->Marks().IsMarked(5));
+}
+
+TEST(RecordScheduleTest, DayButtonsFillAndClearAllThreeLinesAndLockAllLocksEveryDay)
+{
+    Editor e;
+    QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::DrawColumn, kMonday), Qt::LeftButton);
+    for (int kind = 0; kind < kScheduleLineKinds; ++kind)
+        EXPECT_TRUE(e.Line(kMonday, kind)->Marks().IsFull()) << kind;
+    EXPECT_FALSE(e.Line(kMonday, 0)->isVisible());
+    QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::ClearColumn, kMonday), Qt::LeftButton);
+    for (int kind = 0; kind < kScheduleLineKinds; ++kind)
+        EXPECT_TRUE(e.Line(kMonday, kind)->Marks().IsEmpty()) << kind;
+
+    QTest::mouseClick(e.editor.Grid()->LockAllButton(), Qt::LeftButton);
+    e.editor.Grid()->ForEachLine([](CTimeLineWidget* line, int day, int kind) {
+        EXPECT_TRUE(line->IsLocked()) << day << " " << kind;
+    });
+    QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::LockColumn, kMonday), Qt::LeftButton);
+    EXPECT_FALSE(e.Line(kMonday)->IsLocked());
+    EXPECT_TRUE(e.Line(kWednesday)->IsLocked());
+    EXPECT_TRUE(e.editor.Grid()->LockAllButton()->isChecked());
+}
+
+TEST(RecordScheduleTest, CopyingADayThroughTheDialogAndCancellingIt)
+{
+    Editor e;
+    Drag(e.Line(kMonday), 60, 119);
+    Drag(e.Line(kWednesday), 600, 700);
+    for (bool confirm : {false, true}) {
+        QTimer::singleShot(0, [&e, confirm] {
+            CWeekCopyTo* dialog = e.editor.CopyDialog();
+            for (int day : {3, 5})
+                QTest::mouseClick(dialog->DayBox(day), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(8, dialog->DayBox(day)->height() / 2));
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::CopyColumn, kMonday), Qt::LeftButton);
+        EXPECT_EQ(e.Line(kWednesday)->Marks().IsMarked(650), !confirm) << confirm;
+        EXPECT_EQ(e.Line(5)->Marks() == e.Line(kMonday)->Marks(), confirm) << confirm;
+    }
+    EXPECT_TRUE(e.Line(kWednesday)->Marks() == e.Line(kMonday)->Marks());
+    EXPECT_TRUE(e.Line(2)->Marks().IsEmpty());
+}
+
+TEST(RecordScheduleTest, DeviceEditorShowsItsScheduleAndIgnoresTheMouse)
+{
+    RecordScheduleDev editor;
+    editor.resize(1700, 700);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    CJXAlarmScheduleCfg schedule;
+    schedule.AddPeriod(kWednesday, CJXTimePeriod(JXTimeOfDay(8, 0, 0), JXTimeOfDay(9, 0, 0), JX_DEFENSE_MD));
+    editor.SetAlarmSchedule(&schedule);
+    editor.SetAlarmSchedule(nullptr); // keeps the one attached
+    EXPECT_EQ(editor.AlarmSchedule(), &schedule);
+    RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+    record->GetSchedule(1)->Add(kWednesday, 8 * 3600, 3600);
+    ASSERT_EQ(editor.LoadSchedule(record.get()), 0);
+    CTimeLineWidget* md = editor.Grid()->Line(kWednesday, 1);
+    EXPECT_EQ(md->Marks().Runs(), (std::vector<TimeLineMarks::Run>{{480, 540}}));
+    EXPECT_TRUE(editor.Grid()->Line(kWednesday, 0)->Marks().IsEmpty());
+    EXPECT_TRUE(md->isVisible());
+    Drag(md, 0, 100);
+    EXPECT_FALSE(md->Marks().IsMarked(50));
+    EXPECT_EQ(editor.LoadSchedule(nullptr), -1);
+}

@@ -1,0 +1,205 @@
+#include "RecordFlow.h"
+
+#include "FlowSteps.h"
+
+#include "record/GroupCopyTo.h"
+#include "record/RecordManager.h"
+#include "record/RecordScheduleDev.h"
+#include "record/WeekScheduleGrid.h"
+#include "record/setTimePeriod.h"
+#include "shell/VMSMainWindow.h"
+
+#include "ui_RecordManager.h"
+
+#include "support/WidgetClicks.h"
+
+#include "JXConfig/CJXAlarmScheduleCfg.h"
+#include "Plimsa/CTimeLineWidget.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QList>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 30000;
+constexpr int kChannels = 4;
+constexpr int kMonday = 1;
+
+
+class RecordFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    RecordFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+               QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots))
+    {
+        BuildSteps();
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int level) {
+                    m_notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(level);
+                    m_log(QStringLiteral("recordflow notice [%1] [%2] level=%3").arg(title, text).arg(level));
+                });
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("recordflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("recordflow stuck at %1").arg(name));
+                Shot(QStringLiteral("record-stuck"), m_window);
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(m_steps);
+    }
+
+private:
+    RecordManager* Page() const { return Visible<RecordManager>(); }
+    GroupTreeView* Tree() const { return Page()->Form()->m_GroupTreeView; }
+    RecordScheduleDev* DeviceEditor() const { return Page()->Form()->m_tabDevRecordSchedule; }
+
+    // The channel rows of the default group (the first group), by their text.
+    QModelIndex ChannelRow(GroupTreeView* tree, const QString& text) const
+    {
+        QStandardItemModel* model = tree->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* group = model->item(row);
+            for (int child = 0; child < group->rowCount(); ++child) {
+                if (group->child(child)->text() == text)
+                    return group->child(child)->index();
+            }
+        }
+        return {};
+    }
+    static QString ChannelName(int number)
+    {
+        return QStringLiteral("Channel %1").arg(number, 2, 10, QLatin1Char('0'));
+    }
+
+    void Shot(const QString& name, QWidget* what)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QTest::qWait(300);
+        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("recordflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    int Notices(const QString& part) const
+    {
+        int count = 0;
+        for (const QString& notice : m_notices)
+            count += notice.contains(part) ? 1 : 0;
+        return count;
+    }
+
+    void BuildSteps();
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QList<Step> m_steps;
+    QStringList m_notices;
+};
+
+void RecordFlow::BuildSteps()
+{
+    const QString saved = QCoreApplication::translate("QObject", "K0646_SaveSuccess");
+    m_steps = {
+        {QStringLiteral("record-button"), [] { return true; },
+         [this] {
+             m_window->resize(1600, 900);
+             ClickCenter(
+                 m_window->findChild<QAbstractButton*>(QStringLiteral("pageRecordbackupconfigButton")));
+         }},
+        // The server stores the device's channels into the default group once the device is logged in.
+        {QStringLiteral("device-tab"),
+         [this] {
+             return Page() && Page()->IsReady() && ChannelRow(Tree(), ChannelName(kChannels)).isValid();
+         },
+         [this] {
+             QTabBar* bar = Page()->Form()->m_tabWidgetSchedule->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                               bar->tabRect(RecordManager::DeviceTab).center());
+         }},
+        {QStringLiteral("channel-1"),
+         [this] { return Page()->Form()->m_tabWidgetSchedule->currentIndex() == RecordManager::DeviceTab; },
+         [this] { ClickRow(Tree(), ChannelRow(Tree(), ChannelName(1))); }},
+        {QStringLiteral("monday"), [this] { return Page()->LoadedSchedule() != nullptr; },
+         [this] {
+             Shot(QStringLiteral("record-device-loaded"), m_window);
+             ClickCenter(DeviceEditor()->Grid()->Button(WeekScheduleGrid::DrawColumn, kMonday));
+         }},
+        {QStringLiteral("periods"), [] { return Visible<setTimePeriod>() != nullptr; },
+         [this] {
+             setTimePeriod* dialog = Visible<setTimePeriod>();
+             // The dialog takes the keyboard as a window manager would give it (offscreen has none).
+             QApplication::setActiveWindow(dialog);
+             TypeTime(dialog->BeginEdit(0), QStringLiteral("080000"));
+             TypeTime(dialog->EndEdit(0), QStringLiteral("120000"));
+             TypeTime(dialog->BeginEdit(1), QStringLiteral("133000"));
+             TypeTime(dialog->EndEdit(1), QStringLiteral("180000"));
+             for (const char* name : {"checkBox_detect2", "checkBox_alarm2", "checkBox_tuesday",
+                                      "checkBox_wednesday", "checkBox_thursday", "checkBox_friday"})
+                 ClickBox(dialog->findChild<QCheckBox*>(QLatin1String(name)));
+             // Row 1 keeps the Common tick of the period it was loaded from.
+             m_log(QStringLiteral("recordflow rows begin1=%1 end1=%2 begin2=%3 end2=%4 days=%5")
+                       .arg(dialog->BeginEdit(0)->time().toString(), dialog->EndEdit(0)->time().toString(),
+                            dialog->BeginEdit(1)->time().toString(), dialog->EndEdit(1)->time().toString())
+                       .arg(dialog->CheckedDays()));
+             Shot(QStringLiteral("record-time-period"), dialog);
+             ClickCenter(dialog->findChild<QAbstractButton*>(QStringLiteral("btn_ok")));
+         }},
+        {QStringLiteral("save"),
+         [this] {
+             return !Visible<setTimePeriod>() &&
+                    DeviceEditor()->Grid()->Line(kMonday, 0)->Marks().IsMarked(480) &&
+                    !DeviceEditor()->Grid()->Line(kMonday, 0)->Marks().IsMarked(479);
+         },
+         [this] {
+             Shot(QStringLiteral("record-device-edited"), m_window);
+             ClickCenter(Page()->Form()->m_buttonsave);
+         }},
+        {QStringLiteral("copy"), [this, saved] { return Notices(saved) >= 1; },
+         [this] { ClickCenter(Page()->Form()->m_btnCopyTo); }},
+        {QStringLiteral("tick-channels"), [] { return Visible<GroupCopyTo>() != nullptr; },
+         [this] {
+             GroupCopyTo* dialog = Visible<GroupCopyTo>();
+             GroupTreeView* tree = dialog->Tree();
+             m_log(QStringLiteral("recordflow copy-tree source-shown=%1")
+                       .arg(ChannelRow(tree, ChannelName(1)).isValid() ? 1 : 0));
+             ClickCheck(tree, ChannelRow(tree, ChannelName(2)));
+             ClickCheck(tree, ChannelRow(tree, ChannelName(3)));
+             Shot(QStringLiteral("record-copy-to"), dialog);
+             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+         }},
+        {QStringLiteral("copied"), [this, saved] { return !Visible<GroupCopyTo>() && Notices(saved) >= 2; },
+         [this] {
+             const CJXAlarmScheduleCfg* schedule = Page()->LoadedSchedule();
+             m_log(QStringLiteral("recordflow copied monday-periods=%1 friday-periods=%2")
+                       .arg(schedule->GetPeriodCount(kMonday))
+                       .arg(schedule->GetPeriodCount(5)));
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunRecordFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                   const std::function<void()>& done, const QString& shots)
+{
+    new RecordFlow(window, log, done, shots);
+}
