@@ -170,6 +170,7 @@ void HttpConnection::HandleControl()
     } else if (action == QLatin1String("channel")) {
         const int channel = QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt();
         SendText(200, m_device->GetControls().StateText(channel));
+        return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
         return;

@@ -2,8 +2,8 @@
 
 #include "FirmwareImage.h"
 #include "PtzService.h"
-#include "ScheduleService.h"
 #include "RecordService.h"
+#include "ScheduleService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXChannelsName.h"

@@ -81,7 +81,9 @@ int CTimeLineWidget::MinuteAt(int x) const
 {
     if (width() <= 0)
         return 0;
-    return std::clamp(static_cast<int>(static_cast<qint64>(x) * kMinutes / width()), 0, kMinutes - 1);
+    // The minute painted over the pixel: the last one whose left edge (MinuteX) is at or before x.
+    const qint64 minute = (static_cast<qint64>(x + 1) * kMinutes - 1) / width();
+    return static_cast<int>(std::clamp<qint64>(minute, 0, kMinutes - 1));
 }
 
 void CTimeLineWidget::paintEvent(QPaintEvent*)
