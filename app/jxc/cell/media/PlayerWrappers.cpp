@@ -87,9 +87,9 @@ int PlayerSetDisplayScale(JXPLAYER player, int mode, float ratio)
     return JXPlayerSetDisplayScale(player, mode, ratio);
 }
 
-int PlayerEnableShowSmart(JXPLAYER player, bool /*on*/)
+int PlayerEnableShowSmart(JXPLAYER player, bool on)
 {
-    return player ? CELL_ERR_UNSUPPORTED : CELL_ERR_NO_PLAYER;
+    return player ? JXPlayerEnableShowSmart(player, on ? 1 : 0) : CELL_ERR_NO_PLAYER;
 }
 
 int PlayerSwitchStream(JXPLAYER player, int stream)

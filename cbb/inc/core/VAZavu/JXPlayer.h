@@ -75,6 +75,9 @@ int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond);
 int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio);
 // Live device streams only: 1 main, 2 sub, 3 third.
 int JXPlayerSwitchStream(JXPLAYER player, int stream);
+// Draws the boxes of the channel's smart metadata stream over the live pictures (on), or stops (off);
+// JXPLAYER_ERR_UNSUPPORTED for recordings and streams other than a device's own.
+int JXPlayerEnableShowSmart(JXPLAYER player, uint8_t on, int reserved = 0);
 int JXPlayerListen(JXPLAYER player, int on);
 // Writes the last decoded picture at its full size; locator "filew://local/type=pic&format=jpg|bmp&...".
 int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, QString* savedPath, int flags);

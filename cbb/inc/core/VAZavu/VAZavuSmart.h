@@ -2,6 +2,8 @@
 
 #include "VAZavu/JXPlayer.h"
 
+#include <QColor>
+
 // Smart metadata streams: "tovi://host:port/mode=smart&idc=N" (user and password beside the address).
 // One reader thread per stream; observers receive, on that thread, for every object kind in a frame:
 // OnSignal(2131, 0, CJXMsg, null) with the IJXSmartFrame as the message's object, the stream's address
@@ -20,3 +22,6 @@ int VAZavuSmartStart(VAZAVUSMART smart);
 // Ends the reader (the other arguments are reserved).
 int VAZavuSmartStop(VAZAVUSMART smart, int reserved1, int reserved2, int reserved3);
 int VAZavuSmartDelete(VAZAVUSMART smart);
+
+// The colour a player draws a kind's boxes in over live pictures (JXPlayerEnableShowSmart).
+QColor VAZavuSmartKindColour(int kind);

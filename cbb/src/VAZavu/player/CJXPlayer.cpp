@@ -7,6 +7,7 @@
 #include "FrameRelay.h"
 #include "FrameScaler.h"
 #include "FrameTap.h"
+#include "SmartOverlay.h"
 #include "SnapshotWriter.h"
 
 #include "JXBase/RefPtr.h"
@@ -80,10 +81,35 @@ int CJXPlayer::Open(const QByteArray& address)
     const int rc = BuildMediaSource(address, &source);
     if (rc != 0)
         return rc;
+    std::shared_ptr<SmartOverlay> smart; // another channel's boxes: ended outside the lock
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (address != m_address)
+        smart = std::move(m_smart);
     m_address = address;
     m_source = source;
     return JXPLAYER_OK;
+}
+
+int CJXPlayer::EnableShowSmart(bool on)
+{
+    std::shared_ptr<SmartOverlay> smart;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!on) {
+            smart = std::move(m_smart); // its reader ends outside the lock
+            return JXPLAYER_OK;
+        }
+        if (m_smart)
+            return JXPLAYER_OK;
+        MediaAddress address;
+        if (m_address.isEmpty())
+            return JXPLAYER_ERR_NOT_OPEN;
+        if (ParseMediaAddress(m_address, &address) != 0 || address.scheme != QLatin1String("tovi"))
+            return JXPLAYER_ERR_UNSUPPORTED;
+        m_smart = std::make_shared<SmartOverlay>(address);
+        smart = m_smart;
+    }
+    return smart->Start();
 }
 
 int CJXPlayer::Start()
@@ -289,6 +315,7 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
 {
     int mode = 0;
     float ratio = 0.0f;
+    std::shared_ptr<SmartOverlay> smart;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_lastFrame)
@@ -297,6 +324,7 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
         av_frame_ref(m_lastFrame, frame);
         mode = m_scaleMode;
         ratio = m_scaleRatio;
+        smart = m_smart;
     }
     if (!live && seconds >= 0.0)
         PaceTo(seconds);
@@ -312,9 +340,12 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
         return; // the window still has the previous picture: drop this one
     const QSize target = DisplayPictureSize(QSize(frame->width, frame->height), sampleAspect,
                                             relay->WindowSize(), mode, ratio);
-    const QImage image = scaler.Scale(frame, target, false);
-    if (!image.isNull())
-        relay->PostFrame(image);
+    QImage image = scaler.Scale(frame, target, false);
+    if (image.isNull())
+        return;
+    if (smart)
+        smart->Draw(image);
+    relay->PostFrame(image);
 }
 
 void CJXPlayer::PaceTo(double seconds)

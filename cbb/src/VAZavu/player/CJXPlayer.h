@@ -16,6 +16,7 @@
 class AudioSink;
 class FrameRelay;
 class FrameTap;
+class SmartOverlay;
 struct AVFrame;
 
 // One player: a decode thread that opens the address, decodes video (and audio when listening), scales
@@ -36,6 +37,8 @@ public:
     int SetDisplayScale(int mode, float ratio);
     int SwitchStream(int stream);
     int Listen(bool on);
+    // Draws the boxes of the channel's smart metadata stream over the live pictures (device streams only).
+    int EnableShowSmart(bool on);
     int Snapshot(const QByteArray& locator, QString* savedPath);
     int Show(bool show);
     int Refresh();
@@ -73,6 +76,7 @@ private:
     float m_scaleRatio = 0.0f;
     AVFrame* m_lastFrame = nullptr;
     std::shared_ptr<FrameTap> m_tap;
+    std::shared_ptr<SmartOverlay> m_smart;
     std::mutex m_tapMutex; // held while the decode thread hands a picture to the tap
 
     std::thread m_thread;

@@ -123,6 +123,13 @@ int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio)
                             : player->player.SetDisplayScale(mode, ratio);
 }
 
+int JXPlayerEnableShowSmart(JXPLAYER player, uint8_t on, int /*reserved*/)
+{
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? JXPLAYER_ERR_UNSUPPORTED : player->player.EnableShowSmart(on != 0);
+}
+
 int JXPlayerSwitchStream(JXPLAYER player, int stream)
 {
     return Known(player) ? player->player.SwitchStream(stream) : JXPLAYER_ERR_ARGUMENT;

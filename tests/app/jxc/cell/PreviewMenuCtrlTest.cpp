@@ -12,7 +12,9 @@
 #include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
+#include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/JXAudioDevice.h"
+#include "VAZavu/VAZavuSmart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +71,18 @@ protected:
         ASSERT_FALSE(place.isEmpty()) << action->text().toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
         QTest::qWait(50);
+    }
+    // Pixels of the colour in what the view shows.
+    int Pixels(QColor colour)
+    {
+        const QImage shown = m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                count += (line[x] & 0xffffff) == (colour.rgb() & 0xffffff) ? 1 : 0;
+        }
+        return count;
     }
     static bool Shows(const QMenu& menu, const QAction* action)
     {
@@ -163,5 +177,27 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
     EXPECT_TRUE(m_menu.ChannelTalkAction()->isChecked());
     ASSERT_EQ(ctrl->SetChannelTalk(false), 0);
+    ctrl->CloseVideo();
+}
+
+TEST_F(PreviewMenuCtrlTest, SmartBoxesShowAndGoFromTheMenuWithTheMouse)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimNvr();
+    auto ctrl = Live(device, 5);
+    const QColor person = VAZavuSmartKindColour(SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
+    const QString showText = m_menu.SmartRulesAction()->text();
+
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    Click(&m_panelMenu, m_menu.SmartRulesAction());
+    EXPECT_EQ(ctrl->GetState()->showSmart, 1);
+    int drawn = 0;
+    EXPECT_TRUE(WaitFor([&] { return (drawn = Pixels(person)) > 100; })) << "the walking person's box";
+
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_NE(m_menu.SmartRulesAction()->text(), showText);
+    Click(&m_panelMenu, m_menu.SmartRulesAction());
+    EXPECT_EQ(ctrl->GetState()->showSmart, 0);
+    EXPECT_TRUE(WaitFor([&] { return Pixels(person) < drawn / 4; })) << "no box once switched off";
     ctrl->CloseVideo();
 }

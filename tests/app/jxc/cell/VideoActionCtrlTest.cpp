@@ -150,7 +150,9 @@ TEST_F(VideoActionCtrlTest, PlayerStateBitRateScaleAndFisheyeChecksOnALiveStream
     ctrl->GetState()->videoHeight = 640;
     EXPECT_EQ(ctrl->SetFisheyeMode(21), -4) << "not a mode";
     EXPECT_EQ(ctrl->EnableShowSmart(true), 0);
-    EXPECT_EQ(ctrl->GetState()->showSmart, 0) << "the player draws no smart rules: nothing switched";
+    EXPECT_EQ(ctrl->GetState()->showSmart, 1);
+    EXPECT_EQ(ctrl->EnableShowSmart(false), 0);
+    EXPECT_EQ(ctrl->GetState()->showSmart, 0);
 }
 
 // One listening or talking cell in the program: the second gets busy (-27) and the notice names the
