@@ -1,37 +1,387 @@
 #include "preview/PagePreview.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "preview/layout/LayoutIcon.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/layout/ViewSelectWnd.h"
+#include "ui_PagePreview.h"
 
+#include "cell/live/PreviewCellPanel.h"
+#include "group/GroupServer.h"
+#include "group/JXCGroupTreeView.h"
+#include "shell/VMSAppEvent.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
+constexpr int kToolTipMs = 10000;
+constexpr int kDefaultWindowLimit = 128;
+constexpr int kPickerLeft = 145;
+constexpr int kPickerWidth = 300;
+constexpr int kPickerHeight = 300;
+constexpr int kPickerAbove = 50;
+constexpr int kFirstShowGrowth = 2;
+constexpr char kSvg[] = ":/res/default/image/svg/";
+constexpr int kRightPreview = 9;
+
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+QIcon SvgIcon(const char* name)
+{
+    return QIcon(QString::fromLatin1(kSvg) + QLatin1String(name));
+}
+
+void NotifyFailure(const char* text)
+{
+    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr(text), 1, QStringLiteral("#"));
+}
 } // namespace
 
 PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     : ZODUD::PageBase(id, parent, flags),
       JXCDispatcher(QStringLiteral("PagePreview"),
-                    {VMS_CAT_VIEW, VMS_CAT_DEVICE, VMS_CAT_GROUP, VMS_CAT_CHANNEL, VMS_CAT_CRUISE}, Main)
+                    {VMS_CAT_VIEW, VMS_CAT_DEVICE, VMS_CAT_GROUP, VMS_CAT_CHANNEL, VMS_CAT_CRUISE}, Main),
+      m_ui(new Ui::PagePreview), m_screenId(id - kPageIdBase)
 {
-    setObjectName(QStringLiteral("PagePreview"));
-    PlaceholderNote::Install(this, "K0032_MainView");
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::PagePreview", "%s:%d==>PagePreview Creating",
+                    __FUNCTION__, __LINE__);
+    m_ui->setupUi(this);
+    SetLabelText(Tr("K0032_MainView"));
+    m_ui->wGraphicsViewCtrl->installEventFilter(this);
+    SetupForm();
+    SetupTree();
+    setObjectName(QStringLiteral("pagepreview"));
+    setProperty("uitype", QStringLiteral("LayeredWidget"));
+}
+
+PagePreview::~PagePreview()
+{
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::~PagePreview", "==>PagePreview destructure");
+    OnCloseAllWnd(false);
+    delete m_panel;
+    m_panel = nullptr;
+    delete m_ui;
 }
 
 int PagePreview::InitData(int meta)
 {
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::InitData", "!!page preview init meata=%d,addr=%p",
-                    meta, static_cast<void*>(this));
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::InitData", "!!page preview init meata=%d,addr=%p", meta,
+                    static_cast<void*>(this));
     m_meta = meta;
     return 0;
 }
 
-void PagePreview::OnReconnect(uint nDevId) {}
+JXCServer* PagePreview::Server() const
+{
+    return GroupServer(m_server);
+}
 
-void PagePreview::OnDevLogin(uint nDevId) {}
+void PagePreview::SetupForm()
+{
+    m_panel = new PreviewCellPanel(m_ui->wGraphicsViewCtrl);
+    m_panel->setObjectName(QStringLiteral("previewPanel"));
+    auto* area = new QHBoxLayout(m_ui->wGraphicsViewCtrl);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(m_panel);
+    m_panel->SetSplitLayout(MakePanelLayout(PreviewLayoutRules::kDefaultLayoutId, true));
 
-void PagePreview::OnChannelStatusChanged(void* list)
+    connect(m_panel, &CellPanel::sigDataDropped, this, &PagePreview::OnAddChannelIndex);
+    connect(m_panel, &CellPanel::sigCellExchanged, this, &PagePreview::OnExchangeGrid);
+    connect(m_panel, &CellPanel::sigCellSelected, this, &PagePreview::OnPanelGridPressed, Qt::QueuedConnection);
+    connect(m_panel, &PreviewCellPanel::sigClearInMeta, this, &PagePreview::OnClearInMeta);
+    connect(m_panel, &CellPanel::sigPageInfoChanged, this, [this] { UpdatePageLabel(0); });
+
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {m_ui->btnSelectView, "K0869_SelectViews"}, {m_ui->closeAllChannels, "K0842_CloseAllWindow"},
+        {m_ui->btnSaveView, "K0855_SaveView"},      {m_ui->btnPreviousScreen, "K4107_PgPrevious"},
+        {m_ui->btnNextScreen, "K4101_PgNext"},      {m_ui->btnFullScreen, "K3543_FullScreen"},
+    };
+    for (const auto& button : buttons) {
+        button.first->setCursor(Qt::PointingHandCursor);
+        button.first->setToolTip(Tr(button.second));
+        button.first->setToolTipDuration(kToolTipMs);
+    }
+    m_ui->btnSelectView->setIcon(LayoutIcon(MakePanelLayout(4, true), 24));
+    m_ui->closeAllChannels->setIcon(SvgIcon("close.svg"));
+    m_ui->btnSaveView->setIcon(SvgIcon("saveview.svg"));
+    m_ui->btnPreviousScreen->setIcon(SvgIcon("pre.svg"));
+    m_ui->btnNextScreen->setIcon(SvgIcon("next.svg"));
+    m_ui->btnFullScreen->setIcon(SvgIcon("max.svg"));
+    m_ui->btnShowOrHide->setIcon(SvgIcon("pre.svg"));
+    m_ui->labelGroupTab->setText(Tr("K0453_DevGroup"));
+
+    m_windowLimit =
+        DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
+    connect(m_ui->btnSelectView, &QToolButton::clicked, this, &PagePreview::OnCustomizeLayout);
+    connect(m_ui->btnFullScreen, &QToolButton::clicked, this, &PagePreview::OnFullScreen);
+    connect(m_ui->closeAllChannels, &QToolButton::clicked, this, [this] { OnCloseAllWnd(true); });
+    connect(m_ui->btnShowOrHide, &QToolButton::clicked, this, &PagePreview::OnShowOrHide);
+    UpdatePageLabel(0);
+}
+
+void PagePreview::SetupTree()
+{
+    m_tree = new JXCGroupTreeView(m_ui->wLeftCtrlBox);
+    m_tree->setObjectName(QStringLiteral("previewGroupTree"));
+    m_tree->SetItemMask(JXCGroupTreeView::kMaskVideo);
+    m_tree->SetItemRight(kRightPreview);
+    m_ui->verticalLayout_2->addWidget(m_tree);
+    connect(m_tree, &QTreeView::doubleClicked, this, &PagePreview::OnTreeDoubleClicked);
+}
+
+void PagePreview::LoadGroups()
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList2(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i)
+        JXCGroupTreeView::ApplyDisplayName(groups->At(i));
+    m_tree->GetModel()->Clear();
+    m_tree->InitData(groups.get());
+    m_tree->expandAll();
+}
+
+void PagePreview::OnTreeDoubleClicked(const QModelIndex& index)
+{
+    // a channel opens into the current window; a group opens by its drag only
+    if (m_tree->GetItemType(index) != VMS_OBJ_GRP_VIDEO_ITEM)
+        return;
+    JXCDragDropMessage* message = m_tree->GenerateDragMessage(index);
+    if (!message)
+        return;
+    const QString text = QString::fromUtf8(message->ToJsonString());
+    message->Release();
+    OnAddChannel(text);
+}
+
+void PagePreview::OnGroupChanged(int operation, IVMSData* record, IVMSData* previous)
+{
+    if (!record || record->GetObjectID() != VMS_OBJ_GRP)
+        return;
+    switch (operation) {
+    case VMS_NOTIFY_ADD:
+        m_tree->AddGroup(record);
+        break;
+    case VMS_NOTIFY_DELETE:
+        m_tree->RemoveGroup(record);
+        break;
+    case VMS_NOTIFY_MODIFY:
+        if (IVMSData* held = m_tree->GetRecord(m_tree->IndexOfGroup(record->GetID())))
+            m_tree->UpdateGroup(held, record, true);
+        else
+            m_tree->AddGroup(record);
+        m_tree->expand(m_tree->IndexOfGroup(record->GetID()));
+        break;
+    default:
+        break;
+    }
+}
+
+int PagePreview::OnDataInitEvent(VMSAppEvent* event)
+{
+    LoadGroups();
+    emit SignalGroupTreeInit();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+// ---- Page life ---------------------------------------------------------------------------------------
+
+int PagePreview::OnLoad()
+{
+    m_loaded = true;
+    LoadMeta(m_meta);
+    m_panel->ShowPageVideos(true);
+    return ZODUD::PageBase::OnLoad();
+}
+
+void PagePreview::OnUnload()
+{
+    m_loaded = false;
+    OnCloseAllWnd(false);
+    if (!GetIsServerExit())
+        SaveMetaData(true, true);
+    m_panel->ShowPageVideos(false);
+    ZODUD::PageBase::OnUnload();
+}
+
+void PagePreview::OnUISettled()
+{
+    m_panel->ShowPageVideos(true);
+    ZODUD::PageBase::OnUISettled();
+}
+
+void PagePreview::OnUIDismissed()
+{
+    m_panel->ShowPageVideos(false);
+}
+
+bool PagePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->wGraphicsViewCtrl && event->type() == QEvent::Show && m_firstShow) {
+        m_firstShow = false;
+        m_ui->wGraphicsViewCtrl->resize(m_ui->wGraphicsViewCtrl->size() +
+                                        QSize(kFirstShowGrowth, kFirstShowGrowth));
+    }
+    return ZODUD::PageBase::eventFilter(watched, event);
+}
+
+void PagePreview::OnFullScreen()
+{
+    m_panel->EnterPanelFullScreen();
+    ZODUD::PageBase::OnFullScreen();
+}
+
+void PagePreview::ExitFullScreen()
+{
+    if (!m_panel->IsFullScreen())
+        return;
+    m_panel->ExitPanelFullScreen();
+    if (m_preview)
+        m_preview->SetFullScreen(false);
+    ZODUD::PageBase::ExitFullScreen();
+}
+
+void PagePreview::OnShowOrHide()
+{
+    const bool show = !m_ui->wLeftCtrlBox->isVisible();
+    m_ui->wLeftCtrlBox->setVisible(show);
+    m_ui->btnShowOrHide->setIcon(SvgIcon(show ? "pre.svg" : "next.svg"));
+    if (m_preview)
+        m_preview->SetShowControl(show);
+}
+
+void PagePreview::OnReconnect(uint /*nDevId*/) {}
+
+void PagePreview::OnDevLogin(uint /*nDevId*/) {}
+
+void PagePreview::OnChannelStatusChanged(void* /*list*/)
 {
     emit sigGroupTreeFlush();
+}
+
+void PagePreview::OnGroupTreeFlush()
+{
+    m_tree->viewport()->update();
+}
+
+// ---- Layout choice -----------------------------------------------------------------------------------
+
+SplitLayout PagePreview::MakePanelLayout(uint32_t id, bool predefined) const
+{
+    RefPtr<IVMSData> record;
+    if (!predefined)
+        record = RefPtr<IVMSData>(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, id));
+    return PreviewLayoutRules::MakePanelLayout(id, predefined,
+                                               dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
+}
+
+void PagePreview::OnCustomizeLayout()
+{
+    if (!m_picker) {
+        m_picker = new ViewSelectWnd(this);
+        m_picker->SetServer(m_server);
+        connect(m_picker, &ViewSelectWnd::selectView, this, &PagePreview::OnSelectGridView);
+        connect(m_picker, &ViewSelectWnd::selectCustomizedGrid, this, &PagePreview::OnSelectCustomizedGrid);
+    }
+    if (m_picker->isVisible()) {
+        m_picker->hide();
+        return;
+    }
+    if (!m_preview)
+        return;
+    const QPoint corner = m_ui->btnSelectView->mapToGlobal(QPoint(0, 0));
+    const int bottom = corner.y() - kPickerAbove;
+    m_picker->setGeometry(corner.x() - kPickerLeft, bottom - kPickerHeight, kPickerWidth, kPickerHeight);
+    m_picker->adjustSize();
+    m_picker->move(corner.x() - kPickerLeft, qMax(0, bottom - m_picker->height()));
+    m_picker->SetMaxWindowNum(m_windowLimit);
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    m_picker->ShowCustomizedButtons(JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
+    m_picker->SetCheckedLayout(m_preview->IsUserDefinedLayout(), m_preview->GetLayoutID());
+    m_picker->RefreshCustomizedLayouts();
+    m_picker->show();
+    m_picker->setFocus();
+    m_picker->raise();
+}
+
+void PagePreview::OnSelectGridView(uint id)
+{
+    ApplyChosenLayout(id, false, PreviewLayoutRules::WindowCount(id));
+}
+
+void PagePreview::OnSelectCustomizedGrid(uint position)
+{
+    // the server's list now, not the one shown when the picker opened
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    if (position < 1 || static_cast<int>(position) > layouts->GetCount())
+        return;
+    const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(position) - 1));
+    if (!layout)
+        return;
+    if (PreviewLayoutRules::CheckCustomized(layout) == PreviewLayoutRules::Verdict::OverCap) {
+        NotifyFailure("K6881_UpperLimit");
+        return;
+    }
+    ApplyChosenLayout(layout->GetID(), true, layout->GetSplit());
+}
+
+void PagePreview::ApplyChosenLayout(uint32_t id, bool userDefined, int windows)
+{
+    if (!m_preview)
+        return;
+    if (!userDefined) {
+        switch (PreviewLayoutRules::CheckPredefined(id, qMin(m_windowLimit, PreviewLayoutRules::kWindowCap))) {
+        case PreviewLayoutRules::Verdict::Unknown:
+            return;
+        case PreviewLayoutRules::Verdict::OverCap:
+            NotifyFailure("K6881_UpperLimit");
+            return;
+        case PreviewLayoutRules::Verdict::Accepted:
+            break;
+        }
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyChosenLayout", "layout %u (%d windows) user=%d", id,
+                    windows, userDefined ? 1 : 0);
+    m_preview->SetLayoutID(id);
+    m_preview->SetUserDefinedLayout(userDefined);
+    SaveMetaData(true, true);
+}
+
+void PagePreview::OnExchangeGrid(int from, int to)
+{
+    if (!m_preview)
+        return;
+    IVMSDataPanelGrid* first = m_preview->GetGridByIndex(from);
+    IVMSDataPanelGrid* second = m_preview->GetGridByIndex(to);
+    if (first)
+        first->SetIndex(to);
+    if (second)
+        second->SetIndex(from);
+    SaveMetaData(true, true);
+}
+
+void PagePreview::OnPanelGridPressed(int /*index*/)
+{
+    // the PTZ panel binds to the selected window once it exists
 }

@@ -2,31 +2,139 @@
 
 #include "shell/JXCDispatcher.h"
 
+#include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"
 
-// The live-view page; the control panel builds one per preview view. Until the live-view area is built
-// it opens as a tab with its title and a note.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class IVMSData;
+class IVMSDataPanelGrid;
+class IVMSDataPanelVIEW;
+class IVMSDataPRE;
+class IVMSList;
+struct JXCServer;
+class JXCGroupTreeView;
+class PreviewCellPanel;
+class SplitLayout;
+class ViewSelectWnd;
+class QModelIndex;
+
+namespace Ui {
+class PagePreview;
+}
+
+// The live-view page of one preview screen: a grid of live windows beside the group tree, with the layout
+// picker, close all, save view, screen paging and full screen under the grid. What the windows show is
+// the page's preview data on the local server: every change is written there (SaveMetaData) and applied
+// when the server echoes it (OnMetaUpdated), so the view survives a restart of the client.
 class PagePreview : public ZODUD::PageBase, public JXCDispatcher
 {
     Q_OBJECT
 public:
-    explicit PagePreview(int id, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // The control panel gives the screen's id plus this.
+    static constexpr int kPageIdBase = 501;
 
-    // Keeps meta as the id of the page's preview data; the data comes with the initial-data event.
+    explicit PagePreview(int id, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~PagePreview() override;
+
+    // Keeps meta as the id of the page's preview data.
     int InitData(int meta);
+    // The data server the page works on; without one, the application's.
+    void SetServer(JXCServer* server) { m_server = server; }
+    JXCServer* Server() const;
     int GetMeta() const { return m_meta; }
+    int GetScreenId() const { return m_screenId; }
+
+    // --- opening channels and keeping the view (PagePreviewView.cpp) ---
+    int OpenGroup(const std::vector<uint32_t>& ids, int start);
+    int OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start);
+    // Fills a grid record's device, channel and addresses from the stored records; -1 when one is missing.
+    static int FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream);
+    void MergeGridsIntoView(IVMSList* grids);
+    // Writes the page's preview data; the windows follow the server's echo.
+    void SaveMetaData(bool withPage, bool dirty);
+    void LoadMeta(int meta);
+    int OnMetaUpdated(IVMSData* record);
+    // Copies the current screen page into a view record; -1 without target or preview data.
+    int BuildViewFromPage(IVMSDataPanelVIEW* target);
+    void RebuildLayout();
+    void UpdatePageLabel(int step);
+
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnAppEvent(VMSAppEvent* event) override { return 0; }
+    int OnDataSyncEvent(VMSAppEvent* event) override { return 0; }
+
+    PreviewCellPanel* GetVideoPanel() const { return m_panel; }
+    IVMSDataPRE* GetPreviewData() const { return m_preview.get(); }
+    JXCGroupTreeView* GetGroupTree() const { return m_tree; }
+    ViewSelectWnd* GetLayoutPicker() const { return m_picker; }
+    Ui::PagePreview* GetForm() const { return m_ui; }
+    int GetWindowLimit() const { return m_windowLimit; }
 
 public slots:
+    int OnLoad() override;
+    void OnUnload() override;
+    void OnUISettled() override;
+    void OnUIDismissed() override;
+    void OnFullScreen() override;
+    void ExitFullScreen() override;
+
+    void OnAddChannel(const QString& info);
+    int OnAddChannelIndex(int index, const QString& info);
+    void OnCloseAllWnd(bool save = true);
+    void on_btnSaveView_clicked();
+    void on_btnNextScreen_clicked() { UpdatePageLabel(1); }
+    void on_btnPreviousScreen_clicked() { UpdatePageLabel(-1); }
+    void OnShowOrHide();
+    void OnCustomizeLayout();
+    void OnSelectGridView(uint id);
+    void OnSelectCustomizedGrid(uint position);
+    void OnExchangeGrid(int from, int to);
+    void OnPanelGridPressed(int index);
     void OnReconnect(uint nDevId);
     void OnDevLogin(uint nDevId);
-    // The list belongs to the caller and is read only during the call.
+    // The list belongs to the caller and is read only during the call: records of group id, channel id
+    // and status.
     void OnChannelStatusChanged(void* list);
+    void OnGroupTreeFlush();
 
 signals:
     void SignalGroupTreeInit();
     void SignalViewUpdate();
     void sigGroupTreeFlush();
+    void sigViewStatusChanged(bool clearStatus = false);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetupForm();
+    void SetupTree();
+    void LoadGroups();
+    void OnTreeDoubleClicked(const QModelIndex& index);
+    void OnGroupChanged(int operation, IVMSData* record, IVMSData* previous);
+    // A window the operator closed leaves the view.
+    void OnClearInMeta(int index);
+    // Applies a layout chosen in the picker: refuses one the page cannot hold.
+    void ApplyChosenLayout(uint32_t id, bool userDefined, int windows);
+    SplitLayout MakePanelLayout(uint32_t id, bool predefined) const;
+    // Opens every grid record of the preview data into its window and closes the others.
+    void ApplyGrids();
+    void MarkPlayingChannels();
+
+    Ui::PagePreview* m_ui;
+    JXCServer* m_server = nullptr;
+    PreviewCellPanel* m_panel = nullptr;
+    JXCGroupTreeView* m_tree = nullptr;
+    ViewSelectWnd* m_picker = nullptr;
+    RefPtr<IVMSDataPRE> m_preview;
     int m_meta = 0;
+    int m_screenId = 0;
+    int m_windowLimit = 0;
+    bool m_firstShow = true;
+    bool m_loaded = false;
 };

@@ -22,6 +22,8 @@
 #include "SettingsFlow.h"
 // usersflow=1 runs the accounts flow (UsersFlow.h), pictures into usersshots=<folder>.
 #include "UsersFlow.h"
+// liveflow=save|check runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
+#include "LiveViewFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -298,6 +300,10 @@ private:
             return StoreFlow::ListDevices(window, &Log, [](VMSMainWindow* shown) { Close(shown); });
         if (Option(QStringLiteral("usersflow")) == QLatin1String("1"))
             return RunUsersFlow(window, UsersHooks());
+        if (!Option(QStringLiteral("liveflow")).isEmpty())
+            return RunLiveViewFlow(
+                window, Option(QStringLiteral("liveflow")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("liveshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

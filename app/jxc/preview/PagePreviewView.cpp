@@ -1,0 +1,502 @@
+// The page's view: opening groups and channels into windows, the preview data written to the server and
+// applied from its echo, screen pages, and saving the current screen page as a view.
+#include "preview/PagePreview.h"
+
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/open/PreviewOpenRules.h"
+#include "preview/view/SaveViewDlg.h"
+#include "ui_PagePreview.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewCellRules.h"
+#include "cell/panel/CellState.h"
+#include "shell/VMSAppEvent.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSDataPreviewScreen.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <set>
+
+namespace {
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kRightPreview = 9;
+constexpr char kTls[] = "tls=1";
+constexpr char kTlsSuffix[] = "/tls=1";
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+
+
+void Notify(const char* title, const char* text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
+}
+
+bool MayPreview(uint32_t channelId, uint32_t groupId)
+{
+    return ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview, __AolAct{true, static_cast<int>(channelId),
+                                                                               static_cast<int>(groupId), 0});
+}
+
+template <class T> RefPtr<T> Stored(JXCServer* server, uint32_t type, uint32_t id)
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(server, type, id));
+    return RefPtr<T>::Share(dynamic_cast<T*>(record.get()));
+}
+
+// What a live cell needs of a grid record.
+PreviewParam ParamOf(const IVMSDataPanelGrid* grid)
+{
+    PreviewParam param;
+    param.groupId = grid->GetGroupID();
+    param.deviceId = grid->GetDevID();
+    param.channelId = grid->GetChanID();
+    param.channelIndex = static_cast<uint32_t>(qMax(0, grid->GetChanIndex()));
+    param.stream = static_cast<uint32_t>(qMax(0, grid->GetStream()));
+    param.enabled = grid->IsEnabled() ? 1 : 0;
+    return param;
+}
+
+void NotifyOpening(const PreviewOpenRules::Result& result)
+{
+    if (result.notice == PreviewOpenRules::Notice::SomeDenied)
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+    if (result.truncated)
+        Notify("K2356_Fail", "K6881_UpperLimit", 1);
+}
+} // namespace
+
+// ---- Opening -----------------------------------------------------------------------------------------
+
+void PagePreview::OnAddChannel(const QString& info)
+{
+    const int index = qMax(0, m_panel->GetSelectedIndex());
+    OnAddChannelIndex(index, info);
+}
+
+int PagePreview::OnAddChannelIndex(int index, const QString& info)
+{
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+    // drops may come from anywhere on the desktop: only a whole, known message opens anything
+    if (message->LoadJsonString(info.toUtf8()) != 0 || !message->IsValid() || message->GetIDs().isEmpty()) {
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data\n");
+        return -1;
+    }
+    const std::vector<uint32_t> ids(message->GetIDs().cbegin(), message->GetIDs().cend());
+    switch (message->GetSoruceType()) {
+    case PreviewDragDropMSg::Group:
+        return OpenGroup(ids, index);
+    case PreviewDragDropMSg::VideoItems:
+        return OpenGroupChannels(message->GetGroupId(), ids, index);
+    default:
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
+        return -1;
+    }
+}
+
+int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
+{
+    const RefPtr<IVMSDataGRP> group = ids.empty() ? RefPtr<IVMSDataGRP>() : Stored<IVMSDataGRP>(Server(), VMS_OBJ_GRP, ids[0]);
+    if (!group) {
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OpenGroup", "!OnAddChannel- no such group\n");
+        return -1;
+    }
+    RefPtr<IVMSList> grids(IVMSList::CreateObject());
+    PreviewOpenRules::Steps steps;
+    steps.readable = [&](int item) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        return video && JXCGetChn(Server(), video->GetID(), channel.get()) == 0;
+    };
+    steps.allowed = [&](int item) { return MayPreview(group->GetVideoItemByIndex(item)->GetID(), group->GetID()); };
+    steps.keeps = [&](int item, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
+        auto* cell = m_panel->LiveCell(window);
+        return cell && cell->TestState(CELL_STATE_WORKING) && cell->Channel().groupId == group->GetID() &&
+               cell->Channel().channelId == video->GetID() &&
+               static_cast<int>(cell->Channel().stream) == qMax(0, video->GetStreamType());
+    };
+    steps.place = [&](int item, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetGroupID(group->GetID());
+        grid->SetDevID(video->GetDevId());
+        grid->SetChanID(video->GetID());
+        grid->SetIndex(window);
+        if (FillGridData(Server(), grid.get(), video->GetStreamType()) != 0)
+            return false;
+        grids->Add(grid.get());
+        return true;
+    };
+    const PreviewOpenRules::Result result =
+        PreviewOpenRules::Plan(group->GetVideoItemCount(), start, PreviewLayoutRules::kWindowCap, steps);
+    if (result.notice == PreviewOpenRules::Notice::AllDenied) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return -1;
+    }
+    NotifyOpening(result);
+    m_panel->SelectCell(result.next < m_panel->GetCellCount() ? result.next : 0);
+    MergeGridsIntoView(grids.get());
+    return 0;
+}
+
+int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start)
+{
+    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(Server(), VMS_OBJ_GRP, groupId);
+    if (!group) {
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OpenGroupChannels", "!OnAddChannel- no such group\n");
+        return -1;
+    }
+    RefPtr<IVMSList> grids(IVMSList::CreateObject());
+    PreviewOpenRules::Steps steps;
+    steps.allowed = [&](int item) { return MayPreview(ids[static_cast<size_t>(item)], groupId); };
+    steps.keeps = [&](int item, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItem(ids[static_cast<size_t>(item)]);
+        auto* cell = m_panel->LiveCell(window);
+        return video && cell && cell->TestState(CELL_STATE_WORKING) && cell->Channel().groupId == groupId &&
+               cell->Channel().channelId == video->GetID() &&
+               static_cast<int>(cell->Channel().stream) == qMax(0, video->GetStreamType());
+    };
+    steps.place = [&](int item, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItem(ids[static_cast<size_t>(item)]);
+        if (!video)
+            return false;
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetGroupID(groupId);
+        grid->SetDevID(video->GetDevId());
+        grid->SetChanID(video->GetID());
+        grid->SetIndex(window);
+        if (FillGridData(Server(), grid.get(), -1) != 0)
+            return false;
+        grids->Add(grid.get());
+        return true;
+    };
+    // the panel holds at most its cap of windows: channels beyond it are refused, and the operator told
+    const PreviewOpenRules::Result result =
+        PreviewOpenRules::Plan(static_cast<int>(ids.size()), start, PreviewLayoutRules::kWindowCap, steps);
+    if (result.notice == PreviewOpenRules::Notice::AllDenied) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return -1;
+    }
+    NotifyOpening(result);
+    m_panel->SelectCell(result.next < m_panel->GetCellCount() ? result.next : 0);
+    MergeGridsIntoView(grids.get());
+    return 0;
+}
+
+int PagePreview::FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream)
+{
+    if (!grid)
+        return -1;
+    const RefPtr<IVMSDataCHN> channel = Stored<IVMSDataCHN>(server, VMS_OBJ_CHN, grid->GetChanID());
+    const RefPtr<IVMSDataDEV> device =
+        channel ? Stored<IVMSDataDEV>(server, VMS_OBJ_DEV, channel->GetDeviceId()) : RefPtr<IVMSDataDEV>();
+    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(server, VMS_OBJ_GRP, grid->GetGroupID());
+    const IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(grid->GetChanID()) : nullptr;
+    if (!channel || !device || !item)
+        return -1;
+    grid->SetChanIndex(item->GetChnIndex());
+    grid->SetDevID(device->GetID());
+    // keys and addresses stay in memory: the stored form of a grid record carries no secret
+    grid->SetAccessKey(device->GetAccessKey());
+    grid->SetStreamPwd(device->GetPwd());
+    QString address;
+    if (device->GetDeviceURL(address))
+        grid->SetDeviceURI(address);
+    if (device->GetTalkURL(address, 0))
+        grid->SetTalkURLDev(address);
+    if (device->GetTalkURL(address, item->GetChnIndex()))
+        grid->SetTalkURLChn(address);
+    if (stream < 0)
+        stream = item->GetStreamType();
+    grid->SetStream(stream);
+    if (device->IsCloudTunnel())
+        address = device->GetStreamURL(item->GetChnIndex(), stream, true);
+    else
+        address = item->GetURL(stream, device->GetUser(), device->GetPwd());
+    if (!address.isEmpty()) {
+        if (device->IsTls() && !address.contains(QLatin1String(kTls)))
+            address += QLatin1String(kTlsSuffix);
+        grid->SetStreamURL(address);
+    }
+    return 0;
+}
+
+void PagePreview::MergeGridsIntoView(IVMSList* grids)
+{
+    if (!m_preview || !grids)
+        return;
+    std::vector<IVMSDataPanelGrid*> aside;
+    for (int i = 0; i < grids->GetCount(); ++i) {
+        auto* grid = static_cast<IVMSDataPanelGrid*>(grids->At(i));
+        if (IVMSDataPanelGrid* held = m_preview->GetGridByIndex(grid->GetIndex()))
+            held->Copy(grid, 3);
+        else
+            aside.push_back(grid);
+    }
+    for (IVMSDataPanelGrid* grid : aside)
+        m_preview->AddGrid(grid);
+    SaveMetaData(true, true);
+}
+
+// ---- The preview data and its echo ---------------------------------------------------------------------
+
+void PagePreview::SaveMetaData(bool withPage, bool dirty)
+{
+    if (!m_preview)
+        return;
+    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
+    copy->Copy(m_preview.get(), 3);
+    if (dirty)
+        m_preview->SetDirty(true);
+    if (withPage)
+        copy->SetCurPage(m_panel->GetCurrentPage());
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::SaveMetaData", "pagenum: %d, original==> %p, toupdate = %p",
+                    m_preview->GetCurPage(), static_cast<void*>(m_preview.get()),
+                    static_cast<void*>(copy.get()));
+    JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+}
+
+void PagePreview::LoadMeta(int meta)
+{
+    RefPtr<IVMSDataPRE> record(IVMSDataPRE::CreateObject());
+    if (meta > 0 && JXCGetPreviewMeta(Server(), static_cast<uint32_t>(meta), record.get()) == 0) {
+        OnMetaUpdated(record.get());
+        if (m_preview) {
+            m_ui->wLeftCtrlBox->setVisible(m_preview->GetShowControl());
+            m_ui->btnShowOrHide->setIcon(QIcon(m_preview->GetShowControl()
+                                                   ? QStringLiteral(":/res/default/image/svg/pre.svg")
+                                                   : QStringLiteral(":/res/default/image/svg/next.svg")));
+        }
+        return;
+    }
+    // the page then waits for the echo of the new record, which also names it in the screen record
+    RefPtr<IVMSDataPRE> created(IVMSDataPRE::CreateObject());
+    created->SetUserDefinedLayout(false);
+    created->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
+    created->SetUsrID(JXCGetLoginUserID(Server()));
+    created->SetScreen(static_cast<uint32_t>(m_screenId));
+    JXCCreatePreviewMeta(Server(), created.get());
+}
+
+int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!IsReady() || !event)
+        return -1;
+    IVMSData* record = event->GetData();
+    auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
+    switch (event->GetCategory()) {
+    case VMS_CAT_GROUP:
+        OnGroupChanged(event->GetOperation(), record, previous);
+        return 0;
+    case VMS_CAT_VIEW: {
+        auto* meta = dynamic_cast<IVMSDataPRE*>(record);
+        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE || meta->GetScreen() != static_cast<uint32_t>(m_screenId))
+            return 0;
+        if (event->GetOperation() == VMS_NOTIFY_DELETE)
+            return 0;
+        if (event->GetOperation() == VMS_NOTIFY_ADD) {
+            RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
+            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_screenId), screen.get()) != 0)
+                return 0;
+            screen->SetMeta(meta->GetID());
+            JXCUpdatePreviewScreen(Server(), screen.get());
+            if (m_meta == 0)
+                m_meta = static_cast<int>(meta->GetID());
+        }
+        if (static_cast<int>(meta->GetID()) != m_meta)
+            return 0;
+        OnMetaUpdated(meta);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int PagePreview::OnMetaUpdated(IVMSData* record)
+{
+    if (auto* meta = dynamic_cast<IVMSDataPRE*>(record)) {
+        // a copy of our own: the echoed record is shared by every dispatcher
+        RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
+        copy->Copy(meta, 3);
+        m_preview = copy;
+    }
+    if (!m_preview)
+        return -1;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", ">>>>>>>>>>>>>>>>page: %d",
+                    m_preview->GetCurPage());
+    for (const auto& grid : m_preview->Grids())
+        FillGridData(Server(), grid.get(), grid->GetStream());
+    // a page that is not open keeps no windows: it applies its view when it opens
+    if (m_loaded)
+        ApplyGrids();
+    MarkPlayingChannels();
+    return 0;
+}
+
+void PagePreview::ApplyGrids()
+{
+    RebuildLayout();
+    std::set<int> held;
+    for (const auto& grid : m_preview->Grids()) {
+        auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(grid->GetIndex(), true));
+        if (!cell)
+            continue;
+        held.insert(grid->GetIndex());
+        const PreviewParam param = ParamOf(grid.get());
+        const PreviewParam& shown = cell->Channel();
+        if (PreviewCellRules::HasChannel(shown) && shown.channelId == param.channelId &&
+            shown.groupId == param.groupId && shown.stream == param.stream)
+            continue;
+        // a cell just made beyond the page waits for its page
+        if (!m_panel->GetPageCells().contains(cell))
+            cell->SetState(CELL_STATE_HIDDEN, true);
+        cell->SetChannel(param);
+    }
+    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
+        auto* cell = m_panel->LiveCell(index);
+        if (cell && held.count(index) == 0 && PreviewCellRules::HasChannel(cell->Channel()))
+            cell->CloseCell();
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
+                    static_cast<int>(held.size()));
+}
+
+void PagePreview::MarkPlayingChannels()
+{
+    // the tree shows the state the cells report; nothing to mark before the tree panel asks for it
+}
+
+void PagePreview::OnClearInMeta(int index)
+{
+    if (m_preview && m_preview->RemoveGridByIndex(index))
+        SaveMetaData(true, true);
+}
+
+void PagePreview::OnCloseAllWnd(bool save)
+{
+    if (!m_panel)
+        return;
+    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
+        if (auto* cell = m_panel->LiveCell(index))
+            cell->CloseCell();
+    }
+    if (save && m_preview) {
+        m_preview->RemoveAllGrids();
+        m_preview->SetCurPage(1);
+        SaveMetaData(false, true);
+        emit sigViewStatusChanged(true);
+    }
+}
+
+// ---- Layout and screen pages ---------------------------------------------------------------------------
+
+void PagePreview::RebuildLayout()
+{
+    if (!m_preview)
+        return;
+    const SplitLayout layout = MakePanelLayout(m_preview->GetLayoutID(), !m_preview->IsUserDefinedLayout());
+    if (static_cast<uint32_t>(layout.GetId()) != m_preview->GetLayoutID() ||
+        layout.IsBuiltIn() == m_preview->IsUserDefinedLayout()) {
+        m_preview->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
+        m_preview->SetUserDefinedLayout(!layout.IsBuiltIn());
+    }
+    if (layout.IsValid()) {
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_preview->GetCurPage());
+        m_panel->SetSplitLayout(layout, m_preview->GetCurPage(), m_preview->MaxGridIndex() + 1);
+    }
+    UpdatePageLabel(0);
+}
+
+void PagePreview::UpdatePageLabel(int step)
+{
+    if (!m_panel)
+        return;
+    const int target = m_panel->GetCurrentPage() + step;
+    if (target <= 0 || target > m_panel->GetPageCount())
+        return;
+    m_ui->labelPage->setText(QStringLiteral("%1/%2").arg(target).arg(m_panel->GetPageCount()));
+    if (step != 0 && m_preview) {
+        // the panel turns when the server echoes the page
+        m_preview->SetCurPage(target);
+        SaveMetaData(false, true);
+    }
+}
+
+// ---- Saved views ---------------------------------------------------------------------------------------
+
+int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
+{
+    if (!target || !m_preview)
+        return -1;
+    const QList<Cell*>& cells = m_panel->GetPageCells();
+    int base = 99999;
+    for (const Cell* cell : cells)
+        base = qMin(base, cell->GetIndex());
+    for (const Cell* cell : cells) {
+        const IVMSDataPanelGrid* grid = m_preview->GetGridByIndex(cell->GetIndex());
+        if (!grid)
+            continue;
+        RefPtr<IVMSDataPanelGrid> copy(static_cast<IVMSDataPanelGrid*>(grid->Clone()));
+        copy->SetIndex(cell->GetIndex() - base);
+        target->AddGrid(copy.get());
+    }
+    const SplitLayout& layout = m_panel->GetSplitLayout();
+    target->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
+    target->SetUserDefinedLayout(!layout.IsBuiltIn());
+    return 0;
+}
+
+void PagePreview::on_btnSaveView_clicked()
+{
+    SaveViewDlg dialog(this);
+    if (dialog.exec(ZODUD::ShowModalWindow) != 1)
+        return;
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    if (BuildViewFromPage(view.get()) != 0)
+        return;
+    view->SetName(dialog.GetName());
+    view->SetUsrID(m_preview->GetUsrID());
+    // a name is looked up among the operator's own views only: another user's view is never replaced
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, views.get());
+    bool replace = false;
+    for (int i = 0; i < views->GetCount(); ++i) {
+        const auto* stored = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
+        if (stored && stored->GetUsrID() == view->GetUsrID() && stored->GetName() == view->GetName()) {
+            view->SetID(stored->GetID());
+            replace = true;
+            break;
+        }
+    }
+    if (replace && ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"),
+                                              Tr("K0873_DuplicateViewName"),
+                                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const int rc = replace ? JXCUpdateData(Server(), VMS_CAT_VIEW, view.get())
+                           : JXCCreateData(Server(), VMS_CAT_VIEW, view.get());
+    if (rc == 0)
+        Notify("K2354_Success", "K0646_SaveSuccess", 0);
+    else
+        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+}

@@ -1,0 +1,258 @@
+#include "preview/layout/ViewSelectWnd.h"
+
+#include "preview/layout/LayoutIcon.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "ui_ViewSelectWnd.h"
+
+#include "group/GroupServer.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <QToolButton>
+
+namespace {
+constexpr char kSelected[] = "selected";
+constexpr int kToolTipMs = 10000;
+constexpr int kMarkWidth = 2;
+constexpr int kDefaultLimit = 128;
+constexpr int kWidestLayout = 256;
+constexpr int kGrid256 = 16;
+const uint32_t kStandardIds[] = {1, 4, 5, 6, 8, 9, 13, 16, 20, 25, 32, 36, 64, 128, 256};
+
+// The icon of a predefined id: its layout's shape; 256 windows as a 16 x 16 grid.
+QIcon IconOf(uint32_t id)
+{
+    if (const SplitLayout* layout = GetSplitLayout(static_cast<int>(id)))
+        return LayoutIcon(*layout);
+    SplitLayout grid;
+    grid.SetGrid(kGrid256, kGrid256, true);
+    return LayoutIcon(grid);
+}
+
+QIcon CustomizedIcon()
+{
+    // a 3 x 3 grid with one merged 2 x 2 window
+    return LayoutIcon(SplitLayout(0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1},
+                                            {1, 2, 1, 1}, {2, 2, 1, 1}}));
+}
+} // namespace
+
+ViewSelectWnd::ViewSelectWnd(QWidget* parent) : QWidget(parent), m_ui(new Ui::ViewSelectWnd)
+{
+    m_ui->setupUi(this);
+    InitUi();
+}
+
+ViewSelectWnd::~ViewSelectWnd()
+{
+    delete m_ui;
+}
+
+void ViewSelectWnd::InitUi()
+{
+    setWindowFlags(windowFlags() | Qt::Popup);
+    m_ui->label_standard->setText(tr("K0836_StandardGrid"));
+    m_ui->label_corridor->setText(tr("K1540_Corridormode"));
+    m_ui->label_panoramic->setText(tr("K10348_PanoramicMode"));
+    m_ui->label_customize->setText(tr("K0835_CustomizedGrid"));
+
+    m_standard = {m_ui->btnView1,   m_ui->btnViews4,  m_ui->btnViews5,  m_ui->btnViews6,   m_ui->btnViews8,
+                  m_ui->btnViews9,  m_ui->btnViews13, m_ui->btnViews16, m_ui->btnViews20,  m_ui->btnViews25,
+                  m_ui->btnViews32, m_ui->btnViews36, m_ui->btnViews64, m_ui->btnViews128, m_ui->btnViews256};
+    m_customized = {m_ui->btnCustomized1, m_ui->btnCustomized2, m_ui->btnCustomized3, m_ui->btnCustomized4,
+                    m_ui->btnCustomized5, m_ui->btnCustomized6, m_ui->btnCustomized7, m_ui->btnCustomized8};
+    m_corridor = {m_ui->btnCorridor1, m_ui->btnCorridor2, m_ui->btnCorridor3, m_ui->btnCorridor4};
+    m_panoramic = {m_ui->btnPanoramic1, m_ui->btnPanoramic2, m_ui->btnPanoramic3,
+                   m_ui->btnPanoramic4, m_ui->btnPanoramic5, m_ui->btnPanoramic6};
+
+    for (size_t i = 0; i < m_standard.size(); ++i) {
+        const uint32_t id = kStandardIds[i];
+        m_standard[i]->setIcon(IconOf(id));
+        m_standard[i]->setToolTip(QString::number(id));
+        connect(m_standard[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
+    }
+    for (size_t i = 0; i < m_corridor.size(); ++i) {
+        const uint32_t id = PreviewLayoutRules::kCorridorFirst + static_cast<uint32_t>(i);
+        m_corridor[i]->setIcon(IconOf(id));
+        connect(m_corridor[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
+    }
+    for (size_t i = 0; i < m_panoramic.size(); ++i) {
+        const uint32_t id = PreviewLayoutRules::kPanoramicFirst + static_cast<uint32_t>(i);
+        m_panoramic[i]->setIcon(IconOf(id));
+        connect(m_panoramic[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
+    }
+    for (size_t i = 0; i < m_customized.size(); ++i) {
+        const uint position = static_cast<uint>(i + 1);
+        m_customized[i]->setIcon(CustomizedIcon());
+        connect(m_customized[i], &QToolButton::clicked, this,
+                [this, position] { emit selectCustomizedGrid(position); });
+    }
+    m_ui->btn_edit->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/edit.svg")));
+    connect(m_ui->btn_edit, &QToolButton::clicked, this, &ViewSelectWnd::editCustomizeGrid);
+
+    if (DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultLimit).toInt() <
+        kWidestLayout)
+        m_ui->btnViews256->hide();
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window,
+                   QColor(DAVIrovude::GetAppSetting(QStringLiteral("Color/ColorSelectVie"),
+                                                    QStringLiteral("#F0F0F0"))
+                              .toString()));
+    setPalette(shade);
+
+    for (const auto* group : {&m_standard, &m_customized, &m_corridor, &m_panoramic}) {
+        for (QToolButton* button : *group) {
+            button->setCursor(Qt::PointingHandCursor);
+            button->installEventFilter(this);
+            button->setCheckable(true);
+            button->setProperty(kSelected, false);
+        }
+    }
+    m_ui->btn_edit->setCursor(Qt::PointingHandCursor);
+    m_ui->btn_edit->installEventFilter(this);
+    ShowCustomizedButtons(0);
+}
+
+void ViewSelectWnd::SetMaxWindowNum(int limit)
+{
+    if (limit < 1)
+        return;
+    for (size_t i = 0; i < m_standard.size(); ++i)
+        m_standard[i]->setVisible(PreviewLayoutRules::IsOffered(kStandardIds[i], limit));
+    for (size_t i = 0; i < m_corridor.size(); ++i)
+        m_corridor[i]->setVisible(PreviewLayoutRules::IsOffered(
+            PreviewLayoutRules::kCorridorFirst + static_cast<uint32_t>(i), limit));
+    for (size_t i = 0; i < m_panoramic.size(); ++i)
+        m_panoramic[i]->setVisible(PreviewLayoutRules::IsOffered(
+            PreviewLayoutRules::kPanoramicFirst + static_cast<uint32_t>(i), limit));
+}
+
+void ViewSelectWnd::ShowCustomizedButtons(int count)
+{
+    for (size_t i = 0; i < m_customized.size(); ++i)
+        m_customized[i]->setVisible(static_cast<int>(i) < count);
+}
+
+int ViewSelectWnd::GetCustomizedIndex(uint32_t id) const
+{
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    for (int i = 0; i < layouts->GetCount(); ++i) {
+        if (layouts->At(i) && layouts->At(i)->GetID() == id)
+            return i;
+    }
+    return -1;
+}
+
+void ViewSelectWnd::SetCheckedLayout(bool customised, uint32_t id)
+{
+    if (customised) {
+        const int position = GetCustomizedIndex(id);
+        if (position >= 0 && position < PreviewLayoutRules::kMaxCustomized)
+            MarkSelectedButton(m_customized[static_cast<size_t>(position)]);
+        return;
+    }
+    const int position = PreviewLayoutRules::ButtonIndex(id);
+    if (position < 0)
+        return;
+    if (id >= PreviewLayoutRules::kPanoramicFirst)
+        MarkSelectedButton(m_panoramic[static_cast<size_t>(position)]);
+    else if (id >= PreviewLayoutRules::kCorridorFirst)
+        MarkSelectedButton(m_corridor[static_cast<size_t>(position)]);
+    else
+        MarkSelectedButton(m_standard[static_cast<size_t>(position)]);
+}
+
+void ViewSelectWnd::RefreshCustomizedLayouts()
+{
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    for (int i = 0; i < layouts->GetCount() && i < PreviewLayoutRules::kMaxCustomized; ++i) {
+        const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(i));
+        if (!layout)
+            continue;
+        m_customized[static_cast<size_t>(i)]->setToolTip(layout->GetName());
+        m_customized[static_cast<size_t>(i)]->setToolTipDuration(kToolTipMs);
+    }
+}
+
+void ViewSelectWnd::MarkSelectedButton(QToolButton* button)
+{
+    for (const auto* group : {&m_standard, &m_customized, &m_corridor, &m_panoramic}) {
+        for (QToolButton* other : *group) {
+            other->setProperty(kSelected, other == button);
+            other->update();
+        }
+    }
+}
+
+QToolButton* ViewSelectWnd::MarkedButton() const
+{
+    for (const auto* group : {&m_standard, &m_customized, &m_corridor, &m_panoramic}) {
+        for (QToolButton* button : *group) {
+            if (button->property(kSelected).toBool())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+QToolButton* ViewSelectWnd::StandardButton(int position) const
+{
+    return position >= 0 && position < static_cast<int>(m_standard.size()) ? m_standard[position] : nullptr;
+}
+
+QToolButton* ViewSelectWnd::CorridorButton(int position) const
+{
+    return position >= 0 && position < static_cast<int>(m_corridor.size()) ? m_corridor[position] : nullptr;
+}
+
+QToolButton* ViewSelectWnd::PanoramicButton(int position) const
+{
+    return position >= 0 && position < static_cast<int>(m_panoramic.size()) ? m_panoramic[position]
+                                                                               : nullptr;
+}
+
+QToolButton* ViewSelectWnd::CustomizedButton(int position) const
+{
+    return position >= 0 && position < static_cast<int>(m_customized.size()) ? m_customized[position]
+                                                                                : nullptr;
+}
+
+QToolButton* ViewSelectWnd::EditButton() const
+{
+    return m_ui->btn_edit;
+}
+
+bool ViewSelectWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button && event->type() == QEvent::Paint && button->property(kSelected).toBool()) {
+        QPainter painter(button);
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kMarkWidth));
+        const QRect area = button->rect();
+        painter.drawLine(area.bottomLeft(), area.bottomRight());
+    }
+    // the picker goes before the button's click reaches the opener
+    if (button && event->type() == QEvent::MouseButtonRelease)
+        hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ViewSelectWnd::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QToolButton;
+struct JXCServer;
+
+namespace Ui {
+class ViewSelectWnd;
+}
+
+// The pop-up in which the operator picks how a page's video area is split: standard window counts,
+// corridor and panoramic layouts, up to eight customised layouts and the editor's button. It applies
+// nothing itself: its signals tell the page that opened it. A click outside or on any button closes it.
+class ViewSelectWnd : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ViewSelectWnd(QWidget* parent = nullptr);
+    ~ViewSelectWnd() override;
+
+    // The data server whose customised layouts it lists; without one, the application's.
+    void SetServer(JXCServer* server) { m_server = server; }
+
+    // Shows the layouts whose windows fit the limit; a limit below 1 changes nothing.
+    void SetMaxWindowNum(int limit);
+    // Customised buttons 1 ... count show (at most eight).
+    void ShowCustomizedButtons(int count);
+    // Underlines the button of the opener's layout: a customised layout by its record id.
+    void SetCheckedLayout(bool customised, uint32_t id);
+    // Tool tips of the customised buttons: the layouts' names, in the server's order.
+    void RefreshCustomizedLayouts();
+
+    QToolButton* StandardButton(int position) const;
+    QToolButton* CorridorButton(int position) const;
+    QToolButton* PanoramicButton(int position) const;
+    QToolButton* CustomizedButton(int position) const;
+    QToolButton* EditButton() const;
+    // The button marked "selected", or null.
+    QToolButton* MarkedButton() const;
+
+signals:
+    void selectView(uint id);
+    void selectCustomizedGrid(uint position);
+    void editCustomizeGrid();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void InitUi();
+    void MarkSelectedButton(QToolButton* button);
+    // Position of a layout id among the customised layouts of the server, -1 when absent.
+    int GetCustomizedIndex(uint32_t id) const;
+
+    Ui::ViewSelectWnd* m_ui;
+    JXCServer* m_server = nullptr;
+    std::vector<QToolButton*> m_standard;
+    std::vector<QToolButton*> m_customized;
+    std::vector<QToolButton*> m_corridor;
+    std::vector<QToolButton*> m_panoramic;
+};

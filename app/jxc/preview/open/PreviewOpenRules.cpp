@@ -1,0 +1,38 @@
+#include "preview/open/PreviewOpenRules.h"
+
+namespace PreviewOpenRules {
+
+Result Plan(int items, int start, int limit, const Steps& steps)
+{
+    Result result;
+    int window = start;
+    for (int item = 0; item < items; ++item) {
+        if (limit != kNoLimit && window >= limit) {
+            result.truncated = true;
+            break;
+        }
+        if (steps.readable && !steps.readable(item))
+            continue;
+        ++result.counted;
+        if (steps.allowed && !steps.allowed(item)) {
+            ++result.denied;
+            continue;
+        }
+        if (steps.keeps && steps.keeps(item, window)) {
+            ++window;
+            continue;
+        }
+        if (steps.place && !steps.place(item, window))
+            continue;
+        ++result.placed;
+        ++window;
+    }
+    result.next = window;
+    if (result.counted > 0 && result.denied == result.counted)
+        result.notice = Notice::AllDenied;
+    else if (result.denied > 0)
+        result.notice = Notice::SomeDenied;
+    return result;
+}
+
+} // namespace PreviewOpenRules

@@ -1,0 +1,80 @@
+// The operator's live view in the real client on a simulated NVR: from the first start, by mouse only, the
+// live view opened, the layouts switched, sixteen channels shown in a 4 x 4 layout and the view saved; after
+// a restart in the same data folder the live view shows them again.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 180000;
+
+void WriteSecret(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(text.toUtf8());
+}
+
+QString MakePassword()
+{
+    QString password = QStringLiteral("Lv1!");
+    for (int i = 0; i < 16; ++i)
+        password += QChar('a' + QRandomGenerator::system()->bounded(26));
+    return password;
+}
+} // namespace
+
+TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
+{
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("16")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 16, true);
+    const QString password = MakePassword();
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",liveshots=%1").arg(shots);
+
+    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    HookClient first(data.path(), QStringLiteral("login=create,auto=0,liveflow=save") + pictures, log);
+    ASSERT_TRUE(first.Start());
+    EXPECT_TRUE(first.Finish(kRunLimitMs));
+    EXPECT_EQ(first.process().exitCode(), 0);
+    QString all = first.Lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(first.Line(QStringLiteral("liveflow stuck")).isEmpty()) << all.toStdString();
+    for (const char* layout : {"layout=1", "layout=4", "layout=9", "layout=16"})
+        EXPECT_FALSE(first.Line(QStringLiteral("liveflow %1").arg(QLatin1String(layout))).isEmpty()) << layout;
+    const QString shown = first.Line(QStringLiteral("liveflow shown"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1"))) << all.toStdString();
+    // the double-clicked channels went to the windows in order
+    EXPECT_TRUE(shown.contains(QStringLiteral("channels=[0=1 1=2 2=3 3=4 4=5 5=6 6=7 7=8 8=9 9=10 10=11 "
+                                              "11=12 12=13 13=14 14=15 15=16]")))
+        << shown.toStdString();
+    EXPECT_TRUE(first.Line(QStringLiteral("liveflow saved")).contains(QStringLiteral("views=[Sixteen:16:16]")))
+        << all.toStdString();
+    EXPECT_FALSE(first.Line(QStringLiteral("liveflow notice [Success] [Saved.]")).isEmpty()) << all.toStdString();
+
+    // The client started again on the same folder: the operator opens the live view and finds it.
+    QFile::remove(log);
+    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    HookClient second(data.path(), QStringLiteral("login=type,liveflow=check") + pictures, log);
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(second.Finish(kRunLimitMs));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    all = second.Lines().join(QLatin1Char('\n'));
+    const QString restored = second.Line(QStringLiteral("liveflow restored"));
+    EXPECT_TRUE(restored.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1 views=[Sixteen:16:16]")))
+        << all.toStdString();
+    EXPECT_EQ(restored.mid(restored.indexOf(QStringLiteral("channels="))),
+              shown.mid(shown.indexOf(QStringLiteral("channels="))));
+    EXPECT_FALSE(all.contains(password));
+    EXPECT_FALSE(all.contains(sim.password()));
+}

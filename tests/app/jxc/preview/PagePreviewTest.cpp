@@ -1,0 +1,283 @@
+// The live-view page on the embedded server: openings fill windows in order and are kept in the page's
+// preview data; the layout choice, screen pages and saved views go through the server too, and a page made
+// again on the same screen finds its view.
+#include "../group/GroupFixture.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "preview/PagePreview.h"
+#include "preview/layout/ViewSelectWnd.h"
+#include "preview/view/SaveViewDlg.h"
+#include "ui_PagePreview.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "Dovrel/IVMSDataPreviewScreen.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+constexpr int kChannels = 16;
+
+QString Message(int source, uint32_t groupId, const QList<uint32_t>& ids)
+{
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+    message->SetSourceType(source);
+    message->SetGroupId(groupId);
+    message->SetIDs(ids);
+    return QString::fromUtf8(message->ToJsonString());
+}
+} // namespace
+
+class PagePreviewTest : public GroupFixture
+{
+protected:
+    void SetUp() override
+    {
+        GroupFixture::SetUp();
+        m_device = AddDevice(QStringLiteral("Hall"), kChannels, 0);
+        RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
+        std::vector<IVMSData*> inputs;
+        for (int i = 0; i < channels->GetCount(); ++i)
+            inputs.push_back(channels->At(i));
+        m_group = AddGroup(QStringLiteral("Hall"), inputs);
+        ASSERT_TRUE(m_group);
+        RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
+        screen->SetName(QStringLiteral("Main"));
+        screen->SetUsrID(JXCGetLoginUserID(m_server));
+        screen->SetScreenNo(1);
+        ASSERT_EQ(JXCCreatePreviewScreen(m_server, screen.get()), 0);
+        m_screen = static_cast<int>(screen->GetID());
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        m_page = Open(0);
+        ASSERT_TRUE(m_page);
+    }
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        m_page.reset();
+        GroupFixture::TearDown();
+    }
+
+    // A page of the screen as the control panel makes one, opened.
+    std::unique_ptr<PagePreview> Open(int meta)
+    {
+        auto page = std::make_unique<PagePreview>(m_screen + PagePreview::kPageIdBase);
+        page->SetServer(m_server);
+        page->InitData(meta);
+        page->resize(1280, 800);
+        page->show();
+        Sync();
+        if (!WaitFor([&] { return page->IsReady(); }))
+            return nullptr;
+        page->OnLoad();
+        if (!WaitFor([&] { return page->GetPreviewData() != nullptr; }))
+            return nullptr;
+        return page;
+    }
+
+    RefPtr<IVMSDataPRE> Stored() const
+    {
+        RefPtr<IVMSDataPRE> meta(IVMSDataPRE::CreateObject());
+        return JXCGetPreviewMeta(m_server, static_cast<uint32_t>(m_page->GetMeta()), meta.get()) == 0
+                   ? meta
+                   : RefPtr<IVMSDataPRE>();
+    }
+    // Window index -> group item id, as stored.
+    std::map<int, uint32_t> StoredWindows() const
+    {
+        std::map<int, uint32_t> windows;
+        if (const RefPtr<IVMSDataPRE> meta = Stored())
+            for (const auto& grid : meta->Grids())
+                windows[grid->GetIndex()] = grid->GetChanID();
+        return windows;
+    }
+    uint32_t Item(int position) const { return m_group->GetVideoItemByIndex(position)->GetID(); }
+    QString Group() const { return Message(PreviewDragDropMSg::Group, m_group->GetID(), {m_group->GetID()}); }
+    uint32_t ShownChannel(PagePreview* page, int index) const
+    {
+        PreviewCell* cell = page->GetVideoPanel()->LiveCell(index);
+        return cell ? cell->Channel().channelId : 0;
+    }
+
+    RefPtr<IVMSDataDEV> m_device;
+    RefPtr<IVMSDataGRP> m_group;
+    int m_screen = 0;
+    std::unique_ptr<PagePreview> m_page;
+};
+
+TEST_F(PagePreviewTest, AGroupDropFillsWindowsInOrderAndAPageMadeAgainFindsTheView)
+{
+    // the first open made the page's preview data and named it in the screen record
+    RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
+    ASSERT_EQ(JXCGetPreviewScreen(m_server, static_cast<uint32_t>(m_screen), screen.get()), 0);
+    EXPECT_EQ(static_cast<int>(screen->GetMeta()), m_page->GetMeta());
+    EXPECT_EQ(m_page->GetPreviewData()->GetLayoutID(), 16u);
+
+    ASSERT_EQ(m_page->OnAddChannelIndex(5, Group()), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == kChannels; }));
+    const std::map<int, uint32_t> windows = StoredWindows();
+    for (int i = 0; i < kChannels; ++i)
+        EXPECT_EQ(windows.at(5 + i), Item(i)) << i;
+    // the echo opened them: windows 5 ... 20 on two screen pages
+    ASSERT_TRUE(WaitFor([this] { return ShownChannel(m_page.get(), 20) == Item(15); }));
+    EXPECT_EQ(ShownChannel(m_page.get(), 5), Item(0));
+    EXPECT_EQ(m_page->GetVideoPanel()->GetPageCount(), 2);
+    EXPECT_EQ(m_page->GetForm()->labelPage->text(), QStringLiteral("1/2"));
+    // the stored form keeps no device password
+    EXPECT_FALSE(QString::fromUtf8(Stored()->ToJsonString()).contains(QStringLiteral("device-secret")));
+
+    // the client started again: a new page of the screen reads the same view
+    const int meta = m_page->GetMeta();
+    m_page.reset();
+    m_page = Open(meta);
+    ASSERT_TRUE(m_page);
+    ASSERT_TRUE(WaitFor([this] { return ShownChannel(m_page.get(), 20) == Item(15); }));
+    EXPECT_EQ(ShownChannel(m_page.get(), 12), Item(7));
+    EXPECT_EQ(ShownChannel(m_page.get(), 4), 0u);
+}
+
+TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWindowsRunOut)
+{
+    TakeNotices();
+    const int before = Stored()->GetGridsCount();
+    // unparsable, empty and unknown messages open nothing
+    EXPECT_EQ(m_page->OnAddChannelIndex(0, QStringLiteral("{not json")), -1);
+    EXPECT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::Group, 0, {})), -1);
+    EXPECT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::Group, 0, {987654})), -1);
+    EXPECT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::MapBinder, 0, {1})), -1);
+
+    // one of three listed channels refused: two windows, no gap
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(1)}});
+    const QString three =
+        Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(0), Item(1), Item(2)});
+    ASSERT_EQ(m_page->OnAddChannelIndex(0, three), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 2; }));
+    EXPECT_EQ(StoredWindows(), (std::map<int, uint32_t>{{0, Item(0)}, {1, Item(2)}}));
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no right on some of the channels.")));
+
+    // every channel refused: nothing written
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(3)}});
+    EXPECT_EQ(m_page->OnAddChannelIndex(4, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(3)})),
+              -1);
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
+    EXPECT_EQ(StoredWindows().size(), 2u);
+
+    // a group dropped near the last window opens what fits and says the rest did not
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    ASSERT_EQ(m_page->OnAddChannelIndex(120, Group()), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 10; }));
+    EXPECT_EQ(StoredWindows().rbegin()->first, 127);
+    EXPECT_EQ(StoredWindows().at(127), Item(7));
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
+    EXPECT_GE(before, 0);
+}
+
+TEST_F(PagePreviewTest, TheLayoutPickerAppliesThroughTheServerAndRefusesWhatThePageCannotHold)
+{
+    ASSERT_EQ(m_page->OnAddChannelIndex(0, Group()), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == kChannels; }));
+
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnSelectView);
+    ViewSelectWnd* picker = m_page->GetLayoutPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    // 16 marked; 256 is not offered under the default limit
+    EXPECT_EQ(picker->MarkedButton(), picker->StandardButton(7));
+    EXPECT_FALSE(picker->StandardButton(14)->isVisibleTo(picker));
+    EXPECT_TRUE(picker->StandardButton(13)->isVisibleTo(picker));
+    // four windows: the press hides the picker, the echo applies four windows a page
+    WidgetClicks::ClickCenter(picker->StandardButton(1));
+    EXPECT_FALSE(picker->isVisible());
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetSplitLayout().GetCellCount() == 4; }));
+    EXPECT_EQ(Stored()->GetLayoutID(), 4u);
+    EXPECT_EQ(m_page->GetVideoPanel()->GetPageCount(), 4);
+
+    // more windows than the page holds: refused as a whole, with the reason
+    TakeNotices();
+    m_page->OnSelectGridView(256);
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
+    QTest::qWait(200);
+    EXPECT_EQ(Stored()->GetLayoutID(), 4u);
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetCellCount(), 4);
+
+    // screen pages turn through the server too
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
+    EXPECT_EQ(Stored()->GetCurPage(), 2);
+    EXPECT_EQ(m_page->GetForm()->labelPage->text(), QStringLiteral("2/4"));
+}
+
+TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacingAName)
+{
+    m_page->OnSelectGridView(4);
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetSplitLayout().GetCellCount() == 4; }));
+    ASSERT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(),
+                                                   {Item(0), Item(1), Item(2), Item(3), Item(4), Item(5)})),
+              0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 6; }));
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
+
+    const auto saveAs = [this](const QString& name) {
+        QTimer::singleShot(100, [name] {
+            auto* dialog = WidgetClicks::Visible<SaveViewDlg>();
+            if (!dialog)
+                return;
+            QTest::keyClicks(dialog->NameEdit(), name);
+            WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+        });
+        WidgetClicks::ClickCenter(m_page->GetForm()->btnSaveView);
+    };
+    const auto views = [this] {
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(m_server, VMS_OBJ_PANEL_VIEW, list.get());
+        return list;
+    };
+    saveAs(QStringLiteral("Lobby"));
+    RefPtr<IVMSList> saved = views();
+    ASSERT_EQ(saved->GetCount(), 1);
+    const auto* view = static_cast<IVMSDataPanelVIEW*>(saved->At(0));
+    EXPECT_EQ(view->GetName(), QStringLiteral("Lobby"));
+    EXPECT_EQ(view->GetLayoutID(), 4u);
+    ASSERT_EQ(view->GetGridsCount(), 2);
+    // windows 4 and 5 of the page are windows 0 and 1 of the view; the page keeps its own indexes
+    EXPECT_EQ(view->GetGridByIndex(0)->GetChanID(), Item(4));
+    EXPECT_EQ(view->GetGridByIndex(1)->GetChanID(), Item(5));
+    EXPECT_EQ(StoredWindows().at(4), Item(4));
+    const uint32_t id = view->GetID();
+
+    // the same name again: No keeps the stored view, Yes replaces it under its id
+    int asked = 0;
+    ZODUD::MessageBox::SetAnswerer([&asked](QMessageBox::Icon, const QString&, const QString&, int) {
+        ++asked;
+        return int(QMessageBox::No);
+    });
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnPreviousScreen);
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 1; }));
+    saveAs(QStringLiteral("Lobby"));
+    EXPECT_EQ(asked, 1);
+    saved = views();
+    ASSERT_EQ(saved->GetCount(), 1);
+    EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetGridsCount(), 2);
+
+    ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
+        return int(QMessageBox::Yes);
+    });
+    saveAs(QStringLiteral("Lobby"));
+    saved = views();
+    ASSERT_EQ(saved->GetCount(), 1);
+    EXPECT_EQ(saved->At(0)->GetID(), id);
+    EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetGridsCount(), 4);
+}

@@ -1,0 +1,247 @@
+#include "LiveViewFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewState.h"
+#include "cell/panel/CellState.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/PagePreview.h"
+#include "preview/layout/ViewSelectWnd.h"
+#include "preview/view/SaveViewDlg.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PanelPreviewButton.h"
+#include "ui_PagePreview.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <iterator>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 16;
+const QString kViewName = QStringLiteral("Sixteen");
+// Positions of the standard layouts 1, 4, 9 and 16 in the picker.
+constexpr int kLayoutButtons[] = {0, 1, 5, 7};
+constexpr int kLayoutCounts[] = {1, 4, 9, 16};
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+class LiveViewFlow : public QObject
+{
+public:
+    LiveViewFlow(VMSMainWindow* window, QString mode, std::function<void(const QString&)> log,
+                 std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_mode(std::move(mode)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("liveflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("liveflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("live-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("liveflow notice [%1] [%2]").arg(title, text));
+                });
+        m_steps->Start(m_mode == QLatin1String("save") ? SaveSteps() : CheckSteps());
+    }
+
+private:
+    PagePreview* Page() const { return Visible<PagePreview>(); }
+    PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("liveflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // The default group's row in the page's tree once it holds every channel.
+    QModelIndex GroupRow() const
+    {
+        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
+        if (!tree)
+            return QModelIndex();
+        const QModelIndex row = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return tree->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    int Windows() const
+    {
+        const IVMSDataPRE* view = Page() ? Page()->GetPreviewData() : nullptr;
+        return view ? view->GetGridsCount() : -1;
+    }
+    // Windows of the page that decode their stream and show it.
+    int Playing() const
+    {
+        int playing = 0;
+        for (int i = 0; Panel() && i < Panel()->GetCellCount(); ++i) {
+            PreviewCell* cell = Panel()->LiveCell(i);
+            const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
+            if (cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture() &&
+                cell->GetPreviewCtrl()->GetPreviewState()->videoWidth > 0)
+                ++playing;
+        }
+        return playing;
+    }
+    int Layout() const { return Panel() ? Panel()->GetSplitLayout().GetCellCount() : 0; }
+    QString Views() const
+    {
+        RefPtr<IVMSList> views(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, views.get());
+        QStringList names;
+        for (int i = 0; i < views->GetCount(); ++i) {
+            const auto* view = static_cast<const IVMSDataPanelVIEW*>(views->At(i));
+            names << QStringLiteral("%1:%2:%3").arg(view->GetName()).arg(view->GetLayoutID()).arg(
+                         view->GetGridsCount());
+        }
+        return names.join(QLatin1Char(' '));
+    }
+    // The windows in order: the channel names the tree gives their items.
+    QString Channels() const
+    {
+        QStringList shown;
+        for (int i = 0; Panel() && i < Panel()->GetCellCount(); ++i) {
+            PreviewCell* cell = Panel()->LiveCell(i);
+            if (!cell || cell->Channel().channelIndex == 0)
+                continue;
+            shown << QStringLiteral("%1=%2").arg(i).arg(cell->Channel().channelIndex);
+        }
+        return shown.join(QLatin1Char(' '));
+    }
+    QString State() const
+    {
+        return QStringLiteral("windows=%1 layout=%2 playing=%3 page=%4/%5 views=[%6]")
+            .arg(Windows())
+            .arg(Layout())
+            .arg(Playing())
+            .arg(Panel() ? Panel()->GetCurrentPage() : 0)
+            .arg(Panel() ? Panel()->GetPageCount() : 0)
+            .arg(Views());
+    }
+    void OpenLiveView()
+    {
+        // The operator's screen: the tree, the grid and the bar under it.
+        m_window->resize(1600, 900);
+        const QList<PanelPreviewButton*> buttons = m_window->findChildren<PanelPreviewButton*>();
+        for (PanelPreviewButton* button : buttons) {
+            if (button->isVisible()) {
+                ClickCenter(button);
+                return;
+            }
+        }
+    }
+    void PickLayout(int position)
+    {
+        ViewSelectWnd* picker = Page()->GetLayoutPicker();
+        ClickCenter(picker->StandardButton(position));
+    }
+
+    QList<Step> SaveSteps();
+    QList<Step> CheckSteps();
+
+    VMSMainWindow* m_window;
+    QString m_mode;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+};
+
+QList<Step> LiveViewFlow::SaveSteps()
+{
+    QList<Step> steps = {
+        {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
+        // the simulator's channels join the default group once the device is logged in
+        {QStringLiteral("tree"), [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
+         [this] { m_log(QStringLiteral("liveflow opened %1").arg(State())); }},
+    };
+    for (size_t i = 0; i < std::size(kLayoutButtons); ++i) {
+        const int position = kLayoutButtons[i];
+        const int count = kLayoutCounts[i];
+        steps << Step{QStringLiteral("picker-%1").arg(count), [] { return true; },
+                      [this] { ClickCenter(Page()->GetForm()->btnSelectView); }};
+        steps << Step{QStringLiteral("layout-%1").arg(count),
+                      [this] { return Page()->GetLayoutPicker() && Page()->GetLayoutPicker()->isVisible(); },
+                      [this, position] { PickLayout(position); }};
+        steps << Step{QStringLiteral("layout-%1-shown").arg(count), [this, count] { return Layout() == count; },
+                      [this, count] { m_log(QStringLiteral("liveflow layout=%1").arg(count)); }};
+    }
+    // Each double-clicked channel goes to the selected window, and the next window is selected.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        steps << Step{QStringLiteral("channel-%1").arg(channel + 1),
+                      [this, channel] { return Windows() == channel; },
+                      [this, channel] {
+                          JXCGroupTreeView* tree = Page()->GetGroupTree();
+                          ClickRow(tree, tree->GetModel()->index(channel, 0, GroupRow()), true);
+                      }};
+    }
+    steps << Step{QStringLiteral("playing"), [this] { return Windows() == kChannels && Playing() == kChannels; },
+                  [this] {
+                      m_log(QStringLiteral("liveflow shown %1 channels=[%2]").arg(State(), Channels()));
+                      Shot(QStringLiteral("live-16"));
+                      ClickCenter(Page()->GetForm()->btnSaveView);
+                  }};
+    steps << Step{QStringLiteral("name"), [] { return Visible<SaveViewDlg>() != nullptr; },
+                  [] {
+                      SaveViewDlg* dialog = Visible<SaveViewDlg>();
+                      QTest::keyClicks(dialog->NameEdit(), kViewName);
+                      ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                  }};
+    steps << Step{QStringLiteral("saved"), [this] { return !Visible<SaveViewDlg>() && !Views().isEmpty(); },
+                  [this] {
+                      m_log(QStringLiteral("liveflow saved %1").arg(State()));
+                      m_done();
+                  }};
+    return steps;
+}
+
+QList<Step> LiveViewFlow::CheckSteps()
+{
+    return {
+        {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
+        {QStringLiteral("restored"), [this] { return Page() && Windows() == kChannels && Playing() == kChannels; },
+         [this] {
+             m_log(QStringLiteral("liveflow restored %1 channels=[%2]").arg(State(), Channels()));
+             Shot(QStringLiteral("live-restored"));
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunLiveViewFlow(VMSMainWindow* window, const QString& mode, const std::function<void(const QString&)>& log,
+                     const std::function<void()>& done, const QString& shots)
+{
+    new LiveViewFlow(window, mode, log, done, shots);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class VMSMainWindow;
+
+// The operator's live view in the real client, by mouse and keyboard. save: the control panel's live-view
+// button, the layouts 1, 4, 9 and 16 from the layout picker, the sixteen channels of the default group
+// double-clicked in the page's tree one after another, all sixteen windows playing, the view saved under a
+// typed name. check (a later start): the live-view button again, the sixteen windows playing in the 4 x 4
+// layout as they were. Both log what the page shows ("liveflow ..."); done ends the run; shots (may be
+// empty) is a picture folder.
+void RunLiveViewFlow(VMSMainWindow* window, const QString& mode, const std::function<void(const QString&)>& log,
+                     const std::function<void()>& done, const QString& shots);
