@@ -1,5 +1,6 @@
 #include "preview/PagePreview.h"
 
+#include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/LayoutIcon.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -71,6 +72,8 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     m_ui->wGraphicsViewCtrl->installEventFilter(this);
     SetupForm();
     SetupTree();
+    m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
+    connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     setObjectName(QStringLiteral("pagepreview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
 }
@@ -90,6 +93,14 @@ int PagePreview::InitData(int meta)
                     static_cast<void*>(this));
     m_meta = meta;
     return 0;
+}
+
+void PagePreview::SetServer(JXCServer* server)
+{
+    m_server = server;
+    m_editor->SetServer(server);
+    if (m_picker)
+        m_picker->SetServer(server);
 }
 
 JXCServer* PagePreview::Server() const
@@ -302,6 +313,7 @@ void PagePreview::OnCustomizeLayout()
         m_picker->SetServer(m_server);
         connect(m_picker, &ViewSelectWnd::selectView, this, &PagePreview::OnSelectGridView);
         connect(m_picker, &ViewSelectWnd::selectCustomizedGrid, this, &PagePreview::OnSelectCustomizedGrid);
+        connect(m_picker, &ViewSelectWnd::editCustomizeGrid, this, &PagePreview::OnCustomizeGrid);
     }
     if (m_picker->isVisible()) {
         m_picker->hide();
@@ -344,6 +356,28 @@ void PagePreview::OnSelectCustomizedGrid(uint position)
         return;
     }
     ApplyChosenLayout(layout->GetID(), true, layout->GetSplit());
+}
+
+void PagePreview::OnCustomizeGrid()
+{
+    m_editor->RefreshLayoutList();
+    m_editor->exec(ZODUD::ShowModalApp);
+}
+
+void PagePreview::refreshCustomizedLayout(int id)
+{
+    if (!m_preview || !m_preview->IsUserDefinedLayout() || m_preview->GetLayoutID() != static_cast<uint32_t>(id))
+        return;
+    const SplitLayout layout = MakePanelLayout(static_cast<uint32_t>(id), false);
+    if (!layout.IsValid()) {
+        // the layout was deleted: the page goes back to the default rather than keep a shape nobody has
+        m_preview->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
+        m_preview->SetUserDefinedLayout(false);
+    } else if (layout.GetId() != id) {
+        m_preview->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
+        m_preview->SetUserDefinedLayout(!layout.IsBuiltIn());
+    }
+    SaveMetaData(true, true);
 }
 
 void PagePreview::ApplyChosenLayout(uint32_t id, bool userDefined, int windows)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CustomizeGrid;
 class IVMSData;
 class IVMSDataPanelGrid;
 class IVMSDataPanelVIEW;
@@ -43,7 +44,7 @@ public:
     // Keeps meta as the id of the page's preview data.
     int InitData(int meta);
     // The data server the page works on; without one, the application's.
-    void SetServer(JXCServer* server) { m_server = server; }
+    void SetServer(JXCServer* server);
     JXCServer* Server() const;
     int GetMeta() const { return m_meta; }
     int GetScreenId() const { return m_screenId; }
@@ -72,6 +73,7 @@ public:
     IVMSDataPRE* GetPreviewData() const { return m_preview.get(); }
     JXCGroupTreeView* GetGroupTree() const { return m_tree; }
     ViewSelectWnd* GetLayoutPicker() const { return m_picker; }
+    CustomizeGrid* GetLayoutEditor() const { return m_editor; }
     Ui::PagePreview* GetForm() const { return m_ui; }
     int GetWindowLimit() const { return m_windowLimit; }
 
@@ -93,6 +95,9 @@ public slots:
     void OnCustomizeLayout();
     void OnSelectGridView(uint id);
     void OnSelectCustomizedGrid(uint position);
+    void OnCustomizeGrid();
+    // A customised layout changed on the server: the page applies it again when it shows it.
+    void refreshCustomizedLayout(int id);
     void OnExchangeGrid(int from, int to);
     void OnPanelGridPressed(int index);
     void OnReconnect(uint nDevId);
@@ -125,12 +130,15 @@ private:
     // Opens every grid record of the preview data into its window and closes the others.
     void ApplyGrids();
     void MarkPlayingChannels();
+    // Opens the windows of a device again after its record changed.
+    void ReopenDevice(uint32_t deviceId);
 
     Ui::PagePreview* m_ui;
     JXCServer* m_server = nullptr;
     PreviewCellPanel* m_panel = nullptr;
     JXCGroupTreeView* m_tree = nullptr;
     ViewSelectWnd* m_picker = nullptr;
+    CustomizeGrid* m_editor = nullptr;
     RefPtr<IVMSDataPRE> m_preview;
     int m_meta = 0;
     int m_screenId = 0;

@@ -76,6 +76,19 @@ PreviewParam ParamOf(const IVMSDataPanelGrid* grid)
     return param;
 }
 
+PreviewOpenRules::DeviceKeys KeysOf(const IVMSDataDEV* device)
+{
+    PreviewOpenRules::DeviceKeys keys;
+    keys.cloudTunnel = device->IsCloudTunnel();
+    keys.accessUrl = device->GetAccessUrl();
+    keys.accessKey = device->GetAccessKey();
+    keys.user = device->GetUser();
+    keys.password = device->GetPwd();
+    keys.online = device->IsOnline();
+    keys.passwordChanged = device->IsPwdChanged();
+    return keys;
+}
+
 void NotifyOpening(const PreviewOpenRules::Result& result)
 {
     if (result.notice == PreviewOpenRules::Notice::SomeDenied)
@@ -305,6 +318,27 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     IVMSData* record = event->GetData();
     auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
     switch (event->GetCategory()) {
+    case VMS_CAT_DEVICE: {
+        const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
+        const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
+        // a window whose device could not be reached waits for it: a device that comes online or gets new
+        // credentials opens its windows again
+        if (device && before && m_preview && m_loaded &&
+            PreviewOpenRules::DeviceReopens(KeysOf(device), KeysOf(before))) {
+            VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDataChangeEvent",
+                            "ppv========================>dev url/key changed ,updating preview===!");
+            ReopenDevice(device->GetID());
+        }
+        return 0;
+    }
+    case VMS_CAT_CHANNEL: {
+        const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
+        const auto* before = dynamic_cast<const IVMSDataCHN*>(previous);
+        if (channel && m_preview && m_loaded && event->GetOperation() == VMS_NOTIFY_MODIFY &&
+            (!before || before->GetStatus() != channel->GetStatus()))
+            ApplyGrids();
+        return 0;
+    }
     case VMS_CAT_GROUP:
         OnGroupChanged(event->GetOperation(), record, previous);
         return 0;
@@ -380,6 +414,19 @@ void PagePreview::ApplyGrids()
     }
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
+}
+
+void PagePreview::ReopenDevice(uint32_t deviceId)
+{
+    for (const auto& grid : m_preview->Grids()) {
+        if (grid->GetDevID() != deviceId)
+            continue;
+        FillGridData(Server(), grid.get(), -1);
+        // the window closes and takes its channel again with the new record
+        if (auto* cell = m_panel->LiveCell(grid->GetIndex()))
+            cell->CloseCell();
+    }
+    ApplyGrids();
 }
 
 void PagePreview::MarkPlayingChannels()

@@ -35,4 +35,12 @@ Result Plan(int items, int start, int limit, const Steps& steps)
     return result;
 }
 
+bool DeviceReopens(const DeviceKeys& now, const DeviceKeys& before)
+{
+    if (now.cloudTunnel)
+        return now.accessUrl != before.accessUrl || now.accessKey != before.accessKey;
+    return now.accessKey != before.accessKey || now.password != before.password || now.user != before.user ||
+           (now.online == 1 && before.online != 1) || now.passwordChanged != before.passwordChanged;
+}
+
 } // namespace PreviewOpenRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // How an opening of a group or of listed channels fills windows, apart from records and widgets: windows
@@ -39,5 +41,20 @@ struct Result
 
 // items: the number of items; limit: windows end before this index (kNoLimit: none).
 Result Plan(int items, int start, int limit, const Steps& steps);
+
+// What of a device record decides whether its windows open again.
+struct DeviceKeys
+{
+    bool cloudTunnel = false; // a cloud device reached through the cloud
+    QString accessUrl;
+    QString accessKey;
+    QString user;
+    QString password;
+    int online = 0;
+    bool passwordChanged = false;
+};
+// The device's windows open again: a cloud device's address or key changed; any other device's key,
+// user or password changed, it came online, or its password-changed mark changed.
+bool DeviceReopens(const DeviceKeys& now, const DeviceKeys& before);
 
 } // namespace PreviewOpenRules

@@ -17,7 +17,7 @@ QString Tr(const char* key)
 }
 } // namespace
 
-SaveViewDlg::SaveViewDlg(QWidget* parent, const QString& name)
+SaveViewDlg::SaveViewDlg(QWidget* parent, const QString& name, const char* titleKey)
     : ZODUD::FrameLessDialog(parent), m_ui(new Ui::SaveViewDlg)
 {
     setObjectName(QStringLiteral("SaveViewDlg"));
@@ -26,7 +26,7 @@ SaveViewDlg::SaveViewDlg(QWidget* parent, const QString& name)
     m_ui->labelName->setText(Tr("K0623_Name"));
     m_ui->editName->setText(name);
     SetMainWidget(form);
-    SetTitle(Tr("K0855_SaveView"));
+    SetTitle(Tr(titleKey));
     SetDefaultButton(ConfirmCancel);
     resize(kWidth, kHeight);
     m_ui->editName->setFocus();

@@ -8,13 +8,14 @@ namespace Ui {
 class SaveViewDlg;
 }
 
-// Asks the name under which the current screen page is saved as a view. An empty name cannot be
-// confirmed.
+// Asks a name: the one under which the current screen page is saved as a view, or a new customised
+// layout's (with that title). An empty name cannot be confirmed.
 class SaveViewDlg : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
 public:
-    explicit SaveViewDlg(QWidget* parent = nullptr, const QString& name = QString());
+    explicit SaveViewDlg(QWidget* parent = nullptr, const QString& name = QString(),
+                         const char* titleKey = "K0855_SaveView");
     ~SaveViewDlg() override;
 
     QString GetName() const;

@@ -1,6 +1,7 @@
 // The operator's live view in the real client on a simulated NVR: from the first start, by mouse only, the
 // live view opened, the layouts switched, sixteen channels shown in a 4 x 4 layout and the view saved; after
-// a restart in the same data folder the live view shows them again.
+// a restart in the same data folder the live view shows them again, and a layout built in the editor shapes
+// the grid.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -75,6 +76,10 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
         << all.toStdString();
     EXPECT_EQ(restored.mid(restored.indexOf(QStringLiteral("channels="))),
               shown.mid(shown.indexOf(QStringLiteral("channels="))));
+    // the layout editor's 3 x 3 with one merged 2 x 2 window, chosen in the picker, shapes the grid
+    EXPECT_FALSE(second.Line(QStringLiteral("liveflow customised windows=6 grid=3x3 first=0,0,2x2")).isEmpty())
+        << all.toStdString();
+    EXPECT_TRUE(second.Line(QStringLiteral("liveflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(password));
     EXPECT_FALSE(all.contains(sim.password()));
 }

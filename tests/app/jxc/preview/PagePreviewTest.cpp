@@ -48,6 +48,9 @@ protected:
     {
         GroupFixture::SetUp();
         m_device = AddDevice(QStringLiteral("Hall"), kChannels, 0);
+        // online, so that the windows keep the channels they are given (nothing answers at its address)
+        m_device->SetOnline(1);
+        ASSERT_EQ(JXCUpdateDev(m_server, m_device.get()), 0);
         RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
         std::vector<IVMSData*> inputs;
         for (int i = 0; i < channels->GetCount(); ++i)

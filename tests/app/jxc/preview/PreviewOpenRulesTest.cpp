@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -90,4 +91,46 @@ TEST(PreviewOpenRulesTest, AGroupOf200FillsTheFirst128WindowsAndSaysSo)
     EXPECT_EQ(fixture.placed.rbegin()->second, 127);
     EXPECT_TRUE(result.truncated);
     EXPECT_EQ(result.counted, 128);
+}
+
+TEST(PreviewOpenRulesTest, ADevicesWindowsOpenAgainOnlyForWhatReachesTheStream)
+{
+    DeviceKeys base;
+    base.accessUrl = QStringLiteral("tovi://10.0.0.1:80");
+    base.accessKey = QStringLiteral("key");
+    base.user = QStringLiteral("admin");
+    base.password = QStringLiteral("one");
+    base.online = 1;
+    const auto changed = [&base](const std::function<void(DeviceKeys&)>& change) {
+        DeviceKeys now = base;
+        change(now);
+        return now;
+    };
+    struct Case
+    {
+        const char* name;
+        DeviceKeys now;
+        DeviceKeys before;
+        bool reopens;
+    };
+    const Case cases[] = {
+        {"nothing that matters", base, base, false},
+        {"new password", changed([](DeviceKeys& k) { k.password = QStringLiteral("two"); }), base, true},
+        {"new user", changed([](DeviceKeys& k) { k.user = QStringLiteral("op"); }), base, true},
+        {"came online", base, changed([](DeviceKeys& k) { k.online = 0; }), true},
+        {"went offline", changed([](DeviceKeys& k) { k.online = 0; }), base, false},
+        {"password-changed mark", changed([](DeviceKeys& k) { k.passwordChanged = true; }), base, true},
+        {"cloud: new address", changed([](DeviceKeys& k) {
+             k.cloudTunnel = true;
+             k.accessUrl = QStringLiteral("tovi://10.0.0.2:80");
+         }),
+         base, true},
+        {"cloud: password alone", changed([](DeviceKeys& k) {
+             k.cloudTunnel = true;
+             k.password = QStringLiteral("two");
+         }),
+         changed([](DeviceKeys& k) { k.cloudTunnel = true; }), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceReopens(c.now, c.before), c.reopens) << c.name;
 }

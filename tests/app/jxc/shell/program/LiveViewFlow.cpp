@@ -10,15 +10,19 @@
 #include "cell/panel/CellState.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
+#include "preview/layout/CustomizeGrid.h"
+#include "preview/layout/LayoutEditPanel.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/SaveViewDlg.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PanelPreviewButton.h"
+#include "ui_CustomizeGrid.h"
 #include "ui_PagePreview.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -27,7 +31,9 @@
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +45,7 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 16;
 const QString kViewName = QStringLiteral("Sixteen");
+const QString kLayoutName = QStringLiteral("Merged");
 // Positions of the standard layouts 1, 4, 9 and 16 in the picker.
 constexpr int kLayoutButtons[] = {0, 1, 5, 7};
 constexpr int kLayoutCounts[] = {1, 4, 9, 16};
@@ -115,6 +122,14 @@ private:
         return playing;
     }
     int Layout() const { return Panel() ? Panel()->GetSplitLayout().GetCellCount() : 0; }
+    CustomizeGrid* Editor() const { return Page() ? Page()->GetLayoutEditor() : nullptr; }
+    // Windows of the first stored customised layout, 0 for none.
+    int StoredLayout() const
+    {
+        RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+        return layouts->GetCount() > 0 ? static_cast<const IVMSDataPanelLayout*>(layouts->At(0))->GetSplit() : 0;
+    }
     QString Views() const
     {
         RefPtr<IVMSList> views(IVMSList::CreateObject());
@@ -234,6 +249,59 @@ QList<Step> LiveViewFlow::CheckSteps()
          [this] {
              m_log(QStringLiteral("liveflow restored %1 channels=[%2]").arg(State(), Channels()));
              Shot(QStringLiteral("live-restored"));
+             ClickCenter(Page()->GetForm()->btnSelectView);
+         }},
+        // The layout editor from the picker: a new layout, its top-left 2 x 2 merged by a drag, saved.
+        {QStringLiteral("editor"), [this] { return Page()->GetLayoutPicker()->isVisible(); },
+         [this] { ClickCenter(Page()->GetLayoutPicker()->EditButton()); }},
+        {QStringLiteral("add-layout"), [this] { return Editor() && Editor()->isVisible(); },
+         [this] { ClickCenter(Editor()->GetForm()->btn_add); }},
+        {QStringLiteral("layout-name"), [] { return Visible<SaveViewDlg>() != nullptr; },
+         [] {
+             SaveViewDlg* dialog = Visible<SaveViewDlg>();
+             QTest::keyClicks(dialog->NameEdit(), kLayoutName);
+             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+         }},
+        {QStringLiteral("merge"),
+         [this] {
+             return !Visible<SaveViewDlg>() && Editor()->GetForm()->listWidget_left->count() == 1 &&
+                    Editor()->GetEditPanel()->GetWindows().size() == 9;
+         },
+         [this] {
+             LayoutEditPanel* panel = Editor()->GetEditPanel();
+             const QPoint start = panel->CellRect(0, 0).center();
+             const QPoint end = panel->CellRect(1, 1).center();
+             QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, start);
+             QTest::mouseMove(panel, end);
+             QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, end);
+             ClickCenter(Editor()->GetForm()->btn_combine);
+         }},
+        {QStringLiteral("save-layout"), [this] { return Editor()->GetEditPanel()->GetWindows().size() == 6; },
+         [this] {
+             Shot(QStringLiteral("live-editor"));
+             ClickCenter(Editor()->GetForm()->btn_save);
+         }},
+        {QStringLiteral("close-editor"), [this] { return StoredLayout() == 6; },
+         [this] { ClickCenter(Editor()->findChild<QAbstractButton*>(QStringLiteral("btnClose"))); }},
+        {QStringLiteral("picker-again"), [this] { return !Editor()->isVisible(); },
+         [this] { ClickCenter(Page()->GetForm()->btnSelectView); }},
+        {QStringLiteral("customised"),
+         [this] { return Page()->GetLayoutPicker()->isVisible() && Page()->GetLayoutPicker()->CustomizedButton(0)->isVisible(); },
+         [this] { ClickCenter(Page()->GetLayoutPicker()->CustomizedButton(0)); }},
+        {QStringLiteral("merged-shown"), [this] { return Layout() == 6; },
+         [this] {
+             const SplitLayout& layout = Panel()->GetSplitLayout();
+             const CellRect first = *layout.GetCellRect(0);
+             m_log(QStringLiteral("liveflow customised windows=%1 grid=%2x%3 first=%4,%5,%6x%7 playing=%8")
+                       .arg(layout.GetCellCount())
+                       .arg(layout.GetColumns())
+                       .arg(layout.GetRows())
+                       .arg(first.x)
+                       .arg(first.y)
+                       .arg(first.width)
+                       .arg(first.height)
+                       .arg(Playing()));
+             Shot(QStringLiteral("live-customised"));
              m_done();
          }},
     };

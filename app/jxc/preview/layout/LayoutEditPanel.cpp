@@ -1,0 +1,127 @@
+#include "preview/layout/LayoutEditPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kMargin = 4;
+const QColor kBackground(43, 43, 43);
+const QColor kWindow(70, 70, 70);
+const QColor kLine(240, 240, 240);
+const QColor kSelection(60, 140, 220, 120);
+} // namespace
+
+LayoutEditPanel::LayoutEditPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("layoutEditPanel"));
+    setMinimumSize(240, 200);
+    SetGridLayout(m_columns, m_rows);
+}
+
+void LayoutEditPanel::SetGridLayout(int columns, int rows)
+{
+    columns = LayoutEditRules::ClampSize(columns);
+    rows = LayoutEditRules::ClampSize(rows);
+    SetGridLayout(columns, rows, LayoutEditRules::Units(columns, rows));
+}
+
+void LayoutEditPanel::SetGridLayout(int columns, int rows, const LayoutEditRules::Windows& windows)
+{
+    m_columns = LayoutEditRules::ClampSize(columns);
+    m_rows = LayoutEditRules::ClampSize(rows);
+    m_windows = windows;
+    m_selection.reset();
+    update();
+    emit SignalLayoutChanged();
+}
+
+void LayoutEditPanel::OnGridMerge()
+{
+    if (!m_selection)
+        return;
+    if (const auto merged = LayoutEditRules::Merge(m_windows, *m_selection)) {
+        m_windows = *merged;
+        m_selection.reset();
+        update();
+        emit SignalLayoutChanged();
+    }
+}
+
+void LayoutEditPanel::OnCancelGridMerge()
+{
+    if (!m_selection)
+        return;
+    m_windows = LayoutEditRules::Split(m_windows, *m_selection);
+    m_selection.reset();
+    update();
+    emit SignalLayoutChanged();
+}
+
+QRectF LayoutEditPanel::WindowRect(const PanelGridRect& window) const
+{
+    const double unitX = (width() - 2.0 * kMargin) / m_columns;
+    const double unitY = (height() - 2.0 * kMargin) / m_rows;
+    return QRectF(kMargin + window.x * unitX, kMargin + window.y * unitY, window.width * unitX,
+                  window.height * unitY);
+}
+
+QRect LayoutEditPanel::CellRect(int x, int y) const
+{
+    return WindowRect({x, y, 1, 1}).toAlignedRect();
+}
+
+QPoint LayoutEditPanel::CellAt(const QPoint& point) const
+{
+    const double unitX = (width() - 2.0 * kMargin) / m_columns;
+    const double unitY = (height() - 2.0 * kMargin) / m_rows;
+    const int x = static_cast<int>((point.x() - kMargin) / unitX);
+    const int y = static_cast<int>((point.y() - kMargin) / unitY);
+    return QPoint(qBound(0, x, m_columns - 1), qBound(0, y, m_rows - 1));
+}
+
+void LayoutEditPanel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    painter.setPen(QPen(kLine, 1));
+    painter.setBrush(kWindow);
+    for (size_t i = 0; i < m_windows.size(); ++i) {
+        const QRectF area = WindowRect(m_windows[i]).adjusted(1, 1, -1, -1);
+        painter.drawRect(area);
+        painter.drawText(area, Qt::AlignCenter, QString::number(i + 1));
+    }
+    if (m_selection) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kSelection);
+        painter.drawRect(WindowRect(*m_selection));
+    }
+}
+
+void LayoutEditPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_anchor = CellAt(event->pos());
+    m_dragging = true;
+    m_selection = LayoutEditRules::Span(m_anchor.x(), m_anchor.y(), m_anchor.x(), m_anchor.y());
+    update();
+}
+
+void LayoutEditPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    const QPoint cell = CellAt(event->pos());
+    m_selection = LayoutEditRules::Span(m_anchor.x(), m_anchor.y(), cell.x(), cell.y());
+    update();
+}
+
+void LayoutEditPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        const QPoint cell = CellAt(event->pos());
+        m_selection = LayoutEditRules::Span(m_anchor.x(), m_anchor.y(), cell.x(), cell.y());
+        m_dragging = false;
+        update();
+    }
+}
