@@ -32,10 +32,10 @@ inline void ClickRow(QAbstractItemView* view, const QModelIndex& index, bool twi
 {
     view->scrollTo(index);
     const QPoint where = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    // a mouse's double-click is a click, then the second press (QTest's double-click gives only the latter)
     if (twice)
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-    else
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
 }
 
 // Clicks the arrow a tree paints before a row that has children.

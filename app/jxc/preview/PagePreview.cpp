@@ -42,7 +42,6 @@ constexpr int kFirstShowGrowth = 2;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 constexpr int kRightPreview = 9;
 
-
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -89,8 +88,8 @@ PagePreview::~PagePreview()
 
 int PagePreview::InitData(int meta)
 {
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::InitData", "!!page preview init meata=%d,addr=%p", meta,
-                    static_cast<void*>(this));
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::InitData", "!!page preview init meata=%d,addr=%p",
+                    meta, static_cast<void*>(this));
     m_meta = meta;
     return 0;
 }
@@ -119,7 +118,8 @@ void PagePreview::SetupForm()
 
     connect(m_panel, &CellPanel::sigDataDropped, this, &PagePreview::OnAddChannelIndex);
     connect(m_panel, &CellPanel::sigCellExchanged, this, &PagePreview::OnExchangeGrid);
-    connect(m_panel, &CellPanel::sigCellSelected, this, &PagePreview::OnPanelGridPressed, Qt::QueuedConnection);
+    connect(m_panel, &CellPanel::sigCellSelected, this, &PagePreview::OnPanelGridPressed,
+            Qt::QueuedConnection);
     connect(m_panel, &PreviewCellPanel::sigClearInMeta, this, &PagePreview::OnClearInMeta);
     connect(m_panel, &CellPanel::sigPageInfoChanged, this, [this] { UpdatePageLabel(0); });
 
@@ -348,7 +348,8 @@ void PagePreview::OnSelectCustomizedGrid(uint position)
     JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     if (position < 1 || static_cast<int>(position) > layouts->GetCount())
         return;
-    const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(position) - 1));
+    const auto* layout =
+        dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(position) - 1));
     if (!layout)
         return;
     if (PreviewLayoutRules::CheckCustomized(layout) == PreviewLayoutRules::Verdict::OverCap) {
@@ -366,7 +367,8 @@ void PagePreview::OnCustomizeGrid()
 
 void PagePreview::refreshCustomizedLayout(int id)
 {
-    if (!m_preview || !m_preview->IsUserDefinedLayout() || m_preview->GetLayoutID() != static_cast<uint32_t>(id))
+    if (!m_preview || !m_preview->IsUserDefinedLayout() ||
+        m_preview->GetLayoutID() != static_cast<uint32_t>(id))
         return;
     const SplitLayout layout = MakePanelLayout(static_cast<uint32_t>(id), false);
     if (!layout.IsValid()) {
@@ -385,7 +387,8 @@ void PagePreview::ApplyChosenLayout(uint32_t id, bool userDefined, int windows)
     if (!m_preview)
         return;
     if (!userDefined) {
-        switch (PreviewLayoutRules::CheckPredefined(id, qMin(m_windowLimit, PreviewLayoutRules::kWindowCap))) {
+        switch (
+            PreviewLayoutRules::CheckPredefined(id, qMin(m_windowLimit, PreviewLayoutRules::kWindowCap))) {
         case PreviewLayoutRules::Verdict::Unknown:
             return;
         case PreviewLayoutRules::Verdict::OverCap:

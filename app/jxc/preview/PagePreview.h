@@ -66,7 +66,7 @@ public:
 
     int OnDataInitEvent(VMSAppEvent* event) override;
     int OnDataChangeEvent(VMSAppEvent* event) override;
-    int OnAppEvent(VMSAppEvent* event) override { return 0; }
+    int OnAppEvent(VMSAppEvent* event) override;
     int OnDataSyncEvent(VMSAppEvent* event) override { return 0; }
 
     PreviewCellPanel* GetVideoPanel() const { return m_panel; }
@@ -145,4 +145,5 @@ private:
     int m_windowLimit = 0;
     bool m_firstShow = true;
     bool m_loaded = false;
+    bool m_reapplyPending = false;
 };

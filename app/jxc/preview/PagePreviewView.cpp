@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include <set>
 
@@ -44,8 +45,6 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-
-
 void Notify(const char* title, const char* text, int level)
 {
     ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
@@ -53,8 +52,8 @@ void Notify(const char* title, const char* text, int level)
 
 bool MayPreview(uint32_t channelId, uint32_t groupId)
 {
-    return ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview, __AolAct{true, static_cast<int>(channelId),
-                                                                               static_cast<int>(groupId), 0});
+    return ZODUD::VMSPermWidget::VerifyUserPermission(
+        kRightPreview, __AolAct{true, static_cast<int>(channelId), static_cast<int>(groupId), 0});
 }
 
 template <class T> RefPtr<T> Stored(JXCServer* server, uint32_t type, uint32_t id)
@@ -128,7 +127,8 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
 
 int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
 {
-    const RefPtr<IVMSDataGRP> group = ids.empty() ? RefPtr<IVMSDataGRP>() : Stored<IVMSDataGRP>(Server(), VMS_OBJ_GRP, ids[0]);
+    const RefPtr<IVMSDataGRP> group =
+        ids.empty() ? RefPtr<IVMSDataGRP>() : Stored<IVMSDataGRP>(Server(), VMS_OBJ_GRP, ids[0]);
     if (!group) {
         VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OpenGroup", "!OnAddChannel- no such group\n");
         return -1;
@@ -140,7 +140,9 @@ int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
         RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
         return video && JXCGetChn(Server(), video->GetID(), channel.get()) == 0;
     };
-    steps.allowed = [&](int item) { return MayPreview(group->GetVideoItemByIndex(item)->GetID(), group->GetID()); };
+    steps.allowed = [&](int item) {
+        return MayPreview(group->GetVideoItemByIndex(item)->GetID(), group->GetID());
+    };
     steps.keeps = [&](int item, int window) {
         const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
         auto* cell = m_panel->LiveCell(window);
@@ -344,7 +346,8 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     case VMS_CAT_VIEW: {
         auto* meta = dynamic_cast<IVMSDataPRE*>(record);
-        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE || meta->GetScreen() != static_cast<uint32_t>(m_screenId))
+        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
+            meta->GetScreen() != static_cast<uint32_t>(m_screenId))
             return 0;
         if (event->GetOperation() == VMS_NOTIFY_DELETE)
             return 0;
@@ -365,6 +368,22 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     default:
         return 0;
     }
+}
+
+int PagePreview::OnAppEvent(VMSAppEvent* event)
+{
+    // a device's status changed: windows that could not reach it take their channel again, once the
+    // device page has taken the new status
+    if (!event || static_cast<int>(event->type()) != VMS_EVT_STATUS || !m_loaded || !m_preview ||
+        m_reapplyPending)
+        return 0;
+    m_reapplyPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reapplyPending = false;
+        if (m_loaded && m_preview)
+            ApplyGrids();
+    });
+    return 0;
 }
 
 int PagePreview::OnMetaUpdated(IVMSData* record)
@@ -536,9 +555,9 @@ void PagePreview::on_btnSaveView_clicked()
             break;
         }
     }
-    if (replace && ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"),
-                                              Tr("K0873_DuplicateViewName"),
-                                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (replace &&
+        ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"), Tr("K0873_DuplicateViewName"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const int rc = replace ? JXCUpdateData(Server(), VMS_CAT_VIEW, view.get())
                            : JXCCreateData(Server(), VMS_CAT_VIEW, view.get());

@@ -475,7 +475,7 @@ int PreviewActionCtrl::ReLogin()
     RefPtr<IVMSDataDEV> device = GetDevice();
     if (!device)
         return CELL_ERR_FAILED;
-    if (device->IsOnline() == 0) {
+    if (DevicesStatusServices::IsOnline(device.get()) == 0) {
         device->SetReLogin(true);
         JXCUpdateDev(DevicesStatusServices::Server(), device.get());
     }

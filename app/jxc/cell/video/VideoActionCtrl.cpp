@@ -124,7 +124,7 @@ bool VideoActionCtrl::CheckDeviceState(bool needChannelState)
     const RefPtr<IVMSDataDEV> device = GetDevice();
     if (!device)
         return fail(DEVICE_CHECK_NO_DEVICE);
-    if (device->IsOnline() != 1)
+    if (DevicesStatusServices::IsOnline(device.get()) != 1)
         return fail(DEVICE_CHECK_OFFLINE);
     if (device->IsPwdChanged())
         return fail(DEVICE_CHECK_PASSWORD_CHANGED);

@@ -173,10 +173,16 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_preview = new PreviewForm(this);
     connect(m_preview, &PreviewForm::UpdateDevPwd, this, &DevManagerForm::OnUpdatePwd);
     m_detail = new DeviceDetailInfo(this);
+    // the rows follow the status the server reports: the windows of other pages ask them
+    DevicesStatusServices::SetOnlineResolver([this](uint32_t deviceId) {
+        const auto* device = dynamic_cast<const IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
+        return device ? device->IsOnline() : -1;
+    });
 }
 
 DevManagerForm::~DevManagerForm()
 {
+    DevicesStatusServices::SetOnlineResolver(nullptr);
     RemoteConfigurationDialog::DestroyAll();
     if (m_lanSearch)
         m_lanSearch->OnSearchFinished();

@@ -15,6 +15,7 @@ const QString kStreamUserSetting = QStringLiteral("DeviceManager/PreviewStreamUs
 
 JXCHandle g_server = nullptr;
 DevicesStatusServices::CgiResolver g_resolver;
+DevicesStatusServices::OnlineResolver g_online;
 
 // The address the running client gives for a stored device: the device page's answer, read from the
 // server's current record (the tunnel address of a cloud device). Tools that run without the client read
@@ -53,6 +54,19 @@ void DevicesStatusServices::SetServer(JXCHandle server)
 void DevicesStatusServices::SetCgiResolver(CgiResolver resolver)
 {
     g_resolver = std::move(resolver);
+}
+
+void DevicesStatusServices::SetOnlineResolver(OnlineResolver resolver)
+{
+    g_online = std::move(resolver);
+}
+
+int DevicesStatusServices::IsOnline(const IVMSDataDEV* device)
+{
+    if (!device)
+        return 0;
+    const int known = g_online ? g_online(device->GetID()) : -1;
+    return known >= 0 ? known : device->IsOnline();
 }
 
 QString DevicesStatusServices::CgiUrl(const IVMSDataDEV* device)

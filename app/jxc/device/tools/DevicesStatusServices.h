@@ -15,6 +15,8 @@ class DevicesStatusServices
 {
 public:
     using CgiResolver = std::function<QString(uint32_t deviceId)>;
+    // 1 online, 0 offline, -1 when the answerer does not know the device.
+    using OnlineResolver = std::function<int(uint32_t deviceId)>;
 
     // The data-server handle: the one set here, else the application's.
     static JXCHandle Server();
@@ -25,6 +27,11 @@ public:
     // its address and port. Empty when none can be made.
     static QString CgiUrl(const IVMSDataDEV* device);
     static void SetCgiResolver(CgiResolver resolver);
+
+    // Whether a device is reachable now: the device page's answer (from the status the server reports)
+    // while it runs, else the record's own flag. The stored record does not follow the device's status.
+    static int IsOnline(const IVMSDataDEV* device);
+    static void SetOnlineResolver(OnlineResolver resolver);
 
     // Default stream access key for devices that report none: a setting of custom.ini
     // ("DeviceManager/DefaultAccessKey"), empty when the installation sets none.

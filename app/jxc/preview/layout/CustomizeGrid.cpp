@@ -1,6 +1,8 @@
 #include "preview/layout/CustomizeGrid.h"
 
 #include "preview/layout/LayoutEditPanel.h"
+
+#include "cell/layout/SplitLayout.h"
 #include "preview/layout/LayoutEditRules.h"
 #include "preview/layout/LayoutIcon.h"
 #include "preview/view/SaveViewDlg.h"
@@ -39,9 +41,10 @@ void Notify(const char* title, const char* text, int level)
 
 QIcon ItemIcon()
 {
-    return LayoutIcon(SplitLayout(0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1},
-                                            {1, 2, 1, 1}, {2, 2, 1, 1}}),
-                      20);
+    return LayoutIcon(
+        SplitLayout(0, 3, 3,
+                    {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}}),
+        20);
 }
 } // namespace
 
@@ -82,8 +85,8 @@ CustomizeGrid::CustomizeGrid(QWidget* parent, const QString& name)
     OnListItemChanged(m_ui->listWidget_left->currentItem(), nullptr);
 
     setObjectName(QStringLiteral("customizegrid"));
-    VMSDBG_Printf_f(0x7fff, 2, "CustomizeGrid::CustomizeGrid", "//////////------------build grid editor by name:%s",
-                    qPrintable(name));
+    VMSDBG_Printf_f(0x7fff, 2, "CustomizeGrid::CustomizeGrid",
+                    "//////////------------build grid editor by name:%s", qPrintable(name));
     resize(kWidth, kHeight);
 }
 
@@ -143,7 +146,7 @@ void CustomizeGrid::RefreshLayoutList()
 void CustomizeGrid::EnableEditing(bool on)
 {
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->btn_save, m_ui->lineEdit_name,
-                                                            m_ui->lineEdit_width, m_ui->lineEdit_height})
+                                                           m_ui->lineEdit_width, m_ui->lineEdit_height})
         widget->setEnabled(on);
 }
 

@@ -6,7 +6,7 @@
 
 namespace PreviewLayoutRules {
 namespace {
-constexpr std::array<int, kStandardButtons> kStandardCounts = {1,  4,  5,  6,  8,  9,  13, 16,
+constexpr std::array<int, kStandardButtons> kStandardCounts = {1,  4,  5,  6,  8,  9,   13, 16,
                                                                20, 25, 32, 36, 64, 128, 256};
 // Windows of 1000 ... 1009.
 constexpr std::array<int, 10> kSpecialCounts = {3, 4, 5, 6, 2, 3, 6, 6, 8, 11};

@@ -40,8 +40,8 @@ QIcon IconOf(uint32_t id)
 QIcon CustomizedIcon()
 {
     // a 3 x 3 grid with one merged 2 x 2 window
-    return LayoutIcon(SplitLayout(0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1},
-                                            {1, 2, 1, 1}, {2, 2, 1, 1}}));
+    return LayoutIcon(SplitLayout(
+        0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}}));
 }
 } // namespace
 
@@ -103,10 +103,9 @@ void ViewSelectWnd::InitUi()
         m_ui->btnViews256->hide();
     setAutoFillBackground(true);
     QPalette shade = palette();
-    shade.setColor(QPalette::Window,
-                   QColor(DAVIrovude::GetAppSetting(QStringLiteral("Color/ColorSelectVie"),
-                                                    QStringLiteral("#F0F0F0"))
-                              .toString()));
+    shade.setColor(QPalette::Window, QColor(DAVIrovude::GetAppSetting(QStringLiteral("Color/ColorSelectVie"),
+                                                                      QStringLiteral("#F0F0F0"))
+                                                .toString()));
     setPalette(shade);
 
     for (const auto* group : {&m_standard, &m_customized, &m_corridor, &m_panoramic}) {
@@ -218,14 +217,13 @@ QToolButton* ViewSelectWnd::CorridorButton(int position) const
 
 QToolButton* ViewSelectWnd::PanoramicButton(int position) const
 {
-    return position >= 0 && position < static_cast<int>(m_panoramic.size()) ? m_panoramic[position]
-                                                                               : nullptr;
+    return position >= 0 && position < static_cast<int>(m_panoramic.size()) ? m_panoramic[position] : nullptr;
 }
 
 QToolButton* ViewSelectWnd::CustomizedButton(int position) const
 {
     return position >= 0 && position < static_cast<int>(m_customized.size()) ? m_customized[position]
-                                                                                : nullptr;
+                                                                             : nullptr;
 }
 
 QToolButton* ViewSelectWnd::EditButton() const

@@ -34,8 +34,8 @@ QString MakePassword()
 
 TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
 {
-    DevsimLauncher sim(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("16")});
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("16")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 16, true);
@@ -52,16 +52,20 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
     QString all = first.Lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(first.Line(QStringLiteral("liveflow stuck")).isEmpty()) << all.toStdString();
     for (const char* layout : {"layout=1", "layout=4", "layout=9", "layout=16"})
-        EXPECT_FALSE(first.Line(QStringLiteral("liveflow %1").arg(QLatin1String(layout))).isEmpty()) << layout;
+        EXPECT_FALSE(first.Line(QStringLiteral("liveflow %1").arg(QLatin1String(layout))).isEmpty())
+            << layout;
     const QString shown = first.Line(QStringLiteral("liveflow shown"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1"))) << all.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1")))
+        << all.toStdString();
     // the double-clicked channels went to the windows in order
     EXPECT_TRUE(shown.contains(QStringLiteral("channels=[0=1 1=2 2=3 3=4 4=5 5=6 6=7 7=8 8=9 9=10 10=11 "
                                               "11=12 12=13 13=14 14=15 15=16]")))
         << shown.toStdString();
-    EXPECT_TRUE(first.Line(QStringLiteral("liveflow saved")).contains(QStringLiteral("views=[Sixteen:16:16]")))
+    EXPECT_TRUE(
+        first.Line(QStringLiteral("liveflow saved")).contains(QStringLiteral("views=[Sixteen:16:16]")))
         << all.toStdString();
-    EXPECT_FALSE(first.Line(QStringLiteral("liveflow notice [Success] [Saved.]")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(first.Line(QStringLiteral("liveflow notice [Success] [Saved.]")).isEmpty())
+        << all.toStdString();
 
     // The client started again on the same folder: the operator opens the live view and finds it.
     QFile::remove(log);
@@ -72,12 +76,14 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
     EXPECT_EQ(second.process().exitCode(), 0);
     all = second.Lines().join(QLatin1Char('\n'));
     const QString restored = second.Line(QStringLiteral("liveflow restored"));
-    EXPECT_TRUE(restored.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1 views=[Sixteen:16:16]")))
+    EXPECT_TRUE(
+        restored.contains(QStringLiteral("windows=16 layout=16 playing=16 page=1/1 views=[Sixteen:16:16]")))
         << all.toStdString();
     EXPECT_EQ(restored.mid(restored.indexOf(QStringLiteral("channels="))),
               shown.mid(shown.indexOf(QStringLiteral("channels="))));
     // the layout editor's 3 x 3 with one merged 2 x 2 window, chosen in the picker, shapes the grid
-    EXPECT_FALSE(second.Line(QStringLiteral("liveflow customised windows=6 grid=3x3 first=0,0,2x2")).isEmpty())
+    EXPECT_FALSE(
+        second.Line(QStringLiteral("liveflow customised windows=6 grid=3x3 first=0,0,2x2")).isEmpty())
         << all.toStdString();
     EXPECT_TRUE(second.Line(QStringLiteral("liveflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(password));

@@ -7,6 +7,7 @@
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/SaveViewDlg.h"
@@ -19,6 +20,7 @@
 #include "Dovrel/IVMSDataPreviewScreen.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSTreeModel.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QLineEdit>
@@ -173,8 +175,9 @@ TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWind
 
     // every channel refused: nothing written
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(3)}});
-    EXPECT_EQ(m_page->OnAddChannelIndex(4, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(3)})),
-              -1);
+    EXPECT_EQ(
+        m_page->OnAddChannelIndex(4, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(3)})),
+        -1);
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
     EXPECT_EQ(StoredWindows().size(), 2u);
 
@@ -184,7 +187,8 @@ TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWind
     ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 10; }));
     EXPECT_EQ(StoredWindows().rbegin()->first, 127);
     EXPECT_EQ(StoredWindows().at(127), Item(7));
-    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
+    EXPECT_TRUE(
+        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
     EXPECT_GE(before, 0);
 }
 
@@ -210,7 +214,8 @@ TEST_F(PagePreviewTest, TheLayoutPickerAppliesThroughTheServerAndRefusesWhatTheP
     // more windows than the page holds: refused as a whole, with the reason
     TakeNotices();
     m_page->OnSelectGridView(256);
-    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
+    EXPECT_TRUE(
+        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
     QTest::qWait(200);
     EXPECT_EQ(Stored()->GetLayoutID(), 4u);
     EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetCellCount(), 4);
@@ -229,7 +234,8 @@ TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacing
     ASSERT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(),
                                                    {Item(0), Item(1), Item(2), Item(3), Item(4), Item(5)})),
               0);
-    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 6; }));
+    // stored first, shown once the echo arrives: six windows of four a page
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetPageCount() == 2; }));
     WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
     ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
 
@@ -275,12 +281,29 @@ TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacing
     ASSERT_EQ(saved->GetCount(), 1);
     EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetGridsCount(), 2);
 
-    ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
-        return int(QMessageBox::Yes);
-    });
+    ZODUD::MessageBox::SetAnswerer(
+        [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Yes); });
     saveAs(QStringLiteral("Lobby"));
     saved = views();
     ASSERT_EQ(saved->GetCount(), 1);
     EXPECT_EQ(saved->At(0)->GetID(), id);
     EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetGridsCount(), 4);
+}
+
+TEST_F(PagePreviewTest, DoubleClickedChannelsGoToTheSelectedWindowOneAfterAnother)
+{
+    JXCGroupTreeView* tree = m_page->GetGroupTree();
+    const QModelIndex group = tree->IndexOfGroup(m_group->GetID());
+    ASSERT_TRUE(group.isValid());
+    ASSERT_EQ(tree->GetModel()->rowCount(group), kChannels);
+    // a group row does not open by a double-click
+    WidgetClicks::ClickRow(tree, group, true);
+    QTest::qWait(200);
+    EXPECT_TRUE(StoredWindows().empty());
+    for (int row = 0; row < 3; ++row) {
+        WidgetClicks::ClickRow(tree, tree->GetModel()->index(row, 0, group), true);
+        ASSERT_TRUE(WaitFor([this, row] { return ShownChannel(m_page.get(), row) == Item(row); })) << row;
+    }
+    EXPECT_EQ(StoredWindows(), (std::map<int, uint32_t>{{0, Item(0)}, {1, Item(1)}, {2, Item(2)}}));
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSelectedIndex(), 3);
 }

@@ -118,8 +118,9 @@ TEST(PreviewLayoutRulesTest, ThePickerOffersWhatFitsTheWindowLimit)
 
 TEST(PreviewLayoutRulesTest, EachIdMarksItsButtonInItsGroup)
 {
-    const std::pair<uint32_t, int> cases[] = {{1, 0},    {4, 1},    {16, 7},   {256, 14}, {1000, 0}, {1003, 3},
-                                              {1004, 0}, {1006, 2}, {1009, 5}, {7, -1},   {2000, -1}};
+    const std::pair<uint32_t, int> cases[] = {{1, 0},    {4, 1},    {16, 7},   {256, 14},
+                                              {1000, 0}, {1003, 3}, {1004, 0}, {1006, 2},
+                                              {1009, 5}, {7, -1},   {2000, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ButtonIndex(c.first), c.second) << c.first;
 }

@@ -4,6 +4,7 @@
 
 #include "support/WidgetClicks.h"
 
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
@@ -128,7 +129,8 @@ private:
     {
         RefPtr<IVMSList> layouts(IVMSList::CreateObject());
         JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
-        return layouts->GetCount() > 0 ? static_cast<const IVMSDataPanelLayout*>(layouts->At(0))->GetSplit() : 0;
+        return layouts->GetCount() > 0 ? static_cast<const IVMSDataPanelLayout*>(layouts->At(0))->GetSplit()
+                                       : 0;
     }
     QString Views() const
     {
@@ -137,8 +139,10 @@ private:
         QStringList names;
         for (int i = 0; i < views->GetCount(); ++i) {
             const auto* view = static_cast<const IVMSDataPanelVIEW*>(views->At(i));
-            names << QStringLiteral("%1:%2:%3").arg(view->GetName()).arg(view->GetLayoutID()).arg(
-                         view->GetGridsCount());
+            names << QStringLiteral("%1:%2:%3")
+                         .arg(view->GetName())
+                         .arg(view->GetLayoutID())
+                         .arg(view->GetGridsCount());
         }
         return names.join(QLatin1Char(' '));
     }
@@ -198,7 +202,8 @@ QList<Step> LiveViewFlow::SaveSteps()
     QList<Step> steps = {
         {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
         // the simulator's channels join the default group once the device is logged in
-        {QStringLiteral("tree"), [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
+        {QStringLiteral("tree"),
+         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
          [this] { m_log(QStringLiteral("liveflow opened %1").arg(State())); }},
     };
     for (size_t i = 0; i < std::size(kLayoutButtons); ++i) {
@@ -209,7 +214,8 @@ QList<Step> LiveViewFlow::SaveSteps()
         steps << Step{QStringLiteral("layout-%1").arg(count),
                       [this] { return Page()->GetLayoutPicker() && Page()->GetLayoutPicker()->isVisible(); },
                       [this, position] { PickLayout(position); }};
-        steps << Step{QStringLiteral("layout-%1-shown").arg(count), [this, count] { return Layout() == count; },
+        steps << Step{QStringLiteral("layout-%1-shown").arg(count),
+                      [this, count] { return Layout() == count; },
                       [this, count] { m_log(QStringLiteral("liveflow layout=%1").arg(count)); }};
     }
     // Each double-clicked channel goes to the selected window, and the next window is selected.
@@ -221,7 +227,8 @@ QList<Step> LiveViewFlow::SaveSteps()
                           ClickRow(tree, tree->GetModel()->index(channel, 0, GroupRow()), true);
                       }};
     }
-    steps << Step{QStringLiteral("playing"), [this] { return Windows() == kChannels && Playing() == kChannels; },
+    steps << Step{QStringLiteral("playing"),
+                  [this] { return Windows() == kChannels && Playing() == kChannels; },
                   [this] {
                       m_log(QStringLiteral("liveflow shown %1 channels=[%2]").arg(State(), Channels()));
                       Shot(QStringLiteral("live-16"));
@@ -245,7 +252,8 @@ QList<Step> LiveViewFlow::CheckSteps()
 {
     return {
         {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
-        {QStringLiteral("restored"), [this] { return Page() && Windows() == kChannels && Playing() == kChannels; },
+        {QStringLiteral("restored"),
+         [this] { return Page() && Windows() == kChannels && Playing() == kChannels; },
          [this] {
              m_log(QStringLiteral("liveflow restored %1 channels=[%2]").arg(State(), Channels()));
              Shot(QStringLiteral("live-restored"));
@@ -286,7 +294,10 @@ QList<Step> LiveViewFlow::CheckSteps()
         {QStringLiteral("picker-again"), [this] { return !Editor()->isVisible(); },
          [this] { ClickCenter(Page()->GetForm()->btnSelectView); }},
         {QStringLiteral("customised"),
-         [this] { return Page()->GetLayoutPicker()->isVisible() && Page()->GetLayoutPicker()->CustomizedButton(0)->isVisible(); },
+         [this] {
+             return Page()->GetLayoutPicker()->isVisible() &&
+                    Page()->GetLayoutPicker()->CustomizedButton(0)->isVisible();
+         },
          [this] { ClickCenter(Page()->GetLayoutPicker()->CustomizedButton(0)); }},
         {QStringLiteral("merged-shown"), [this] { return Layout() == 6; },
          [this] {
@@ -308,8 +319,9 @@ QList<Step> LiveViewFlow::CheckSteps()
 }
 } // namespace
 
-void RunLiveViewFlow(VMSMainWindow* window, const QString& mode, const std::function<void(const QString&)>& log,
-                     const std::function<void()>& done, const QString& shots)
+void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
+                     const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                     const QString& shots)
 {
     new LiveViewFlow(window, mode, log, done, shots);
 }

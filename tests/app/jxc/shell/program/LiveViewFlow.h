@@ -12,5 +12,6 @@ class VMSMainWindow;
 // typed name. check (a later start): the live-view button again, the sixteen windows playing in the 4 x 4
 // layout as they were. Both log what the page shows ("liveflow ..."); done ends the run; shots (may be
 // empty) is a picture folder.
-void RunLiveViewFlow(VMSMainWindow* window, const QString& mode, const std::function<void(const QString&)>& log,
-                     const std::function<void()>& done, const QString& shots);
+void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
+                     const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                     const QString& shots);
