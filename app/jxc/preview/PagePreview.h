@@ -12,6 +12,7 @@
 
 class CustomizeGrid;
 class IVMSData;
+class IVMSDataGRP;
 class IVMSDataPanelGrid;
 class IVMSDataPanelVIEW;
 class IVMSDataPRE;
@@ -52,6 +53,8 @@ public:
     // --- opening channels and keeping the view (PagePreviewView.cpp) ---
     int OpenGroup(const std::vector<uint32_t>& ids, int start);
     int OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start);
+    // The window plays that item of the group on the item's stream.
+    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId);
     // Fills a grid record's device, channel and addresses from the stored records; -1 when one is missing.
     static int FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream);
     void MergeGridsIntoView(IVMSList* grids);
@@ -122,6 +125,8 @@ private:
     void LoadGroups();
     void OnTreeDoubleClicked(const QModelIndex& index);
     void OnGroupChanged(int operation, IVMSData* record, IVMSData* previous);
+    // Fills windows from start with the group's items (ids) in order and writes the view.
+    int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // A window the operator closed leaves the view.
     void OnClearInMeta(int index);
     // Applies a layout chosen in the picker: refuses one the page cannot hold.

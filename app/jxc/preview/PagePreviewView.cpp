@@ -133,45 +133,10 @@ int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
         VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OpenGroup", "!OnAddChannel- no such group\n");
         return -1;
     }
-    RefPtr<IVMSList> grids(IVMSList::CreateObject());
-    PreviewOpenRules::Steps steps;
-    steps.readable = [&](int item) {
-        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        return video && JXCGetChn(Server(), video->GetID(), channel.get()) == 0;
-    };
-    steps.allowed = [&](int item) {
-        return MayPreview(group->GetVideoItemByIndex(item)->GetID(), group->GetID());
-    };
-    steps.keeps = [&](int item, int window) {
-        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
-        auto* cell = m_panel->LiveCell(window);
-        return cell && cell->TestState(CELL_STATE_WORKING) && cell->Channel().groupId == group->GetID() &&
-               cell->Channel().channelId == video->GetID() &&
-               static_cast<int>(cell->Channel().stream) == qMax(0, video->GetStreamType());
-    };
-    steps.place = [&](int item, int window) {
-        const IVMSDataGRPVideoItem* video = group->GetVideoItemByIndex(item);
-        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
-        grid->SetGroupID(group->GetID());
-        grid->SetDevID(video->GetDevId());
-        grid->SetChanID(video->GetID());
-        grid->SetIndex(window);
-        if (FillGridData(Server(), grid.get(), video->GetStreamType()) != 0)
-            return false;
-        grids->Add(grid.get());
-        return true;
-    };
-    const PreviewOpenRules::Result result =
-        PreviewOpenRules::Plan(group->GetVideoItemCount(), start, PreviewLayoutRules::kWindowCap, steps);
-    if (result.notice == PreviewOpenRules::Notice::AllDenied) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return -1;
-    }
-    NotifyOpening(result);
-    m_panel->SelectCell(result.next < m_panel->GetCellCount() ? result.next : 0);
-    MergeGridsIntoView(grids.get());
-    return 0;
+    std::vector<uint32_t> items;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        items.push_back(group->GetVideoItemByIndex(i)->GetID());
+    return OpenItems(group.get(), items, start, true);
 }
 
 int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start)
@@ -181,33 +146,53 @@ int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>
         VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OpenGroupChannels", "!OnAddChannel- no such group\n");
         return -1;
     }
+    return OpenItems(group.get(), ids, start, false);
+}
+
+bool PagePreview::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId)
+{
+    const IVMSDataGRPVideoItem* video = group->GetVideoItem(itemId);
+    PreviewCell* cell = m_panel->LiveCell(window);
+    return video && cell && cell->TestState(CELL_STATE_WORKING) &&
+           cell->Channel().groupId == group->GetID() && cell->Channel().channelId == itemId &&
+           static_cast<int>(cell->Channel().stream) == qMax(0, video->GetStreamType());
+}
+
+int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start,
+                           bool readChannels)
+{
     RefPtr<IVMSList> grids(IVMSList::CreateObject());
+    const auto item = [&items](int position) { return items[static_cast<size_t>(position)]; };
     PreviewOpenRules::Steps steps;
-    steps.allowed = [&](int item) { return MayPreview(ids[static_cast<size_t>(item)], groupId); };
-    steps.keeps = [&](int item, int window) {
-        const IVMSDataGRPVideoItem* video = group->GetVideoItem(ids[static_cast<size_t>(item)]);
-        auto* cell = m_panel->LiveCell(window);
-        return video && cell && cell->TestState(CELL_STATE_WORKING) && cell->Channel().groupId == groupId &&
-               cell->Channel().channelId == video->GetID() &&
-               static_cast<int>(cell->Channel().stream) == qMax(0, video->GetStreamType());
+    // a whole group skips the channels that cannot be read; listed channels all count
+    if (readChannels) {
+        steps.readable = [&](int position) {
+            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+            return JXCGetChn(Server(), item(position), channel.get()) == 0;
+        };
+    }
+    steps.allowed = [&](int position) { return MayPreview(item(position), group->GetID()); };
+    steps.keeps = [&](int position, int window) {
+        return IsSameStreamPlaying(window, group, item(position));
     };
-    steps.place = [&](int item, int window) {
-        const IVMSDataGRPVideoItem* video = group->GetVideoItem(ids[static_cast<size_t>(item)]);
+    steps.place = [&](int position, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItem(item(position));
         if (!video)
             return false;
         RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
-        grid->SetGroupID(groupId);
+        grid->SetGroupID(group->GetID());
         grid->SetDevID(video->GetDevId());
         grid->SetChanID(video->GetID());
         grid->SetIndex(window);
+        // the item's own stream
         if (FillGridData(Server(), grid.get(), -1) != 0)
             return false;
         grids->Add(grid.get());
         return true;
     };
-    // the panel holds at most its cap of windows: channels beyond it are refused, and the operator told
+    // the panel holds at most its cap of windows: what does not fit is refused, and the operator told
     const PreviewOpenRules::Result result =
-        PreviewOpenRules::Plan(static_cast<int>(ids.size()), start, PreviewLayoutRules::kWindowCap, steps);
+        PreviewOpenRules::Plan(static_cast<int>(items.size()), start, PreviewLayoutRules::kWindowCap, steps);
     if (result.notice == PreviewOpenRules::Notice::AllDenied) {
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
         return -1;

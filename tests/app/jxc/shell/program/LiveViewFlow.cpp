@@ -88,11 +88,13 @@ public:
 private:
     PagePreview* Page() const { return Visible<PagePreview>(); }
     PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
-    void Shot(const QString& name)
+    // A picture of the main window, or of a dialog of its own.
+    void Shot(const QString& name, QWidget* what = nullptr)
     {
         if (m_shots.isEmpty())
             return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QWidget* shown = what ? what : m_window;
+        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         m_log(QStringLiteral("liveflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // The default group's row in the page's tree once it holds every channel.
@@ -286,7 +288,7 @@ QList<Step> LiveViewFlow::CheckSteps()
          }},
         {QStringLiteral("save-layout"), [this] { return Editor()->GetEditPanel()->GetWindows().size() == 6; },
          [this] {
-             Shot(QStringLiteral("live-editor"));
+             Shot(QStringLiteral("live-editor"), Editor());
              ClickCenter(Editor()->GetForm()->btn_save);
          }},
         {QStringLiteral("close-editor"), [this] { return StoredLayout() == 6; },
