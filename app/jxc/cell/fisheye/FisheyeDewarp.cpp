@@ -246,12 +246,12 @@ int HitTestDewarpedView(CJXFishEyeDewarper* dewarper, int subViews, const QPoint
     return CELL_OK;
 }
 
-int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotSpec* spec)
+int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotPlan* plan)
 {
     const int w = sizeLevel == 1 ? 1488 : 832;
     const int h = sizeLevel == 1 ? 864 : 480;
     const int s = static_cast<int>(static_cast<float>(h) * 5.0f / 7.0f);
-    FisheyeSnapshotSpec out = *spec;
+    FisheyeSnapshotPlan out = *plan;
     out.outWidth = w;
     out.outHeight = h;
     switch (code) {
@@ -312,25 +312,25 @@ int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotSpec* spec)
     default:
         return CELL_ERR_UNSUPPORTED;
     }
-    *spec = out;
+    *plan = out;
     return CELL_OK;
 }
 
-int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotSpec& spec)
+int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotPlan& plan)
 {
     if (!dewarper)
         return CELL_ERR_ARGUMENT;
     if (dewarper->SnapStart() != JXFE_OK)
         return CELL_ERR_FAILED;
     const int n = dewarper->GetAllViewNum();
-    if (dewarper->GetMainViewType() == FISHEYE_MAIN_ORIGINAL && spec.mainWidth != spec.mainHeight) {
-        dewarper->SnapResize(0, spec.mainHeight, spec.mainHeight);
-        dewarper->SnapAddBlackBorder(0, (spec.mainWidth - spec.mainHeight) / 2);
+    if (dewarper->GetMainViewType() == FISHEYE_MAIN_ORIGINAL && plan.mainWidth != plan.mainHeight) {
+        dewarper->SnapResize(0, plan.mainHeight, plan.mainHeight);
+        dewarper->SnapAddBlackBorder(0, (plan.mainWidth - plan.mainHeight) / 2);
     } else {
-        dewarper->SnapResize(0, spec.mainWidth, spec.mainHeight);
+        dewarper->SnapResize(0, plan.mainWidth, plan.mainHeight);
     }
     for (int i = 1; i < n; ++i)
-        dewarper->SnapResize(i, spec.subWidth, spec.subHeight);
+        dewarper->SnapResize(i, plan.subWidth, plan.subHeight);
 
     struct Layout
     {
@@ -368,9 +368,9 @@ int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotSp
     const int result = Join(dewarper, pictures, layout.joinHorizontal);
     int saved = result < 0 ? CELL_ERR_FAILED : CELL_OK;
     if (saved == 0) {
-        dewarper->SnapResize(result, spec.outWidth, spec.outHeight);
+        dewarper->SnapResize(result, plan.outWidth, plan.outHeight);
         // A picture that could not be written is a failed snapshot, not a success without a file.
-        saved = dewarper->SavePic(spec.path.constData(), result, 0) == JXFE_OK ? CELL_OK : CELL_ERR_FAILED;
+        saved = dewarper->SavePic(plan.path.constData(), result, 0) == JXFE_OK ? CELL_OK : CELL_ERR_FAILED;
     }
     dewarper->SnapStop();
     return saved;

@@ -324,14 +324,14 @@ int VideoActionCtrl::SnapshotToFolder(QString* fullPath)
     const int fisheyeMode = GetState()->fisheyeMode;
     if (FisheyeMode::IsDewarped(fisheyeMode) && m_dewarper) {
         // the dewarped views joined into one picture
-        FisheyeSnapshotSpec spec;
-        int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, fisheyeMode, &spec);
+        FisheyeSnapshotPlan plan;
+        int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, fisheyeMode, &plan);
         // always a JPEG, as the plain snapshot's name gets its format when it has none
         const QString path = folder + QLatin1Char('/') + fileName +
                              (fileName.contains(QLatin1Char('.')) ? QString() : QStringLiteral(".jpg"));
         if (rc == 0) {
-            spec.path = QFile::encodeName(path);
-            rc = ComposeFisheyeSnapshot(m_dewarper, spec);
+            plan.path = QFile::encodeName(path);
+            rc = ComposeFisheyeSnapshot(m_dewarper, plan);
         }
         if (fullPath)
             *fullPath = QDir::toNativeSeparators(path);

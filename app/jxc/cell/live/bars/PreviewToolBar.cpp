@@ -22,13 +22,13 @@ constexpr char kBitrateTask[] = "OnPreviewkBitreate";
 constexpr char kLightTask[] = "OnWarningLightWhistle";
 constexpr char kSmartLightProperty[] = "smartLightType";
 
-struct ButtonSpec
+struct ButtonEntry
 {
     int id;
     const char* toolTip;
     bool checkable;
 };
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {TOOL_ALARM_OUT, "K8976_AlarmOutputControl", true},
     {TOOL_WHISTLE, "K8675_SirenaOff", true},
     {TOOL_WARNING_LIGHT, "K8673_WarnningLightOff", true},
@@ -58,12 +58,12 @@ PreviewToolBar::PreviewToolBar() : m_ui(std::make_unique<Ui::PreviewToolBar>())
         m_ui->m_btnTalk2Chn,    m_ui->m_btnTalk2Dev, m_ui->m_btnDigitalZoom,   m_ui->m_btnPtzCtrl,
         m_ui->m_btnStitching,   m_ui->m_btnFisheye};
     for (int i = 0; i < buttons.size(); ++i) {
-        const ButtonSpec& spec = kButtons[i];
+        const ButtonEntry& entry = kButtons[i];
         QToolButton* button = buttons[i];
-        m_ids.insert(button, spec.id);
-        m_buttons.insert(spec.id, button);
-        button->setCheckable(spec.checkable);
-        button->setToolTip(tr(spec.toolTip));
+        m_ids.insert(button, entry.id);
+        m_buttons.insert(entry.id, button);
+        button->setCheckable(entry.checkable);
+        button->setToolTip(tr(entry.toolTip));
         connect(button, &QToolButton::clicked, this, &PreviewToolBar::OnButtonClicked);
     }
 }

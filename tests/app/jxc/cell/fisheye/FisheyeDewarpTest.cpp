@@ -175,15 +175,15 @@ TEST(FisheyeDewarpTest, SnapshotSizesOfEveryLayout)
         {1, 24, 496, 288, 496, 288, 1488, 864},   {0, 40, 277, 159, 277, 159, 832, 480},
     };
     for (const Row& row : rows) {
-        FisheyeSnapshotSpec spec;
-        ASSERT_EQ(GetFisheyeSnapshotSize(row.level, row.code, &spec), 0) << row.code;
-        EXPECT_EQ(QSize(spec.mainWidth, spec.mainHeight), QSize(row.mainW, row.mainH)) << row.code;
-        EXPECT_EQ(QSize(spec.subWidth, spec.subHeight), QSize(row.subW, row.subH)) << row.code;
-        EXPECT_EQ(QSize(spec.outWidth, spec.outHeight), QSize(row.outW, row.outH)) << row.code;
+        FisheyeSnapshotPlan plan;
+        ASSERT_EQ(GetFisheyeSnapshotSize(row.level, row.code, &plan), 0) << row.code;
+        EXPECT_EQ(QSize(plan.mainWidth, plan.mainHeight), QSize(row.mainW, row.mainH)) << row.code;
+        EXPECT_EQ(QSize(plan.subWidth, plan.subHeight), QSize(row.subW, row.subH)) << row.code;
+        EXPECT_EQ(QSize(plan.outWidth, plan.outHeight), QSize(row.outW, row.outH)) << row.code;
     }
-    FisheyeSnapshotSpec spec;
-    EXPECT_EQ(GetFisheyeSnapshotSize(0, 16, &spec), -10) << "the plain picture has no snapshot layout";
-    EXPECT_EQ(GetFisheyeSnapshotSize(1, 0, &spec), -10);
+    FisheyeSnapshotPlan plan;
+    EXPECT_EQ(GetFisheyeSnapshotSize(0, 16, &plan), -10) << "the plain picture has no snapshot layout";
+    EXPECT_EQ(GetFisheyeSnapshotSize(1, 0, &plan), -10);
 }
 
 TEST(FisheyeDewarpTest, ASnapshotOfSevenViewsPutsTheMainViewUnderTheRows)
@@ -192,16 +192,16 @@ TEST(FisheyeDewarpTest, ASnapshotOfSevenViewsPutsTheMainViewUnderTheRows)
     auto dewarper = Make(22, 6);
     ASSERT_EQ(dewarper->Process(ToYuv(Markers(1280, {{Polar(86, 150), Qt::red}}, 30))), 0);
     QTemporaryDir dir;
-    FisheyeSnapshotSpec spec;
-    ASSERT_EQ(GetFisheyeSnapshotSize(0, 22, &spec), 0);
-    spec.path = dir.filePath(QStringLiteral("snap.jpg")).toUtf8();
-    ASSERT_EQ(ComposeFisheyeSnapshot(dewarper.get(), spec), 0);
-    const QImage saved(QString::fromUtf8(spec.path));
+    FisheyeSnapshotPlan plan;
+    ASSERT_EQ(GetFisheyeSnapshotSize(0, 22, &plan), 0);
+    plan.path = dir.filePath(QStringLiteral("snap.jpg")).toUtf8();
+    ASSERT_EQ(ComposeFisheyeSnapshot(dewarper.get(), plan), 0);
+    const QImage saved(QString::fromUtf8(plan.path));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(832, 480));
     int redTop = 0;
     int redBottom = 0;
-    const int rows = 2 * spec.subHeight;
+    const int rows = 2 * plan.subHeight;
     for (int y = 0; y < saved.height(); ++y)
         for (int x = 0; x < saved.width(); ++x)
             if (CloseColour(saved.pixel(x, y), Qt::red, 70))
@@ -209,17 +209,17 @@ TEST(FisheyeDewarpTest, ASnapshotOfSevenViewsPutsTheMainViewUnderTheRows)
     EXPECT_EQ(redTop, 0);
     EXPECT_GT(redBottom, 20) << "the panorama is the bottom band";
 
-    spec.path = dir.filePath(QStringLiteral("missing/snap.jpg")).toUtf8();
-    EXPECT_EQ(ComposeFisheyeSnapshot(dewarper.get(), spec), -1) << "a file that cannot be written fails";
+    plan.path = dir.filePath(QStringLiteral("missing/snap.jpg")).toUtf8();
+    EXPECT_EQ(ComposeFisheyeSnapshot(dewarper.get(), plan), -1) << "a file that cannot be written fails";
 
     auto none = Make(22, 6);
-    spec.path = dir.filePath(QStringLiteral("none.jpg")).toUtf8();
-    EXPECT_EQ(ComposeFisheyeSnapshot(none.get(), spec), -1) << "no picture yet";
-    EXPECT_FALSE(QFile::exists(QString::fromUtf8(spec.path)));
-    EXPECT_EQ(ComposeFisheyeSnapshot(nullptr, spec), -4);
+    plan.path = dir.filePath(QStringLiteral("none.jpg")).toUtf8();
+    EXPECT_EQ(ComposeFisheyeSnapshot(none.get(), plan), -1) << "no picture yet";
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(plan.path)));
+    EXPECT_EQ(ComposeFisheyeSnapshot(nullptr, plan), -4);
     auto odd = Make(16, 2); // three views: no layout joins them
     odd->Process(Markers(320, {}));
-    spec.path = dir.filePath(QStringLiteral("odd.jpg")).toUtf8();
-    EXPECT_EQ(ComposeFisheyeSnapshot(odd.get(), spec), -1);
-    EXPECT_FALSE(QFile::exists(QString::fromUtf8(spec.path)));
+    plan.path = dir.filePath(QStringLiteral("odd.jpg")).toUtf8();
+    EXPECT_EQ(ComposeFisheyeSnapshot(odd.get(), plan), -1);
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(plan.path)));
 }
