@@ -223,6 +223,49 @@ std::vector<RecordPictureInfo> RecordSchedule::FindPictures(const std::vector<in
     return pictures;
 }
 
+std::vector<RecordEvent> RecordSchedule::FindEvents(const std::vector<int>& channels, qint64 fromMs,
+                                                    qint64 toMs, qint64 nowMs) const
+{
+    // smart motion, line crossing, intrusion: codes of humans, vehicles and bikes
+    static const int kSmartCodes[3][3] = {{32, 33, 44}, {34, 35, 45}, {36, 37, 46}};
+    static const uint32_t kSmartBits[3] = {0, kEventBitLineCrossing, kEventBitIntrusion};
+    std::vector<RecordEvent> events;
+    for (const RecordSegment& segment :
+         Find(channels, 1, kRecordBitAlarm | kRecordBitMotion | kRecordBitSmart, fromMs, toMs + 1, nowMs)) {
+        for (qint64 t = segment.beginMs; t < segment.endMs; t += kEventEverySec * 1000LL) {
+            if (t < fromMs || t > toMs)
+                continue;
+            RecordEvent event;
+            event.channel = segment.channel;
+            event.timeMs = t;
+            if (segment.kind == kRecordAlarm) {
+                event.mask = kEventBitAlarmIn;
+                event.code = 1;
+            } else if (segment.kind == kRecordMotion) {
+                event.mask = kEventBitMotion;
+            } else {
+                const int type = static_cast<int>((segment.beginMs / 1000) % 3);
+                event.mask = kSmartBits[type];
+                event.code = kSmartCodes[type][segment.target - kTargetHuman];
+            }
+            events.push_back(event);
+        }
+    }
+    std::sort(events.begin(), events.end(), [](const RecordEvent& a, const RecordEvent& b) {
+        return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.channel < b.channel;
+    });
+    return events;
+}
+
+bool RecordSchedule::EventMatches(const RecordEvent& event, uint32_t asked)
+{
+    constexpr uint32_t kFirstSmartCode = 32;
+    constexpr uint32_t kLastSmartCode = 50;
+    if (asked >= kFirstSmartCode && asked <= kLastSmartCode)
+        return event.code == static_cast<int>(asked);
+    return (event.mask & asked) != 0;
+}
+
 bool RecordSchedule::SegmentAt(int channel, int stream, qint64 ms, qint64 nowMs, RecordSegment* out) const
 {
     for (const RecordSegment& segment : Day(channel, stream, DayOf(ms), nowMs)) {

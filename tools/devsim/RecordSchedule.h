@@ -34,6 +34,23 @@ enum SmartTarget : int {
     kTargetBike = 12,
 };
 
+// An event a device logged while recording: an alarm input, motion, or a smart event with its target.
+struct RecordEvent
+{
+    int channel = 0;
+    qint64 timeMs = 0;
+    uint32_t mask = 0; // the event's bit in plain event searches (0: found by its code only)
+    int code = 0;      // 1 alarm input, 0 motion, smart events: the target code (32-48)
+};
+
+// Event bits of plain searches and the smart codes of the events devsim logs.
+enum RecordEventBits : uint32_t {
+    kEventBitAlarmIn = 0x2,
+    kEventBitMotion = 0x4,
+    kEventBitLineCrossing = 0x8,
+    kEventBitIntrusion = 0x10,
+};
+
 // Times are "naive" local milliseconds: the device clock's calendar fields counted as if they were UTC,
 // so that a day always has 86,400 seconds.
 qint64 NaiveMs(const QDateTime& local);
@@ -85,6 +102,16 @@ public:
                                                 qint64 toMs, qint64 nowMs) const;
     // The recording of the channel and stream that holds the moment, or false.
     bool SegmentAt(int channel, int stream, qint64 ms, qint64 nowMs, RecordSegment* out) const;
+
+    // Events of the channels in [fromMs, toMs], in time order: one at the start of every alarm, motion and
+    // smart recording and one every kEventEverySec after. A smart recording logs smart motion, line crossing
+    // or intrusion events (by its start second), with the code of its target.
+    std::vector<RecordEvent> FindEvents(const std::vector<int>& channels, qint64 fromMs, qint64 toMs,
+                                        qint64 nowMs) const;
+    static constexpr int kEventEverySec = 120;
+    // Whether a plain search mask or a smart code asked for finds the event: values 32-50 are smart codes,
+    // anything else is a mask of event bits.
+    static bool EventMatches(const RecordEvent& event, uint32_t asked);
 
     // Whether the box of the picture moves at that moment (it does in motion and smart recordings).
     static bool BoxMoves(const RecordSegment& segment)

@@ -106,7 +106,8 @@ qint64 RecordService::NowMs() const
 bool RecordService::IsRecordCommand(const QString& command)
 {
     return command == QLatin1String(kCgiRecordDays) || command == QLatin1String(kCgiRecordSearch) ||
-           command == QLatin1String(kCgiSmartSearch) || command == QLatin1String(kCgiAbility);
+           command == QLatin1String(kCgiSmartSearch) || command == QLatin1String(kCgiEventSearch) ||
+           command == QLatin1String(kCgiAbility);
 }
 
 CgiAnswer RecordService::HandleCgi(const CgiRequest& request)
@@ -117,6 +118,8 @@ CgiAnswer RecordService::HandleCgi(const CgiRequest& request)
         return Search(request.content);
     if (request.command == QLatin1String(kCgiSmartSearch))
         return Smart(request.content);
+    if (request.command == QLatin1String(kCgiEventSearch))
+        return Events(request.content);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     answer.content.Add(QStringLiteral("smartsearch"), 1);
@@ -236,6 +239,38 @@ CgiAnswer RecordService::Smart(const CgiNode& content) const
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     answer.content.Add(QStringLiteral("seconds"), Runs(seconds));
+    return answer;
+}
+
+CgiAnswer RecordService::Events(const CgiNode& content) const
+{
+    const qint64 asked = content.Number(QStringLiteral("mask"));
+    const qint64 offset = std::max<qint64>(0, content.Number(QStringLiteral("offset")));
+    const int limit = static_cast<int>(std::clamp<qint64>(
+        content.Number(QStringLiteral("limit"), kMaxEventsPerAnswer), 1, kMaxEventsPerAnswer));
+    qint64 from = 0;
+    qint64 to = 0;
+    std::vector<int> channels;
+    if (asked <= 0 || asked > 0xFFFFFFFFLL || !ParseCgiTime(content.Text(QStringLiteral("begin")), &from) ||
+        !ParseCgiTime(content.Text(QStringLiteral("end")), &to) || to < from ||
+        !ParseChannels(content.Text(QStringLiteral("channels")), m_schedule.Channels(), &channels))
+        return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad event search"));
+    std::vector<RecordEvent> found;
+    for (const RecordEvent& event : m_schedule.FindEvents(channels, from, to, NowMs())) {
+        if (RecordSchedule::EventMatches(event, static_cast<uint32_t>(asked)))
+            found.push_back(event);
+    }
+    CgiAnswer answer;
+    answer.message = QStringLiteral("ok");
+    answer.content.Add(QStringLiteral("total"), static_cast<qint64>(found.size()));
+    for (qint64 i = offset; i < static_cast<qint64>(found.size()) && i < offset + limit; ++i) {
+        const RecordEvent& event = found[static_cast<size_t>(i)];
+        CgiNode& node = answer.content.Add(QStringLiteral("event"));
+        node.Add(QStringLiteral("time"), CgiTime(event.timeMs));
+        node.Add(QStringLiteral("channel"), event.channel);
+        node.Add(QStringLiteral("mask"), static_cast<qint64>(event.mask));
+        node.Add(QStringLiteral("code"), event.code);
+    }
     return answer;
 }
 
@@ -368,6 +403,15 @@ QByteArray RecordService::ScheduleText(const QUrlQuery& query) const
                 days.append(QString::number(day));
         }
         return "days=" + days.join(QLatin1Char(',')).toLatin1();
+    }
+    if (query.hasQueryItem(QStringLiteral("events"))) {
+        const QDate day =
+            QDate::fromString(query.queryItemValue(QStringLiteral("events")), QStringLiteral("yyyy-MM-dd"));
+        const qint64 from = NaiveMs(QDateTime(day, QTime(0, 0)));
+        for (const RecordEvent& event : m_schedule.FindEvents({channel}, from, from + 86399999, now))
+            text += CgiTime(event.timeMs).toLatin1() + ' ' + QByteArray::number(event.mask) + ' ' +
+                    QByteArray::number(event.code) + '\n';
+        return text;
     }
     if (query.hasQueryItem(QStringLiteral("pictures"))) {
         const QDate day =

@@ -20,6 +20,7 @@ public:
     // Items of one search answer at most; the client asks again from an offset.
     static constexpr int kMaxFilesPerAnswer = 500;
     static constexpr int kMaxPicturesPerAnswer = 100;
+    static constexpr int kMaxEventsPerAnswer = 500;
     static constexpr qint64 kMaxRangeMs = 24LL * 3600 * 1000;
 
     RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps);
@@ -38,7 +39,8 @@ public:
     }
     // The simulator's own view for tests (control path "recordings"): with "month=yyyy-MM" the days with
     // recordings ("days=1,2,5"), with "date=yyyy-MM-dd" one line per recording ("begin end type target"),
-    // with "pictures=yyyy-MM-dd" one line per stored picture ("time type"); channel "idc", stream "ids".
+    // with "pictures=yyyy-MM-dd" one line per stored picture ("time type"), with "events=yyyy-MM-dd" one
+    // line per event ("time mask code"); channel "idc", stream "ids".
     QByteArray ScheduleText(const QUrlQuery& query) const;
     // Naive local milliseconds of the device clock.
     qint64 NowMs() const;
@@ -47,6 +49,7 @@ private:
     CgiAnswer Days(const CgiNode& content) const;
     CgiAnswer Search(const CgiNode& content);
     CgiAnswer Smart(const CgiNode& content) const;
+    CgiAnswer Events(const CgiNode& content) const;
     void ServeRecord(QTcpSocket* socket, const QByteArray& target);
     void ServePicture(QTcpSocket* socket, const QByteArray& target);
     QByteArray PictureJpeg(const RecordPictureInfo& picture);

@@ -14,9 +14,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/DAVIrovude.h"
@@ -40,7 +38,6 @@ constexpr int kAbilityStitching = 16;
 // Seconds back of the instant playback types 1-5.
 constexpr int kInstantSeconds[] = {30, 60, 180, 300, 600};
 constexpr int kInstantTypes = 5;
-constexpr int kCuidLength = 19;
 constexpr char kLocalFileFilter[] = "Video Files (*.dav *.avi *.mp4)";
 
 QString RecordSuffix(int format)
@@ -491,29 +488,6 @@ void PreviewActionCtrl::StopCurrentVideo()
     // the live stop also stopped the window's drawing; what comes next draws into it again
     if (auto* view = qobject_cast<ZODUD::RenderView*>(GetWindow()))
         view->SetStop(false);
-}
-
-void PreviewActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index,
-                                       QByteArray* url, QByteArray* cuid)
-{
-    url->clear();
-    cuid->clear();
-    JXCHandle server = DevicesStatusServices::Server();
-    if (!server)
-        return;
-    RefPtr<IVMSList> records(IVMSList::CreateObject());
-    if (JXCQueryDataByObj(server, VMS_OBJ_CHN_REC, records.get(), VMS_OBJ_CHN, channelId, 0) <= 0 ||
-        records->GetCount() == 0)
-        return;
-    const auto* record = static_cast<const IVMSDataCHNRec*>(records->At(0));
-    const RefPtr<IVMSDataDEV> recorder(
-        static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, record->GetRecID())));
-    QString address;
-    if (recorder && recorder->GetDeviceURL(address))
-        *url = address.toUtf8();
-    QString id;
-    device->GetCUID(id, index);
-    *cuid = id.left(kCuidLength).toUtf8();
 }
 
 int PreviewActionCtrl::InstantPlayback(int type)

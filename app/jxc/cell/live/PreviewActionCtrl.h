@@ -109,9 +109,6 @@ private:
     int Talk(bool device, bool on);
     // Live or replay, before a replay or a file takes the window.
     void StopCurrentVideo();
-    // The record server that records the channel ("" when none) and the channel's id there.
-    void RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index, QByteArray* url,
-                        QByteArray* cuid);
 
     PreviewState m_state;
     LiveCapabilities m_capabilities;

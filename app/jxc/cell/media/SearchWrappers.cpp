@@ -4,6 +4,8 @@
 #include "cell/video/CellResult.h"
 
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IFSSearchEvtParam.h"
+#include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "VAZavu/JXMediaSearch.h"
 #include "ZOZizIRI/JXCGIConfig.h"
@@ -14,6 +16,7 @@
 
 namespace {
 constexpr int kChannelsPerMaskWord = 64;
+constexpr int kEventMediaType = 6;
 
 // The channel's bit in the stream type's mask word of its range.
 int SetChannelBit(IJXFSSearchParam* param, int stream, int channel)
@@ -199,4 +202,46 @@ int SmartSearchDay(const SmartSearchRequest& request, uint8_t* result)
     }
     JXCGIConfigDelete(handle);
     return rc;
+}
+
+int FillEventSearchParam(const EventSearchRequest& request, IFSSearchEvtParam* param)
+{
+    const int width = qMax(request.channelCount, request.channel);
+    CJXChannelMask channel(width);
+    channel.Set(request.channel - 1, true);
+    CJXChannelMask all(width);
+    all.Set(-1, true);
+    param->SetMediaType(kEventMediaType);
+    param->SetEventMask(request.eventMask);
+    param->SetChannelMask(&all);
+    param->SetSourceMask(request.streamType, &channel);
+    param->SetTimeS(request.timeStart);
+    param->SetTimeE(request.timeEnd);
+    return CELL_OK;
+}
+
+int SearchEvents(const EventSearchRequest& request, IJXEventList* events)
+{
+    if (!events || request.channel < 1)
+        return CELL_ERR_ARGUMENT;
+    IFSSearchEvtParam param(kEventMediaType);
+    FillEventSearchParam(request, &param);
+    const char* url = request.deviceUrl.constData();
+    if (request.multiSearch) {
+        for (int kind : request.eventMasks) {
+            param.SetEventMask(static_cast<uint32_t>(kind));
+            IJXEventList found;
+            if (JXEventSearch(url, &param, &found, 0, request.key1.constData(), request.key2.constData()) !=
+                0)
+                continue;
+            for (const JXDeviceEventRecord& event : found)
+                events->Add(event);
+        }
+    } else {
+        const int rc =
+            JXEventSearch(url, &param, events, 0, request.key1.constData(), request.key2.constData());
+        if (rc != 0)
+            return rc;
+    }
+    return events->IsEmpty() ? CELL_ERR_NOT_FOUND : CELL_OK;
 }

@@ -3,10 +3,13 @@
 #include "cell/media/RecordRequests.h"
 
 #include <QByteArray>
+#include <QVector>
 
 #include <cstdint>
 
 class CJXFileDescList;
+class IFSSearchEvtParam;
+class IJXEventList;
 class IJXFSSearchParam;
 
 // Searches of record files, days with records and smart-search hits. Each opens what it needs and closes
@@ -18,6 +21,20 @@ int FillRecordSearchParam(const RecordPlayRequest& request, IJXFSSearchParam* pa
 // The files of the period, from the device, else (with a channel identifier) from the record server;
 // cloud file addresses get the device's authentication. 0 or -11.
 int SearchRecords(const RecordPlayRequest& request, CJXFileDescList* files);
+
+// An event search of one channel: the record request's device, channel, stream and period, and the kinds.
+struct EventSearchRequest : RecordPlayRequest
+{
+    int channelCount = 0; // the device's channels: the width of the channel masks
+    uint32_t eventMask = 0;
+    bool multiSearch = false; // search each of eventMasks on its own (smart event codes)
+    QVector<int> eventMasks;
+};
+// Media type 6, the mask, every channel of the device, the channel's bit on the stream, the period.
+int FillEventSearchParam(const EventSearchRequest& request, IFSSearchEvtParam* param);
+// Appends the events found to the list: one search with the mask, or one per kind of eventMasks (a failing
+// kind is skipped). -11 when the list stays empty, the library's code of a failed single search.
+int SearchEvents(const EventSearchRequest& request, IJXEventList* events);
 
 // Which days of a month have records.
 struct RecordDaysRequest

@@ -10,6 +10,11 @@ struct RecordTimePeriod
     int begin = 0;
     int end = 0;
     int kind = 0;
+
+    bool operator==(const RecordTimePeriod& other) const
+    {
+        return begin == other.begin && end == other.end && kind == other.kind;
+    }
 };
 using RecordTimePeriods = QVector<RecordTimePeriod>;
 

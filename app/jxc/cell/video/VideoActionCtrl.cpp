@@ -11,9 +11,11 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -35,6 +37,7 @@ constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kToggleMode = 0;
 constexpr int kPauseMode = 1;
 constexpr int kResumeMode = 2;
+constexpr int kCuidLength = 19; // a channel's id on its record server
 
 struct DisplayScale
 {
@@ -434,13 +437,37 @@ int VideoActionCtrl::ClosePlayer()
     SetAudioEnabled(false);
     CloseFisheyeView();
     CJXGuard guard(m_mutex);
-    if (m_ownsTask)
-        m_playerTask = nullptr;
     if (m_playerObserver)
         PlayerDetachStream(m_player, m_playerObserver, &IJXCallback::OnSignal);
     StopPlayer(&m_player);
+    // an owned task goes with its player; a given one stays its giver's
+    if (m_ownsTask && m_playerTask)
+        PlayerTaskDelete(&m_playerTask);
     m_lastSnapshotPath.clear();
     m_lastRecordPath.clear();
     QMetaObject::invokeMethod(m_snapshotTimer, "stop", Qt::AutoConnection);
     return CELL_OK;
+}
+
+void VideoActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index,
+                                     QByteArray* url, QByteArray* cuid)
+{
+    url->clear();
+    cuid->clear();
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server)
+        return;
+    RefPtr<IVMSList> records(IVMSList::CreateObject());
+    if (JXCQueryDataByObj(server, VMS_OBJ_CHN_REC, records.get(), VMS_OBJ_CHN, channelId, 0) <= 0 ||
+        records->GetCount() == 0)
+        return;
+    const auto* record = static_cast<const IVMSDataCHNRec*>(records->At(0));
+    const RefPtr<IVMSDataDEV> recorder(
+        static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, record->GetRecID())));
+    QString address;
+    if (recorder && recorder->GetDeviceURL(address))
+        *url = address.toUtf8();
+    QString id;
+    device->GetCUID(id, index);
+    *cuid = id.left(kCuidLength).toUtf8();
 }

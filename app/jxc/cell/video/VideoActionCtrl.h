@@ -7,6 +7,7 @@
 #include "JXBase/RefPtr.h"
 #include "VAZavu/JXPlayer.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -113,6 +114,9 @@ protected:
     // For the kinds' opens: the player and window they open under the mutex.
     void SetWindow(QWidget* window) { m_window = window; }
     void ContinuousSnapshotTick();
+    // The record server that records the channel ("" when none) and the channel's id there.
+    void RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index, QByteArray* url,
+                        QByteArray* cuid);
 
     ChannelRef* m_channel;
     QWidget* m_window = nullptr;

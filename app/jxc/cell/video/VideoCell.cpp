@@ -58,6 +58,8 @@ struct VideoCell::Relay
             }
             if (msg->GetParam0().type() == QVariant::String)
                 message.url = msg->GetParam0().toString();
+            else if (!msg->GetUrl().IsEmpty())
+                message.url = QString::fromUtf8(msg->GetUrl().GetURLFull().c_str());
         }
         // every media frame is reported; the cells only want key frames of video
         if (message.id == kPlayerMessagePacket && !(message.video && message.keyFrame))

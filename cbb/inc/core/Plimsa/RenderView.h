@@ -35,6 +35,8 @@ public:
     QString StatusText() const { return m_status; }
     bool HasPicture() const { return !m_picture.isNull(); }
     QSize PictureSize() const { return m_picture.size(); }
+    // The last picture as decoded (full size).
+    QImage Picture() const { return m_picture; }
 
     // Where a picture of this size is drawn inside the area: centred, aspect ratio kept.
     static QRect PictureRect(QSize picture, const QRect& area);

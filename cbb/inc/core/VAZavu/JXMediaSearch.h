@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class CJXFileDescList;
+class IFSSearchEvtParam;
+class IJXEventList;
 class IJXFSSearchParam;
 
 // Searches of recordings and stored pictures on a device. The address is the device's
@@ -30,3 +32,8 @@ int JXMediaSearchCreate(JXMEDIASEARCH* search, const char* url, const IJXFSSearc
 // day 1 at bit 0.
 int JXMediaSearchAVDays(JXMEDIASEARCH search, uint32_t* mask);
 int JXMediaSearchDelete(JXMEDIASEARCH search);
+
+// Appends the events of the parameter's source channels and period that match its event mask (or its smart
+// event code, 32-50) to list, in time order. 0 also when none matched.
+int JXEventSearch(const char* url, const IFSSearchEvtParam* param, IJXEventList* list, int flags,
+                  const char* key1, const char* key2);

@@ -12,10 +12,11 @@ constexpr char kCgiRecordStatus[] = "record.status.get";
 constexpr char kCgiAlarmDisarmSet[] = "alarm.disarm.set";
 constexpr char kCgiAlarmDisarmNumber[] = "alarm.disarm.number";
 
-// Recordings: days of a month, record and picture search, smart search of a drawn area, abilities.
+// Recordings: days of a month, record, picture and event search, smart search of a drawn area, abilities.
 constexpr char kCgiRecordDays[] = "record.days";
 constexpr char kCgiRecordSearch[] = "record.search";
 constexpr char kCgiSmartSearch[] = "smart.search";
+constexpr char kCgiEventSearch[] = "event.search";
 constexpr char kCgiAbility[] = "ability.get";
 
 // Pan-tilt heads: a move or stop of a channel's head, and a zoom onto a box drawn on the picture.

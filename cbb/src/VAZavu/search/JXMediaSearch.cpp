@@ -4,6 +4,8 @@
 #include "RecordSearchCodec.h"
 
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IFSSearchEvtParam.h"
+#include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "VAZavu/JXPlayerError.h"
 #include "VAZavu/VAZavuError.h"
@@ -133,5 +135,43 @@ int JXMediaSearchDelete(JXMEDIASEARCH search)
     if (!search)
         return VAZAVU_ERR_ARGUMENT;
     delete search;
+    return VAZAVU_OK;
+}
+
+int JXEventSearch(const char* url, const IFSSearchEvtParam* param, IJXEventList* list, int /*flags*/,
+                  const char* /*key1*/, const char* /*key2*/)
+{
+    if (!param || !list)
+        return VAZAVU_ERR_ARGUMENT;
+    MediaAddress device;
+    int rc = ParseSearchAddress(url, &device);
+    if (rc != VAZAVU_OK)
+        return rc;
+    CgiClient client;
+    if (SetupDeviceCgi(device, client) != VAZAVU_OK)
+        return VAZAVU_ERR_ARGUMENT;
+    int found = 0;
+    for (qint64 offset = 0;;) {
+        CgiNode content(QStringLiteral("content"));
+        rc = RecordSearchCodec::BuildEventSearch(*param, static_cast<int>(offset), &content);
+        if (rc != VAZAVU_OK)
+            return rc;
+        CgiAnswer answer;
+        rc = client.Call(QString::fromLatin1(kCgiEventSearch), &content, answer);
+        if (rc != ZOZ_OK)
+            return rc;
+        const std::vector<const CgiNode*> events = answer.content.Children(QStringLiteral("event"));
+        for (const CgiNode* node : events) {
+            JXDeviceEventRecord event{};
+            if (found < kJXMediaSearchMaxFiles && RecordSearchCodec::ReadEvent(*node, &event)) {
+                list->Add(event);
+                ++found;
+            }
+        }
+        offset += static_cast<qint64>(events.size());
+        if (events.empty() || offset >= answer.content.Number(QStringLiteral("total")) ||
+            found >= kJXMediaSearchMaxFiles)
+            break;
+    }
     return VAZAVU_OK;
 }

@@ -2,6 +2,8 @@
 
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/IFSSearchEvtParam.h"
+#include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "VAZavu/VAZavuError.h"
 
@@ -110,6 +112,44 @@ bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFil
     desc->SetStreamType(file.Number(QStringLiteral("stream"), 1) == 2 ? 1 : 0);
     desc->SetRecordType(static_cast<int>(file.Number(QStringLiteral("type"))));
     desc->SetLength(static_cast<uint64_t>(std::max<qint64>(0, file.Number(QStringLiteral("size")))));
+    return true;
+}
+
+int BuildEventSearch(const IFSSearchEvtParam& param, int offset, CgiNode* content)
+{
+    const CJXChannelMask& sources = param.GetSourceMask();
+    QStringList channels;
+    for (int bit = 0; bit < sources.GetBitCount() && bit < IJXFSSearchParam::kMaxChannel; ++bit) {
+        if (sources.Get(bit))
+            channels.append(QString::number(bit + 1));
+    }
+    const CJXTime& begin = param.GetTimeS();
+    const CJXTime& end = param.GetTimeE();
+    if (param.GetEventMask() == 0 || channels.isEmpty() || !begin.IsValid() || !end.IsValid() || end < begin)
+        return VAZAVU_ERR_ARGUMENT;
+    content->Add(QStringLiteral("mask"), static_cast<qint64>(param.GetEventMask()));
+    content->Add(QStringLiteral("stream"), param.GetSourceStream() == 1 ? 1 : 0);
+    content->Add(QStringLiteral("channels"), channels.join(QLatin1Char(',')));
+    content->Add(QStringLiteral("begin"), CgiTime(begin));
+    content->Add(QStringLiteral("end"), CgiTime(end));
+    content->Add(QStringLiteral("offset"), offset);
+    content->Add(QStringLiteral("limit"), kPageSize);
+    return VAZAVU_OK;
+}
+
+bool ReadEvent(const CgiNode& node, JXDeviceEventRecord* event)
+{
+    CJXTime time;
+    const qint64 channel = node.Number(QStringLiteral("channel"));
+    const qint64 code = node.Number(QStringLiteral("code"));
+    if (!ParseCgiTime(node.Text(QStringLiteral("time")), &time) || channel < 1 || channel > 256 || code < 0 ||
+        code > 255)
+        return false;
+    *event = JXDeviceEventRecord{};
+    event->code = static_cast<uint8_t>(code);
+    event->channel = static_cast<uint8_t>(channel - 1);
+    event->mask = static_cast<uint32_t>(node.Number(QStringLiteral("mask")));
+    event->time = time.GetRADEVI();
     return true;
 }
 

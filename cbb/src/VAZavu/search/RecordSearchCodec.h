@@ -6,6 +6,8 @@
 #include <QString>
 
 class CJXFileDesc;
+class IFSSearchEvtParam;
+struct JXDeviceEventRecord;
 class CJXTime;
 class IJXFSSearchParam;
 
@@ -29,5 +31,11 @@ QString FileUri(const MediaAddress& device, const QString& type, const QString& 
 
 // One "file" element of an answer into a descriptor; false when it lacks a name or its times are malformed.
 bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFileDesc* desc);
+
+// The content of "event.search" for one page: the mask (or smart code), the source channels and stream, the
+// period. VAZAVU_ERR_ARGUMENT for no mask, no channel, or a missing or reversed period.
+int BuildEventSearch(const IFSSearchEvtParam& param, int offset, CgiNode* content);
+// One "event" element of an answer; false when its time or channel is malformed.
+bool ReadEvent(const CgiNode& node, JXDeviceEventRecord* event);
 
 } // namespace RecordSearchCodec

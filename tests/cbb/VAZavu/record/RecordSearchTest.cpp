@@ -1,5 +1,7 @@
 #include "RecordTestKit.h"
 
+#include "JXFSBase/IFSSearchEvtParam.h"
+#include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "VAZavu/JXMediaSearch.h"
 #include "VAZavu/VAZavuError.h"
@@ -194,4 +196,60 @@ TEST_F(RecordSearchTest, RefusalsAndEmptyResults)
     const QString wrong =
         QStringLiteral("tovi://%1:wrong@127.0.0.1:%2").arg(s_devsim->user()).arg(s_devsim->httpPort());
     EXPECT_EQ(JXMediaSearch(wrong.toUtf8().constData(), &param, &files, 0, "", ""), VAZAVU_ERR_PASSWORD);
+}
+
+TEST_F(RecordSearchTest, EventsAreFoundByMaskOrBySmartCode)
+{
+    // the simulator's events of channel 4 over the last days: "time mask code"
+    QDate day;
+    QStringList lines;
+    for (int back = 1; back <= 5 && lines.size() < 5; ++back) {
+        day = QDate::currentDate().addDays(-back);
+        lines = s_devsim
+                    ->Recordings(
+                        QStringLiteral("idc=4&events=%1").arg(day.toString(QStringLiteral("yyyy-MM-dd"))))
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    ASSERT_GE(lines.size(), 5);
+    CJXChannelMask all(kChannels);
+    all.Set(-1, true);
+    CJXChannelMask source(kChannels);
+    source.Set(3, true);
+    auto search = [&](uint32_t asked, IJXEventList* events) {
+        IFSSearchEvtParam param(6);
+        param.SetEventMask(asked);
+        param.SetChannelMask(&all);
+        param.SetSourceMask(0, &source);
+        param.SetTimeS(DayStart(day));
+        param.SetTimeE(DayEnd(day));
+        return JXEventSearch(DeviceUrl(*s_devsim).toUtf8().constData(), &param, events, 0, "", "");
+    };
+    struct Case
+    {
+        uint32_t asked;
+        bool smartCode;
+    };
+    for (const Case& c : {Case{0x2, false}, Case{0x4, false}, Case{0x8 | 0x10, false}, Case{34, true},
+                          Case{36, true}, Case{44, true}}) {
+        QStringList expected;
+        for (const QString& line : lines) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            const bool matches =
+                c.smartCode ? parts[3].toUInt() == c.asked : (parts[2].toUInt() & c.asked) != 0;
+            if (matches)
+                expected.append(parts[0] + QLatin1Char(' ') + parts[1]);
+        }
+        IJXEventList events;
+        ASSERT_EQ(search(c.asked, &events), VAZAVU_OK);
+        QStringList found;
+        for (const JXDeviceEventRecord& event : events) {
+            EXPECT_EQ(event.channel, 3);
+            found.append(CJXTime(static_cast<RADEVI>(event.time)).ToString(true));
+            if (c.smartCode)
+                EXPECT_EQ(event.code, c.asked);
+        }
+        EXPECT_EQ(found, expected) << "asked " << c.asked;
+    }
+    IJXEventList none;
+    EXPECT_EQ(search(0, &none), VAZAVU_ERR_ARGUMENT);
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "cell/playback/CellPlaybackParam.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class SamplePlaybackCell;
+class SamplePlaybackPanel;
+
+// A test window around a panel of playback cells, standing in for the playback page: it plays a channel's
+// recorded day in the selected cell, and its bar pauses, resumes, steps, changes the speed and seeks to a
+// time typed into its time field; the cells' menus cut clips and download recordings. A status line
+// says what the selected cell plays. Used by the playbackwindow program and by the tests that drive it.
+class PlaybackWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Sources
+    {
+        uint32_t deviceId = 0;
+        int channels = 1; // channels 1 ... of the device can be chosen
+        QDate day;        // the day played
+    };
+
+    explicit PlaybackWindow(const Sources& sources, QWidget* parent = nullptr);
+
+    SamplePlaybackPanel* Panel() const { return m_panel; }
+    SamplePlaybackCell* SelectedCell() const;
+    QPushButton* Button(const QString& name) const;
+    QComboBox* ChannelBox() const { return m_channel; }
+    QComboBox* StreamBox() const { return m_stream; }
+    QComboBox* SpeedBox() const { return m_speed; }
+    QTimeEdit* TimeEdit() const { return m_time; }
+    // "cell 1 | working 1 | state 1 | speed 2 | time 07:08:09 | files 12 | file <name> | act step 0 |
+    // written 1 | downloading 0 | error <text>"
+    QString StatusText() const;
+    // "place <name> <x> <y>" lines: the bar's controls and the cells' centres, on the screen.
+    QString PlacesText() const;
+    CellPlaybackParam ParamOf(int channel) const;
+
+signals:
+    void sigStatusChanged(const QString& text);
+
+private:
+    QPushButton* AddButton(const QString& name, const QString& text, std::function<void()> action);
+    // The selected cell's answer to a bar control, shown in the status line.
+    void Act(const QString& what, const std::function<int(SamplePlaybackCell*)>& action);
+    void UpdateStatus();
+
+    Sources m_sources;
+    SamplePlaybackPanel* m_panel;
+    QHBoxLayout* m_bar;
+    QComboBox* m_channel;
+    QComboBox* m_stream;
+    QComboBox* m_speed;
+    QTimeEdit* m_time;
+    QLabel* m_status;
+    QString m_lastStatus;
+    QString m_lastAct;
+};
