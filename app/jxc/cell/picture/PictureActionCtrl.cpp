@@ -1,5 +1,6 @@
 #include "cell/picture/PictureActionCtrl.h"
 
+#include "cell/media/DeviceAccess.h"
 #include "cell/media/DownloadWrappers.h"
 #include "cell/media/MediaLocators.h"
 #include "cell/media/SearchWrappers.h"
@@ -7,6 +8,7 @@
 #include "cell/picture/PictureStepping.h"
 #include "cell/playback/RecordFileFormat.h"
 #include "cell/video/CellResult.h"
+#include "cell/video/DeviceCheck.h"
 #include "cell/video/VideoActionState.h"
 #include "device/tools/DevicesStatusServices.h"
 
@@ -116,13 +118,8 @@ bool PictureActionCtrl::CheckDeviceState(int index)
         emit sigErrorReported(code, GetItemName(index));
         return false;
     };
-    const RefPtr<IVMSDataDEV> device = GetDevice(index);
-    if (!device)
-        return fail(DEVICE_CHECK_NO_DEVICE);
-    if (DevicesStatusServices::IsOnline(device.get()) != 1)
-        return fail(DEVICE_CHECK_OFFLINE);
-    if (device->IsPwdChanged())
-        return fail(DEVICE_CHECK_PASSWORD_CHANGED);
+    if (const int problem = CheckDeviceRecord(GetDevice(index).get()))
+        return fail(problem);
     if (!GetChannel(index))
         return fail(DEVICE_CHECK_NO_CHANNEL);
     return true;
@@ -165,13 +162,7 @@ int PictureActionCtrl::SearchItem(int index)
         request.streamType = item.streamType == kStreamMain ? 0 : 1;
         request.timeStart = item.begin;
         request.timeEnd = item.end;
-        QString url;
-        device->GetDeviceURL(url);
-        request.deviceUrl = url.toUtf8();
-        request.key1 = request.key2 = request.key3 = KeyOf(device.get());
-        request.user = device->GetUser().toUtf8();
-        request.password =
-            (device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd()).toUtf8();
+        FillDeviceAccess(*device, &request);
         rc = SearchRecords(request, &found);
     }
     int count = 0;

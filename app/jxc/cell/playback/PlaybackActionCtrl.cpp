@@ -1,5 +1,6 @@
 #include "cell/playback/PlaybackActionCtrl.h"
 
+#include "cell/media/DeviceAccess.h"
 #include "cell/media/MediaLocators.h"
 #include "cell/media/RecordPlayerWrappers.h"
 #include "cell/media/SearchWrappers.h"
@@ -108,21 +109,17 @@ int PlaybackActionCtrl::FillPlayRequest(const CJXTime& begin, const CJXTime& end
     request->streamType = m_state.streamType == kStreamMain ? 0 : 1;
     request->timeStart = begin;
     request->timeEnd = end;
-    if (m_state.sourceFlags & RECORD_SOURCE_DEVICE) {
-        QString url;
-        device->GetDeviceURL(url);
-        request->deviceUrl = url.toUtf8();
-    }
+    FillDeviceAccess(*device, request);
+    // the device address only where the device is searched
+    if (!(m_state.sourceFlags & RECORD_SOURCE_DEVICE))
+        request->deviceUrl.clear();
     // the record server that records this channel, for plays and clips alike
     if (m_state.sourceFlags & RECORD_SOURCE_SERVER)
         RecordServerOf(channel->GetID(), device.get(), index, &request->serverUrl, &request->cuid);
+    // a play takes the channel's own sub-device password when the device lists one
     QString password;
-    if (clip || !device->CheckSubDevList(index, password, 0) || password.isEmpty())
-        password = device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd();
-    request->user = device->GetUser().toUtf8();
-    request->password = password.toUtf8();
-    // devices without a key play with empty keys
-    request->key1 = request->key2 = request->key3 = KeyOf(device.get());
+    if (!clip && device->CheckSubDevList(index, password, 0) && !password.isEmpty())
+        request->password = password.toUtf8();
     request->observer = m_playerObserver;
     request->observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
     return CELL_OK;
@@ -434,13 +431,7 @@ int PlaybackActionCtrl::EventSearch(int type)
         request.streamType = m_state.streamType == kStreamMain ? 0 : 1;
         request.timeStart = m_state.begin;
         request.timeEnd = m_state.end;
-        QString url;
-        device->GetDeviceURL(url);
-        request.deviceUrl = url.toUtf8();
-        request.key1 = request.key2 = request.key3 = KeyOf(device.get());
-        request.user = device->GetUser().toUtf8();
-        request.password =
-            (device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd()).toUtf8();
+        FillDeviceAccess(*device, &request);
         request.channelCount = device->GetChanNumber();
         IJXEventList found;
         rc = SearchEvents(request, &found);

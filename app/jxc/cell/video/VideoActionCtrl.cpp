@@ -6,6 +6,7 @@
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
+#include "cell/video/DeviceCheck.h"
 #include "cell/video/FisheyeMode.h"
 #include "device/tools/DevicesStatusServices.h"
 
@@ -124,13 +125,8 @@ bool VideoActionCtrl::CheckDeviceState(bool needChannelState)
         emit sigErrorReported(code, GetCellName(0));
         return false;
     };
-    const RefPtr<IVMSDataDEV> device = GetDevice();
-    if (!device)
-        return fail(DEVICE_CHECK_NO_DEVICE);
-    if (DevicesStatusServices::IsOnline(device.get()) != 1)
-        return fail(DEVICE_CHECK_OFFLINE);
-    if (device->IsPwdChanged())
-        return fail(DEVICE_CHECK_PASSWORD_CHANGED);
+    if (const int problem = CheckDeviceRecord(GetDevice().get()))
+        return fail(problem);
     const RefPtr<IVMSDataCHN> channel = GetChannel();
     if (!channel)
         return fail(DEVICE_CHECK_NO_CHANNEL);

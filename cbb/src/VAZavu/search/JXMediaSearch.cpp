@@ -16,6 +16,7 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 struct JXMediaSearchHandle
@@ -37,13 +38,13 @@ int ParseSearchAddress(const char* url, MediaAddress* address)
     return rc == 0 ? VAZAVU_OK : VAZAVU_ERR_ARGUMENT;
 }
 
-} // namespace
-
-int JXMediaSearch(const char* url, const IJXFSSearchParam* param, CJXFileDescList* list, int /*flags*/,
-                  const char* /*key1*/, const char* /*key2*/)
+// Asks the device's CGI for one search page after another: build fills a page's content from its offset,
+// read takes one element of the answer's list and says whether it was kept. The number kept, or the first
+// failure (negative).
+int PagedSearch(const char* url, const QString& command, const QString& element,
+                const std::function<int(int offset, CgiNode* content)>& build,
+                const std::function<bool(const CgiNode& node, const MediaAddress& device)>& read)
 {
-    if (!param || !list)
-        return VAZAVU_ERR_ARGUMENT;
     MediaAddress device;
     int rc = ParseSearchAddress(url, &device);
     if (rc != VAZAVU_OK)
@@ -54,27 +55,47 @@ int JXMediaSearch(const char* url, const IJXFSSearchParam* param, CJXFileDescLis
     int found = 0;
     for (qint64 offset = 0;;) {
         CgiNode content(QStringLiteral("content"));
-        rc = RecordSearchCodec::BuildSearch(*param, static_cast<int>(offset), &content);
+        rc = build(static_cast<int>(offset), &content);
         if (rc != VAZAVU_OK)
             return rc;
         CgiAnswer answer;
-        rc = client.Call(QString::fromLatin1(kCgiRecordSearch), &content, answer);
+        rc = client.Call(command, &content, answer);
         if (rc != ZOZ_OK)
             return rc;
-        const std::vector<const CgiNode*> files = answer.content.Children(QStringLiteral("file"));
-        for (const CgiNode* file : files) {
-            auto desc = std::make_unique<CJXFileDesc>();
-            if (found < kJXMediaSearchMaxFiles &&
-                RecordSearchCodec::ReadFile(*file, device, param->GetMediaType(), desc.get())) {
-                list->Add(desc.release());
+        const std::vector<const CgiNode*> nodes = answer.content.Children(element);
+        for (const CgiNode* node : nodes) {
+            if (found < kJXMediaSearchMaxFiles && read(*node, device))
                 ++found;
-            }
         }
-        offset += static_cast<qint64>(files.size());
-        const qint64 total = answer.content.Number(QStringLiteral("total"));
-        if (files.empty() || offset >= total || found >= kJXMediaSearchMaxFiles)
+        offset += static_cast<qint64>(nodes.size());
+        if (nodes.empty() || offset >= answer.content.Number(QStringLiteral("total")) ||
+            found >= kJXMediaSearchMaxFiles)
             break;
     }
+    return found;
+}
+
+} // namespace
+
+int JXMediaSearch(const char* url, const IJXFSSearchParam* param, CJXFileDescList* list, int /*flags*/,
+                  const char* /*key1*/, const char* /*key2*/)
+{
+    if (!param || !list)
+        return VAZAVU_ERR_ARGUMENT;
+    const int found = PagedSearch(
+        url, QString::fromLatin1(kCgiRecordSearch), QStringLiteral("file"),
+        [param](int offset, CgiNode* content) {
+            return RecordSearchCodec::BuildSearch(*param, offset, content);
+        },
+        [param, list](const CgiNode& node, const MediaAddress& device) {
+            auto desc = std::make_unique<CJXFileDesc>();
+            if (!RecordSearchCodec::ReadFile(node, device, param->GetMediaType(), desc.get()))
+                return false;
+            list->Add(desc.release());
+            return true;
+        });
+    if (found < 0)
+        return found;
     return found > 0 ? VAZAVU_OK : VAZAVU_ERR_NO_RECORD;
 }
 
@@ -143,35 +164,17 @@ int JXEventSearch(const char* url, const IFSSearchEvtParam* param, IJXEventList*
 {
     if (!param || !list)
         return VAZAVU_ERR_ARGUMENT;
-    MediaAddress device;
-    int rc = ParseSearchAddress(url, &device);
-    if (rc != VAZAVU_OK)
-        return rc;
-    CgiClient client;
-    if (SetupDeviceCgi(device, client) != VAZAVU_OK)
-        return VAZAVU_ERR_ARGUMENT;
-    int found = 0;
-    for (qint64 offset = 0;;) {
-        CgiNode content(QStringLiteral("content"));
-        rc = RecordSearchCodec::BuildEventSearch(*param, static_cast<int>(offset), &content);
-        if (rc != VAZAVU_OK)
-            return rc;
-        CgiAnswer answer;
-        rc = client.Call(QString::fromLatin1(kCgiEventSearch), &content, answer);
-        if (rc != ZOZ_OK)
-            return rc;
-        const std::vector<const CgiNode*> events = answer.content.Children(QStringLiteral("event"));
-        for (const CgiNode* node : events) {
+    const int found = PagedSearch(
+        url, QString::fromLatin1(kCgiEventSearch), QStringLiteral("event"),
+        [param](int offset, CgiNode* content) {
+            return RecordSearchCodec::BuildEventSearch(*param, offset, content);
+        },
+        [list](const CgiNode& node, const MediaAddress&) {
             JXDeviceEventRecord event{};
-            if (found < kJXMediaSearchMaxFiles && RecordSearchCodec::ReadEvent(*node, &event)) {
-                list->Add(event);
-                ++found;
-            }
-        }
-        offset += static_cast<qint64>(events.size());
-        if (events.empty() || offset >= answer.content.Number(QStringLiteral("total")) ||
-            found >= kJXMediaSearchMaxFiles)
-            break;
-    }
-    return VAZAVU_OK;
+            if (!RecordSearchCodec::ReadEvent(node, &event))
+                return false;
+            list->Add(event);
+            return true;
+        });
+    return found < 0 ? found : VAZAVU_OK;
 }

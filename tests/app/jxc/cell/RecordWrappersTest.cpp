@@ -15,13 +15,14 @@
 #include "VAZavu/CPacket.h"
 #include "VAZavu/JXRecordFileDesc.h"
 
+#include "support/MediaProbe.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTime>
@@ -85,19 +86,6 @@ protected:
         view->resize(320, 240);
         view->show();
         return view;
-    }
-
-    // ffprobe's duration of a file in seconds, 0 when it is not media.
-    static double ProbeSeconds(const QString& path)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                     path});
-        if (!probe.waitForFinished(20000))
-            return 0;
-        return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
     }
 };
 

@@ -19,13 +19,14 @@
 #include "Plimsa/VMSDelegate.h"
 #include "support/WidgetClicks.h"
 
+#include "support/MediaProbe.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -121,18 +122,6 @@ protected:
         }
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
         return handled;
-    }
-    // ffprobe's duration of a file in seconds, 0 when it is not media.
-    static double ProbeSeconds(const QString& path)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                     path});
-        if (!probe.waitForFinished(20000))
-            return 0;
-        return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
     }
 
     RefPtr<IVMSDataDEV> device;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// ffprobe's duration of a media file in seconds, 0 when it is not media (or ffprobe did not answer within 20
+// s).
+double ProbeSeconds(const QString& path);
