@@ -10,6 +10,10 @@
 #include "cell/playback/RecordSegments.h"
 #include "cell/video/CellResult.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
@@ -20,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTime>
 
 #include <memory>
@@ -134,6 +139,19 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     EXPECT_EQ(ctrl->OnPlayUrl("tovi://h:1/mode=file&type=rec&filename=none.dav"), CELL_ERR_FAILED);
     EXPECT_EQ(files.size(), 2) << "no file of that name: nothing announced";
 
+    // named on the player's thread: taken over on the controller's
+    QThread* announcedOn = nullptr;
+    const QMetaObject::Connection watch = QObject::connect(
+        ctrl, &PlaybackActionCtrl::sigPlayFileDesc, ctrl, [&] { announcedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
+    std::unique_ptr<QThread> player(QThread::create([&] { ctrl->OnPlayUrl(first.toUtf8().constData()); }));
+    player->start();
+    ASSERT_TRUE(player->wait(kWaitMs));
+    EXPECT_EQ(announcedOn, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return announcedOn != nullptr; }));
+    EXPECT_EQ(announcedOn, QThread::currentThread());
+    QObject::disconnect(watch);
+
     // a listed file is found by its shown address too
     EXPECT_EQ(ctrl->SeekFile(shown), CELL_OK);
     EXPECT_EQ(ctrl->SeekFile(QStringLiteral("tovi://h:1/mode=file&filename=x")), CELL_ERR_FAILED);
@@ -178,6 +196,25 @@ TEST_F(PlaybackActionCtrlTest, RefusalsOfTheOpenAreReported)
         EXPECT_EQ(ctrl->SetPlayBackMode(-1), CELL_ERR_NO_PLAYER);
         EXPECT_EQ(ctrl->RefreshPicture(), CELL_ERR_NO_PLAYER);
     }
+}
+
+TEST_F(PlaybackActionCtrlTest, ARecordServerSourcePlaysFromTheServerThatRecordsTheChannel)
+{
+    // the simulator's NVR stands for the record server of its own channel 8: the channel's record names it
+    std::vector<IVMSDataDEV::ChannelInfo> channels(1);
+    channels[0].index = 8;
+    channels[0].cuid = QStringLiteral("CUID-8");
+    device->SetChannelInfo(channels);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    PlaybackActionCtrl* ctrl = Make(8, Yesterday(), RECORD_SOURCE_SERVER);
+    EXPECT_EQ(ctrl->OpenPlayback(&m_view), CELL_ERR_NOT_FOUND) << "no server records the channel yet";
+    RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+    record->SetChnID(ctrl->GetChannel()->GetID());
+    record->SetDevID(device->GetID());
+    record->SetRecID(device->GetID());
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_RECORD, record.get()), 0);
+    ASSERT_EQ(ctrl->OpenPlayback(&m_view), CELL_OK);
+    EXPECT_EQ(ctrl->FileCount(), Schedule(8, Yesterday()).size());
 }
 
 TEST_F(PlaybackActionCtrlTest, SeekLandsOnTheAskedSecondAndSpeedAndStepFollow)
