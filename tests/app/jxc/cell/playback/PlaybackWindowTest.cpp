@@ -8,6 +8,7 @@
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/playback/PlaybackMenuCtrl.h"
+#include "cell/playback/RecordSegments.h"
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/playback/VideoDownloadModel.h"
@@ -179,6 +180,22 @@ TEST_F(PlaybackWindowTest, ADayPlaysFromATypedSecondPausesStepsAndChangesSpeed)
     EXPECT_LT(rate, 5.5) << rate;
     EXPECT_TRUE(m_window->StatusText().contains(QStringLiteral("speed 4")))
         << m_window->StatusText().toStdString();
+
+    // the day's recordings marked where the smart search saw activity: a search in the cell's task
+    Choose(m_window->MarksBox(), QStringLiteral("Records"));
+    ClickButton(QStringLiteral("search"));
+    ASSERT_TRUE(WaitFor([&] { return !Cell()->IsSearching() && !Cell()->Marks().isEmpty(); }));
+    const RecordTimePeriods records = Cell()->Marks();
+    EXPECT_EQ(records.size(), source.files->GetCount());
+    Choose(m_window->MarksBox(), QStringLiteral("Smart search"));
+    ClickButton(QStringLiteral("search"));
+    ASSERT_TRUE(WaitFor([&] { return !Cell()->IsSearching(); }));
+    const RecordTimePeriods smart = Cell()->Marks();
+    ASSERT_FALSE(smart.isEmpty()) << m_window->StatusText().toStdString();
+    for (const RecordTimePeriod& mark : smart) {
+        EXPECT_EQ(mark.kind, 2);
+        EXPECT_FALSE(RecordSegments::IntersectSegments(records, {mark}).isEmpty()) << "within a recording";
+    }
 }
 
 TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)

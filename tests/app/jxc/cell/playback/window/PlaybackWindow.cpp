@@ -3,6 +3,7 @@
 #include "SamplePlaybackCell.h"
 
 #include "cell/playback/PlaybackActionCtrl.h"
+#include "cell/playback/RecordSegments.h"
 #include "cell/video/CellResult.h"
 
 #include "JXBase/CJXTime.h"
@@ -105,6 +106,18 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent) : QWidge
                          time.minute(), time.second());
         Act(QStringLiteral("seek"), [at](SamplePlaybackCell* cell) { return cell->Ctrl()->SeekTime(at); });
     });
+    m_bar->addSpacing(16);
+    m_marks = new QComboBox(this);
+    m_marks->setObjectName(QStringLiteral("marks"));
+    m_marks->addItem(QStringLiteral("Records"), PLAYBACK_RECORDS);
+    m_marks->addItem(QStringLiteral("Motion"), RecordSegments::kMotionDetection);
+    m_marks->addItem(QStringLiteral("Line crossing"), RecordSegments::kLineCrossing);
+    m_marks->addItem(QStringLiteral("Smart search"), PLAYBACK_SMART_SEARCH);
+    m_bar->addWidget(m_marks);
+    AddButton(QStringLiteral("search"), QStringLiteral("Search"), [this] {
+        if (SamplePlaybackCell* cell = SelectedCell())
+            cell->SearchMarks(m_marks->currentData().toInt());
+    });
     m_bar->addStretch();
 
     connect(m_panel, &CellPanel::sigFullScreen, this, [this] {
@@ -176,7 +189,7 @@ QString PlaybackWindow::StatusText() const
     const QString file = QString::fromUtf8(ctrl->CurrentFile().GetFileName().c_str());
     return QStringLiteral(
                "cell %1 | working %2 | state %3 | speed %4 | time %5 | files %6 | file %7 | act %8 | "
-               "written %9 | downloading %10 | error %11")
+               "written %9 | downloading %10 | marks %11 | error %12")
         .arg(cell->GetIndex() + 1)
         .arg(cell->TestState(CELL_STATE_WORKING) ? 1 : 0)
         .arg(state->playState)
@@ -187,6 +200,7 @@ QString PlaybackWindow::StatusText() const
         .arg(m_lastAct.isEmpty() ? QStringLiteral("-") : m_lastAct)
         .arg(cell->Written().size())
         .arg(cell->DownloadsRunning())
+        .arg(cell->IsSearching() ? QStringLiteral("?") : QString::number(cell->Marks().size()))
         .arg(cell->LastError().isEmpty() ? QStringLiteral("-") : cell->LastError());
 }
 

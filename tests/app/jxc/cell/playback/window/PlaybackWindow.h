@@ -19,7 +19,8 @@ class SamplePlaybackPanel;
 
 // A test window around a panel of playback cells, standing in for the playback page: it plays a channel's
 // recorded day in the selected cell, and its bar pauses, resumes, steps, changes the speed and seeks to a
-// time typed into its time field; the cells' menus cut clips and download recordings. A status line
+// time typed into its time field, and marks the day's recordings with events or smart hits; the cells'
+// menus cut clips and download recordings. A status line
 // says what the selected cell plays. Used by the playbackwindow program and by the tests that drive it.
 class PlaybackWindow : public QWidget
 {
@@ -41,9 +42,10 @@ public:
     QComboBox* ChannelBox() const { return m_channel; }
     QComboBox* StreamBox() const { return m_stream; }
     QComboBox* SpeedBox() const { return m_speed; }
+    QComboBox* MarksBox() const { return m_marks; }
     QTimeEdit* TimeEdit() const { return m_time; }
     // "cell 1 | working 1 | state 1 | speed 2 | time 07:08:09 | files 12 | file <name> | act step 0 |
-    // written 1 | downloading 0 | error <text>"
+    // written 1 | downloading 0 | marks 5 | error <text>"
     QString StatusText() const;
     // "place <name> <x> <y>" lines: the bar's controls and the cells' centres, on the screen.
     QString PlacesText() const;
@@ -64,6 +66,7 @@ private:
     QComboBox* m_channel;
     QComboBox* m_stream;
     QComboBox* m_speed;
+    QComboBox* m_marks;
     QTimeEdit* m_time;
     QLabel* m_status;
     QString m_lastStatus;

@@ -6,6 +6,7 @@
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/playback/PlaybackCellRules.h"
 #include "cell/playback/PlaybackMenuCtrl.h"
+#include "cell/playback/RecordSegments.h"
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/video/CellResult.h"
@@ -166,6 +167,38 @@ void SamplePlaybackCell::DownloadRecord()
         return;
     }
     RunDownload(QString::fromUtf8(request.locator.c_str()), *source.files);
+}
+
+void SamplePlaybackCell::SearchMarks(int type)
+{
+    if (!TestState(CELL_STATE_WORKING) || m_searching)
+        return;
+    PlaybackActionCtrl* ctrl = m_ctrl;
+    const int previous = ctrl->GetPlaybackState()->recordType;
+    ctrl->ResetSearch(previous);
+    m_searching = SubmitTask(
+        QStringLiteral("OnGraphSearch"),
+        [ctrl, type] {
+            if (type == PLAYBACK_RECORDS)
+                return QVariant(CELL_OK);
+            return QVariant(type == PLAYBACK_SMART_SEARCH ? ctrl->SmartSearch(QByteArray())
+                                                          : ctrl->EventSearch(type));
+        },
+        [this, type](const QVariant& result) {
+            m_searching = false;
+            m_marks.clear();
+            RecordTimePeriods records;
+            m_ctrl->GetRecordSegments(&records);
+            if (type == PLAYBACK_RECORDS) {
+                m_marks = records;
+                return;
+            }
+            RecordTimePeriods found;
+            const int rc = type == PLAYBACK_SMART_SEARCH ? m_ctrl->GetSmartSegments(0, &found)
+                                                         : m_ctrl->GetEventSegments(0, &found);
+            if (result.toInt() == CELL_OK && rc == CELL_OK)
+                m_marks = RecordSegments::IntersectSegments(records, found);
+        });
 }
 
 void SamplePlaybackCell::RunDownload(const QString& locator, const CJXFileDescList& files)

@@ -2,6 +2,7 @@
 
 #include "cell/panel/CellPanel.h"
 #include "cell/playback/CellPlaybackParam.h"
+#include "cell/video/RecordTimePeriod.h"
 #include "cell/video/VideoCell.h"
 
 #include <QString>
@@ -29,6 +30,12 @@ public:
     QString LastError() const { return m_lastError; }
     QStringList Written() const { return m_written; }
     int DownloadsRunning() const { return m_downloads; }
+    // The time line's marks: type 1 the record segments alone, 2 where the smart search of the whole picture
+    // saw activity, else where events of that type happened; both within the recordings. The search runs in
+    // a cell task; the marks follow when it ended.
+    void SearchMarks(int type);
+    const RecordTimePeriods& Marks() const { return m_marks; }
+    bool IsSearching() const { return m_searching; }
 
     VideoActionCtrl* GetActionCtrl() override;
     void CloseCell() override;
@@ -51,6 +58,8 @@ private:
     QString m_lastError;
     QStringList m_written;
     int m_downloads = 0;
+    RecordTimePeriods m_marks;
+    bool m_searching = false;
     int m_downloadCount = 0;
 };
 
