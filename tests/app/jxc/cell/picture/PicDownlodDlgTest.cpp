@@ -1,3 +1,4 @@
+#include "TableChecks.h"
 #include "cell/picture/IVMSDataPIC.h"
 #include "cell/picture/PicDownlodDlg.h"
 
@@ -25,11 +26,6 @@ CJXFileDescList* Pictures(const QStringList& uris)
     return list;
 }
 
-void ClickRowCheck(QTableView* view, int row)
-{
-    const QRect cell = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, VMSDelegate::CheckRect(cell).center());
-}
 } // namespace
 
 TEST(PictureDownloadRow, SizeIsShownInWholeMebibytes)

@@ -1,3 +1,4 @@
+#include "TableChecks.h"
 #include "cell/playback/IVMSDataVID.h"
 #include "cell/playback/RecordFileFormat.h"
 #include "cell/playback/VideoClippingDlg.h"
@@ -33,12 +34,6 @@ CJXFileDesc File(const CJXTime& begin, int seconds, int type, const char* name)
     return file;
 }
 
-// Clicks the check box of a row the way an operator does.
-void ClickRowCheck(QTableView* view, int row)
-{
-    const QRect cell = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, VMSDelegate::CheckRect(cell).center());
-}
 } // namespace
 
 TEST(VideoClippingDlg, TimesOfDayComeBackOnTheMarksDatesAndTheFormatStartsAtMp4)

@@ -5,6 +5,7 @@
 #include "PlaybackWindow.h"
 #include "SamplePlaybackCell.h"
 
+#include "TableChecks.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/playback/PlaybackMenuCtrl.h"
@@ -266,10 +267,7 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
         const QString shownStart =
             view->model()->index(shortest, VideoDownloadModel::ColStart).data().toString();
         EXPECT_EQ(shownStart, chosen->GetTimeS().ToString(true));
-        view->scrollTo(view->model()->index(shortest, 0));
-        const QRect row = view->visualRect(view->model()->index(shortest, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          VMSDelegate::CheckRect(row).center());
+        ClickRowCheck(view, shortest);
         ClickBox(dialog->findChild<QRadioButton*>(QStringLiteral("rbtnMp4")));
         ClickCenter(dialog->GetButton(1));
     }));
