@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the playback window under Xvfb and drives it with X input (xdotool), as an operator would: a day of
-# channel 2 played, a typed time sought, pause, step, speed 4x, the cell's menu, the clip dialog and the record
-# download dialog. Screenshots go to the folder given (default /tmp/playbackwindow-shots).
+# channel 2 played, a typed time sought, pause, step, speed 4x, the smart search's marks, the cell's menu, the
+# clip dialog and the record download dialog. Screenshots go to the folder given (default /tmp/playbackwindow-shots).
 # Needs: Xvfb, xdotool, imagemagick. Usage: drive_playbackwindow.sh [shots folder] (VMS_BUILD_DIR: the build).
 set -euo pipefail
 build=$(cd "${VMS_BUILD_DIR:-build}" && pwd)
@@ -55,6 +55,12 @@ click speed
 xdotool key Down Down Return
 wait_status 'speed 4'
 shot 04-speed4 2
+click marks
+xdotool key Down Down Down Return
+sleep 0.5
+click search
+wait_status 'marks [1-9]'
+shot 05-smart-marks
 rclick cell1
 shot 05-menu 0.5
 xdotool key Escape
