@@ -7,6 +7,7 @@
 
 namespace {
 // Ability numbers the device reports (see the device record's IsSupport).
+constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
@@ -24,11 +25,77 @@ int Switched(const CgiNode& content, int now)
     const QString state = content.Text(QStringLiteral("state"));
     return state.isEmpty() ? (now ? 0 : 1) : (state.toInt() ? 1 : 0);
 }
+// The cameras' image settings: one image mode with a day period, a scene by day (1) and one by night (2).
+constexpr int kImageMode = 0;
+constexpr int kDayScene = 1;
+constexpr int kNightScene = 2;
+constexpr char kDayBegin[] = "06:00:00";
+constexpr char kDayEnd[] = "18:00:00";
+constexpr int kFunctionSmartLight = 22;
+constexpr int kSmartLightAbility = 0;
+
+QString Joined(const QList<int>& numbers)
+{
+    QStringList texts;
+    for (const int number : numbers)
+        texts << QString::number(number);
+    return texts.join(QLatin1Char(','));
+}
 } // namespace
 
 ChannelControls::ChannelControls(const Options& options) : m_options(options)
 {
     m_channels.resize(static_cast<size_t>(options.channels) + 1);
+    if (!options.smartLightModes.isEmpty()) {
+        for (size_t i = 1; i < m_channels.size(); ++i)
+            m_channels[i].smartLight = options.smartLightModes.last();
+    }
+}
+
+void ChannelControls::WriteImageSettings(int channel, CgiNode& out) const
+{
+    const Channel& state = m_channels[static_cast<size_t>(channel)];
+    out.Add(QStringLiteral("channel"), channel);
+    out.Add(QStringLiteral("imagemode"), kImageMode);
+    out.Add(QStringLiteral("daynightmode"), 0);
+    out.Add(QStringLiteral("autofocus"), 0);
+    out.Add(QStringLiteral("daybegin"), QLatin1String(kDayBegin));
+    out.Add(QStringLiteral("dayend"), QLatin1String(kDayEnd));
+    const bool light = !m_options.smartLightModes.isEmpty();
+    for (const int scene : {kDayScene, kNightScene}) {
+        CgiNode& node = out.Add(QStringLiteral("scene"));
+        node.Add(QStringLiteral("imagemode"), kImageMode);
+        node.Add(QStringLiteral("scene"), scene);
+        node.Add(QStringLiteral("functions"), light ? QString::number(kFunctionSmartLight) : QString());
+        node.Add(QStringLiteral("iristype"), 1);
+        CgiNode& lightNode = node.Add(QStringLiteral("smartlight"));
+        lightNode.Add(QStringLiteral("mode"), light ? state.smartLight : 0);
+        lightNode.Add(QStringLiteral("modes"), Joined(m_options.smartLightModes));
+        lightNode.Add(QStringLiteral("abilities"), light ? QString::number(kSmartLightAbility) : QString());
+    }
+}
+
+// Takes the mode of the first scene that asks for another one than the camera is in.
+bool ChannelControls::SetSmartLight(int channel, const CgiNode& in, QString* why)
+{
+    Channel& state = m_channels[static_cast<size_t>(channel)];
+    if (m_options.smartLightModes.isEmpty()) {
+        *why = QStringLiteral("no smart light on this channel");
+        return false;
+    }
+    for (const CgiNode* scene : in.Children(QStringLiteral("scene"))) {
+        const CgiNode* light = scene->Child(QStringLiteral("smartlight"));
+        const int mode = light ? static_cast<int>(light->Number(QStringLiteral("mode"), -1)) : -1;
+        if (mode == state.smartLight || !light)
+            continue;
+        if (!m_options.smartLightModes.contains(mode)) {
+            *why = QStringLiteral("smart-light mode not supported");
+            return false;
+        }
+        state.smartLight = mode;
+        return true;
+    }
+    return true;
 }
 
 ChannelControls::Channel* ChannelControls::AtZeroBased(qint64 channel)
@@ -85,6 +152,17 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
         }
         channel->stitching = in.Number(QStringLiteral("enabled"), channel->stitching) ? 1 : 0;
         channel->distance = static_cast<int>(distance);
+    } else if (command == kCgiCameraImageGet || command == kCgiSmartLightSet) {
+        const qint64 channel = in.Number(QStringLiteral("channel"), 0);
+        if (channel < 1 || channel > m_options.channels) {
+            Refuse(answer, QStringLiteral("no such channel"));
+            return true;
+        }
+        QString why;
+        if (command == kCgiCameraImageGet)
+            WriteImageSettings(static_cast<int>(channel), out);
+        else if (!SetSmartLight(static_cast<int>(channel), in, &why))
+            Refuse(answer, why);
     } else if (command == kCgiAlarmOutAbility) {
         out.Add(QStringLiteral("exist"), Output(in.Number(QStringLiteral("output"), -1)) ? 1 : 0);
     } else if (command == kCgiAlarmOutStatus || command == kCgiAlarmOutSet) {
@@ -111,6 +189,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityChannelTalk) << QString::number(kAbilityDeviceTalk);
     if (m_options.lights)
         abilities << QString::number(kAbilityWarningLight) << QString::number(kAbilityWhistle);
+    if (!m_options.smartLightModes.isEmpty())
+        abilities << QString::number(kAbilitySmartLight);
     content.Add(QStringLiteral("abilities"), abilities.join(QLatin1Char(',')));
     content.Add(QStringLiteral("alarmoutputs"), qMin(m_options.alarmOutputs, m_options.channels));
     for (int channel = 1; channel <= m_options.channels; ++channel) {
@@ -160,6 +240,7 @@ QByteArray ChannelControls::StateText(int channel) const
     return "light=" + QByteArray::number(state.light) + " whistle=" + QByteArray::number(state.whistle) +
            " alarmout=" + QByteArray::number(state.alarmOut) +
            " stitching=" + QByteArray::number(state.stitching) +
+           " smartlight=" + QByteArray::number(state.smartLight) +
            " talking=" + QByteArray::number(state.talking ? 1 : 0) +
            " received=" + QByteArray::number(state.talkBytes) +
            " sessions=" + QByteArray::number(state.talkSessions);

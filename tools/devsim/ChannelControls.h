@@ -3,12 +3,13 @@
 #include "ZOZizIRI/CgiEnvelope.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <vector>
 
 // The switchable things of a simulated device's channels, kept as state: warning light and whistle,
-// image stitching, one alarm output per channel (the first few), and the talk
+// image stitching, the smart light, one alarm output per channel (the first few), and the talk
 // sessions the device answers (channel 0 is the device's own talk). Lives on the main thread.
 class ChannelControls
 {
@@ -19,6 +20,9 @@ public:
         bool lights = true;   // every channel has a warning light and a whistle
         int alarmOutputs = 1; // channels 1..n have an alarm output (numbered like the channel)
         bool talk = true;     // the device and every channel answer talk
+        // Smart-light modes every channel's camera can take (0 close, 1 manual, 2 auto); empty: no smart
+        // light. A channel starts in the last of them.
+        QList<int> smartLightModes;
     };
 
     explicit ChannelControls(const Options& options);
@@ -34,8 +38,8 @@ public:
     void BeginTalk(int channel);
     void EndTalk(int channel);
     void CountTalk(int channel, qint64 bytes);
-    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N" of a
-    // channel.
+    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 smartlight=M talking=0|1 received=N sessions=N"
+    // of a channel (M -1 without a smart light).
     QByteArray StateText(int channel) const;
 
 private:
@@ -46,6 +50,7 @@ private:
         int stitching = 0;
         int distance = 10000;
         int alarmOut = 0;
+        int smartLight = -1;
         bool talking = false;
         qint64 talkBytes = 0;
         int talkSessions = 0;
@@ -53,6 +58,8 @@ private:
     // Channel of a CGI channel number counted from 0; null when there is none.
     Channel* AtZeroBased(qint64 channel);
     Channel* Output(qint64 output);
+    void WriteImageSettings(int channel, CgiNode& out) const;
+    bool SetSmartLight(int channel, const CgiNode& in, QString* why);
 
     Options m_options;
     std::vector<Channel> m_channels; // index 0: the device itself, then channels from 1

@@ -35,4 +35,6 @@ struct DevsimOptions
     bool talk = true;         // the device and its channels answer talk sessions
     bool lights = true;       // channels have a warning light and a whistle
     int alarmOutputs = 1;     // the first channels have one alarm output each
+    QList<int>
+        smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
 };

@@ -49,6 +49,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.lights = options.lights;
     controls.alarmOutputs = options.alarmOutputs;
     controls.talk = options.talk;
+    controls.smartLightModes = options.smartLightModes;
     return controls;
 }
 } // namespace

@@ -62,6 +62,22 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// "0,2": the smart-light modes (0-2) in increasing order, each once.
+bool ParseSmartLightModes(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int mode = item.trimmed().toInt(&ok);
+        if (!ok || mode < 0 || mode > 2 ||
+            (!options.smartLightModes.isEmpty() && mode <= options.smartLightModes.last())) {
+            std::fprintf(stderr, "devsim: --smart-light needs increasing modes from 0, 1, 2\n");
+            return false;
+        }
+        options.smartLightModes.append(mode);
+    }
+    return true;
+}
+
 bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFirmware,
                   QString& firmwareVersion, bool& corruptFirmware)
 {
@@ -114,6 +130,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
          QStringLiteral("n")},
+        {QStringLiteral("smart-light"),
+         QStringLiteral(
+             "Channels have a smart light with these modes (0 close, 1 manual, 2 auto), e.g. 0,1,2."),
+         QStringLiteral("modes")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -153,6 +173,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
+        return false;
+    if (parser.isSet(QStringLiteral("smart-light")) &&
+        !ParseSmartLightModes(parser.value(QStringLiteral("smart-light")), options))
         return false;
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&

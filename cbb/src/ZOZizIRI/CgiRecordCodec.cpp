@@ -2,6 +2,7 @@
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXAlarmScheduleCfg.h"
+#include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXChannelsName.h"
 #include "JXConfig/CJXCloudUpgradeInfo.h"
 #include "JXConfig/CJXHDDCfg.h"
@@ -10,9 +11,11 @@
 #include "JXConfig/CJXOnlineUserCfg.h"
 #include "JXConfig/CJXRecordCfg.h"
 
+#include <QStringList>
 #include <QTime>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 QString Str(const char* text)
@@ -54,6 +57,27 @@ bool ParseTime(const QString& text, CJXTime& time)
         return false;
     time = JXTimeOfDay(parsed.hour(), parsed.minute(), parsed.second());
     return true;
+}
+
+QString NumberList(const std::set<int>& numbers)
+{
+    QStringList texts;
+    for (const int number : numbers)
+        texts << QString::number(number);
+    return texts.join(QLatin1Char(','));
+}
+
+// Small numbers of a comma-separated list; others and non-numbers are dropped.
+std::set<int> ParseNumberList(const QString& text)
+{
+    std::set<int> numbers;
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = item.trimmed().toInt(&ok);
+        if (ok && number >= 0 && number < 1024)
+            numbers.insert(number);
+    }
+    return numbers;
 }
 
 uint32_t UInt(const CgiNode& node, const char* name)
@@ -274,6 +298,67 @@ bool Read(const CgiNode& content, CJXRecordCfg& record)
     if (channel < 1 || channel > kMaxListItems)
         return false;
     Read(content, *record.GetOrAddRecChannel(channel - 1)->GetGuardSchedule());
+    return true;
+}
+
+void Write(const CJXCameraImageChnCfg& record, CgiNode& content)
+{
+    content.Add(QStringLiteral("channel"), record.GetChannelNo() + 1);
+    content.Add(QStringLiteral("imagemode"), record.GetImageMode());
+    content.Add(QStringLiteral("daynightmode"), record.GetDayNightMode());
+    content.Add(QStringLiteral("autofocus"), record.GetAutoFocus());
+    CJXTime begin;
+    CJXTime end;
+    record.GetDayPeriod(&begin, &end);
+    content.Add(QStringLiteral("daybegin"), TimeText(begin));
+    content.Add(QStringLiteral("dayend"), TimeText(end));
+    for (const CJXImageInfo& info : record.ImageInfos()) {
+        CgiNode& node = content.Add(QStringLiteral("scene"));
+        node.Add(QStringLiteral("imagemode"), info.GetImageMode());
+        node.Add(QStringLiteral("scene"), info.GetScene());
+        node.Add(QStringLiteral("functions"), NumberList(info.SupportedFunctions()));
+        node.Add(QStringLiteral("iristype"), info.GetIrisCfg()->GetCurIRISType());
+        const CJXSmartLightCfg* light = info.GetSmartLightCfg();
+        CgiNode& lightNode = node.Add(QStringLiteral("smartlight"));
+        lightNode.Add(QStringLiteral("mode"), light->GetCurSmartLightMode());
+        lightNode.Add(QStringLiteral("modes"), NumberList(light->SupportedModes()));
+        lightNode.Add(QStringLiteral("abilities"), NumberList(light->SupportedAbilities()));
+    }
+}
+
+void Read(const CgiNode& content, CJXCameraImageChnCfg& record)
+{
+    record = CJXCameraImageChnCfg(record.GetChannelNo());
+    record.SetImageMode(Int(content, "imagemode"));
+    record.SetDayNightMode(Int(content, "daynightmode"));
+    record.SetAutoFocus(Int(content, "autofocus"));
+    CJXTime begin;
+    CJXTime end;
+    ParseTime(content.Text(QStringLiteral("daybegin")), begin);
+    ParseTime(content.Text(QStringLiteral("dayend")), end);
+    record.SetDayPeriod(begin, end);
+    for (const CgiNode* node : Limited(content, "scene")) {
+        CJXImageInfo* info = record.GetOrAddImageInfo(Int(*node, "imagemode"), Int(*node, "scene"));
+        for (const int function : ParseNumberList(node->Text(QStringLiteral("functions"))))
+            info->SetSupportFunc(function, true);
+        info->GetIrisCfg()->SetCurIRISType(Int(*node, "iristype"));
+        if (const CgiNode* lightNode = node->Child(QStringLiteral("smartlight"))) {
+            CJXSmartLightCfg* light = info->GetSmartLightCfg();
+            light->SetCurSmartLightMode(Int(*lightNode, "mode"));
+            for (const int mode : ParseNumberList(lightNode->Text(QStringLiteral("modes"))))
+                light->SetSupportSmartLightMode(mode, true);
+            for (const int ability : ParseNumberList(lightNode->Text(QStringLiteral("abilities"))))
+                light->SetSupportSmartLightAbility(ability, true);
+        }
+    }
+}
+
+bool Read(const CgiNode& content, CJXCameraImageCfg& record)
+{
+    const int channel = Int(content, "channel");
+    if (channel < 1 || channel > kMaxListItems)
+        return false;
+    Read(content, *record.GetOrAddCameraImageChnCfg(channel - 1));
     return true;
 }
 } // namespace CgiRecordCodec

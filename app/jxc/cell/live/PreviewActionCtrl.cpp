@@ -5,6 +5,7 @@
 #include "cell/live/PreviewCellRules.h"
 #include "cell/media/PlayerWrappers.h"
 #include "cell/media/PtzWrappers.h"
+#include "cell/media/SmartLightWrappers.h"
 #include "cell/media/RecordPlayerWrappers.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/task/AsyncTaskManager.h"
@@ -618,12 +619,23 @@ int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mod
     return PtzLocate3D(request);
 }
 
-int PreviewActionCtrl::QueryLightConfig(int /*next*/)
+int PreviewActionCtrl::QueryLightConfig(int next)
 {
     if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
         return CELL_ERR_ARGUMENT;
-    if (!m_player || !GetDevice())
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!m_player || !device)
         return CELL_ERR_NO_PLAYER;
+    SmartLightRequest request;
+    request.channel = static_cast<int>(m_channel->channelIndex);
+    QString address;
+    device->GetDeviceURL(address);
+    request.deviceUrl = address.toUtf8();
+    request.key1 = request.key2 = KeyOf(device.get());
+    int mode = m_state.smartLight;
+    const int rc = next == 0 ? GetSmartLightMode(request, &mode) : CycleSmartLightMode(request, &mode);
+    if (rc == 0)
+        m_state.smartLight = mode;
     emit sigActionCtrl(PREVIEW_ACT_SMART_LIGHT);
-    return CELL_ERR_UNSUPPORTED;
+    return rc;
 }

@@ -17,6 +17,7 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_GET_HDDCFG = 57,              // out CJXHDDCfg
     JXDEV_IO_GET_RECORDCFG = 99,           // out CJXRecordCfg: the schedule of its related channel
     JXDEV_IO_SET_RECORDCFG = 100,          // in CJXRecordCfg: the schedule of its related channel
+    JXDEV_IO_GET_CAMERA_IMAGECFG = 105,    // out CJXCameraImageCfg: the image settings of its DoChannelNo
     JXDEV_IO_COMMIT = 120,                 // no records: apply settings and restart
     JXDEV_IO_GET_HTTPSCFG = 121,           // out CJXHttpsCfg
     JXDEV_IO_GET_ONLINE_USERS = 126,       // out CJXOnlineUserCfg
@@ -25,6 +26,7 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_CLOUD_UPGRADE_START = 133,    // in CJXCloudUpgradeInfo
     JXDEV_IO_LOCAL_UPGRADE_STOP = 184,     // in/out CJXSystemMaintain
     JXDEV_IO_GET_CHANNELS_NAME = 196,      // out CJXChannelsName
+    JXDEV_IO_SET_SMART_LIGHT = 0x6A000F,   // in CJXCameraImageChnCfg: the smart-light mode of its scenes
     JXDEV_IO_LOCAL_UPGRADE = 0x180001,     // in/out CJXSystemMaintain
 };
 

@@ -48,6 +48,8 @@ constexpr char kCgiLocalUpgradeStop[] = "upgrade.local.stop";         // 184
 constexpr char kCgiChannelNames[] = "channel.name.get";               // 196
 constexpr char kCgiRecordScheduleGet[] = "record.schedule.get";       // 99
 constexpr char kCgiRecordScheduleSet[] = "record.schedule.set";       // 100
+constexpr char kCgiCameraImageGet[] = "camera.image.get";             // 105
+constexpr char kCgiSmartLightSet[] = "camera.smartlight.set";         // 0x6A000F
 constexpr char kCgiLocalUpgradeProgress[] = "upgrade.local.progress"; // 0x180001, after the upload
 
 // Paths beside the CGI on a device's web ports.

@@ -4,6 +4,8 @@
 
 class CJXAbilityFunctionOption;
 class CJXAlarmScheduleCfg;
+class CJXCameraImageCfg;
+class CJXCameraImageChnCfg;
 class CJXChannelsName;
 class CJXCloudUpgradeInfo;
 class CJXHDDCfg;
@@ -40,4 +42,11 @@ void Read(const CgiNode& content, CJXAlarmScheduleCfg& schedule);
 // and answers false when it names none.
 void Write(const CJXRecordCfg& record, CgiNode& content);
 bool Read(const CgiNode& content, CJXRecordCfg& record);
+// A channel's image settings, with "channel" from 1, the day period as "daybegin"/"dayend" ("hh:mm:ss")
+// and one "scene" child per image mode and scene ("functions", and "smartlight" with "mode", "modes" and
+// "abilities"; lists as comma-separated numbers). Reading replaces the channel's scenes.
+void Write(const CJXCameraImageChnCfg& record, CgiNode& content);
+void Read(const CgiNode& content, CJXCameraImageChnCfg& record);
+// Fills the channel the content names (from 1); false when it names none.
+bool Read(const CgiNode& content, CJXCameraImageCfg& record);
 } // namespace CgiRecordCodec

@@ -5,6 +5,7 @@
 #include "LocalUpgradeJob.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXChannelsName.h"
 #include "JXConfig/CJXCloudUpgradeInfo.h"
 #include "JXConfig/CJXHDDCfg.h"
@@ -140,6 +141,29 @@ int JXDeviceContext::IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBas
             return VAZAVU_ERR_ARGUMENT;
         CgiRecordCodec::Write(*record, content);
         return Call(kCgiRecordScheduleSet, &content, answer, timeoutMs);
+    }
+    case JXDEV_IO_GET_CAMERA_IMAGECFG: {
+        CJXCameraImageCfg* record = As<CJXCameraImageCfg>(output);
+        if (!record || record->GetDoChannelNo() < 0)
+            return VAZAVU_ERR_ARGUMENT;
+        content.Add(QStringLiteral("channel"), record->GetDoChannelNo() + 1);
+        result = Call(kCgiCameraImageGet, &content, answer, timeoutMs);
+        if (result != VAZAVU_OK)
+            return result;
+        // An answer about another channel would fill the wrong channel's settings.
+        if (answer.content.Number(QStringLiteral("channel")) != record->GetDoChannelNo() + 1 ||
+            !CgiRecordCodec::Read(answer.content, *record)) {
+            lastError = "the answer names another channel";
+            return VAZAVU_ERR_BAD_ANSWER;
+        }
+        return VAZAVU_OK;
+    }
+    case JXDEV_IO_SET_SMART_LIGHT: {
+        const CJXCameraImageChnCfg* record = As<CJXCameraImageChnCfg>(input);
+        if (!record || record->GetChannelNo() < 0)
+            return VAZAVU_ERR_ARGUMENT;
+        CgiRecordCodec::Write(*record, content);
+        return Call(kCgiSmartLightSet, &content, answer, timeoutMs);
     }
     case JXDEV_IO_COMMIT:
         return Call(kCgiCommit, nullptr, answer, timeoutMs);

@@ -24,11 +24,11 @@ void CellFixture::SetUpTestSuite()
         return english;
     }();
     Q_UNUSED(translator);
-    s_devsim =
-        new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                            QString::number(kChannels), QStringLiteral("--password"),
-                            QStringLiteral("Cell@sim:1"), QStringLiteral("--smart"), QStringLiteral("all"),
-                            QStringLiteral("--alarm-outputs"), QString::number(kAlarmOutputs)});
+    s_devsim = new DevsimLauncher(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+         QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Cell@sim:1"),
+         QStringLiteral("--smart"), QStringLiteral("all"), QStringLiteral("--alarm-outputs"),
+         QString::number(kAlarmOutputs), QStringLiteral("--smart-light"), QStringLiteral("0,2")});
     if (!s_devsim->Start())
         qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }

@@ -5,6 +5,7 @@
 #include "SimulatedNvr.h"
 
 #include "cell/live/PreviewActionCtrl.h"
+#include "DUVIdoror/DUVIdoror.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayBar.h"
@@ -32,6 +33,8 @@
 #include <QWindow>
 
 namespace {
+constexpr int kAbilitySmartLight = 8;
+
 class LiveCellBarsTest : public LiveFixture
 {
 protected:
@@ -52,6 +55,8 @@ protected:
         panel->SetGridLayout(1, 1);
         nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
         ASSERT_TRUE(nvr);
+        nvr->SetSupport(kAbilitySmartLight, true); // as the simulator reports when it is added
+        ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
         panel->OpenChannels(0, ChannelsOf(nvr.get(), 1));
         cell = panel->LiveCell(0);
         ASSERT_TRUE(
@@ -117,6 +122,23 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_FALSE(cell->StatusBar()->isVisible());
+}
+
+TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
+{
+    EnterCell();
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    QToolButton* light = toolBar->Button(TOOL_SMART_LIGHT);
+    const auto shown = [light] { return light->property("smartLightType").toString(); };
+    // read from the device once the bar shows: the simulated lights start in auto
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && light->isVisible(); }));
+    EXPECT_EQ(shown(), QStringLiteral("auto"));
+    Click(light);
+    ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("close"); })) << shown().toStdString();
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 0);
+    Click(light);
+    ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("auto"); })) << shown().toStdString();
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 2);
 }
 
 TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     constexpr int kChannels = 16;
     DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                            QString::number(kChannels), QStringLiteral("--password"),
-                           QStringLiteral("Live@sim:1"), QStringLiteral("--count"), QStringLiteral("2")});
+                           QStringLiteral("Live@sim:1"), QStringLiteral("--count"), QStringLiteral("2"),
+                           QStringLiteral("--smart-light"), QStringLiteral("0,1,2")});
     if (!devsim.Start()) {
         std::fprintf(stderr, "livewindow: devsim did not start: %s\n", qPrintable(devsim.Error()));
         return 1;
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
         StoreSimulatedNvr(server, devsim, QStringLiteral("Gate NVR"), 1, QStringLiteral("Old@sim:1"), 1);
     if (!nvr || !changed)
         return 1;
+    constexpr int kAbilitySmartLight = 8; // the simulator's channels have smart lights
+    nvr->SetSupport(kAbilitySmartLight, true);
+    JXCUpdateDev(server, nvr.get());
     LiveWindow::Sources sources;
     sources.channels = ChannelsOf(nvr.get(), kChannels);
     sources.passwordChanged = ChannelsOf(changed.get(), 1).first();
