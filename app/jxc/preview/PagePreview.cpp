@@ -7,8 +7,12 @@
 #include "ui_PagePreview.h"
 
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/CellState.h"
+#include "cell/video/VideoCell.h"
 #include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
+#include "settings/config/SysConfig.h"
+#include "settings/config/VideoConfig.h"
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -20,6 +24,9 @@
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/FrameLessTitleBar.h"
+#include "Plimsa/HelperContainer.h"
+#include "Plimsa/HelperWidget.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -27,6 +34,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -41,6 +50,9 @@ constexpr int kPickerAbove = 50;
 constexpr int kFirstShowGrowth = 2;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 constexpr int kRightPreview = 9;
+constexpr int kVideoSettingsKind = 3;
+constexpr int kConfigWidth = 420;
+constexpr int kConfigHideSize = 16;
 
 QString Tr(const char* key)
 {
@@ -124,9 +136,13 @@ void PagePreview::SetupForm()
     connect(m_panel, &CellPanel::sigPageInfoChanged, this, [this] { UpdatePageLabel(0); });
 
     const std::pair<QToolButton*, const char*> buttons[] = {
-        {m_ui->btnSelectView, "K0869_SelectViews"}, {m_ui->closeAllChannels, "K0842_CloseAllWindow"},
-        {m_ui->btnSaveView, "K0855_SaveView"},      {m_ui->btnPreviousScreen, "K4107_PgPrevious"},
-        {m_ui->btnNextScreen, "K4101_PgNext"},      {m_ui->btnFullScreen, "K3543_FullScreen"},
+        {m_ui->btnSelectView, "K0869_SelectViews"},
+        {m_ui->closeAllChannels, "K0842_CloseAllWindow"},
+        {m_ui->btnSaveView, "K0855_SaveView"},
+        {m_ui->btnPreviousScreen, "K4107_PgPrevious"},
+        {m_ui->btnNextScreen, "K4101_PgNext"},
+        {m_ui->btnFullScreen, "K3543_FullScreen"},
+        {m_ui->btnSet, "K4760_Set"},
     };
     for (const auto& button : buttons) {
         button.first->setCursor(Qt::PointingHandCursor);
@@ -139,6 +155,7 @@ void PagePreview::SetupForm()
     m_ui->btnPreviousScreen->setIcon(SvgIcon("pre.svg"));
     m_ui->btnNextScreen->setIcon(SvgIcon("next.svg"));
     m_ui->btnFullScreen->setIcon(SvgIcon("max.svg"));
+    m_ui->btnSet->setIcon(SvgIcon("settings.svg"));
     m_ui->btnShowOrHide->setIcon(SvgIcon("pre.svg"));
     m_ui->labelGroupTab->setText(Tr("K0453_DevGroup"));
 
@@ -148,7 +165,65 @@ void PagePreview::SetupForm()
     connect(m_ui->btnFullScreen, &QToolButton::clicked, this, &PagePreview::OnFullScreen);
     connect(m_ui->closeAllChannels, &QToolButton::clicked, this, [this] { OnCloseAllWnd(true); });
     connect(m_ui->btnShowOrHide, &QToolButton::clicked, this, &PagePreview::OnShowOrHide);
+    connect(m_ui->btnSet, &QToolButton::clicked, this, &PagePreview::OnConfig);
     UpdatePageLabel(0);
+    SetupConfigPopup();
+}
+
+void PagePreview::SetupConfigPopup()
+{
+    m_config = new SysConfig(nullptr);
+    m_config->hide();
+    m_config->HidePageList();
+    m_config->ShowPageByKind(kVideoSettingsKind);
+    m_config->setFixedWidth(kConfigWidth);
+    m_config->SetEmbeddedMargins();
+    connect(m_config, &SysConfig::sigSave, this, &PagePreview::OnConfigSave);
+    m_configPopup = ZODUD::HelperWidget::RaiseHelper(this, m_config, true, Qt::WindowFlags(),
+                                                     ZODUD::HelperContainer::DockRight, false);
+    auto* hide = new QPushButton(m_configPopup);
+    hide->setObjectName(QStringLiteral("m_btnconfighide"));
+    hide->setFixedSize(kConfigHideSize, kConfigHideSize);
+    hide->setToolTip(Tr("Hide"));
+    hide->setToolTipDuration(kToolTipMs);
+    m_configPopup->GetTitleBar()->AddButton(hide, Qt::AlignRight);
+    connect(hide, &QPushButton::clicked, this, &PagePreview::OnBtnConfigHide);
+    m_configPopup->hide();
+    m_configPopup->Dismiss();
+}
+
+void PagePreview::OnConfig()
+{
+    m_config->OnSwitchPage(SysConfig::RowVideo);
+    // A dewarped fisheye window keeps its own scale and shows no smart rules.
+    auto* cell = dynamic_cast<VideoCell*>(m_panel->GetSelectedCell());
+    const bool dewarped = cell && cell->TestState(CELL_STATE_WORKING) && cell->IsFisheyeOn();
+    if (VideoConfig* video = m_config->GetVideoConfig())
+        video->SetFisheyeMode(dewarped);
+    m_configPopup->Ajust2Fit(true);
+}
+
+void PagePreview::OnConfigSave()
+{
+    if (m_configPopup)
+        m_configPopup->Dismiss();
+}
+
+void PagePreview::OnBtnConfigHide()
+{
+    if (m_configPopup)
+        m_configPopup->Dismiss();
+}
+
+void PagePreview::mousePressEvent(QMouseEvent* event)
+{
+    // A press beside an anchored pop-up closes it; its right and bottom edge plus one pixel count as inside.
+    if (m_configPopup && m_configPopup->IsAnchored()) {
+        const QRect area(m_configPopup->mapToGlobal(QPoint(0, 0)), m_configPopup->size() + QSize(1, 1));
+        if (!area.contains(event->globalPos()))
+            m_configPopup->Dismiss();
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PagePreview::SetupTree()

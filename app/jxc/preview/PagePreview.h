@@ -21,8 +21,13 @@ struct JXCServer;
 class JXCGroupTreeView;
 class PreviewCellPanel;
 class SplitLayout;
+class SysConfig;
+class QPushButton;
 class ViewSelectWnd;
 class QModelIndex;
+namespace ZODUD {
+class HelperContainer;
+}
 
 namespace Ui {
 class PagePreview;
@@ -78,6 +83,8 @@ public:
     ViewSelectWnd* GetLayoutPicker() const { return m_picker; }
     CustomizeGrid* GetLayoutEditor() const { return m_editor; }
     Ui::PagePreview* GetForm() const { return m_ui; }
+    SysConfig* GetConfigPanel() const { return m_config; }
+    ZODUD::HelperContainer* GetConfigPopup() const { return m_configPopup; }
     int GetWindowLimit() const { return m_windowLimit; }
 
 public slots:
@@ -99,6 +106,10 @@ public slots:
     void OnSelectGridView(uint id);
     void OnSelectCustomizedGrid(uint position);
     void OnCustomizeGrid();
+    // The settings pop-up: the video settings beside the windows.
+    void OnConfig();
+    void OnConfigSave();
+    void OnBtnConfigHide();
     // A customised layout changed on the server: the page applies it again when it shows it.
     void refreshCustomizedLayout(int id);
     void OnExchangeGrid(int from, int to);
@@ -118,10 +129,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void SetupForm();
     void SetupTree();
+    void SetupConfigPopup();
     void LoadGroups();
     void OnTreeDoubleClicked(const QModelIndex& index);
     void OnGroupChanged(int operation, IVMSData* record, IVMSData* previous);
@@ -144,6 +157,8 @@ private:
     JXCGroupTreeView* m_tree = nullptr;
     ViewSelectWnd* m_picker = nullptr;
     CustomizeGrid* m_editor = nullptr;
+    SysConfig* m_config = nullptr;
+    ZODUD::HelperContainer* m_configPopup = nullptr;
     RefPtr<IVMSDataPRE> m_preview;
     int m_meta = 0;
     int m_screenId = 0;

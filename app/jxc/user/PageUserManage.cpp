@@ -626,8 +626,11 @@ void PageUserManage::OnAccountDataChanged(int operation, IVMSData* data, IVMSDat
         if (!item || !UserPageRules::MayList(m_loginType, m_loginName, AccountOf(record)))
             return;
         setRecord(item, record);
-        list->setCurrentItem(item);
-        ShowAccount(false);
+        // A new account being typed stays in front: another account's change must not discard it.
+        if (!IsNewAccountMode()) {
+            list->setCurrentItem(item);
+            ShowAccount(false);
+        }
         if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp()) {
             IVMSDataUSR* current = app->GetCurrentUser();
             CVMSApplication* vms = CVMSApplication::GetApp();

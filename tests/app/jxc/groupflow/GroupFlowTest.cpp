@@ -1,5 +1,5 @@
 // The operator's group flow in the real client: a group of the four channels of a simulated device, made,
-// named and filled by mouse and keyboard, one channel renamed; the group tree then shows it.
+// named and filled by mouse and keyboard, one channel renamed; the live view's tree then shows it.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"

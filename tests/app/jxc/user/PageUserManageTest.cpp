@@ -193,6 +193,25 @@ TEST_F(PageUserManageTest, SaveRefusalsLeaveNothingStored)
     EXPECT_FALSE(m_page->IsNewAccountMode());
 }
 
+TEST_F(PageUserManageTest, AnotherAccountChangingKeepsTheNewAccountBeingTyped)
+{
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    Form()->lineEditUsername->selectAll();
+    QTest::keyClicks(Form()->lineEditUsername, QStringLiteral("clerk"));
+    // the server changes the administrator's record meanwhile (as when a device is added)
+    RefPtr<IVMSDataUSR> admin = Stored(QStringLiteral("admin"));
+    ASSERT_TRUE(admin);
+    ASSERT_EQ(JXCModifyUser(m_server, admin.get()), 0);
+    Sync();
+    QTest::qWait(100);
+    EXPECT_TRUE(m_page->IsNewAccountMode());
+    EXPECT_EQ(Form()->lineEditUsername->text(), QStringLiteral("clerk"));
+    EXPECT_EQ(Listed(), (QStringList{QStringLiteral("admin"), QStringLiteral("New account 1")}));
+    EXPECT_EQ(Form()->listWidgetUser->currentRow(), 1);
+}
+
 TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
 {
     {

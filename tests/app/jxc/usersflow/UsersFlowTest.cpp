@@ -1,7 +1,7 @@
 // Accounts in the real client, by mouse and keys from a first start: the administrator makes an operator
 // who may watch and manage two of the four channels, and logs out; the operator logs in, is refused the
-// account page and the third channel's preview, and previews the first; the administrator logs in again
-// and finds both log-ins in the log page.
+// account page and the third channel's preview, previews the first and finds only the two channels in the
+// live view's tree; the administrator logs in again and finds both log-ins in the log page.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -81,6 +81,9 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
                      .isEmpty())
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow allowed preview-open=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow live-tree=[Default group|Channel 01|Channel 02]"))
+                     .isEmpty())
         << all.toStdString();
     // Run 3: both log-ins, and the log-outs, in the system log.
     const QString rows = FindLine(lines, QStringLiteral("usersflow log rows="));

@@ -1,6 +1,7 @@
 #include "GroupFlowHook.h"
 
 #include "FlowSteps.h"
+#include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -129,7 +130,6 @@ private:
     std::function<void()> m_done;
     QString m_shots;
     FlowSteps* m_steps;
-    std::unique_ptr<JXCGroupTreeView> m_liveTree;
 };
 
 QList<GroupFlow::Step> GroupFlow::BuildSteps()
@@ -247,26 +247,18 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
          },
          [this] {
              Shot(QStringLiteral("group-renamed"), m_window);
-             // The live view's group tree is built the way the live view will build it.
-             m_liveTree = std::make_unique<JXCGroupTreeView>();
-             RefPtr<IVMSList> groups(IVMSList::CreateObject());
-             JXCGetGroupList(Server(), groups.get(), 0);
-             for (int i = 0; i < groups->GetCount(); ++i)
-                 JXCGroupTreeView::ApplyDisplayName(groups->At(i));
-             m_liveTree->SetItemMask(JXCGroupTreeView::kMaskVideo);
-             m_liveTree->InitData(groups.get());
-             m_liveTree->setWindowTitle(QStringLiteral("Group tree"));
-             m_liveTree->resize(JXCGroupTreeView::kMaxWidth, 300);
-             m_liveTree->expandAll();
-             m_liveTree->show();
-             QStringList shown;
-             const QModelIndex group = m_liveTree->IndexOfGroup(StoredGroup(kGroupName)->GetID());
-             shown << group.data().toString();
-             for (int row = 0; row < m_liveTree->GetModel()->rowCount(group); ++row)
-                 shown << m_liveTree->GetModel()->index(row, 0, group).data().toString();
-             m_log(QStringLiteral("groupflow live-tree=[%1]").arg(shown.join(QLatin1Char('|'))));
-             Shot(QStringLiteral("group-tree"), m_liveTree.get());
-             m_liveTree->close();
+             ClickLiveViewButton(m_window);
+         }},
+        // The group with its four channels, the renamed one first, in the live view's tree.
+        {QStringLiteral("live-group"),
+         [this] {
+             const QStringList shown = LiveTreeGroup(StoredGroup(kGroupName)->GetID());
+             return shown.size() == kChannels + 1 && shown.at(1) == kChannelName;
+         },
+         [this] {
+             m_log(QStringLiteral("groupflow live-tree=[%1]")
+                       .arg(LiveTreeGroup(StoredGroup(kGroupName)->GetID()).join(QLatin1Char('|'))));
+             Shot(QStringLiteral("group-tree"), m_window);
              m_done();
          }},
     };

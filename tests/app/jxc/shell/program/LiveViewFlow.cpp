@@ -15,10 +15,12 @@
 #include "preview/layout/LayoutEditPanel.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/SaveViewDlg.h"
+#include "settings/config/SysConfig.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PanelPreviewButton.h"
 #include "ui_CustomizeGrid.h"
 #include "ui_PagePreview.h"
+#include "ui_SysConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -28,7 +30,10 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/HelperContainer.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -174,19 +179,16 @@ private:
     {
         // The operator's screen: the tree, the grid and the bar under it.
         m_window->resize(1600, 900);
-        const QList<PanelPreviewButton*> buttons = m_window->findChildren<PanelPreviewButton*>();
-        for (PanelPreviewButton* button : buttons) {
-            if (button->isVisible()) {
-                ClickCenter(button);
-                return;
-            }
-        }
+        ClickLiveViewButton(m_window);
     }
     void PickLayout(int position)
     {
         ViewSelectWnd* picker = Page()->GetLayoutPicker();
         ClickCenter(picker->StandardButton(position));
     }
+
+    ZODUD::HelperContainer* Popup() const { return Page()->GetConfigPopup(); }
+    Ui::SysConfig* ConfigForm() const { return Page()->GetConfigPanel()->GetForm(); }
 
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
@@ -197,6 +199,7 @@ private:
     std::function<void()> m_done;
     QString m_shots;
     FlowSteps* m_steps;
+    bool m_smartRule = false;
 };
 
 QList<Step> LiveViewFlow::SaveSteps()
@@ -315,11 +318,74 @@ QList<Step> LiveViewFlow::CheckSteps()
                        .arg(first.height)
                        .arg(Playing()));
              Shot(QStringLiteral("live-customised"));
+             ClickCenter(Page()->GetForm()->btnSet);
+         }},
+        // The settings pop-up: the video settings beside the windows, closed by its save, its hide button
+        // and a press beside it.
+        {QStringLiteral("settings"),
+         [this] {
+             return Popup()->IsAnchored() &&
+                    Page()->GetConfigPanel()->GetCurrentRow() == SysConfig::RowVideo &&
+                    ConfigForm()->smartreg->isVisible();
+         },
+         [this] {
+             m_smartRule = JXCConfiguration::GetJXCConfig()->GetVideoOption().smartRule;
+             Shot(QStringLiteral("live-settings"));
+             WidgetClicks::ClickBox(ConfigForm()->smartreg);
+             ClickCenter(ConfigForm()->btnSave);
+         }},
+        {QStringLiteral("settings-saved"),
+         [this] {
+             return !Popup()->isVisible() &&
+                    JXCConfiguration::GetJXCConfig()->GetVideoOption().smartRule != m_smartRule;
+         },
+         [this] { ClickCenter(Page()->GetForm()->btnSet); }},
+        {QStringLiteral("settings-hide"), [this] { return Popup()->IsAnchored(); },
+         [this] { ClickCenter(Popup()->findChild<QPushButton*>(QStringLiteral("m_btnconfighide"))); }},
+        {QStringLiteral("settings-hidden"), [this] { return !Popup()->isVisible(); },
+         [this] { ClickCenter(Page()->GetForm()->btnSet); }},
+        {QStringLiteral("settings-beside"), [this] { return Popup()->IsAnchored(); },
+         [this] {
+             // the empty start of the bar under the windows
+             QWidget* bar = Page()->GetForm()->wGraphicsOperations;
+             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(4, bar->height() / 2));
+         }},
+        {QStringLiteral("settings-gone"), [this] { return !Popup()->isVisible(); },
+         [this] {
+             m_log(QStringLiteral("liveflow settings smartRule=%1")
+                       .arg(JXCConfiguration::GetJXCConfig()->GetVideoOption().smartRule ? 1 : 0));
              m_done();
          }},
     };
 }
 } // namespace
+
+void ClickLiveViewButton(VMSMainWindow* window)
+{
+    // the control panel is the first tab
+    ZODUD::PageTabBar* tabs = window->GetTabBar();
+    if (tabs->currentIndex() != 0)
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    for (PanelPreviewButton* button : window->findChildren<PanelPreviewButton*>()) {
+        if (button->isVisible()) {
+            ClickCenter(button);
+            return;
+        }
+    }
+}
+
+QStringList LiveTreeGroup(uint32_t groupId)
+{
+    PagePreview* page = Visible<PagePreview>();
+    JXCGroupTreeView* tree = page ? page->GetGroupTree() : nullptr;
+    const QModelIndex group = tree ? tree->IndexOfGroup(groupId) : QModelIndex();
+    if (!group.isValid())
+        return {};
+    QStringList shown{group.data().toString()};
+    for (int row = 0; row < tree->GetModel()->rowCount(group); ++row)
+        shown << tree->GetModel()->index(row, 0, group).data().toString();
+    return shown;
+}
 
 void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
                      const std::function<void(const QString&)>& log, const std::function<void()>& done,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class VMSMainWindow;
@@ -15,3 +17,9 @@ class VMSMainWindow;
 void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
                      const std::function<void(const QString&)>& log, const std::function<void()>& done,
                      const QString& shots);
+
+// Clicks the control panel's live-view button of the main window.
+void ClickLiveViewButton(VMSMainWindow* window);
+// What the shown live view's tree lists for the group: its own name, then its channels' names; empty while
+// the live view or the group is not shown.
+QStringList LiveTreeGroup(uint32_t groupId);

@@ -1,6 +1,7 @@
 #include "UsersFlow.h"
 
 #include "FlowSteps.h"
+#include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -368,7 +369,15 @@ private:
                  ClickCenter(preview->GetTitleBar()->GetCloseButton());
              }},
             {QStringLiteral("preview-closed"), [] { return Visible<PreviewForm>() == nullptr; },
+             [this] { ClickLiveViewButton(m_window); }},
+            // The live view's tree lists only the channels the operator may watch.
+            {QStringLiteral("live-tree"),
+             [] { return !LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).isEmpty(); },
              [this] {
+                 QTest::qWait(500); // a tree still filling would show more rows now
+                 Log(QStringLiteral("live-tree=[%1]")
+                         .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
+                 Shot("users-operator-live", m_window);
                  SetStage(kStageAdmin);
                  Done();
              }},
