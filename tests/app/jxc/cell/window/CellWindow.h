@@ -1,17 +1,17 @@
 #pragma once
 
+#include "PanelTestWindow.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 class SampleLivePanel;
 
 // A test window around a panel of sample live cells: layout buttons, paging buttons and a status line
 // that says which page shows and which cells play.
-class CellWindow : public QWidget
+class CellWindow : public PanelTestWindow
 {
     Q_OBJECT
 
@@ -25,22 +25,16 @@ public:
     QPushButton* PrevButton() const { return m_prev; }
     QPushButton* NextButton() const { return m_next; }
     // "page 2/4 | layout 4 | selected 5 | playing 5 6 7 8"
-    QString StatusText() const;
+    QString StatusText() const override;
     // Where the controls and the page's cells are painted, one "place <name> <x> <y>" line each (their
     // centres on the screen), for driving the window with X input.
     QString PlacesText() const;
 
-signals:
-    void sigStatusChanged(const QString& text);
-
 private:
     void ApplyLayout(int id);
-    void UpdateStatus();
 
     int m_channels;
     SampleLivePanel* m_panel;
     QPushButton* m_prev;
     QPushButton* m_next;
-    QLabel* m_status;
-    QString m_lastStatus;
 };

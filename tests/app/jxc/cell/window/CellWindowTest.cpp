@@ -187,9 +187,8 @@ TEST_F(CellWindowTest, AClickSelectsAndTheArrowKeysMoveTheSelectionOnThePage)
         int selected;
     };
     const Step steps[] = {
-        {Qt::Key_Right, 5}, {Qt::Key_Right, 6}, {Qt::Key_Up, 3}, {Qt::Key_Up, 0},
-        {Qt::Key_Up, 0},    {Qt::Key_Left, 0},  {Qt::Key_Down, 3}, {Qt::Key_Down, 6},
-        {Qt::Key_Down, 6},  {Qt::Key_Right, 7},
+        {Qt::Key_Right, 5}, {Qt::Key_Right, 6}, {Qt::Key_Up, 3},   {Qt::Key_Up, 0},   {Qt::Key_Up, 0},
+        {Qt::Key_Left, 0},  {Qt::Key_Down, 3},  {Qt::Key_Down, 6}, {Qt::Key_Down, 6}, {Qt::Key_Right, 7},
     };
     for (const Step& step : steps) {
         QTest::keyClick(handle, step.key);

@@ -5,32 +5,17 @@
 #include "cell/live/PreviewCellPanel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kLayouts[] = {1, 4, 9, 16};
-constexpr int kStatusPollMs = 200;
 } // namespace
 
-LiveWindow::LiveWindow(const Sources& sources, QWidget* parent) : QWidget(parent), m_sources(sources)
+LiveWindow::LiveWindow(const Sources& sources, QWidget* parent)
+    : PanelTestWindow(QStringLiteral("Live cell panel"), parent), m_sources(sources)
 {
-    setWindowTitle(QStringLiteral("Live cell panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
-    m_bar = new QHBoxLayout;
-    column->addLayout(m_bar);
-    auto* host = new QWidget(this);
-    auto* hostLayout = new QHBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PreviewCellPanel(host);
-    m_panel->setStyleSheet(QStringLiteral("background:#202226;"));
-    hostLayout->addWidget(m_panel);
-    column->addWidget(host, 1);
-    m_status = new QLabel(this);
-    column->addWidget(m_status);
+    m_panel = new PreviewCellPanel(PanelHost());
+    SetPanel(m_panel);
 
     for (int id : kLayouts) {
         AddButton(QStringLiteral("layout%1").arg(id), QString::number(id), [this, id] {
@@ -38,7 +23,7 @@ LiveWindow::LiveWindow(const Sources& sources, QWidget* parent) : QWidget(parent
                 m_panel->SetSplitLayout(*layout, 1, -1);
         });
     }
-    m_bar->addSpacing(20);
+    Bar()->addSpacing(20);
     AddButton(QStringLiteral("open"), QStringLiteral("Open channels"),
               [this] { m_panel->OpenChannels(0, m_sources.channels); });
     AddButton(QStringLiteral("closeall"), QStringLiteral("Close all"), [this] { m_panel->CloseAllCells(); });
@@ -54,39 +39,13 @@ LiveWindow::LiveWindow(const Sources& sources, QWidget* parent) : QWidget(parent
         const int index = qMax(0, m_panel->GetSelectedIndex());
         m_panel->OpenChannels(index, {m_sources.passwordChanged});
     });
-    m_bar->addStretch();
+    Bar()->addStretch();
 
     connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, [this](uint device) {
         m_relogin = device;
         UpdateStatus();
     });
-    connect(m_panel, &CellPanel::sigFullScreen, this, [this] {
-        if (m_panel->IsFullScreen())
-            m_panel->ExitPanelFullScreen();
-        else
-            m_panel->EnterPanelFullScreen();
-    });
     m_panel->SetSplitLayout(*GetSplitLayout(16), -1, -1);
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, &LiveWindow::UpdateStatus);
-    poll->start(kStatusPollMs);
-}
-
-QPushButton* LiveWindow::AddButton(const QString& name, const QString& text, std::function<void()> action)
-{
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, [this, action] {
-        action();
-        UpdateStatus();
-    });
-    m_bar->addWidget(button);
-    return button;
-}
-
-QPushButton* LiveWindow::Button(const QString& name) const
-{
-    return findChild<QPushButton*>(name);
 }
 
 QString LiveWindow::StatusText() const
@@ -122,8 +81,7 @@ QString LiveWindow::PlacesText() const
 {
     QStringList lines;
     const auto place = [&lines](const QString& name, const QWidget* widget, const QPoint& local) {
-        const QPoint at = widget->mapToGlobal(local);
-        lines << QStringLiteral("place %1 %2 %3").arg(name).arg(at.x()).arg(at.y());
+        lines << PlaceLine(name, widget, local);
     };
     for (const QPushButton* button : findChildren<QPushButton*>())
         if (!button->objectName().isEmpty())
@@ -136,14 +94,4 @@ QString LiveWindow::PlacesText() const
                   cell->DisplayInfo().lockRect.center());
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-void LiveWindow::UpdateStatus()
-{
-    const QString text = StatusText();
-    if (text == m_lastStatus)
-        return;
-    m_lastStatus = text;
-    m_status->setText(text);
-    emit sigStatusChanged(text);
 }

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "../../window/PanelTestWindow.h"
+
 #include "cell/live/PreviewParam.h"
 
 #include <QString>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 
 class PreviewCellPanel;
-class QLabel;
-class QHBoxLayout;
-class QPushButton;
 
 // A test window around a live cell panel: layout buttons, buttons that open the stored channels, drop
 // and restore the simulated device or open a device whose password changed, and a status line that
 // says which stream each cell decodes. Used by the livewindow program and by the tests that drive it.
-class LiveWindow : public QWidget
+class LiveWindow : public PanelTestWindow
 {
     Q_OBJECT
 
@@ -31,26 +29,16 @@ public:
     explicit LiveWindow(const Sources& sources, QWidget* parent = nullptr);
 
     PreviewCellPanel* Panel() const { return m_panel; }
-    QPushButton* Button(const QString& name) const;
     // "layout 16 | selected 1 | maximised 0 | 1:S640x360 2:S640x360 ... | relogin 0"
-    QString StatusText() const;
+    QString StatusText() const override;
     // "place <name> <x> <y>" lines: the buttons' and the page cells' centres and the shown password
     // prompts' lock icons, on the screen.
     QString PlacesText() const;
     // The device the last click on a password prompt named (0 none).
     uint LastRelogin() const { return m_relogin; }
 
-signals:
-    void sigStatusChanged(const QString& text);
-
 private:
-    QPushButton* AddButton(const QString& name, const QString& text, std::function<void()> action);
-    void UpdateStatus();
-
     Sources m_sources;
     PreviewCellPanel* m_panel;
-    QLabel* m_status;
-    QString m_lastStatus;
-    QHBoxLayout* m_bar = nullptr;
     uint m_relogin = 0;
 };

@@ -12,47 +12,32 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int kStatusPollMs = 200;
 constexpr int kPauseMode = 1;
 constexpr int kResumeMode = 2;
 // Speed codes: n times as fast, or 1/|n| for negative codes.
 constexpr int kSpeeds[] = {1, 2, 4, 8, 16, -2, -4};
 } // namespace
 
-PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent) : QWidget(parent), m_sources(sources)
+PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
+    : PanelTestWindow(QStringLiteral("Playback cell panel"), parent), m_sources(sources)
 {
-    setWindowTitle(QStringLiteral("Playback cell panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
-    m_bar = new QHBoxLayout;
-    column->addLayout(m_bar);
-    auto* host = new QWidget(this);
-    auto* hostLayout = new QHBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new SamplePlaybackPanel(host);
-    m_panel->setStyleSheet(QStringLiteral("background:#202226;"));
-    hostLayout->addWidget(m_panel);
-    column->addWidget(host, 1);
-    m_status = new QLabel(this);
-    column->addWidget(m_status);
+    m_panel = new SamplePlaybackPanel(PanelHost());
+    SetPanel(m_panel);
 
     m_channel = new QComboBox(this);
     m_channel->setObjectName(QStringLiteral("channel"));
     for (int i = 1; i <= m_sources.channels; ++i)
         m_channel->addItem(QStringLiteral("Cam %1").arg(i), i);
-    m_bar->addWidget(m_channel);
+    Bar()->addWidget(m_channel);
     m_stream = new QComboBox(this);
     m_stream->setObjectName(QStringLiteral("stream"));
     m_stream->addItem(QStringLiteral("Main stream"), 1);
     m_stream->addItem(QStringLiteral("Sub stream"), 2);
-    m_bar->addWidget(m_stream);
+    Bar()->addWidget(m_stream);
     AddButton(QStringLiteral("play"), QStringLiteral("Play day"), [this] {
         if (m_panel->GetSelectedIndex() < 0)
             m_panel->SelectCell(0);
@@ -63,7 +48,7 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent) : QWidge
         if (SamplePlaybackCell* cell = SelectedCell())
             cell->CloseCell();
     });
-    m_bar->addSpacing(16);
+    Bar()->addSpacing(16);
     AddButton(QStringLiteral("pause"), QStringLiteral("Pause"), [this] {
         Act(QStringLiteral("pause"), [](SamplePlaybackCell* cell) {
             const int rc = cell->Ctrl()->PauseResume(kPauseMode);
@@ -94,42 +79,33 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent) : QWidge
             [speed](SamplePlaybackCell* cell) { return cell->Ctrl()->SetSpeed(speed); });
         UpdateStatus();
     });
-    m_bar->addWidget(m_speed);
-    m_bar->addSpacing(16);
+    Bar()->addWidget(m_speed);
+    Bar()->addSpacing(16);
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("time"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_bar->addWidget(m_time);
+    Bar()->addWidget(m_time);
     AddButton(QStringLiteral("seek"), QStringLiteral("Go to"), [this] {
         const QTime time = m_time->time();
         const CJXTime at(m_sources.day.year(), m_sources.day.month(), m_sources.day.day(), time.hour(),
                          time.minute(), time.second());
         Act(QStringLiteral("seek"), [at](SamplePlaybackCell* cell) { return cell->Ctrl()->SeekTime(at); });
     });
-    m_bar->addSpacing(16);
+    Bar()->addSpacing(16);
     m_marks = new QComboBox(this);
     m_marks->setObjectName(QStringLiteral("marks"));
     m_marks->addItem(QStringLiteral("Records"), PLAYBACK_RECORDS);
     m_marks->addItem(QStringLiteral("Motion"), RecordSegments::kMotionDetection);
     m_marks->addItem(QStringLiteral("Line crossing"), RecordSegments::kLineCrossing);
     m_marks->addItem(QStringLiteral("Smart search"), PLAYBACK_SMART_SEARCH);
-    m_bar->addWidget(m_marks);
+    Bar()->addWidget(m_marks);
     AddButton(QStringLiteral("search"), QStringLiteral("Search"), [this] {
         if (SamplePlaybackCell* cell = SelectedCell())
             cell->SearchMarks(m_marks->currentData().toInt());
     });
-    m_bar->addStretch();
+    Bar()->addStretch();
 
-    connect(m_panel, &CellPanel::sigFullScreen, this, [this] {
-        if (m_panel->IsFullScreen())
-            m_panel->ExitPanelFullScreen();
-        else
-            m_panel->EnterPanelFullScreen();
-    });
     m_panel->SetSplitLayout(2, 2, -1, -1);
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, &PlaybackWindow::UpdateStatus);
-    poll->start(kStatusPollMs);
 }
 
 CellPlaybackParam PlaybackWindow::ParamOf(int channel) const
@@ -148,23 +124,6 @@ CellPlaybackParam PlaybackWindow::ParamOf(int channel) const
 SamplePlaybackCell* PlaybackWindow::SelectedCell() const
 {
     return qobject_cast<SamplePlaybackCell*>(m_panel->GetSelectedCell());
-}
-
-QPushButton* PlaybackWindow::AddButton(const QString& name, const QString& text, std::function<void()> action)
-{
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, [this, action] {
-        action();
-        UpdateStatus();
-    });
-    m_bar->addWidget(button);
-    return button;
-}
-
-QPushButton* PlaybackWindow::Button(const QString& name) const
-{
-    return findChild<QPushButton*>(name);
 }
 
 void PlaybackWindow::Act(const QString& what, const std::function<int(SamplePlaybackCell*)>& action)
@@ -208,8 +167,7 @@ QString PlaybackWindow::PlacesText() const
 {
     QStringList lines;
     const auto place = [&lines](const QString& name, const QWidget* widget, const QPoint& local) {
-        const QPoint at = widget->mapToGlobal(local);
-        lines << QStringLiteral("place %1 %2 %3").arg(name).arg(at.x()).arg(at.y());
+        lines << PlaceLine(name, widget, local);
     };
     for (const QWidget* control : findChildren<QWidget*>()) {
         if (!control->objectName().isEmpty() && control->parentWidget() == this &&
@@ -220,14 +178,4 @@ QString PlaybackWindow::PlacesText() const
     for (const Cell* page : m_panel->GetPageCells())
         place(QStringLiteral("cell%1").arg(page->GetIndex() + 1), page, page->rect().center());
     return lines.join(QLatin1Char('\n'));
-}
-
-void PlaybackWindow::UpdateStatus()
-{
-    const QString text = StatusText();
-    if (text == m_lastStatus)
-        return;
-    m_lastStatus = text;
-    m_status->setText(text);
-    emit sigStatusChanged(text);
 }

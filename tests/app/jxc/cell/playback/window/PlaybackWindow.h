@@ -1,18 +1,16 @@
 #pragma once
 
+#include "../../window/PanelTestWindow.h"
+
 #include "cell/playback/CellPlaybackParam.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 
 class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
 class QTimeEdit;
 class SamplePlaybackCell;
 class SamplePlaybackPanel;
@@ -22,7 +20,7 @@ class SamplePlaybackPanel;
 // time typed into its time field, and marks the day's recordings with events or smart hits; the cells'
 // menus cut clips and download recordings. A status line
 // says what the selected cell plays. Used by the playbackwindow program and by the tests that drive it.
-class PlaybackWindow : public QWidget
+class PlaybackWindow : public PanelTestWindow
 {
     Q_OBJECT
 
@@ -38,7 +36,6 @@ public:
 
     SamplePlaybackPanel* Panel() const { return m_panel; }
     SamplePlaybackCell* SelectedCell() const;
-    QPushButton* Button(const QString& name) const;
     QComboBox* ChannelBox() const { return m_channel; }
     QComboBox* StreamBox() const { return m_stream; }
     QComboBox* SpeedBox() const { return m_speed; }
@@ -46,29 +43,21 @@ public:
     QTimeEdit* TimeEdit() const { return m_time; }
     // "cell 1 | working 1 | state 1 | speed 2 | time 07:08:09 | files 12 | file <name> | act step 0 |
     // written 1 | downloading 0 | marks 5 | error <text>"
-    QString StatusText() const;
+    QString StatusText() const override;
     // "place <name> <x> <y>" lines: the bar's controls and the cells' centres, on the screen.
     QString PlacesText() const;
     CellPlaybackParam ParamOf(int channel) const;
 
-signals:
-    void sigStatusChanged(const QString& text);
-
 private:
-    QPushButton* AddButton(const QString& name, const QString& text, std::function<void()> action);
     // The selected cell's answer to a bar control, shown in the status line.
     void Act(const QString& what, const std::function<int(SamplePlaybackCell*)>& action);
-    void UpdateStatus();
 
     Sources m_sources;
     SamplePlaybackPanel* m_panel;
-    QHBoxLayout* m_bar;
     QComboBox* m_channel;
     QComboBox* m_stream;
     QComboBox* m_speed;
     QComboBox* m_marks;
     QTimeEdit* m_time;
-    QLabel* m_status;
-    QString m_lastStatus;
     QString m_lastAct;
 };
