@@ -164,6 +164,15 @@ qint64 DevsimLauncher::ChannelValue(int channel, const QString& name, int index)
     return -1;
 }
 
+QString DevsimLauncher::PtzField(int channel, const QString& name, int index)
+{
+    for (const QString& item : Ptz(channel, index).split(QLatin1Char(' '))) {
+        if (item.startsWith(name + QLatin1Char('=')))
+            return item.mid(name.size() + 1).trimmed();
+    }
+    return QString();
+}
+
 bool DevsimLauncher::SetOffline(bool offline, int backAfterMs, int index)
 {
     const QString action =

@@ -64,12 +64,14 @@ public:
     {
         return Control(QStringLiteral("recordings?") + query, index);
     }
-    // What the pan-tilt head of a channel (from 1) was told last: "command=C moving=0|1 speed1=S speed2=S
-    // moves=N box=x1,y1,x2,y2 mode=M".
+    // The pan-tilt head of a channel (from 1): "command=C moving=0|1 speed1=S speed2=S moves=N pan=P tilt=T
+    // zoom=Z tour=N visits=a,b linescan=0|1 patrol=N light=0|1 coax=N box=x1,y1,x2,y2 mode=M".
     QString Ptz(int channel, int index = 0)
     {
         return Control(QStringLiteral("ptz?idc=%1").arg(channel), index);
     }
+    // One field of Ptz as text (empty when missing).
+    QString PtzField(int channel, const QString& name, int index = 0);
     // The simulator's state of one channel's controls and talk (0: the device's own talk): "light=0|1
     // whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N"; empty when it cannot be
     // asked. Value reads one number of it (-1 when missing).

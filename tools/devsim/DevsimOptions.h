@@ -37,4 +37,5 @@ struct DevsimOptions
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
         smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
+    bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
 };

@@ -213,6 +213,15 @@ void HttpConnection::HandleLive()
         m_streamer = std::make_unique<LiveStreamer>(
             m_socket, channel, stream, picture->Size(), picture->Size(),
             [picture](AVFrame* frame, int64_t tick) { picture->Paint(frame, tick); });
+    } else if (m_device->HasPtz()) {
+        // the device outlives its connections
+        PtzService* ptz = &m_device->Ptz();
+        m_streamer = std::make_unique<LiveStreamer>(
+            m_socket, channel, stream, main ? kMainWidth : kSubWidth, main ? kMainHeight : kSubHeight,
+            [ptz, channel, stream](AVFrame* frame, int64_t tick) {
+                LiveStreamer::DrawTestPicture(frame, channel, stream, tick);
+                ptz->DrawView(frame, channel);
+            });
     } else {
         m_streamer = std::make_unique<LiveStreamer>(m_socket, channel, stream, main ? kMainWidth : kSubWidth,
                                                     main ? kMainHeight : kSubHeight);

@@ -24,8 +24,9 @@ struct LiveStreamer::Sink
 namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kGopFrames = 50;
+} // namespace
 
-void DrawPicture(AVFrame* frame, int channel, int stream, int64_t tick)
+void LiveStreamer::DrawTestPicture(AVFrame* frame, int channel, int stream, int64_t tick)
 {
     // the person that the smart metadata describe is the pattern's box, the vehicle comes on top
     DrawPatternScene(frame, channel, stream, tick,
@@ -37,6 +38,7 @@ void DrawPicture(AVFrame* frame, int channel, int stream, int64_t tick)
                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
 }
 
+namespace {
 int WritePacket(void* opaque, uint8_t* data, int size)
 {
     auto* sink = static_cast<LiveStreamer::Sink*>(opaque);
@@ -143,7 +145,7 @@ void LiveStreamer::Run()
         if (m_painter)
             m_painter(frame, tick);
         else
-            DrawPicture(frame, m_channel, m_stream, tick);
+            DrawTestPicture(frame, m_channel, m_stream, tick);
         frame->pts = tick;
         if (avcodec_send_frame(encoder, frame) < 0)
             break;

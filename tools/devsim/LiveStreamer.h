@@ -30,6 +30,9 @@ public:
     LiveStreamer(const LiveStreamer&) = delete;
     LiveStreamer& operator=(const LiveStreamer&) = delete;
 
+    // The test pattern of a channel and stream at a tick, as streams without a painter show it.
+    static void DrawTestPicture(AVFrame* frame, int channel, int stream, int64_t tick);
+
     void Start();
     void Stop();
 

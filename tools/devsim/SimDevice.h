@@ -73,6 +73,7 @@ public:
     // Recordings and stored pictures of the device's channels.
     RecordService& Records() { return *m_records; }
     PtzService& Ptz() { return *m_ptz; }
+    bool HasPtz() const { return m_options.ptz; }
     ChannelControls& GetControls() { return m_controls; }
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;

@@ -10,7 +10,7 @@ namespace TestPatternFont {
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
 // Characters that have a glyph; anything else is drawn as a blank.
-constexpr char kChars[] = "0123456789:-CHS AELMORTN";
+constexpr char kChars[] = "0123456789:-CHS AELMORTNPZ.";
 
 // One row per byte, the high bit of the low five bits leftmost.
 constexpr uint8_t kGlyphs[][kGlyphHeight] = {
@@ -38,6 +38,9 @@ constexpr uint8_t kGlyphs[][kGlyphHeight] = {
     {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}, // R
     {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}, // T
     {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}, // N
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}, // P
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}, // Z
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}, // .
 };
 constexpr int kBlank = 15;
 constexpr int kGlyphCount = static_cast<int>(sizeof(kGlyphs) / sizeof(kGlyphs[0]));

@@ -128,6 +128,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("list")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
         {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
          QStringLiteral("n")},
         {QStringLiteral("smart-light"),
@@ -171,6 +172,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    options.ptz = parser.isSet(QStringLiteral("ptz"));
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
         return false;

@@ -13,6 +13,7 @@
 #include "group/JXCGroupTreeView.h"
 #include "settings/config/SysConfig.h"
 #include "settings/config/VideoConfig.h"
+#include "ptz/PTZWidget.h"
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -83,6 +84,7 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     m_ui->wGraphicsViewCtrl->installEventFilter(this);
     SetupForm();
     SetupTree();
+    SetupPtzPanel();
     m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     setObjectName(QStringLiteral("pagepreview"));
@@ -110,6 +112,7 @@ void PagePreview::SetServer(JXCServer* server)
 {
     m_server = server;
     m_editor->SetServer(server);
+    m_ptz->SetServer(server);
     if (m_picker)
         m_picker->SetServer(server);
 }
@@ -491,9 +494,4 @@ void PagePreview::OnExchangeGrid(int from, int to)
     if (second)
         second->SetIndex(from);
     SaveMetaData(true, true);
-}
-
-void PagePreview::OnPanelGridPressed(int /*index*/)
-{
-    // the PTZ panel binds to the selected window once it exists
 }

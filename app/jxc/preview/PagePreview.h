@@ -20,6 +20,7 @@ class IVMSList;
 struct JXCServer;
 class JXCGroupTreeView;
 class PreviewCellPanel;
+class PTZWidget;
 class SplitLayout;
 class SysConfig;
 class QPushButton;
@@ -28,6 +29,7 @@ class QModelIndex;
 namespace ZODUD {
 class HelperContainer;
 }
+class QPushButton;
 
 namespace Ui {
 class PagePreview;
@@ -85,6 +87,7 @@ public:
     Ui::PagePreview* GetForm() const { return m_ui; }
     SysConfig* GetConfigPanel() const { return m_config; }
     ZODUD::HelperContainer* GetConfigPopup() const { return m_configPopup; }
+    PTZWidget* GetPtzPanel() const { return m_ptz; }
     int GetWindowLimit() const { return m_windowLimit; }
 
 public slots:
@@ -120,6 +123,13 @@ public slots:
     // and status.
     void OnChannelStatusChanged(void* list);
     void OnGroupTreeFlush();
+    // --- the PTZ panel under the tree (PagePreviewPtz.cpp) ---
+    void on_btnptz();
+    void onPTZUpOrDown();
+    // 0 hidden, 1 shown, 2 maximised over the tree.
+    void SetPtzPanelState(int state);
+    // The panel binds the selected window again when the server's echo put another channel into it.
+    void RefreshPtzBinding();
 
 signals:
     void SignalGroupTreeInit();
@@ -135,6 +145,7 @@ private:
     void SetupForm();
     void SetupTree();
     void SetupConfigPopup();
+    void SetupPtzPanel();
     void LoadGroups();
     void OnTreeDoubleClicked(const QModelIndex& index);
     void OnGroupChanged(int operation, IVMSData* record, IVMSData* previous);
@@ -159,6 +170,11 @@ private:
     CustomizeGrid* m_editor = nullptr;
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
+    PTZWidget* m_ptz = nullptr;
+    QWidget* m_ptzArea = nullptr;
+    QWidget* m_ptzSpacing = nullptr;
+    QPushButton* m_ptzButton = nullptr;
+    QPushButton* m_ptzUpButton = nullptr;
     RefPtr<IVMSDataPRE> m_preview;
     int m_meta = 0;
     int m_screenId = 0;

@@ -389,6 +389,7 @@ int PagePreview::OnMetaUpdated(IVMSData* record)
     if (m_loaded)
         ApplyGrids();
     MarkPlayingChannels();
+    RefreshPtzBinding();
     return 0;
 }
 

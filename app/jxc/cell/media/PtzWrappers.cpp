@@ -47,7 +47,7 @@ int PtzLocate3D(const Ptz3DLocateRequest& request)
         return rc;
     const int32_t first[2] = {request.x1, request.y1};
     const int32_t second[2] = {request.x2, request.y2};
-    rc = JXCGISetPTZ3DLocate(handle, request.channel - 1, first, second, request.mode);
+    rc = JXCGISetPTZ3DLocate(handle, request.channel, first, second, request.mode);
     JXCGIConfigDelete(handle);
     return rc;
 }

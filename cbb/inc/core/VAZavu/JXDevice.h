@@ -27,6 +27,14 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_LOCAL_UPGRADE_STOP = 184,     // in/out CJXSystemMaintain
     JXDEV_IO_GET_CHANNELS_NAME = 196,      // out CJXChannelsName
     JXDEV_IO_SET_SMART_LIGHT = 0x6A000F,   // in CJXCameraImageChnCfg: the smart-light mode of its scenes
+    // PTZ: the record named goes as the output (in/out) unless marked in; channels from 0.
+    JXDEV_IO_PTZ_PRESET_POINTS = 125,      // CJXPtzPresetPointCfg (SetChannelID): the presets
+    JXDEV_IO_GET_PTZCFG = 174,             // CJXPtzAdvCfg (set_command, set_channelIndex): the configuration
+    JXDEV_IO_SET_PTZ_TOUR = 175,           // CJXPtzAdvCfg: the tour change its command names
+    JXDEV_IO_COAX_CONTROL = 178,           // in CJXCoaxControl: one coaxial command
+    JXDEV_IO_GET_CAMERA_ABILITY = 195,     // CJXCameraAbilityCfg (SetChannelNo)
+    JXDEV_IO_SET_PTZ_PRESET = 0xAF0001,    // CJXPtzPresetPointCfg: stores its last changed common preset
+    JXDEV_IO_DELETE_PTZ_PRESET = 0xAF0002, // CJXPtzPresetPointCfg: deletes its last changed common preset
     JXDEV_IO_LOCAL_UPGRADE = 0x180001,     // in/out CJXSystemMaintain
 };
 
@@ -45,11 +53,13 @@ void JXDeviceClose(JXDEVICE handle);
 // installs; (0, -1) when finished; (0, negative code) on failure. JXDEV_IO_LOCAL_UPGRADE_STOP ends it.
 int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXConfigBase* output,
                       int timeoutMs);
-// Moves the pan-tilt head of a channel (from 0) with the command (0-3 up, down, left, right; 32-35 the
-// diagonals; 4 stop) at the speeds (1-8; a direction uses the first, a diagonal both), or stops it (stop
-// non-zero). reserved: 0. 0, or a code of VAZavuError.h (-11 when the device refuses the command).
-int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int speed1, int speed2, int reserved,
-                       int stop);
+// One PTZ command to a channel (from 0) with its three parameters, or its stop (stop non-zero). Moves
+// (0-3 up, down, left, right; 32-35 the diagonals; 4/5 zoom, 6/7 focus, 8/9 iris) run at the speed of a
+// parameter (1-8; a direction takes the larger of the first two, a diagonal the first for pan and the
+// second for tilt) until their stop; docs/device-protocol.md lists the others. 0, or a code of
+// VAZavuError.h (-11 when the device refuses the command).
+int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int64_t param1, int64_t param2,
+                       int64_t param3, int stop);
 // Why the handle's last call failed (no credentials in it); valid until the next call.
 const char* JXDeviceGetLastError(JXDEVICE handle);
 // Text of the device's log-in answer: "mac", "model", "version", "channels", ...; empty when unknown.

@@ -22,6 +22,18 @@ constexpr char kCgiAbility[] = "ability.get";
 // Pan-tilt heads: a move or stop of a channel's head, and a zoom onto a box drawn on the picture.
 constexpr char kCgiPtzControl[] = "ptz.control";
 constexpr char kCgiPtzLocate3D[] = "ptz.locate3d";
+// PTZ configuration (control codes in the comments), coaxial commands and the presets of IoT devices.
+constexpr char kCgiPtzConfigGet[] = "ptz.config.get";       // 174
+constexpr char kCgiPtzPresetsGet[] = "ptz.preset.get";      // 125
+constexpr char kCgiPtzTourSet[] = "ptz.tour.set";           // 175
+constexpr char kCgiPtzPresetSet[] = "ptz.preset.set";       // 0xAF0001
+constexpr char kCgiPtzPresetDelete[] = "ptz.preset.delete"; // 0xAF0002
+constexpr char kCgiCameraAbility[] = "camera.ability.get";  // 195
+constexpr char kCgiCoaxControl[] = "ptz.coax";              // 178
+constexpr char kCgiIotPresetList[] = "ptz.iot.preset.list";
+constexpr char kCgiIotPresetAdd[] = "ptz.iot.preset.add";
+constexpr char kCgiIotPresetDelete[] = "ptz.iot.preset.delete";
+constexpr char kCgiIotPresetGoto[] = "ptz.iot.preset.goto";
 
 // Channel controls: warning light, whistle, image stitching, alarm outputs.
 constexpr char kCgiLightWhistleGet[] = "image.light.get";      // channel (from 0)

@@ -114,7 +114,25 @@ static_assert(sizeof(JXCGISmartSearchRequest) == 80, "smart search request layou
 int JXCGIConfigSmartSearch(JXCGIHANDLE handle, int channel, const JXCGISmartSearchRequest* request,
                            uint8_t* map);
 
-// Zooms the pan-tilt head of a channel (from 0) onto the box between two corners drawn on the picture
+// Zooms the pan-tilt head of a channel (from 1) onto the box between two corners drawn on the picture
 // (each an x, y pair in the picture's coordinates); mode as the device defines it.
 int JXCGISetPTZ3DLocate(JXCGIHANDLE handle, int channel, const int32_t first[2], const int32_t second[2],
                         int mode);
+
+// One preset slot of an IoT device (136 bytes, little-endian). The name is UTF-8 in a list, the Base64 text
+// of the UTF-8 name in an add request, and zero in call and delete requests.
+struct JXCGIIOTPreset
+{
+    int32_t reserved; // 0 in requests
+    int32_t number;   // 0: an empty slot of a list
+    char name[128];   // zero-padded
+};
+static_assert(sizeof(JXCGIIOTPreset) == 136, "IoT preset entry layout");
+constexpr int kJXCGIIOTPresetSlots = 32;
+
+// Fills kJXCGIIOTPresetSlots entries (zeroed by the caller) with the device's presets in slot order.
+int JXCGIConfigGetIOTPresetList(JXCGIHANDLE handle, JXCGIIOTPreset* entries);
+// Stores a preset under the name the entry carries; the device gives it its number.
+int JXCGIConfigAddPreset(JXCGIHANDLE handle, const JXCGIIOTPreset* entry);
+int JXCGIConfigDeletePreset(JXCGIHANDLE handle, const JXCGIIOTPreset* entry);
+int JXCGIConfigIOTPresetGoto(JXCGIHANDLE handle, const JXCGIIOTPreset* entry);

@@ -35,12 +35,12 @@ int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXC
     return handle->IoControl(code, input, output, timeoutMs);
 }
 
-int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int speed1, int speed2, int /*reserved*/,
-                       int stop)
+int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int64_t param1, int64_t param2,
+                       int64_t param3, int stop)
 {
     if (!handle)
         return VAZAVU_ERR_NOT_OPEN;
-    return handle->PtzControl(command, channel, speed1, speed2, stop != 0);
+    return handle->PtzControl(command, channel, param1, param2, param3, stop != 0);
 }
 
 const char* JXDeviceGetLastError(JXDEVICE handle)

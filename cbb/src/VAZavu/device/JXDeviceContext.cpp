@@ -57,13 +57,15 @@ int JXDeviceContext::Call(const char* command, const CgiNode* content, CgiAnswer
     return result;
 }
 
-int JXDeviceContext::PtzControl(int command, int channel, int speed1, int speed2, bool stop)
+int JXDeviceContext::PtzControl(int command, int channel, int64_t param1, int64_t param2, int64_t param3,
+                                bool stop)
 {
     CgiNode content(QStringLiteral("content"));
     content.Add(QStringLiteral("channel"), channel);
     content.Add(QStringLiteral("command"), command);
-    content.Add(QStringLiteral("speed1"), speed1);
-    content.Add(QStringLiteral("speed2"), speed2);
+    content.Add(QStringLiteral("speed1"), param1);
+    content.Add(QStringLiteral("speed2"), param2);
+    content.Add(QStringLiteral("param3"), param3);
     content.Add(QStringLiteral("stop"), stop ? 1 : 0);
     CgiAnswer answer;
     return Call(kCgiPtzControl, &content, answer, kJXDeviceDefaultTimeoutMs);
@@ -210,8 +212,7 @@ int JXDeviceContext::IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBas
     case JXDEV_IO_LOCAL_UPGRADE:
         return StartUpgrade(input);
     default:
-        lastError = "unknown control code";
-        return VAZAVU_ERR_UNSUPPORTED;
+        return PtzIoControl(code, input, output, timeoutMs);
     }
 }
 

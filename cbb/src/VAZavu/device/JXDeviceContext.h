@@ -21,8 +21,8 @@ struct JXDeviceContext
     // 0 or a code of VAZavuError.h.
     int Open(const QByteArray& url, const char* accessKey);
     int IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);
-    // Moves or stops the pan-tilt head of a channel (from 0).
-    int PtzControl(int command, int channel, int speed1, int speed2, bool stop);
+    // One PTZ command or its stop to a channel (from 0).
+    int PtzControl(int command, int channel, int64_t param1, int64_t param2, int64_t param3, bool stop);
     void StopUpgrade();
 
     CgiClient client;
@@ -35,4 +35,6 @@ struct JXDeviceContext
 private:
     int Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs);
     int StartUpgrade(CJXConfigBase* input);
+    // The PTZ control codes (JXDevicePtzControl.cpp); VAZAVU_ERR_UNSUPPORTED for any other code.
+    int PtzIoControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);
 };

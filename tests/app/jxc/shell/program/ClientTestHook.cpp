@@ -24,6 +24,8 @@
 #include "UsersFlow.h"
 // liveflow=save|check runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
 #include "LiveViewFlow.h"
+// ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>.
+#include "PtzFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -304,6 +306,9 @@ private:
             return RunLiveViewFlow(
                 window, Option(QStringLiteral("liveflow")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("liveshots")));
+        if (Option(QStringLiteral("ptzflow")) == QLatin1String("1"))
+            return RunPtzFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("ptzshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

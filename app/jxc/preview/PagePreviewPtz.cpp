@@ -1,0 +1,130 @@
+// The live-view page's PTZ area under the tree: the PTZ panel bound to the selected window, its show and
+// maximise buttons.
+#include "preview/PagePreview.h"
+#include "ui_PagePreview.h"
+
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
+#include "group/JXCGroupTreeView.h"
+#include "ptz/PTZWidget.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "DUVIdoror/DUVIdoror.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPtzAreaWidth = 276;
+constexpr int kPtzButtonHeight = 45;
+constexpr int kPtzUpButton = 30;
+constexpr int kPtzPanelHeight = 199;
+constexpr int kPtzAreaHeight = 236;
+constexpr int kUnlimited = 10000;
+enum PtzPanelState { kPtzHidden = 0, kPtzShown = 1, kPtzMaximised = 2 };
+} // namespace
+
+void PagePreview::SetupPtzPanel()
+{
+    m_ptzArea = new QWidget(m_ui->wLeftCtrlBox);
+    m_ptzArea->setObjectName(QStringLiteral("widget_ptz"));
+    m_ptzArea->setFixedWidth(kPtzAreaWidth - 2);
+    auto* area = new QVBoxLayout(m_ptzArea);
+    area->setSpacing(0);
+    area->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget(m_ptzArea);
+    bar->setObjectName(QStringLiteral("widget_ptzbutton"));
+    bar->setMinimumHeight(kPtzButtonHeight);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setSpacing(0);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    m_ptzButton = new QPushButton(QCoreApplication::translate("QObject", "K0027_PtzConfig"), bar);
+    m_ptzButton->setObjectName(QStringLiteral("btn_ptz"));
+    m_ptzButton->setFixedHeight(kPtzButtonHeight);
+    m_ptzButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_ptzUpButton = new QPushButton(bar);
+    m_ptzUpButton->setObjectName(QStringLiteral("btn_ptz_up"));
+    m_ptzUpButton->setFixedSize(kPtzUpButton, kPtzUpButton);
+    m_ptzUpButton->setIconSize(QSize(kPtzUpButton, kPtzUpButton));
+    barLayout->addWidget(m_ptzButton);
+    barLayout->addWidget(m_ptzUpButton);
+    area->addWidget(bar);
+    m_ptz = new PTZWidget(m_ptzArea);
+    m_ptz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_ptz->setMaximumWidth(kPtzAreaWidth);
+    m_ptz->setMaximumHeight(kPtzPanelHeight);
+    m_ptz->setMinimumHeight(0);
+    area->addWidget(m_ptz);
+    m_ptzSpacing = new QLabel(m_ptzArea);
+    m_ptzSpacing->setObjectName(QStringLiteral("label_spacing"));
+    m_ptzSpacing->setFixedHeight(0);
+    area->addWidget(m_ptzSpacing);
+    m_ui->verticalLayout_2->addWidget(m_ptzArea);
+    connect(m_ptzButton, &QPushButton::clicked, this, &PagePreview::on_btnptz);
+    connect(m_ptzUpButton, &QPushButton::clicked, this, &PagePreview::onPTZUpOrDown);
+    SetPtzPanelState(kPtzShown);
+}
+
+void PagePreview::SetPtzPanelState(int state)
+{
+    const bool maximised = state == kPtzMaximised;
+    m_tree->setVisible(!maximised);
+    m_ui->labelGroupTab->setVisible(!maximised);
+    m_ptz->setVisible(state == kPtzShown || maximised);
+    m_ptzButton->setEnabled(!maximised);
+    m_ptzUpButton->setEnabled(state == kPtzShown || maximised);
+    m_ptzSpacing->setVisible(state == kPtzShown || maximised);
+    m_ptzArea->setMaximumHeight(maximised            ? kUnlimited
+                                : state == kPtzShown ? kPtzAreaHeight
+                                                     : kPtzButtonHeight);
+    m_ptzArea->setSizePolicy(QSizePolicy::Expanding, maximised ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_ptz->setSizePolicy(QSizePolicy::Expanding, maximised ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_ptz->setMaximumHeight(maximised ? kUnlimited : kPtzPanelHeight);
+    m_ptz->SetControlPanelShown(maximised);
+    m_ptz->ShowControlPanel(maximised);
+    m_ptzUpButton->setText(maximised ? QStringLiteral("v") : QStringLiteral("^"));
+    if (m_preview)
+        m_preview->SetPtzCollapsed(state);
+}
+
+void PagePreview::on_btnptz()
+{
+    SetPtzPanelState(m_ptz->isVisible() ? kPtzHidden : kPtzShown);
+}
+
+void PagePreview::onPTZUpOrDown()
+{
+    SetPtzPanelState(m_tree->isVisible() ? kPtzMaximised : kPtzShown);
+}
+
+void PagePreview::OnPanelGridPressed(int index)
+{
+    QWidget* window = m_panel->GetCellByIndex(index);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const IVMSDataPanelGrid* grid = m_preview ? m_preview->GetGridByIndex(index) : nullptr;
+    if (window && grid)
+        JXCGetDev(Server(), grid->GetDevID(), device.get());
+    m_ptz->OnSelectGridViewChanged(m_preview.get(), index, window, device.get());
+}
+
+void PagePreview::RefreshPtzBinding()
+{
+    const int index = m_ptz->GetBoundIndex();
+    if (index < 0 || !m_preview || index != m_panel->GetSelectedIndex())
+        return;
+    const IVMSDataPanelGrid* grid = m_preview->GetGridByIndex(index);
+    // the same channel stays bound; another one (or none) is bound afresh
+    if (grid && m_ptz->IsBoundChannel(grid->GetChanID()))
+        return;
+    QWidget* window = m_panel->GetCellByIndex(index);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (window && grid)
+        JXCGetDev(Server(), grid->GetDevID(), device.get());
+    m_ptz->Rebind(m_preview.get(), index, window, device.get());
+}

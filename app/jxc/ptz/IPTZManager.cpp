@@ -1,0 +1,356 @@
+#include "ptz/IPTZManager.h"
+
+#include "ptz/PtzWorkers.h"
+
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/IJXCallback.h"
+#include "JXConfig/CJXPtzAdvCfg.h"
+#include "VAZavu/VAZavuError.h"
+
+namespace {
+constexpr uint32_t kQuitCommand = 1;
+constexpr uint32_t kLogMask = 0x7fff;
+} // namespace
+
+IPTZManager::IPTZManager(PtzManagerOwner* owner) : CJXThread("PTZManager", 0, 30), m_owner(owner)
+{
+    m_connectionCallback = IJXCallback::Create(this, &IPTZManager::OnPtzConnectionResult);
+    m_focusCallback = IJXCallback::Create(this, &IPTZManager::OnFocusJobResult);
+    ThreadStart();
+}
+
+IPTZManager::~IPTZManager()
+{
+    // workers first: deleting one waits for its run, whose report may still call back into the manager
+    {
+        CJXGuard guard(m_connectionLock);
+        for (PtzWorkerEntry& entry : m_connections) {
+            entry.worker->Signal().Detach(m_connectionCallback);
+            delete entry.worker;
+        }
+        m_connections.clear();
+    }
+    {
+        CJXGuard guard(m_focusLock);
+        for (PtzWorkerEntry& entry : m_focusJobs) {
+            entry.worker->Signal().Detach(m_focusCallback);
+            delete entry.worker;
+        }
+        m_focusJobs.clear();
+    }
+    ThreadStop();
+    m_connectionCallback->Release();
+    m_focusCallback->Release();
+}
+
+int IPTZManager::OnThreadRun()
+{
+    int wait = 0;
+    while (IsRunning()) {
+        CJXMessageT message;
+        if (JXGetMessage(message, wait) == 0 && message.Command == kQuitCommand)
+            break;
+        wait = kReapWaitMs;
+        Reap(m_connectionLock, m_connections, m_connectionCallback);
+        Reap(m_focusLock, m_focusJobs, m_focusCallback);
+    }
+    return 0;
+}
+
+void IPTZManager::Reap(CJXMutex& lock, std::vector<PtzWorkerEntry>& list, IJXCallback* callback)
+{
+    PtzWorker* finished = nullptr;
+    {
+        CJXGuard guard(lock);
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->worker->IsFinished()) {
+                finished = it->worker;
+                list.erase(it);
+                break;
+            }
+        }
+    }
+    if (finished) {
+        finished->Signal().Detach(callback);
+        delete finished;
+    }
+}
+
+PtzWorker* IPTZManager::FindLive(std::vector<PtzWorkerEntry>& list, const QByteArray& key, int index)
+{
+    for (const PtzWorkerEntry& entry : list)
+        if (!entry.worker->IsFinished() && entry.key == key && entry.index == index)
+            return entry.worker;
+    return nullptr;
+}
+
+PTZThread* IPTZManager::FindPtzConnection(const QByteArray& key, int index)
+{
+    CJXGuard guard(m_connectionLock);
+    return static_cast<PTZThread*>(FindLive(m_connections, key, index));
+}
+
+void IPTZManager::AddPtzConnection(const QByteArray& key, int index, PTZThread* worker)
+{
+    CJXGuard guard(m_connectionLock);
+    if (!FindLive(m_connections, key, index))
+        m_connections.push_back(PtzWorkerEntry{key, index, worker});
+}
+
+PtzWorker* IPTZManager::FindFocusJob(const QByteArray& key, int index)
+{
+    if (key.isEmpty())
+        return nullptr;
+    CJXGuard guard(m_focusLock);
+    return FindLive(m_focusJobs, key, index);
+}
+
+void IPTZManager::AddFocusJob(const QByteArray& key, int index, PtzWorker* worker)
+{
+    CJXGuard guard(m_focusLock);
+    if (key.isEmpty() || !FindLive(m_focusJobs, key, index))
+        m_focusJobs.push_back(PtzWorkerEntry{key, index, worker});
+}
+
+void IPTZManager::Attach(PtzWorker* worker, IJXCallback* callback)
+{
+    worker->Signal().Attach(callback);
+    worker->ThreadStart();
+}
+
+void IPTZManager::StartChannel(const QByteArray& key, const PtzChannelInfo& channel)
+{
+    if (key.isEmpty())
+        return;
+    if (!FindPtzConnection(key, channel.index)) {
+        auto* worker = new PTZThread(channel);
+        AddPtzConnection(key, channel.index, worker);
+        Attach(worker, m_connectionCallback);
+    }
+    if (!FindFocusJob(key, channel.index)) {
+        auto* job = new AFMFThread(channel, AFMFThread::Read);
+        AddFocusJob(key, channel.index, job);
+        Attach(job, m_focusCallback);
+    }
+}
+
+void IPTZManager::StartFocusWrite(int value, const PtzChannelInfo& channel)
+{
+    if (channel.channelId == 0)
+        return;
+    auto* job = new AFMFThread(channel, AFMFThread::Write);
+    job->SetFocusValue(static_cast<uint8_t>(value));
+    {
+        CJXGuard guard(m_focusLock);
+        m_focusJobs.push_back(PtzWorkerEntry{QByteArray(), channel.index, job});
+    }
+    Attach(job, m_focusCallback);
+}
+
+long IPTZManager::OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef*, IJXRef*)
+{
+    auto* worker = static_cast<PTZThread*>(reinterpret_cast<CJXObject*>(sender));
+    const uint32_t channelId = worker->Channel().channelId;
+    if (code == PTZWORKER_READY && m_owner->IsBoundChannel(channelId)) {
+        {
+            CJXGuard guard(m_bindingLock);
+            m_boundConfig = worker->Config();
+            m_boundChannelId = channelId;
+            m_boundIndex = worker->Channel().index;
+            m_boundHandle = worker->Handle();
+            m_boundWorker = worker;
+        }
+        m_owner->EnsureChannelState(static_cast<int>(channelId));
+        m_owner->SetCurrentChannel(static_cast<int>(channelId));
+        m_owner->SetOnvifDevice(worker->FirstValue() == 1);
+        m_owner->OnPTZReady(worker->Config());
+        CJXGuard guard(m_currentLock);
+        if (m_current && m_current != worker)
+            m_current->SetFinished();
+        m_current = worker;
+        return 0;
+    }
+    {
+        // a failed or abandoned connection forgets only a binding of its own
+        CJXGuard guard(m_bindingLock);
+        if (m_boundWorker == worker) {
+            m_boundConfig = nullptr;
+            m_boundChannelId = 0;
+            m_boundIndex = 0;
+            m_boundHandle = nullptr;
+            m_boundWorker = nullptr;
+        }
+    }
+    worker->SetFinished();
+    return 0;
+}
+
+long IPTZManager::OnFocusJobResult(uint32_t code, intptr_t sender, IJXRef*, IJXRef*)
+{
+    auto* worker = static_cast<PtzWorker*>(reinterpret_cast<CJXObject*>(sender));
+    const uint32_t channelId = worker->Channel().channelId;
+    if (code == PTZWORKER_READY && m_owner->IsBoundChannel(channelId))
+        m_owner->SetFocusChannel(worker->FirstValue(), worker->SecondValue(), channelId);
+    else if (code != PTZWORKER_SENT)
+        m_owner->SetFocusChannel(0, 0, 0);
+    worker->SetFinished();
+    return 0;
+}
+
+void IPTZManager::ReleaseConnection(bool notify)
+{
+    PTZThread* current = nullptr;
+    {
+        CJXGuard guard(m_currentLock);
+        current = m_current;
+        m_current = nullptr;
+    }
+    {
+        // the configuration and channel belong to the worker, which the reaper may delete from now on
+        CJXGuard guard(m_bindingLock);
+        m_boundHandle = nullptr;
+        m_boundConfig = nullptr;
+        m_boundChannelId = 0;
+        m_boundIndex = 0;
+        m_boundWorker = nullptr;
+    }
+    if (current) {
+        CJXGuard guard(m_connectionLock);
+        for (PtzWorkerEntry& entry : m_connections)
+            if (entry.worker == current)
+                current->SetFinished();
+    }
+    if (notify)
+        m_owner->OnPTZReady(nullptr);
+}
+
+bool IPTZManager::PtzControl(unsigned command, int param1, int param2, int param3, bool stop,
+                             const QString& /*protocol*/, JXPLAYER player, bool iot)
+{
+    if (iot) {
+        // the pass-through channel of a playing stream is not carried by the media layer
+        VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "no pass-through for command %u (player %d)",
+                        stop ? 4u : command, player ? 1 : 0);
+        return false;
+    }
+    CJXGuard guard(m_bindingLock);
+    if (m_boundChannelId == 0 || !m_boundHandle)
+        return false;
+    const int rc = JXDevicePTZControl(m_boundHandle, static_cast<int>(command), m_boundIndex - 1, param1,
+                                      param2, param3, stop ? 1 : 0);
+    if (rc != 0)
+        VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "command %u stop %d: %d", command,
+                        stop ? 1 : 0, rc);
+    return rc == 0;
+}
+
+bool IPTZManager::IsNewPtz()
+{
+    CJXGuard guard(m_bindingLock);
+    return m_boundConfig && m_boundConfig->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+}
+
+CJXPtzAdvCfg* IPTZManager::ReadPresets()
+{
+    CJXGuard guard(m_bindingLock);
+    if (!m_boundConfig || m_boundChannelId == 0 || !m_boundHandle)
+        return nullptr;
+    const bool isNew = IsNewPtz();
+    m_boundConfig->set_command(isNew ? PTZCFG_PRESETS_NEW : PTZCFG_PRESETS_OLD);
+    m_boundConfig->set_channelIndex(m_boundIndex - 1);
+    CJXPtzPresetPointCfg* presets = m_boundConfig->get_preset_cfg();
+    presets->SetChannelID(m_boundIndex - 1);
+    presets->set_is_new_dev(isNew);
+    if (JXDeviceIoControl(m_boundHandle, JXDEV_IO_PTZ_PRESET_POINTS, nullptr, presets, kCommandTimeoutMs) !=
+        0)
+        return nullptr;
+    m_boundConfig->set_command(PTZCFG_PRESET_DETAILS);
+    m_boundConfig->set_channelIndex(m_boundIndex - 1);
+    JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_PTZCFG, nullptr, m_boundConfig, m_timeoutMs);
+    return m_boundConfig;
+}
+
+CJXPtzAdvCfg* IPTZManager::ReadTours()
+{
+    CJXGuard guard(m_bindingLock);
+    if (!m_boundConfig || m_boundChannelId == 0 || !m_boundHandle)
+        return nullptr;
+    m_boundConfig->set_command(IsNewPtz() ? PTZCFG_TOURS_NEW : PTZCFG_TOURS_OLD);
+    m_boundConfig->set_channelIndex(m_boundIndex - 1);
+    return JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_PTZCFG, nullptr, m_boundConfig, m_timeoutMs) == 0
+               ? m_boundConfig
+               : nullptr;
+}
+
+bool IPTZManager::ConfigCall(CJXPtzAdvCfg* config, int oldCommand, int newCommand, uint32_t code,
+                             bool presetRecord)
+{
+    CJXGuard guard(m_bindingLock);
+    if (!config || !m_boundConfig || m_boundChannelId == 0)
+        return false;
+    const bool isNew = IsNewPtz();
+    if (!m_boundHandle)
+        return false;
+    const int channel = m_boundIndex - 1;
+    if (presetRecord) {
+        CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
+        presets->SetChannelID(channel);
+        presets->set_is_new_dev(isNew);
+        return JXDeviceIoControl(m_boundHandle, code, nullptr, presets, kCommandTimeoutMs) == 0;
+    }
+    config->set_command(isNew ? newCommand : oldCommand);
+    config->set_channelIndex(channel);
+    return JXDeviceIoControl(m_boundHandle, code, nullptr, config, m_timeoutMs) == 0;
+}
+
+bool IPTZManager::SetPreset(CJXPtzAdvCfg* config)
+{
+    return ConfigCall(config, PTZCFG_SET_PRESET_OLD, PTZCFG_SET_PRESET_NEW, JXDEV_IO_SET_PTZ_PRESET, true);
+}
+
+bool IPTZManager::DeletePreset(CJXPtzAdvCfg* config)
+{
+    return ConfigCall(config, PTZCFG_DELETE_PRESET_OLD, PTZCFG_DELETE_PRESET_NEW, JXDEV_IO_DELETE_PTZ_PRESET,
+                      true);
+}
+
+bool IPTZManager::AddTourPreset(CJXPtzAdvCfg* config)
+{
+    return ConfigCall(config, PTZCFG_ADD_TOUR_PRESET_OLD, PTZCFG_ADD_TOUR_PRESET_NEW, JXDEV_IO_SET_PTZ_TOUR,
+                      false);
+}
+
+bool IPTZManager::DeleteTourPreset(CJXPtzAdvCfg* config)
+{
+    return ConfigCall(config, PTZCFG_DELETE_TOUR_PRESET_OLD, PTZCFG_DELETE_TOUR_PRESET_NEW,
+                      JXDEV_IO_SET_PTZ_TOUR, false);
+}
+
+bool IPTZManager::DeleteTour(CJXPtzAdvCfg* config)
+{
+    return ConfigCall(config, PTZCFG_DELETE_TOUR_OLD, PTZCFG_DELETE_TOUR_NEW, JXDEV_IO_SET_PTZ_TOUR, false);
+}
+
+bool IPTZManager::IsIrisTypeZero(int /*index*/)
+{
+    // the camera's image settings, which name the iris type, are not read yet: the buttons stay as the
+    // ability word set them
+    return false;
+}
+
+size_t IPTZManager::WorkerCount()
+{
+    size_t count = 0;
+    {
+        CJXGuard guard(m_connectionLock);
+        count += m_connections.size();
+    }
+    CJXGuard guard(m_focusLock);
+    return count + m_focusJobs.size();
+}
+
+bool IPTZManager::IsBound()
+{
+    CJXGuard guard(m_bindingLock);
+    return m_boundChannelId != 0 && m_boundHandle;
+}

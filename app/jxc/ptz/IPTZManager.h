@@ -1,0 +1,113 @@
+#pragma once
+
+#include "JXBase/CJXMutex.h"
+#include "JXBase/CJXThread.h"
+#include "VAZavu/JXDevice.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CJXPtzAdvCfg;
+class IJXCallback;
+class IJXRef;
+class PtzWorker;
+class PTZThread;
+struct PtzChannelInfo;
+struct JXPlayerHandle;
+using JXPLAYER = JXPlayerHandle*;
+
+// What the manager asks of the panel that owns it. Called on worker threads.
+class PtzManagerOwner
+{
+public:
+    virtual ~PtzManagerOwner() = default;
+    virtual bool IsBoundChannel(uint32_t channelId) = 0;
+    virtual void EnsureChannelState(int channelId) = 0;
+    virtual void SetCurrentChannel(int channelId) = 0;
+    virtual void SetOnvifDevice(bool onvif) = 0;
+    virtual void OnPTZReady(CJXPtzAdvCfg* config) = 0;
+    // A focus read: the value and mask, and the channel read (0 when the read failed or the window changed).
+    virtual void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) = 0;
+};
+
+// Steers the camera of the panel's channel: keeps the bound PTZ connection (channel, open device, PTZ
+// configuration), owns the one-shot workers that open connections and read or write the focus mode, and
+// sends every command and preset or tour change at once on the calling thread. Its own thread only deletes
+// finished workers.
+class IPTZManager : public CJXThread
+{
+public:
+    static constexpr int kCommandTimeoutMs = 5000;
+    static constexpr int kReapWaitMs = 100;
+
+    explicit IPTZManager(PtzManagerOwner* owner);
+    ~IPTZManager() override;
+
+    // The live connection of (device key, channel index), or null.
+    PTZThread* FindPtzConnection(const QByteArray& key, int index);
+    void AddPtzConnection(const QByteArray& key, int index, PTZThread* worker);
+    PtzWorker* FindFocusJob(const QByteArray& key, int index);
+    void AddFocusJob(const QByteArray& key, int index, PtzWorker* worker);
+    // Starts the connection and the focus read of a channel unless they are live already (empty key: none).
+    void StartChannel(const QByteArray& key, const PtzChannelInfo& channel);
+    void StartFocusWrite(int value, const PtzChannelInfo& channel);
+    // Ends the bound connection; with notify the owner hears OnPTZReady(null).
+    void ReleaseConnection(bool notify);
+
+    // One command to the bound channel, or through the window's player for IoT devices.
+    bool PtzControl(unsigned command, int param1, int param2, int param3, bool stop, const QString& protocol,
+                    JXPLAYER player, bool iot);
+    bool IsNewPtz();
+    CJXPtzAdvCfg* ReadPresets();
+    CJXPtzAdvCfg* ReadTours();
+    bool SetPreset(CJXPtzAdvCfg* config);
+    bool DeletePreset(CJXPtzAdvCfg* config);
+    bool AddTourPreset(CJXPtzAdvCfg* config);
+    bool DeleteTourPreset(CJXPtzAdvCfg* config);
+    bool DeleteTour(CJXPtzAdvCfg* config);
+    // Whether the lens of the bound channel (index from 1) has a fixed iris in its current image mode.
+    bool IsIrisTypeZero(int index);
+
+    // How many workers the manager still keeps (finished ones included until reaped).
+    size_t WorkerCount();
+    bool IsBound();
+
+protected:
+    int OnThreadRun() override;
+
+private:
+    struct PtzWorkerEntry
+    {
+        QByteArray key;
+        int index = 0;
+        PtzWorker* worker = nullptr;
+    };
+
+    long OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef* data, IJXRef* object);
+    long OnFocusJobResult(uint32_t code, intptr_t sender, IJXRef* data, IJXRef* object);
+    static PtzWorker* FindLive(std::vector<PtzWorkerEntry>& list, const QByteArray& key, int index);
+    void Reap(CJXMutex& lock, std::vector<PtzWorkerEntry>& list, IJXCallback* callback);
+    void Attach(PtzWorker* worker, IJXCallback* callback);
+    // Sends a configuration with a control code under the binding lock; false without a binding.
+    bool ConfigCall(CJXPtzAdvCfg* config, int oldCommand, int newCommand, uint32_t code, bool presetRecord);
+
+    CJXMutex m_bindingLock;
+    uint32_t m_boundChannelId = 0;
+    int m_boundIndex = 0;
+    JXDEVICE m_boundHandle = nullptr;
+    CJXPtzAdvCfg* m_boundConfig = nullptr;
+    PTZThread* m_boundWorker = nullptr;
+    const int m_timeoutMs = kCommandTimeoutMs;
+    PtzManagerOwner* m_owner;
+    CJXMutex m_connectionLock;
+    PTZThread* m_current = nullptr;
+    CJXMutex m_currentLock;
+    std::vector<PtzWorkerEntry> m_connections;
+    CJXMutex m_focusLock;
+    std::vector<PtzWorkerEntry> m_focusJobs;
+    IJXCallback* m_connectionCallback = nullptr;
+    IJXCallback* m_focusCallback = nullptr;
+};

@@ -1,0 +1,540 @@
+#include "ptz/PTZWidget.h"
+#include "ui_PTZWidget.h"
+
+#include "ptz/PtzDelegates.h"
+#include "ptz/PtzModels.h"
+#include "ptz/PtzWorkers.h"
+
+#include "device/tools/DevicesStatusServices.h"
+#include "group/GroupServer.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/VMSObjectType.h"
+#include "DUVIdoror/DUVIdoror.h"
+#include "JXBase/JXPrintf.h"
+#include "JXConfig/CJXPtzAdvCfg.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "VAZavu/JXPtzCommand.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QTabBar>
+
+using PtzPanelRules::PtzButton;
+
+namespace {
+constexpr int kRightPtz = 3;
+constexpr int kToolTipMs = 10000;
+constexpr int kDefaultSpeed = 5;
+constexpr int kAbilityAFReset = 5;
+constexpr int kCloudLoginByAccount = 4;
+// The protocol name the commands carry; the manager does not read it.
+constexpr char kPtzProtocolName[] = "PTZ-D";
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+QString TrPanel(const char* key)
+{
+    return QCoreApplication::translate("PTZWidget", key);
+}
+} // namespace
+
+PTZWidget::PTZWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::PTZWidget)
+{
+    m_ui->setupUi(this);
+    m_device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
+    InitPanel();
+    m_manager = new IPTZManager(this);
+}
+
+PTZWidget::~PTZWidget()
+{
+    // the manager first: its workers' reports call back into the panel until they end
+    delete m_manager;
+    m_manager = nullptr;
+    delete m_ui;
+}
+
+JXCServer* PTZWidget::Server() const
+{
+    return GroupServer(m_server);
+}
+
+void PTZWidget::InitPanel()
+{
+    if (parentWidget())
+        resize(parentWidget()->size());
+    InitPresetTable();
+    InitCruiseTable();
+    InitCruiseInfoTable();
+    InitLineScanTable();
+    InitPatrolTable();
+    InitSpeedSlider();
+    InitAdvanceButtons();
+    InitLensToolTips();
+    InstallEventFilters();
+    ShowControlPanel(false);
+    setEnabled(false);
+    connect(this, &PTZWidget::OnSignalChnSelect, this, &PTZWidget::OnChnSelect);
+    connect(this, &PTZWidget::OnSignalPTZRead, this, &PTZWidget::OnSlotPTZRead);
+    connect(this, &PTZWidget::OnSignalAutoFocus, this, &PTZWidget::OnSlotAutoFocus);
+    connect(m_ui->m_cbAFMF, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PTZWidget::OnAFMFIndexChanged);
+    connect(this, &PTZWidget::OnSignal3DPTZVisible, this, &PTZWidget::OnSlot3DPTZVisible);
+    m_ui->widget_AFMF->setVisible(true);
+    m_ui->m_cbAFMF->setVisible(false);
+    m_ui->tabWidget->setCurrentIndex(0);
+    m_ui->m_labelSpeed->setText(TrPanel("K0854_Speed"));
+    m_ui->m_btnPresetAdd->setProperty("uitype", QStringLiteral("PTZCtrl"));
+    m_ui->m_btnPresetDel->setProperty("uitype", QStringLiteral("PTZCtrl"));
+}
+
+void PTZWidget::InitSpeedSlider()
+{
+    connect(m_ui->m_sliderSpeed, &QSlider::valueChanged, this, &PTZWidget::OnPTZSpeedSliderMoved);
+    m_ui->m_sliderSpeed->setValue(kDefaultSpeed);
+    OnPTZSpeedSliderMoved(kDefaultSpeed);
+}
+
+void PTZWidget::InitAdvanceButtons()
+{
+    const QString icons[] = {QStringLiteral(":res/default/image/preview/preset_tab.png"),
+                             QStringLiteral(":res/default/image/preview/tour_tab.png"),
+                             QStringLiteral(":res/default/image/preview/PpcRIII.png"),
+                             QStringLiteral(":res/default/image/preview/PpcRIIII.png")};
+    const char* tips[] = {"K0820_PTZPreSet", "K0821_PTZCruise", "K0823_PTZLineScan", "K0824_PTZPattern"};
+    for (int i = 0; i < 4; ++i) {
+        m_ui->tabWidget->setTabIcon(i, QIcon(icons[i]));
+        m_ui->tabWidget->setTabToolTip(i, Tr(tips[i]));
+    }
+    connect(m_ui->m_btn3DPTZ, &QPushButton::clicked, this, &PTZWidget::OnBtn3DPTZ);
+    m_ui->m_btn3DPTZ->setToolTip(Tr("K9573_3DPosition"));
+    m_ui->m_btnHscan->setCheckable(true);
+    connect(m_ui->m_btnHscan, &QPushButton::clicked, this, &PTZWidget::OnBtnHScan);
+    m_ui->m_btnHscan->setToolTip(Tr("K0822_PTZHorRotation"));
+    m_ui->m_btnSmartLight->setToolTip(Tr("K0816_PTZLight"));
+    m_ui->m_btnAutoFocus->setToolTip(Tr("ugm_authdisp.AutoFocus"));
+    m_ui->m_btnAFReset->setToolTip(Tr("K6916_AFReset"));
+    for (QWidget* button :
+         {static_cast<QWidget*>(m_ui->m_btn3DPTZ), static_cast<QWidget*>(m_ui->m_btnHscan),
+          static_cast<QWidget*>(m_ui->m_btnSmartLight), static_cast<QWidget*>(m_ui->m_btnAutoFocus)})
+        button->setToolTipDuration(kToolTipMs);
+    m_ui->m_btnAFReset->setToolTipDuration(kToolTipMs);
+    m_ui->m_btn3D->hide();
+    m_ui->m_btnWiper->hide();
+    m_ui->m_btn3DPTZ->hide();
+}
+
+void PTZWidget::InitLensToolTips()
+{
+    const std::pair<QPushButton*, const char*> tips[] = {
+        {m_ui->m_btnZoomIn, "K08070_PTZZoomIn"},        {m_ui->m_btnZoomOut, "K0808_PTZZoomOut"},
+        {m_ui->m_btnFocusIn, "K0810_PTZFocusIn"},       {m_ui->m_btnFocusOut, "K0811_PTZFocusOut"},
+        {m_ui->m_btnApertureIn, "K0813_PTZApertureIn"}, {m_ui->m_btnApertureOut, "K0814_PTZApertureOut"},
+    };
+    for (const auto& tip : tips) {
+        tip.first->setToolTip(Tr(tip.second));
+        tip.first->setToolTipDuration(kToolTipMs);
+    }
+}
+
+void PTZWidget::InstallEventFilters()
+{
+    const QList<QWidget*> watched = {
+        m_ui->m_btnPTZLeftUp,    m_ui->m_btnPTZUp,      m_ui->m_btnPTZRightUp,  m_ui->m_btnPTZLeft,
+        m_ui->m_btnPTZCenter,    m_ui->m_btnPTZRight,   m_ui->m_btnPTZLeftDown, m_ui->m_btnPTZDown,
+        m_ui->m_btnPTZRightDown, m_ui->m_btnZoomIn,     m_ui->m_btnZoomOut,     m_ui->m_btnFocusIn,
+        m_ui->m_btnFocusOut,     m_ui->m_btnApertureIn, m_ui->m_btnApertureOut, m_ui->m_btn3D,
+        m_ui->m_btnAutoFocus,    m_ui->m_btnHscan,      m_ui->m_btnSmartLight,  m_ui->m_btnWiper,
+        m_ui->m_sliderSpeed,     m_ui->m_btnAFReset,
+    };
+    for (QWidget* widget : watched)
+        widget->installEventFilter(this);
+}
+
+PtzButton PTZWidget::ButtonOf(QObject* watched) const
+{
+    const std::pair<QObject*, PtzButton> buttons[] = {
+        {m_ui->m_btnPTZUp, PtzButton::Up},
+        {m_ui->m_btnPTZDown, PtzButton::Down},
+        {m_ui->m_btnPTZLeft, PtzButton::Left},
+        {m_ui->m_btnPTZRight, PtzButton::Right},
+        {m_ui->m_btnPTZLeftUp, PtzButton::LeftUp},
+        {m_ui->m_btnPTZRightUp, PtzButton::RightUp},
+        {m_ui->m_btnPTZLeftDown, PtzButton::LeftDown},
+        {m_ui->m_btnPTZRightDown, PtzButton::RightDown},
+        {m_ui->m_btnPTZCenter, PtzButton::Centre},
+        {m_ui->m_btnZoomIn, PtzButton::ZoomIn},
+        {m_ui->m_btnZoomOut, PtzButton::ZoomOut},
+        {m_ui->m_btnFocusIn, PtzButton::FocusIn},
+        {m_ui->m_btnFocusOut, PtzButton::FocusOut},
+        {m_ui->m_btnApertureIn, PtzButton::IrisOpen},
+        {m_ui->m_btnApertureOut, PtzButton::IrisClose},
+        {m_ui->m_btnSmartLight, PtzButton::Light},
+        {m_ui->m_btnAFReset, PtzButton::AFReset},
+        {m_ui->m_btnAutoFocus, PtzButton::AutoFocus},
+    };
+    for (const auto& entry : buttons)
+        if (entry.first == watched)
+            return entry.second;
+    return PtzButton::None;
+}
+
+bool PTZWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && widget &&
+        widget->isEnabled()) {
+        const PtzButton button = ButtonOf(watched);
+        if (type == QEvent::MouseButtonPress) {
+            const PtzPanelRules::PtzSend send = PtzPanelRules::OnPress(button, m_speed);
+            SendPtzCommand(send);
+            // a move whose stop is owed: the stop goes also when the release never comes
+            m_held =
+                send.code >= 0 && PtzPanelRules::OnRelease(button, m_speed, false).stop ? watched : nullptr;
+        } else {
+            SendPtzCommand(PtzPanelRules::OnRelease(button, m_speed, m_centreToggle));
+            if (button == PtzButton::Centre)
+                m_centreToggle = !m_centreToggle;
+            if (m_held == watched)
+                m_held = nullptr;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PTZWidget::ReleaseHeld()
+{
+    QObject* held = m_held;
+    m_held = nullptr;
+    if (held)
+        SendPtzCommand(PtzPanelRules::OnRelease(ButtonOf(held), m_speed, m_centreToggle));
+}
+
+void PTZWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        ReleaseHeld();
+    else if (event->type() == QEvent::EnabledChange && !isEnabled())
+        ReleaseHeld();
+    QWidget::changeEvent(event);
+}
+
+void PTZWidget::SendPtzCommand(const PtzPanelRules::PtzSend& send)
+{
+    if (send.code < 0 || send.code == JXPTZ_NONE || !m_manager)
+        return;
+    m_manager->PtzControl(static_cast<unsigned>(send.code), send.p1, send.p2, send.p3, send.stop,
+                          QString::fromLatin1(kPtzProtocolName), nullptr, m_iotDevice);
+}
+
+void PTZWidget::OnPTZSpeedSliderMoved(int position)
+{
+    m_speed = position;
+    m_ui->m_sliderSpeed->setToolTip(QString::number(m_ui->m_sliderSpeed->value()));
+    m_ui->m_sliderSpeed->setToolTipDuration(kToolTipMs);
+}
+
+void PTZWidget::ShowControlPanel(bool on)
+{
+    m_ui->m_PTZAdvanceFunc->setVisible(on && m_boundView);
+}
+
+void PTZWidget::SetPanelEnabled(bool on)
+{
+    setEnabled(on);
+    ShowControlPanel(on);
+}
+
+void PTZWidget::resizeEvent(QResizeEvent*)
+{
+    if (!parentWidget())
+        return;
+    const QPoint at = m_ui->m_PTZAdvanceFunc->mapTo(parentWidget(), QPoint(0, 0));
+    m_ui->m_PTZAdvanceFunc->setFixedHeight(qMax(0, height() - at.y()));
+}
+
+bool PTZWidget::HasStream(IVMSDataPRE* view, int index) const
+{
+    const IVMSDataPanelGrid* grid = view ? view->GetGridByIndex(index) : nullptr;
+    return grid && !grid->StreamURL().isEmpty();
+}
+
+bool PTZWidget::HasPtzRight(IVMSDataPRE* view, int index) const
+{
+    if (!ZODUD::VMSPermWidget::VerifyUserRolePermission(kRightPtz))
+        return false;
+    const IVMSDataPanelGrid* grid = view ? view->GetGridByIndex(index) : nullptr;
+    if (!grid)
+        return true;
+    return ZODUD::VMSPermWidget::VerifyUserPermission(
+        kRightPtz,
+        __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0});
+}
+
+void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
+{
+    m_grid = grid;
+    m_iotDevice = dev && dev->IsIOTDev();
+    m_cgiUrl = dev ? DevicesStatusServices::CgiUrl(dev) : QString();
+    m_user = dev ? dev->GetUser() : QString();
+    m_password = dev ? dev->GetPwd() : QString();
+    if (dev)
+        m_device->Copy(dev);
+    else
+        m_device->Clear();
+    if (view && view->GetGridByIndex(index) && index == m_boundIndex)
+        return;
+    m_ui->m_btn3DPTZ->setChecked(false);
+    m_ui->m_btn3DPTZ->hide();
+    ReleaseHeld();
+    m_manager->ReleaseConnection(true);
+    if (!view || index < 0)
+        return;
+    if (HasStream(view, index) && HasPtzRight(view, index)) {
+        {
+            CJXGuard guard(m_lock);
+            m_boundView = RefPtr<IVMSDataPRE>::Share(view);
+            m_boundIndex = index;
+            m_boundChannelId = view->GetGridByIndex(index)->GetChanID();
+            m_centreToggle = false;
+        }
+        setEnabled(true);
+        ShowControlPanel(m_controlPanelShown);
+        emit OnSignalChnSelect();
+        return;
+    }
+    setEnabled(false);
+    ShowControlPanel(false);
+    CJXGuard guard(m_lock);
+    m_boundView = RefPtr<IVMSDataPRE>();
+    m_boundIndex = -1;
+    m_boundChannelId = 0;
+}
+
+void PTZWidget::RefreshBinding(bool on)
+{
+    setEnabled(on);
+    m_ui->m_PTZAdvanceFunc->setEnabled(on);
+    ShowControlPanel(m_controlPanelShown);
+    if (!m_boundView)
+        return;
+    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
+    copy->Copy(m_boundView.get());
+    const int index = m_boundIndex;
+    m_boundIndex = -1;
+    m_manager->ReleaseConnection(true);
+    OnSelectGridViewChanged(copy.get(), index, m_grid, m_device.get());
+}
+
+void PTZWidget::Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
+{
+    {
+        CJXGuard guard(m_lock);
+        m_boundIndex = -1;
+    }
+    OnSelectGridViewChanged(view, index, grid, dev);
+}
+
+bool PTZWidget::BoundChannel(PtzChannelInfo& info, QByteArray& key) const
+{
+    const IVMSDataPanelGrid* grid = m_boundView ? m_boundView->GetGridByIndex(m_boundIndex) : nullptr;
+    if (!grid)
+        return false;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCGetDev(Server(), grid->GetDevID(), device.get());
+    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_CHN, grid->GetChanID()));
+    auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
+    if (!channel)
+        return false;
+    key = (device->GetCloud() && device->GetCloudLoginType() != kCloudLoginByAccount ? device->GetCloudID()
+                                                                                     : device->GetAddress())
+              .toUtf8();
+    QString url;
+    device->GetDeviceURL(url);
+    info.channelId = grid->GetChanID();
+    info.index = channel->GetChnIndex();
+    info.deviceUrl = url.toUtf8();
+    info.accessKey = device->GetAccessKey().toUtf8();
+    info.protocol = device->GetProtocal();
+    info.iot = device->IsIOTDev();
+    return true;
+}
+
+void PTZWidget::OnChnSelect()
+{
+    if (!m_boundView) {
+        m_ui->m_btnAFReset->hide();
+        return;
+    }
+    const IVMSDataPanelGrid* grid = m_boundView->GetGridByIndex(m_boundIndex);
+    if (!grid)
+        return;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCGetDev(Server(), grid->GetDevID(), device.get());
+    m_ui->m_btnAFReset->setVisible(device->IsSupport(kAbilityAFReset));
+    // positioning by a drawn box is not offered: the windows draw no box for it yet
+    m_ui->m_btn3DPTZ->setVisible(false);
+    PtzChannelInfo info;
+    QByteArray key;
+    if (!BoundChannel(info, key))
+        return;
+    m_manager->StartChannel(key, info);
+}
+
+bool PTZWidget::IsBoundChannel(uint32_t channelId)
+{
+    CJXGuard guard(m_lock);
+    return channelId != 0 && m_boundView && m_boundChannelId == channelId;
+}
+
+void PTZWidget::EnsureChannelState(int channelId)
+{
+    CJXGuard guard(m_lock);
+    m_runStates.Ensure(channelId);
+}
+
+void PTZWidget::SetCurrentChannel(int channelId)
+{
+    CJXGuard guard(m_lock);
+    m_currentChannelId = channelId;
+}
+
+void PTZWidget::SetOnvifDevice(bool onvif)
+{
+    CJXGuard guard(m_lock);
+    m_onvifDevice = onvif;
+}
+
+void PTZWidget::SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId)
+{
+    {
+        CJXGuard guard(m_lock);
+        m_focusChannel = channelId;
+    }
+    emit OnSignalAutoFocus(value, mask);
+}
+
+void PTZWidget::OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask)
+{
+    m_focusComboReady = false;
+    m_ui->m_cbAFMF->setVisible(nAutoFocusMask != 0);
+    m_ui->m_cbAFMF->clear();
+    for (const auto& item : PtzPanelRules::FocusModeItems(nAutoFocusMask))
+        m_ui->m_cbAFMF->addItem(Tr(item.first.toLatin1().constData()), item.second);
+    if (m_ui->m_cbAFMF->count() > 0) {
+        m_focusComboReady = true;
+        m_ui->m_cbAFMF->setCurrentIndex(static_cast<int>(nAutoFocus));
+    }
+}
+
+void PTZWidget::OnAFMFIndexChanged(int index)
+{
+    if (index < 0 || !m_focusComboReady)
+        return;
+    PtzChannelInfo info;
+    QByteArray key;
+    if (BoundChannel(info, key) && info.channelId == m_focusChannel)
+        m_manager->StartFocusWrite(index, info);
+}
+
+PtzPanelRules::RunState PTZWidget::CurrentState()
+{
+    CJXGuard guard(m_lock);
+    return m_runStates.Get(m_currentChannelId);
+}
+
+bool PTZWidget::CanStartOperation()
+{
+    const int state = CurrentState().state;
+    if (state == PtzPanelRules::PTZSTATE_IDLE)
+        return true;
+    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"),
+                                              Tr(PtzPanelRules::BlockingText(state).toLatin1().constData()),
+                                              1, QStringLiteral("#"));
+    return false;
+}
+
+void PTZWidget::SetRunState(int kind, int state, int row)
+{
+    CJXGuard guard(m_lock);
+    m_runStates.Set(m_currentChannelId, kind, state, row);
+}
+
+int PTZWidget::CurrentRunState()
+{
+    return CurrentState().state;
+}
+
+int PTZWidget::CurrentRunRow()
+{
+    return CurrentState().row;
+}
+
+void PTZWidget::Notify(const char* title, const char* text, int kind)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), kind, QStringLiteral("#"));
+}
+
+void PTZWidget::NotifyFailure(const char* text)
+{
+    Notify("K2356_Fail", text, 1);
+}
+
+void PTZWidget::OnBtnHScan(bool bChecked)
+{
+    if (bChecked) {
+        if (!CanStartOperation()) {
+            m_ui->m_btnHscan->setChecked(false);
+            return;
+        }
+        if (m_manager->PtzControl(JXPTZ_HSCAN_START, m_ui->m_sliderSpeed->value(), 0, 0, false,
+                                  QString::fromLatin1(kPtzProtocolName), nullptr, false)) {
+            SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
+        } else {
+            NotifyFailure("K6404_OperationFail");
+            m_ui->m_btnHscan->setChecked(false);
+        }
+        return;
+    }
+    if (CurrentRunState() != PtzPanelRules::PTZSTATE_HSCAN)
+        return;
+    if (m_manager->PtzControl(JXPTZ_HSCAN_STOP, 0, m_ui->m_sliderSpeed->value(), 0, false,
+                              QString::fromLatin1(kPtzProtocolName), nullptr, false)) {
+        SetRunState(PtzPanelRules::PTZRUN_NONE, PtzPanelRules::PTZSTATE_IDLE, -1);
+    } else {
+        NotifyFailure("K6404_OperationFail");
+        m_ui->m_btnHscan->setChecked(true);
+    }
+}
+
+void PTZWidget::OnBtn3DPTZ()
+{
+    // the windows draw no positioning box yet: the button stays hidden
+}
+
+void PTZWidget::OnSlot3DPTZVisible(bool visible)
+{
+    m_ui->m_btn3DPTZ->setVisible(visible);
+}
+
+void PTZWidget::ResetChannelState(int channelId)
+{
+    bool had = false;
+    {
+        CJXGuard guard(m_lock);
+        had = m_runStates.Has(channelId);
+    }
+    if (had)
+        ClearPtzLists();
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "ptz/IPTZManager.h"
+#include "ptz/PtzPanelRules.h"
+
+#include "JXBase/CJXMutex.h"
+#include "JXBase/RefPtr.h"
+#include "JXConfig/CJXPtzAbbi.h"
+
+#include <QModelIndex>
+#include <QPoint>
+#include <QWidget>
+
+#include <map>
+
+class CJXPtzAdvCfg;
+class IVMSDataDEV;
+class IVMSDataPRE;
+class IVMSList;
+class PTZCruiseDelegate;
+class PTZCruiseInfoDataModel;
+class PTZDataModel;
+class PTZDelegate;
+class PTZLineEdit;
+class PTZLineScanDelegate;
+class PTZPatrolDelegate;
+class QAbstractItemView;
+struct JXCServer;
+struct PtzChannelInfo;
+
+namespace Ui {
+class PTZWidget;
+}
+
+// The PTZ panel: steers the camera of the live view's selected window with the direction pad, zoom, focus,
+// iris, speed and the advanced row, and lists its presets, tours, line scan and patrols
+// (PTZWidgetLists.cpp). It talks to the camera through its PTZ manager.
+class PTZWidget : public QWidget, public PtzManagerOwner
+{
+    Q_OBJECT
+public:
+    explicit PTZWidget(QWidget* parent = nullptr);
+    ~PTZWidget() override;
+
+    // The data server the panel reads channels from; without one, the application's.
+    void SetServer(JXCServer* server) { m_server = server; }
+
+    void ShowControlPanel(bool on);
+    void SetControlPanelShown(bool on) { m_controlPanelShown = on; }
+    void SetPanelEnabled(bool on);
+    void RefreshBinding(bool on);
+    // Binds the window afresh, also when it is the bound one.
+    void Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
+    void ResetChannelState(int channelId);
+
+    // Called by the manager on worker threads.
+    bool IsBoundChannel(uint32_t channelId) override;
+    void EnsureChannelState(int channelId) override;
+    void SetCurrentChannel(int channelId) override;
+    void SetOnvifDevice(bool onvif) override;
+    void OnPTZReady(CJXPtzAdvCfg* config) override;
+    void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) override;
+
+    IPTZManager* GetManager() const { return m_manager; }
+    int GetSpeed() const { return m_speed; }
+    int GetBoundIndex() const { return m_boundIndex; }
+    PTZDataModel* PresetModel() const { return m_presetModel; }
+    PTZDataModel* TourModel() const { return m_tourModel; }
+    PTZDataModel* LineScanModel() const { return m_lineScanModel; }
+    PTZDataModel* PatrolModel() const { return m_patrolModel; }
+    PTZCruiseInfoDataModel* TourPresetModel() const { return m_tourPresetModel; }
+    PtzPanelRules::RunState CurrentState();
+    Ui::PTZWidget* GetForm() const { return m_ui; }
+
+signals:
+    void OnSignalChnSelect();
+    void OnSignalPTZRead(void* ptzadvcfg, void* listPresent, void* listCruise, void* listCruiseInfo);
+    void OnSignalAutoFocus(uint nAutoFocus, uint nAutoFocusMask);
+    void OnSignal3DPTZVisible(bool visible);
+
+public slots:
+    void OnsigActionTriggered(QAbstractItemView* table, const QModelIndex& index, int action);
+    void OnPresetRowGoto(int row);
+    void OnPresetRowSet(int row);
+    void OnPresetRowDelete(int row);
+    void OnPresetRowSelected(const QModelIndex& index);
+    void OnPresetDoubleClicked(const QModelIndex& index);
+    void OnPresetAdd(int row, const QString& strText);
+    void OnBtnHScan(bool bChecked);
+    void OnBtn3DPTZ();
+    void OnSlot3DPTZVisible(bool visible);
+    void OnPTZSpeedSliderMoved(int position);
+    // Binds a window: the page's view, the window's index, the window and its device (an empty record
+    // when the window has none).
+    void OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
+    void OnChnSelect();
+    void OnCruiseSelect(const QModelIndex& index);
+    void OnPatrolSelect(const QModelIndex& index);
+    void OnBtnReturn(bool checked = false);
+    void OnCruiseAdd(bool checked = false);
+    void OnCruiseDel(bool checked = false);
+    void OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCruise, void* listCruiseInfo);
+    void OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask);
+    void OnAFMFIndexChanged(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // --- set-up and binding (PTZWidget.cpp) ---
+    void InitPanel();
+    void InitSpeedSlider();
+    void InitAdvanceButtons();
+    void InitLensToolTips();
+    void InstallEventFilters();
+    bool HasStream(IVMSDataPRE* view, int index) const;
+    bool HasPtzRight(IVMSDataPRE* view, int index) const;
+    JXCServer* Server() const;
+    // The bound window's channel as the workers need it; false without one.
+    bool BoundChannel(PtzChannelInfo& info, QByteArray& key) const;
+    void SendPtzCommand(const PtzPanelRules::PtzSend& send);
+    PtzPanelRules::PtzButton ButtonOf(QObject* watched) const;
+    bool CanStartOperation();
+    void SetRunState(int kind, int state, int row);
+    int CurrentRunState();
+    int CurrentRunRow();
+    void NotifyFailure(const char* text);
+    void Notify(const char* title, const char* text, int kind);
+    // Sends the stop of a held button that loses its press (focus or window gone).
+    void ReleaseHeld();
+
+    // --- lists (PTZWidgetLists.cpp) ---
+    void InitPresetTable();
+    void InitCruiseTable();
+    void InitCruiseInfoTable();
+    void InitLineScanTable();
+    void InitPatrolTable();
+    void InitTable(QAbstractItemView* table);
+    // Row lists for the worker-side read; the rows carry their configured marks.
+    IVMSList* BuildPresetList();
+    IVMSList* BuildTourList();
+    IVMSList* BuildTourPresetList(int tour, bool apply);
+    void AddLineScanRow();
+    void BuildPatrolList();
+    void ShowRunStates();
+    void ClearPtzLists();
+    void ShowTourEditor(bool on);
+    void ReRead(bool presets);
+    void StartPtzTour(int row);
+    void StopPtzTour(int row);
+    void OpenPtzTour(int row);
+    void RemovePtzTour(int row);
+    void RemoveTourPreset(int row);
+    void StartLineScan(int row);
+    void StopLineScan(int row);
+    void SetLineScanLeftBorder(int row);
+    void SetLineScanRightBorder(int row);
+    void StartPatrol(int row);
+    void StopPatrol(int row);
+    void StartPatrolRecord(int row);
+    void StopPatrolRecord(int row);
+    // A row command of the tour, line-scan and patrol lists: on success the run state moves.
+    bool RunRowCommand(int code, int p1, int p3, const QString& protocol);
+    void MarkRunning(PTZDataModel* model, PTZDelegate* delegate, int row, int state);
+    int RowNumber(PTZDataModel* model, int row) const;
+    bool IotPresetCall(const char* which, int number, const QString& name);
+
+    Ui::PTZWidget* m_ui;
+    IPTZManager* m_manager = nullptr;
+    CJXPtzAdvCfg* m_presetCfg = nullptr;
+    CJXPtzAdvCfg* m_tourCfg = nullptr;
+    int m_speed = 5;
+    bool m_controlPanelShown = false;
+    PTZDataModel* m_presetModel = nullptr;
+    PTZDelegate* m_presetDelegate = nullptr;
+    PTZLineEdit* m_presetEditor = nullptr;
+    PTZDataModel* m_tourModel = nullptr;
+    PTZCruiseDelegate* m_tourDelegate = nullptr;
+    PTZCruiseInfoDataModel* m_tourPresetModel = nullptr;
+    PTZDataModel* m_patrolModel = nullptr;
+    PTZPatrolDelegate* m_patrolDelegate = nullptr;
+    PTZDataModel* m_lineScanModel = nullptr;
+    PTZLineScanDelegate* m_lineScanDelegate = nullptr;
+    RefPtr<IVMSDataPRE> m_boundView;
+    int m_boundIndex = -1;
+    int m_openTour = -1;
+    std::map<unsigned, QString> m_presetNames;
+    PtzPanelRules::RunStates m_runStates;
+    int m_currentChannelId = -1;
+    uint32_t m_boundChannelId = 0; // channel of the bound window, for the workers' questions
+    // What the last read told, copied on the worker so the GUI never reads a configuration that may go.
+    CJXPtzAbbi m_abilities;
+    uint32_t m_camAbility2 = 0;
+    CJXMutex m_lock;
+    bool m_onvifDevice = false;
+    uint32_t m_focusChannel = 0;
+    bool m_focusComboReady = false;
+    RefPtr<IVMSDataDEV> m_device;
+    QWidget* m_grid = nullptr;
+    bool m_iotDevice = false;
+    QString m_cgiUrl;
+    QString m_user;
+    QString m_password;
+    bool m_centreToggle = false;
+    JXCServer* m_server = nullptr;
+    // The button whose press sent a command whose stop is still owed.
+    QObject* m_held = nullptr;
+};

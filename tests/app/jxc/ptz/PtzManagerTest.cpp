@@ -1,0 +1,262 @@
+// The PTZ manager and its workers against the simulated PTZ camera: a channel's connection comes up on a
+// worker and binds, commands and preset changes reach the head, a release ends everything, and connections
+// that fail or come too late leave the binding alone.
+#include "ptz/IPTZManager.h"
+#include "ptz/PtzWorkers.h"
+
+#include "JXConfig/CJXPtzAdvCfg.h"
+#include "VAZavu/JXPtzCommand.h"
+
+#include "support/DevsimLauncher.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+constexpr int kWaitMs = 8000;
+constexpr uint32_t kChannelId = 11;
+constexpr uint32_t kOtherChannelId = 12;
+
+// The panel's side, as the manager calls it on worker threads.
+class FakeOwner : public PtzManagerOwner
+{
+public:
+    bool IsBoundChannel(uint32_t channelId) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return channelId == bound;
+    }
+    void EnsureChannelState(int) override {}
+    void SetCurrentChannel(int channelId) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        current = channelId;
+    }
+    void SetOnvifDevice(bool on) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        onvif = on;
+    }
+    void OnPTZReady(CJXPtzAdvCfg* config) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        (config ? ready : emptied) += 1;
+        m_changed.notify_all();
+    }
+    void SetFocusChannel(uint32_t, uint32_t, uint32_t) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++focusReports;
+        m_changed.notify_all();
+    }
+    bool WaitReady(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return ready >= count; });
+    }
+    bool WaitFocus(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                  [&] { return focusReports >= count; });
+    }
+    void Bind(uint32_t channelId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bound = channelId;
+    }
+
+    uint32_t bound = 0;
+    int current = -1;
+    bool onvif = false;
+    int ready = 0;
+    int emptied = 0;
+    int focusReports = 0;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kWaitMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class PtzManagerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("NVR"),
+                                                             QStringLiteral("--channels"),
+                                                             QStringLiteral("2"), QStringLiteral("--ptz")});
+        ASSERT_TRUE(s_sim->Start()) << s_sim->Error().toStdString();
+    }
+    static void TearDownTestSuite() { s_sim.reset(); }
+
+    static PtzChannelInfo Channel(uint32_t channelId = kChannelId, int index = 2)
+    {
+        PtzChannelInfo info;
+        info.channelId = channelId;
+        info.index = index;
+        info.deviceUrl = s_sim->DeviceUrl().toUtf8();
+        return info;
+    }
+    // Starts the channel's connection and waits until it is bound.
+    void Bind(IPTZManager& manager, const PtzChannelInfo& info = Channel())
+    {
+        m_owner.Bind(info.channelId);
+        const int before = m_owner.ready;
+        manager.StartChannel(QByteArrayLiteral("127.0.0.1"), info);
+        ASSERT_TRUE(m_owner.WaitReady(before + 1));
+        ASSERT_TRUE(manager.IsBound());
+    }
+
+    static std::unique_ptr<DevsimLauncher> s_sim;
+    FakeOwner m_owner;
+};
+std::unique_ptr<DevsimLauncher> PtzManagerTest::s_sim;
+} // namespace
+
+TEST_F(PtzManagerTest, ABoundChannelTakesCommandsUntilTheConnectionIsReleased)
+{
+    IPTZManager manager(&m_owner);
+    ASSERT_NO_FATAL_FAILURE(Bind(manager));
+    EXPECT_EQ(m_owner.current, static_cast<int>(kChannelId));
+    EXPECT_FALSE(m_owner.onvif);
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_RIGHT, 0, 5, 0, false, QStringLiteral("PTZ-D"), nullptr, false));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_RIGHT, 0, 5, 0, true, QStringLiteral("PTZ-D"), nullptr, false));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
+    EXPECT_EQ(s_sim->PtzField(1, QStringLiteral("command")), QStringLiteral("-1"))
+        << "the bound channel only";
+
+    CJXPtzAdvCfg* config = manager.ReadPresets();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->get_preset_cfg()->get_totalPreset_max_num(), 40);
+    ASSERT_NE(manager.ReadTours(), nullptr);
+    EXPECT_TRUE(manager.IsNewPtz());
+    // the focus read cannot be answered yet: it reports no focus information
+    EXPECT_TRUE(m_owner.WaitFocus(1));
+
+    // the same channel again: the live connection serves, no second one starts
+    PTZThread* live = manager.FindPtzConnection(QByteArrayLiteral("127.0.0.1"), 2);
+    ASSERT_NE(live, nullptr);
+    manager.StartChannel(QByteArrayLiteral("127.0.0.1"), Channel());
+    EXPECT_EQ(manager.FindPtzConnection(QByteArrayLiteral("127.0.0.1"), 2), live);
+    EXPECT_TRUE(manager.IsBound());
+
+    manager.ReleaseConnection(true);
+    EXPECT_EQ(m_owner.emptied, 1);
+    EXPECT_FALSE(manager.PtzControl(JXPTZ_LEFT, 0, 5, 0, false, QString(), nullptr, false));
+    EXPECT_EQ(manager.ReadPresets(), nullptr);
+    EXPECT_EQ(manager.ReadTours(), nullptr);
+    CJXPtzAdvCfg own;
+    EXPECT_FALSE(manager.SetPreset(&own));
+    EXPECT_FALSE(manager.DeleteTour(&own));
+    EXPECT_EQ(manager.FindPtzConnection(QByteArrayLiteral("127.0.0.1"), 2), nullptr);
+    // finished workers go, one per list and pass
+    EXPECT_TRUE(WaitFor([&] { return manager.WorkerCount() == 0; }));
+}
+
+TEST_F(PtzManagerTest, APresetStoredThroughTheBoundConfigurationIsCalledBack)
+{
+    IPTZManager manager(&m_owner);
+    ASSERT_NO_FATAL_FAILURE(Bind(manager));
+    CJXPtzAdvCfg* config = manager.ReadPresets();
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 33, 0, false, QString(), nullptr, false));
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_DOWN, 0, 8, 0, false, QString(), nullptr, false));
+    QThread::msleep(300);
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_DOWN, 0, 8, 0, true, QString(), nullptr, false));
+    const QString stored = s_sim->PtzField(2, QStringLiteral("tilt"));
+
+    CJXPtzPresetPoint point;
+    point.set_preset_id(6);
+    point.set_preset_name("Dock");
+    CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
+    presets->add_coPreset_info(point);
+    presets->set_last_changed_coPreset_index(presets->get_coPreset_num() - 1);
+    ASSERT_TRUE(manager.SetPreset(config));
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 33, 0, false, QString(), nullptr, false));
+    ASSERT_NE(s_sim->PtzField(2, QStringLiteral("tilt")), stored);
+    ASSERT_TRUE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 6, 0, false, QString(), nullptr, false));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("tilt")), stored);
+
+    config = manager.ReadPresets();
+    ASSERT_NE(config, nullptr);
+    ASSERT_GE(config->get_preset_cfg()->get_coPreset_index_by_id(6), 0);
+    config->get_preset_cfg()->set_last_changed_coPreset_index(
+        config->get_preset_cfg()->get_coPreset_index_by_id(6));
+    EXPECT_TRUE(manager.DeletePreset(config));
+    EXPECT_FALSE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 6, 0, false, QString(), nullptr, false));
+}
+
+TEST_F(PtzManagerTest, AConnectionForAChannelNoLongerShownIsDroppedAndReaped)
+{
+    IPTZManager manager(&m_owner);
+    m_owner.Bind(kOtherChannelId); // the panel moved on before the answer came
+    manager.StartChannel(QByteArrayLiteral("127.0.0.1"), Channel());
+    EXPECT_TRUE(WaitFor([&] { return manager.WorkerCount() == 0; }));
+    EXPECT_FALSE(manager.IsBound());
+    EXPECT_EQ(m_owner.ready, 0);
+}
+
+TEST_F(PtzManagerTest, AFailingConnectionLeavesTheBindingOfANewerOne)
+{
+    IPTZManager manager(&m_owner);
+    ASSERT_NO_FATAL_FAILURE(Bind(manager));
+    // a device that does not answer, reporting while the channel is bound
+    PtzChannelInfo dead = Channel();
+    dead.deviceUrl = "tovi://admin:x@127.0.0.1:9/";
+    manager.StartChannel(QByteArrayLiteral("127.0.0.9"), dead);
+    EXPECT_TRUE(WaitFor([&] { return !manager.FindPtzConnection(QByteArrayLiteral("127.0.0.9"), 2); }));
+    EXPECT_TRUE(manager.IsBound());
+    EXPECT_TRUE(manager.PtzControl(JXPTZ_LEFT, 0, 3, 0, true, QString(), nullptr, false));
+}
+
+TEST_F(PtzManagerTest, ProtocolsDecideWhatAConnectionDoes)
+{
+    {
+        IPTZManager manager(&m_owner);
+        PtzChannelInfo rtsp = Channel();
+        rtsp.protocol = QStringLiteral("rtsp");
+        m_owner.Bind(kChannelId);
+        manager.StartChannel(QByteArrayLiteral("127.0.0.1"), rtsp);
+        EXPECT_TRUE(WaitFor([&] { return manager.WorkerCount() == 0; })) << "connection and focus job fail";
+        EXPECT_FALSE(manager.IsBound());
+    }
+    {
+        IPTZManager manager(&m_owner);
+        PtzChannelInfo onvif = Channel();
+        onvif.protocol = QStringLiteral("onvif");
+        ASSERT_NO_FATAL_FAILURE(Bind(manager, onvif));
+        EXPECT_TRUE(m_owner.onvif);
+        EXPECT_TRUE(manager.PtzControl(JXPTZ_UP, 0, 2, 0, true, QString(), nullptr, false));
+    }
+    {
+        IPTZManager manager(&m_owner);
+        PtzChannelInfo iot = Channel();
+        iot.iot = true;
+        m_owner.Bind(kChannelId);
+        const int before = m_owner.ready;
+        manager.StartChannel(QByteArrayLiteral("127.0.0.1"), iot);
+        ASSERT_TRUE(m_owner.WaitReady(before + 1));
+        EXPECT_FALSE(manager.IsBound()) << "an IoT connection opens no device";
+        EXPECT_FALSE(manager.PtzControl(JXPTZ_UP, 0, 2, 0, false, QString(), nullptr, false));
+    }
+}

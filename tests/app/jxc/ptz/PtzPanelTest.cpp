@@ -1,0 +1,200 @@
+// The PTZ panel's widgets on a window of the simulated PTZ camera: the pad and lens buttons send their
+// command on press and its stop on release, a press cut short still sends its stop, a preset is stored and
+// called from its row's icons, and a window without a stream leaves the panel disabled.
+#include "../group/GroupFixture.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/WidgetClicks.h"
+
+#include "ptz/PTZWidget.h"
+#include "ptz/PtzDelegates.h"
+#include "ptz/PtzModels.h"
+#include "ui_PTZWidget.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kDevicePassword = QStringLiteral("device-secret");
+constexpr int kPresetRows = 40;
+} // namespace
+
+class PtzPanelTest : public GroupFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = std::make_unique<DevsimLauncher>(QStringList{
+            QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+            QStringLiteral("2"), QStringLiteral("--ptz"), QStringLiteral("--password"), kDevicePassword});
+        ASSERT_TRUE(s_sim->Start()) << s_sim->Error().toStdString();
+    }
+    static void TearDownTestSuite() { s_sim.reset(); }
+
+    void SetUp() override
+    {
+        GroupFixture::SetUp();
+        m_device = AddDevice(QStringLiteral("Dome"), 2, 0, static_cast<uint16_t>(s_sim->httpPort()));
+        RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
+        ASSERT_EQ(channels->GetCount(), 2);
+        m_channelId = channels->At(1)->GetID(); // the second channel
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        m_view = RefPtr<IVMSDataPRE>(IVMSDataPRE::CreateObject());
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetIndex(0);
+        grid->SetDevID(m_device->GetID());
+        grid->SetChanID(m_channelId);
+        grid->SetStreamURL(m_device->GetStreamURL(2, 1, false));
+        m_view->AddGrid(grid.get());
+        m_panel = std::make_unique<PTZWidget>();
+        m_panel->SetServer(m_server);
+        m_panel->resize(313, 763);
+        m_panel->show();
+        // every test starts with the head at zero
+        m_panel->OnSelectGridViewChanged(m_view.get(), 0, nullptr, m_device.get());
+        ASSERT_TRUE(WaitFor([this] { return m_panel->PresetModel()->GetRowCount() == kPresetRows; }));
+        ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
+    }
+    void TearDown() override
+    {
+        m_panel.reset();
+        GroupFixture::TearDown();
+    }
+
+    Ui::PTZWidget* Form() const { return m_panel->GetForm(); }
+    static QString Head(const char* field) { return s_sim->PtzField(2, QLatin1String(field)); }
+
+    static std::unique_ptr<DevsimLauncher> s_sim;
+    RefPtr<IVMSDataDEV> m_device;
+    uint32_t m_channelId = 0;
+    RefPtr<IVMSDataPRE> m_view;
+    std::unique_ptr<PTZWidget> m_panel;
+};
+std::unique_ptr<DevsimLauncher> PtzPanelTest::s_sim;
+
+TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease)
+{
+    struct Case
+    {
+        QPushButton* button;
+        const char* command;
+        bool moves; // the head keeps moving until the release
+    };
+    const Case cases[] = {
+        {Form()->m_btnPTZUp, "0", true},        {Form()->m_btnPTZRightDown, "35", true},
+        {Form()->m_btnZoomIn, "4", true},       {Form()->m_btnFocusIn, "7", true},
+        {Form()->m_btnFocusOut, "6", true},     {Form()->m_btnApertureIn, "8", true},
+        {Form()->m_btnSmartLight, "66", false}, {Form()->m_btnAFReset, "16", false},
+    };
+    Form()->m_sliderSpeed->setValue(8);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.button->isEnabled()) << c.command;
+        const int moves = Head("moves").toInt();
+        QTest::mousePress(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
+        EXPECT_EQ(Head("command"), QLatin1String(c.command));
+        EXPECT_EQ(Head("moves").toInt(), moves + 1) << c.command;
+        if (c.moves) {
+            EXPECT_EQ(Head("moving"), QStringLiteral("1")) << c.command;
+            EXPECT_EQ(Head("speed2"), QStringLiteral("8")) << c.command;
+        }
+        QTest::mouseRelease(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
+        EXPECT_EQ(Head("moving"), QStringLiteral("0")) << c.command;
+        EXPECT_EQ(Head("moves").toInt(), moves + 1) << "a stop is no move: " << c.command;
+    }
+    // the centre sends nothing on press and starts, then stops, the scan on its releases
+    const int moves = Head("moves").toInt();
+    QPushButton* centre = Form()->m_btnPTZCenter;
+    QTest::mousePress(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
+    EXPECT_EQ(Head("moves").toInt(), moves);
+    QTest::mouseRelease(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
+    EXPECT_EQ(Head("command"), QStringLiteral("39"));
+    EXPECT_EQ(Head("moving"), QStringLiteral("1"));
+    QTest::mouseClick(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
+    EXPECT_EQ(Head("command"), QStringLiteral("40"));
+    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+}
+
+TEST_F(PtzPanelTest, APressCutShortByADisabledPanelStillSendsItsStop)
+{
+    QPushButton* right = Form()->m_btnPTZRight;
+    QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    ASSERT_EQ(Head("moving"), QStringLiteral("1"));
+    m_panel->SetPanelEnabled(false);
+    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+    // a disabled button sends nothing at all
+    const int moves = Head("moves").toInt();
+    QTest::mouseClick(Form()->m_btnPTZLeft, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(Head("moves").toInt(), moves);
+}
+
+TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
+{
+    QPushButton* right = Form()->m_btnPTZRight;
+    QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    QTest::qWait(400);
+    QTest::mouseRelease(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    const QString stored = Head("pan");
+    ASSERT_NE(stored.toDouble(), 0);
+
+    QTableView* table = Form()->m_tablePreset;
+    auto clickIcon = [table](int row) {
+        WidgetClicks::ClickRow(table, table->model()->index(row, 0));
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        const QModelIndex index = table->model()->index(row, 2);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const QList<VMSDelegate::ActionSlot> slots = delegate->ActionRects(option, index);
+        ASSERT_FALSE(slots.isEmpty());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slots.first().rect.center());
+    };
+    // an icon of a row not clicked first does nothing
+    auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+    const QModelIndex third = table->model()->index(2, 2);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(third);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->ActionRects(option, third).first().rect.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_FALSE(m_panel->PresetModel()->IsConfiguredRow(2));
+
+    ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // store preset 3
+    const QStringList notices = [this] {
+        WaitFor([this] { return m_panel->PresetModel()->IsConfiguredRow(2); });
+        return TakeNotices();
+    }();
+    ASSERT_TRUE(m_panel->PresetModel()->IsConfiguredRow(2));
+    EXPECT_TRUE(notices.join(QLatin1Char(' ')).contains(QStringLiteral("The preset is stored.")))
+        << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_panel->PresetModel()->index(2, 1).data().toString(), QStringLiteral("Preset3"));
+
+    ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
+    ASSERT_EQ(Head("pan").toDouble(), 0);
+    ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // call preset 3
+    EXPECT_EQ(Head("pan"), stored);
+}
+
+TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
+{
+    ASSERT_TRUE(m_panel->isEnabled());
+    RefPtr<IVMSDataPRE> empty(IVMSDataPRE::CreateObject());
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetIndex(1);
+    grid->SetDevID(m_device->GetID());
+    grid->SetChanID(m_channelId);
+    empty->AddGrid(grid.get());
+    m_panel->OnSelectGridViewChanged(empty.get(), 1, nullptr, m_device.get());
+    EXPECT_FALSE(m_panel->isEnabled());
+    EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), 0);
+    EXPECT_EQ(m_panel->GetBoundIndex(), -1);
+    EXPECT_FALSE(m_panel->GetManager()->PtzControl(0, 0, 1, 0, false, QString(), nullptr, false));
+}

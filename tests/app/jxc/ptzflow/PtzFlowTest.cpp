@@ -1,0 +1,80 @@
+// The operator steers the simulated PTZ camera in the real client, by mouse from the first start: held
+// moves turn the head, a stored preset brings it back when called, and a tour built in the panel visits
+// its presets in order on the camera.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 180000;
+constexpr int kLineLimitMs = 90000;
+
+void WriteSecret(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(text.toUtf8());
+}
+
+QString MakePassword()
+{
+    QString password = QStringLiteral("Pz1!");
+    for (int i = 0; i < 16; ++i)
+        password += QChar('a' + QRandomGenerator::system()->bounded(26));
+    return password;
+}
+} // namespace
+
+TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("2"), QStringLiteral("--ptz")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Dome"), 2, true);
+    const QString password = MakePassword();
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",ptzshots=%1").arg(shots);
+    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+
+    HookClient client(data.path(), QStringLiteral("login=create,auto=0,ptzflow=1") + pictures, log);
+    ASSERT_TRUE(client.Start());
+    // a second of "right" at speed 5 turned the head about 25 degrees; the tilt stayed
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held right"), kLineLimitMs)) << client.All();
+    const double right = sim.PtzField(1, QStringLiteral("pan")).toDouble();
+    EXPECT_GT(right, 15);
+    EXPECT_LT(right, 40);
+    EXPECT_EQ(sim.PtzField(1, QStringLiteral("moving")), QStringLiteral("0")) << "the release stopped it";
+    // "left" brought it back near zero, calling preset 3 where "right" had left it
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held left"), kLineLimitMs)) << client.All();
+    const double left = sim.PtzField(1, QStringLiteral("pan")).toDouble();
+    EXPECT_TRUE(left < 10 || left > 350) << left;
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow called 3"), kLineLimitMs)) << client.All();
+    EXPECT_DOUBLE_EQ(sim.PtzField(1, QStringLiteral("pan")).toDouble(), right);
+
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
+    const std::string all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("ptzflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("ptzflow notice [Success] [The preset is stored.]")).isEmpty())
+        << all;
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("ptzflow stored 4")).contains(QStringLiteral("stored=[Preset3,Preset4]")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("ptzflow tour-preset")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("ptzflow done")).isEmpty()) << all;
+    // the camera ran tour 1: presets 3 and 4 in turn, one second each, until the stop
+    const QString visits = sim.PtzField(1, QStringLiteral("visits"));
+    EXPECT_TRUE(visits.startsWith(QStringLiteral("3,4,3"))) << visits.toStdString();
+    EXPECT_EQ(sim.PtzField(1, QStringLiteral("tour")), QStringLiteral("0"));
+    EXPECT_FALSE(QString::fromStdString(all).contains(password));
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

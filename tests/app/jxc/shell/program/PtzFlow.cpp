@@ -1,0 +1,290 @@
+#include "PtzFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/CellState.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/PagePreview.h"
+#include "ptz/AddPresetDlg.h"
+#include "ptz/PTZWidget.h"
+#include "ptz/PtzDelegates.h"
+#include "ptz/PtzModels.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PanelPreviewButton.h"
+#include "ui_AddPresetDlg.h"
+#include "ui_PTZWidget.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kHoldMs = 1000;
+constexpr int kTourWatchMs = 3500;
+constexpr int kPresetRows = 40;
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+class PtzFlow : public QObject
+{
+public:
+    PtzFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+            QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("ptzflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("ptzflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("ptz-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("ptzflow notice [%1] [%2]").arg(title, text));
+                    ++m_notices;
+                });
+        m_steps->Start(Steps());
+    }
+
+private:
+    PagePreview* Page() const { return Visible<PagePreview>(); }
+    PTZWidget* Ptz() const { return Page() ? Page()->GetPtzPanel() : nullptr; }
+    Ui::PTZWidget* Form() const { return Ptz()->GetForm(); }
+    PreviewCell* Window() const
+    {
+        PreviewCellPanel* panel = Page() ? Page()->GetVideoPanel() : nullptr;
+        return panel ? panel->LiveCell(0) : nullptr;
+    }
+    bool Playing() const
+    {
+        PreviewCell* cell = Window();
+        const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
+        return cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture();
+    }
+    QModelIndex ChannelRow() const
+    {
+        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
+        if (!tree)
+            return QModelIndex();
+        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
+    }
+    bool Configured(PTZDataModel* model, int row) const { return model && model->IsConfiguredRow(row); }
+    QString State() const
+    {
+        if (!Ptz())
+            return QStringLiteral("no panel");
+        return QStringLiteral("enabled=%1 presets=%2 stored=[%3] tours=%4 tourpresets=%5 state=%6")
+            .arg(Ptz()->isEnabled() ? 1 : 0)
+            .arg(Ptz()->PresetModel()->GetRowCount())
+            .arg(StoredPresets())
+            .arg(Ptz()->TourModel()->GetRowCount())
+            .arg(Ptz()->TourPresetModel()->GetRowCount())
+            .arg(Ptz()->CurrentState().state);
+    }
+    QString StoredPresets() const
+    {
+        QStringList stored;
+        for (int row = 0; row < Ptz()->PresetModel()->GetRowCount(); ++row)
+            if (Ptz()->PresetModel()->IsConfiguredRow(row))
+                stored << Ptz()->PresetModel()->index(row, 1).data().toString();
+        return stored.join(QLatin1Char(','));
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("ptzflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // Clicks a row's action icon where the table's delegate paints it.
+    static void ClickAction(QTableView* table, int row, int listIndex)
+    {
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        const QModelIndex index = table->model()->index(row, 2);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.listIndex == listIndex) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+    }
+    // A row clicked first (actions act only on the row clicked last), then one of its icons.
+    static void RowAction(QTableView* table, int row, int listIndex)
+    {
+        ClickRow(table, table->model()->index(row, 0));
+        ClickAction(table, row, listIndex);
+    }
+    // Holding a pad button: the press now, the release by a later step.
+    QList<Step> Hold(const QString& name, QPushButton* (PtzFlow::*button)() const)
+    {
+        return {
+            {name + QStringLiteral("-press"), [] { return true; },
+             [this, button] {
+                 QPushButton* pressed = (this->*button)();
+                 QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+                 m_held.start();
+             }},
+            {name + QStringLiteral("-release"), [this] { return m_held.elapsed() >= kHoldMs; },
+             [this, button, name] {
+                 QPushButton* pressed = (this->*button)();
+                 QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+                 m_log(QStringLiteral("ptzflow held %1").arg(name));
+                 Shot(QStringLiteral("ptz-") + name);
+             }},
+        };
+    }
+    QPushButton* Right() const { return Form()->m_btnPTZRight; }
+    QPushButton* Left() const { return Form()->m_btnPTZLeft; }
+    QPushButton* Down() const { return Form()->m_btnPTZDown; }
+    // Stores the preset of a row (from 0) from its "set" icon; the row turns stored once read again.
+    QList<Step> StorePreset(int row)
+    {
+        return {
+            {QStringLiteral("store-%1").arg(row + 1), [] { return true; },
+             [this, row] { RowAction(Form()->m_tablePreset, row, 0); }},
+            {QStringLiteral("stored-%1").arg(row + 1),
+             [this, row] { return Configured(Ptz()->PresetModel(), row); },
+             [this, row] { m_log(QStringLiteral("ptzflow stored %1 %2").arg(row + 1).arg(State())); }},
+        };
+    }
+    // Adds the preset of the add dialog's item to the open tour with a stay time of one second.
+    QList<Step> AddTourPreset(int item, int expected)
+    {
+        return {
+            {QStringLiteral("add-%1").arg(item),
+             [this, expected] {
+                 return Ptz()->TourPresetModel()->GetRowCount() == expected - 1 && !Visible<AddPresetDlg>();
+             },
+             [this] { ClickCenter(Form()->m_btnPresetAdd); }},
+            {QStringLiteral("dialog-%1").arg(item), [] { return Visible<AddPresetDlg>() != nullptr; },
+             [this, item] {
+                 AddPresetDlg* dialog = Visible<AddPresetDlg>();
+                 Ui::AddPresetDlg* form = dialog->GetForm();
+                 form->comboBoxPreset->setCurrentIndex(item);
+                 form->lineEditTime->selectAll();
+                 QTest::keyClicks(form->lineEditTime, QStringLiteral("1"));
+                 if (item == 0)
+                     Shot(QStringLiteral("ptz-add-preset"));
+                 ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("added-%1").arg(item),
+             [this, expected] { return Ptz()->TourPresetModel()->GetRowCount() == expected; },
+             [this] { m_log(QStringLiteral("ptzflow tour-preset %1").arg(State())); }},
+        };
+    }
+    QList<Step> Steps();
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    QElapsedTimer m_held;
+    QElapsedTimer m_tour;
+    int m_notices = 0;
+};
+
+QList<Step> PtzFlow::Steps()
+{
+    QList<Step> steps = {
+        {QStringLiteral("live-view-button"), [] { return true; },
+         [this] {
+             m_window->resize(1600, 900);
+             for (PanelPreviewButton* button : m_window->findChildren<PanelPreviewButton*>()) {
+                 if (button->isVisible()) {
+                     ClickCenter(button);
+                     return;
+                 }
+             }
+         }},
+        {QStringLiteral("tree"),
+         [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
+         [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }},
+        // the double-click selected the next window: the operator clicks the playing one
+        {QStringLiteral("playing"), [this] { return Playing(); }, [this] { ClickCenter(Window()); }},
+        {QStringLiteral("bound"),
+         [this] { return Ptz()->isEnabled() && Ptz()->PresetModel()->GetRowCount() == kPresetRows; },
+         [this] {
+             m_log(QStringLiteral("ptzflow bound %1").arg(State()));
+             Shot(QStringLiteral("ptz-bound"));
+         }},
+    };
+    steps << Hold(QStringLiteral("right"), &PtzFlow::Right);
+    steps << StorePreset(2);
+    steps << Hold(QStringLiteral("left"), &PtzFlow::Left);
+    steps << Step{QStringLiteral("call-3"), [] { return true; },
+                  [this] { RowAction(Form()->m_tablePreset, 2, 0); }};
+    steps << Step{QStringLiteral("called-3"), [] { return true; },
+                  [this] {
+                      m_log(QStringLiteral("ptzflow called 3"));
+                      Shot(QStringLiteral("ptz-called-3"));
+                  }};
+    steps << Hold(QStringLiteral("down"), &PtzFlow::Down);
+    steps << StorePreset(3);
+    // the tour tab: tour 1 opened in the editor from its "set" icon
+    steps << Step{QStringLiteral("tour-tab"), [] { return true; },
+                  [this] { Form()->tabWidget->tabBar()->setCurrentIndex(1); }};
+    steps << Step{
+        QStringLiteral("open-tour"),
+        [this] { return Form()->m_tableCruise->isVisible() && Ptz()->TourModel()->GetRowCount() > 0; },
+        [this] { RowAction(Form()->m_tableCruise, 0, 0); }};
+    steps << Step{QStringLiteral("editor"), [this] { return Form()->m_tableCruiseInfo->isVisible(); }, [] {}};
+    steps << AddTourPreset(0, 1);
+    steps << AddTourPreset(1, 2);
+    steps << Step{QStringLiteral("return"), [] { return true; },
+                  [this] {
+                      Shot(QStringLiteral("ptz-tour-editor"));
+                      ClickCenter(Form()->m_btnCruiseReturn);
+                  }};
+    steps << Step{QStringLiteral("run-tour"),
+                  [this] { return Form()->m_tableCruise->isVisible() && Configured(Ptz()->TourModel(), 0); },
+                  [this] { RowAction(Form()->m_tableCruise, 0, 0); }};
+    steps << Step{QStringLiteral("tour-running"), [this] { return Ptz()->CurrentState().state == 1; },
+                  [this] {
+                      m_log(QStringLiteral("ptzflow tour-running %1").arg(State()));
+                      m_tour.start();
+                  }};
+    steps << Step{QStringLiteral("watched"), [this] { return m_tour.elapsed() >= kTourWatchMs; },
+                  [this] {
+                      Shot(QStringLiteral("ptz-tour"));
+                      RowAction(Form()->m_tableCruise, 0, 1);
+                  }};
+    steps << Step{QStringLiteral("tour-stopped"), [this] { return Ptz()->CurrentState().state == 0; },
+                  [this] {
+                      m_log(QStringLiteral("ptzflow done %1 notices=%2").arg(State()).arg(m_notices));
+                      m_done();
+                  }};
+    return steps;
+}
+} // namespace
+
+void RunPtzFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                const std::function<void()>& done, const QString& shots)
+{
+    new PtzFlow(window, log, done, shots);
+}
