@@ -19,6 +19,7 @@ AddPresetDlg::AddPresetDlg(QWidget* parent)
     setObjectName(QStringLiteral("AddPresetDlg"));
     auto* form = new QWidget;
     m_ui->setupUi(form);
+    form->setFixedSize(kWidth, kHeight);
     const auto tr = [](const char* key) { return QCoreApplication::translate("QObject", key); };
     m_ui->label->setText(tr("K0820_PTZPreSet"));
     m_ui->label_2->setText(tr("K4701_PTZ.StayTime(s)"));
@@ -26,7 +27,9 @@ AddPresetDlg::AddPresetDlg(QWidget* parent)
     SetMainWidget(form);
     SetTitle(tr("K6886_AddPreset"));
     SetDefaultButton(ConfirmCancel);
-    setFixedSize(kWidth, kHeight);
+    // the frame's title and buttons go around the form; the dialog does not resize
+    adjustSize();
+    setFixedSize(sizeHint());
 }
 
 AddPresetDlg::~AddPresetDlg()

@@ -41,11 +41,6 @@ QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
 }
-
-QString TrPanel(const char* key)
-{
-    return QCoreApplication::translate("PTZWidget", key);
-}
 } // namespace
 
 PTZWidget::PTZWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::PTZWidget)
@@ -90,10 +85,10 @@ void PTZWidget::InitPanel()
     connect(m_ui->m_cbAFMF, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PTZWidget::OnAFMFIndexChanged);
     connect(this, &PTZWidget::OnSignal3DPTZVisible, this, &PTZWidget::OnSlot3DPTZVisible);
-    m_ui->widget_AFMF->setVisible(true);
-    m_ui->m_cbAFMF->setVisible(false);
+    // the focus row takes room only when the camera offers focus modes
+    m_ui->widget_AFMF->setVisible(false);
     m_ui->tabWidget->setCurrentIndex(0);
-    m_ui->m_labelSpeed->setText(TrPanel("K0854_Speed"));
+    m_ui->m_labelSpeed->setText(Tr("K0854_Speed"));
     m_ui->m_btnPresetAdd->setProperty("uitype", QStringLiteral("PTZCtrl"));
     m_ui->m_btnPresetDel->setProperty("uitype", QStringLiteral("PTZCtrl"));
 }
@@ -429,12 +424,14 @@ void PTZWidget::OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask)
 {
     m_focusComboReady = false;
     m_ui->m_cbAFMF->setVisible(nAutoFocusMask != 0);
+    m_ui->widget_AFMF->setVisible(nAutoFocusMask != 0);
     m_ui->m_cbAFMF->clear();
     for (const auto& item : PtzPanelRules::FocusModeItems(nAutoFocusMask))
         m_ui->m_cbAFMF->addItem(Tr(item.first.toLatin1().constData()), item.second);
     if (m_ui->m_cbAFMF->count() > 0) {
-        m_focusComboReady = true;
+        // showing the mode the camera is in writes nothing back: only the operator's choice is sent
         m_ui->m_cbAFMF->setCurrentIndex(static_cast<int>(nAutoFocus));
+        m_focusComboReady = true;
     }
 }
 

@@ -56,6 +56,7 @@ protected:
         m_view->AddGrid(grid.get());
         m_panel = std::make_unique<PTZWidget>();
         m_panel->SetServer(m_server);
+        m_panel->SetControlPanelShown(true);
         m_panel->resize(313, 763);
         m_panel->show();
         // every test starts with the head at zero
@@ -92,7 +93,7 @@ TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease
         {Form()->m_btnPTZUp, "0", true},        {Form()->m_btnPTZRightDown, "35", true},
         {Form()->m_btnZoomIn, "4", true},       {Form()->m_btnFocusIn, "7", true},
         {Form()->m_btnFocusOut, "6", true},     {Form()->m_btnApertureIn, "8", true},
-        {Form()->m_btnSmartLight, "66", false}, {Form()->m_btnAFReset, "16", false},
+        {Form()->m_btnSmartLight, "66", false}, {Form()->m_btnAutoFocus, "69", false},
     };
     Form()->m_sliderSpeed->setValue(8);
     for (const Case& c : cases) {
@@ -152,9 +153,9 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
         QStyleOptionViewItem option;
         option.initFrom(table->viewport());
         option.rect = table->visualRect(index);
-        const QList<VMSDelegate::ActionSlot> slots = delegate->ActionRects(option, index);
-        ASSERT_FALSE(slots.isEmpty());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slots.first().rect.center());
+        const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+        ASSERT_FALSE(icons.isEmpty());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
     };
     // an icon of a row not clicked first does nothing
     auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());

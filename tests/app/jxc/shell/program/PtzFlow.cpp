@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -185,7 +186,9 @@ private:
              [this, item] {
                  AddPresetDlg* dialog = Visible<AddPresetDlg>();
                  Ui::AddPresetDlg* form = dialog->GetForm();
-                 form->comboBoxPreset->setCurrentIndex(item);
+                 // the presets are listed in their order: the second is one key down
+                 for (int i = 0; i < item; ++i)
+                     QTest::keyClick(form->comboBoxPreset, Qt::Key_Down);
                  form->lineEditTime->selectAll();
                  QTest::keyClicks(form->lineEditTime, QStringLiteral("1"));
                  if (item == 0)
@@ -234,6 +237,10 @@ QList<Step> PtzFlow::Steps()
              Shot(QStringLiteral("ptz-bound"));
          }},
     };
+    // the panel maximised over the tree shows its lists
+    steps << Step{QStringLiteral("maximise"), [] { return true; },
+                  [this] { ClickCenter(Page()->findChild<QPushButton*>(QStringLiteral("btn_ptz_up"))); }};
+    steps << Step{QStringLiteral("lists"), [this] { return Form()->m_tablePreset->isVisible(); }, [] {}};
     steps << Hold(QStringLiteral("right"), &PtzFlow::Right);
     steps << StorePreset(2);
     steps << Hold(QStringLiteral("left"), &PtzFlow::Left);
@@ -248,7 +255,10 @@ QList<Step> PtzFlow::Steps()
     steps << StorePreset(3);
     // the tour tab: tour 1 opened in the editor from its "set" icon
     steps << Step{QStringLiteral("tour-tab"), [] { return true; },
-                  [this] { Form()->tabWidget->tabBar()->setCurrentIndex(1); }};
+                  [this] {
+                      QTabBar* tabs = Form()->tabWidget->tabBar();
+                      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                  }};
     steps << Step{
         QStringLiteral("open-tour"),
         [this] { return Form()->m_tableCruise->isVisible() && Ptz()->TourModel()->GetRowCount() > 0; },
