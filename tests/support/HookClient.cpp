@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -16,6 +17,23 @@ QStringList HookLogLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString MakeAdminPassword(const QString& prefix)
+{
+    QString password = prefix;
+    for (int i = 0; i < 16; ++i)
+        password += QChar('a' + QRandomGenerator::system()->bounded(26));
+    return password;
+}
+
+bool WriteAdminSecret(const QString& dataFolder, const QString& password)
+{
+    QFile file(dataFolder + QStringLiteral("/admin-secret"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file.write(password.toUtf8()) == password.toUtf8().size();
 }
 
 QString FindLine(const QStringList& lines, const QString& part)

@@ -10,6 +10,12 @@ QStringList HookLogLines(const QString& path);
 // The first of lines that holds part; empty when none does.
 QString FindLine(const QStringList& lines, const QString& part);
 
+// A password for the first-start administrator: the prefix and random letters, never a fixed one.
+QString MakeAdminPassword(const QString& prefix);
+// Writes the owner-only file "admin-secret" in the data folder that the hook types the password from; false
+// when it cannot.
+bool WriteAdminSecret(const QString& dataFolder, const QString& password);
+
 // The test-hook build of the client run on a data folder with a hook script and a log file, the way the
 // whole-program tests start it. A client still running when this goes is killed.
 class HookClient

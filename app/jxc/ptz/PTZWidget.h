@@ -25,6 +25,7 @@ class PTZLineEdit;
 class PTZLineScanDelegate;
 class PTZPatrolDelegate;
 class QAbstractItemView;
+class QTableView;
 struct JXCServer;
 struct PtzChannelInfo;
 
@@ -138,6 +139,8 @@ private:
     void InitLineScanTable();
     void InitPatrolTable();
     void InitTable(QAbstractItemView* table);
+    // A list with its model and row-action delegate: no headers, numbers and names 40 wide.
+    void InitListTable(QTableView* table, PTZDataModel* model, PTZDelegate* delegate, bool sorting);
     // Row lists for the worker-side read; the rows carry their configured marks.
     IVMSList* BuildPresetList();
     IVMSList* BuildTourList();

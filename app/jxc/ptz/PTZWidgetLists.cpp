@@ -73,6 +73,21 @@ void PTZWidget::InitTable(QAbstractItemView* table)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->setFocusPolicy(Qt::NoFocus);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void PTZWidget::InitListTable(QTableView* table, PTZDataModel* model, PTZDelegate* delegate, bool sorting)
+{
+    InitTable(table);
+    table->setModel(model);
+    table->setItemDelegate(delegate);
+    connect(delegate, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
+    table->setSortingEnabled(sorting);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->show();
+    table->setColumnWidth(0, kNumberColumnWidth);
+    table->setColumnWidth(1, kNumberColumnWidth);
 }
 
 void PTZWidget::InitPresetTable()
@@ -80,43 +95,22 @@ void PTZWidget::InitPresetTable()
     m_presetModel = new PTZDataModel(this);
     m_presetDelegate = new PTZDelegate(m_ui->m_tablePreset, this);
     QTableView* table = m_ui->m_tablePreset;
-    InitTable(table);
-    table->setModel(m_presetModel);
-    table->setItemDelegate(m_presetDelegate);
-    connect(m_presetDelegate, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
-    table->setSortingEnabled(true);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->show();
+    InitListTable(table, m_presetModel, m_presetDelegate, true);
     m_presetModel->SetEditable({1});
-    table->setColumnWidth(0, kNumberColumnWidth);
-    table->setColumnWidth(1, kNumberColumnWidth);
     connect(table, &QTableView::clicked, this, &PTZWidget::OnPresetRowSelected);
     connect(table, &QTableView::doubleClicked, this, &PTZWidget::OnPresetDoubleClicked);
     m_presetEditor = new PTZLineEdit(this);
     table->setItemDelegateForColumn(1, m_presetEditor);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void PTZWidget::InitCruiseTable()
 {
     m_tourModel = new PTZDataModel(this);
     m_tourDelegate = new PTZCruiseDelegate(m_ui->m_tableCruise, this);
-    QTableView* table = m_ui->m_tableCruise;
-    InitTable(table);
-    table->setModel(m_tourModel);
-    table->setItemDelegate(m_tourDelegate);
-    connect(m_tourDelegate, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
-    table->setSortingEnabled(true);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->show();
-    table->setColumnWidth(0, kNumberColumnWidth);
-    table->setColumnWidth(1, kNumberColumnWidth);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    InitListTable(m_ui->m_tableCruise, m_tourModel, m_tourDelegate, true);
     ShowTourEditor(false);
-    connect(table, &QTableView::clicked, this, &PTZWidget::OnCruiseSelect);
+    connect(m_ui->m_tableCruise, &QTableView::clicked, this, &PTZWidget::OnCruiseSelect);
 }
 
 void PTZWidget::InitCruiseInfoTable()
@@ -129,7 +123,6 @@ void PTZWidget::InitCruiseInfoTable()
     table->verticalHeader()->hide();
     for (int column = 0; column < 3; ++column)
         table->setColumnWidth(column, kTourInfoColumnWidth);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_ui->m_btnCruiseReturn->setText(Tr("K3525_Return"));
     connect(m_ui->m_btnCruiseReturn, &QPushButton::clicked, this, &PTZWidget::OnBtnReturn);
     connect(m_ui->m_btnPresetAdd, &QPushButton::clicked, this, &PTZWidget::OnCruiseAdd);
@@ -142,37 +135,15 @@ void PTZWidget::InitLineScanTable()
 {
     m_lineScanModel = new PTZDataModel(this);
     m_lineScanDelegate = new PTZLineScanDelegate(m_ui->m_listAutoScan, this);
-    QTableView* table = m_ui->m_listAutoScan;
-    InitTable(table);
-    table->setModel(m_lineScanModel);
-    table->setItemDelegate(m_lineScanDelegate);
-    connect(m_lineScanDelegate, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
-    table->setSortingEnabled(false);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->show();
-    table->setColumnWidth(0, kNumberColumnWidth);
-    table->setColumnWidth(1, kNumberColumnWidth);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    InitListTable(m_ui->m_listAutoScan, m_lineScanModel, m_lineScanDelegate, false);
 }
 
 void PTZWidget::InitPatrolTable()
 {
     m_patrolModel = new PTZDataModel(this);
     m_patrolDelegate = new PTZPatrolDelegate(m_ui->m_tablePatrol, this);
-    QTableView* table = m_ui->m_tablePatrol;
-    InitTable(table);
-    table->setModel(m_patrolModel);
-    table->setItemDelegate(m_patrolDelegate);
-    connect(m_patrolDelegate, &VMSDelegate::SignalActionTriggered, this, &PTZWidget::OnsigActionTriggered);
-    table->setSortingEnabled(false);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->show();
-    table->setColumnWidth(0, kNumberColumnWidth);
-    table->setColumnWidth(1, kNumberColumnWidth);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    connect(table, &QTableView::clicked, this, &PTZWidget::OnPatrolSelect);
+    InitListTable(m_ui->m_tablePatrol, m_patrolModel, m_patrolDelegate, false);
+    connect(m_ui->m_tablePatrol, &QTableView::clicked, this, &PTZWidget::OnPatrolSelect);
 }
 
 // --- reading (worker thread until OnSlotPTZRead) ---

@@ -79,62 +79,52 @@ const QList<ActionInfo>* PTZCruiseDelegate::GetIndexAction(QAbstractItemView*, c
     return &m_configuredActions;
 }
 
-const QList<ActionInfo>* PTZLineScanDelegate::GetIndexAction(QAbstractItemView*, const QStyleOptionViewItem&,
-                                                             const QModelIndex& index) const
+const QList<ActionInfo>* PTZDelegate::RunActions(const QModelIndex& index, const QString& third,
+                                                 const QString& thirdDown, const QString& fourth,
+                                                 const QString& thirdTip, const QString& fourthTip) const
 {
     if (index.column() != kActionColumn)
         return nullptr;
+    const QString play = QStringLiteral(":res/default/image/preview/play.png");
     if (m_configuredActions.isEmpty()) {
         m_configuredActions = {
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/play.png"),
-                       QObject::tr("K6209_Execute")),
+            ActionInfo(kIconSize, play, QObject::tr("K6209_Execute")),
             ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/stop.png"),
                        QObject::tr("K3534_Stop")),
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/leftborder_normal.png"),
-                       QObject::tr("K6923_SetLeftBorder")),
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/rightborder_normal.png"),
-                       QObject::tr("K6924_SetRightBorder")),
+            ActionInfo(kIconSize, third, thirdTip),
+            ActionInfo(kIconSize, fourth, fourthTip),
         };
     }
+    // the running row shows what runs: the first icon pressed while running, the third while recording or
+    // setting borders
     if (index.row() == m_running) {
         if (m_runningState == 0)
             m_configuredActions[0].icon = QStringLiteral(":res/default/image/preview/play_down.png");
         else if (m_runningState == 2)
-            m_configuredActions[2].icon = QStringLiteral(":res/default/image/preview/leftborder_down.png");
+            m_configuredActions[2].icon = thirdDown;
     } else {
-        m_configuredActions[0].icon = QStringLiteral(":res/default/image/preview/play.png");
-        m_configuredActions[2].icon = QStringLiteral(":res/default/image/preview/leftborder_normal.png");
+        m_configuredActions[0].icon = play;
+        m_configuredActions[2].icon = third;
     }
     return &m_configuredActions;
+}
+
+const QList<ActionInfo>* PTZLineScanDelegate::GetIndexAction(QAbstractItemView*, const QStyleOptionViewItem&,
+                                                             const QModelIndex& index) const
+{
+    return RunActions(index, QStringLiteral(":res/default/image/preview/leftborder_normal.png"),
+                      QStringLiteral(":res/default/image/preview/leftborder_down.png"),
+                      QStringLiteral(":res/default/image/preview/rightborder_normal.png"),
+                      QObject::tr("K6923_SetLeftBorder"), QObject::tr("K6924_SetRightBorder"));
 }
 
 const QList<ActionInfo>* PTZPatrolDelegate::GetIndexAction(QAbstractItemView*, const QStyleOptionViewItem&,
                                                            const QModelIndex& index) const
 {
-    if (index.column() != kActionColumn)
-        return nullptr;
-    if (m_configuredActions.isEmpty()) {
-        m_configuredActions = {
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/play.png"),
-                       QObject::tr("K6209_Execute")),
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/stop.png"),
-                       QObject::tr("K3534_Stop")),
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/startpatrol_normal.png"),
-                       QObject::tr("K6925_StartRecord")),
-            ActionInfo(kIconSize, QStringLiteral(":res/default/image/preview/stoppatrol_normal.png"),
-                       QObject::tr("K6926_StopRecord")),
-        };
-    }
-    if (index.row() == m_running) {
-        if (m_runningState == 0)
-            m_configuredActions[0].icon = QStringLiteral(":res/default/image/preview/play_down.png");
-        else if (m_runningState == 2)
-            m_configuredActions[2].icon = QStringLiteral(":res/default/image/preview/startpatrol_down.png");
-    } else {
-        m_configuredActions[0].icon = QStringLiteral(":res/default/image/preview/play.png");
-        m_configuredActions[2].icon = QStringLiteral(":res/default/image/preview/startpatrol_normal.png");
-    }
-    return &m_configuredActions;
+    return RunActions(index, QStringLiteral(":res/default/image/preview/startpatrol_normal.png"),
+                      QStringLiteral(":res/default/image/preview/startpatrol_down.png"),
+                      QStringLiteral(":res/default/image/preview/stoppatrol_normal.png"),
+                      QObject::tr("K6925_StartRecord"), QObject::tr("K6926_StopRecord"));
 }
 
 PTZLineEdit::PTZLineEdit(QObject* parent) : QItemDelegate(parent) {}

@@ -29,6 +29,11 @@ public:
     bool IsActionButtonEnabled(const QModelIndex& index, const ActionInfo& info) const override;
 
 protected:
+    // The run, stop and two own icons of a line-scan or patrol row.
+    const QList<ActionInfo>* RunActions(const QModelIndex& index, const QString& third,
+                                        const QString& thirdDown, const QString& fourth,
+                                        const QString& thirdTip, const QString& fourthTip) const;
+
     QSet<int> m_configured;
     int m_selected = -1;
     int m_running = -1;

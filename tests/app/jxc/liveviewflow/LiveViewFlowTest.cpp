@@ -8,28 +8,11 @@
 #include "support/TempDataDir.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 180000;
-
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8());
-}
-
-QString MakePassword()
-{
-    QString password = QStringLiteral("Lv1!");
-    for (int i = 0; i < 16; ++i)
-        password += QChar('a' + QRandomGenerator::system()->bounded(26));
-    return password;
-}
 } // namespace
 
 TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
@@ -39,12 +22,12 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 16, true);
-    const QString password = MakePassword();
+    const QString password = MakeAdminPassword(QStringLiteral("Lv1!"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",liveshots=%1").arg(shots);
 
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_TRUE(WriteAdminSecret(data.path(), password));
     HookClient first(data.path(), QStringLiteral("login=create,auto=0,liveflow=save") + pictures, log);
     ASSERT_TRUE(first.Start());
     EXPECT_TRUE(first.Finish(kRunLimitMs));
@@ -69,7 +52,7 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
 
     // The client started again on the same folder: the operator opens the live view and finds it.
     QFile::remove(log);
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_TRUE(WriteAdminSecret(data.path(), password));
     HookClient second(data.path(), QStringLiteral("login=type,liveflow=check") + pictures, log);
     ASSERT_TRUE(second.Start());
     EXPECT_TRUE(second.Finish(kRunLimitMs));

@@ -6,30 +6,11 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 180000;
 constexpr int kLineLimitMs = 90000;
-
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8());
-}
-
-QString MakePassword()
-{
-    QString password = QStringLiteral("Pz1!");
-    for (int i = 0; i < 16; ++i)
-        password += QChar('a' + QRandomGenerator::system()->bounded(26));
-    return password;
-}
 } // namespace
 
 TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
@@ -39,11 +20,11 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Dome"), 2, true);
-    const QString password = MakePassword();
+    const QString password = MakeAdminPassword(QStringLiteral("Pz1!"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",ptzshots=%1").arg(shots);
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_TRUE(WriteAdminSecret(data.path(), password));
 
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,ptzflow=1") + pictures, log);
     ASSERT_TRUE(client.Start());
