@@ -132,7 +132,7 @@ private:
     // Sends the stop of a held button that loses its press (focus or window gone).
     void ReleaseHeld();
 
-    // --- lists (PTZWidgetLists.cpp) ---
+    // --- lists (PTZWidgetLists.cpp) and their row actions (PTZWidgetActions.cpp) ---
     void InitPresetTable();
     void InitCruiseTable();
     void InitCruiseInfoTable();
@@ -164,8 +164,20 @@ private:
     void StopPatrol(int row);
     void StartPatrolRecord(int row);
     void StopPatrolRecord(int row);
-    // A row command of the tour, line-scan and patrol lists: on success the run state moves.
-    bool RunRowCommand(int code, int p1, int p3, const QString& protocol);
+    // One start or stop of a tour, the line scan or a patrol (PTZWidgetActions.cpp).
+    struct RowRun
+    {
+        int code;
+        int p3;
+        bool selectedOnly; // acts only on the row clicked last
+        int fromState;     // -1: a start, refused while anything runs; else the state the row must be in
+        int kind;          // the run state on success (PTZRUN_NONE: nothing runs)
+        int state;
+        int delegateState; // what the row's icons show
+        bool protocol;     // the command carries the protocol name
+    };
+    // On success the run state moves and the row shows it; a failure gives the failure notice.
+    void RunRow(PTZDataModel* model, PTZDelegate* delegate, int row, int p1, const RowRun& run);
     void MarkRunning(PTZDataModel* model, PTZDelegate* delegate, int row, int state);
     int RowNumber(PTZDataModel* model, int row) const;
     bool IotPresetCall(const char* which, int number, const QString& name);
