@@ -280,10 +280,14 @@ bool PTZWidget::HasPtzRight(IVMSDataPRE* view, int index) const
 void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
 {
     m_grid = grid;
-    m_iotDevice = dev && dev->IsIOTDev();
-    m_cgiUrl = dev ? DevicesStatusServices::CgiUrl(dev) : QString();
-    m_user = dev ? dev->GetUser() : QString();
-    m_password = dev ? dev->GetPwd() : QString();
+    {
+        // the workers' list reads take these too
+        CJXGuard guard(m_lock);
+        m_iotDevice = dev && dev->IsIOTDev();
+        m_cgiUrl = dev ? DevicesStatusServices::CgiUrl(dev) : QString();
+        m_user = dev ? dev->GetUser() : QString();
+        m_password = dev ? dev->GetPwd() : QString();
+    }
     if (dev)
         m_device->Copy(dev);
     else

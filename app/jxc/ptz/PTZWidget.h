@@ -181,6 +181,11 @@ private:
     void MarkRunning(PTZDataModel* model, PTZDelegate* delegate, int row, int state);
     int RowNumber(PTZDataModel* model, int row) const;
     bool IotPresetCall(const char* which, int number, const QString& name);
+    // The notice of an IoT preset change and, after a success, the channel read again.
+    void IotPresetChanged(bool done, const char* title, const char* text, const char* failTitle,
+                          const char* failText);
+    // The configuration the last read left: the presets' or the tours' (the same record, kept apart as read).
+    CJXPtzAdvCfg* Config(bool presets);
 
     Ui::PTZWidget* m_ui;
     IPTZManager* m_manager = nullptr;

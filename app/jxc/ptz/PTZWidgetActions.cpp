@@ -132,11 +132,7 @@ void PTZWidget::OnPresetRowGoto(int row)
         IotPresetCall("goto", number, QString());
         return;
     }
-    CJXPtzAdvCfg* config = nullptr;
-    {
-        CJXGuard guard(m_lock);
-        config = m_presetCfg;
-    }
+    CJXPtzAdvCfg* config = Config(true);
     if (!CanStartOperation() || !config)
         return;
     m_manager->PtzControl(JXPTZ_GOTO_PRESET, 0, number, 0, false, QString::fromLatin1(kPtzProtocolName),
@@ -164,20 +160,11 @@ void PTZWidget::OnPresetRowSet(int row)
     if (name.isEmpty())
         name = NumberedText("K0820_PTZPreSet", number);
     if (m_iotDevice) {
-        if (!IotPresetCall("add", 0, name)) {
-            NotifyFailure("K6404_OperationFail");
-            return;
-        }
-        Notify("K2354_Success", "K4774_PresetAddSuccess", 0);
-        m_manager->ReleaseConnection(false);
-        OnChnSelect();
+        IotPresetChanged(IotPresetCall("add", 0, name), "K2354_Success", "K4774_PresetAddSuccess",
+                         "K2356_Fail", "K6404_OperationFail");
         return;
     }
-    CJXPtzAdvCfg* config = nullptr;
-    {
-        CJXGuard guard(m_lock);
-        config = m_presetCfg;
-    }
+    CJXPtzAdvCfg* config = Config(true);
     if (!config || number < 1 || number > kMaxPresetNumber)
         return;
     CJXPtzAdvCfg* fresh = m_manager->ReadPresets();
@@ -215,20 +202,11 @@ void PTZWidget::OnPresetRowDelete(int row)
     if (number < 0)
         return;
     if (m_iotDevice) {
-        if (!IotPresetCall("delete", number, QString())) {
-            Notify("K4602_LbTitle", "K6456_FailedToDelete", 1);
-            return;
-        }
-        Notify("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
-        m_manager->ReleaseConnection(false);
-        OnChnSelect();
+        IotPresetChanged(IotPresetCall("delete", number, QString()), "K4602_LbTitle",
+                         "K4775_PresetDeleteSuccess", "K4602_LbTitle", "K6456_FailedToDelete");
         return;
     }
-    CJXPtzAdvCfg* config = nullptr;
-    {
-        CJXGuard guard(m_lock);
-        config = m_presetCfg;
-    }
+    CJXPtzAdvCfg* config = Config(true);
     if (!config)
         return;
     const int index = config->get_preset_cfg()->get_coPreset_index_by_id(number);
@@ -241,6 +219,24 @@ void PTZWidget::OnPresetRowDelete(int row)
     } else {
         Notify("K4602_LbTitle", "K6456_FailedToDelete", 1);
     }
+}
+
+void PTZWidget::IotPresetChanged(bool done, const char* title, const char* text, const char* failTitle,
+                                 const char* failText)
+{
+    if (!done) {
+        Notify(failTitle, failText, 1);
+        return;
+    }
+    Notify(title, text, 0);
+    m_manager->ReleaseConnection(false);
+    OnChnSelect();
+}
+
+CJXPtzAdvCfg* PTZWidget::Config(bool presets)
+{
+    CJXGuard guard(m_lock);
+    return presets ? m_presetCfg : m_tourCfg;
 }
 
 void PTZWidget::RunRow(PTZDataModel* model, PTZDelegate* delegate, int row, int p1, const RowRun& run)
@@ -315,11 +311,7 @@ void PTZWidget::RemovePtzTour(int row)
         NotifyFailure("K6879_CruiseRunning");
         return;
     }
-    CJXPtzAdvCfg* config = nullptr;
-    {
-        CJXGuard guard(m_lock);
-        config = m_tourCfg;
-    }
+    CJXPtzAdvCfg* config = Config(false);
     if (!config)
         return;
     CJXPtzTourInfo* tours = config->get_tour_cfg()->get_tour_info();
@@ -420,11 +412,7 @@ void PTZWidget::OnCruiseDel(bool)
 
 void PTZWidget::RemoveTourPreset(int row)
 {
-    CJXPtzAdvCfg* config = nullptr;
-    {
-        CJXGuard guard(m_lock);
-        config = m_tourCfg;
-    }
+    CJXPtzAdvCfg* config = Config(false);
     auto* record = static_cast<IVMSDataPTZCruiseInfo*>(m_tourPresetModel->GetRowData(row));
     if (!config || !record)
         return;

@@ -169,12 +169,18 @@ void PTZWidget::OnPTZReady(CJXPtzAdvCfg* config)
 IVMSList* PTZWidget::BuildPresetList()
 {
     IVMSList* list = IVMSList::CreateObject();
-    if (m_iotDevice) {
-        JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
-        std::memset(entries, 0, sizeof entries);
-        QUrl url(m_cgiUrl);
+    QUrl url;
+    bool iot = false;
+    {
+        CJXGuard guard(m_lock);
+        iot = m_iotDevice;
+        url = QUrl(m_cgiUrl);
         url.setUserName(m_user);
         url.setPassword(m_password);
+    }
+    if (iot) {
+        JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
+        std::memset(entries, 0, sizeof entries);
         JXCGIHANDLE handle = nullptr;
         if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) == 0)
             JXCGIConfigGetIOTPresetList(handle, entries);
@@ -221,8 +227,11 @@ IVMSList* PTZWidget::BuildPresetList()
 
 IVMSList* PTZWidget::BuildTourList()
 {
-    if (m_iotDevice)
-        return nullptr;
+    {
+        CJXGuard guard(m_lock);
+        if (m_iotDevice)
+            return nullptr;
+    }
     CJXPtzAdvCfg* config = m_manager->ReadTours();
     {
         CJXGuard guard(m_lock);
