@@ -295,7 +295,10 @@ void PTZWidget::OpenPtzTour(int row)
     m_ui->m_tableCruise->hide();
     ShowTourEditor(true);
     m_ui->label->setText(NumberedText("K0821_PTZCruise", number));
-    m_openTour = number;
+    {
+        CJXGuard guard(m_lock);
+        m_openTour = number;
+    }
     BuildTourPresetList(number, true);
 }
 
@@ -330,6 +333,7 @@ void PTZWidget::OnBtnReturn(bool)
     ShowTourEditor(false);
     m_ui->m_tableCruise->show();
     m_ui->tabWidget->setCurrentIndex(1);
+    CJXGuard guard(m_lock);
     m_openTour = -1;
 }
 

@@ -162,7 +162,12 @@ void PTZWidget::OnPTZReady(CJXPtzAdvCfg* config)
     }
     IVMSList* presets = BuildPresetList();
     IVMSList* tours = BuildTourList();
-    IVMSList* tourPresets = BuildTourPresetList(m_openTour, false);
+    int openTour = -1;
+    {
+        CJXGuard guard(m_lock);
+        openTour = m_openTour;
+    }
+    IVMSList* tourPresets = BuildTourPresetList(openTour, false);
     emit OnSignalPTZRead(config, presets, tours, tourPresets);
 }
 
