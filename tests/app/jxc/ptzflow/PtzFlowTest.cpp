@@ -47,8 +47,8 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     EXPECT_TRUE(client.Line(QStringLiteral("ptzflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("ptzflow notice [Success] [The preset is stored.]")).isEmpty())
         << all;
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("ptzflow stored 4")).contains(QStringLiteral("stored=[Preset3,Preset4]")))
+    EXPECT_TRUE(client.Line(QStringLiteral("ptzflow stored 4"))
+                    .contains(QStringLiteral("stored=[Preset3,Preset4,Back to zero]")))
         << all;
     EXPECT_FALSE(client.Line(QStringLiteral("ptzflow tour-preset")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("ptzflow done")).isEmpty()) << all;

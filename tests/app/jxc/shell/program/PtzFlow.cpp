@@ -35,6 +35,7 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kHoldMs = 1000;
+constexpr int kSettleMs = 1000;
 constexpr int kTourWatchMs = 3500;
 constexpr int kPresetRows = 40;
 
@@ -157,6 +158,9 @@ private:
                  m_log(QStringLiteral("ptzflow held %1").arg(name));
                  Shot(QStringLiteral("ptz-") + name);
              }},
+            // the head stays where the release left it for a while: the test reads it from the camera
+            {name + QStringLiteral("-seen"), [this] { return m_held.elapsed() >= kHoldMs + kSettleMs; },
+             [] {}},
         };
     }
     QPushButton* Right() const { return Form()->m_btnPTZRight; }
