@@ -117,11 +117,11 @@ TEST(PtzPanelRules, FocusItemsFollowTheMaskAndIrisTheAbilityBits)
 
 TEST(PtzPanelRules, SpecialPresetsAreNamedByTheirVersionAndTourValuesFallBackToFive)
 {
-    // keys without a translator read as themselves
-    EXPECT_EQ(SpecialPresetName(1, 83), QStringLiteral("K6694_ClearAllPresets"));
+    // the names as the English texts give them
+    EXPECT_EQ(SpecialPresetName(1, 83), QStringLiteral("Clear all presets"));
     EXPECT_EQ(SpecialPresetName(1, 33), QString());
-    EXPECT_EQ(SpecialPresetName(2, 33), QStringLiteral("K6903_BackToZero"));
-    EXPECT_EQ(SpecialPresetName(0, 45), QStringLiteral("K6606_RestoreFactoryReset"));
+    EXPECT_EQ(SpecialPresetName(2, 33), QStringLiteral("Back to zero"));
+    EXPECT_EQ(SpecialPresetName(0, 45), QStringLiteral("Restore factory settings"));
     EXPECT_EQ(SpecialPresetName(2, 100), QString());
 
     EXPECT_EQ(TourPresetValue(true, 3, 7), 3u);
@@ -155,7 +155,7 @@ TEST(PtzPanelRules, PresetRowsMarkStoredAndSpecialPresetsAndNameOnlyStoredOnes)
     EXPECT_FALSE(rows[0].configured);
     EXPECT_TRUE(rows[0].name.isEmpty());
     EXPECT_EQ(rows[1].name, QStringLiteral("Gate"));
-    EXPECT_EQ(rows[2].name, QStringLiteral("K0820_PTZPreSet3"));
+    EXPECT_EQ(rows[2].name, QStringLiteral("Preset3"));
     EXPECT_EQ(rows[3].name, QStringLiteral("own")) << "no fixed name for 4 in version 2";
     EXPECT_TRUE(rows[3].configured);
     EXPECT_EQ(names.size(), 2u) << "special presets never join tours";
@@ -184,7 +184,7 @@ TEST(PtzPanelRules, TourRowsAreNumberedAndMarkedWhereTheDeviceHasThem)
     config.get_tour_cfg()->get_tour_info()->add_tour_item_info(tour);
     const std::vector<PtzRow> rows = BuildTourRows(config);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].name, QStringLiteral("K0821_PTZCruise1"));
+    EXPECT_EQ(rows[0].name, QStringLiteral("Tour1"));
     EXPECT_FALSE(rows[0].configured);
     EXPECT_TRUE(rows[1].configured);
     EXPECT_FALSE(rows[2].configured);
