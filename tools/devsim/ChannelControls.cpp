@@ -58,7 +58,8 @@ void ChannelControls::WriteImageSettings(int channel, CgiNode& out) const
     out.Add(QStringLiteral("channel"), channel);
     out.Add(QStringLiteral("imagemode"), kImageMode);
     out.Add(QStringLiteral("daynightmode"), 0);
-    out.Add(QStringLiteral("autofocus"), 0);
+    out.Add(QStringLiteral("autofocus"), state.autoFocus);
+    out.Add(QStringLiteral("autofocusmask"), m_options.autoFocusMask);
     out.Add(QStringLiteral("daybegin"), QLatin1String(kDayBegin));
     out.Add(QStringLiteral("dayend"), QLatin1String(kDayEnd));
     const bool light = !m_options.smartLightModes.isEmpty();
@@ -152,6 +153,17 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
         }
         channel->stitching = in.Number(QStringLiteral("enabled"), channel->stitching) ? 1 : 0;
         channel->distance = static_cast<int>(distance);
+    } else if (command == kCgiAutoFocusSet) {
+        const qint64 channel = in.Number(QStringLiteral("channel"), 0);
+        const qint64 mode = in.Number(QStringLiteral("autofocus"), -1);
+        if (channel < 1 || channel > m_options.channels || m_options.autoFocusMask == 0 || mode < 0 ||
+            mode > 1) {
+            Refuse(answer, QStringLiteral("no such channel or focus mode"));
+            return true;
+        }
+        Channel& state = m_channels[static_cast<size_t>(channel)];
+        state.autoFocus = static_cast<int>(mode);
+        ++state.autoFocusWrites;
     } else if (command == kCgiCameraImageGet || command == kCgiSmartLightSet) {
         const qint64 channel = in.Number(QStringLiteral("channel"), 0);
         if (channel < 1 || channel > m_options.channels) {
@@ -243,5 +255,7 @@ QByteArray ChannelControls::StateText(int channel) const
            " smartlight=" + QByteArray::number(state.smartLight) +
            " talking=" + QByteArray::number(state.talking ? 1 : 0) +
            " received=" + QByteArray::number(state.talkBytes) +
-           " sessions=" + QByteArray::number(state.talkSessions);
+           " sessions=" + QByteArray::number(state.talkSessions) +
+           " autofocus=" + QByteArray::number(state.autoFocus) +
+           " afwrites=" + QByteArray::number(state.autoFocusWrites);
 }

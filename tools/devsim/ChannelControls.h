@@ -23,6 +23,8 @@ public:
         // Smart-light modes every channel's camera can take (0 close, 1 manual, 2 auto); empty: no smart
         // light. A channel starts in the last of them.
         QList<int> smartLightModes;
+        // Focus modes the cameras offer (bit 0 auto focus off/on, bit 1 manual/auto); 0: none.
+        uint32_t autoFocusMask = 0;
     };
 
     explicit ChannelControls(const Options& options);
@@ -38,8 +40,8 @@ public:
     void BeginTalk(int channel);
     void EndTalk(int channel);
     void CountTalk(int channel, qint64 bytes);
-    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 smartlight=M talking=0|1 received=N sessions=N"
-    // of a channel (M -1 without a smart light).
+    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 smartlight=M talking=0|1 received=N sessions=N
+    // autofocus=F afwrites=N" of a channel (M -1 without a smart light; N the focus modes written).
     QByteArray StateText(int channel) const;
 
 private:
@@ -51,6 +53,8 @@ private:
         int distance = 10000;
         int alarmOut = 0;
         int smartLight = -1;
+        int autoFocus = 0;
+        int autoFocusWrites = 0;
         bool talking = false;
         qint64 talkBytes = 0;
         int talkSessions = 0;

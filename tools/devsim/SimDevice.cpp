@@ -50,6 +50,8 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.alarmOutputs = options.alarmOutputs;
     controls.talk = options.talk;
     controls.smartLightModes = options.smartLightModes;
+    // PTZ cameras switch their auto focus on and off
+    controls.autoFocusMask = options.ptz ? 1 : 0;
     return controls;
 }
 } // namespace

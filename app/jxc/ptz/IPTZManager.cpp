@@ -4,6 +4,7 @@
 
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/IJXCallback.h"
+#include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
 #include "VAZavu/VAZavuError.h"
 
@@ -331,11 +332,21 @@ bool IPTZManager::DeleteTour(CJXPtzAdvCfg* config)
     return ConfigCall(config, PTZCFG_DELETE_TOUR_OLD, PTZCFG_DELETE_TOUR_NEW, JXDEV_IO_SET_PTZ_TOUR, false);
 }
 
-bool IPTZManager::IsIrisTypeZero(int /*index*/)
+bool IPTZManager::IsIrisTypeZero(int index)
 {
-    // the camera's image settings, which name the iris type, are not read yet: the buttons stay as the
-    // ability word set them
-    return false;
+    // the handle is held for the call: a newer connection may end this one meanwhile
+    CJXGuard guard(m_bindingLock);
+    if (!m_boundHandle)
+        return false;
+    CJXCameraImageCfg image;
+    image.SetDoChannelNo(index - 1);
+    if (JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_CAMERA_IMAGECFG, nullptr, &image, kCommandTimeoutMs) !=
+        0)
+        return false;
+    const CJXCameraImageChnCfg* settings = image.GetCameraImageChnCfgByChannelNo(index - 1);
+    const CJXImageInfo* info =
+        settings ? settings->GetImageInfo(settings->GetImageMode(), settings->GetDayNightMode()) : nullptr;
+    return info && info->GetIrisCfg()->GetCurIRISType() == 0;
 }
 
 size_t IPTZManager::WorkerCount()

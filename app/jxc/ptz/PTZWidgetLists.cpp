@@ -6,6 +6,7 @@
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
 #include "ptz/PtzRecords.h"
+#include "ptz/PtzWorkers.h"
 
 #include "Dovrel/IVMSList.h"
 #include "JXBase/JXPrintf.h"
@@ -336,7 +337,9 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     AddLineScanRow();
     BuildPatrolList();
     ShowRunStates();
-    if (m_boundView && m_manager->IsIrisTypeZero(0)) {
+    PtzChannelInfo channel;
+    QByteArray key;
+    if (BoundChannel(channel, key) && m_manager->IsIrisTypeZero(channel.index)) {
         m_ui->m_btnApertureIn->setEnabled(false);
         m_ui->m_btnApertureOut->setEnabled(false);
     }

@@ -1,6 +1,7 @@
 #include "ptz/PtzWorkers.h"
 
 #include "JXConfig/CJXCameraAbilityCfg.h"
+#include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
 
 namespace {
@@ -90,7 +91,25 @@ int AFMFThread::OnThreadRun()
         Report(PTZWORKER_FAILED);
         return 0;
     }
-    // the camera's image settings carry the focus mode; until the device answers them the job fails
-    Report(PTZWORKER_FAILED);
+    const int channel = m_channel.index - 1;
+    CJXCameraImageCfg image;
+    image.SetDoChannelNo(channel);
+    if (JXDeviceIoControl(m_handle, JXDEV_IO_GET_CAMERA_IMAGECFG, nullptr, &image, kPtzTimeoutMs) != 0) {
+        Report(PTZWORKER_FAILED);
+        return 0;
+    }
+    CJXCameraImageChnCfg* settings = image.GetCameraImageChnCfgByChannelNo(channel);
+    if (!settings) {
+        Report(PTZWORKER_FAILED);
+        return 0;
+    }
+    if (m_mode == Read) {
+        Report(PTZWORKER_READY, static_cast<uint8_t>(settings->GetAutoFocus()), settings->GetAutoFocusMask());
+        return 0;
+    }
+    settings->SetAutoFocus(m_value);
+    // the camera tells nothing back: the next read shows the mode it took
+    JXDeviceIoControl(m_handle, JXDEV_IO_SET_AUTOFOCUS, settings, nullptr, kPtzTimeoutMs);
+    Report(PTZWORKER_SENT);
     return 0;
 }

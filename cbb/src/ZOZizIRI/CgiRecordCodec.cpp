@@ -307,6 +307,7 @@ void Write(const CJXCameraImageChnCfg& record, CgiNode& content)
     content.Add(QStringLiteral("imagemode"), record.GetImageMode());
     content.Add(QStringLiteral("daynightmode"), record.GetDayNightMode());
     content.Add(QStringLiteral("autofocus"), record.GetAutoFocus());
+    content.Add(QStringLiteral("autofocusmask"), record.GetAutoFocusMask());
     CJXTime begin;
     CJXTime end;
     record.GetDayPeriod(&begin, &end);
@@ -332,6 +333,7 @@ void Read(const CgiNode& content, CJXCameraImageChnCfg& record)
     record.SetImageMode(Int(content, "imagemode"));
     record.SetDayNightMode(Int(content, "daynightmode"));
     record.SetAutoFocus(Int(content, "autofocus"));
+    record.SetAutoFocusMask(UInt(content, "autofocusmask"));
     CJXTime begin;
     CJXTime end;
     ParseTime(content.Text(QStringLiteral("daybegin")), begin);

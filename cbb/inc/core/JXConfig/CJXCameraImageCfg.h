@@ -94,6 +94,9 @@ public:
     void SetDayNightMode(int mode) { m_dayNightMode = mode; }
     int GetAutoFocus() const { return m_autoFocus; }
     void SetAutoFocus(int mode) { m_autoFocus = mode; }
+    // The focus modes the camera offers: bit 0 auto focus off and on, bit 1 manual and auto focus.
+    uint32_t GetAutoFocusMask() const { return m_autoFocusMask; }
+    void SetAutoFocusMask(uint32_t mask) { m_autoFocusMask = mask; }
     // The day period's begin and end as times of day (their dates stay empty).
     void GetDayPeriod(CJXTime* begin, CJXTime* end) const;
     void SetDayPeriod(const CJXTime& begin, const CJXTime& end);
@@ -109,6 +112,7 @@ private:
     int m_imageMode = 0;
     int m_dayNightMode = 0;
     int m_autoFocus = 0;
+    uint32_t m_autoFocusMask = 0;
     CJXTime m_dayBegin;
     CJXTime m_dayEnd;
     std::deque<CJXImageInfo> m_infos; // deque: pointers handed out stay valid

@@ -35,6 +35,7 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_GET_CAMERA_ABILITY = 195,     // CJXCameraAbilityCfg (SetChannelNo)
     JXDEV_IO_SET_PTZ_PRESET = 0xAF0001,    // CJXPtzPresetPointCfg: stores its last changed common preset
     JXDEV_IO_DELETE_PTZ_PRESET = 0xAF0002, // CJXPtzPresetPointCfg: deletes its last changed common preset
+    JXDEV_IO_SET_AUTOFOCUS = 0x6A0011,     // in CJXCameraImageChnCfg: its auto-focus mode
     JXDEV_IO_LOCAL_UPGRADE = 0x180001,     // in/out CJXSystemMaintain
 };
 

@@ -62,6 +62,7 @@ constexpr char kCgiRecordScheduleGet[] = "record.schedule.get";       // 99
 constexpr char kCgiRecordScheduleSet[] = "record.schedule.set";       // 100
 constexpr char kCgiCameraImageGet[] = "camera.image.get";             // 105
 constexpr char kCgiSmartLightSet[] = "camera.smartlight.set";         // 0x6A000F
+constexpr char kCgiAutoFocusSet[] = "camera.autofocus.set";           // 0x6A0011
 constexpr char kCgiLocalUpgradeProgress[] = "upgrade.local.progress"; // 0x180001, after the upload
 
 // Paths beside the CGI on a device's web ports.

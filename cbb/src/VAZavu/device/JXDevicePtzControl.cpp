@@ -2,6 +2,7 @@
 #include "JXDeviceContext.h"
 
 #include "JXConfig/CJXCameraAbilityCfg.h"
+#include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXCoaxControl.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
 #include "VAZavu/JXDevice.h"
@@ -117,6 +118,14 @@ int JXDeviceContext::PtzIoControl(uint32_t code, CJXConfigBase* input, CJXConfig
         if (result == VAZAVU_OK)
             CgiPtzCodec::Read(answer.content, *ability);
         return result;
+    }
+    case JXDEV_IO_SET_AUTOFOCUS: {
+        const CJXCameraImageChnCfg* settings = As<CJXCameraImageChnCfg>(input);
+        if (!settings || settings->GetChannelNo() < 0)
+            return VAZAVU_ERR_ARGUMENT;
+        content.Add(QStringLiteral("channel"), settings->GetChannelNo() + 1);
+        content.Add(QStringLiteral("autofocus"), settings->GetAutoFocus());
+        return Call(kCgiAutoFocusSet, &content, answer, timeoutMs);
     }
     case JXDEV_IO_COAX_CONTROL: {
         const CJXCoaxControl* coax = As<CJXCoaxControl>(input);

@@ -151,7 +151,7 @@ TEST_F(PtzManagerTest, ABoundChannelTakesCommandsUntilTheConnectionIsReleased)
     EXPECT_EQ(config->get_preset_cfg()->get_totalPreset_max_num(), 40);
     ASSERT_NE(manager.ReadTours(), nullptr);
     EXPECT_TRUE(manager.IsNewPtz());
-    // the focus read cannot be answered yet: it reports no focus information
+    // the focus read reports the camera's mode
     EXPECT_TRUE(m_owner.WaitFocus(1));
 
     // the same channel again: the live connection serves, no second one starts

@@ -18,6 +18,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QComboBox>
 #include <QTest>
 
 #include <memory>
@@ -198,4 +199,23 @@ TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
     EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), 0);
     EXPECT_EQ(m_panel->GetBoundIndex(), -1);
     EXPECT_FALSE(m_panel->GetManager()->PtzControl(0, 0, 1, 0, false, QString(), nullptr, false));
+}
+
+TEST_F(PtzPanelTest, TheFocusModeShowsWithoutBeingWrittenBackAndTheChoiceIsSent)
+{
+    QComboBox* combo = Form()->m_cbAFMF;
+    ASSERT_TRUE(WaitFor([combo] { return combo->count() == 2; }));
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Manual focus"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Auto focus"));
+    const qint64 mode = s_sim->ChannelValue(2, QStringLiteral("autofocus"));
+    EXPECT_EQ(combo->currentIndex(), mode) << "the camera's mode";
+    const qint64 writes = s_sim->ChannelValue(2, QStringLiteral("afwrites"));
+    // showing the mode read wrote nothing back
+    QTest::qWait(300);
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("afwrites")), writes);
+
+    QTest::keyClick(combo, mode == 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(
+        WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 1; }));
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1 - mode);
 }
