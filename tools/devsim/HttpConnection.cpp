@@ -49,13 +49,18 @@ HttpConnection::HttpConnection(QTcpSocket* socket, SimDevice* device)
 {
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::OnReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_streamer)
-            m_streamer->Stop();
+        StopStream();
         m_socket->deleteLater();
     });
 }
 
 HttpConnection::~HttpConnection() = default;
+
+void HttpConnection::StopStream()
+{
+    if (m_streamer)
+        m_streamer->Stop();
+}
 
 void HttpConnection::OnReadyRead()
 {

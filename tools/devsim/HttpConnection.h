@@ -23,6 +23,9 @@ public:
     HttpConnection(QTcpSocket* socket, SimDevice* device);
     ~HttpConnection() override;
 
+    // Ends the live stream's encoder thread; called before the socket goes, which the thread writes to.
+    void StopStream();
+
 private:
     void OnReadyRead();
     bool ParseHeader();

@@ -9,6 +9,14 @@ HttpServer::HttpServer(SimDevice* device, const TlsIdentity* tls, QObject* paren
 {
 }
 
+HttpServer::~HttpServer()
+{
+    // The sockets are our children and go after this body: stream threads still writing to them must end
+    // first, not while a socket is half destroyed.
+    for (HttpConnection* connection : findChildren<HttpConnection*>())
+        connection->StopStream();
+}
+
 void HttpServer::incomingConnection(qintptr descriptor)
 {
     if (m_tls) {

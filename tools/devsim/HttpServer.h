@@ -13,6 +13,7 @@ class HttpServer : public QTcpServer
     Q_OBJECT
 public:
     HttpServer(SimDevice* device, const TlsIdentity* tls, QObject* parent = nullptr);
+    ~HttpServer() override;
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -104,14 +104,15 @@ TEST_F(LogStoreTest, LogInsChangesAndLogOutsAreRecordedWithTheUser)
     ASSERT_EQ(logs.size(), std::size(expected));
     for (size_t i = 0; i < logs.size(); ++i) {
         SCOPED_TRACE(i);
+        // the block is packed: its numbers are read as copies, never bound by reference
         const IVMSDataLOG::tag_LOGITEM& item = logs[i]->GetValue();
-        EXPECT_EQ(item.logClass, expected[i].logClass);
-        EXPECT_EQ(item.module, expected[i].module);
-        EXPECT_EQ(item.operation, expected[i].operation);
+        EXPECT_EQ(int{item.logClass}, expected[i].logClass);
+        EXPECT_EQ(int{item.module}, expected[i].module);
+        EXPECT_EQ(int{item.operation}, expected[i].operation);
         EXPECT_EQ(logs[i]->GetUser(), QString::fromUtf8(expected[i].user));
         EXPECT_EQ(logs[i]->GetDevName(), QString::fromUtf8(expected[i].devName));
         EXPECT_EQ(logs[i]->GetObjName(), QString::fromUtf8(expected[i].objName));
-        EXPECT_EQ(item.detail, -1);
+        EXPECT_EQ(int{item.detail}, -1);
     }
     EXPECT_EQ(LogAudit::UnpackTime(logs[0]->GetValue().time), g_now - 1000);
     EXPECT_EQ(LogAudit::UnpackTime(logs[2]->GetValue().time), g_now);
