@@ -7,11 +7,13 @@
 
 namespace {
 // Ability numbers the device reports (see the device record's IsSupport).
+constexpr int kAbilityFocusReset = 5;
 constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
+constexpr int kAbilityBoxPositioning = 29;
 
 void Refuse(CgiAnswer& answer, const QString& why)
 {
@@ -203,6 +205,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityWarningLight) << QString::number(kAbilityWhistle);
     if (!m_options.smartLightModes.isEmpty())
         abilities << QString::number(kAbilitySmartLight);
+    if (m_options.ptz)
+        abilities << QString::number(kAbilityFocusReset) << QString::number(kAbilityBoxPositioning);
     content.Add(QStringLiteral("abilities"), abilities.join(QLatin1Char(',')));
     content.Add(QStringLiteral("alarmoutputs"), qMin(m_options.alarmOutputs, m_options.channels));
     for (int channel = 1; channel <= m_options.channels; ++channel) {

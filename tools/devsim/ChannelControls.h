@@ -25,6 +25,7 @@ public:
         QList<int> smartLightModes;
         // Focus modes the cameras offer (bit 0 auto focus off/on, bit 1 manual/auto); 0: none.
         uint32_t autoFocusMask = 0;
+        bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
     };
 
     explicit ChannelControls(const Options& options);

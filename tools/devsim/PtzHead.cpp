@@ -126,6 +126,24 @@ void PtzHead::StopPrograms()
     m_hscanRate = 0;
 }
 
+void PtzHead::LocateBox(int x1, int y1, int x2, int y2, int mode, double fieldOfView)
+{
+    constexpr double kSpan = 8192;
+    constexpr double kHeightOverWidth = 9.0 / 16.0;
+    Advance();
+    StopPrograms();
+    Position to = m_position;
+    const double across = fieldOfView / to.zoom;
+    to.pan = WrapPan(to.pan + ((x1 + x2) / 2.0 / kSpan - 0.5) * across);
+    to.tilt = std::clamp(to.tilt + ((y1 + y2) / 2.0 / kSpan - 0.5) * across * kHeightOverWidth, 0.0, kMaxTilt);
+    const double factor = kSpan / std::max(1, std::abs(x2 - x1));
+    if (mode == 1)
+        to.zoom = std::clamp(to.zoom * factor, 1.0, kMaxZoom);
+    else if (mode == 2)
+        to.zoom = std::clamp(to.zoom / factor, 1.0, kMaxZoom);
+    MoveTo(to);
+}
+
 void PtzHead::MoveTo(const Position& position)
 {
     m_position = position;

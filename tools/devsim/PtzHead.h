@@ -46,6 +46,10 @@ public:
     // A command of JXDevicePTZControl; false when the head refuses it (an unknown preset, tour or patrol).
     bool Command(int command, int64_t param1, int64_t param2, int64_t param3, bool stop);
     Position Now();
+    // Positioning by a box drawn on the picture, corners in a 8192 x 8192 picture: the head turns to the
+    // box's centre at once; mode 1 zooms in so that the box fills the picture, mode 2 zooms out by as much,
+    // mode 0 only centres. fieldOfView: degrees across the picture's width at zoom 1 (16:9 picture).
+    void LocateBox(int x1, int y1, int x2, int y2, int mode, double fieldOfView);
     bool IsMoving() const;
 
     bool SetPreset(int number, const QString& name);

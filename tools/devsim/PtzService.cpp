@@ -154,6 +154,8 @@ CgiAnswer PtzService::Locate(const CgiNode& content)
     for (int i = 0; i < 4; ++i)
         channel->box[i] = static_cast<int>(content.Number(QString::fromLatin1(names[i])));
     channel->mode = static_cast<int>(content.Number(QStringLiteral("mode")));
+    channel->head.LocateBox(channel->box[0], channel->box[1], channel->box[2], channel->box[3], channel->mode,
+                            kFieldOfView);
     return Ok();
 }
 

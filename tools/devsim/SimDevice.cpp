@@ -52,6 +52,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.smartLightModes = options.smartLightModes;
     // PTZ cameras switch their auto focus on and off
     controls.autoFocusMask = options.ptz ? 1 : 0;
+    controls.ptz = options.ptz;
     return controls;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "ptz/PtzModels.h"
 #include "ptz/PtzWorkers.h"
 
+#include "cell/media/PtzWrappers.h"
 #include "device/tools/DevicesStatusServices.h"
 #include "group/GroupServer.h"
 
@@ -33,6 +34,7 @@ constexpr int kRightPtz = 3;
 constexpr int kToolTipMs = 10000;
 constexpr int kDefaultSpeed = 5;
 constexpr int kAbilityAFReset = 5;
+constexpr int kAbilityBoxPositioning = 29;
 constexpr int kCloudLoginByAccount = 4;
 // The protocol name the commands carry; the manager does not read it.
 constexpr char kPtzProtocolName[] = "PTZ-D";
@@ -277,8 +279,22 @@ bool PTZWidget::HasPtzRight(IVMSDataPRE* view, int index) const
         __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0});
 }
 
+namespace {
+// Live windows draw positioning boxes; other windows a caller binds do not.
+bool DrawsPositioningBoxes(const QObject* window)
+{
+    return window->metaObject()->indexOfSignal("on3dptzLocated(QPoint,QPoint,int)") >= 0;
+}
+} // namespace
+
 void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
 {
+    if (m_grid && m_grid != grid && DrawsPositioningBoxes(m_grid)) {
+        // a box drawn on the window left behind would steer the newly bound camera
+        QMetaObject::invokeMethod(m_grid, "SetEnable3DPTZ", Q_ARG(bool, false));
+        disconnect(m_grid, SIGNAL(on3dptzLocated(QPoint, QPoint, int)), this,
+                   SLOT(On3dptzLocated(QPoint, QPoint, int)));
+    }
     m_grid = grid;
     {
         // the workers' list reads take these too
@@ -296,6 +312,13 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* g
         return;
     m_ui->m_btn3DPTZ->setChecked(false);
     m_ui->m_btn3DPTZ->hide();
+    if (grid && DrawsPositioningBoxes(grid)) {
+        QMetaObject::invokeMethod(grid, "SetEnable3DPTZ", Q_ARG(bool, false));
+        disconnect(grid, SIGNAL(on3dptzLocated(QPoint, QPoint, int)), this,
+                   SLOT(On3dptzLocated(QPoint, QPoint, int)));
+        connect(grid, SIGNAL(on3dptzLocated(QPoint, QPoint, int)), this,
+                SLOT(On3dptzLocated(QPoint, QPoint, int)));
+    }
     ReleaseHeld();
     m_manager->ReleaseConnection(true);
     if (!view || index < 0)
@@ -382,8 +405,7 @@ void PTZWidget::OnChnSelect()
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     JXCGetDev(Server(), grid->GetDevID(), device.get());
     m_ui->m_btnAFReset->setVisible(device->IsSupport(kAbilityAFReset));
-    // positioning by a drawn box is not offered: the windows draw no box for it yet
-    m_ui->m_btn3DPTZ->setVisible(false);
+    m_ui->m_btn3DPTZ->setVisible(device->IsSupport(kAbilityBoxPositioning));
     PtzChannelInfo info;
     QByteArray key;
     if (!BoundChannel(info, key))
@@ -521,7 +543,38 @@ void PTZWidget::OnBtnHScan(bool bChecked)
 
 void PTZWidget::OnBtn3DPTZ()
 {
-    // the windows draw no positioning box yet: the button stays hidden
+    if (!m_grid || !DrawsPositioningBoxes(m_grid))
+        return;
+    bool on = false;
+    if (!QMetaObject::invokeMethod(m_grid, "GetEnable3DPTZ", Q_RETURN_ARG(bool, on)))
+        return;
+    QMetaObject::invokeMethod(m_grid, "SetEnable3DPTZ", Q_ARG(bool, !on));
+}
+
+void PTZWidget::On3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction)
+{
+    const IVMSDataPanelGrid* grid = m_boundView ? m_boundView->GetGridByIndex(m_boundIndex) : nullptr;
+    if (!grid)
+        return;
+    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_CHN, grid->GetChanID()));
+    auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
+    if (!channel)
+        return;
+    Ptz3DLocateRequest request;
+    request.x1 = pos1.x();
+    request.y1 = pos1.y();
+    request.x2 = pos2.x();
+    request.y2 = pos2.y();
+    request.mode = zoomInstruction;
+    request.channel = channel->GetChnIndex();
+    {
+        CJXGuard guard(m_lock);
+        request.cgiUrl = m_cgiUrl.toUtf8();
+        request.user = m_user.toUtf8();
+        request.password = m_password.toUtf8();
+    }
+    // a failing device is not reported: the picture shows whether the camera turned
+    PtzLocate3D(request);
 }
 
 void PTZWidget::OnSlot3DPTZVisible(bool visible)

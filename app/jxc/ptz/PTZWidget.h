@@ -9,6 +9,7 @@
 
 #include <QModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -89,6 +90,7 @@ public slots:
     void OnPresetAdd(int row, const QString& strText);
     void OnBtnHScan(bool bChecked);
     void OnBtn3DPTZ();
+    void On3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction);
     void OnSlot3DPTZVisible(bool visible);
     void OnPTZSpeedSliderMoved(int position);
     // Binds a window: the page's view, the window's index, the window and its device (an empty record
@@ -218,7 +220,7 @@ private:
     uint32_t m_focusChannel = 0;
     bool m_focusComboReady = false;
     RefPtr<IVMSDataDEV> m_device;
-    QWidget* m_grid = nullptr;
+    QPointer<QWidget> m_grid;
     bool m_iotDevice = false;
     QString m_cgiUrl;
     QString m_user;

@@ -108,6 +108,7 @@ int CLocalServer::Open()
     m_watcher->SetChannelSync(
         [this](uint32_t id) { return NeedsChannels(id); },
         [this](uint32_t id, const DeviceChannels& reported) { SyncDeviceChannels(id, reported); });
+    m_watcher->SetAbilitySync([this](uint32_t id, uint64_t abilities) { SyncDeviceAbilities(id, abilities); });
     m_watcher->Start();
     return result;
 }

@@ -119,6 +119,19 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
     });
 }
 
+int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
+{
+    return RunOnServer([&] {
+        const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
+        const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
+        if (!device || device->GetAblity() == abilities)
+            return int(JXC_OK);
+        RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
+        changed->SetAblity(abilities);
+        return Write(VMS_CAT_DEVICE, changed.get(), false, Hashes());
+    });
+}
+
 void CLocalServer::ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
                                      std::vector<Change>& changes) const
 {

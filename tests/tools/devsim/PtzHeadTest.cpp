@@ -192,3 +192,36 @@ TEST_F(PtzHeadTest, ScansLightAndFocusCommandsAreKept)
     EXPECT_EQ(m_head.FocusResets(), 1);
     EXPECT_EQ(m_head.AutoFocusRuns(), 1);
 }
+
+TEST_F(PtzHeadTest, ABoxDrawnOnThePictureCentresAndZoomsTheHead)
+{
+    struct Case
+    {
+        int x1, y1, x2, y2, mode;
+        double pan, tilt, zoom;
+    };
+    // 60 degrees across the picture at zoom 1, a 16:9 picture; the head starts at pan 0, tilt 30
+    const Case cases[] = {
+        {4096, 4096, 4096, 4096, 0, 0, 30, 1},        // a click on the centre changes nothing
+        {6144, 4096, 6144, 4096, 0, 15, 30, 1},       // a click half way to the right edge
+        {2048, 4096, 2048, 4096, 0, 345, 30, 1},      // ... and to the left edge: the pan wraps
+        {4096, 4096, 6144, 6144, 1, 7.5, 34.21875, 4},// a quarter of the width, right and down: zoom in
+        {4096, 4096, 6144, 6144, 2, 7.5, 34.21875, 1},// zoom out stops at zoom 1
+        {0, 0, 8192, 0, 1, 0, 13.125, 1},             // the whole width: no zoom
+    };
+    for (const Case& c : cases) {
+        PtzHead head([this] { return m_nowMs; });
+        head.LocateBox(c.x1, c.y1, c.x2, c.y2, c.mode, 60);
+        const PtzHead::Position at = head.Now();
+        EXPECT_NEAR(at.pan, c.pan, 0.01) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_NEAR(at.tilt, c.tilt, 0.01) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_NEAR(at.zoom, c.zoom, 0.01) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_FALSE(head.IsMoving());
+    }
+    // zoomed in, the same box turns the head by a quarter as much and zooms out back to where it was
+    PtzHead head([this] { return m_nowMs; });
+    head.LocateBox(4096, 4096, 6144, 4096, 1, 60);
+    head.LocateBox(4096, 4096, 6144, 4096, 2, 60);
+    EXPECT_NEAR(head.Now().pan, 7.5 + 7.5 / 4, 0.01);
+    EXPECT_NEAR(head.Now().zoom, 1, 0.01);
+}

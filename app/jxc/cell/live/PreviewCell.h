@@ -63,6 +63,14 @@ public:
     void ResetBars();
     int GetDirectionZone(const QPoint& point) const;
     void UpdateDirectionCursor();
+    // Positioning by a box drawn on the video, asked for by the PTZ panel: boxes go out by on3dptzLocated
+    // instead of to the cell's own controller.
+    Q_INVOKABLE void SetEnable3DPTZ(bool on);
+    Q_INVOKABLE bool GetEnable3DPTZ() const { return m_ptz3d; }
+
+signals:
+    // A box in the device's 8192 x 8192 picture space and its zoom instruction (0 centre, 1 in, 2 out).
+    void on3dptzLocated(QPoint first, QPoint second, int zoomInstruction);
 
 public slots:
     void OnCloseWnd();
@@ -109,4 +117,5 @@ private:
     PreviewStatusBar* m_statusBar = nullptr;
     InstantPlayCtrlBar* m_instantBar = nullptr;    // while instant playback shows
     PreviewStitchingBar* m_stitchingBar = nullptr; // while stitching is on
+    bool m_ptz3d = false;                          // the PTZ panel's positioning is on
 };

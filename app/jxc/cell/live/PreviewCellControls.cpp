@@ -13,6 +13,7 @@
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/RenderViewCtrl.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -365,14 +366,33 @@ void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
         m_ctrl->PTZControl(m_display.ptzDirection, kPtzStop, kPtzSpeed);
 }
 
-void PreviewCell::OnRenderViewReady(ZODUD::RenderView* /*view*/)
+void PreviewCell::OnRenderViewReady(ZODUD::RenderView* view)
 {
-    // the render views offer no box drawing yet: 3D positioning stays with OnPTZ3DLocate's callers
+    ZODUD::RenderViewCtrl* ctrl = view ? view->GetViewCtrl() : nullptr;
+    if (!ctrl)
+        return;
+    ctrl->SetPTZ3DEnable(m_ptz3d || m_ctrl->GetCapabilities()->Has(LIVE_CAP_3D_POSITIONING));
+    connect(ctrl, &ZODUD::RenderViewCtrl::sigPTZ3DLocate, this, &PreviewCell::OnPTZ3DLocate,
+            Qt::UniqueConnection);
+}
+
+void PreviewCell::SetEnable3DPTZ(bool on)
+{
+    m_ptz3d = on;
+    const bool own = m_ctrl->GetCapabilities()->Has(LIVE_CAP_3D_POSITIONING);
+    for (ZODUD::RenderView* view : GetRenderViews()) {
+        if (ZODUD::RenderViewCtrl* ctrl = view->GetViewCtrl())
+            ctrl->SetPTZ3DEnable(on || own);
+    }
 }
 
 void PreviewCell::OnPTZ3DLocate(const QPoint& first, const QPoint& second)
 {
     const PreviewCellRules::Locate3D locate = PreviewCellRules::Ptz3DLocate(size(), first, second);
-    if (locate.send)
+    if (!locate.send)
+        return;
+    if (m_ptz3d)
+        emit on3dptzLocated(locate.from, locate.to, locate.mode);
+    else
         m_ctrl->PTZ3DLocate(locate.from, locate.to, locate.mode);
 }

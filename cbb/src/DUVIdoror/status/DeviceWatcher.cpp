@@ -79,6 +79,27 @@ void DeviceWatcher::SetChannelSync(NeedsChannels needs, StoreChannels store)
     m_storeChannels = std::move(store);
 }
 
+void DeviceWatcher::SetAbilitySync(StoreAbilities store)
+{
+    m_storeAbilities = std::move(store);
+}
+
+bool DeviceWatcher::ReportedAbilities(const CgiAnswer& login, uint64_t* abilities)
+{
+    const CgiNode* field = login.content.Child(QStringLiteral("abilities"));
+    if (!field)
+        return false;
+    uint64_t bits = 0;
+    for (const QString& part : field->value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int ability = part.trimmed().toInt(&number);
+        if (number && ability >= 0 && ability < 64)
+            bits |= uint64_t{1} << ability;
+    }
+    *abilities = bits;
+    return true;
+}
+
 void DeviceWatcher::Start()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -183,6 +204,7 @@ void DeviceWatcher::Probe(uint32_t id, const QString& address, const QString& us
     }
     if (result == 0) {
         Publish(id, VMS_EVT_ONLINE, 0);
+        SyncAbilities(id, answer);
         if (ChannelSyncNow(id, NowMs()))
             SyncChannels(id, client, answer);
     } else {
@@ -223,6 +245,25 @@ bool DeviceWatcher::ChannelSyncNow(uint32_t id, int64_t now)
         watch.onlineSinceMs = now;
     watch.syncDue = now - watch.onlineSinceMs < kChannelSyncDelayMs;
     return !watch.syncDue;
+}
+
+void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
+{
+    uint64_t abilities = 0;
+    if (!m_storeAbilities || !ReportedAbilities(info, &abilities))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_watches.find(id);
+        if (m_stopping || it == m_watches.end())
+            return;
+        Watch& watch = it->second;
+        if (watch.abilitiesKnown && watch.abilities == abilities)
+            return;
+        watch.abilitiesKnown = true;
+        watch.abilities = abilities;
+    }
+    m_storeAbilities(id, abilities);
 }
 
 void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info)

@@ -36,6 +36,8 @@ public:
     using Report = std::function<void(IVMSData* status)>;
     using NeedsChannels = std::function<bool(uint32_t deviceId)>;
     using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
+    // The ability bits a device reports (bit n: ability n).
+    using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities)>;
 
     static constexpr int kTickMs = 100;
     static constexpr int kProbeTimeoutMs = 2500;
@@ -52,6 +54,11 @@ public:
     // After a successful log-in probe of a device that needs them, its channels are read and handed to
     // store. Set before Start.
     void SetChannelSync(NeedsChannels needs, StoreChannels store);
+    // The abilities a device reports at its log-in go to store whenever they differ from the last ones it
+    // reported (once at the first log-in after start). Set before Start.
+    void SetAbilitySync(StoreAbilities store);
+    // The ability bits of a log-in answer; false when the answer names none.
+    static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
 
     void Start();
     // Returns once no probe runs and nothing more is reported.
@@ -71,6 +78,8 @@ private:
         bool reported = false;
         int64_t onlineSinceMs = -1;
         bool syncDue = false;
+        bool abilitiesKnown = false;
+        uint64_t abilities = 0;
     };
     void Loop();
     void Tick(int64_t now);
@@ -79,11 +88,13 @@ private:
     // Whether the channels of a device that has just logged in are read now; marks them due otherwise.
     bool ChannelSyncNow(uint32_t id, int64_t now);
     void SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info);
+    void SyncAbilities(uint32_t id, const CgiAnswer& info);
 
     ReadDevices m_read;
     Report m_report;
     NeedsChannels m_needsChannels;
     StoreChannels m_storeChannels;
+    StoreAbilities m_storeAbilities;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

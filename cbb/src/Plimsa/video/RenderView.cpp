@@ -10,6 +10,7 @@ namespace ZODUD {
 namespace {
 const QColor kBackground(0x19, 0x1a, 0x1e);
 const QColor kTextColour(0xc8, 0xc8, 0xc8);
+const QColor kPositioningBox(0x2e, 0xcc, 0x71);
 } // namespace
 
 RenderView::RenderView(QWidget* parent) : QWidget(parent), m_viewCtrl(new RenderViewCtrl(this))
@@ -117,6 +118,12 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(target, m_picture);
         }
+    }
+    const QRect box = m_viewCtrl->PTZ3DBox();
+    if (!box.isNull()) {
+        painter.setPen(QPen(kPositioningBox, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
     }
     if (!m_status.isEmpty()) {
         painter.setPen(kTextColour);

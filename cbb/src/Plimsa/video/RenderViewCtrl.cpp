@@ -10,7 +10,7 @@ namespace {
 constexpr int kWheelStep = 120; // one notch of a wheel
 } // namespace
 
-RenderViewCtrl::RenderViewCtrl(QWidget* view) : QObject(view)
+RenderViewCtrl::RenderViewCtrl(QWidget* view) : QObject(view), m_view(view)
 {
     view->installEventFilter(this);
 }
@@ -22,8 +22,65 @@ void RenderViewCtrl::SetFEDisplay(bool on)
     m_wheelRest = 0;
 }
 
+void RenderViewCtrl::SetPTZ3DEnable(bool on)
+{
+    m_ptz3d = on;
+    if (!on && m_boxing) {
+        m_boxing = false;
+        m_view->update();
+    }
+}
+
+QRect RenderViewCtrl::PTZ3DBox() const
+{
+    return m_boxing ? QRect(m_boxStart, m_boxEnd).normalized() : QRect();
+}
+
+bool RenderViewCtrl::FilterPTZ3D(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_boxing = true;
+            m_boxStart = m_boxEnd = mouse->pos();
+        }
+        return false; // the cell still selects itself
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_boxing || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        m_boxEnd = mouse->pos();
+        m_view->update();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_boxing || mouse->button() != Qt::LeftButton)
+            return false;
+        m_boxing = false;
+        m_view->update();
+        emit sigPTZ3DLocate(m_boxStart, mouse->pos());
+        return false;
+    }
+    case QEvent::Leave:
+        if (m_boxing) {
+            m_boxing = false;
+            m_view->update();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool RenderViewCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_ptz3d && FilterPTZ3D(event))
+        return true;
+    if (m_ptz3d && !m_display)
+        return false;
     if (!m_display)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -1,6 +1,6 @@
 // The operator steers the simulated PTZ camera in the real client, by mouse from the first start: held
-// moves turn the head, a stored preset brings it back when called, and a tour built in the panel visits
-// its presets in order on the camera.
+// moves turn the head, a stored preset brings it back when called, a tour built in the panel visits its
+// presets in order on the camera, and a box drawn on the video turns and zooms the camera onto it.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -56,6 +56,13 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     const QString visits = sim.PtzField(1, QStringLiteral("visits"));
     EXPECT_TRUE(visits.startsWith(QStringLiteral("3,4,3"))) << visits.toStdString();
     EXPECT_EQ(sim.PtzField(1, QStringLiteral("tour")), QStringLiteral("0"));
+    // the box drawn from the picture's centre to three quarters of its width and height: the camera turned
+    // right and down to the box's centre and zoomed in
+    EXPECT_FALSE(client.Line(QStringLiteral("ptzflow box drawn=1")).isEmpty()) << all;
+    EXPECT_EQ(sim.PtzField(1, QStringLiteral("mode")), QStringLiteral("1"));
+    const double zoom = sim.PtzField(1, QStringLiteral("zoom")).toDouble();
+    EXPECT_GT(zoom, 3) << "a box a quarter of the picture wide zooms in about four times";
+    EXPECT_LT(zoom, 5.5);
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -22,6 +22,7 @@
 #include "Dovrel/IVMSDataPRE.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/RenderViewCtrl.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QElapsedTimer>
@@ -214,6 +215,7 @@ private:
     QElapsedTimer m_held;
     QElapsedTimer m_tour;
     int m_notices = 0;
+    bool m_boxShown = false;
 };
 
 QList<Step> PtzFlow::Steps()
@@ -289,7 +291,28 @@ QList<Step> PtzFlow::Steps()
                       RowAction(Form()->m_tableCruise, 0, 1);
                   }};
     steps << Step{QStringLiteral("tour-stopped"), [this] { return Ptz()->CurrentState().state == 0; },
+                  [this] { m_log(QStringLiteral("ptzflow tour-stopped")); }};
+    // positioning by a box drawn on the video: the button offered for this camera, a box from the centre
+    // towards the lower right
+    steps << Step{QStringLiteral("box-button"), [this] { return Form()->m_btn3DPTZ->isVisible(); },
+                  [this] { ClickCenter(Form()->m_btn3DPTZ); }};
+    steps << Step{QStringLiteral("box"), [this] { return Window()->GetEnable3DPTZ(); },
                   [this] {
+                      ZODUD::RenderView* view = Window()->GetRenderView(0);
+                      const QPoint from(view->width() / 2, view->height() / 2);
+                      const QPoint to(view->width() * 3 / 4, view->height() * 3 / 4);
+                      QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+                      QTest::mouseMove(view, (from + to) / 2);
+                      QTest::mouseMove(view, to);
+                      m_boxShown = !view->GetViewCtrl()->PTZ3DBox().isEmpty();
+                      Shot(QStringLiteral("ptz-box"));
+                      QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+                      m_log(QStringLiteral("ptzflow box drawn=%1").arg(m_boxShown ? 1 : 0));
+                      m_held.start();
+                  }};
+    steps << Step{QStringLiteral("box-seen"), [this] { return m_held.elapsed() >= kSettleMs; },
+                  [this] {
+                      Shot(QStringLiteral("ptz-box-located"));
                       m_log(QStringLiteral("ptzflow done %1 notices=%2").arg(State()).arg(m_notices));
                       m_done();
                   }};

@@ -1,0 +1,95 @@
+// The abilities a logged-in device reports reach its stored record, so that what the client offers for a
+// device (talk, lights, focus reset, positioning by a box) follows the device; unchanged abilities are not
+// written again.
+#include "ServerFixture.h"
+
+#include "support/DevsimLauncher.h"
+
+#include "status/DeviceWatcher.h"
+
+#include "DUVIdoror/JXCDeviceWatch.h"
+#include "Dovrel/VMSObjectType.h"
+#include "ZOZizIRI/CgiEnvelope.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+constexpr int kSyncWaitMs = 15000;
+constexpr int kPollMs = 50;
+
+uint64_t StoredAbilities(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetAblity() : 0;
+}
+
+uint64_t Bits(std::initializer_list<int> abilities)
+{
+    uint64_t bits = 0;
+    for (const int ability : abilities)
+        bits |= uint64_t{1} << ability;
+    return bits;
+}
+} // namespace
+
+class DeviceAbilityTest : public ServerFixture
+{
+public:
+    DeviceAbilityTest() { m_notices.Ignore(VMS_NOTICE_STATUS); }
+};
+
+TEST_F(DeviceAbilityTest, ALoggedInDeviceStoresTheAbilitiesItReportsOnce)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--ptz")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), 0u);
+
+    // a PTZ camera with talk and lights: focus reset 5, talk 9 and 15, light 12, whistle 13, box 29
+    const uint64_t reported = Bits({5, 9, 12, 13, 15, 29});
+    QDeadlineTimer deadline(kSyncWaitMs);
+    while (StoredAbilities(m_server, device->GetID()) != reported && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    ASSERT_EQ(StoredAbilities(m_server, device->GetID()), reported);
+    m_notices.Take();
+
+    // later log-ins report the same abilities: the record is not written again
+    JXCSetDeviceWatchPeriod(100);
+    QThread::msleep(600);
+    JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
+    EXPECT_EQ(m_notices.Count(), 0u);
+    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), reported);
+}
+
+TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)
+{
+    struct Case
+    {
+        const char* field; // null: the answer has no abilities field
+        bool named;
+        uint64_t bits;
+    };
+    const Case cases[] = {
+        {nullptr, false, 0},
+        {"", true, 0},
+        {"5,29", true, Bits({5, 29})},
+        {" 0 , 63 ", true, Bits({0, 63})},
+        {"64,-1,x,,7", true, Bits({7})}, // out of range and malformed entries are skipped
+    };
+    for (const Case& c : cases) {
+        CgiAnswer answer;
+        if (c.field)
+            answer.content.Add(QStringLiteral("abilities"), QString::fromLatin1(c.field));
+        uint64_t bits = ~uint64_t{0};
+        EXPECT_EQ(DeviceWatcher::ReportedAbilities(answer, &bits), c.named) << (c.field ? c.field : "none");
+        if (c.named)
+            EXPECT_EQ(bits, c.bits) << c.field;
+    }
+}
