@@ -25,7 +25,9 @@
 #include "Plimsa/RenderViewCtrl.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -302,9 +304,13 @@ QList<Step> PtzFlow::Steps()
                       const QPoint from(view->width() / 2, view->height() / 2);
                       const QPoint to(view->width() * 3 / 4, view->height() * 3 / 4);
                       QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-                      QTest::mouseMove(view, (from + to) / 2);
-                      QTest::mouseMove(view, to);
-                      m_boxShown = !view->GetViewCtrl()->PTZ3DBox().isEmpty();
+                      // moves with the button held, as the mouse sends them
+                      for (const QPoint& at : {(from + to) / 2, to}) {
+                          QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
+                                           Qt::LeftButton, Qt::NoModifier);
+                          QApplication::sendEvent(view, &move);
+                      }
+                      m_boxShown = view->GetViewCtrl()->PTZ3DBox() == QRect(from, to);
                       Shot(QStringLiteral("ptz-box"));
                       QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
                       m_log(QStringLiteral("ptzflow box drawn=%1").arg(m_boxShown ? 1 : 0));
