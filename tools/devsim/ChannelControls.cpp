@@ -13,6 +13,7 @@ constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
+constexpr int kAbilityArming = 23;
 constexpr int kAbilityBoxPositioning = 29;
 
 void Refuse(CgiAnswer& answer, const QString& why)
@@ -198,7 +199,8 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
 
 void ChannelControls::FillInfo(CgiNode& content) const
 {
-    QStringList abilities;
+    // every simulated device takes arming and disarming (alarm.disarm.set)
+    QStringList abilities{QString::number(kAbilityArming)};
     if (m_options.talk)
         abilities << QString::number(kAbilityChannelTalk) << QString::number(kAbilityDeviceTalk);
     if (m_options.lights)

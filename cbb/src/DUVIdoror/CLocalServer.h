@@ -74,7 +74,7 @@ public:
     // A logged-in device without channel records gets those it reports (CLocalServerGroups.cpp).
     bool NeedsChannels(uint32_t deviceId) const;
     int SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported);
-    // The device's stored abilities become what it reported, when they differ.
+    // A device stored without abilities takes those it reported.
     int SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities);
 
     int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);

@@ -124,7 +124,8 @@ int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
     return RunOnServer([&] {
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
         const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
-        if (!device || device->GetAblity() == abilities)
+        // abilities its adder stored stay as they are
+        if (!device || device->GetAblity() != 0 || abilities == 0)
             return int(JXC_OK);
         RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
         changed->SetAblity(abilities);

@@ -1,6 +1,6 @@
-// The abilities a logged-in device reports reach its stored record, so that what the client offers for a
-// device (talk, lights, focus reset, positioning by a box) follows the device; unchanged abilities are not
-// written again.
+// The abilities a logged-in device reports reach its record when it was stored without any, so that what
+// the client offers for a device (talk, lights, focus reset, positioning by a box) follows the device;
+// abilities stored by whoever added the device stay, and nothing is written again at later log-ins.
 #include "ServerFixture.h"
 
 #include "support/DevsimLauncher.h"
@@ -39,25 +39,34 @@ public:
     DeviceAbilityTest() { m_notices.Ignore(VMS_NOTICE_STATUS); }
 };
 
-TEST_F(DeviceAbilityTest, ALoggedInDeviceStoresTheAbilitiesItReportsOnce)
+TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
 {
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--ptz")});
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--ptz"),
+                        QStringLiteral("--count"), QStringLiteral("2")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    RefPtr<IVMSDataDEV> device = MakeDevice(1);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->UpdateDeviceURL();
-    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
-    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), 0u);
+    const auto add = [&](int index, uint64_t abilities) {
+        RefPtr<IVMSDataDEV> device = MakeDevice(index + 1);
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
+        device->SetUser(sim.user(index));
+        device->SetPwd(sim.password(index));
+        device->SetAblity(abilities);
+        device->UpdateDeviceURL();
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+        return device->GetID();
+    };
+    const uint32_t learning = add(0, 0);
+    const uint64_t given = Bits({23});
+    const uint32_t known = add(1, given);
 
-    // a PTZ camera with talk and lights: focus reset 5, talk 9 and 15, light 12, whistle 13, box 29
-    const uint64_t reported = Bits({5, 9, 12, 13, 15, 29});
+    // a PTZ camera with talk and lights: focus reset 5, talk 9 and 15, light 12, whistle 13, arming 23,
+    // box 29
+    const uint64_t reported = Bits({5, 9, 12, 13, 15, 23, 29});
     QDeadlineTimer deadline(kSyncWaitMs);
-    while (StoredAbilities(m_server, device->GetID()) != reported && !deadline.hasExpired())
+    while (StoredAbilities(m_server, learning) != reported && !deadline.hasExpired())
         QThread::msleep(kPollMs);
-    ASSERT_EQ(StoredAbilities(m_server, device->GetID()), reported);
+    ASSERT_EQ(StoredAbilities(m_server, learning), reported);
+    EXPECT_EQ(StoredAbilities(m_server, known), given);
     m_notices.Take();
 
     // later log-ins report the same abilities: the record is not written again
@@ -65,7 +74,8 @@ TEST_F(DeviceAbilityTest, ALoggedInDeviceStoresTheAbilitiesItReportsOnce)
     QThread::msleep(600);
     JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
     EXPECT_EQ(m_notices.Count(), 0u);
-    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), reported);
+    EXPECT_EQ(StoredAbilities(m_server, learning), reported);
+    EXPECT_EQ(StoredAbilities(m_server, known), given);
 }
 
 TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)

@@ -55,7 +55,7 @@ public:
     // store. Set before Start.
     void SetChannelSync(NeedsChannels needs, StoreChannels store);
     // The abilities a device reports at its log-in go to store whenever they differ from the last ones it
-    // reported (once at the first log-in after start). Set before Start.
+    // reported (so at its first log-in after start). Set before Start.
     void SetAbilitySync(StoreAbilities store);
     // The ability bits of a log-in answer; false when the answer names none.
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
