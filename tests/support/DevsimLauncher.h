@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // Starts the device simulator (bin/devsim of the build) on free loopback ports, waits for its ready lines
@@ -86,6 +87,17 @@ public:
         if (refuse >= 0)
             action += QStringLiteral("&refuse=%1").arg(refuse);
         return Control(action, index);
+    }
+    // Raises count events of a type on a channel (from 1; 0 the device): status 1 starts them, 0 ends the
+    // last started one. Answers the simulator's line "raised=N last=SEQ", empty on failure.
+    QString RaiseEvent(int channel, uint32_t type, int status = 1, int count = 1, int index = 0)
+    {
+        return Control(QStringLiteral("event?idc=%1&type=0x%2&status=%3&count=%4")
+                           .arg(channel)
+                           .arg(type, 8, 16, QLatin1Char('0'))
+                           .arg(status)
+                           .arg(count),
+                       index);
     }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);

@@ -1,5 +1,6 @@
 #include "HttpConnection.h"
 
+#include "EventService.h"
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
 #include "PtzService.h"
@@ -134,6 +135,8 @@ void HttpConnection::Dispatch()
         HandleLive();
     } else if (path == kRecordPath || path == kPicturePath) {
         m_device->Records().ServeMedia(m_socket, m_method, m_target, m_headers.value("authorization"));
+    } else if (path == kEventPath) {
+        HandleEvents();
     } else if (path == kSmartPath) {
         HandleSmart();
     } else if (path == kTalkPath) {
@@ -171,6 +174,11 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("ptz")) {
         SendText(200, m_device->Ptz().StateText(QUrlQuery(url)));
+        return;
+    } else if (action == QLatin1String("event")) {
+        int status = 200;
+        const QByteArray text = m_device->Events().Control(QUrlQuery(url), &status);
+        SendText(status, text);
         return;
     } else if (action == QLatin1String("channel")) {
         const int channel = QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt();

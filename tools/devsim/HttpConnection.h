@@ -35,6 +35,8 @@ private:
     // The smart metadata stream and talk sessions (HttpConnectionMedia.cpp).
     void HandleSmart();
     void HandleTalk();
+    // The long poll of the device's events.
+    void HandleEvents();
     // 0 after a 401 answer went out for bad credentials, else the channel asked for (idc, from 0 for
     // talk); -1 after a 404 for a channel the device does not have.
     int MediaChannel(int firstChannel);

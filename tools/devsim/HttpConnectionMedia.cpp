@@ -2,6 +2,7 @@
 #include "HttpConnection.h"
 
 #include "ChannelControls.h"
+#include "EventService.h"
 #include "SimDevice.h"
 #include "SmartStreamer.h"
 #include "TalkSession.h"
@@ -71,4 +72,17 @@ void HttpConnection::HandleTalk()
                     "Content-Type: audio/basic\r\n\r\n");
     new TalkSession(m_socket, &controls, channel, m_buffer);
     m_buffer.clear();
+}
+
+void HttpConnection::HandleEvents()
+{
+    if (m_method != "GET") {
+        SendText(405, "GET only");
+        return;
+    }
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return;
+    }
+    m_device->Events().Poll(m_socket, QUrlQuery(QUrl(QString::fromLatin1(m_target))));
 }

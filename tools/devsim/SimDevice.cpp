@@ -1,5 +1,6 @@
 #include "SimDevice.h"
 
+#include "EventService.h"
 #include "FirmwareImage.h"
 #include "PtzService.h"
 #include "RecordService.h"
@@ -90,6 +91,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_schedules->SetOnChanged([this](int channel, const CJXAlarmScheduleCfg& schedule) {
         m_records->FollowSchedule(channel, schedule);
     });
+    m_events = std::make_unique<EventService>(options.channels,
+                                              [this] { return DeviceTime().toMSecsSinceEpoch(); });
 }
 
 SimDevice::~SimDevice() = default;
@@ -160,6 +163,8 @@ int SimDevice::CheckBasic(const QByteArray& authorization)
 void SimDevice::SetOnline(bool online, int backAfterMs)
 {
     m_online = online;
+    if (!online)
+        m_events->DropWaiting();
     if (!online && backAfterMs > 0)
         QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
 }

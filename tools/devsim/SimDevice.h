@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class EventService;
 class PtzService;
 class ScheduleService;
 class RecordService;
@@ -78,6 +79,8 @@ public:
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
     ScheduleService& Schedules() { return *m_schedules; }
+    // The events the device raises and their long-poll channel.
+    EventService& Events() { return *m_events; }
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -141,4 +144,5 @@ private:
     std::unique_ptr<RecordService> m_records;
     std::unique_ptr<PtzService> m_ptz;
     std::unique_ptr<ScheduleService> m_schedules;
+    std::unique_ptr<EventService> m_events;
 };

@@ -3,7 +3,10 @@
 #include "LogAudit.h"
 #include "StoreRules.h"
 
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSSecretFields.h"
@@ -28,6 +31,7 @@ const QString kKeyCheckText = QStringLiteral("vms-key-check");
 const QString kLoginWaitMeta = QStringLiteral("login_wait:");
 constexpr size_t kMaxUnknownNames = 1024;
 constexpr int kLoadChunk = 2048;
+constexpr int kEventStoreTimeoutMs = 5000;
 
 QByteArray SecretContext(uint32_t type, const QString& key)
 {
@@ -98,7 +102,9 @@ int CLocalServer::Open()
     m_notices.Start();
     m_events.Start();
     m_probeAnswers.Start();
-    const int result = RunOnServer([this] { return OpenOnServer(); });
+    int result = RunOnServer([this] { return OpenOnServer(); });
+    if (result == JXC_OK)
+        result = m_eventStore.Open(m_folder);
     if (result != JXC_OK) {
         Close();
         return result;
@@ -110,6 +116,10 @@ int CLocalServer::Open()
         [this](uint32_t id, const DeviceChannels& reported) { SyncDeviceChannels(id, reported); });
     m_watcher->SetAbilitySync([this](uint32_t id, uint64_t abilities) { SyncDeviceAbilities(id, abilities); });
     m_watcher->Start();
+    m_eventFeed = std::make_unique<DeviceEventFeed>(
+        [this](IVMSList* devices) { All(VMS_OBJ_DEV, devices); },
+        [this](uint32_t id, std::vector<DeviceEvent>&& events) { OnDeviceEvents(id, std::move(events)); });
+    m_eventFeed->Start();
     return result;
 }
 
@@ -217,6 +227,9 @@ void CLocalServer::Close()
 {
     if (m_watcher)
         m_watcher->Stop();
+    if (m_eventFeed)
+        m_eventFeed->Stop();
+    m_eventStore.Close();
     m_closing = true;
     {
         std::lock_guard<std::mutex> lock(m_probeGate->mutex);
@@ -945,4 +958,37 @@ int CLocalServer::RunProbe(const QStringList& protocols)
         if (gate->bus)
             gate->bus->Publish(0, 0, answer, nullptr);
     });
+}
+
+void CLocalServer::OnDeviceEvents(uint32_t deviceId, std::vector<DeviceEvent>&& events)
+{
+    EventSource source;
+    source.deviceId = deviceId;
+    RefPtr<IVMSData> record;
+    if (Get(VMS_OBJ_DEV, deviceId, record.out()) != JXC_OK)
+        return;
+    auto* device = static_cast<IVMSDataDEV*>(record.get());
+    source.deviceName = device->GetName();
+    source.address = device->GetAddress();
+    source.deviceType = static_cast<uint8_t>(device->GetType() <= 0xFF ? device->GetType() : 0xFF);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    Related(VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, deviceId);
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        const auto* channel = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
+        // Channel records count from 1, as events do.
+        if (!channel || channel->GetChnIndex() < 1)
+            continue;
+        const size_t index = size_t(channel->GetChnIndex() - 1);
+        if (source.channelNames.size() <= index)
+            source.channelNames.resize(index + 1);
+        source.channelNames[index] = channel->GetChnName();
+    }
+    std::vector<IVMSEvent*> stored;
+    if (m_eventStore.AddDeviceEvents(source, events, &stored, kEventStoreTimeoutMs) != JXC_OK)
+        qWarning("CLocalServer: %d events of device %u were not stored", int(events.size()), deviceId);
+    for (IVMSEvent* event : stored) {
+        if (!m_closing)
+            m_events.Publish(0, 0, event, nullptr);
+        event->Release();
+    }
 }

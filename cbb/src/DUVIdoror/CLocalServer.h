@@ -7,6 +7,8 @@
 #include "CStoreDatabase.h"
 #include "CWorkThread.h"
 #include "LoginBackOff.h"
+#include "event/CEventStore.h"
+#include "event/DeviceEventFeed.h"
 #include "status/DeviceWatcher.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -81,6 +83,9 @@ public:
     int ReportDeviceStatus(IVMSData* status);
 
     CCallbackBus& EventBus() { return m_events; }
+    CEventStore& EventStore() { return m_eventStore; }
+    // Stores what a device's event channel handed over and publishes the stored events on the bus.
+    void OnDeviceEvents(uint32_t deviceId, std::vector<DeviceEvent>&& events);
     CCallbackBus& ProbeBus() { return m_probeAnswers; }
     void SetProbeRunner(JXCDeviceProbeRunner runner);
     int RunProbe(const QStringList& protocols);
@@ -170,4 +175,6 @@ private:
     std::shared_ptr<ProbeGate> m_probeGate;
     // Probes the stored devices and reports their state changes.
     std::unique_ptr<DeviceWatcher> m_watcher;
+    CEventStore m_eventStore;
+    std::unique_ptr<DeviceEventFeed> m_eventFeed;
 };

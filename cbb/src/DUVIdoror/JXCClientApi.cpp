@@ -1,10 +1,13 @@
 // The client library's calls: each finds the server of its handle and forwards.
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCEvent.h"
 
 #include "CLocalServer.h"
 #include "JXCDataFolder.h"
 
+#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSEvent.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QDir>
@@ -576,4 +579,60 @@ int JXCDetachDeviceProbe(JXCHandle server, IJXCallback* callback)
 {
     return With(server,
                 [&](CLocalServer& s) { return s.ProbeBus().Detach(callback) ? JXC_OK : JXC_ERR_NOT_FOUND; });
+}
+
+// ---- Event store ------------------------------------------------------------------------------------
+
+JXCEHandle JXCEVTGetHandle(JXCHandle server)
+{
+    return server;
+}
+
+int JXCEQueryEvents2(JXCEHandle handle, int, IVMSArray* queries, IVMSList* out, int timeoutMs)
+{
+    if (!queries || !out)
+        return JXC_ERR_INVALID_ARG;
+    std::vector<const IVMSEventQuery*> criteria;
+    for (int i = 0; i < queries->GetCount(); ++i) {
+        const auto* query = dynamic_cast<const IVMSEventQuery*>(queries->At(i));
+        if (!query)
+            return JXC_ERR_INVALID_ARG;
+        criteria.push_back(query);
+    }
+    return With(handle, [&](CLocalServer& s) { return s.EventStore().Query(criteria, out, timeoutMs); });
+}
+
+int JXCEAddNote(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int timeoutMs)
+{
+    if (!dynamic_cast<IVMSEventNote*>(note))
+        return JXC_ERR_INVALID_ARG;
+    return With(handle, [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
+}
+
+int JXCEAddNote2(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int timeoutMs)
+{
+    if (!dynamic_cast<IVMSEventNote2*>(note))
+        return JXC_ERR_INVALID_ARG;
+    return With(handle, [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
+}
+
+int JXCEQueryNotes(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, IVMSList** out, int timeoutMs)
+{
+    if (!out)
+        return JXC_ERR_INVALID_ARG;
+    *out = nullptr;
+    RefPtr<IVMSList> notes(IVMSList::CreateObject());
+    const int code = With(handle, [&](CLocalServer& s) {
+        return s.EventStore().QueryNotes(evtDeviceId, eventId, notes.get(), timeoutMs);
+    });
+    if (code == JXC_OK)
+        *out = notes.detach();
+    return code;
+}
+
+int JXCELoadPicture(JXCEHandle handle, uint32_t, uint32_t, CPacket** out, int)
+{
+    if (out)
+        *out = nullptr;
+    return With(handle, [](CLocalServer&) { return int(JXC_ERR_NOT_FOUND); });
 }

@@ -28,6 +28,9 @@ bool IsStoredKind(uint32_t objectType)
     case VMS_OBJ_USR_RIGHT:
     case VMS_OBJ_LOG_CMD:
     case VMS_OBJ_EVENT:
+    case VMS_OBJ_EVENT_NOTE:
+    case VMS_OBJ_EVENT_NOTE2:
+    case VMS_OBJ_EVENT_QUERY:
     case VMS_OBJ_CLOUD_SHARE_DEVICE:
     case VMS_OBJ_LIST:
     case VMS_OBJ_ARRAY:

@@ -11,6 +11,7 @@
 #include "Dovrel/IVMSDataEMAP.h"
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSDataCruiseSchedule.h"
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -42,6 +43,14 @@ IVMSData* CreateOwnKind(uint32_t objectType)
         return IVMSDataDEV::CreateObject();
     case VMS_OBJ_DEV_STATUS:
         return IVMSDataEVT::CreateObject();
+    case VMS_OBJ_EVENT:
+        return IVMSEvent::CreateObject();
+    case VMS_OBJ_EVENT_NOTE:
+        return IVMSEventNote::CreateObject();
+    case VMS_OBJ_EVENT_NOTE2:
+        return IVMSEventNote2::CreateObject();
+    case VMS_OBJ_EVENT_QUERY:
+        return IVMSEventQuery::CreateObject();
     case VMS_OBJ_DEV_SEARCH:
         return IVMSDataDEVSrh::CreateObject();
     case VMS_OBJ_DEV_ONLINE_USER:

@@ -75,7 +75,7 @@ private:
 // New empty record of the given object type with one reference, or null for an unknown type.
 IVMSData* VMSCreateObject(uint32_t objectType);
 
-// Lets another library make its own kinds through VMSCreateObject (the event store's 2817 and 2818).
+// Lets another library make its own kinds through VMSCreateObject (the event configuration 2817).
 // A type the data model knows cannot be taken over. Answers 0, or -1 for a null factory or a known type.
 using VMSObjectFactory = IVMSData* (*)();
 int VMSRegisterObjectFactory(uint32_t objectType, VMSObjectFactory factory);

@@ -26,6 +26,9 @@ enum VMSObjectType : uint32_t {
     VMS_OBJ_PREVIEW_SCREEN = 2565,
     VMS_OBJ_EVENT_DEV = 2817,
     VMS_OBJ_EVENT = 2818,
+    VMS_OBJ_EVENT_NOTE = 2819,  // handling note of an event (event store)
+    VMS_OBJ_EVENT_NOTE2 = 2820, // one note for several events of one event device
+    VMS_OBJ_EVENT_QUERY = 2821, // event search criteria
     VMS_OBJ_EMAP = 3073,
     VMS_OBJ_EMAP_BINDER = 3074,
     VMS_OBJ_CRUISE_TASK = 3329,

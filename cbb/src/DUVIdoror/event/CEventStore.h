@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DeviceEventFeed.h"
+
+#include "../CWorkThread.h"
+
+#include "Dovrel/IVMSEvent.h"
+#include "JXBase/RefPtr.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class IVMSList;
+
+// Urgency of a new event until event rules set their own: alarm inputs urgent, device and disk events and
+// smart detections important, the rest normal.
+VMSEventPriority EventPriorityOf(uint32_t type);
+
+// What the event store writes into an event of a device besides the device's own fields.
+struct EventSource
+{
+    uint32_t deviceId = 0;
+    uint8_t deviceType = 0;
+    QString deviceName;
+    QString address;
+    // Channel names by channel number (from 1).
+    std::vector<QString> channelNames;
+};
+
+// The events of the local server's devices and their handling notes, in their own SQLite file beside the
+// record store (events.db). Runs its own thread (a connection belongs to its thread); every call waits
+// for its answer at most the given time. Every statement is prepared and binds its values.
+class CEventStore
+{
+public:
+    // The local server is the only event device: its events carry this event device id.
+    static constexpr uint32_t kLocalEventDevice = 0;
+    static constexpr char kFileName[] = "events.db";
+    // Longest answer of a query.
+    static constexpr int kMaxQueryRows = 100000;
+
+    CEventStore();
+    ~CEventStore();
+    CEventStore(const CEventStore&) = delete;
+    CEventStore& operator=(const CEventStore&) = delete;
+
+    int Open(const QString& folder);
+    void Close();
+
+    // Stores a device's events (starts as new events, ends on the event they end) and answers the stored
+    // records, one reference each, in the order given.
+    int AddDeviceEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
+                        std::vector<IVMSEvent*>* stored, int timeoutMs);
+    // Events that match any of the queries (IVMSEventQuery), oldest first.
+    int Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs);
+    // A note on one event (IVMSEventNote) or on several (IVMSEventNote2); the note's time is set here.
+    int AddNote(uint32_t evtDevice, IVMSData* note, int timeoutMs);
+    int QueryNotes(uint32_t evtDevice, uint32_t eventId, IVMSList* out, int timeoutMs);
+
+private:
+    int Run(const std::function<int()>& job, int timeoutMs);
+    int OpenOnThread(const QString& path);
+    int StoreEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
+                    std::vector<RefPtr<IVMSEvent>>* records);
+    int InsertNote(uint32_t eventId, const QString& user, const QString& note, int64_t timeMs);
+
+    CWorkThread m_thread;
+    QString m_connection;
+    QSqlDatabase m_db; // store thread only
+    bool m_open = false;
+};
