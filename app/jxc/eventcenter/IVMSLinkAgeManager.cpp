@@ -63,3 +63,21 @@ void IVMSLinkAgeManager::OnEventHappen(void* data)
     for (IVMSLinkAgeService* service : m_services)
         service->OnEvents(events.get());
 }
+
+void IVMSLinkAgeManager::SetFuncFlags(int flags)
+{
+    m_flags = flags;
+    emit SignalFuncChanged(flags);
+}
+
+int IVMSLinkAgeManager::StopSound()
+{
+    // The sound and e-mail services come with the event rules.
+    return -1;
+}
+
+int IVMSLinkAgeManager::SendEventEmail(IVMSEvent*, bool)
+{
+    // No alert e-mail service exists yet: the request is refused, whatever the event.
+    return -1;
+}

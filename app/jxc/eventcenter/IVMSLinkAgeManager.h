@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class IVMSEvent;
 class IVMSList;
 class MessageCenter;
 
@@ -24,6 +25,10 @@ class IVMSLinkAgeManager : public QObject
 {
     Q_OBJECT
 public:
+    // Function flags: bit 0 plays the alarm sound.
+    static constexpr int kSoundFlag = 1;
+    static constexpr int kInitialFlags = 3;
+
     explicit IVMSLinkAgeManager(QObject* parent = nullptr);
     ~IVMSLinkAgeManager() override;
 
@@ -35,6 +40,17 @@ public:
     void AddService(IVMSLinkAgeService* service);
     MessageCenter* GetReceiver() const { return m_receiver; }
 
+    int GetFuncFlags() const { return m_flags; }
+    // Stores the flags and announces them.
+    void SetFuncFlags(int flags);
+    // Stops the alarm sound that plays; -1 without a sound service.
+    int StopSound();
+    // Hands an event to the alert e-mail service: -1 for a null event or without that service.
+    int SendEventEmail(IVMSEvent* event, bool urgent);
+
+signals:
+    void SignalFuncChanged(int flags);
+
 public slots:
     // Takes over one reference: a list of events (256002) or a single event record; null does nothing.
     void OnEventHappen(void* data);
@@ -43,4 +59,5 @@ private:
     MessageCenter* m_receiver = nullptr;
     QMutex m_mutex;
     std::vector<IVMSLinkAgeService*> m_services;
+    int m_flags = kInitialFlags;
 };

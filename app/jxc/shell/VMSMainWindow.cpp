@@ -29,9 +29,8 @@
 #include "Plimsa/VMSPermWidget.h"
 #include "cloud/CloudAccountDialog.h"
 #include "download/DownLoadDialog.h"
-#include "eventcenter/EventDock.h"
+#include "eventcenter/dock/EventDock.h"
 #include "preview/PagePreview.h"
-#include "shell/controlpanel/PlaceholderNote.h"
 
 #include <QAction>
 #include <QApplication>
@@ -278,10 +277,7 @@ void VMSMainWindow::ReloadStyleSheets()
 QDockWidget* VMSMainWindow::CreateEventDock()
 {
     if (!m_eventDock) {
-        m_eventDock = GetEventDock();
-        // While the events area only has its note, the dock would repeat it below every page.
-        if (m_eventDock && qobject_cast<PlaceholderNote*>(m_eventDock->widget()))
-            m_eventDock->hide();
+        m_eventDock = CreateQuickEventDock();
     }
     return m_eventDock;
 }

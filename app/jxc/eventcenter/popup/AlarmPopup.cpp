@@ -1,29 +1,40 @@
-#include "eventcenter/AlarmPopup.h"
+#include "eventcenter/popup/AlarmPopup.h"
 
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
 #include "settings/popup/PopupConfig.h"
-#include "shell/controlpanel/PlaceholderNote.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/JXCOptions.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <iterator>
+#include <cmath>
 
 namespace {
-constexpr char kTitleKey[] = "K9361_Popup_Popup";
-constexpr int kWidth = 760;
-constexpr int kHeight = 663;
+constexpr int kMinWidth = 1080;
+constexpr int kMinHeight = 720;
 constexpr int kButtonSize = 25;
 constexpr int kBarHeight = 35;
-constexpr int kWindowCount = 1;
-const char* const kStreamKeys[] = {"K6920_AutoSelectStream", "K0435_MainStream", "K0436_SubStream",
-                                   "K0642_ThirdStream"};
+constexpr int kConfigWidth = 280;
+constexpr int kConfigWidthMaximized = 350;
+constexpr int kRightPreview = 9;
 
 QPointer<AlarmPopup>& Single()
 {
@@ -35,26 +46,61 @@ QString Text(const char* key)
 {
     return QCoreApplication::translate("AlarmPopup", key);
 }
+
+JXC::PopupOption Options(PopupConfig* config)
+{
+    JXC::PopupOption option;
+    config->GetPopupOption(option);
+    return option;
+}
 } // namespace
 
-AlarmPopup::AlarmPopup(QWidget* parent) : ZODUD::FramelessForm(parent)
+void AlarmPopup::CreateInstance(QWidget* parent, JXCServer* server)
+{
+    if (Single())
+        return;
+    auto* popup = new AlarmPopup(parent, server);
+    Single() = popup;
+    // Without a parent nothing else owns it: it goes with the event loop.
+    if (!parent)
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popup, &QObject::deleteLater);
+}
+
+AlarmPopup* AlarmPopup::GetInstance()
+{
+    return Single();
+}
+
+void AlarmPopup::DestroyInstance()
+{
+    delete Single().data();
+    Single() = nullptr;
+}
+
+AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
+    : ZODUD::FramelessForm(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      JXCDispatcher(QStringLiteral("AlarmPopup"), {3}), m_server(server)
 {
     setObjectName(QStringLiteral("AlarmPopup"));
-    const QString title = Text(kTitleKey);
-    SetTitle(title);
+    SetTitle(Text("K9361_Popup_Popup"));
 
     auto* main = new QWidget();
+    main->setObjectName(QStringLiteral("AlarmPopupForm"));
     auto* row = new QHBoxLayout(main);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     auto* wallpaper = new QWidget(main);
     wallpaper->setObjectName(QStringLiteral("wallpaper"));
     auto* column = new QVBoxLayout(wallpaper);
     column->setContentsMargins(5, 2, 5, 2);
-    column->addWidget(new PlaceholderNote(title, wallpaper), 1);
-    m_settingsView = new QLabel(wallpaper);
-    m_settingsView->setObjectName(QStringLiteral("lblPopupSettings"));
-    m_settingsView->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_settingsView);
+    column->setSpacing(6);
+    auto* central = new QWidget(wallpaper);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new PreviewCellPanel(central);
+    centralLayout->addWidget(m_panel);
+    column->addWidget(central, 1);
     auto* bar = new QWidget(wallpaper);
     bar->setObjectName(QStringLiteral("widget_2"));
     bar->setFixedHeight(kBarHeight);
@@ -73,75 +119,256 @@ AlarmPopup::AlarmPopup(QWidget* parent) : ZODUD::FramelessForm(parent)
     barLayout->addWidget(m_settingsButton);
     column->addWidget(bar);
     row->addWidget(wallpaper, 1);
-
     m_config = new PopupConfig(main);
     m_config->hide();
     row->addWidget(m_config);
     SetMainWidget(main);
-    resize(kWidth, kHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setMouseTracking(true);
 
+    const JXC::PopupOption option = Options(m_config);
+    m_grid.SetLocked(option.lockLayout, option.lockedWindowCount);
+    m_stream = option.streamType;
+    ApplyLayout();
+    UpdateDisplay();
     connect(m_settingsButton, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
     connect(m_lockLayout, &QCheckBox::stateChanged, this, &AlarmPopup::OnLayoutLock);
     connect(m_config, &PopupConfig::SigUpdateDisplay, this, &AlarmPopup::UpdateDisplay);
     connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
-    // Until the pop-up plays video, it shows what it would play after every save of the settings.
-    connect(m_config, &PopupConfig::SigData2UI, this, &AlarmPopup::UpdateDisplay);
-    connect(m_config->findChild<QWidget*>(QStringLiteral("btnsave")), SIGNAL(clicked()), this,
-            SLOT(UpdateDisplay()));
-    UpdateDisplay();
+    connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    OnClose();
 }
 
-void AlarmPopup::Create(QWidget* parent)
+AlarmPopup::~AlarmPopup()
 {
-    if (Single())
+    OnWndClose();
+}
+
+JXCServer* AlarmPopup::Server() const
+{
+    if (m_server)
+        return m_server;
+    return ZODUD::Applicatioin::GetApp() ? ZODUD::Applicatioin::GetApp()->GetServer() : nullptr;
+}
+
+int AlarmPopup::OnDataInitEvent(VMSAppEvent* event)
+{
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int AlarmPopup::OnDataChangeEvent(VMSAppEvent* event)
+{
+    return event ? 0 : -1;
+}
+
+void AlarmPopup::Process(IVMSEvent* event)
+{
+    if (!event)
         return;
-    auto* popup = new AlarmPopup(parent);
-    Single() = popup;
-    // Without a parent nothing else owns it: it goes with the event loop.
-    if (!parent)
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popup, &QObject::deleteLater);
+    const JXC::PopupOption option = Options(m_config);
+    if (!option.enabled)
+        return;
+    const int device = static_cast<int>(event->GetDevID());
+    const int channel = event->GetChnID();
+    if (device < 0 || !option.channels.contains(qMakePair(device, channel)))
+        return;
+    const AlarmPopupGrid::Key key{device, channel};
+    int cell = m_grid.Find(key);
+    if (cell >= 0) {
+        m_grid.Touch(cell);
+        StartTimer(cell, option.autoCloseSeconds);
+        m_panel->SelectCell(cell);
+    } else {
+        const int before = m_grid.CellCount();
+        const AlarmPopupGrid::Placement placement = m_grid.Place();
+        if (placement.evicted >= 0) {
+            DropTimer(placement.evicted);
+            if (Cell* old = m_panel->GetCellByIndex(placement.evicted))
+                old->CloseCell();
+        }
+        if (m_grid.CellCount() != before)
+            ApplyLayout();
+        cell = placement.cell;
+        if (cell >= 0 && OpenCell(device, channel, option.streamType, cell)) {
+            m_grid.Claim(cell, key);
+            StartTimer(cell, option.autoCloseSeconds);
+        } else if (cell >= 0) {
+            // Nothing could be shown: the cell stays free and the grid fits what is shown.
+            ApplyMoves(m_grid.Release(cell));
+        }
+    }
+    if (isHidden())
+        show();
+    raise();
+    activateWindow();
 }
 
-AlarmPopup* AlarmPopup::Instance()
+bool AlarmPopup::OpenCell(int deviceId, int channel, int stream, int cell)
 {
-    return Single();
+    RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId)));
+    if (!device)
+        return false;
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId), 0);
+    uint32_t channelId = 0;
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        const auto* record = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
+        if (record && record->GetChnIndex() == channel)
+            channelId = record->GetID();
+    }
+    // Live video only for an operator who may watch the channel.
+    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview,
+                                                     __AolAct{true, static_cast<int>(channelId), 0, 0}))
+        return false;
+    PreviewParam param;
+    param.deviceId = static_cast<uint32_t>(deviceId);
+    param.channelId = channelId;
+    param.channelIndex = static_cast<uint32_t>(channel);
+    param.stream = static_cast<uint32_t>(qMax(0, stream));
+    m_panel->OpenChannelAt(cell, param);
+    m_panel->SelectCell(cell);
+    return true;
+}
+
+void AlarmPopup::StartTimer(int cell, int seconds)
+{
+    QTimer*& timer = m_timers[size_t(cell)];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &AlarmPopup::OnTimeout);
+    }
+    timer->stop();
+    timer->setInterval(qMax(1, seconds) * 1000);
+    timer->start();
+}
+
+void AlarmPopup::DropTimer(int cell)
+{
+    QTimer*& timer = m_timers[size_t(cell)];
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
+}
+
+void AlarmPopup::CloseCell(int cell)
+{
+    DropTimer(cell);
+    if (Cell* window = m_panel->GetCellByIndex(cell))
+        window->CloseCell();
+    ApplyMoves(m_grid.Release(cell));
+}
+
+void AlarmPopup::ApplyMoves(const std::vector<std::pair<int, int>>& moves)
+{
+    for (const auto& move : moves) {
+        std::swap(m_timers[size_t(move.first)], m_timers[size_t(move.second)]);
+        Cell* from = m_panel->GetCellByIndex(move.first, true);
+        Cell* to = m_panel->GetCellByIndex(move.second, true);
+        m_panel->ExchangeCells(from, to);
+    }
+    ApplyLayout();
+}
+
+void AlarmPopup::ApplyLayout()
+{
+    const int side = static_cast<int>(std::lround(std::sqrt(double(m_grid.CellCount()))));
+    m_panel->SetGridLayout(side, side);
+    if (m_grid.CellCount() == 1)
+        m_panel->SelectCell(0);
+}
+
+void AlarmPopup::OnTimeout()
+{
+    auto* timer = qobject_cast<QTimer*>(sender());
+    for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
+        if (m_timers[size_t(cell)] == timer && timer) {
+            CloseCell(cell);
+            return;
+        }
+    }
+}
+
+void AlarmPopup::OnWndClose()
+{
+    for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell)
+        DropTimer(cell);
+    m_panel->CloseAllCells();
+    m_grid.ReleaseAll();
+    ApplyLayout();
+}
+
+void AlarmPopup::OnClose()
+{
+    m_config->hide();
+    OnWndClose();
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    SetMovementMode(2);
+    hide();
 }
 
 void AlarmPopup::OnConfigPage()
 {
-    m_config->setVisible(!m_config->isVisible());
+    if (m_config->isVisible()) {
+        m_config->hide();
+        return;
+    }
+    m_config->setFixedWidth(isMaximized() ? kConfigWidthMaximized : kConfigWidth);
+    m_config->show();
+    m_config->raise();
 }
 
 void AlarmPopup::OnLayoutLock(int lockState)
 {
-    emit m_config->SigLayoutChanged(lockState == Qt::Checked, kWindowCount);
+    const bool locked = lockState == Qt::Checked;
+    m_grid.SetLocked(locked, m_grid.CellCount());
+    emit m_config->SigLayoutChanged(locked, locked ? m_grid.CellCount() : 0);
+}
+
+void AlarmPopup::UpdateDisplay()
+{
+    const JXC::PopupOption option = Options(m_config);
+    const QSignalBlocker block(m_lockLayout);
+    m_lockLayout->setChecked(option.lockLayout);
 }
 
 void AlarmPopup::OnStreamSwitch(int nStream)
 {
     m_stream = nStream;
-    UpdateDisplay();
+    for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
+        if (m_grid.InUse(cell))
+            OpenCell(m_grid.KeyOf(cell).first, m_grid.KeyOf(cell).second, nStream, cell);
+    }
 }
 
-QString AlarmPopup::ShownSettings() const
+void AlarmPopup::OnDeviceChanged(int type, uint devid)
 {
-    JXC::PopupOption option;
-    m_config->GetPopupOption(option);
-    const int stream =
-        option.streamType >= 0 && option.streamType < int(std::size(kStreamKeys)) ? option.streamType : 0;
-    QStringList lines;
-    lines << QStringLiteral("%1: %2").arg(Text("K9363_Popup_Enable"),
-                                          Text(option.enabled ? "K6432_Yes" : "K4738_No"));
-    lines << QStringLiteral("%1: %2").arg(Text("K0637_StreamType"), Text(kStreamKeys[stream]));
-    lines << QStringLiteral("%1: %2 s").arg(Text("K9365_Popup_Autoclose")).arg(option.autoCloseSeconds);
-    lines << QStringLiteral("%1: %2").arg(Text("K9366_Popup_DeviceSelection")).arg(option.channels.size());
-    lines << QStringLiteral("%1: %2").arg(Text("K9362_Popup_LockLayout"),
-                                          option.lockLayout ? QString::number(option.lockedWindowCount)
-                                                            : Text("K4738_No"));
-    return lines.join(QLatin1Char('\n'));
+    for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
+        const AlarmPopupGrid::Key key = m_grid.KeyOf(cell);
+        if (!m_grid.InUse(cell) || key.first != static_cast<int>(devid))
+            continue;
+        // Changed access data: the channel starts again. A deleted device frees its cells and timers.
+        if (type != 0 || !OpenCell(key.first, key.second, m_stream, cell))
+            CloseCell(cell);
+    }
 }
 
-void AlarmPopup::UpdateDisplay()
+void AlarmPopup::keyPressEvent(QKeyEvent* event)
 {
-    m_settingsView->setText(ShownSettings());
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        OnClose();
+        return;
+    }
+    ZODUD::FramelessForm::keyPressEvent(event);
+}
+
+void AlarmPopup::resizeEvent(QResizeEvent* event)
+{
+    m_config->hide();
+    ZODUD::FramelessForm::resizeEvent(event);
 }

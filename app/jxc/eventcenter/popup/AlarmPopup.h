@@ -1,40 +1,82 @@
 #pragma once
 
+#include "eventcenter/popup/AlarmPopupGrid.h"
+#include "shell/JXCDispatcher.h"
+
 #include "Plimsa/FramelessForm.h"
 
-class PopupConfig;
-class QCheckBox;
-class QLabel;
-class QToolButton;
+#include <array>
 
-// The single alarm pop-up window. Until the events area is built it shows its title, a note and the
-// pop-up settings as it reads them, with its lock check box and the settings button that slides the
-// pop-up settings page in.
-class AlarmPopup : public ZODUD::FramelessForm
+class IVMSEvent;
+class PopupConfig;
+class PreviewCellPanel;
+class QCheckBox;
+class QTimer;
+class QToolButton;
+struct JXCServer;
+
+// The single alarm pop-up window: the live video of alarming channels in a grid of up to 16 cells. A
+// cell closes when its timer runs out; a new alarm of a channel shown restarts its timer. The grid grows
+// from 1 to 4, 9 and 16 cells and shrinks again as cells close, unless the layout is locked; a full grid
+// gives the oldest cell to the new alarm. What may pop up, for how long and with which stream is set on
+// the pop-up settings page, which slides in from the window's right edge.
+class AlarmPopup : public ZODUD::FramelessForm, public JXCDispatcher
 {
     Q_OBJECT
 public:
     // Creates the window the first time; later calls do nothing.
-    static void Create(QWidget* parent = nullptr);
-    // The window, or null before Create.
-    static AlarmPopup* Instance();
+    static void CreateInstance(QWidget* parent = nullptr, JXCServer* server = nullptr);
+    // The window, or null before it was created and after it was destroyed.
+    static AlarmPopup* GetInstance();
+    static void DestroyInstance();
+
+    ~AlarmPopup() override;
+
+    // The pop-up policy for an event: shows its channel when the settings let it pop up.
+    void Process(IVMSEvent* event);
 
     PopupConfig* GetConfigPage() const { return m_config; }
-    // The pop-up settings as the window reads them (one line per setting).
-    QString ShownSettings() const;
+    PreviewCellPanel* GetPanel() const { return m_panel; }
+    const AlarmPopupGrid& GetGrid() const { return m_grid; }
+    // The close timer of a cell, null for a free cell.
+    QTimer* CellTimer(int cell) const { return m_timers[size_t(cell)]; }
+
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
 
 public slots:
     void OnConfigPage();
     void OnLayoutLock(int lockState);
     void UpdateDisplay();
+    void OnTimeout();
+    void OnWndClose();
     void OnStreamSwitch(int nStream);
+    void OnDeviceChanged(int type, uint devid);
+    void OnClose() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit AlarmPopup(QWidget* parent);
+    AlarmPopup(QWidget* parent, JXCServer* server);
+    JXCServer* Server() const;
+    // Opens the channel in the cell's window; false (the window untouched) without the device or the
+    // right to watch the channel.
+    bool OpenCell(int deviceId, int channel, int stream, int cell);
+    // Frees a cell: its timer, its window; the grid may shrink.
+    void CloseCell(int cell);
+    void ApplyMoves(const std::vector<std::pair<int, int>>& moves);
+    void ApplyLayout();
+    void StartTimer(int cell, int seconds);
+    void DropTimer(int cell);
 
+    JXCServer* m_server = nullptr;
     PopupConfig* m_config = nullptr;
+    PreviewCellPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
     QToolButton* m_settingsButton = nullptr;
-    QLabel* m_settingsView = nullptr;
+    AlarmPopupGrid m_grid;
+    std::array<QTimer*, AlarmPopupGrid::kMaxCells> m_timers{};
     int m_stream = 0;
 };

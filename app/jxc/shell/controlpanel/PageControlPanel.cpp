@@ -4,7 +4,7 @@
 #include "cruise/PageMonitorProject.h"
 #include "device/page/DevManagerForm.h"
 #include "emap/PageEMapCtrlView.h"
-#include "eventcenter/AlarmPopup.h"
+#include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/PageEventCenter.h"
 #include "face/FaceSmartSearch.h"
@@ -277,7 +277,7 @@ void PageControlPanel::BindButtons()
             (m_ui->*entry.button)->setVisible(ControlPanelRules::IsButtonShown(entry.pageId, switches));
     }
     if (switches.alarmPopup) {
-        AlarmPopup::Create(nullptr);
+        AlarmPopup::CreateInstance(nullptr);
         connect(m_ui->alarmPopupButton, &PanelNavButton::clicked, this, &PageControlPanel::OnOpenAlarmPopup);
     }
     for (const NavEntry& entry : kNavEntries) {
@@ -402,7 +402,7 @@ int PageControlPanel::OnApplyPermissionRoles()
 
 void PageControlPanel::OnOpenAlarmPopup()
 {
-    AlarmPopup* popup = AlarmPopup::Instance();
+    AlarmPopup* popup = AlarmPopup::GetInstance();
     if (!popup)
         return;
     if (!popup->isVisible())

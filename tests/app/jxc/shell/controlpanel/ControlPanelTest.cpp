@@ -1,6 +1,6 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
-#include "eventcenter/AlarmPopup.h"
+#include "eventcenter/popup/AlarmPopup.h"
 #include "playback/PagePlaybackNew.h"
 #include "settings/PageCommonSettings.h"
 #include "shell/controlpanel/ControlPanelContext.h"
@@ -276,10 +276,10 @@ TEST(ControlPanel, AlarmPopupButtonShowsTheSinglePopup)
 {
     PanelEnv env(kAllRights, Switches(false, false, false, false, false, false, true));
     PageControlPanel panel(0);
-    ASSERT_NE(AlarmPopup::Instance(), nullptr);
+    ASSERT_NE(AlarmPopup::GetInstance(), nullptr);
     QTest::mouseClick(Button(panel, "alarmPopupButton"), Qt::LeftButton);
-    EXPECT_TRUE(AlarmPopup::Instance()->isVisible());
-    AlarmPopup::Instance()->hide();
+    EXPECT_TRUE(AlarmPopup::GetInstance()->isVisible());
+    AlarmPopup::GetInstance()->hide();
 }
 
 TEST(ControlPanel, TeardownDeletesEveryPage)

@@ -26,6 +26,8 @@
 #include "LiveViewFlow.h"
 // ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>.
 #include "PtzFlow.h"
+// eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
+#include "EventFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -309,6 +311,9 @@ private:
         if (Option(QStringLiteral("ptzflow")) == QLatin1String("1"))
             return RunPtzFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("ptzshots")));
+        if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
+            return RunEventFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

@@ -1,6 +1,6 @@
 #include "SettingsFlow.h"
 
-#include "eventcenter/AlarmPopup.h"
+#include "eventcenter/popup/AlarmPopup.h"
 #include "settings/PageCommonSettings.h"
 #include "settings/config/SysConfig.h"
 #include "settings/popup/PopupConfig.h"
@@ -143,7 +143,7 @@ private:
         QTest::mouseClick(
             m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("alarmPopupButton")),
             Qt::LeftButton);
-        AlarmPopup* popup = AlarmPopup::Instance();
+        AlarmPopup* popup = AlarmPopup::GetInstance();
         if (!popup || !popup->isVisible()) {
             Log(QStringLiteral("popup missing"));
             return;
@@ -162,12 +162,9 @@ private:
         if (enabled)
             Shot("popup-settings", popup);
         QTest::mouseClick(form->btnsave, Qt::LeftButton);
-        Log(QStringLiteral("popup saved enabled=%1 stream=%2 shown=[%3]")
+        Log(QStringLiteral("popup saved enabled=%1 stream=%2")
                 .arg(Config()->GetPopupOption().enabled ? 1 : 0)
-                .arg(Config()->GetPopupOption().streamType)
-                .arg(popup->findChild<QLabel*>(QStringLiteral("lblPopupSettings"))
-                         ->text()
-                         .replace('\n', QLatin1String(" | "))));
+                .arg(Config()->GetPopupOption().streamType));
         popup->hide();
     }
 

@@ -1,0 +1,697 @@
+#include "eventcenter/realtime/PageEventRealtime.h"
+
+#include "ui_PageEventRealtime.h"
+
+#include "cell/live/PreviewCellPanel.h"
+#include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/model/EventDelegate.h"
+#include "eventcenter/model/EventModel.h"
+#include "eventcenter/model/EventTables.h"
+#include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "shell/CVMSApplication.h"
+#include "shell/MessageCenter.h"
+#include "shell/VMSFacility.h"
+
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataLOG.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QRegExp>
+
+#include <map>
+
+namespace {
+constexpr int kRightPreview = 9;
+constexpr int kRowHeight = 20;
+constexpr int kNoteHeaderHeight = 45;
+// Operation log: operation log, alarm manager, event handling added.
+constexpr int kLogClassOperation = 1;
+constexpr int kLogModuleAlarm = 11;
+constexpr int kLogAddEventHandle = 7;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+void Notify(const char* title, const char* text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
+}
+
+IVMSLinkAgeManager* LinkAge()
+{
+    CVMSApplication* app = CVMSApplication::GetApp();
+    VMSFacility* facility = app ? app->GetFacility() : nullptr;
+    return facility ? facility->GetLinkAgeManager() : nullptr;
+}
+} // namespace
+
+struct PageEventRealtime::BatchInput
+{
+    QString user;
+    QString note;
+    std::vector<RefPtr<IVMSEvent>> events;
+};
+
+void WriteEventHandleLog(JXCServer* server)
+{
+    if (!server && ZODUD::Applicatioin::GetApp())
+        server = ZODUD::Applicatioin::GetApp()->GetServer();
+    RefPtr<IVMSDataLOG> log(IVMSDataLOG::CreateObject());
+    log->SetClass(kLogClassOperation);
+    log->SetModule(kLogModuleAlarm);
+    log->SetOperation(kLogAddEventHandle);
+    JXCWriteLog(server, log.get());
+}
+
+PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
+    : ZODUD::PageBase(kPageId, parent), JXCDispatcher(QStringLiteral("PageEventRealtime"), {3, 1}),
+      m_ui(std::make_unique<Ui::PageEventRealtime>()), m_server(server)
+{
+    m_ui->setupUi(this);
+    SetupEventTable();
+    SetupHandleTable();
+
+    m_ui->m_BtnBatchHandle->setEnabled(false);
+    m_ui->m_ckBoxAutoPreview->setChecked(true);
+    m_ui->btndetail->setText(QString());
+    m_ui->btndetail->setIcon(QIcon(QStringLiteral(":res/default/image/event/down_normal.png")));
+
+    auto* videoLayout = new QVBoxLayout(m_ui->m_VideoWidget);
+    videoLayout->setContentsMargins(0, 0, 0, 0);
+    m_previewPanel = new PreviewCellPanel(m_ui->m_VideoWidget);
+    videoLayout->addWidget(m_previewPanel);
+    m_previewPanel->SetGridLayout(1, 1);
+    m_batchDialog = new EventHandleMsgWidget(this, true);
+
+    m_ui->m_BtnHandle->setEnabled(false);
+    m_ui->btnemail->setEnabled(false);
+    m_ui->btnclosesound->setChecked(true);
+
+    m_messageCenter = new MessageCenter(true, Server());
+    connect(m_messageCenter, &MessageCenter::OnMessage, this, &PageEventRealtime::OnVMSEvent);
+
+    connect(m_ui->btndetail, &QPushButton::clicked, this, &PageEventRealtime::OnEventDetailShow);
+    connect(m_ui->m_BtnClear, &QPushButton::clicked, this, &PageEventRealtime::OnEventClear);
+    connect(m_ui->m_BtnHandle, &QPushButton::clicked, this, &PageEventRealtime::OnEventHandle);
+    connect(m_ui->m_BtnBatchHandle, &QPushButton::clicked, this, &PageEventRealtime::OnEventBatchHandle);
+    connect(m_ui->btnclosesound, &QCheckBox::clicked, this, &PageEventRealtime::OnStopAudio);
+    connect(m_ui->m_EventTable, &QTableView::clicked, this, &PageEventRealtime::OnEventRowClicked);
+    connect(m_ui->m_EventTable, &QTableView::clicked, this, &PageEventRealtime::OnEventLineSelected);
+    connect(m_ui->m_ckBoxAutoPreview, &QCheckBox::stateChanged, this, &PageEventRealtime::OnAutoPreviewChecked);
+    connect(m_ui->m_EventFilter, &QLineEdit::textChanged, this, &PageEventRealtime::OnEventFiltering);
+    connect(m_eventHeader, &ZODUD::TableHeaderView::checkStausChange, this,
+            &PageEventRealtime::OnHeaderCheckStateChange);
+    connect(m_eventDelegate, &EventDelegate::SignalItemCheckStateChange, this,
+            &PageEventRealtime::OnTableItemCheckStateChange);
+    connect(this, &PageEventRealtime::OnSigTableItemChecked, this, &PageEventRealtime::OnTableItemChecked);
+    connect(m_batchDialog, &EventHandleMsgWidget::SigEventHandleOnConfirmed, this,
+            &PageEventRealtime::OnEventBatchHandleConfirmed);
+    connect(m_ui->btnemail, &QPushButton::clicked, this, &PageEventRealtime::OnSendEmail);
+    if (IVMSLinkAgeManager* manager = LinkAge()) {
+        connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this, &PageEventRealtime::OnLinkageActionChanged);
+        OnLinkageActionChanged(manager->GetFuncFlags());
+    }
+}
+
+PageEventRealtime::~PageEventRealtime()
+{
+    ClosePreview();
+    // Not a child: deleting it detaches it from the bus, after which nothing more is emitted.
+    delete m_messageCenter;
+}
+
+JXCServer* PageEventRealtime::Server() const
+{
+    if (m_server)
+        return m_server;
+    return ZODUD::Applicatioin::GetApp() ? ZODUD::Applicatioin::GetApp()->GetServer() : nullptr;
+}
+
+QString PageEventRealtime::UserName() const
+{
+    // The logged-in account's own name: the author of a note is who is logged in.
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
+    return user ? user->GetName() : QString();
+}
+
+void PageEventRealtime::SetupEventTable()
+{
+    m_eventModel = new EventModel(nullptr, this, 1);
+    m_eventModel->SetRevertion(true);
+    m_pagedModel = new VMSPagedFilterModel(this);
+    m_pagedModel->setSourceModel(m_eventModel);
+    m_pagedModel->SetPageInfo(1, kPageSize);
+    m_pagedModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_pagedModel->setFilterKeyColumn(-1);
+    QTableView* table = m_ui->m_EventTable;
+    m_eventHeader = new ZODUD::TableHeaderView(EVT_COL_CHECK, Qt::Horizontal, table);
+    m_eventHeader->setSortableColumns({EVT_COL_CHECK, EVT_COL_NAME}, EVT_COL_COUNT, false);
+    m_eventHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_eventHeader->setStretchLastSection(true);
+    table->setHorizontalHeader(m_eventHeader);
+    table->setModel(m_pagedModel);
+    m_eventDelegate = new EventDelegate(table, this);
+    table->setItemDelegate(m_eventDelegate);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setShowGrid(false);
+    table->setSortingEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    const std::map<int, int> widths = {{EVT_COL_CHECK, 40},  {EVT_COL_NO, 100},     {EVT_COL_ICON, 80},
+                                       {EVT_COL_NAME, 120},  {EVT_COL_START, 180},  {EVT_COL_END, 180},
+                                       {EVT_COL_ACTION, 100}, {EVT_COL_DEVICE, 180}, {EVT_COL_CHANNEL, 180}};
+    for (const auto& width : widths)
+        table->setColumnWidth(width.first, width.second);
+    m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
+    // No row actions: playing and downloading an event's recording are not offered here yet.
+    table->hideColumn(EVT_COL_ACTION);
+    m_ui->pageNavigatorEvtRealtime->SetPagedModel(m_pagedModel);
+    m_eventModel->Clear(true);
+    RefPtr<IVMSList> empty(IVMSList::CreateObject());
+    m_eventModel->SetupModelData(empty.get());
+}
+
+void PageEventRealtime::SetupHandleTable()
+{
+    m_handleModel = new EventHandleModel(nullptr, this);
+    m_handleModel->SetRevertion(true);
+    QTableView* table = m_ui->m_HandleLogTable;
+    m_handleHeader = new ZODUD::TableHeaderView(NOTE_COL_CHECK, Qt::Horizontal, table);
+    m_handleHeader->SetCheckable(false);
+    m_handleHeader->setSortableColumns({NOTE_COL_USER}, NOTE_COL_COUNT, false);
+    m_handleHeader->setFixedHeight(kNoteHeaderHeight);
+    m_handleHeader->setStretchLastSection(true);
+    table->setHorizontalHeader(m_handleHeader);
+    table->setModel(m_handleModel);
+    m_handleDelegate = new EventHandleDelegate(table, this);
+    table->setItemDelegate(m_handleDelegate);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setShowGrid(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->setColumnWidth(NOTE_COL_CHECK, 40);
+    table->setColumnWidth(NOTE_COL_USER, 80);
+    table->setColumnWidth(NOTE_COL_TIME, 150);
+    table->hideColumn(NOTE_COL_CHECK);
+}
+
+int PageEventRealtime::OnLoad()
+{
+    if (IsOpened()) {
+        m_handleModel->Clear(true);
+        m_ui->m_BtnHandle->setEnabled(false);
+        m_ui->btnemail->setEnabled(false);
+        m_ui->m_EventTable->clearSelection();
+        return 0;
+    }
+    m_messageCenter->Start();
+    return ZODUD::PageBase::OnLoad();
+}
+
+void PageEventRealtime::OnUnload()
+{
+    if (!IsOpened())
+        return;
+    ClosePreview();
+    m_messageCenter->Stop();
+    ZODUD::PageBase::OnUnload();
+}
+
+int PageEventRealtime::OnDataSyncEvent(VMSAppEvent*)
+{
+    return 0;
+}
+
+int PageEventRealtime::OnDataInitEvent(VMSAppEvent* event)
+{
+    if (auto* app = ZODUD::Applicatioin::GetApp())
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")), 50);
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int PageEventRealtime::OnDataChangeEvent(VMSAppEvent*)
+{
+    return 0;
+}
+
+int PageEventRealtime::OnDataResetEvent(VMSAppEvent* event)
+{
+    OnEventClear();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+void PageEventRealtime::SetDetailVisible(bool visible)
+{
+    m_ui->wgtdetail->setVisible(visible);
+    m_ui->btndetail->setVisible(visible);
+    m_detailShown = visible;
+}
+
+void PageEventRealtime::SetFilterVisible(bool visible)
+{
+    m_ui->wgtfilter->setVisible(visible);
+}
+
+void PageEventRealtime::SetNavigatorVisible(bool visible)
+{
+    m_ui->pageNavigatorEvtRealtime->setVisible(visible);
+}
+
+bool PageEventRealtime::IsDetailVisible() const
+{
+    return m_ui->wgtdetail->isVisibleTo(const_cast<PageEventRealtime*>(this));
+}
+
+void PageEventRealtime::PrepareQuickList()
+{
+    m_ui->outerLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui->eventsLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui->m_EventTable->setObjectName(QStringLiteral("tblquickevent"));
+}
+
+void PageEventRealtime::OnVMSEvent(void* data)
+{
+    auto* given = static_cast<IVMSData*>(data);
+    if (!given)
+        return;
+    // The reference that came with the object is ours.
+    RefPtr<IVMSData> hold(given);
+    if (given->GetObjectID() == VMS_OBJ_LIST) {
+        OnEventList(static_cast<IVMSList*>(given));
+        return;
+    }
+    if (dynamic_cast<IVMSEvent*>(given)) {
+        RefPtr<IVMSList> one(IVMSList::CreateObject());
+        one->Add(given);
+        OnEventList(one.get());
+    }
+}
+
+EventListRules::ArrivalFilter PageEventRealtime::CurrentFilter() const
+{
+    EventListRules::ArrivalFilter filter;
+    filter.ipc = m_ui->m_ChkIPC->isChecked();
+    filter.nvr = m_ui->m_ChkNVR->isChecked();
+    filter.uvr = m_ui->m_ChkUVR->isChecked();
+    filter.urgent = m_ui->m_ChkUrgent->isChecked();
+    filter.important = m_ui->m_ChImportant->isChecked();
+    filter.normal = m_ui->m_ChkNormal->isChecked();
+    return filter;
+}
+
+void PageEventRealtime::OnEventList(IVMSList* list)
+{
+    if (!list || !m_refreshOn)
+        return;
+    const EventListRules::ArrivalFilter filter = CurrentFilter();
+    bool inserted = false;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const auto* arrived = dynamic_cast<const IVMSEvent*>(list->At(i));
+        if (!arrived || !EventListRules::Passes(filter, arrived->GetDeviceType(), arrived->GetPriority()))
+            continue;
+        // Each page keeps its own copy: the pages share no rows.
+        RefPtr<IVMSEvent> event(static_cast<IVMSEvent*>(arrived->Clone()));
+        if (!event || m_eventModel->UpdateEvent(0, event.get()) == 0)
+            continue;
+        if (m_eventModel->GetRowCount() >= EventListRules::kMaxRows)
+            m_eventModel->OnDelete(-1);
+        m_eventModel->OnInsert(event.get());
+        inserted = true;
+        emit OnSigEvtData(EventListRules::FormatEventLine(event.get()));
+        if (m_popupEnabled && AlarmPopup::GetInstance())
+            AlarmPopup::GetInstance()->Process(event.get());
+    }
+    // New rows push the older ones to later pages: the pages are ranked again once per list.
+    if (inserted)
+        m_pagedModel->invalidate();
+    RefreshNavigator();
+}
+
+void PageEventRealtime::RefreshNavigator()
+{
+    m_ui->pageNavigatorEvtRealtime->GetPageInfo();
+    m_ui->pageNavigatorEvtRealtime->UpdatePageInfo();
+}
+
+void PageEventRealtime::OnEventFiltering(const QString& text)
+{
+    m_pagedModel->setFilterRegExp(QRegExp(EventListRules::BuildFilterPattern(text), Qt::CaseSensitive));
+    RefreshNavigator();
+}
+
+int PageEventRealtime::ModelRowOf(const QModelIndex& viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    const QModelIndex source = m_pagedModel->mapToSource(viewIndex);
+    return source.isValid() ? source.row() : -1;
+}
+
+int PageEventRealtime::SelectedModelRow() const
+{
+    return ModelRowOf(m_ui->m_EventTable->currentIndex());
+}
+
+IVMSEvent* PageEventRealtime::EventAt(int modelRow) const
+{
+    return dynamic_cast<IVMSEvent*>(m_eventModel->GetRowData(modelRow));
+}
+
+void PageEventRealtime::OnEventLineSelected(const QModelIndex&)
+{
+    m_ui->m_BtnHandle->setEnabled(true);
+    m_ui->btnemail->setEnabled(true);
+}
+
+void PageEventRealtime::OnEventRowClicked(const QModelIndex& index)
+{
+    const int row = ModelRowOf(index);
+    if (row < 0)
+        return;
+    ShowEventDetail(row);
+    LoadHandleLog(row);
+    if (m_ui->m_ckBoxAutoPreview->isChecked())
+        PlayEventLive(row, 1);
+    if (IsDetailVisible())
+        LoadPicture(row);
+}
+
+void PageEventRealtime::ShowEventDetail(int modelRow)
+{
+    const IVMSEvent* event = EventAt(modelRow);
+    if (!event)
+        return;
+    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_DEV, event->GetDevID()));
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
+    if (!device)
+        return;
+    const bool cloud = device->GetCloud() != 0 && device->GetCloudLoginType() != 4;
+    m_ui->m_LblDevice->setText(QStringLiteral("   :   ") + (cloud ? device->GetName() : device->GetAddress()));
+    const QModelIndex icon = m_eventModel->index(modelRow, EVT_COL_ICON);
+    m_ui->m_LblIcon->setPixmap(QPixmap(
+        EventTypeIconPath(icon.data(kEventTypeRole).toUInt(), icon.data(kEventStatusRole).toInt())));
+    m_ui->m_LblEvtName->setText(EventTypeName(event->GetEvent()));
+}
+
+void PageEventRealtime::LoadHandleLog(int modelRow)
+{
+    m_handleModel->Clear(true);
+    const IVMSEvent* event = EventAt(modelRow);
+    if (!event)
+        return;
+    IVMSList* notes = nullptr;
+    if (JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes,
+                       kStoreTimeoutMs) != JXC_OK ||
+        !notes)
+        return;
+    RefPtr<IVMSList> hold(notes);
+    m_handleModel->SetupModelData(notes);
+}
+
+void PageEventRealtime::LoadPicture(int modelRow)
+{
+    const IVMSEvent* event = EventAt(modelRow);
+    if (!event)
+        return;
+    CPacket* picture = nullptr;
+    JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture, kStoreTimeoutMs);
+    // The devices hand over no pictures yet: the view shows its placeholder.
+    m_ui->m_PicWidget->LoadPicture(nullptr, 0);
+}
+
+int PageEventRealtime::PlayEventLive(int modelRow, int stream)
+{
+    const IVMSEvent* event = EventAt(modelRow);
+    if (!event)
+        return -1;
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    if (JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, event->GetDevID(), 0) < 0)
+        return 0;
+    // The channel whose number the event carries, wherever it stands in the list.
+    const IVMSDataCHN* channel = nullptr;
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        const auto* candidate = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
+        if (candidate && candidate->GetChnIndex() == event->GetChnID())
+            channel = candidate;
+    }
+    if (!ZODUD::VMSPermWidget::VerifyUserPermission(
+            kRightPreview, __AolAct{true, static_cast<int>(channel ? channel->GetID() : 0), 0, 0})) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return -1;
+    }
+    if (event->GetDevID() == m_previewDeviceId && event->GetChnID() == m_previewChannel)
+        return 0;
+    ClosePreview();
+    if (!IsDetailVisible() || !channel)
+        return 0;
+    PreviewParam param;
+    param.deviceId = event->GetDevID();
+    param.channelId = channel->GetID();
+    param.channelIndex = event->GetChnID();
+    param.stream = static_cast<uint32_t>(stream);
+    m_previewPanel->OpenChannelAt(0, param);
+    m_previewDeviceId = event->GetDevID();
+    m_previewChannel = event->GetChnID();
+    return 0;
+}
+
+int PageEventRealtime::ClosePreview()
+{
+    if (!m_previewPanel)
+        return -1;
+    m_previewDeviceId = 0;
+    m_previewChannel = 0;
+    m_previewPanel->CloseAllCells();
+    return 0;
+}
+
+void PageEventRealtime::OnAutoPreviewChecked(int state)
+{
+    if (state != Qt::Checked) {
+        ClosePreview();
+        return;
+    }
+    PlayEventLive(SelectedModelRow(), 1);
+}
+
+void PageEventRealtime::OnAlarmPreview(bool on)
+{
+    // The preview window plays the channels an event rule names; until rules name any, it stays closed.
+    m_autoAlarmPreview = on;
+}
+
+void PageEventRealtime::OnSendEmail()
+{
+    IVMSEvent* event = EventAt(SelectedModelRow());
+    IVMSLinkAgeManager* manager = LinkAge();
+    if (event) {
+        event->SetWriteLog(true);
+        event->SetNotify(true);
+    }
+    if (!event || !manager || manager->SendEventEmail(event, true) < 0)
+        Notify("K2356_Fail", "K5039_SendEmailFail", 1);
+}
+
+void PageEventRealtime::OnStopAudio()
+{
+    IVMSLinkAgeManager* manager = LinkAge();
+    if (!manager)
+        return;
+    const int flags = manager->GetFuncFlags();
+    if (flags & IVMSLinkAgeManager::kSoundFlag) {
+        manager->StopSound();
+        manager->SetFuncFlags(flags & ~IVMSLinkAgeManager::kSoundFlag);
+    } else {
+        manager->SetFuncFlags(flags | IVMSLinkAgeManager::kSoundFlag);
+    }
+}
+
+void PageEventRealtime::OnLinkageActionChanged(int flags)
+{
+    m_ui->btnclosesound->setChecked((flags & IVMSLinkAgeManager::kSoundFlag) != 0);
+}
+
+void PageEventRealtime::OnStopAlarmUpdate(bool stop)
+{
+    m_refreshOn = !stop;
+}
+
+void PageEventRealtime::OnEventClear()
+{
+    m_eventModel->Clear(false);
+    m_handleModel->Clear(true);
+    m_ui->m_PicWidget->LoadPicture(nullptr, 0);
+    ClosePreview();
+    m_ui->m_BtnHandle->setEnabled(false);
+    m_ui->btnemail->setEnabled(false);
+    RefreshNavigator();
+}
+
+void PageEventRealtime::OnHeaderCheckStateChange(bool checked)
+{
+    m_eventModel->SetAllItemCheckState(checked);
+    OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
+}
+
+void PageEventRealtime::OnTableItemCheckStateChange(QAbstractItemView*, const QModelIndex&)
+{
+    const int checked = m_eventModel->GetDetailCheckedCount();
+    m_eventHeader->setChecked(EventListRules::HeaderCheckState(checked, m_eventModel->GetRowCount()));
+    emit OnSigTableItemChecked(checked);
+}
+
+void PageEventRealtime::OnTableItemChecked(int count)
+{
+    m_ui->m_BtnBatchHandle->setEnabled(count != 0);
+}
+
+void PageEventRealtime::OnEventDetailShow()
+{
+    if (m_detailShown) {
+        m_ui->btndetail->setIcon(QIcon(QStringLiteral(":res/default/image/event/up_normal.png")));
+        m_ui->wgtdetail->hide();
+        m_detailShown = false;
+    } else {
+        m_ui->btndetail->setIcon(QIcon(QStringLiteral(":res/default/image/event/down_normal.png")));
+        m_ui->wgtdetail->show();
+        m_detailShown = true;
+    }
+}
+
+void PageEventRealtime::OnEventHandle()
+{
+    const int row = SelectedModelRow();
+    IVMSEvent* event = EventAt(row);
+    if (!event)
+        return;
+    RefPtr<IVMSEvent> held = RefPtr<IVMSEvent>::Share(event);
+    EventHandleMsgWidget dialog(this, false);
+    emit SigHandleDialogOpened(&dialog);
+    if (dialog.exec(ZODUD::ShowModalWindow) != 1)
+        return;
+    const QString notes = dialog.GetNotes();
+    RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
+    note->SetUser(UserName());
+    note->SetNote(EventListRules::StoredNote(notes));
+    note->SetEVTDeviceID(held->GetEVTDeviceID());
+    note->SetEventID(held->GetID());
+    if (JXCEAddNote(JXCEVTGetHandle(Server()), held->GetEVTDeviceID(), note.get(), kStoreTimeoutMs) != JXC_OK)
+        return;
+    note->SetNote(notes);
+    m_handleModel->OnInsert(note.get());
+    // The row shows the event handled: the store counted the note.
+    held->SetNoteNum(static_cast<uint16_t>(held->GetNoteNum() + 1));
+    m_eventModel->UpdateEvent(0, held.get());
+    WriteEventHandleLog(Server());
+}
+
+void PageEventRealtime::OnEventBatchHandle()
+{
+    m_batchDialog->ClearContent();
+    m_batchDialog->exec(ZODUD::ShowModalApp);
+}
+
+void PageEventRealtime::OnEventBatchHandleConfirmed()
+{
+    m_ui->m_BtnBatchHandle->setEnabled(false);
+    m_handledIds.clear();
+    // The task reads what it needs from this copy: rows may come and go while it runs.
+    m_batch = std::make_unique<BatchInput>();
+    m_batch->user = UserName();
+    m_batch->note = m_batchDialog->GetNotes();
+    for (int row = 0; row < m_eventModel->GetRowCount(); ++row) {
+        IVMSEvent* event = EventAt(row);
+        if (event && m_eventModel->IsRowChecked(row) && event->GetNoteNum() <= kBatchNoteLimit)
+            m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
+    }
+    // The runner answers through OnEventBatchHandleLoading2Return, also when it runs the task at once.
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(m_batchDialog, this,
+                                                           &PageEventRealtime::OnEventBatchHandleLoading2, nullptr,
+                                                           "OnEventBatchHandleLoading2");
+    if (!busy)
+        return;
+    busy->EnableProgress(true);
+    connect(this, &PageEventRealtime::OnSigBatchHandlePercent, busy, &ZODUD::BusyLoading::percent);
+}
+
+void PageEventRealtime::OnEventBatchHandleLoading2Return(int result)
+{
+    OnEventBatchHandleReturned(result);
+}
+
+int PageEventRealtime::OnEventBatchHandleLoading2(void*)
+{
+    if (!m_batch)
+        return 0;
+    const QString stored = EventListRules::StoredNote(m_batch->note);
+    std::map<uint32_t, RefPtr<IVMSEventNote2>> byDevice;
+    for (const RefPtr<IVMSEvent>& event : m_batch->events) {
+        RefPtr<IVMSEventNote2>& note = byDevice[event->GetEVTDeviceID()];
+        if (!note)
+            note.reset(IVMSEventNote2::CreateObject());
+        note->SetUser(m_batch->user);
+        note->SetNote(stored);
+        note->SetEVTDeviceID(event->GetEVTDeviceID());
+        note->AppendEventId(event->GetID());
+    }
+    const double count = static_cast<double>(byDevice.size());
+    int i = 0;
+    for (auto& entry : byDevice) {
+        ++i;
+        emit OnSigBatchHandlePercent(i * 100.0 / count);
+        if (JXCEAddNote2(JXCEVTGetHandle(Server()), entry.first, entry.second.get(), kStoreTimeoutMs) == JXC_OK) {
+            for (uint32_t id : entry.second->GetEventID())
+                m_handledIds.insert(static_cast<int>(id));
+        }
+    }
+    WriteEventHandleLog(Server());
+    return 0;
+}
+
+void PageEventRealtime::OnEventBatchHandleReturned(int result)
+{
+    m_batch.reset();
+    m_ui->m_BtnBatchHandle->setEnabled(m_eventModel->GetDetailCheckedCount() != 0);
+    m_batchDialog->accept();
+    if (result != 0 || m_handledIds.empty()) {
+        Notify("K4711_Fail", "K4711_Fail", 1);
+        return;
+    }
+    MarkHandledRows();
+    LoadHandleLog(SelectedModelRow());
+    Notify("K4712_Success", "K4712_Success", 0);
+}
+
+void PageEventRealtime::MarkHandledRows()
+{
+    for (int row = 0; row < m_eventModel->GetRowCount(); ++row) {
+        IVMSEvent* event = EventAt(row);
+        if (!event || !m_eventModel->IsRowChecked(row) || !m_handledIds.count(static_cast<int>(event->GetID())))
+            continue;
+        event->SetNoteNum(static_cast<uint16_t>(event->GetNoteNum() + 1));
+    }
+    m_eventModel->RefreshColume(EVT_COL_HANDLED);
+}

@@ -1,0 +1,163 @@
+// 1,000 alarms a second from 50 simulated devices for 60 s (by default): every alarm stored and listed by
+// the real-time event page, the longest gap of the GUI thread's event loop, memory before and after.
+// Usage: AlarmBench [seconds] [devices] [alarms per second]; run by hand, never by ctest.
+#include "eventcenter/realtime/PageEventRealtime.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+long RssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int Stored(JXCHandle server)
+{
+    RefPtr<IVMSArray> queries(IVMSArray::CreateObject());
+    RefPtr<IVMSEventQuery> all(IVMSEventQuery::CreateObject());
+    queries->Add(all.get());
+    RefPtr<IVMSList> found(IVMSList::CreateObject());
+    JXCEQueryEvents2(JXCEVTGetHandle(server), 0, queries.get(), found.get(), 60000);
+    return found->GetCount();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? atoi(argv[1]) : 60;
+    const int devices = argc > 2 ? atoi(argv[2]) : 50;
+    const int perSecond = argc > 3 ? atoi(argv[3]) : 1000;
+    constexpr int kTickMs = 100;
+    const int perDeviceTick = qMax(1, perSecond * kTickMs / 1000 / devices);
+
+    DevsimLauncher sim({QStringLiteral("--channels"), QStringLiteral("4"), QStringLiteral("--count"),
+                        QString::number(devices)});
+    if (!sim.Start(60000)) {
+        fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+        return 1;
+    }
+    TempDataDir data;
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    if (JXCCreateServer(&server, data.path()) != 0)
+        return 1;
+    for (int i = 0; i < devices; ++i) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetName(QStringLiteral("Camera %1").arg(i + 1));
+        device->SetGUID(QStringLiteral("bench-%1").arg(i));
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetAddress(QStringLiteral("127.0.0.1"));
+        device->SetIPPort(static_cast<uint16_t>(sim.httpPort(i)));
+        device->SetUser(sim.user(i));
+        device->SetPwd(sim.password(i));
+        device->UpdateDeviceURL();
+        JXCCreateData(server, VMS_CAT_DEVICE, device.get());
+    }
+    // As the super account (every right), which receives every alarm.
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
+    auto* page = new PageEventRealtime(nullptr, server);
+    page->resize(1280, 800);
+    page->show();
+    std::atomic<long> listed{0};
+    QObject::connect(page, &PageEventRealtime::OnSigEvtData, [&listed](const QString&) { ++listed; });
+
+    // The GUI thread's longest gap between ticks of a 5 ms timer.
+    QElapsedTimer gapClock;
+    gapClock.start();
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = gapClock.elapsed();
+        longestGap = qMax(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start(5);
+
+    // Let every device's event channel connect first: a channel hands over what comes after its first poll.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    const long rssBefore = RssKb();
+    lastTick = gapClock.elapsed();
+    longestGap = 0;
+    const int storedBefore = Stored(server);
+
+    std::atomic<long> raised{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> raisers;
+    constexpr int kRaisers = 10;
+    for (int r = 0; r < kRaisers; ++r) {
+        raisers.emplace_back([&, r] {
+            QElapsedTimer clock;
+            clock.start();
+            for (int tick = 0; !stop && tick < seconds * 1000 / kTickMs; ++tick) {
+                for (int d = r; d < devices; d += kRaisers) {
+                    if (!sim.RaiseEvent(1 + d % 4, 0x03010002, 1, perDeviceTick, d).isEmpty())
+                        raised += perDeviceTick;
+                }
+                const qint64 due = qint64(tick + 1) * kTickMs;
+                if (clock.elapsed() < due)
+                    QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+            }
+        });
+    }
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < seconds * 1000LL + 500)
+        app.processEvents(QEventLoop::AllEvents, 20);
+    stop = true;
+    for (auto& raiser : raisers)
+        raiser.join();
+    // Then until everything raised is stored and listed (bounded).
+    QElapsedTimer drain;
+    drain.start();
+    int stored = 0;
+    while (drain.elapsed() < 60000) {
+        app.processEvents(QEventLoop::AllEvents, 50);
+        stored = Stored(server) - storedBefore;
+        if (stored >= raised && listed >= raised)
+            break;
+    }
+    const long rssAfter = RssKb();
+    printf("seconds=%d devices=%d raised=%ld (%.0f/s) stored=%d listed=%ld rows=%d longest-gui-gap-ms=%lld "
+           "rss-before-kb=%ld rss-after-kb=%ld drain-ms=%lld\n",
+           seconds, devices, raised.load(), raised.load() * 1000.0 / qMax<qint64>(1, run.elapsed()), stored,
+           listed.load(), page->GetEventModel()->GetRowCount(), static_cast<long long>(longestGap), rssBefore,
+           rssAfter, static_cast<long long>(drain.elapsed()));
+    delete page;
+    JXCDeleteServer(server);
+    JXCInvalidate();
+    return stored >= raised && listed >= raised ? 0 : 2;
+}

@@ -1,0 +1,152 @@
+// Handling events of the real-time page against the real server: alarms raised on a simulated device reach
+// the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
+// stored, counted on the rows, and their notes listed.
+#include "eventcenter/model/EventDelegate.h"
+#include "eventcenter/model/EventModel.h"
+#include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/realtime/PageEventRealtime.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "ui_PageEventRealtime.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr uint32_t kMotion = 0x03010002;
+constexpr int kWaitMs = 15000;
+
+class RealtimeHandlingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        ZODUD::BusyLoading::SetSynchronous(true);
+        ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
+        JXCInitialize();
+        ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), JXC_OK);
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetName(QStringLiteral("Yard"));
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetAddress(QStringLiteral("127.0.0.1"));
+        device->SetIPPort(static_cast<uint16_t>(m_sim.httpPort()));
+        device->SetUser(m_sim.user());
+        device->SetPwd(m_sim.password());
+        device->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+    }
+
+    void TearDown() override
+    {
+        m_page.reset();
+        if (m_server)
+            JXCDeleteServer(m_server);
+        JXCInvalidate();
+        ZODUD::BusyLoading::SetSynchronous(false);
+    }
+
+    // Raises alarms until the page lists count rows (the device's channel hands over what comes after the
+    // server's first poll).
+    bool ListRows(int count)
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        while (m_page->GetEventModel()->GetRowCount() < count && !deadline.hasExpired()) {
+            m_sim.RaiseEvent(1, kMotion);
+            QTest::qWait(300);
+        }
+        return m_page->GetEventModel()->GetRowCount() >= count;
+    }
+
+    int StoredNotes(const IVMSEvent* event) const
+    {
+        IVMSList* notes = nullptr;
+        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes, 5000) != 0)
+            return -1;
+        const int count = notes->GetCount();
+        notes->Release();
+        return count;
+    }
+
+    // Clicks a row's check box where the delegate paints it.
+    void CheckRow(int viewRow)
+    {
+        QTableView* table = m_page->GetForm()->m_EventTable;
+        const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(viewRow, EVT_COL_CHECK)));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    }
+
+    TempDataDir m_dir;
+    DevsimLauncher m_sim{{QStringLiteral("--channels"), QStringLiteral("2")}};
+    JXCHandle m_server = nullptr;
+    std::unique_ptr<PageEventRealtime> m_page;
+};
+} // namespace
+
+TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
+{
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(3));
+    EXPECT_FALSE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
+
+    CheckRow(0);
+    CheckRow(2);
+    EXPECT_EQ(m_page->GetEventModel()->GetDetailCheckedCount(), 2);
+    ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
+
+    // The batch dialog: a note typed, confirmed; the task stores it for both checked events.
+    std::vector<double> progress;
+    QObject::connect(m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent,
+                     [&progress](double percent) { progress.push_back(percent); });
+    EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
+    QTimer::singleShot(200, dialog, [dialog] {
+        QTest::keyClicks(dialog->Editor(), QStringLiteral("it's handled"));
+        QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    // One event device: one store call.
+    EXPECT_EQ(progress, std::vector<double>{100.0});
+
+    int handled = 0;
+    for (int row = 0; row < m_page->GetEventModel()->GetRowCount(); ++row) {
+        const auto* event = static_cast<const IVMSEvent*>(m_page->GetEventModel()->GetRowData(row));
+        const bool checked = m_page->GetEventModel()->IsRowChecked(row);
+        EXPECT_EQ(event->GetNoteNum(), checked ? 1 : 0) << row;
+        EXPECT_EQ(StoredNotes(event), checked ? 1 : 0) << row;
+        EXPECT_EQ(m_page->GetEventModel()->index(row, EVT_COL_HANDLED).data().toInt(), checked ? 1 : 0);
+        handled += checked ? 1 : 0;
+    }
+    EXPECT_EQ(handled, 2);
+
+    // The notes of a handled row, as typed.
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const int first = m_page->ModelRowOf(table->model()->index(0, EVT_COL_NAME));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, EVT_COL_NAME)).center());
+    ASSERT_EQ(m_page->SelectedModelRow(), first);
+    ASSERT_EQ(m_page->GetHandleModel()->GetRowCount(), 1);
+    EXPECT_EQ(static_cast<const IVMSEventNote*>(m_page->GetHandleModel()->GetRowData(0))->GetNote(),
+              QStringLiteral("it's handled"));
+    EXPECT_TRUE(m_page->GetForm()->m_BtnHandle->isEnabled());
+}

@@ -1,0 +1,263 @@
+#include "EventFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewState.h"
+#include "cell/panel/CellState.h"
+#include "eventcenter/PageEventCenter.h"
+#include "eventcenter/model/EventModel.h"
+#include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/realtime/PageEventRealtime.h"
+#include "settings/popup/PopupConfig.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_PageEventRealtime.h"
+#include "ui_PopupConfig.h"
+
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kAlarmChannel = 2;
+const QString kNote = QStringLiteral("Guard checked: it's the cleaner");
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickBox;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+class EventFlow : public QObject
+{
+public:
+    EventFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+              QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("eventflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("eventflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("event-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        m_steps->Start(Steps());
+    }
+
+private:
+    AlarmPopup* Popup() const { return AlarmPopup::GetInstance(); }
+    PopupConfig* Config() const { return Popup() ? Popup()->GetConfigPage() : nullptr; }
+    PageEventRealtime* Centre() const
+    {
+        auto* centre = Visible<PageEventCenter>();
+        return centre ? centre->GetRealtimePage() : nullptr;
+    }
+    QDockWidget* Dock() const { return m_window->findChild<QDockWidget*>(QStringLiteral("EventDock")); }
+    QString DockLine() const
+    {
+        auto* line = Dock() ? Dock()->findChild<QLabel*>(QStringLiteral("lblevent")) : nullptr;
+        return line ? line->text() : QString();
+    }
+    PanelNavButton* PanelButton(const char* name) const
+    {
+        return m_window->GetControlPanel()->findChild<PanelNavButton*>(QLatin1String(name));
+    }
+    // The channel's row under the default group of the pop-up settings' tree.
+    QModelIndex ChannelRow() const
+    {
+        if (!Config())
+            return QModelIndex();
+        QStandardItemModel* model = Config()->GetForm()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* group = model->item(row);
+            if (group->rowCount() >= kAlarmChannel)
+                return group->child(kAlarmChannel - 1)->index();
+        }
+        return QModelIndex();
+    }
+    // Pop-up windows that decode their stream and show it.
+    int Playing() const
+    {
+        PreviewCellPanel* panel = Popup() ? Popup()->GetPanel() : nullptr;
+        int playing = 0;
+        for (int i = 0; panel && i < panel->GetCellCount(); ++i) {
+            PreviewCell* cell = panel->LiveCell(i);
+            const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
+            if (cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture() &&
+                cell->GetPreviewCtrl()->GetPreviewState()->videoWidth > 0)
+                ++playing;
+        }
+        return playing;
+    }
+    IVMSEvent* CentreEvent() const
+    {
+        return Centre() && Centre()->GetEventModel()->GetRowCount() > 0 ? Centre()->EventAt(0) : nullptr;
+    }
+    int StoredNotes() const
+    {
+        const IVMSEvent* event = CentreEvent();
+        IVMSList* notes = nullptr;
+        if (!event || JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes,
+                                     5000) != 0 ||
+            !notes)
+            return -1;
+        const int count = notes->GetCount();
+        notes->Release();
+        return count;
+    }
+    QString State() const
+    {
+        return QStringLiteral("popup=%1 playing=%2 dock=[%3] centre-rows=%4")
+            .arg(Popup() && Popup()->isVisible() ? 1 : 0)
+            .arg(Playing())
+            .arg(DockLine())
+            .arg(Centre() ? Centre()->GetEventModel()->GetRowCount() : -1);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QWidget* shown = what ? what : m_window;
+        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("eventflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open-popup"), [this] { return PanelButton("alarmPopupButton") != nullptr; },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(PanelButton("alarmPopupButton"));
+             }},
+            {QStringLiteral("popup-settings"), [this] { return Popup() && Popup()->isVisible(); },
+             [this] {
+                 if (!Config()->isVisible())
+                     ClickCenter(Popup()->findChild<QToolButton*>(QStringLiteral("btnset")));
+             }},
+            {QStringLiteral("choose-channel"),
+             [this] { return Config() && Config()->isVisible() && ChannelRow().isValid(); },
+             [this] {
+                 Ui::PopupConfig* form = Config()->GetForm();
+                 if (!form->checkBox->isChecked())
+                     ClickBox(form->checkBox);
+                 GroupTreeView* tree = form->treeViewGroup;
+                 tree->expand(ChannelRow().parent());
+                 ClickCheck(tree, ChannelRow());
+                 Shot(QStringLiteral("popup-settings"), Popup());
+                 ClickCenter(form->btnsave);
+             }},
+            {QStringLiteral("saved"),
+             [] {
+                 const JXC::PopupOption& option = JXCConfiguration::GetJXCConfig()->GetPopupOption();
+                 return option.enabled && !option.channels.isEmpty();
+             },
+             [this] {
+                 const JXC::PopupOption& option = JXCConfiguration::GetJXCConfig()->GetPopupOption();
+                 m_log(QStringLiteral("eventflow popup-saved enabled=%1 channels=%2 first=%3")
+                           .arg(option.enabled ? 1 : 0)
+                           .arg(option.channels.size())
+                           .arg(option.channels.value(0).second));
+                 QTest::keyClick(Popup(), Qt::Key_Escape);
+                 m_log(QStringLiteral("eventflow armed popup=%1").arg(Popup()->isVisible() ? 1 : 0));
+                 m_clock.start();
+             }},
+            {QStringLiteral("alarm-pops-up"), [this] { return Popup()->isVisible() && !DockLine().isEmpty(); },
+             [this] {
+                 m_log(QStringLiteral("eventflow popped ms=%1 dock=[%2]").arg(m_clock.elapsed()).arg(DockLine()));
+             }},
+            {QStringLiteral("live-video"), [this] { return Playing() > 0; },
+             [this] {
+                 PreviewCell* cell = Popup()->GetPanel()->LiveCell(0);
+                 m_log(QStringLiteral("eventflow popup cells=%1 playing=%2 channel=%3 ms=%4")
+                           .arg(Popup()->GetGrid().Ages().size())
+                           .arg(Playing())
+                           .arg(cell ? int(cell->Channel().channelIndex) : -1)
+                           .arg(m_clock.elapsed()));
+                 Shot(QStringLiteral("popup-live"), Popup());
+                 Shot(QStringLiteral("main-dock"));
+                 QTest::keyClick(Popup(), Qt::Key_Escape);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(PanelButton("pageEventCenterButton"));
+             }},
+            {QStringLiteral("centre-row"), [this] { return CentreEvent() != nullptr; },
+             [this] {
+                 QTableView* table = Centre()->GetForm()->m_EventTable;
+                 ClickRow(table, table->model()->index(0, EVT_COL_NAME));
+             }},
+            {QStringLiteral("handle"), [this] { return Centre()->GetForm()->m_BtnHandle->isEnabled(); },
+             [this] {
+                 connect(Centre(), &PageEventRealtime::SigHandleDialogOpened, this, [this](EventHandleMsgWidget* dialog) {
+                     QTimer::singleShot(300, dialog, [this, dialog] {
+                         QTest::keyClicks(dialog->Editor(), kNote);
+                         Shot(QStringLiteral("handle-dialog"), dialog);
+                         ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                     });
+                 });
+                 ClickCenter(Centre()->GetForm()->m_BtnHandle);
+             }},
+            {QStringLiteral("handled"),
+             [this] { return Centre()->GetHandleModel()->GetRowCount() > 0 && CentreEvent()->GetNoteNum() > 0; },
+             [this] {
+                 const auto* note = static_cast<const IVMSEventNote*>(Centre()->GetHandleModel()->GetRowData(0));
+                 const QModelIndex status =
+                     Centre()->GetEventModel()->index(0, EVT_COL_HANDLED);
+                 m_log(QStringLiteral("eventflow handled rows=%1 status=%2 notes=%3 stored=%4 user=[%5] note=[%6]")
+                           .arg(Centre()->GetEventModel()->GetRowCount())
+                           .arg(status.data().toInt())
+                           .arg(Centre()->GetHandleModel()->GetRowCount())
+                           .arg(StoredNotes())
+                           .arg(note->GetUser(), note->GetNote()));
+                 Shot(QStringLiteral("centre-handled"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    QElapsedTimer m_clock;
+};
+} // namespace
+
+void RunEventFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                  const std::function<void()>& done, const QString& shots)
+{
+    new EventFlow(window, log, done, shots);
+}
