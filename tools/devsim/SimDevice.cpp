@@ -91,8 +91,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_schedules->SetOnChanged([this](int channel, const CJXAlarmScheduleCfg& schedule) {
         m_records->FollowSchedule(channel, schedule);
     });
-    m_events = std::make_unique<EventService>(options.channels,
-                                              [this] { return DeviceTime().toMSecsSinceEpoch(); });
+    m_events =
+        std::make_unique<EventService>(options.channels, [this] { return DeviceTime().toMSecsSinceEpoch(); });
 }
 
 SimDevice::~SimDevice() = default;

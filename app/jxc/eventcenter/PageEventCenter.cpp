@@ -32,25 +32,27 @@ PageEventCenter::PageEventCenter(int id, QWidget* parent) : CombineWidget(id, pa
     setObjectName(QStringLiteral("PageEventCenter"));
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PageEventCenter::PageEventCenter", "PageEventCenter Creating");
     SetLabelText(Tr("K0043_AlarmCenter"));
-    AddTab(TabRealtime, "image/icons/commsettings/devmgr_normal.png", "K5003_EventRealTime", "K5003_EventRealTime",
-           new PageEventRealtime());
+    AddTab(TabRealtime, "image/icons/commsettings/devmgr_normal.png", "K5003_EventRealTime",
+           "K5003_EventRealTime", new PageEventRealtime());
     // The stored-event search is not built yet: its tab says so.
     auto* search = new ZODUD::PageBase(-1);
     search->setObjectName(QStringLiteral("PageEventSearch"));
     PlaceholderNote::Install(search, "K6866_EventSearch");
-    AddTab(TabSearch, "image/icons/commsettings/sysconfig_normal.png", "K6866_EventSearch", "K5004_EventSearch",
-           search);
+    AddTab(TabSearch, "image/icons/commsettings/sysconfig_normal.png", "K6866_EventSearch",
+           "K5004_EventSearch", search);
     GetNavigationBox()->SetCurrentTab(TabRealtime, 0);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
-    const QIcon icon = DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                                        DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
+    const QIcon icon =
+        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
+                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);
 }
 
 PageEventCenter::~PageEventCenter()
 {
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "PageEventCenter::~PageEventCenter", "==>PageEventCenter destructure");
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PageEventCenter::~PageEventCenter",
+                    "==>PageEventCenter destructure");
     for (auto& tab : m_tabs)
         delete tab.second;
     m_tabs.clear();

@@ -606,14 +606,16 @@ int JXCEAddNote(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int tim
 {
     if (!dynamic_cast<IVMSEventNote*>(note))
         return JXC_ERR_INVALID_ARG;
-    return With(handle, [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
+    return With(handle,
+                [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
 }
 
 int JXCEAddNote2(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int timeoutMs)
 {
     if (!dynamic_cast<IVMSEventNote2*>(note))
         return JXC_ERR_INVALID_ARG;
-    return With(handle, [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
+    return With(handle,
+                [&](CLocalServer& s) { return s.EventStore().AddNote(evtDeviceId, note, timeoutMs); });
 }
 
 int JXCEQueryNotes(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, IVMSList** out, int timeoutMs)

@@ -88,8 +88,8 @@ protected:
         return found->GetCount();
     }
 
-    DevsimLauncher m_sim{{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                          QStringLiteral("4")}};
+    DevsimLauncher m_sim{
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")}};
     uint32_t m_device = 0;
     NoticeRecorder m_bus;
 };
@@ -134,7 +134,8 @@ TEST_F(DeviceEventTest, AnAlarmOnTheDeviceIsStoredAndPublishedAndItsEndUpdatesIt
     EXPECT_EQ(notes->GetCount(), 1);
     notes->Release();
     CPacket* picture = reinterpret_cast<CPacket*>(1);
-    EXPECT_EQ(JXCELoadPicture(JXCEVTGetHandle(m_server), 0, ended[0]->GetID(), &picture, 5000), JXC_ERR_NOT_FOUND);
+    EXPECT_EQ(JXCELoadPicture(JXCEVTGetHandle(m_server), 0, ended[0]->GetID(), &picture, 5000),
+              JXC_ERR_NOT_FOUND);
     EXPECT_EQ(picture, nullptr);
 }
 

@@ -119,7 +119,8 @@ TEST_F(EventStoreTest, StartsAreNewEventsAndEndsCloseTheirStart)
 TEST_F(EventStoreTest, QueriesFilterByTimeDeviceSourceTypeHandlingAndUrgency)
 {
     const auto a = Add(Source(1), {Event(1, 1, kMotion, 0), Event(2, 2, kAlarmIn, 10)});
-    const auto b = Add(Source(2, VMS_EVENT_DEV_NVR), {Event(1, 1, kLineCrossing, 20), Event(2, 0, kDiskError, 30)});
+    const auto b =
+        Add(Source(2, VMS_EVENT_DEV_NVR), {Event(1, 1, kLineCrossing, 20), Event(2, 0, kDiskError, 30)});
     const uint32_t m1 = a[0]->GetID(), i1 = a[1]->GetID(), l2 = b[0]->GetID(), d2 = b[1]->GetID();
     RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
     note->SetUser(QStringLiteral("op"));
@@ -143,13 +144,21 @@ TEST_F(EventStoreTest, QueriesFilterByTimeDeviceSourceTypeHandlingAndUrgency)
          {i1, l2}},
         {"one device", [](IVMSEventQuery& q) { q.GetTableGuid() = {2}; }, {l2, d2}},
         {"source channel 1 of any device", [](IVMSEventQuery& q) { q.GetEventSRC() = {1}; }, {m1, l2}},
-        {"types", [](IVMSEventQuery& q) { q.GetEventName() = {kAlarmIn, kDiskError}; }, {i1, d2}},
+        {"types",
+         [](IVMSEventQuery& q) {
+             q.GetEventName() = {kAlarmIn, kDiskError};
+         },
+         {i1, d2}},
         {"handled", [](IVMSEventQuery& q) { q.SetHandleStatus(IVMSEventQuery::HANDLED); }, {l2}},
         {"unhandled", [](IVMSEventQuery& q) { q.SetHandleStatus(IVMSEventQuery::UNHANDLED); }, {m1, i1, d2}},
         {"urgent or normal",
-         [](IVMSEventQuery& q) { q.SetPriorityMask(IVMSEventQuery::URGENT_BIT | IVMSEventQuery::NORMAL_BIT); },
+         [](IVMSEventQuery& q) {
+             q.SetPriorityMask(IVMSEventQuery::URGENT_BIT | IVMSEventQuery::NORMAL_BIT);
+         },
          {m1, i1}},
-        {"important only", [](IVMSEventQuery& q) { q.SetPriorityMask(IVMSEventQuery::IMPORTANT_BIT); }, {l2, d2}},
+        {"important only",
+         [](IVMSEventQuery& q) { q.SetPriorityMask(IVMSEventQuery::IMPORTANT_BIT); },
+         {l2, d2}},
         {"criteria combine",
          [](IVMSEventQuery& q) {
              q.GetTableGuid() = {1};
@@ -174,7 +183,8 @@ TEST_F(EventStoreTest, QueriesFilterByTimeDeviceSourceTypeHandlingAndUrgency)
 
 TEST_F(EventStoreTest, NotesKeepUserTimeAndTextAsTypedAndCountPerEvent)
 {
-    const auto events = Add(Source(1), {Event(1, 1, kMotion, 0), Event(2, 1, kMotion, 1), Event(3, 2, kAlarmIn, 2)});
+    const auto events =
+        Add(Source(1), {Event(1, 1, kMotion, 0), Event(2, 1, kMotion, 1), Event(3, 2, kAlarmIn, 2)});
     const int64_t before = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
     RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
     note->SetUser(QStringLiteral("o'neil"));
@@ -230,8 +240,9 @@ TEST_F(EventStoreTest, EventsAndNotesSurviveAReopen)
     CEventStore reopened;
     ASSERT_EQ(reopened.Open(m_dir.path()), JXC_OK);
     RefPtr<IVMSList> notes(IVMSList::CreateObject());
-    ASSERT_EQ(reopened.QueryNotes(CEventStore::kLocalEventDevice, events[0]->GetID(), notes.get(), kTimeoutMs),
-              JXC_OK);
+    ASSERT_EQ(
+        reopened.QueryNotes(CEventStore::kLocalEventDevice, events[0]->GetID(), notes.get(), kTimeoutMs),
+        JXC_OK);
     ASSERT_EQ(notes->GetCount(), 1);
     // Ids go on after the kept ones.
     std::vector<IVMSEvent*> stored;

@@ -27,7 +27,8 @@ namespace {
 constexpr int kButtonSize = 20;
 constexpr int kBlinkRounds = 3;
 constexpr double kExpandedFactor = 1.2;
-const char* const kBlinkIcons[] = {":res/default/image/event/alarm1.png", ":res/default/image/event/alarm2.png",
+const char* const kBlinkIcons[] = {":res/default/image/event/alarm1.png",
+                                   ":res/default/image/event/alarm2.png",
                                    ":res/default/image/event/alarm3.png"};
 
 QString Tr(const char* key)
@@ -82,8 +83,8 @@ EQATitleBar::EQATitleBar(QWidget* parent, bool withPopup) : QWidget(parent)
     m_audio->setChecked(true);
     m_alarmPreview = Sized(new QCheckBox(this), "btnalarmpreview", "K8551_OpenAlarmPreview");
     m_stopUpdate = Sized(new QCheckBox(this), "btnStopAlarmUpdate", "K0414_Refresh");
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_alarm, m_batch, m_clear, m_audio, m_alarmPreview,
-                                                           m_stopUpdate})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_alarm, m_batch, m_clear, m_audio, m_alarmPreview, m_stopUpdate})
         layout->addWidget(widget);
     if (withPopup) {
         m_popup = Sized(new QToolButton(this), "btnpopup", "K9360_Popup_OpenNote");
@@ -352,12 +353,14 @@ QDockWidget* AttachQuickEventDock(QWidget* page)
         dock->setWidget(events);
         dock->setFloating(false);
         dock->setAllowedAreas(Qt::BottomDockWidgetArea);
-        dock->setFeatures(dock->features() & ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
+        dock->setFeatures(dock->features() &
+                          ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
         QObject::connect(titleBar, &EQATitleBar::OnClear, events, &PageEventRealtime::OnEventClear);
         QObject::connect(titleBar, &EQATitleBar::OnStopAudio, events, &PageEventRealtime::OnStopAudio);
         QObject::connect(titleBar, &EQATitleBar::OnBatch, events, &PageEventRealtime::OnEventBatchHandle);
         QObject::connect(titleBar, &EQATitleBar::OnAlarmPreview, events, &PageEventRealtime::OnAlarmPreview);
-        QObject::connect(titleBar, &EQATitleBar::OnStopAlarmUpdate, events, &PageEventRealtime::OnStopAlarmUpdate);
+        QObject::connect(titleBar, &EQATitleBar::OnStopAlarmUpdate, events,
+                         &PageEventRealtime::OnStopAlarmUpdate);
         QObject::connect(events, &PageEventRealtime::OnSigEvtData, titleBar, &EQATitleBar::OnEvtData);
         dock->Collapse();
         // Both live until the program ends.

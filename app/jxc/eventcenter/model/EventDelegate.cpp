@@ -31,7 +31,8 @@ QRect EventDelegate::PillRect(const QRect& cell)
     return QRect(cell.left(), cell.top() + cell.height() / 2 - kPillHeight / 2, kPillWidth, kPillHeight);
 }
 
-void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const
 {
     if (index.column() == EVT_COL_ICON) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -45,8 +46,9 @@ void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (index.column() == EVT_COL_HANDLED) {
         QStyledItemDelegate::paint(painter, option, index);
         const bool handled = index.data(Qt::DisplayRole).toUInt() != 0;
-        const QIcon pill = DAVIrovude::clip(0, handled ? 0 : kSpriteHeight, kSpriteWidth, kSpriteHeight,
-                                            QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png"));
+        const QIcon pill =
+            DAVIrovude::clip(0, handled ? 0 : kSpriteHeight, kSpriteWidth, kSpriteHeight,
+                             QStringLiteral(":res/default/image/icons/dev/table/OnlineStatus.png"));
         const QRect rect = PillRect(option.rect);
         painter->drawPixmap(rect, pill.pixmap(QSize(kPillWidth, kPillHeight)));
         QStyle* style = option.widget ? option.widget->style() : QApplication::style();
@@ -83,7 +85,8 @@ void EventHandleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QColor color;
     if (drawTextColor(index, role, color))
         copy.palette.setColor(role, color);
-    const QString text = ShownText(index.data(Qt::DisplayRole).toString(), painter->fontMetrics(), option.rect.width());
+    const QString text =
+        ShownText(index.data(Qt::DisplayRole).toString(), painter->fontMetrics(), option.rect.width());
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &copy, painter, option.widget);
     if (option.state & QStyle::State_Selected)

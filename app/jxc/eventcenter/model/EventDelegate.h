@@ -11,7 +11,8 @@ class EventDelegate : public VMSTableDelegate
 public:
     EventDelegate(QTableView* view, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     // Where the pieces of a cell are painted: the icon of column 2 and the pill of column 12.
     static QRect IconRect(const QRect& cell);
@@ -25,7 +26,8 @@ class EventHandleDelegate : public VMSDelegate
 public:
     EventHandleDelegate(QTableView* view, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     // The text a cell shows of a note: its first line, "..." when more lines follow, elided to width.
     static QString ShownText(const QString& text, const QFontMetrics& metrics, int width);
 

@@ -6,7 +6,8 @@
 
 #include <QObject>
 
-EventModel::EventModel(IVMSList* rows, QObject* parent, int kind) : VMSTableDataModel(rows, parent), m_kind(kind)
+EventModel::EventModel(IVMSList* rows, QObject* parent, int kind)
+    : VMSTableDataModel(rows, parent), m_kind(kind)
 {
     const char* const keys[EVT_COL_COUNT] = {"",
                                              "NO",

@@ -5,8 +5,8 @@
 class IVMSList;
 
 // Item roles of the icon column: the event status and the event type code.
-constexpr int kEventStatusRole = Qt::UserRole;         // 256
-constexpr int kEventTypeRole = Qt::UserRole + 1000;    // 1256
+constexpr int kEventStatusRole = Qt::UserRole;      // 256
+constexpr int kEventTypeRole = Qt::UserRole + 1000; // 1256
 
 // Columns of the event list.
 enum EventColumn : int {
@@ -49,7 +49,13 @@ private:
 };
 
 // Columns of the handling-note list.
-enum NoteColumn : int { NOTE_COL_CHECK = 0, NOTE_COL_USER = 1, NOTE_COL_TIME = 2, NOTE_COL_NOTE = 3, NOTE_COL_COUNT = 4 };
+enum NoteColumn : int {
+    NOTE_COL_CHECK = 0,
+    NOTE_COL_USER = 1,
+    NOTE_COL_TIME = 2,
+    NOTE_COL_NOTE = 3,
+    NOTE_COL_COUNT = 4
+};
 
 // Rows of handling notes (IVMSEventNote records).
 class EventHandleModel : public VMSTableDataModel

@@ -221,7 +221,7 @@ bool AlarmPopup::OpenCell(int deviceId, int channel, int stream, int cell)
     }
     // Live video only for an operator who may watch the channel.
     if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview,
-                                                     __AolAct{true, static_cast<int>(channelId), 0, 0}))
+                                                    __AolAct{true, static_cast<int>(channelId), 0, 0}))
         return false;
     PreviewParam param;
     param.deviceId = static_cast<uint32_t>(deviceId);

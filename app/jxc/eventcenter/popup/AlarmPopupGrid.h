@@ -37,8 +37,8 @@ public:
     struct Placement
     {
         int cell = -1;
-        int evicted = -1;   // the cell whose channel was replaced, -1 when none
-        int grownTo = 0;    // the new grid size when it grew, 0 when it did not
+        int evicted = -1; // the cell whose channel was replaced, -1 when none
+        int grownTo = 0;  // the new grid size when it grew, 0 when it did not
     };
     Placement Place();
     // Claims the placed cell for key (as the newest).

@@ -112,7 +112,8 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
     connect(m_ui->btnclosesound, &QCheckBox::clicked, this, &PageEventRealtime::OnStopAudio);
     connect(m_ui->m_EventTable, &QTableView::clicked, this, &PageEventRealtime::OnEventRowClicked);
     connect(m_ui->m_EventTable, &QTableView::clicked, this, &PageEventRealtime::OnEventLineSelected);
-    connect(m_ui->m_ckBoxAutoPreview, &QCheckBox::stateChanged, this, &PageEventRealtime::OnAutoPreviewChecked);
+    connect(m_ui->m_ckBoxAutoPreview, &QCheckBox::stateChanged, this,
+            &PageEventRealtime::OnAutoPreviewChecked);
     connect(m_ui->m_EventFilter, &QLineEdit::textChanged, this, &PageEventRealtime::OnEventFiltering);
     connect(m_eventHeader, &ZODUD::TableHeaderView::checkStausChange, this,
             &PageEventRealtime::OnHeaderCheckStateChange);
@@ -123,7 +124,8 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
             &PageEventRealtime::OnEventBatchHandleConfirmed);
     connect(m_ui->btnemail, &QPushButton::clicked, this, &PageEventRealtime::OnSendEmail);
     if (IVMSLinkAgeManager* manager = LinkAge()) {
-        connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this, &PageEventRealtime::OnLinkageActionChanged);
+        connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this,
+                &PageEventRealtime::OnLinkageActionChanged);
         OnLinkageActionChanged(manager->GetFuncFlags());
     }
 }
@@ -177,8 +179,8 @@ void PageEventRealtime::SetupEventTable()
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
-    const std::map<int, int> widths = {{EVT_COL_CHECK, 40},  {EVT_COL_NO, 100},     {EVT_COL_ICON, 80},
-                                       {EVT_COL_NAME, 120},  {EVT_COL_START, 180},  {EVT_COL_END, 180},
+    const std::map<int, int> widths = {{EVT_COL_CHECK, 40},   {EVT_COL_NO, 100},     {EVT_COL_ICON, 80},
+                                       {EVT_COL_NAME, 120},   {EVT_COL_START, 180},  {EVT_COL_END, 180},
                                        {EVT_COL_ACTION, 100}, {EVT_COL_DEVICE, 180}, {EVT_COL_CHANNEL, 180}};
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
@@ -248,7 +250,8 @@ int PageEventRealtime::OnDataSyncEvent(VMSAppEvent*)
 int PageEventRealtime::OnDataInitEvent(VMSAppEvent* event)
 {
     if (auto* app = ZODUD::Applicatioin::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")), 50);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
+                               50);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -409,10 +412,11 @@ void PageEventRealtime::ShowEventDetail(int modelRow)
     if (!device)
         return;
     const bool cloud = device->GetCloud() != 0 && device->GetCloudLoginType() != 4;
-    m_ui->m_LblDevice->setText(QStringLiteral("   :   ") + (cloud ? device->GetName() : device->GetAddress()));
+    m_ui->m_LblDevice->setText(QStringLiteral("   :   ") +
+                               (cloud ? device->GetName() : device->GetAddress()));
     const QModelIndex icon = m_eventModel->index(modelRow, EVT_COL_ICON);
-    m_ui->m_LblIcon->setPixmap(QPixmap(
-        EventTypeIconPath(icon.data(kEventTypeRole).toUInt(), icon.data(kEventStatusRole).toInt())));
+    m_ui->m_LblIcon->setPixmap(
+        QPixmap(EventTypeIconPath(icon.data(kEventTypeRole).toUInt(), icon.data(kEventStatusRole).toInt())));
     m_ui->m_LblEvtName->setText(EventTypeName(event->GetEvent()));
 }
 
@@ -437,7 +441,8 @@ void PageEventRealtime::LoadPicture(int modelRow)
     if (!event)
         return;
     CPacket* picture = nullptr;
-    JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture, kStoreTimeoutMs);
+    JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture,
+                    kStoreTimeoutMs);
     // The devices hand over no pictures yet: the view shows its placeholder.
     m_ui->m_PicWidget->LoadPicture(nullptr, 0);
 }
@@ -628,9 +633,9 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
             m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
     }
     // The runner answers through OnEventBatchHandleLoading2Return, also when it runs the task at once.
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(m_batchDialog, this,
-                                                           &PageEventRealtime::OnEventBatchHandleLoading2, nullptr,
-                                                           "OnEventBatchHandleLoading2");
+    ZODUD::BusyLoading* busy =
+        ZODUD::BusyLoading::animate(m_batchDialog, this, &PageEventRealtime::OnEventBatchHandleLoading2,
+                                    nullptr, "OnEventBatchHandleLoading2");
     if (!busy)
         return;
     busy->EnableProgress(true);
@@ -662,7 +667,8 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void*)
     for (auto& entry : byDevice) {
         ++i;
         emit OnSigBatchHandlePercent(i * 100.0 / count);
-        if (JXCEAddNote2(JXCEVTGetHandle(Server()), entry.first, entry.second.get(), kStoreTimeoutMs) == JXC_OK) {
+        if (JXCEAddNote2(JXCEVTGetHandle(Server()), entry.first, entry.second.get(), kStoreTimeoutMs) ==
+            JXC_OK) {
             for (uint32_t id : entry.second->GetEventID())
                 m_handledIds.insert(static_cast<int>(id));
         }
@@ -689,7 +695,8 @@ void PageEventRealtime::MarkHandledRows()
 {
     for (int row = 0; row < m_eventModel->GetRowCount(); ++row) {
         IVMSEvent* event = EventAt(row);
-        if (!event || !m_eventModel->IsRowChecked(row) || !m_handledIds.count(static_cast<int>(event->GetID())))
+        if (!event || !m_eventModel->IsRowChecked(row) ||
+            !m_handledIds.count(static_cast<int>(event->GetID())))
             continue;
         event->SetNoteNum(static_cast<uint16_t>(event->GetNoteNum() + 1));
     }

@@ -31,8 +31,9 @@ VMSEventPriority EventPriorityOf(uint32_t type)
 
 namespace {
 constexpr int kSchemaVersion = 1;
-constexpr char kEventColumns[] = "id, device_id, channel, type, status, priority, device_type, time_s, time_e, "
-                                 "device_name, channel_name, address, source, notes";
+constexpr char kEventColumns[] =
+    "id, device_id, channel, type, status, priority, device_type, time_s, time_e, "
+    "device_name, channel_name, address, source, notes";
 
 CJXTime FromUtcMs(const QVariant& value)
 {
@@ -108,7 +109,8 @@ int CEventStore::Run(const std::function<int()>& job, int timeoutMs)
         return job();
     auto promise = std::make_shared<std::promise<int>>();
     std::future<int> result = promise->get_future();
-    if (!m_thread.Post([this, promise, job] { promise->set_value(m_open ? job() : int(JXC_ERR_SERVER_GONE)); }))
+    if (!m_thread.Post(
+            [this, promise, job] { promise->set_value(m_open ? job() : int(JXC_ERR_SERVER_GONE)); }))
         return JXC_ERR_SERVER_GONE;
     if (timeoutMs > 0 && result.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
         return JXC_ERR_TIMEOUT;
@@ -150,12 +152,13 @@ int CEventStore::OpenOnThread(const QString& path)
     const QStringList statements{
         QStringLiteral("PRAGMA journal_mode = WAL"),
         QStringLiteral("PRAGMA synchronous = NORMAL"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL, "
-                       "dev_event_id INTEGER NOT NULL, channel INTEGER NOT NULL, type INTEGER NOT NULL, "
-                       "status INTEGER NOT NULL, priority INTEGER NOT NULL, device_type INTEGER NOT NULL, "
-                       "time_s INTEGER NOT NULL, time_e INTEGER, device_name TEXT NOT NULL, "
-                       "channel_name TEXT NOT NULL, address TEXT NOT NULL, source INTEGER NOT NULL, "
-                       "notes INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL, "
+            "dev_event_id INTEGER NOT NULL, channel INTEGER NOT NULL, type INTEGER NOT NULL, "
+            "status INTEGER NOT NULL, priority INTEGER NOT NULL, device_type INTEGER NOT NULL, "
+            "time_s INTEGER NOT NULL, time_e INTEGER, device_name TEXT NOT NULL, "
+            "channel_name TEXT NOT NULL, address TEXT NOT NULL, source INTEGER NOT NULL, "
+            "notes INTEGER NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS events_time ON events (time_s)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS events_device ON events (device_id, time_s)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS events_type ON events (type, time_s)"),
@@ -196,8 +199,8 @@ int CEventStore::AddDeviceEvents(const EventSource& source, const std::vector<De
         return JXC_ERR_INVALID_ARG;
     // Shared with the job: a caller that stops waiting leaves the records to it.
     auto records = std::make_shared<std::vector<RefPtr<IVMSEvent>>>();
-    const int code = Run([this, source, events, records] { return StoreEvents(source, events, records.get()); },
-                         timeoutMs);
+    const int code = Run(
+        [this, source, events, records] { return StoreEvents(source, events, records.get()); }, timeoutMs);
     if (code != JXC_OK)
         return code;
     for (RefPtr<IVMSEvent>& record : *records)
@@ -211,12 +214,13 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
     if (!m_db.transaction())
         return JXC_ERR_STORE_WRITE;
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO events (device_id, dev_event_id, channel, type, status, priority, "
-                                  "device_type, time_s, time_e, device_name, channel_name, address, source) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO events (device_id, dev_event_id, channel, type, status, priority, "
+                       "device_type, time_s, time_e, device_name, channel_name, address, source) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery find(m_db);
-    find.prepare(QStringLiteral(
-        "SELECT id FROM events WHERE device_id = ? AND dev_event_id = ? AND status = 1 ORDER BY id DESC LIMIT 1"));
+    find.prepare(QStringLiteral("SELECT id FROM events WHERE device_id = ? AND dev_event_id = ? AND status = "
+                                "1 ORDER BY id DESC LIMIT 1"));
     QSqlQuery end(m_db);
     end.prepare(QStringLiteral("UPDATE events SET status = 0, time_e = ? WHERE id = ?"));
     std::vector<qlonglong> ids;

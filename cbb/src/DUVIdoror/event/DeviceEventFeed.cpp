@@ -94,7 +94,8 @@ bool ParseDeviceEvents(const QByteArray& body, std::vector<DeviceEvent>* events,
     return true;
 }
 
-DeviceEventFeed::DeviceEventFeed(ReadDevices read, Report report) : m_read(std::move(read)), m_report(std::move(report))
+DeviceEventFeed::DeviceEventFeed(ReadDevices read, Report report)
+    : m_read(std::move(read)), m_report(std::move(report))
 {
 }
 
@@ -220,7 +221,8 @@ void DeviceEventFeed::RunWorker(const std::shared_ptr<Worker>& worker)
         }
         if (pauseMs > 0) {
             std::unique_lock<std::mutex> lock(worker->mutex);
-            worker->wake.wait_for(lock, std::chrono::milliseconds(pauseMs), [&] { return worker->stop.load(); });
+            worker->wake.wait_for(lock, std::chrono::milliseconds(pauseMs),
+                                  [&] { return worker->stop.load(); });
         }
     }
     worker->done = true;

@@ -25,7 +25,8 @@ struct DeviceEvent
 
 // Parses an answer of the event channel: its events, the last sequence number it covers and how many
 // events the device no longer had. False for an answer that is not one.
-bool ParseDeviceEvents(const QByteArray& body, std::vector<DeviceEvent>* events, int64_t* last, int64_t* lost);
+bool ParseDeviceEvents(const QByteArray& body, std::vector<DeviceEvent>* events, int64_t* last,
+                       int64_t* lost);
 
 // Long-polls the event channel of every watched device, one worker thread per device, and reports what
 // each hands over. A worker starts with what comes from then on and keeps its place across outages, so

@@ -20,7 +20,8 @@ int Alarm(AlarmPopupGrid& grid, int n)
 
 TEST(AlarmPopupGrid, GridSizesForCellsInUse)
 {
-    const std::pair<int, int> cases[] = {{0, -1}, {1, 1}, {2, 4}, {4, 4}, {5, 9}, {9, 9}, {10, 16}, {16, 16}, {17, -1}};
+    const std::pair<int, int> cases[] = {{0, -1}, {1, 1},   {2, 4},   {4, 4},  {5, 9},
+                                         {9, 9},  {10, 16}, {16, 16}, {17, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(AlarmPopupGrid::GridCountFor(c.first), c.second) << c.first;
 }

@@ -28,10 +28,10 @@ TEST(EventListRules, ArrivingEventsPassTheCheckedTypesAndUrgencies)
     noUvrNoUrgent.uvr = false;
     noUvrNoUrgent.urgent = false;
     const Case cases[] = {
-        {ArrivalFilter(), 0, 0, true},  {noIpc, 0, 2, false},        {noIpc, 1, 2, true},
-        {noIpc, 3, 2, true},            {noIpc, 50, 2, true},        {noNormal, 0, 2, false},
-        {noNormal, 0, 1, true},         {noNormal, 0, 3, true},      {noUvrNoUrgent, 2, 1, false},
-        {noUvrNoUrgent, 1, 0, false},   {noUvrNoUrgent, 1, 1, true},
+        {ArrivalFilter(), 0, 0, true}, {noIpc, 0, 2, false},        {noIpc, 1, 2, true},
+        {noIpc, 3, 2, true},           {noIpc, 50, 2, true},        {noNormal, 0, 2, false},
+        {noNormal, 0, 1, true},        {noNormal, 0, 3, true},      {noUvrNoUrgent, 2, 1, false},
+        {noUvrNoUrgent, 1, 0, false},  {noUvrNoUrgent, 1, 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Passes(c.filter, c.deviceType, c.priority), c.passes)
@@ -61,8 +61,8 @@ TEST(EventListRules, SummaryLineHeaderStateConfigTypeAndNoteForm)
     event->GetTimeS() = CJXTime(2026, 3, 1, 8, 0, 5);
     const QString gap(6, QLatin1Char(' '));
     EXPECT_EQ(FormatEventLine(event.get()), CJXTime(2026, 3, 1, 8, 0, 5).ToString(true) + gap +
-                                                QObject::tr("K6062_MotionDetection") + gap + "Door_Lobby" + gap +
-                                                QObject::tr("K5007_Important"));
+                                                QObject::tr("K6062_MotionDetection") + gap + "Door_Lobby" +
+                                                gap + QObject::tr("K5007_Important"));
     EXPECT_EQ(FormatEventLine(nullptr), QString());
 
     EXPECT_EQ(HeaderCheckState(3, 3), 2);

@@ -76,9 +76,9 @@ TEST(EventTables, EveryNamedTypeHasBothIconsInTheBundle)
 
 TEST(EventTables, DeviceTypesAndUrgencies)
 {
-    const std::pair<uint8_t, const char*> types[] = {
-        {0, "K0503_DevTypeIPC"}, {1, "K0504_DevTypeNVR"},  {2, "K0505_DevTypeUVR"},
-        {3, "K8741_DeviceTypeIOT"}, {50, "K0506_DevTypeJXR"}, {4, "K0508_DevTypeUNK"}};
+    const std::pair<uint8_t, const char*> types[] = {{0, "K0503_DevTypeIPC"},  {1, "K0504_DevTypeNVR"},
+                                                     {2, "K0505_DevTypeUVR"},  {3, "K8741_DeviceTypeIOT"},
+                                                     {50, "K0506_DevTypeJXR"}, {4, "K0508_DevTypeUNK"}};
     for (const auto& type : types)
         EXPECT_EQ(DeviceTypeName(Event(type.first, 0).get()), QObject::tr(type.second)) << int(type.first);
     EXPECT_EQ(DeviceTypeName(nullptr), QString());

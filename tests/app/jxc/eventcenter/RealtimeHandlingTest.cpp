@@ -79,7 +79,8 @@ protected:
     int StoredNotes(const IVMSEvent* event) const
     {
         IVMSList* notes = nullptr;
-        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes, 5000) != 0)
+        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes,
+                           5000) != 0)
             return -1;
         const int count = notes->GetCount();
         notes->Release();
@@ -90,7 +91,8 @@ protected:
     void CheckRow(int viewRow)
     {
         QTableView* table = m_page->GetForm()->m_EventTable;
-        const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(viewRow, EVT_COL_CHECK)));
+        const QRect box =
+            VMSDelegate::CheckRect(table->visualRect(table->model()->index(viewRow, EVT_COL_CHECK)));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     }
 

@@ -77,7 +77,8 @@ TEST(EventModel, ColumnsRolesAndUpdatesByRecordId)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().column(), 0);
     EXPECT_EQ(changed.at(0).at(1).toModelIndex().column(), 12);
-    EXPECT_EQ(model.data(model.index(0, EVT_COL_END)).toString(), CJXTime(2026, 3, 1, 8, 5, 0).ToString(true));
+    EXPECT_EQ(model.data(model.index(0, EVT_COL_END)).toString(),
+              CJXTime(2026, 3, 1, 8, 5, 0).ToString(true));
     EXPECT_EQ(model.data(model.index(0, EVT_COL_ICON), kEventStatusRole).toInt(), 0);
     EXPECT_EQ(model.UpdateEvent(0, Event(5).get()), -1);
     EXPECT_EQ(model.UpdateEvent(0, nullptr), -1);
@@ -87,7 +88,8 @@ TEST(EventModel, ColumnsRolesAndUpdatesByRecordId)
 TEST(EventHandleDelegate, NotesShowTheirFirstLineElided)
 {
     const QFontMetrics metrics{QFont()};
-    EXPECT_EQ(EventHandleDelegate::ShownText(QStringLiteral("checked"), metrics, 500), QStringLiteral("checked"));
+    EXPECT_EQ(EventHandleDelegate::ShownText(QStringLiteral("checked"), metrics, 500),
+              QStringLiteral("checked"));
     EXPECT_EQ(EventHandleDelegate::ShownText(QStringLiteral("gate open\nguard sent"), metrics, 500),
               QStringLiteral("gate open..."));
     const QString longNote(200, QLatin1Char('x'));
@@ -129,7 +131,8 @@ TEST(RealtimePage, ArrivalFilterStopAndClear)
     PageEventRealtime page;
     page.GetForm()->m_ChkIPC->setChecked(false);
     page.GetForm()->m_ChkNormal->setChecked(false);
-    page.OnEventList(ListOf({Event(1, 0, 1), Event(2, 1, 2), Event(3, 3, 1), Event(4, 50, 3), Event(5, 1, 0)}).get());
+    page.OnEventList(
+        ListOf({Event(1, 0, 1), Event(2, 1, 2), Event(3, 3, 1), Event(4, 50, 3), Event(5, 1, 0)}).get());
     EXPECT_EQ(RowIds(page.GetEventModel()), (std::vector<uint32_t>{5, 4, 3}));
     // The boxes act on arriving events only.
     page.GetForm()->m_ChkIPC->setChecked(true);

@@ -16,8 +16,8 @@ constexpr uint32_t kMotion = 0x03010002;
 
 TEST(EventFlowTest, AnAlarmPopsUpLiveAndIsHandledWithANoteByMouse)
 {
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4")});
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
@@ -37,7 +37,8 @@ TEST(EventFlowTest, AnAlarmPopsUpLiveAndIsHandledWithANoteByMouse)
     EXPECT_EQ(client.process().exitCode(), 0);
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("eventflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup-saved enabled=1 channels=1 first=2")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup-saved enabled=1 channels=1 first=2")).isEmpty())
+        << all;
     EXPECT_FALSE(client.Line(QStringLiteral("eventflow armed popup=0")).isEmpty()) << all;
     // The pop-up shows the alarmed channel live; the dock's line names the event.
     const QString popped = client.Line(QStringLiteral("eventflow popped"));
@@ -45,8 +46,9 @@ TEST(EventFlowTest, AnAlarmPopsUpLiveAndIsHandledWithANoteByMouse)
     EXPECT_TRUE(popped.contains(QStringLiteral("Gate NVR"))) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup cells=1 playing=1 channel=2")).isEmpty()) << all;
     // Handled with a note: shown handled, listed with the operator's name, kept by the store.
-    EXPECT_FALSE(client.Line(QStringLiteral("eventflow handled rows=1 status=1 notes=1 stored=1 user=[admin] "
-                                            "note=[Guard checked: it's the cleaner]"))
+    EXPECT_FALSE(client
+                     .Line(QStringLiteral("eventflow handled rows=1 status=1 notes=1 stored=1 user=[admin] "
+                                          "note=[Guard checked: it's the cleaner]"))
                      .isEmpty())
         << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));

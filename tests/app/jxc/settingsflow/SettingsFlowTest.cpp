@@ -100,7 +100,8 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     const QString saved = FindLine(lines, QStringLiteral("saved picture-folder=[%1]").arg(one));
     EXPECT_TRUE(saved.contains(QStringLiteral("pathname=%1/Live/1").arg(one))) << all.toStdString();
     // The pop-up's settings page saves what was chosen on it.
-    EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2")).isEmpty())
+        << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("exported exists=1")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("saved picture-folder=[%1]").arg(two)).isEmpty())
         << all.toStdString();

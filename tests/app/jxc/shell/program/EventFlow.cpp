@@ -130,8 +130,9 @@ private:
     {
         const IVMSEvent* event = CentreEvent();
         IVMSList* notes = nullptr;
-        if (!event || JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes,
-                                     5000) != 0 ||
+        if (!event ||
+            JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes,
+                           5000) != 0 ||
             !notes)
             return -1;
         const int count = notes->GetCount();
@@ -195,9 +196,12 @@ private:
                  m_log(QStringLiteral("eventflow armed popup=%1").arg(Popup()->isVisible() ? 1 : 0));
                  m_clock.start();
              }},
-            {QStringLiteral("alarm-pops-up"), [this] { return Popup()->isVisible() && !DockLine().isEmpty(); },
+            {QStringLiteral("alarm-pops-up"),
+             [this] { return Popup()->isVisible() && !DockLine().isEmpty(); },
              [this] {
-                 m_log(QStringLiteral("eventflow popped ms=%1 dock=[%2]").arg(m_clock.elapsed()).arg(DockLine()));
+                 m_log(QStringLiteral("eventflow popped ms=%1 dock=[%2]")
+                           .arg(m_clock.elapsed())
+                           .arg(DockLine()));
              }},
             {QStringLiteral("live-video"), [this] { return Playing() > 0; },
              [this] {
@@ -220,22 +224,26 @@ private:
              }},
             {QStringLiteral("handle"), [this] { return Centre()->GetForm()->m_BtnHandle->isEnabled(); },
              [this] {
-                 connect(Centre(), &PageEventRealtime::SigHandleDialogOpened, this, [this](EventHandleMsgWidget* dialog) {
-                     QTimer::singleShot(300, dialog, [this, dialog] {
-                         QTest::keyClicks(dialog->Editor(), kNote);
-                         Shot(QStringLiteral("handle-dialog"), dialog);
-                         ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-                     });
-                 });
+                 connect(Centre(), &PageEventRealtime::SigHandleDialogOpened, this,
+                         [this](EventHandleMsgWidget* dialog) {
+                             QTimer::singleShot(300, dialog, [this, dialog] {
+                                 QTest::keyClicks(dialog->Editor(), kNote);
+                                 Shot(QStringLiteral("handle-dialog"), dialog);
+                                 ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                             });
+                         });
                  ClickCenter(Centre()->GetForm()->m_BtnHandle);
              }},
             {QStringLiteral("handled"),
-             [this] { return Centre()->GetHandleModel()->GetRowCount() > 0 && CentreEvent()->GetNoteNum() > 0; },
              [this] {
-                 const auto* note = static_cast<const IVMSEventNote*>(Centre()->GetHandleModel()->GetRowData(0));
-                 const QModelIndex status =
-                     Centre()->GetEventModel()->index(0, EVT_COL_HANDLED);
-                 m_log(QStringLiteral("eventflow handled rows=%1 status=%2 notes=%3 stored=%4 user=[%5] note=[%6]")
+                 return Centre()->GetHandleModel()->GetRowCount() > 0 && CentreEvent()->GetNoteNum() > 0;
+             },
+             [this] {
+                 const auto* note =
+                     static_cast<const IVMSEventNote*>(Centre()->GetHandleModel()->GetRowData(0));
+                 const QModelIndex status = Centre()->GetEventModel()->index(0, EVT_COL_HANDLED);
+                 m_log(QStringLiteral(
+                           "eventflow handled rows=%1 status=%2 notes=%3 stored=%4 user=[%5] note=[%6]")
                            .arg(Centre()->GetEventModel()->GetRowCount())
                            .arg(status.data().toInt())
                            .arg(Centre()->GetHandleModel()->GetRowCount())
