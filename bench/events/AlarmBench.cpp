@@ -1,6 +1,7 @@
 // 1,000 alarms a second from 50 simulated devices for 60 s (by default): every alarm stored and listed by
 // the real-time event page, the longest gap of the GUI thread's event loop, memory before and after.
 // Usage: AlarmBench [seconds] [devices] [alarms per second]; run by hand, never by ctest.
+#include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
     stop = true;
     for (auto& raiser : raisers)
         raiser.join();
+    // The drain below queries the store on the GUI thread: the gap is the run's.
+    const qint64 runGap = longestGap;
     // Then until everything raised is stored and listed (bounded).
     QElapsedTimer drain;
     drain.start();
@@ -154,7 +157,7 @@ int main(int argc, char** argv)
     printf("seconds=%d devices=%d raised=%ld (%.0f/s) stored=%d listed=%ld rows=%d longest-gui-gap-ms=%lld "
            "rss-before-kb=%ld rss-after-kb=%ld drain-ms=%lld\n",
            seconds, devices, raised.load(), raised.load() * 1000.0 / qMax<qint64>(1, run.elapsed()), stored,
-           listed.load(), page->GetEventModel()->GetRowCount(), static_cast<long long>(longestGap), rssBefore,
+           listed.load(), page->GetEventModel()->GetRowCount(), static_cast<long long>(runGap), rssBefore,
            rssAfter, static_cast<long long>(drain.elapsed()));
     delete page;
     JXCDeleteServer(server);
