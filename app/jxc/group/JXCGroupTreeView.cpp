@@ -254,8 +254,14 @@ JXCDragDropMessage* JXCGroupTreeView::GenerateDragMessage(const QModelIndex& ind
     const auto address = index.data(VMSTreeModel::kRecordRole).value<qint64>();
     if (address == 0)
         return nullptr;
-    const auto* record = reinterpret_cast<const IVMSData*>(address);
+    return MessageFor(reinterpret_cast<const IVMSData*>(address));
+}
+
+JXCDragDropMessage* JXCGroupTreeView::MessageFor(const IVMSData* record)
+{
     auto* message = new PreviewDragDropMSg();
+    if (!record)
+        return message;
     switch (record->GetObjectID()) {
     case VMS_OBJ_GRP:
         message->SetSourceType(PreviewDragDropMSg::Group);

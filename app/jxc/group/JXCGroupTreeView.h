@@ -35,6 +35,9 @@ public:
 
     // The drag message of a node (one reference, the caller releases it), or null for no node.
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
+    // The drag message of a tree row's record: a group (source type 0, the group's id), a video item (1,
+    // its group and its id) or a saved view (5, its id); any other record gives a message naming nothing.
+    static JXCDragDropMessage* MessageFor(const IVMSData* record);
     // Fills the empty tree from a list of groups (769), in list order, then sorts as the order says.
     virtual int InitData(IVMSList* groups);
     // The node of one group with its members (one reference for the caller), or null.

@@ -4,6 +4,9 @@
 #include "preview/layout/LayoutIcon.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "preview/view/JXCViewTreeView.h"
+#include "preview/view/PanelView.h"
 #include "ui_PagePreview.h"
 
 #include "cell/live/PreviewCellPanel.h"
@@ -29,6 +32,8 @@
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -54,6 +59,9 @@ constexpr int kRightPreview = 9;
 constexpr int kVideoSettingsKind = 3;
 constexpr int kConfigWidth = 420;
 constexpr int kConfigHideSize = 16;
+// Tabs of the side tool box.
+constexpr int kGroupTab = 0;
+constexpr int kViewTab = 1;
 
 QString Tr(const char* key)
 {
@@ -113,6 +121,8 @@ void PagePreview::SetServer(JXCServer* server)
     m_server = server;
     m_editor->SetServer(server);
     m_ptz->SetServer(server);
+    m_groupPanel->SetServer(server);
+    m_viewPanel->SetServer(server);
     if (m_picker)
         m_picker->SetServer(server);
 }
@@ -160,7 +170,6 @@ void PagePreview::SetupForm()
     m_ui->btnFullScreen->setIcon(SvgIcon("max.svg"));
     m_ui->btnSet->setIcon(SvgIcon("settings.svg"));
     m_ui->btnShowOrHide->setIcon(SvgIcon("pre.svg"));
-    m_ui->labelGroupTab->setText(Tr("K0453_DevGroup"));
 
     m_windowLimit =
         DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
@@ -231,64 +240,48 @@ void PagePreview::mousePressEvent(QMouseEvent* event)
 
 void PagePreview::SetupTree()
 {
-    m_tree = new JXCGroupTreeView(m_ui->wLeftCtrlBox);
-    m_tree->setObjectName(QStringLiteral("previewGroupTree"));
-    m_tree->SetItemMask(JXCGroupTreeView::kMaskVideo);
-    m_tree->SetItemRight(kRightPreview);
-    m_ui->verticalLayout_2->addWidget(m_tree);
-    connect(m_tree, &QTreeView::doubleClicked, this, &PagePreview::OnTreeDoubleClicked);
+    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
+    m_toolBox->setObjectName(QStringLiteral("previewToolBox"));
+    m_toolBox->SetHeaderAlign(Qt::AlignLeft);
+    m_ui->verticalLayout_2->addWidget(m_toolBox);
+
+    ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
+    groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_groupPanel = new GroupChanWidget(groups);
+    m_groupPanel->SetGroupListSource(false);
+    m_groupPanel->SetOption(true);
+    // channels are listed where the operator may watch them
+    m_groupPanel->GetTree()->SetItemRight(kRightPreview);
+    groups->addWidget(m_groupPanel);
+    groups->OnCollapsed(false);
+    connect(m_groupPanel, &GroupChanWidget::OnAddChannel, this, &PagePreview::OnAddChannel);
+    connect(m_groupPanel, &GroupChanWidget::onSwitchChannelStream, this, &PagePreview::OnSwitchStreamChannel);
+    connect(m_groupPanel, &GroupChanWidget::onSwitchGroupStream, this, &PagePreview::OnSwitchStreamGroup);
+    connect(m_groupPanel, &GroupChanWidget::SignalMenuPopup, this,
+            [this] { m_groupPanel->SetStreamMenuEnabled(static_cast<bool>(m_preview)); });
+    connect(m_groupPanel, &GroupChanWidget::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
+    connect(this, &PagePreview::signalPlayStatusChanged, m_groupPanel, &GroupChanWidget::onPlayStatusChanged);
+
+    ZODUD::ToolBoxWidget* views = m_toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
+    views->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_viewPanel = new PanelView(views);
+    m_viewPanel->SetPreviewPage(this);
+    m_viewPanel->SetShowChannelState(true);
+    views->addWidget(m_viewPanel);
+    connect(m_viewPanel, &PanelView::saveView, this, &PagePreview::SaveView);
+    connect(m_viewPanel, &PanelView::on_treeViewView_doubleClicked, this, &PagePreview::OnPlayView);
+    connect(m_viewPanel, &PanelView::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
+    connect(this, &PagePreview::sigViewStatusChanged, m_viewPanel, &PanelView::onViewStatusChanged);
+    connect(this, &PagePreview::signalPlayStatusChanged, m_viewPanel, &PanelView::onPlayStatusChanged);
 }
 
-void PagePreview::LoadGroups()
+JXCGroupTreeView* PagePreview::GetGroupTree() const
 {
-    RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    JXCGetGroupList2(Server(), groups.get(), 0);
-    for (int i = 0; i < groups->GetCount(); ++i)
-        JXCGroupTreeView::ApplyDisplayName(groups->At(i));
-    m_tree->GetModel()->Clear();
-    m_tree->InitData(groups.get());
-    m_tree->expandAll();
-}
-
-void PagePreview::OnTreeDoubleClicked(const QModelIndex& index)
-{
-    // a channel opens into the current window; a group opens by its drag only
-    if (m_tree->GetItemType(index) != VMS_OBJ_GRP_VIDEO_ITEM)
-        return;
-    JXCDragDropMessage* message = m_tree->GenerateDragMessage(index);
-    if (!message)
-        return;
-    const QString text = QString::fromUtf8(message->ToJsonString());
-    message->Release();
-    OnAddChannel(text);
-}
-
-void PagePreview::OnGroupChanged(int operation, IVMSData* record, IVMSData* previous)
-{
-    if (!record || record->GetObjectID() != VMS_OBJ_GRP)
-        return;
-    switch (operation) {
-    case VMS_NOTIFY_ADD:
-        m_tree->AddGroup(record);
-        break;
-    case VMS_NOTIFY_DELETE:
-        m_tree->RemoveGroup(record);
-        break;
-    case VMS_NOTIFY_MODIFY:
-        if (IVMSData* held = m_tree->GetRecord(m_tree->IndexOfGroup(record->GetID())))
-            m_tree->UpdateGroup(held, record, true);
-        else
-            m_tree->AddGroup(record);
-        m_tree->expand(m_tree->IndexOfGroup(record->GetID()));
-        break;
-    default:
-        break;
-    }
+    return m_groupPanel->GetTree();
 }
 
 int PagePreview::OnDataInitEvent(VMSAppEvent* event)
 {
-    LoadGroups();
     emit SignalGroupTreeInit();
     return JXCDispatcher::OnDataInitEvent(event);
 }
@@ -370,7 +363,8 @@ void PagePreview::OnChannelStatusChanged(void* /*list*/)
 
 void PagePreview::OnGroupTreeFlush()
 {
-    m_tree->viewport()->update();
+    m_groupPanel->GetTree()->viewport()->update();
+    m_viewPanel->GetTree()->viewport()->update();
 }
 
 // ---- Layout choice -----------------------------------------------------------------------------------

@@ -18,7 +18,9 @@ class IVMSDataPanelVIEW;
 class IVMSDataPRE;
 class IVMSList;
 struct JXCServer;
+class GroupChanWidget;
 class JXCGroupTreeView;
+class PanelView;
 class PreviewCellPanel;
 class PTZWidget;
 class SplitLayout;
@@ -28,7 +30,8 @@ class ViewSelectWnd;
 class QModelIndex;
 namespace ZODUD {
 class HelperContainer;
-}
+class ToolBox;
+} // namespace ZODUD
 class QPushButton;
 
 namespace Ui {
@@ -73,6 +76,8 @@ public:
     int BuildViewFromPage(IVMSDataPanelVIEW* target);
     void RebuildLayout();
     void UpdatePageLabel(int step);
+    // Tells the side panels which channels the windows play (and which no longer).
+    void MarkPlayingChannels();
 
     int OnDataInitEvent(VMSAppEvent* event) override;
     int OnDataChangeEvent(VMSAppEvent* event) override;
@@ -81,7 +86,10 @@ public:
 
     PreviewCellPanel* GetVideoPanel() const { return m_panel; }
     IVMSDataPRE* GetPreviewData() const { return m_preview.get(); }
-    JXCGroupTreeView* GetGroupTree() const { return m_tree; }
+    JXCGroupTreeView* GetGroupTree() const;
+    GroupChanWidget* GetGroupPanel() const { return m_groupPanel; }
+    PanelView* GetViewPanel() const { return m_viewPanel; }
+    ZODUD::ToolBox* GetToolBox() const { return m_toolBox; }
     ViewSelectWnd* GetLayoutPicker() const { return m_picker; }
     CustomizeGrid* GetLayoutEditor() const { return m_editor; }
     Ui::PagePreview* GetForm() const { return m_ui; }
@@ -102,6 +110,13 @@ public slots:
     int OnAddChannelIndex(int index, const QString& info);
     void OnCloseAllWnd(bool save = true);
     void on_btnSaveView_clicked();
+    // The saved-views panel asks to save the windows over its selected view.
+    void SaveView();
+    // Plays a saved view: its windows and layout replace the page's.
+    void OnPlayView(IVMSData* data);
+    // Stream of a channel's windows (viewid -1: all of them) or of a group's.
+    void OnSwitchStreamChannel(int groupId, uint channelId, int stream, int viewid);
+    void OnSwitchStreamGroup(int groupId, int stream);
     void on_btnNextScreen_clicked() { UpdatePageLabel(1); }
     void on_btnPreviousScreen_clicked() { UpdatePageLabel(-1); }
     void OnShowOrHide();
@@ -136,6 +151,8 @@ signals:
     void SignalViewUpdate();
     void sigGroupTreeFlush();
     void sigViewStatusChanged(bool clearStatus = false);
+    // A channel of a group plays in a window (1) or in none any more (0).
+    void signalPlayStatusChanged(uint groupId, uint channelId, int status);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,9 +163,8 @@ private:
     void SetupTree();
     void SetupConfigPopup();
     void SetupPtzPanel();
-    void LoadGroups();
-    void OnTreeDoubleClicked(const QModelIndex& index);
-    void OnGroupChanged(int operation, IVMSData* record, IVMSData* previous);
+    // Channels of a group in the page's windows take that stream; -1 for every channel.
+    void SwitchStream(uint32_t groupId, int64_t channelId, int stream);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // A window the operator closed leaves the view.
@@ -158,14 +174,17 @@ private:
     SplitLayout MakePanelLayout(uint32_t id, bool predefined) const;
     // Opens every grid record of the preview data into its window and closes the others.
     void ApplyGrids();
-    void MarkPlayingChannels();
     // Opens the windows of a device again after its record changed.
     void ReopenDevice(uint32_t deviceId);
 
     Ui::PagePreview* m_ui;
     JXCServer* m_server = nullptr;
     PreviewCellPanel* m_panel = nullptr;
-    JXCGroupTreeView* m_tree = nullptr;
+    ZODUD::ToolBox* m_toolBox = nullptr;
+    GroupChanWidget* m_groupPanel = nullptr;
+    PanelView* m_viewPanel = nullptr;
+    // Channels (group id, channel id) the side panels show as playing.
+    std::vector<std::pair<uint32_t, uint32_t>> m_marked;
     ViewSelectWnd* m_picker = nullptr;
     CustomizeGrid* m_editor = nullptr;
     SysConfig* m_config = nullptr;

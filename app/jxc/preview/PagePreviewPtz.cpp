@@ -74,8 +74,7 @@ void PagePreview::SetupPtzPanel()
 void PagePreview::SetPtzPanelState(int state)
 {
     const bool maximised = state == kPtzMaximised;
-    m_tree->setVisible(!maximised);
-    m_ui->labelGroupTab->setVisible(!maximised);
+    m_toolBox->setVisible(!maximised);
     m_ptz->setVisible(state == kPtzShown || maximised);
     m_ptzButton->setEnabled(!maximised);
     m_ptzUpButton->setEnabled(state == kPtzShown || maximised);
@@ -100,7 +99,7 @@ void PagePreview::on_btnptz()
 
 void PagePreview::onPTZUpOrDown()
 {
-    SetPtzPanelState(m_tree->isVisible() ? kPtzMaximised : kPtzShown);
+    SetPtzPanelState(m_toolBox->isVisible() ? kPtzMaximised : kPtzShown);
 }
 
 void PagePreview::OnPanelGridPressed(int index)

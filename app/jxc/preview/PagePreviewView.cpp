@@ -4,6 +4,7 @@
 
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/open/PreviewOpenRules.h"
+#include "preview/view/PanelView.h"
 #include "preview/view/SaveViewDlg.h"
 #include "ui_PagePreview.h"
 
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -119,6 +121,12 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
         return OpenGroup(ids, index);
     case PreviewDragDropMSg::VideoItems:
         return OpenGroupChannels(message->GetGroupId(), ids, index);
+    case PreviewDragDropMSg::SavedView: {
+        // the view the message names: the one the operator dragged
+        RefPtr<IVMSData> view(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_VIEW, ids[0]));
+        OnPlayView(view.get());
+        return 0;
+    }
     default:
         VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
         return -1;
@@ -327,7 +335,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     }
     case VMS_CAT_GROUP:
-        OnGroupChanged(event->GetOperation(), record, previous);
+        // the group panel follows the groups itself
         return 0;
     case VMS_CAT_VIEW: {
         auto* meta = dynamic_cast<IVMSDataPRE*>(record);
@@ -436,7 +444,20 @@ void PagePreview::ReopenDevice(uint32_t deviceId)
 
 void PagePreview::MarkPlayingChannels()
 {
-    // the tree shows the state the cells report; nothing to mark before the tree panel asks for it
+    std::vector<std::pair<uint32_t, uint32_t>> playing;
+    if (m_preview) {
+        for (const auto& grid : m_preview->Grids()) {
+            if (!grid->StreamURL().isEmpty())
+                playing.emplace_back(grid->GetGroupID(), grid->GetChanID());
+        }
+    }
+    for (const auto& channel : m_marked) {
+        if (std::find(playing.begin(), playing.end(), channel) == playing.end())
+            emit signalPlayStatusChanged(channel.first, channel.second, 0);
+    }
+    for (const auto& channel : playing)
+        emit signalPlayStatusChanged(channel.first, channel.second, 1);
+    m_marked = playing;
 }
 
 void PagePreview::OnClearInMeta(int index)
@@ -517,6 +538,80 @@ int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
     target->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
     target->SetUserDefinedLayout(!layout.IsBuiltIn());
     return 0;
+}
+
+void PagePreview::SaveView()
+{
+    auto* selected = dynamic_cast<IVMSDataPanelVIEW*>(m_viewPanel->GetCurrentData());
+    if (!selected || !m_preview)
+        return;
+    if (ZODUD::MessageBox::Warning(this, Tr("K0009_Save"), Tr("K0855_SaveView"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->Copy(selected, 1);
+    view->RemoveAllGrids();
+    if (BuildViewFromPage(view.get()) != 0)
+        return;
+    if (JXCUpdateData(Server(), VMS_CAT_VIEW, view.get()) == 0)
+        Notify("K2354_Success", "K0646_SaveSuccess", 0);
+    else
+        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+}
+
+void PagePreview::OnPlayView(IVMSData* data)
+{
+    auto* stored = dynamic_cast<IVMSDataPanelVIEW*>(data);
+    if (!stored || stored->GetObjectID() != VMS_OBJ_PANEL_VIEW || !m_preview)
+        return;
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->Copy(stored, 1);
+    const int count = view->GetGridsCount();
+    int denied = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const IVMSDataPanelGrid* grid = view->GetGridByListIndex(i);
+        if (!MayPreview(grid->GetChanID(), grid->GetGroupID())) {
+            view->RemoveGridByIndex(grid->GetIndex());
+            ++denied;
+        }
+    }
+    if (count > 0 && denied == count) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return;
+    }
+    if (denied > 0)
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+    OnCloseAllWnd(false);
+    m_preview->RemoveAllGrids();
+    m_preview->CopyfromView(view.get());
+    SaveMetaData(true, true);
+    emit sigViewStatusChanged(false);
+}
+
+void PagePreview::OnSwitchStreamChannel(int groupId, uint channelId, int stream, int /*viewid*/)
+{
+    SwitchStream(static_cast<uint32_t>(groupId), channelId, stream);
+}
+
+void PagePreview::OnSwitchStreamGroup(int groupId, int stream)
+{
+    SwitchStream(static_cast<uint32_t>(groupId), -1, stream);
+}
+
+void PagePreview::SwitchStream(uint32_t groupId, int64_t channelId, int stream)
+{
+    if (!m_preview)
+        return;
+    bool changed = false;
+    for (const auto& grid : m_preview->Grids()) {
+        if (grid->GetGroupID() != groupId || (channelId >= 0 && grid->GetChanID() != channelId))
+            continue;
+        // the windows take the new stream when the server echoes the view
+        FillGridData(Server(), grid.get(), stream);
+        changed = true;
+    }
+    if (changed)
+        SaveMetaData(true, true);
 }
 
 void PagePreview::on_btnSaveView_clicked()

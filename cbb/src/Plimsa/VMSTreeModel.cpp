@@ -221,7 +221,8 @@ Qt::ItemFlags VMSTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled;
+    return m_editable ? flags | Qt::ItemIsEditable : flags;
 }
 
 QString VMSTreeModel::RecordText(const IVMSData* record) const

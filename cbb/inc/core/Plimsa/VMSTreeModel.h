@@ -36,6 +36,8 @@ public:
     void Clear();
     // Tells the views to read the tree again (after nodes were changed on the nodes themselves).
     void Refresh();
+    // Rows open an editor when a view asks for one (views that rename records in place).
+    void SetEditable(bool editable) { m_editable = editable; }
 
     // Index of the node holding record (same object type and id) in the subtree of parent.
     QModelIndex index(const IVMSData* record, const QModelIndex& parent) const;
@@ -64,4 +66,5 @@ private:
     static void InsertChildAt(IVMSDataHIR* parent, IVMSDataHIR* node, int pos);
 
     IVMSDataHIR* m_root = nullptr;
+    bool m_editable = false;
 };

@@ -1,0 +1,424 @@
+#include "preview/view/PanelView.h"
+
+#include "preview/PagePreview.h"
+#include "preview/tree/SideTreeRules.h"
+#include "preview/view/JXCViewTreeView.h"
+#include "ui_PanelView.h"
+
+#include "group/GroupRules.h"
+#include "group/GroupServer.h"
+#include "shell/VMSAppEvent.h"
+#include "shell/VMSViewTreeDelegate.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSDataHIR.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+
+namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+void Notify(const char* title, const QString& text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(title), text, level, QStringLiteral("#"));
+}
+
+uint32_t TypeOf(const IVMSData* record)
+{
+    return record ? record->GetObjectID() : 0;
+}
+} // namespace
+
+PanelView::PanelView(QWidget* parent)
+    : IVMSDataWidget(parent),
+      JXCDispatcher(QStringLiteral("PanelView"), {VMS_CAT_VIEW}, JXCDispatcher::Secondary),
+      m_ui(new Ui::PanelView)
+{
+    m_ui->setupUi(this);
+    m_ui->lineEditSearch->setPlaceholderText(QCoreApplication::translate("PanelView", "K0624_Filter"));
+    m_tree = m_ui->treeViewView;
+    m_tree->setMouseTracking(true);
+    m_tree->viewport()->setAttribute(Qt::WA_Hover);
+    m_tree->GetModel()->SetEditable(true);
+    m_delegate = new VMSViewTreeDelegate(m_tree);
+    m_delegate->SetView(m_tree);
+    m_delegate->SetActionAlign(Qt::AlignRight);
+    m_delegate->SetEditText(true);
+    m_tree->setItemDelegate(m_delegate);
+    connect(m_delegate, &VMSViewTreeDelegate::SignalEditing, this, &PanelView::OnItemEditing);
+    connect(m_delegate, &VMSViewTreeDelegate::SignalEdited, this, &PanelView::OnItemEdited);
+    connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &PanelView::OnTreeAction);
+    // Enter (or leaving the editor) commits the editor's text; Escape closes it without
+    connect(m_delegate, &QAbstractItemDelegate::commitData, this, [this] { CommitRename(); });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::RevertModelCache)
+                    m_startName.clear();
+            });
+    connect(m_ui->lineEditSearch, &QLineEdit::textChanged, this, &PanelView::OnFilterTextChanged);
+    connect(m_tree, &QAbstractItemView::pressed, this, &PanelView::OnTreePressed);
+    connect(m_tree, &QAbstractItemView::doubleClicked, this, &PanelView::OnTreeDoubleClicked);
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    m_ui->lineEditSearch->installEventFilter(this);
+    installEventFilter(this);
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+}
+
+PanelView::~PanelView()
+{
+    delete m_ui;
+}
+
+void PanelView::SetServer(JXCServer* server)
+{
+    m_server = server;
+    m_tree->SetServer(server);
+}
+
+JXCServer* PanelView::Server() const
+{
+    return GroupServer(m_server);
+}
+
+void PanelView::SetActionButtonsVisible(bool visible)
+{
+    m_delegate->SetShowAction(visible);
+    m_tree->viewport()->update();
+}
+
+bool PanelView::IsOwnView(const IVMSData* record) const
+{
+    // views belong to the operator who saved them: another operator's are neither shown nor changed here
+    const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(record);
+    return view && view->GetObjectID() == VMS_OBJ_PANEL_VIEW &&
+           view->GetUsrID() == JXCGetLoginUserID(Server());
+}
+
+int PanelView::LoadData()
+{
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, all.get());
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        if (IsOwnView(all->At(i)))
+            views->Add(all->At(i));
+    }
+    m_tree->setUserRole(VMSTreeModel::kRecordRole);
+    m_tree->setDragEnabled(true);
+    // a second delivery would list every view twice
+    m_tree->GetModel()->Clear();
+    m_tree->InitData(views.get());
+    m_tree->expandAll();
+    for (int i = 0; i < views->GetCount(); ++i)
+        RefreshViewChannelStates(views->At(i));
+    return 0;
+}
+
+int PanelView::OnDataInitEvent(VMSAppEvent* event)
+{
+    LoadData();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int PanelView::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    SyncView(event->GetOperation(), event->GetData(), dynamic_cast<IVMSData*>(event->GetObject()));
+    return 0;
+}
+
+int PanelView::OnDataResetEvent(VMSAppEvent* event)
+{
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+void PanelView::SyncView(int operation, IVMSData* record, IVMSData* previous)
+{
+    if (TypeOf(record) != VMS_OBJ_PANEL_VIEW)
+        return;
+    switch (operation) {
+    case VMS_NOTIFY_DELETE:
+        m_tree->RemoveViewNode(record);
+        return;
+    case VMS_NOTIFY_MODIFY:
+        if (!IsOwnView(record))
+            return;
+        if (m_tree->IndexOfView(record->GetID()).isValid())
+            m_tree->ReplaceViewNode(previous ? previous : record, record);
+        else
+            m_tree->AddViewNode(record);
+        m_tree->expand(m_tree->IndexOfView(record->GetID()));
+        break;
+    case VMS_NOTIFY_ADD:
+        if (!IsOwnView(record))
+            return;
+        m_tree->AddViewNode(record);
+        m_tree->collapse(m_tree->IndexOfView(record->GetID()));
+        break;
+    default:
+        return;
+    }
+    if (m_page)
+        m_page->MarkPlayingChannels();
+    RefreshViewChannelStates(record);
+}
+
+void PanelView::RefreshViewChannelStates(const IVMSData* view)
+{
+    const QModelIndex row = view ? m_tree->IndexOfView(view->GetID()) : QModelIndex();
+    VMSTreeModel* model = m_tree->GetModel();
+    if (!m_showChannelState || !row.isValid())
+        return;
+    for (int c = 0; c < model->rowCount(row); ++c) {
+        const QModelIndex child = model->index(c, 0, row);
+        const IVMSData* record = m_tree->GetRecord(child);
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        if (record && JXCGetChn(Server(), record->GetID(), channel.get()) == 0)
+            model->NodeByIndex(child)->SetChnStatus(channel->GetStatus() - 1);
+    }
+}
+
+IVMSData* PanelView::GetCurrentData() const
+{
+    if (m_tree->GetModel()->rowCount() == 0)
+        return nullptr;
+    return m_tree->GetRecord(m_tree->currentIndex());
+}
+
+void PanelView::SetChannelStatus(uint32_t groupId, int chnId, int status)
+{
+    RefPtr<IVMSData> stored(JXCGetVMSObject(Server(), VMS_OBJ_GRP, groupId));
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
+    const IVMSDataGRPItem* target =
+        group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, static_cast<uint32_t>(chnId)) : nullptr;
+    if (!target)
+        return;
+    VMSTreeModel* model = m_tree->GetModel();
+    for (int v = 0; v < model->rowCount(); ++v) {
+        const QModelIndex view = model->index(v, 0);
+        for (int c = 0; c < model->rowCount(view); ++c) {
+            const QModelIndex child = model->index(c, 0, view);
+            const auto* item = dynamic_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(child));
+            if (item && item->GetGroupId() == groupId && item->GetChnIndex() == target->GetChnIndex())
+                model->NodeByIndex(child)->SetChnStatus(status);
+        }
+    }
+    m_tree->viewport()->update();
+}
+
+void PanelView::SetItemChannelState(const IVMSDataGRPItem* item, int state)
+{
+    if (!item)
+        return;
+    VMSTreeModel* model = m_tree->GetModel();
+    for (int v = 0; v < model->rowCount(); ++v) {
+        const QModelIndex view = model->index(v, 0);
+        for (int c = 0; c < model->rowCount(view); ++c) {
+            const QModelIndex child = model->index(c, 0, view);
+            const IVMSData* record = m_tree->GetRecord(child);
+            if (record && record->GetID() == item->GetID())
+                model->NodeByIndex(child)->SetChnStatus(state - 1);
+        }
+    }
+    m_tree->viewport()->update();
+}
+
+void PanelView::onPlayStatusChanged(uint groupId, uint chnId, int status)
+{
+    RefPtr<IVMSData> stored(JXCGetVMSObject(Server(), VMS_OBJ_GRP, groupId));
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
+    const IVMSDataGRPItem* target = group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, chnId) : nullptr;
+    if (!target)
+        return;
+    VMSTreeModel* model = m_tree->GetModel();
+    for (int v = 0; v < model->rowCount(); ++v) {
+        const QModelIndex view = model->index(v, 0);
+        for (int c = 0; c < model->rowCount(view); ++c) {
+            const QModelIndex child = model->index(c, 0, view);
+            const auto* item = dynamic_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(child));
+            if (item && item->GetGroupId() == groupId && item->GetChnIndex() == target->GetChnIndex())
+                model->NodeByIndex(child)->SetPlayStatus(status);
+        }
+    }
+    m_tree->viewport()->update();
+}
+
+void PanelView::onViewStatusChanged(bool clearstatus)
+{
+    const QModelIndex current = m_tree->currentIndex();
+    VMSTreeModel* model = m_tree->GetModel();
+    if (!current.isValid())
+        return;
+    for (int v = 0; v < model->rowCount(); ++v)
+        model->NodeByIndex(model->index(v, 0))->SetViewStatus(0);
+    if (!clearstatus) {
+        const QModelIndex view = current.parent().isValid() ? current.parent() : current;
+        model->NodeByIndex(view)->SetViewStatus(1);
+    }
+    m_tree->viewport()->update();
+}
+
+void PanelView::OnTreePressed(const QModelIndex& index)
+{
+    emit on_treeViewView_pressed(m_tree->GetRecord(index));
+}
+
+void PanelView::OnTreeDoubleClicked(const QModelIndex& index)
+{
+    emit on_treeViewView_doubleClicked(m_tree->GetRecord(index));
+}
+
+void PanelView::OnTreeAction(QAbstractItemView* /*view*/, const QModelIndex& index, int action)
+{
+    switch (action) {
+    case kActionDelete:
+        m_tree->setCurrentIndex(index);
+        DeleteCurrentView();
+        break;
+    case kActionRename:
+        BeginRename(index);
+        break;
+    case kActionSave:
+        m_tree->setCurrentIndex(index);
+        emit saveView();
+        break;
+    default:
+        break;
+    }
+}
+
+void PanelView::OnFilterTextChanged(const QString& text)
+{
+    VMSTreeModel* model = m_tree->GetModel();
+    for (int v = 0; v < model->rowCount(); ++v) {
+        const QModelIndex view = model->index(v, 0);
+        QStringList names;
+        for (int c = 0; c < model->rowCount(view); ++c) {
+            const auto* item =
+                dynamic_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(model->index(c, 0, view)));
+            names << (item ? item->GetName() : QString());
+        }
+        const SideTreeRules::Shown shown = SideTreeRules::Filter(view.data().toString(), names, text);
+        m_tree->setRowHidden(v, QModelIndex(), !shown.top);
+        for (int c = 0; c < model->rowCount(view); ++c)
+            m_tree->setRowHidden(c, view, !shown.children[static_cast<size_t>(c)]);
+    }
+}
+
+// ---- Deleting and renaming ----------------------------------------------------------------------------
+
+void PanelView::DeleteCurrentView()
+{
+    IVMSData* view = GetCurrentData();
+    if (TypeOf(view) != VMS_OBJ_PANEL_VIEW || !IsOwnView(view))
+        return;
+    if (ZODUD::MessageBox::Warning(this, Tr("K0008_Delete"), Tr("K0833_DeleteView"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // the row goes when the server tells of the deletion
+    if (JXCDeleteDataByKey(Server(), VMS_CAT_VIEW, VMS_OBJ_PANEL_VIEW, view->GetID()) > 0)
+        Notify("K2354_Success", Tr("K0832_DeleteViewSuccess"), 0);
+    else
+        Notify("K2356_Fail", Tr("K0831_DeleteViewFailed"), 1);
+}
+
+void PanelView::BeginRename(const QModelIndex& index)
+{
+    if (TypeOf(m_tree->GetRecord(index)) != VMS_OBJ_PANEL_VIEW)
+        return;
+    m_startName = m_tree->ItemText(index);
+    m_renamed = index;
+    m_edited = m_startName;
+    m_tree->setCurrentIndex(index);
+    m_tree->edit(index);
+}
+
+void PanelView::OnItemEditing(const QString& text)
+{
+    m_edited = text;
+}
+
+void PanelView::OnItemEdited()
+{
+    qDebug() << "PanelView::OnItemEdited" << m_edited;
+}
+
+bool PanelView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        CommitRename();
+    return IVMSDataWidget::eventFilter(watched, event);
+}
+
+void PanelView::CommitRename()
+{
+    if (m_startName.isEmpty())
+        return;
+    const QString start = m_startName;
+    m_startName.clear();
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, all.get());
+    const IVMSData* renamed = m_tree->GetRecord(m_renamed);
+    QStringList others;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        const auto* view = static_cast<const IVMSDataPanelVIEW*>(all->At(i));
+        if (!renamed || view->GetID() != renamed->GetID())
+            others << view->GetName();
+    }
+    const QString text = m_edited.trimmed();
+    switch (SideTreeRules::CheckViewRename(m_edited, start, others)) {
+    case SideTreeRules::ViewRename::Nothing:
+        return;
+    case SideTreeRules::ViewRename::Taken:
+        Notify("K2356_Fail",
+               GroupRules::FailureText(text, Tr("K0635_ModifyGroupFailed"), Tr("K0613_GroupNameExist"),
+                                       Tr("K0074_ErrorCode"), 1),
+               1);
+        return;
+    case SideTreeRules::ViewRename::TooLong:
+        Notify("K2356_Fail", Tr("K8688_NameLength").arg(SideTreeRules::kNameMax), 1);
+        return;
+    case SideTreeRules::ViewRename::Store:
+        RenameView(text);
+        return;
+    }
+}
+
+void PanelView::RenameView(const QString& text)
+{
+    const IVMSData* record = m_tree->GetRecord(m_renamed);
+    if (TypeOf(record) != VMS_OBJ_PANEL_VIEW || !IsOwnView(record))
+        return;
+    const auto* view = static_cast<const IVMSDataPanelVIEW*>(record);
+    const QString oldName = view->GetName();
+    RefPtr<IVMSDataPanelVIEW> copy(IVMSDataPanelVIEW::CreateObject());
+    copy->Copy(view, 1);
+    copy->SetName(text);
+    // the row shows the new name when the server tells of the change
+    const int result = JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+    if (result != 0)
+        Notify("K2356_Fail",
+               GroupRules::FailureText(oldName, Tr("K0845_ModifyViewFailed"), QString(),
+                                       Tr("K0074_ErrorCode"), result),
+               1);
+    else
+        Notify("K2354_Success", Tr("K0844_ModifyViewSuccess"), 0);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "preview/view/IVMSDataWidget.h"
+
+#include "shell/JXCDispatcher.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class IVMSData;
+class IVMSDataGRPItem;
+class JXCViewTreeView;
+struct JXCServer;
+class PagePreview;
+class VMSViewTreeDelegate;
+
+namespace Ui {
+class PanelView;
+}
+
+// The saved views of the logged-in operator under a filter field, each with the channels of its windows.
+// A double-click plays a view (the host does), the row icons delete one (after a question), rename one in
+// place (committed by Enter or the next mouse press) or ask the host to save its windows over one. The panel
+// follows the server's view records by itself.
+class PanelView : public IVMSDataWidget, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    // Row icons of a view.
+    enum RowAction { kActionDelete = 0, kActionRename = 1, kActionSave = 2 };
+
+    explicit PanelView(QWidget* parent = nullptr);
+    ~PanelView() override;
+
+    // The data server the panel works on; without one, the application's.
+    void SetServer(JXCServer* server);
+    JXCServer* Server() const;
+    // The page whose windows' play marks the panel asks for again after a view changed.
+    void SetPreviewPage(PagePreview* page) { m_page = page; }
+    void SetShowChannelState(bool show) { m_showChannelState = show; }
+    void SetActionButtonsVisible(bool visible);
+
+    int LoadData() override;
+    int UnloadData() override { return 0; }
+    // The record of the current row, or null.
+    IVMSData* GetCurrentData() const;
+    void SetChannelStatus(uint32_t groupId, int chnId, int status);
+    void SetItemChannelState(const IVMSDataGRPItem* item, int state);
+    // Asks, then deletes the current view.
+    void DeleteCurrentView();
+    void BeginRename(const QModelIndex& index);
+
+    JXCViewTreeView* GetTree() const { return m_tree; }
+    VMSViewTreeDelegate* GetDelegate() const { return m_delegate; }
+    Ui::PanelView* GetForm() const { return m_ui; }
+
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+    int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
+
+signals:
+    void saveView();
+    void on_treeViewView_pressed(IVMSData* data);
+    void on_treeViewView_doubleClicked(IVMSData* data);
+    void SignalGroupTreeInit();
+
+public slots:
+    void OnTreePressed(const QModelIndex& index);
+    void OnTreeDoubleClicked(const QModelIndex& index);
+    void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnFilterTextChanged(const QString& text);
+    void OnItemEditing(const QString& text);
+    void OnItemEdited();
+    void onPlayStatusChanged(uint groupId, uint chnId, int status);
+    void onViewStatusChanged(bool clearstatus = false);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SyncView(int operation, IVMSData* record, IVMSData* previous);
+    void RefreshViewChannelStates(const IVMSData* view);
+    // Ends a rename under way: stores the edited name when it is one to store.
+    void CommitRename();
+    void RenameView(const QString& text);
+    bool IsOwnView(const IVMSData* record) const;
+
+    Ui::PanelView* m_ui;
+    JXCViewTreeView* m_tree;
+    VMSViewTreeDelegate* m_delegate;
+    QPointer<PagePreview> m_page;
+    JXCServer* m_server = nullptr;
+    QString m_startName;
+    QString m_edited;
+    QPersistentModelIndex m_renamed;
+    bool m_showChannelState = false;
+};
