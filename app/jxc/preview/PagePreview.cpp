@@ -62,6 +62,9 @@ constexpr int kConfigHideSize = 16;
 // Tabs of the side tool box.
 constexpr int kGroupTab = 0;
 constexpr int kViewTab = 1;
+// The groups take two thirds of the box's height, the views one.
+constexpr int kGroupStretch = 2;
+constexpr int kViewStretch = 1;
 
 QString Tr(const char* key)
 {
@@ -254,6 +257,7 @@ void PagePreview::SetupTree()
     m_groupPanel->GetTree()->SetItemRight(kRightPreview);
     groups->addWidget(m_groupPanel);
     groups->OnCollapsed(false);
+    m_toolBox->SetTabStretch(kGroupTab, kGroupStretch);
     connect(m_groupPanel, &GroupChanWidget::OnAddChannel, this, &PagePreview::OnAddChannel);
     connect(m_groupPanel, &GroupChanWidget::onSwitchChannelStream, this, &PagePreview::OnSwitchStreamChannel);
     connect(m_groupPanel, &GroupChanWidget::onSwitchGroupStream, this, &PagePreview::OnSwitchStreamGroup);
@@ -268,6 +272,7 @@ void PagePreview::SetupTree()
     m_viewPanel->SetPreviewPage(this);
     m_viewPanel->SetShowChannelState(true);
     views->addWidget(m_viewPanel);
+    m_toolBox->SetTabStretch(kViewTab, kViewStretch);
     connect(m_viewPanel, &PanelView::saveView, this, &PagePreview::SaveView);
     connect(m_viewPanel, &PanelView::on_treeViewView_doubleClicked, this, &PagePreview::OnPlayView);
     connect(m_viewPanel, &PanelView::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);

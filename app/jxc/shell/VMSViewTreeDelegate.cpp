@@ -38,7 +38,10 @@ bool VMSViewTreeDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                       const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        TriggerAction(option, index, static_cast<QMouseEvent*>(event)->pos());
+        // a click is over its row: the icons the row shows under the mouse are there to be hit
+        QStyleOptionViewItem hovered(option);
+        hovered.state |= QStyle::State_MouseOver;
+        TriggerAction(hovered, index, static_cast<QMouseEvent*>(event)->pos());
         return true;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);

@@ -2,10 +2,8 @@
 
 #include <QScreen>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kMaxMinWidth = 1920;
 constexpr int kMaxMinHeight = 1080;
 constexpr int kFallbackWidth = 1280;

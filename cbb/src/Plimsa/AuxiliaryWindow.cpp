@@ -2,8 +2,7 @@
 
 #include "Plimsa/PageBase.h"
 
-namespace ZODUD
-{
+namespace ZODUD {
 AuxiliaryWindow::AuxiliaryWindow(QWidget* parent) : PageMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("AuxiliaryWindow"));

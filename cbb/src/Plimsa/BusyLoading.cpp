@@ -10,10 +10,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 const char* const kBusyProperty = "_vms_busy";
 constexpr int kSpinMs = 80;
 constexpr int kSpinStep = 30;
@@ -107,7 +105,8 @@ void BusyLoading::Answer(int result)
         const QByteArray slot = m_name + "Return";
         const QMetaObject* meta = m_owner->metaObject();
         if (meta->indexOfMethod(QMetaObject::normalizedSignature(slot + "(int)")) >= 0)
-            QMetaObject::invokeMethod(m_owner.data(), slot.constData(), Qt::DirectConnection, Q_ARG(int, result));
+            QMetaObject::invokeMethod(m_owner.data(), slot.constData(), Qt::DirectConnection,
+                                      Q_ARG(int, result));
     }
     Stop();
 }

@@ -15,15 +15,15 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 constexpr int kNameMax = 32;
 constexpr int kPasswordMax = 32;
 constexpr int kFieldWidth = 260;
 
 // Level 0 shows nothing: the rule stands under the fields already.
 const char* const kStrengthKeys[] = {"", "K0057_Weak", "K0058_Middle", "K0059_Strong"};
-const QColor kStrengthColors[] = {QColor(170, 170, 170), QColor(255, 0, 0), QColor(144, 144, 8), QColor(8, 128, 8)};
+const QColor kStrengthColors[] = {QColor(170, 170, 170), QColor(255, 0, 0), QColor(144, 144, 8),
+                                  QColor(8, 128, 8)};
 } // namespace
 
 CLoginDlg::CLoginDlg(QWidget* parent) : FrameLessDialog(parent, Qt::WindowCloseButtonHint)
@@ -175,7 +175,8 @@ int CLoginDlg::EnsureServer()
         const int result = JXCCreateServer(&m_server);
         if (result != 0) {
             m_server = nullptr;
-            PlimsaLog::Warn("CLoginDlg::EnsureServer", QStringLiteral("server not opened, code %1").arg(result));
+            PlimsaLog::Warn("CLoginDlg::EnsureServer",
+                            QStringLiteral("server not opened, code %1").arg(result));
             return result;
         }
         m_handedOver = false;
@@ -201,7 +202,8 @@ int CLoginDlg::Finish(const QString& name, const QString& password, IVMSData* us
     else if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
         app->SetServer(m_server);
     if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
-        app->SetLanguage(DAVIrovude::LanguageCode(DAVIrovude::GetAppSetting(QStringLiteral("skin/language")).toString()));
+        app->SetLanguage(
+            DAVIrovude::LanguageCode(DAVIrovude::GetAppSetting(QStringLiteral("skin/language")).toString()));
     DAVIrovude::SetUserProvider([name]() { return name; });
     ClientCfg* cfg = ClientCfg::GetInstance();
     cfg->SetRememberUser(m_remember->isChecked() || m_auto->isChecked());

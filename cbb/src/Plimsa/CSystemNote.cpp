@@ -6,8 +6,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 
-namespace
-{
+namespace {
 const char* const kSettingsFile = "/settings.ini";
 
 std::unique_ptr<CSystemNote>& Holder()

@@ -8,8 +8,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kClientFile = "/client.ini";
 
 std::unique_ptr<ClientCfg>& Holder()

@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QSettings>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 const char* const kCustomFile = "/custom.ini";
 const char* const kBuiltinFile = ":/res/custom.ini";
 const char* const kColorGroup = "UxColor";
@@ -109,8 +107,14 @@ QFont Customization::GetFont() const
     return font;
 }
 
-int Customization::GetAutoBackupPlayer() const { return Int("Basic/GetAutoBackupPlayer"); }
-QString Customization::GetVMSServer() const { return Text("Server/GetVMSServer", QStringLiteral("vmsserver")); }
+int Customization::GetAutoBackupPlayer() const
+{
+    return Int("Basic/GetAutoBackupPlayer");
+}
+QString Customization::GetVMSServer() const
+{
+    return Text("Server/GetVMSServer", QStringLiteral("vmsserver"));
+}
 QString Customization::GetEventServerName() const
 {
     return Text("Server/GetEventServerName", QStringLiteral("vmseventserver"));
@@ -119,40 +123,133 @@ QString Customization::GetRecorderServerName() const
 {
     return Text("Server/GetRecorderServerName", QStringLiteral("vmsrecordserver"));
 }
-int Customization::GetMaintenancePosition() const { return Int("ControlPanel/GetMaintenancePosition"); }
-int Customization::GetShowSmartDetect() const { return Int("ControlPanel/GetShowSmartDetect"); }
-int Customization::GetShowFaceSmart() const { return Int("ControlPanel/GetShowFaceSmart"); }
-int Customization::GetShowFaceSearch() const { return Int("ControlPanel/GetShowFaceSearch"); }
-int Customization::GetShowANPR() const { return Int("ControlPanel/GetShowANPR"); }
-int Customization::GetShowBroadcast() const { return Int("ControlPanel/GetShowBroadcast"); }
-int Customization::GetShowPeopleCounting() const { return Int("ControlPanel/GetShowPeopleCounting"); }
-bool Customization::GetShowAlarmPopup() const { return Int("ControlPanel/GetShowAlarmPopup") != 0; }
-QString Customization::GetHelpContent() const { return Text("About/GetHelpContent"); }
-QString Customization::GetPlayerName() const { return Text("About/GetPlayerName", QStringLiteral("Pelvane")); }
-QString Customization::GetPlayerTitle() const { return Text("About/GetPlayerTitle", QStringLiteral("Player")); }
-QString Customization::GetOpenSource() const { return Text("About/GetOpenSource"); }
-QString Customization::GetProtocol() const { return Text("Device/GetProtocol", QStringLiteral("TOVI")); }
-int Customization::GetShowTLS() const { return Int("Device/GetShowTLS"); }
-int Customization::GetDefaultPort() const { return Int("Device/GetDefaultPort", kDefaultDevicePort); }
-QString Customization::GetDefaultPassword() const { return Text("Device/GetDefaultPassword"); }
-int Customization::GetShowEditEyePwd() const { return Int("Device/GetShowEditEyePwd"); }
-int Customization::GetUseManaulDisc() const { return Int("Device/GetUseManaulDisc"); }
-QString Customization::GetCloudWebAddr() const { return Text("Cloud/GetCloudWebAddr"); }
-bool Customization::GetCloudAutoLogin() const { return Int("Cloud/GetCloudAutoLogin") != 0; }
-bool Customization::GerSavePassword() const { return Int("Cloud/GerSavePassword") != 0; }
-int Customization::GetAwsEnable() const { return Int("Cloud/GetAwsEnable"); }
-bool Customization::GetSupportOnvifSetting() const { return Int("Device/GetSupportOnvifSetting") != 0; }
-int Customization::GetEventTriggerWndFlash() const { return Int("Preview/GetEventTriggerWndFlash"); }
+int Customization::GetMaintenancePosition() const
+{
+    return Int("ControlPanel/GetMaintenancePosition");
+}
+int Customization::GetShowSmartDetect() const
+{
+    return Int("ControlPanel/GetShowSmartDetect");
+}
+int Customization::GetShowFaceSmart() const
+{
+    return Int("ControlPanel/GetShowFaceSmart");
+}
+int Customization::GetShowFaceSearch() const
+{
+    return Int("ControlPanel/GetShowFaceSearch");
+}
+int Customization::GetShowANPR() const
+{
+    return Int("ControlPanel/GetShowANPR");
+}
+int Customization::GetShowBroadcast() const
+{
+    return Int("ControlPanel/GetShowBroadcast");
+}
+int Customization::GetShowPeopleCounting() const
+{
+    return Int("ControlPanel/GetShowPeopleCounting");
+}
+bool Customization::GetShowAlarmPopup() const
+{
+    return Int("ControlPanel/GetShowAlarmPopup") != 0;
+}
+QString Customization::GetHelpContent() const
+{
+    return Text("About/GetHelpContent");
+}
+QString Customization::GetPlayerName() const
+{
+    return Text("About/GetPlayerName", QStringLiteral("Pelvane"));
+}
+QString Customization::GetPlayerTitle() const
+{
+    return Text("About/GetPlayerTitle", QStringLiteral("Player"));
+}
+QString Customization::GetOpenSource() const
+{
+    return Text("About/GetOpenSource");
+}
+QString Customization::GetProtocol() const
+{
+    return Text("Device/GetProtocol", QStringLiteral("TOVI"));
+}
+int Customization::GetShowTLS() const
+{
+    return Int("Device/GetShowTLS");
+}
+int Customization::GetDefaultPort() const
+{
+    return Int("Device/GetDefaultPort", kDefaultDevicePort);
+}
+QString Customization::GetDefaultPassword() const
+{
+    return Text("Device/GetDefaultPassword");
+}
+int Customization::GetShowEditEyePwd() const
+{
+    return Int("Device/GetShowEditEyePwd");
+}
+int Customization::GetUseManaulDisc() const
+{
+    return Int("Device/GetUseManaulDisc");
+}
+QString Customization::GetCloudWebAddr() const
+{
+    return Text("Cloud/GetCloudWebAddr");
+}
+bool Customization::GetCloudAutoLogin() const
+{
+    return Int("Cloud/GetCloudAutoLogin") != 0;
+}
+bool Customization::GerSavePassword() const
+{
+    return Int("Cloud/GerSavePassword") != 0;
+}
+int Customization::GetAwsEnable() const
+{
+    return Int("Cloud/GetAwsEnable");
+}
+bool Customization::GetSupportOnvifSetting() const
+{
+    return Int("Device/GetSupportOnvifSetting") != 0;
+}
+int Customization::GetEventTriggerWndFlash() const
+{
+    return Int("Preview/GetEventTriggerWndFlash");
+}
 int Customization::GetVideoGridHintMode() const
 {
     const int mode = Int("Preview/GetVideoGridHintMode");
     return mode == 1 ? 1 : 0;
 }
-int Customization::GetNoStreamShowVideoLost() const { return Int("Preview/GetNoStreamShowVideoLost"); }
-int Customization::GetHideLogoShowErrorInfo() const { return Int("Preview/GetHideLogoShowErrorInfo"); }
-int Customization::GetCruiseShowLogo() const { return Int("cruise/cruiseShowLogo"); }
-int Customization::GetGroupTreeOrder() const { return Int("Group/GetGroupTreeOrder"); }
-bool Customization::GetPresianCalendar() const { return Int("Basic/presianCalendar") != 0; }
-int Customization::GetSubStreamPriority() const { return Int("Playback/GetSubStreamPriority"); }
-int Customization::GetPlaybackStreamType() const { return Int("Playback/GetPlaybackStreamType"); }
+int Customization::GetNoStreamShowVideoLost() const
+{
+    return Int("Preview/GetNoStreamShowVideoLost");
+}
+int Customization::GetHideLogoShowErrorInfo() const
+{
+    return Int("Preview/GetHideLogoShowErrorInfo");
+}
+int Customization::GetCruiseShowLogo() const
+{
+    return Int("cruise/cruiseShowLogo");
+}
+int Customization::GetGroupTreeOrder() const
+{
+    return Int("Group/GetGroupTreeOrder");
+}
+bool Customization::GetPresianCalendar() const
+{
+    return Int("Basic/presianCalendar") != 0;
+}
+int Customization::GetSubStreamPriority() const
+{
+    return Int("Playback/GetSubStreamPriority");
+}
+int Customization::GetPlaybackStreamType() const
+{
+    return Int("Playback/GetPlaybackStreamType");
+}
 } // namespace ZODUD

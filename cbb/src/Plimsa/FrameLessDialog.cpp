@@ -8,10 +8,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kButtonWidth = 96;
 
 QSet<FrameLessDialog*>& OpenDialogs()

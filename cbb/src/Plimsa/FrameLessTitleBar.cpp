@@ -4,16 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kTitleHeight = 36;
 constexpr int kCloseSize = 24;
 } // namespace
 
 FrameLessTitleBar::FrameLessTitleBar(QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_layout(new QHBoxLayout(this)), m_close(new QPushButton(this))
+    : QWidget(parent), m_title(new QLabel(this)), m_layout(new QHBoxLayout(this)),
+      m_close(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FrameLessTitleBar"));
     setAttribute(Qt::WA_StyledBackground);

@@ -9,8 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace ZODUD
-{
+namespace ZODUD {
 FramelessForm::FramelessForm(QWidget* parent, Qt::WindowFlags flags)
     : VMSPermWidget(parent, flags | Qt::Window | Qt::FramelessWindowHint),
       m_titleBar(new FrameLessTitleBar(this)), m_main(new QWidget(this)), m_frameLayout(new QVBoxLayout(this))

@@ -7,8 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace ZODUD
-{
+namespace ZODUD {
 IPEditWidget::IPEditWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);

@@ -10,8 +10,7 @@
 
 #include <numeric>
 
-namespace
-{
+namespace {
 constexpr int kTestShowMs = 3000;
 const char* const kOldParent = "_vms_fs_parent";
 const char* const kOldGeometry = "_vms_fs_geometry";

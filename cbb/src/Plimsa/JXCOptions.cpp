@@ -6,13 +6,11 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 
-namespace JXC
-{
-namespace
-{
+namespace JXC {
+namespace {
 const char* const kBuiltinAlarms[] = {
-    "K2220_MobeileDetection", "K2221_AudioVedioAbnor", "K2222_AlarmIn",       "K2223_AIAlarm",
-    "K2225_DeviceErr",        "K2226_AccessControl",   "K2227_OtherAlarm",    "K2228_UserDefineType",
+    "K2220_MobeileDetection", "K2221_AudioVedioAbnor", "K2222_AlarmIn",    "K2223_AIAlarm",
+    "K2225_DeviceErr",        "K2226_AccessControl",   "K2227_OtherAlarm", "K2228_UserDefineType",
 };
 constexpr int kOtherAlarmNumber = 7;
 constexpr uint16_t kDefaultSmtpPort = 25;

@@ -4,10 +4,8 @@
 
 #include <QCoreApplication>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 MessageBox::Answerer& CurrentAnswerer()
 {
     static MessageBox::Answerer answerer;

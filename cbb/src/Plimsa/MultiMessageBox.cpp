@@ -6,10 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kGatherMs = 400;
 constexpr int kMaxLines = 8;
 } // namespace
@@ -35,8 +33,7 @@ void MultiMessageBox::SetGatherTime(int ms)
 void MultiMessageBox::Notify(const QString& title, const QString& text, int type)
 {
     MultiMessageBox* box = Instance();
-    const QString shown =
-        VMSTranslator::Text(text);
+    const QString shown = VMSTranslator::Text(text);
     for (Pending& pending : box->m_pending) {
         if (pending.title == title && pending.type == type) {
             if (!pending.texts.contains(shown))

@@ -3,8 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-namespace
-{
+namespace {
 constexpr int kTileSize = 130;
 constexpr int kIconSize = 48;
 constexpr int kWideWidth = 270;

@@ -10,10 +10,8 @@
 
 #include <utility>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kNoticeWidth = 320;
 constexpr int kMargin = 16;
 constexpr int kMaxNotices = 5;

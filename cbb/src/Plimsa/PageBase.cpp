@@ -5,8 +5,7 @@
 
 #include <QCloseEvent>
 
-namespace ZODUD
-{
+namespace ZODUD {
 PageBase::PageBase(int id, QWidget* parent, Qt::WindowFlags flags) : VMSPermWidget(parent, flags), m_id(id)
 {
     setAttribute(Qt::WA_StyledBackground);

@@ -2,10 +2,8 @@
 
 #include "Dovrel/VMSDBG.h"
 
-namespace PlimsaLog
-{
-namespace
-{
+namespace PlimsaLog {
+namespace {
 constexpr uint32_t kUiModuleMask = 0x0100;
 constexpr int kLevelWarn = 2;
 constexpr int kLevelInfo = 5;

@@ -11,8 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char* const kLockFile = "/vmsclient.lock";
 const char* const kAppName = "VMS Client";
 } // namespace

@@ -2,8 +2,7 @@
 
 #include <QStyle>
 
-namespace ZODUD
-{
+namespace ZODUD {
 StatePushButton::StatePushButton(QWidget* parent) : QPushButton(parent)
 {
     setProperty("uitype", QStringLiteral("LiteButton"));

@@ -4,9 +4,9 @@
 
 #include <QHeaderView>
 
-namespace ZODUD
-{
-TableView::TableView(QWidget* parent) : QTableView(parent), m_header(new TableHeaderView(0, Qt::Horizontal, this))
+namespace ZODUD {
+TableView::TableView(QWidget* parent)
+    : QTableView(parent), m_header(new TableHeaderView(0, Qt::Horizontal, this))
 {
     setHorizontalHeader(m_header);
     verticalHeader()->hide();

@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace ZODUD
-{
-namespace
-{
+namespace ZODUD {
+namespace {
 constexpr int kGap = 4;
 constexpr int kMaxWidth = 360;
 } // namespace
@@ -17,8 +15,7 @@ ToastLabel* ToastLabel::pop(QWidget* widget, const QString& text, int placement,
 {
     if (!widget || !widget->window())
         return nullptr;
-    const QString shown =
-        VMSTranslator::Text(text);
+    const QString shown = VMSTranslator::Text(text);
     return new ToastLabel(widget, shown, placement, pointSize, ms);
 }
 

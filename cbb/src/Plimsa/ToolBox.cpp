@@ -21,7 +21,10 @@ ToolBoxWidget* ToolBox::AddTab(int id, const QString& title)
     m_layout->insertWidget(m_layout->count() - 1, tab);
     delete m_tabs.value(id);
     m_tabs.insert(id, tab);
-    connect(tab, &ToolBoxWidget::collapsing, this, &ToolBox::SignalCollapsing);
+    connect(tab, &ToolBoxWidget::collapsing, this, [this, tab](int id, bool collapsed) {
+        ApplyStretch(tab);
+        emit SignalCollapsing(id, collapsed);
+    });
     return tab;
 }
 
@@ -37,8 +40,24 @@ void ToolBox::SetCollapse(int id, bool collapsed)
 {
     if (ToolBoxWidget* tab = GetTab(id)) {
         tab->OnCollapsed(collapsed);
+        ApplyStretch(tab);
         emit SignalCollapsing(id, collapsed);
     }
+}
+
+void ToolBox::SetTabStretch(int id, int stretch)
+{
+    m_stretch.insert(id, stretch);
+    if (ToolBoxWidget* tab = GetTab(id))
+        ApplyStretch(tab);
+}
+
+void ToolBox::ApplyStretch(ToolBoxWidget* tab)
+{
+    const int stretch = tab->IsCollapsed() ? 0 : m_stretch.value(tab->GetIndex(), 0);
+    tab->setSizePolicy(tab->sizePolicy().horizontalPolicy(),
+                       stretch > 0 ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    m_layout->setStretchFactor(tab, stretch);
 }
 
 void ToolBox::SetCompactMode(bool compact, QWidget* widget)

@@ -88,7 +88,8 @@ void VMSDataModel::OnDelete(IVMSData* record)
         return;
     for (int i = 0; i < GetRowCount(); ++i) {
         IVMSData* held = m_rows->Get(i);
-        if (held == record || (held->GetObjectID() == record->GetObjectID() && held->GetID() == record->GetID())) {
+        if (held == record ||
+            (held->GetObjectID() == record->GetObjectID() && held->GetID() == record->GetID())) {
             OnDelete(i);
             return;
         }
@@ -135,7 +136,8 @@ bool VMSDataModel::IsRowChecked(int row) const
 
 void VMSDataModel::SetRowChecked(int row, bool checked)
 {
-    if (row < 0 || row >= static_cast<int>(m_checked.size()) || bool(m_checked[static_cast<size_t>(row)]) == checked)
+    if (row < 0 || row >= static_cast<int>(m_checked.size()) ||
+        bool(m_checked[static_cast<size_t>(row)]) == checked)
         return;
     m_checked[static_cast<size_t>(row)] = checked ? 1 : 0;
     const QModelIndex at = index(row, 0);
@@ -205,7 +207,8 @@ QVariant VMSDataModel::data(const QModelIndex& index, int role) const
     case kVMSUserRole:
         return GetUserData(index);
     default:
-        return role > kVMSCheckRole ? m_userRoles.value(index.row() * 1000 + (role - kVMSCheckRole)) : QVariant();
+        return role > kVMSCheckRole ? m_userRoles.value(index.row() * 1000 + (role - kVMSCheckRole))
+                                    : QVariant();
     }
 }
 

@@ -9,8 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace
-{
+namespace {
 constexpr int kCheckSize = 14;
 constexpr int kActionGap = 6;
 constexpr int kAlignRight = 2;
@@ -26,7 +25,8 @@ void VMSDelegate::SetActionButtonMask(const QModelIndex& index, int mask)
     m_masks.insert(QPersistentModelIndex(index), mask);
 }
 
-const QList<ActionInfo>* VMSDelegate::GetIndexAction(QAbstractItemView* view, const QStyleOptionViewItem& option,
+const QList<ActionInfo>* VMSDelegate::GetIndexAction(QAbstractItemView* view,
+                                                     const QStyleOptionViewItem& option,
                                                      const QModelIndex& index) const
 {
     return m_repo ? m_repo(view, option, index) : nullptr;
@@ -54,8 +54,9 @@ QList<VMSDelegate::ActionSlot> VMSDelegate::ActionRects(const QStyleOptionViewIt
         shown.append(i);
         width += actions->at(i).size + (shown.size() > 1 ? kActionGap : 0);
     }
-    int x = m_align == kAlignRight || (m_align & Qt::AlignRight) ? option.rect.right() - width - 4
-                                                                 : option.rect.left() + (option.rect.width() - width) / 2;
+    int x = m_align == kAlignRight || (m_align & Qt::AlignRight)
+                ? option.rect.right() - width - 4
+                : option.rect.left() + (option.rect.width() - width) / 2;
     for (int position = 0; position < shown.size(); ++position) {
         const ActionInfo& info = actions->at(shown.at(position));
         const QRect box(x, option.rect.top() + (option.rect.height() - info.size) / 2, info.size, info.size);
@@ -92,8 +93,9 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     if (actions) {
         for (const ActionSlot& slot : ActionRects(option, index)) {
             const ActionInfo* info = &actions->at(slot.listIndex);
-            const QString path = info->icon.startsWith(QLatin1Char(':')) ? info->icon
-                                                                           : DAVIrovude::GetStyleFolder() + info->icon;
+            const QString path = info->icon.startsWith(QLatin1Char(':'))
+                                     ? info->icon
+                                     : DAVIrovude::GetStyleFolder() + info->icon;
             QIcon icon(path);
             const bool enabled = IsActionButtonEnabled(index, *info);
             if (!enabled && !m_drawDisabled)
@@ -113,7 +115,8 @@ QSize VMSDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInde
     return size;
 }
 
-bool VMSDelegate::TriggerAction(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& pos)
+bool VMSDelegate::TriggerAction(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                const QPoint& pos)
 {
     for (const ActionSlot& slot : ActionRects(option, index)) {
         if (slot.rect.contains(pos)) {
@@ -139,10 +142,15 @@ bool VMSDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QS
         emit SignalItemCheckStateChange(m_view, index);
         return true;
     }
-    return TriggerAction(option, index, mouse->pos());
+    // the view paints a row's icons while the mouse is over it, but hands a click no hover state: a click
+    // is over its row by definition
+    QStyleOptionViewItem hovered(option);
+    hovered.state |= QStyle::State_MouseOver;
+    return TriggerAction(hovered, index, mouse->pos());
 }
 
-QWidget* VMSDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* VMSDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     if (m_editorMode == 0)
         return QStyledItemDelegate::createEditor(parent, option, index);

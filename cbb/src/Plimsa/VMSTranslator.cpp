@@ -7,8 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 const QRegularExpression& KeyPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^K\\d+_(.+)$"));

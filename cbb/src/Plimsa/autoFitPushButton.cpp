@@ -26,7 +26,8 @@ void autoFitPushButton::Refit()
         m_full = QPushButton::text();
     constexpr int kPadding = 16;
     const int room = width() - kPadding - (icon().isNull() ? 0 : iconSize().width() + 4);
-    const QString shown = m_noElide ? m_full : fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room));
+    const QString shown =
+        m_noElide ? m_full : fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room));
     QPushButton::setText(shown);
     setToolTip(shown == m_full ? QString() : m_full);
 }

@@ -97,6 +97,11 @@ JXCServer* PanelView::Server() const
     return GroupServer(m_server);
 }
 
+void PanelView::SetPreviewPage(PagePreview* page)
+{
+    m_page = page;
+}
+
 void PanelView::SetActionButtonsVisible(bool visible)
 {
     m_delegate->SetShowAction(visible);

@@ -39,7 +39,7 @@ public:
     void SetServer(JXCServer* server);
     JXCServer* Server() const;
     // The page whose windows' play marks the panel asks for again after a view changed.
-    void SetPreviewPage(PagePreview* page) { m_page = page; }
+    void SetPreviewPage(PagePreview* page);
     void SetShowChannelState(bool show) { m_showChannelState = show; }
     void SetActionButtonsVisible(bool visible);
 

@@ -21,6 +21,8 @@ public:
     void SetTabAlign(Qt::Alignment align);
     void SetHeaderAlign(Qt::Alignment align) { SetTabAlign(align); }
     void SetCollapse(int id, bool collapsed);
+    // Share of the box's height that an expanded tab takes (0, the default: its own height).
+    void SetTabStretch(int id, int stretch);
     // Narrow mode showing only the tab headers; widget is the pop-up host (unused here).
     void SetCompactMode(bool compact, QWidget* widget);
     bool IsCompactMode() const { return m_compact; }
@@ -29,7 +31,11 @@ signals:
     void SignalCollapsing(int id, bool collapsed);
 
 private:
+    // A collapsed tab keeps only its header's height.
+    void ApplyStretch(ToolBoxWidget* tab);
+
     QVBoxLayout* m_layout;
+    QMap<int, int> m_stretch;
     QMap<int, ToolBoxWidget*> m_tabs;
     QString m_headerStyle;
     bool m_compact = false;
