@@ -10,6 +10,8 @@
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "preview/layout/ViewSelectWnd.h"
+#include "preview/view/JXCViewTreeView.h"
+#include "preview/view/PanelView.h"
 #include "preview/view/SaveViewDlg.h"
 #include "ui_PagePreview.h"
 
@@ -21,6 +23,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSTreeModel.h"
+#include "Dovrel/IVMSDataHIR.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QLineEdit>
@@ -306,4 +309,59 @@ TEST_F(PagePreviewTest, DoubleClickedChannelsGoToTheSelectedWindowOneAfterAnothe
     }
     EXPECT_EQ(StoredWindows(), (std::map<int, uint32_t>{{0, Item(0)}, {1, Item(1)}, {2, Item(2)}}));
     EXPECT_EQ(m_page->GetVideoPanel()->GetSelectedIndex(), 3);
+}
+
+TEST_F(PagePreviewTest, ASavedViewPlaysFromItsTabOrAsADropWithoutTheChannelsTheOperatorMayNotWatch)
+{
+    // a view of four windows in a 4-window layout, saved earlier
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->SetName(QStringLiteral("Corner"));
+    view->SetUsrID(JXCGetLoginUserID(m_server));
+    view->SetLayoutID(4);
+    for (int i = 0; i < 4; ++i) {
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetIndex(i);
+        grid->SetGroupID(m_group->GetID());
+        grid->SetChanID(Item(4 + i));
+        view->AddGrid(grid.get());
+    }
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_VIEW, view.get()), 0);
+    ASSERT_EQ(m_page->OnAddChannelIndex(0, Group()), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == kChannels; }));
+
+    // a double-click in the views tab: its windows and layout replace the page's, and the channels play
+    JXCViewTreeView* tree = m_page->GetViewPanel()->GetTree();
+    ASSERT_TRUE(WaitFor([tree, &view] { return tree->IndexOfView(view->GetID()).isValid(); }));
+    WidgetClicks::ClickRow(tree, tree->IndexOfView(view->GetID()), true);
+    const std::map<int, uint32_t> expected{{0, Item(4)}, {1, Item(5)}, {2, Item(6)}, {3, Item(7)}};
+    ASSERT_TRUE(WaitFor([&] { return StoredWindows() == expected; }));
+    EXPECT_EQ(Stored()->GetLayoutID(), 4u);
+    ASSERT_TRUE(WaitFor([this] { return ShownChannel(m_page.get(), 3) == Item(7); }));
+    // the group tree marks the channels the windows play
+    JXCGroupTreeView* groups = m_page->GetGroupTree();
+    const auto playing = [groups, this](int position) {
+        const QModelIndex row = groups->IndexOfItem(m_group->GetID(), VMS_OBJ_GRP_VIDEO_ITEM, Item(position));
+        return groups->GetModel()->NodeByIndex(row)->GetPlayStatus();
+    };
+    ASSERT_TRUE(WaitFor([&] { return playing(4) == 1 && playing(0) == 0; }));
+
+    // dropped, with one channel the operator may not watch: the other three play and the operator is told
+    ASSERT_EQ(m_page->OnAddChannelIndex(0, Group()), 0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == kChannels; }));
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(5)}});
+    TakeNotices();
+    ASSERT_EQ(m_page->OnAddChannelIndex(9, Message(PreviewDragDropMSg::SavedView, 0, {view->GetID()})), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return StoredWindows() == std::map<int, uint32_t>{{0, Item(4)}, {2, Item(6)}, {3, Item(7)}};
+    }));
+    EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("no right on some")));
+    // none of them: nothing changes
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(4)},
+                 {VMS_OBJ_GRP_VIDEO_ITEM, Item(5)},
+                 {VMS_OBJ_GRP_VIDEO_ITEM, Item(6)},
+                 {VMS_OBJ_GRP_VIDEO_ITEM, Item(7)}});
+    m_page->OnPlayView(view.get());
+    QTest::qWait(200);
+    EXPECT_EQ(StoredWindows().size(), 3u);
+    EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("no permission")));
 }
