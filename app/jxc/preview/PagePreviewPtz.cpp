@@ -5,7 +5,7 @@
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
-#include "group/JXCGroupTreeView.h"
+#include "Plimsa/ToolBox.h"
 #include "ptz/PTZWidget.h"
 
 #include "Dovrel/IVMSDataDEV.h"

@@ -24,6 +24,8 @@
 #include "UsersFlow.h"
 // liveflow=save|check runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
 #include "LiveViewFlow.h"
+// sideflow=1 runs the live view's side-panel flow (SidePanelsFlow.h), pictures into sideshots=<folder>.
+#include "SidePanelsFlow.h"
 // ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>.
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
@@ -314,6 +316,9 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
+        if (Option(QStringLiteral("sideflow")) == QLatin1String("1"))
+            return RunSidePanelsFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("sideshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

@@ -1,0 +1,86 @@
+// The live view's side panels in the real client, by mouse and keyboard, from the first start: a channel
+// and a group opened from the tree into the windows chosen, the windows saved as a view, played again from
+// the views tab, renamed with Enter, deleted after a question, and the tree following the simulator off line.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 180000;
+
+void WriteSecret(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(text.toUtf8());
+}
+
+QString MakePassword()
+{
+    QString password = QStringLiteral("Sp1!");
+    for (int i = 0; i < 16; ++i)
+        password += QChar('a' + QRandomGenerator::system()->bounded(26));
+    return password;
+}
+} // namespace
+
+TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimulatorByMouse)
+{
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const QString password = MakePassword();
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",sideshots=%1").arg(shots);
+    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+
+    // the deletion's question is answered no, then yes
+    HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,
+                      log);
+    ASSERT_TRUE(client.Start());
+    QDeadlineTimer deadline(kRunLimitMs);
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("sideflow offline-now"), deadline.remainingTime()))
+        << client.All();
+    ASSERT_TRUE(sim.SetOffline(true));
+    EXPECT_TRUE(client.Finish(deadline.remainingTime()));
+    EXPECT_EQ(client.process().exitCode(), 0);
+
+    const std::string all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow stuck")).isEmpty()) << all;
+    // the tree showed the simulator's four channels online
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow opened")).contains(QStringLiteral("tree=1111"))) << all;
+    // the double-clicked channel went to window 5, the group's four channels to windows 8 to 11
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("sideflow channel-opened")).contains(QStringLiteral("windows=[5=2]")))
+        << all;
+    const QString opened = QStringLiteral("windows=[5=2 8=1 9=2 10=3 11=4]");
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow group-opened")).contains(opened)) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow saved")).contains(QStringLiteral("views=[Pair:5]")))
+        << all;
+    // closed, then played again from the views tab
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow closed")).contains(QStringLiteral("windows=[]"))) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow played")).contains(opened)) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow renamed")).contains(QStringLiteral("views=[Lobby:5]")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("text=[Delete this view?] answer=no")).isEmpty()) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow kept")).contains(QStringLiteral("views=[Lobby:5]")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("text=[Delete this view?] answer=yes")).isEmpty()) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow deleted")).contains(QStringLiteral("views=[]"))) << all;
+    // the simulator went off line: so did its channels in the tree
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow offline windows")).contains(QStringLiteral("tree=0000")))
+        << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(password));
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

@@ -1,0 +1,288 @@
+#include "SidePanelsFlow.h"
+
+#include "FlowSteps.h"
+#include "LiveViewFlow.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/PagePreview.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "preview/view/JXCViewTreeView.h"
+#include "preview/view/PanelView.h"
+#include "preview/view/SaveViewDlg.h"
+#include "shell/VMSMainWindow.h"
+#include "ui_PagePreview.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataHIR.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 4;
+constexpr int kChannelWindow = 5;
+constexpr int kGroupWindow = 8;
+const QString kViewName = QStringLiteral("Pair");
+const QString kNewName = QStringLiteral("Lobby");
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+class SidePanelsFlow : public QObject
+{
+public:
+    SidePanelsFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+                   QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("sideflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("sideflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("side-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("sideflow notice [%1] [%2]").arg(title, text));
+                });
+        m_steps->Start(Steps());
+    }
+
+private:
+    PagePreview* Page() const { return Visible<PagePreview>(); }
+    PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
+    JXCGroupTreeView* Tree() const { return Page()->GetGroupTree(); }
+    JXCViewTreeView* Views() const { return Page()->GetViewPanel()->GetTree(); }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("sideflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // The default group's row once it lists every channel.
+    QModelIndex GroupRow() const
+    {
+        const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    // The channels' statuses as the tree shows them, "1111" when all are online.
+    QString ChannelStates() const
+    {
+        QString states;
+        const QModelIndex group = GroupRow();
+        for (int row = 0; group.isValid() && row < kChannels; ++row)
+            states += QString::number(
+                Tree()->GetModel()->NodeByIndex(Tree()->GetModel()->index(row, 0, group))->GetChnStatus());
+        return states;
+    }
+    // Window index = channel index of every window that shows a channel.
+    QString Windows() const
+    {
+        QStringList shown;
+        const IVMSDataPRE* view = Page() ? Page()->GetPreviewData() : nullptr;
+        for (int i = 0; view && Panel() && i < Panel()->GetCellCount(); ++i) {
+            const PreviewCell* cell = Panel()->LiveCell(i);
+            if (cell && cell->Channel().channelIndex != 0 && view->GetGridByIndex(i))
+                shown << QStringLiteral("%1=%2").arg(i).arg(cell->Channel().channelIndex);
+        }
+        return shown.join(QLatin1Char(' '));
+    }
+    QString StoredViews() const
+    {
+        RefPtr<IVMSList> views(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, views.get());
+        QStringList names;
+        for (int i = 0; i < views->GetCount(); ++i) {
+            const auto* view = static_cast<const IVMSDataPanelVIEW*>(views->At(i));
+            names << QStringLiteral("%1:%2").arg(view->GetName()).arg(view->GetGridsCount());
+        }
+        return names.join(QLatin1Char(' '));
+    }
+    // The view rows of the views tab.
+    QString ShownViews() const
+    {
+        QStringList rows;
+        for (int v = 0; v < Views()->GetModel()->rowCount(); ++v)
+            rows << Views()->GetModel()->index(v, 0).data().toString();
+        return rows.join(QLatin1Char(' '));
+    }
+    QString State() const
+    {
+        if (!Page())
+            return QStringLiteral("no page");
+        return QStringLiteral("windows=[%1] tree=%2 views=[%3] shown=[%4]")
+            .arg(Windows(), ChannelStates(), StoredViews(), ShownViews());
+    }
+    // Clicks a window, which selects it: openings from the tree start there.
+    void SelectWindow(int window)
+    {
+        QWidget* cell = Panel()->GetCellByIndex(window, false);
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+    }
+    // Clicks an icon a tree paints on the row under the pointer.
+    void ClickIcon(QAbstractItemView* tree, const QModelIndex& row, int action)
+    {
+        tree->scrollTo(row);
+        const QRect rect = tree->visualRect(row);
+        QTest::mouseMove(tree->viewport(), rect.center());
+        auto* delegate = qobject_cast<VMSDelegate*>(tree->itemDelegate());
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = rect;
+        option.state |= QStyle::State_MouseOver;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, row)) {
+            if (slot.number == action) {
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+        m_log(QStringLiteral("sideflow no-icon %1").arg(action));
+    }
+    QModelIndex ViewRow() const { return Views()->GetModel()->index(0, 0); }
+
+    QList<Step> Steps();
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+};
+
+QList<Step> SidePanelsFlow::Steps()
+{
+    const QString channelWindows = QStringLiteral("%1=2").arg(kChannelWindow);
+    const QString allWindows = QStringLiteral("%1=2 %2=1 %3=2 %4=3 %5=4")
+                                   .arg(kChannelWindow)
+                                   .arg(kGroupWindow)
+                                   .arg(kGroupWindow + 1)
+                                   .arg(kGroupWindow + 2)
+                                   .arg(kGroupWindow + 3);
+    return {
+        {QStringLiteral("live-view-button"), [] { return true; },
+         [this] {
+             m_window->resize(1600, 900);
+             ClickLiveViewButton(m_window);
+         }},
+        // the tree lists the simulator's channels online once it is logged in
+        {QStringLiteral("tree-online"),
+         [this] { return Page() && Page()->GetPreviewData() && ChannelStates() == QLatin1String("1111"); },
+         [this] {
+             m_log(QStringLiteral("sideflow opened %1").arg(State()));
+             // a double-clicked channel opens into the selected window
+             SelectWindow(kChannelWindow);
+             ClickRow(Tree(), Tree()->GetModel()->index(1, 0, GroupRow()), true);
+         }},
+        {QStringLiteral("channel-opened"), [this, channelWindows] { return Windows() == channelWindows; },
+         [this] {
+             m_log(QStringLiteral("sideflow channel-opened %1").arg(State()));
+             // the group row's open icon fills the windows from the selected one on
+             SelectWindow(kGroupWindow);
+             ClickIcon(Tree(), GroupRow(), GroupChanWidget::kActionOpen);
+         }},
+        {QStringLiteral("group-opened"), [this, allWindows] { return Windows() == allWindows; },
+         [this] {
+             m_log(QStringLiteral("sideflow group-opened %1").arg(State()));
+             Shot(QStringLiteral("side-opened"));
+             ClickCenter(Page()->GetForm()->btnSaveView);
+         }},
+        {QStringLiteral("view-name"), [] { return Visible<SaveViewDlg>() != nullptr; },
+         [] {
+             SaveViewDlg* dialog = Visible<SaveViewDlg>();
+             QTest::keyClicks(dialog->NameEdit(), kViewName);
+             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+         }},
+        // the saved view shows in the views tab with its windows' channels
+        {QStringLiteral("view-listed"),
+         [this] {
+             return !Visible<SaveViewDlg>() && ShownViews() == kViewName &&
+                    Views()->GetModel()->rowCount(ViewRow()) == 5;
+         },
+         [this] {
+             m_log(QStringLiteral("sideflow saved %1").arg(State()));
+             ClickCenter(Page()->GetForm()->closeAllChannels);
+         }},
+        {QStringLiteral("closed"), [this] { return Windows().isEmpty(); },
+         [this] {
+             m_log(QStringLiteral("sideflow closed %1").arg(State()));
+             Views()->expand(ViewRow());
+             ClickRow(Views(), ViewRow(), true);
+         }},
+        {QStringLiteral("view-played"), [this, allWindows] { return Windows() == allWindows; },
+         [this] {
+             m_log(QStringLiteral("sideflow played %1").arg(State()));
+             Shot(QStringLiteral("side-played"));
+             ClickIcon(Views(), ViewRow(), PanelView::kActionRename);
+         }},
+        {QStringLiteral("rename-editor"),
+         [this] { return Views()->viewport()->findChild<QLineEdit*>() != nullptr; },
+         [this] {
+             QLineEdit* editor = Views()->viewport()->findChild<QLineEdit*>();
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(editor, kNewName);
+             Shot(QStringLiteral("side-rename"));
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {QStringLiteral("renamed"),
+         [this] { return ShownViews() == kNewName && StoredViews().startsWith(kNewName + QLatin1Char(':')); },
+         [this] {
+             m_log(QStringLiteral("sideflow renamed %1").arg(State()));
+             // answered no: the view stays
+             ClickIcon(Views(), ViewRow(), PanelView::kActionDelete);
+         }},
+        {QStringLiteral("kept"), [this] { return ShownViews() == kNewName; },
+         [this] {
+             m_log(QStringLiteral("sideflow kept %1").arg(State()));
+             ClickIcon(Views(), ViewRow(), PanelView::kActionDelete);
+         }},
+        {QStringLiteral("deleted"), [this] { return ShownViews().isEmpty() && StoredViews().isEmpty(); },
+         [this] {
+             m_log(QStringLiteral("sideflow deleted %1").arg(State()));
+             m_log(QStringLiteral("sideflow offline-now"));
+         }},
+        // the simulator went off line: the tree shows its channels off line
+        {QStringLiteral("tree-offline"), [this] { return ChannelStates() == QLatin1String("0000"); },
+         [this] {
+             m_log(QStringLiteral("sideflow offline %1").arg(State()));
+             Shot(QStringLiteral("side-offline"));
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunSidePanelsFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                       const std::function<void()>& done, const QString& shots)
+{
+    new SidePanelsFlow(window, log, done, shots);
+}
