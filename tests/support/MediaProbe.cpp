@@ -16,3 +16,17 @@ double ProbeSeconds(const QString& path)
         return 0;
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
 }
+
+int DecodedFrames(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
+    if (!probe.waitForFinished(kProbeWaitMs) || probe.exitCode() != 0 ||
+        !probe.readAllStandardError().trimmed().isEmpty())
+        return 0;
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
+}

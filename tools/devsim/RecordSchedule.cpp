@@ -76,8 +76,8 @@ QDateTime NaiveToDateTime(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-RecordSchedule::RecordSchedule(int deviceIndex, int channels, int daysBack)
-    : m_deviceIndex(deviceIndex), m_channels(channels), m_daysBack(daysBack)
+RecordSchedule::RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless)
+    : m_deviceIndex(deviceIndex), m_channels(channels), m_daysBack(daysBack), m_gapless(gapless)
 {
 }
 
@@ -124,7 +124,7 @@ std::vector<RecordSegment> RecordSchedule::MakeDay(int channel, const QDate& day
             segment.target = kTargetHuman + static_cast<int>(SplitMix(state) % 3);
         segments.push_back(segment);
         second = end;
-        if (SplitMix(state) % 4 == 0)
+        if (SplitMix(state) % 4 == 0 && !m_gapless)
             second += kMinGapSec + static_cast<int>(SplitMix(state) % kGapSpreadSec);
     }
     return segments;

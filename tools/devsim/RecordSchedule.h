@@ -88,7 +88,8 @@ public:
     // Stored alarm pictures: one at the start of an event recording and one every this many seconds.
     static constexpr int kPictureEverySec = 300;
 
-    RecordSchedule(int deviceIndex, int channels, int daysBack);
+    // gapless: every day records without a break, so that the last minutes before "now" are always there.
+    RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless = false);
 
     int Channels() const { return m_channels; }
     // Recordings of one channel, stream and day, in time order.
@@ -163,4 +164,5 @@ private:
     int m_deviceIndex;
     int m_channels;
     int m_daysBack;
+    bool m_gapless;
 };

@@ -93,8 +93,9 @@ void SendText(QTcpSocket* socket, int status, const QByteArray& reason, const QB
 }
 } // namespace
 
-RecordService::RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps)
-    : m_device(device), m_schedule(deviceIndex, channels, daysBack), m_mediaKbps(mediaKbps)
+RecordService::RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps,
+                             bool gapless)
+    : m_device(device), m_schedule(deviceIndex, channels, daysBack, gapless), m_mediaKbps(mediaKbps)
 {
 }
 

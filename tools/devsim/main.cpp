@@ -120,6 +120,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
         {QStringLiteral("record-days"),
          QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
+        {QStringLiteral("record-gapless"), QStringLiteral("Channels record without breaks.")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
          QStringLiteral("kbps")},
         {QStringLiteral("fisheye"), QStringLiteral("Channel served as a fisheye camera (square picture)."),
@@ -173,6 +174,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
     options.ptz = parser.isSet(QStringLiteral("ptz"));
+    options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
         return false;

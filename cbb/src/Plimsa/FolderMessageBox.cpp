@@ -1,9 +1,9 @@
 #include "Plimsa/FolderMessageBox.h"
 
-#include <QDesktopServices>
+#include "Plimsa/DesktopOpener.h"
+
 #include <QFileInfo>
 #include <QLabel>
-#include <QUrl>
 
 FolderMessageBox::FolderMessageBox(const QString& text, const QString& folder, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_text(new QLabel(text)), m_folder(folder)
@@ -35,7 +35,7 @@ bool FolderMessageBox::OpenFolder() const
     const QFileInfo info(m_folder);
     if (m_folder.isEmpty() || !info.isDir())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return DesktopOpener::OpenLocal(info.absoluteFilePath());
 }
 
 void FolderMessageBox::OnConfirm()

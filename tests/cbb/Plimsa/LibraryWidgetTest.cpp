@@ -1,6 +1,7 @@
 #include "Plimsa/CAboutDlg.h"
 #include "Plimsa/CLogout.h"
 #include "Plimsa/ComboBox.h"
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/DlgRightBottomMessage.h"
 #include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/PasswordEdit.h"
@@ -12,7 +13,9 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +114,29 @@ TEST(LibraryWidgetTest, SmallDialogs)
     EXPECT_EQ(DlgRightBottomMessage::GetInstance()->GetText(), "text");
     DlgRightBottomMessage::ReleaseDlgRigthBottomMessage();
     EXPECT_FALSE(DlgRightBottomMessage::HasInstance());
+}
+
+TEST(LibraryWidgetTest, TheFolderBoxOpensItsFolderThroughTheDesktopOpener)
+{
+    QList<QUrl> opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    // a folder name a shell would read as two commands is only ever a URL here
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("a&b;echo x|y"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FolderMessageBox box(QStringLiteral("saved"), folder);
+    box.exec(ZODUD::ShowModeless);
+    QTest::mouseClick(box.GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(folder));
+    EXPECT_FALSE(box.isVisible());
+    // a file that is not there is not handed on
+    EXPECT_FALSE(DesktopOpener::OpenLocal(root.filePath(QStringLiteral("missing.jpg"))));
+    EXPECT_EQ(opened.size(), 1);
+    DesktopOpener::SetHandler({});
 }
 
 TEST(LibraryWidgetTest, TreeComboBoxPicksAChildRow)

@@ -60,3 +60,6 @@ QString SanitizeFileName(const QString& name);
 // The full path of pathname/filename (with the suffix of format when the name has none); empty when the
 // folder is not an absolute path, holds "..", or the name is empty after sanitising.
 QString LocalLocatorFilePath(const LocalLocator& locator);
+// The first path from *index on that names no existing file: "name.jpg" for 0, then "name_1.jpg",
+// "name_2.jpg", ...; *index moves past the path given, so that saved files never overwrite each other.
+QString UnusedFilePath(const QString& path, int* index);

@@ -101,15 +101,7 @@ bool CJXLiveRecorder::WaitRetry()
 QString CJXLiveRecorder::NextFilePath()
 {
     // never overwrite: "name.mp4", then "name_1.mp4", "name_2.mp4", ...
-    const QFileInfo base(m_basePath);
-    QString path;
-    do {
-        path = m_fileIndex == 0 ? m_basePath
-                                : base.absolutePath() + '/' + base.completeBaseName() + '_' +
-                                      QString::number(m_fileIndex) + '.' + base.suffix();
-        ++m_fileIndex;
-    } while (QFileInfo::exists(path));
-    return path;
+    return UnusedFilePath(m_basePath, &m_fileIndex);
 }
 
 void CJXLiveRecorder::Run()

@@ -40,9 +40,11 @@ int SnapshotToLocator(std::mutex& mutex, AVFrame* const& lastFrame, const QByteA
     LocalLocator target;
     if (ParseLocalLocator(locator, &target) != 0 || !target.write || target.type != QLatin1String("pic"))
         return JXPLAYER_ERR_ARGUMENT;
-    const QString path = LocalLocatorFilePath(target);
-    if (path.isEmpty())
+    const QString wanted = LocalLocatorFilePath(target);
+    if (wanted.isEmpty())
         return JXPLAYER_ERR_ARGUMENT;
+    // a picture already there stays: the new one takes the next free name
+    const QString path = UnusedFilePath(wanted, nullptr);
     FramePtr copy(av_frame_alloc());
     {
         std::lock_guard<std::mutex> lock(mutex);

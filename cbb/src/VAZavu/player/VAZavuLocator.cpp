@@ -4,6 +4,7 @@
 #include "VAZavu/JXPlayerError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -315,4 +316,19 @@ QString LocalLocatorFilePath(const LocalLocator& locator)
     if (!QDir::isAbsolutePath(path))
         return QString();
     return QDir::cleanPath(path);
+}
+
+QString UnusedFilePath(const QString& path, int* index)
+{
+    int local = 0;
+    int& next = index ? *index : local;
+    const QFileInfo base(path);
+    QString candidate;
+    do {
+        candidate = next == 0 ? path
+                              : base.absolutePath() + '/' + base.completeBaseName() + '_' +
+                                    QString::number(next) + '.' + base.suffix();
+        ++next;
+    } while (QFileInfo::exists(candidate));
+    return candidate;
 }

@@ -5,6 +5,7 @@
 #include "VAZavu/JXPlayer.h"
 
 #include <QImage>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +187,13 @@ TEST_F(PlayerHttpTest, SnapshotWritesPictureAtFullSize)
     QImage image;
     ASSERT_TRUE(image.load(saved, "JPG"));
     EXPECT_EQ(QSize(320, 240), image.size());
+    // the same name again keeps the first picture and takes the next free name
+    const qint64 firstSize = QFileInfo(saved).size();
+    QString second;
+    ASSERT_EQ(0, JXPlayerSnapshot(rig.player, 0, locator.constData(), &second, kSnapshotFlagsJpg));
+    EXPECT_EQ(dir.path() + "/shots/cam1_1.jpg", second);
+    EXPECT_EQ(QFileInfo(saved).size(), firstSize);
+    EXPECT_TRUE(image.load(second, "JPG"));
 }
 
 TEST(PlayerTest, BadAddressesFailCleanly)

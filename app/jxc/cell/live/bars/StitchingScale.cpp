@@ -4,7 +4,6 @@
 
 namespace {
 constexpr int kSegments = 5;
-constexpr int kRulerMargin = 30;
 constexpr double kBreaks[kSegments + 1] = {1, 5, 15, 50, 100, 200};
 // Slider values of the breaks on the fixed scale.
 constexpr double kValueBreaks[kSegments + 1] = {1, 3750, 7500, 11250, 15000, 18750};
@@ -42,22 +41,21 @@ int ValueForDistance(double metres)
     return 0;
 }
 
-double DistanceForValue(int value, int sliderWidth)
+double DistanceForValue(int value)
 {
-    if (sliderWidth <= 0)
+    // the inverse of ValueForDistance: one scale for what is shown and what is reported
+    if (value < kValueBreaks[0])
         return kBreaks[0];
-    const double segment = (sliderWidth - kRulerMargin) / double(kSegments) / sliderWidth * kMaximum;
-    if (value < 0)
-        return kBreaks[0];
-    // the first segment starts at 1 on both scales
     for (int i = 0; i < kSegments; ++i) {
-        const double low = i == 0 ? 1 : segment * i;
-        const double high = segment * (i + 1);
-        const bool last = i == kSegments - 1;
-        if (value < high || (last && value <= high))
-            return Linear(value, low, high, kBreaks[i], kBreaks[i + 1]);
+        if (value < kValueBreaks[i + 1])
+            return Linear(value, kValueBreaks[i], kValueBreaks[i + 1], kBreaks[i], kBreaks[i + 1]);
     }
     return kBreaks[kSegments];
+}
+
+int BreakValue(int index)
+{
+    return index < 0 || index > kSegments ? 0 : static_cast<int>(kValueBreaks[index]);
 }
 
 double Stepped(double metres)

@@ -20,7 +20,6 @@ constexpr int kPressOffset = 12;
 constexpr int kPressSpanLess = 26;
 constexpr int kRulerLeft = 12;
 constexpr int kRulerRightLess = 10;
-constexpr int kLabelSpanLess = 50;
 constexpr int kTickHeight = 7;
 constexpr int kBaselineLift = 5;
 constexpr int kUnitRightLess = 17;
@@ -72,7 +71,7 @@ void StitchingSlider::OnDebounceTick()
 
 void StitchingSlider::ComputeRealValue()
 {
-    m_realValue = StitchingScale::DistanceForValue(value(), width());
+    m_realValue = StitchingScale::DistanceForValue(value());
     const double stepped = StitchingScale::Stepped(m_realValue);
     if (m_realValue >= 1 && m_realValue < 50)
         m_realValue = stepped;
@@ -117,7 +116,10 @@ void StitchingSlider::paintEvent(QPaintEvent* event)
         painter.drawLine(QPointF(kRulerLeft, m), QPointF(w - kRulerRightLess, m));
         const QFontMetrics metrics(font());
         for (int i = 0; i < m_labels.size(); ++i) {
-            const int x = static_cast<int>((w - kLabelSpanLess) / 5.0 * i + kRulerLeft);
+            // each mark where the handle stands for its distance
+            const int x = QStyle::sliderPositionFromValue(minimum(), maximum(), StitchingScale::BreakValue(i),
+                                                          width() - kPressSpanLess) +
+                          kPressOffset;
             const int half = metrics.boundingRect(m_labels[i]).width() / 2;
             painter.drawText(x - half, baseline, m_labels[i]);
             painter.drawLine(x, static_cast<int>(m - kTickHeight), x, static_cast<int>(m));

@@ -21,15 +21,18 @@ TEST(LiveBarRulesTest, DistancesAndSliderValues)
     for (const auto& c : toValue)
         EXPECT_EQ(StitchingScale::ValueForDistance(c.metres), c.value) << c.metres;
 
-    // a 400-pixel slider has segments of 3,700 units
+    // one scale both ways, whatever the slider's width
     const struct
     {
         int value;
         double metres;
-    } toMetres[] = {{1, 1},       {3700, 5},    {7400, 15},   {11100, 50},
-                    {14800, 100}, {18500, 200}, {20000, 200}, {5550, 10}};
+    } toMetres[] = {{1, 1},       {3750, 5},    {7500, 15}, {11250, 50}, {15000, 100},
+                    {18750, 200}, {20000, 200}, {5625, 10}, {0, 1},      {16875, 150}};
     for (const auto& c : toMetres)
-        EXPECT_NEAR(StitchingScale::DistanceForValue(c.value, 400), c.metres, 1e-9) << c.value;
+        EXPECT_NEAR(StitchingScale::DistanceForValue(c.value), c.metres, 1e-9) << c.value;
+    for (double metres : {1.0, 2.5, 5.0, 10.0, 37.5, 50.0, 120.0, 200.0})
+        EXPECT_NEAR(StitchingScale::DistanceForValue(StitchingScale::ValueForDistance(metres)), metres, 0.01)
+            << metres;
 
     const struct
     {

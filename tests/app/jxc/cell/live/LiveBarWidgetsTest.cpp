@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -56,6 +57,24 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     slider.SetRealValue(15);
     EXPECT_EQ(slider.value(), 7500);
     EXPECT_EQ(reported.count(), clicked);
+}
+
+TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)
+{
+    for (int width : {300, 480, 640}) {
+        StitchingSlider slider;
+        slider.resize(width, 30);
+        slider.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+        QSignalSpy reported(&slider, &StitchingSlider::realValueChanged);
+        // the "5" mark stands where the handle stands for 5 m
+        const int x = QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(),
+                                                      StitchingScale::BreakValue(1), width - 26) +
+                      12;
+        QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, 15));
+        ASSERT_GE(reported.count(), 1) << width;
+        EXPECT_DOUBLE_EQ(reported.last().at(0).toDouble(), 5.0) << width;
+    }
 }
 
 TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)

@@ -30,6 +30,8 @@
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
+// winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
+#include "WindowActionsFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -316,6 +318,9 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
+        if (Option(QStringLiteral("winflow")) == QLatin1String("1"))
+            return RunWindowActionsFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("winshots")));
         if (Option(QStringLiteral("sideflow")) == QLatin1String("1"))
             return RunSidePanelsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("sideshots")));

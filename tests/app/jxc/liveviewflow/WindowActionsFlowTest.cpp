@@ -1,0 +1,123 @@
+// A live window's actions in the real client, by mouse, from the first start: a snapshot and ten seconds
+// of local recording from the window's tool bar (both files decode), the saved picture's folder handed to
+// the desktop opener, the alarm output switched on the simulator, and the last minute replayed in the
+// window before it comes back live.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/MediaProbe.h"
+#include "support/PatternText.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 200000;
+
+void WriteSecret(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(text.toUtf8());
+}
+
+QString MakePassword()
+{
+    QString password = QStringLiteral("Sp1!");
+    for (int i = 0; i < 16; ++i)
+        password += QChar('a' + QRandomGenerator::system()->bounded(26));
+    return password;
+}
+
+// The folders of the file options, as a previous run of the settings page left them.
+void WriteFolders(const QString& dataFolder, const QString& pictures, const QString& videos)
+{
+    QJsonObject folders;
+    folders[QStringLiteral("pictureFolder")] = pictures;
+    folders[QStringLiteral("recordFolder")] = videos;
+    QJsonObject root;
+    root[QStringLiteral("filesave")] = folders;
+    QFile file(dataFolder + QStringLiteral("/options.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(root).toJson());
+}
+
+// The value of "name=[text]" in a log line.
+QString Field(const QString& line, const QString& name)
+{
+    const QRegularExpression pattern(name + QStringLiteral("=\\[([^\\]]*)\\]"));
+    return pattern.match(line).captured(1);
+}
+} // namespace
+
+TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputAndInstantPlaybackFromALiveWindowByMouse)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--record-gapless")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const QString password = MakePassword();
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",winshots=%1").arg(shots);
+    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 0);
+    // folder names a shell would split or read as commands
+    const QString pictureFolder = data.filePath(QStringLiteral("R&D pictures; echo x"));
+    const QString videoFolder = data.filePath(QStringLiteral("R&D videos|y"));
+    ASSERT_NO_FATAL_FAILURE(WriteFolders(data.path(), pictureFolder, videoFolder));
+
+    HookClient client(data.path(), QStringLiteral("login=create,auto=0,winflow=1") + pictures, log);
+    ASSERT_TRUE(client.Start());
+    QDeadlineTimer deadline(kRunLimitMs);
+    EXPECT_TRUE(client.Finish(deadline.remainingTime()));
+    EXPECT_EQ(client.process().exitCode(), 0);
+    const std::string all = client.All();
+    ASSERT_TRUE(client.Line(QStringLiteral("winflow stuck")).isEmpty()) << all;
+
+    // the snapshot: a picture of the live window, its folder opened through the desktop opener
+    const QString snapshot = Field(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
+    ASSERT_FALSE(snapshot.isEmpty()) << all;
+    EXPECT_TRUE(snapshot.startsWith(pictureFolder + QLatin1Char('/'))) << snapshot.toStdString();
+    QImage picture;
+    ASSERT_TRUE(picture.load(snapshot)) << snapshot.toStdString();
+    EXPECT_GE(picture.width(), 320);
+    EXPECT_EQ(Field(client.Line(QStringLiteral("winflow desktop-open")), QStringLiteral("path")),
+              QFileInfo(snapshot).absolutePath())
+        << all;
+
+    // ten seconds recorded: the file plays that long and every frame decodes
+    const QString recorded = client.Line(QStringLiteral("winflow recorded"));
+    const QString file = Field(recorded, QStringLiteral("file"));
+    ASSERT_FALSE(file.isEmpty()) << all;
+    EXPECT_TRUE(file.startsWith(videoFolder + QLatin1Char('/'))) << file.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const double seconds = ProbeSeconds(file);
+    EXPECT_GE(seconds, 8.0) << file.toStdString();
+    EXPECT_LE(seconds, Field(recorded, QStringLiteral("ms")).toDouble() / 1000 + 1) << seconds;
+    EXPECT_GE(DecodedFrames(file), 8 * 20) << file.toStdString();
+
+    // the alarm output of the window's channel is on in the device
+    EXPECT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 1) << all;
+
+    // the last minute replayed in the window, then live again
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("winflow instant")).contains(QStringLiteral("instant=2 picture=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow live-again")).contains(QStringLiteral("live=1"))) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(password));
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

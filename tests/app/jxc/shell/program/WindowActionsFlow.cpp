@@ -1,0 +1,275 @@
+#include "WindowActionsFlow.h"
+
+#include "FlowSteps.h"
+#include "LiveViewFlow.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewState.h"
+#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/RecordDisplay.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/PagePreview.h"
+#include "shell/VMSMainWindow.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DesktopOpener.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 4;
+constexpr int kRecordSeconds = 10;
+// Time for a window's player to draw its own pictures after a switch.
+constexpr int kSettleMs = 2000;
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+class WindowActionsFlow : public QObject
+{
+public:
+    WindowActionsFlow(VMSMainWindow* window, std::function<void(const QString&)> log,
+                      std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("winflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("winflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("win-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("winflow notice [%1] [%2]").arg(title, text));
+                });
+        // nothing is launched: the flow notes what the desktop was asked to open
+        DesktopOpener::SetHandler([this](const QUrl& url) {
+            m_log(QStringLiteral("winflow desktop-open path=[%1]").arg(url.toLocalFile()));
+            return true;
+        });
+        m_steps->Start(Steps());
+    }
+    ~WindowActionsFlow() override { DesktopOpener::SetHandler({}); }
+
+private:
+    PagePreview* Page() const { return Visible<PagePreview>(); }
+    PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
+    JXCGroupTreeView* Tree() const { return Page()->GetGroupTree(); }
+    PreviewCell* Cell() const { return Panel() ? Panel()->LiveCell(0) : nullptr; }
+    const PreviewState* CellState() const
+    {
+        return Cell() ? Cell()->GetPreviewCtrl()->GetPreviewState() : nullptr;
+    }
+    PreviewToolBar* ToolBar() const { return PreviewCell::SharedToolBar(); }
+    bool Decoding() const
+    {
+        return Cell() && Cell()->GetRenderView(0) && Cell()->GetRenderView(0)->HasPicture();
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("winflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    QModelIndex GroupRow() const
+    {
+        const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    QString State() const
+    {
+        const PreviewState* state = CellState();
+        if (!state)
+            return QStringLiteral("no window");
+        return QStringLiteral("channel=%1 live=%2 recording=%3 instant=%4 picture=%5 toolbar=%6")
+            .arg(Cell()->Channel().channelIndex)
+            .arg(state->live)
+            .arg(state->recording)
+            .arg(state->instantType)
+            .arg(Decoding() ? 1 : 0)
+            .arg(ToolBar()->IsAttached() ? 1 : 0);
+    }
+    // The pointer comes over the window: the window tool bar settles on it.
+    void HoverCell()
+    {
+        PreviewCell* cell = Cell();
+        const QPoint local(cell->width() / 2, cell->height() / 3);
+        QTest::mouseMove(m_window->windowHandle(), cell->mapTo(m_window, local));
+        QEnterEvent enter(local, cell->mapTo(m_window, local), cell->mapToGlobal(local));
+        QApplication::sendEvent(cell, &enter);
+    }
+    bool ButtonReady(int id) const
+    {
+        return ToolBar()->IsAttached() && ToolBar()->parentWidget() == Cell() && ToolBar()->isVisible() &&
+               ToolBar()->Button(id) && ToolBar()->Button(id)->isVisible();
+    }
+    // Clicks a tool-bar icon at its rectangle on the window.
+    void ClickTool(int id) { ClickCenter(ToolBar()->Button(id)); }
+    // The window's last picture as decoded, kept in the data folder for the test to read.
+    QString SavePicture(const QString& name) const
+    {
+        const QString path = DAVIrovude::GetDataFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+        return Cell()->GetRenderView(0)->Picture().save(path) ? path : QString();
+    }
+    static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
+    QAction* MenuEntry(const QString& text) const
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QList<Step> Steps();
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    QElapsedTimer m_recording;
+    QElapsedTimer m_settle;
+};
+
+QList<Step> WindowActionsFlow::Steps()
+{
+    return {
+        {QStringLiteral("live-view-button"), [] { return true; },
+         [this] {
+             m_window->resize(1600, 900);
+             ClickLiveViewButton(m_window);
+         }},
+        {QStringLiteral("tree-listed"),
+         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
+         [this] {
+             // channel 1 into the first (selected) window
+             QWidget* first = Panel()->GetCellByIndex(0, false);
+             QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+             ClickRow(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), true);
+         }},
+        {QStringLiteral("window-playing"),
+         [this] {
+             return Cell() && Cell()->Channel().channelIndex == 1 && CellState()->live > 0 && Decoding();
+         },
+         [this] { HoverCell(); }},
+        {QStringLiteral("tool-bar"), [this] { return ButtonReady(TOOL_SNAPSHOT); },
+         [this] {
+             m_log(QStringLiteral("winflow playing %1").arg(State()));
+             Shot(QStringLiteral("win-toolbar"));
+             ClickTool(TOOL_SNAPSHOT);
+         }},
+        {QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
+         [this] {
+             m_log(QStringLiteral("winflow snapshot file=[%1] box=[%2]")
+                       .arg(Cell()->GetPreviewCtrl()->GetSnapshotPath(), SavedBox()->GetText()));
+             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+         }},
+        {QStringLiteral("record"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
+         [this] { ClickTool(TOOL_LOCAL_RECORD); }},
+        {QStringLiteral("recording"), [this] { return CellState()->recording > 0; },
+         [this] {
+             m_recording.start();
+             m_log(QStringLiteral("winflow recording %1").arg(State()));
+             HoverCell();
+         }},
+        {QStringLiteral("recorded"),
+         [this] {
+             return m_recording.elapsed() >= kRecordSeconds * 1000 && ButtonReady(TOOL_LOCAL_RECORD) &&
+                    Cell()->StatusBar()->Recorder()->Elapsed() >= kRecordSeconds;
+         },
+         [this] {
+             Shot(QStringLiteral("win-recording"));
+             ClickTool(TOOL_LOCAL_RECORD);
+         }},
+        {QStringLiteral("record-saved"), [this] { return CellState()->recording == 0 && SavedBox(); },
+         [this] {
+             m_log(QStringLiteral("winflow recorded file=[%1] ms=[%2] box=[%3]")
+                       .arg(Cell()->GetPreviewCtrl()->GetRecordPath())
+                       .arg(m_recording.elapsed())
+                       .arg(SavedBox()->GetText()));
+             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+         }},
+        {QStringLiteral("alarm-out"), [this] { return !SavedBox() && ButtonReady(TOOL_ALARM_OUT); },
+         [this] {
+             HoverCell();
+             ClickTool(TOOL_ALARM_OUT);
+         }},
+        {QStringLiteral("alarm-out-on"), [this] { return ToolBar()->Button(TOOL_ALARM_OUT)->isChecked(); },
+         [this] {
+             m_log(QStringLiteral("winflow alarm-out on"));
+             HoverCell();
+         }},
+        {QStringLiteral("instant-button"), [this] { return ButtonReady(TOOL_INSTANT_PLAY); },
+         [this] { ClickTool(TOOL_INSTANT_PLAY); }},
+        // the lengths pop up over the window
+        {QStringLiteral("instant-menu"), [this] { return MenuEntry(QStringLiteral("1min")) != nullptr; },
+         [this] {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                               menu->actionGeometry(MenuEntry(QStringLiteral("1min"))).center());
+         }},
+        {QStringLiteral("instant-playing"),
+         [this] {
+             return CellState()->instantType == 2 && CellState()->live == 0 && Cell()->InstantBar() &&
+                    Cell()->InstantBar()->isVisible() && Decoding();
+         },
+         [this] { m_settle.start(); }},
+        // the replay's own pictures have come: the bar's line has moved
+        {QStringLiteral("instant-replaying"),
+         [this] {
+             return m_settle.elapsed() >= kSettleMs && Cell()->InstantBar()->ProgressBar()->GetValue() > 0;
+         },
+         [this] {
+             m_log(QStringLiteral("winflow instant %1 bar=%2 picture=[%3]")
+                       .arg(State())
+                       .arg(Cell()->InstantBar()->IsRunning())
+                       .arg(SavePicture(QStringLiteral("instant"))));
+             Shot(QStringLiteral("win-instant"));
+             ClickCenter(Cell()->InstantBar()->CloseButton());
+         }},
+        {QStringLiteral("live-again"),
+         [this] { return CellState()->live > 0 && CellState()->instantType == 0 && Decoding(); },
+         [this] { m_settle.start(); }},
+        {QStringLiteral("live-settled"), [this] { return m_settle.elapsed() >= kSettleMs; },
+         [this] {
+             m_log(QStringLiteral("winflow live-again %1 picture=[%2]")
+                       .arg(State(), SavePicture(QStringLiteral("live"))));
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunWindowActionsFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                          const std::function<void()>& done, const QString& shots)
+{
+    new WindowActionsFlow(window, log, done, shots);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class VMSMainWindow;
+
+// A live window's actions in the real client, by mouse, on a simulated NVR: channel 1 double-clicked into
+// the first window; over it, the tool bar's snapshot icon (the saved-picture box's "open folder" goes to
+// the desktop opener, which the hook replaces), its record icon for ten seconds, its alarm-output icon,
+// and its instant-playback icon with "1min" chosen from the pop-up, replayed until the bar is closed.
+// Lines "winflow ..." tell what the window shows and where the files went; done ends the run; shots (may
+// be empty) is a picture folder.
+void RunWindowActionsFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                          const std::function<void()>& done, const QString& shots);
