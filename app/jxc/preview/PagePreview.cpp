@@ -96,6 +96,7 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     SetupForm();
     SetupTree();
     SetupPtzPanel();
+    SetupTour();
     m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     setObjectName(QStringLiteral("pagepreview"));
@@ -105,6 +106,8 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
 PagePreview::~PagePreview()
 {
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::~PagePreview", "==>PagePreview destructure");
+    // a tour ends with its page; its record stays for the page's next run to replace
+    StopTour(true);
     OnCloseAllWnd(false);
     delete m_panel;
     m_panel = nullptr;
@@ -250,7 +253,8 @@ void PagePreview::SetupTree()
 
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_groupPanel = new GroupChanWidget(groups);
+    // the page as owner: the group menu offers its tours
+    m_groupPanel = new GroupChanWidget(groups, this);
     m_groupPanel->SetGroupListSource(false);
     m_groupPanel->SetOption(true);
     // channels are listed where the operator may watch them
@@ -261,6 +265,10 @@ void PagePreview::SetupTree()
     connect(m_groupPanel, &GroupChanWidget::OnAddChannel, this, &PagePreview::OnAddChannel);
     connect(m_groupPanel, &GroupChanWidget::onSwitchChannelStream, this, &PagePreview::OnSwitchStreamChannel);
     connect(m_groupPanel, &GroupChanWidget::onSwitchGroupStream, this, &PagePreview::OnSwitchStreamGroup);
+    connect(m_groupPanel, &GroupChanWidget::onStartSingleWindowCruise, this,
+            &PagePreview::OnStartSingleWindowCruise);
+    connect(m_groupPanel, &GroupChanWidget::onStartMultiWindowCruise, this,
+            &PagePreview::OnStartMultiWindowCruise);
     connect(m_groupPanel, &GroupChanWidget::SignalMenuPopup, this,
             [this] { m_groupPanel->SetStreamMenuEnabled(static_cast<bool>(m_preview)); });
     connect(m_groupPanel, &GroupChanWidget::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
@@ -304,6 +312,7 @@ int PagePreview::OnLoad()
 void PagePreview::OnUnload()
 {
     m_loaded = false;
+    StopTour(false);
     OnCloseAllWnd(false);
     if (!GetIsServerExit())
         SaveMetaData(true, true);
@@ -385,6 +394,8 @@ SplitLayout PagePreview::MakePanelLayout(uint32_t id, bool predefined) const
 
 void PagePreview::OnCustomizeLayout()
 {
+    if (RefusedByTour())
+        return;
     if (!m_picker) {
         m_picker = new ViewSelectWnd(this);
         m_picker->SetServer(m_server);

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <vector>
 
+class CruiseManager;
 class CustomizeGrid;
 class IVMSData;
 class IVMSDataGRP;
 class IVMSDataPanelGrid;
 class IVMSDataPanelVIEW;
 class IVMSDataPRE;
+class IVMSVirtualCruiseTask;
+class QAction;
+class QMenu;
 class IVMSList;
 struct JXCServer;
 class GroupChanWidget;
@@ -97,6 +101,17 @@ public:
     ZODUD::HelperContainer* GetConfigPopup() const { return m_configPopup; }
     PTZWidget* GetPtzPanel() const { return m_ptz; }
     int GetWindowLimit() const { return m_windowLimit; }
+    CruiseManager* GetCruiseManager() const { return m_cruise; }
+    // The interval menu of the tour bar (made on first use).
+    QMenu* GetIntervalMenu() const { return m_intervalMenu; }
+
+    // --- tours (PagePreviewTour.cpp) ---
+    // Writes the running tour record of the group (window -1: over all windows); its echo starts the tour.
+    int StartGroupTour(uint32_t groupId, int window);
+    // The echo of a tour record of category 13.
+    int OnCruizeMetaChangedEvent(VMSAppEvent* event);
+    // Ends the tour and frees its windows; keepButtons leaves the tour bar as it is.
+    void StopTour(bool keepButtons);
 
 public slots:
     int OnLoad() override;
@@ -138,6 +153,15 @@ public slots:
     // and status.
     void OnChannelStatusChanged(void* list);
     void OnGroupTreeFlush();
+    // --- tours ---
+    void OnStartSingleWindowCruise(int groupId, int window);
+    void OnStartMultiWindowCruise(int groupId);
+    void OnBtnMonitorPlayClicked();
+    void OnBtnPreClicked();
+    void OnBtnNextClicked();
+    void OnBtnTimeintervalClicked();
+    void On_TimeIntervalMenuTriggered(QAction* action);
+    void OnSelectGridViewChanged(int window);
     // --- the PTZ panel under the tree (PagePreviewPtz.cpp) ---
     void on_btnptz();
     void onPTZUpOrDown();
@@ -160,6 +184,20 @@ protected:
 
 private:
     void SetupForm();
+    void SetupTour();
+    void StartTourRuntime(const IVMSVirtualCruiseTask* record);
+    void SetTourBar(bool running, bool showInterval);
+    void SetTourPlayButton(bool running);
+    void BuildIntervalMenu();
+    // While a tour runs the view is the tour's: the notice, and true.
+    bool RefusedByTour() const;
+    // The first running tour record of this user on this page, or null.
+    RefPtr<IVMSVirtualCruiseTask> FindTourRecord() const;
+    // Opens a channel of a group in a window without writing the view (the tour's windows).
+    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream);
+    // Frees a window: its channel closes.
+    void ResetWindow(int window);
+    static bool MayWatch(uint32_t channelId, uint32_t groupId);
     void SetupTree();
     void SetupConfigPopup();
     void SetupPtzPanel();
@@ -190,6 +228,8 @@ private:
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
     PTZWidget* m_ptz = nullptr;
+    CruiseManager* m_cruise = nullptr;
+    QMenu* m_intervalMenu = nullptr;
     QWidget* m_ptzArea = nullptr;
     QWidget* m_ptzSpacing = nullptr;
     QPushButton* m_ptzButton = nullptr;

@@ -2,6 +2,8 @@
 // applied from its echo, screen pages, and saving the current screen page as a view.
 #include "preview/PagePreview.h"
 
+#include "cruise/CruiseManager.h"
+
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/open/PreviewOpenRules.h"
 #include "preview/view/PanelView.h"
@@ -101,6 +103,31 @@ void NotifyOpening(const PreviewOpenRules::Result& result)
 
 // ---- Opening -----------------------------------------------------------------------------------------
 
+bool PagePreview::MayWatch(uint32_t channelId, uint32_t groupId)
+{
+    return MayPreview(channelId, groupId);
+}
+
+void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream)
+{
+    auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window, true));
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetIndex(window);
+    grid->SetGroupID(groupId);
+    grid->SetChanID(channelId);
+    if (!cell || FillGridData(Server(), grid.get(), stream < 0 ? -1 : stream) != 0)
+        return;
+    if (!m_panel->GetPageCells().contains(cell))
+        cell->SetState(CELL_STATE_HIDDEN, true);
+    cell->SetChannel(ParamOf(grid.get()));
+}
+
+void PagePreview::ResetWindow(int window)
+{
+    if (auto* cell = m_panel->LiveCell(window); cell && PreviewCellRules::HasChannel(cell->Channel()))
+        cell->CloseCell();
+}
+
 void PagePreview::OnAddChannel(const QString& info)
 {
     const int index = qMax(0, m_panel->GetSelectedIndex());
@@ -109,6 +136,8 @@ void PagePreview::OnAddChannel(const QString& info)
 
 int PagePreview::OnAddChannelIndex(int index, const QString& info)
 {
+    if (RefusedByTour())
+        return -1;
     RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
     // drops may come from anywhere on the desktop: only a whole, known message opens anything
     if (message->LoadJsonString(info.toUtf8()) != 0 || !message->IsValid() || message->GetIDs().isEmpty()) {
@@ -337,6 +366,8 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     case VMS_CAT_GROUP:
         // the group panel follows the groups itself
         return 0;
+    case VMS_CAT_CRUISE:
+        return OnCruizeMetaChangedEvent(event);
     case VMS_CAT_VIEW: {
         auto* meta = dynamic_cast<IVMSDataPRE*>(record);
         if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
@@ -403,6 +434,9 @@ int PagePreview::OnMetaUpdated(IVMSData* record)
 
 void PagePreview::ApplyGrids()
 {
+    // the windows are the tour's until it ends
+    if (m_cruise && m_cruise->IsCruiseRunning())
+        return;
     RebuildLayout();
     std::set<int> held;
     for (const auto& grid : m_preview->Grids()) {
@@ -470,6 +504,17 @@ void PagePreview::OnCloseAllWnd(bool save)
 {
     if (!m_panel)
         return;
+    if (m_cruise && m_cruise->IsCruiseRunning()) {
+        // closing all ends the tour: its record goes and the saved view comes back
+        const int64_t record = m_cruise->Record().recordId;
+        StopTour(false);
+        if (record > 0)
+            JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK,
+                               static_cast<uint32_t>(record));
+        if (save)
+            OnMetaUpdated(nullptr);
+        return;
+    }
     for (int index = 0; index < m_panel->GetCellCount(); ++index) {
         if (auto* cell = m_panel->LiveCell(index))
             cell->CloseCell();
@@ -542,6 +587,8 @@ int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
 
 void PagePreview::SaveView()
 {
+    if (RefusedByTour())
+        return;
     auto* selected = dynamic_cast<IVMSDataPanelVIEW*>(m_viewPanel->GetCurrentData());
     if (!selected || !m_preview)
         return;
@@ -561,6 +608,8 @@ void PagePreview::SaveView()
 
 void PagePreview::OnPlayView(IVMSData* data)
 {
+    if (RefusedByTour())
+        return;
     auto* stored = dynamic_cast<IVMSDataPanelVIEW*>(data);
     if (!stored || stored->GetObjectID() != VMS_OBJ_PANEL_VIEW || !m_preview)
         return;
@@ -616,6 +665,8 @@ void PagePreview::SwitchStream(uint32_t groupId, int64_t channelId, int stream)
 
 void PagePreview::on_btnSaveView_clicked()
 {
+    if (RefusedByTour())
+        return;
     SaveViewDlg dialog(this);
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;

@@ -1,7 +1,8 @@
 // A live window's actions in the real client, by mouse, from the first start: a snapshot and ten seconds
 // of local recording from the window's tool bar (both files decode), the saved picture's folder handed to
-// the desktop opener, the alarm output switched on the simulator, and the last minute replayed in the
-// window before it comes back live.
+// the desktop opener, the alarm output switched on the simulator, the last minute replayed in the window
+// before it comes back live, and a tour of the group in that window at five seconds a channel, ended by
+// closing all windows, which brings the saved view back.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/MediaProbe.h"
@@ -62,7 +63,7 @@ QString Field(const QString& line, const QString& name)
 }
 } // namespace
 
-TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputAndInstantPlaybackFromALiveWindowByMouse)
+TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFromALiveWindowByMouse)
 {
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("4"), QStringLiteral("--record-gapless")});
@@ -118,6 +119,21 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputAndInstantPlaybackFromALive
         client.Line(QStringLiteral("winflow instant")).contains(QStringLiteral("instant=2 picture=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow live-again")).contains(QStringLiteral("live=1"))) << all;
+    // the tour: channel 1 for five seconds, channel 2 for five, then 3; closing all ended it and brought the
+    // saved window back
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-started")).contains(QStringLiteral("windows=[0=1]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-interval")).contains(QStringLiteral("running=1")))
+        << all;
+    const int step =
+        Field(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms")).toInt();
+    EXPECT_GE(step, 4500) << all;
+    EXPECT_LE(step, 8000) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-stopped"))
+                    .contains(QStringLiteral("running=0 windows=[0=1]")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("winflow notice [Success] [The tour started.]")).isEmpty())
+        << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

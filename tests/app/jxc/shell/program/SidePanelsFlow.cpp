@@ -2,6 +2,7 @@
 
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
+#include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
 
@@ -152,21 +153,8 @@ private:
     // Clicks an icon a tree paints on the row under the pointer.
     void ClickIcon(QAbstractItemView* tree, const QModelIndex& row, int action)
     {
-        tree->scrollTo(row);
-        const QRect rect = tree->visualRect(row);
-        QTest::mouseMove(tree->viewport(), rect.center());
-        auto* delegate = qobject_cast<VMSDelegate*>(tree->itemDelegate());
-        QStyleOptionViewItem option;
-        option.initFrom(tree->viewport());
-        option.rect = rect;
-        option.state |= QStyle::State_MouseOver;
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, row)) {
-            if (slot.number == action) {
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-        m_log(QStringLiteral("sideflow no-icon %1").arg(action));
+        if (!ClickRowIcon(tree, row, action))
+            m_log(QStringLiteral("sideflow no-icon %1").arg(action));
     }
     QModelIndex ViewRow() const { return Views()->GetModel()->index(0, 0); }
 

@@ -2,6 +2,7 @@
 
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
+#include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
 
@@ -15,10 +16,14 @@
 #include "cell/live/bars/PreviewToolBar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
+#include "cruise/CruiseManager.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "ui_PagePreview.h"
 #include "shell/VMSMainWindow.h"
 
+#include "Dovrel/IVMSDataCruiseChan.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
@@ -28,6 +33,7 @@
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -43,6 +49,11 @@ constexpr int kRecordSeconds = 10;
 constexpr int kSettleMs = 2000;
 
 using Step = FlowSteps::Step;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
@@ -137,6 +148,26 @@ private:
         const QString path = DAVIrovude::GetDataFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
         return Cell()->GetRenderView(0)->Picture().save(path) ? path : QString();
     }
+    CruiseManager* Tour() const { return Page()->GetCruiseManager(); }
+    // The tour's windows: window=channel index of every window showing a channel.
+    QString TourState() const
+    {
+        QStringList shown;
+        for (int i = 0; Panel() && i < Panel()->GetCellCount(); ++i) {
+            const PreviewCell* cell = Panel()->LiveCell(i);
+            if (cell && cell->Channel().channelIndex != 0)
+                shown << QStringLiteral("%1=%2").arg(i).arg(cell->Channel().channelIndex);
+        }
+        return QStringLiteral("running=%1 windows=[%2]")
+            .arg(Tour()->IsCruiseRunning() ? 1 : 0)
+            .arg(shown.join(QLatin1Char(' ')));
+    }
+    void ClickMenuEntry(const QString& text)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(MenuEntry(text)).center());
+    }
     static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
     QAction* MenuEntry(const QString& text) const
     {
@@ -157,6 +188,7 @@ private:
     FlowSteps* m_steps;
     QElapsedTimer m_recording;
     QElapsedTimer m_settle;
+    QElapsedTimer m_tour;
 };
 
 QList<Step> WindowActionsFlow::Steps()
@@ -231,11 +263,7 @@ QList<Step> WindowActionsFlow::Steps()
          [this] { ClickTool(TOOL_INSTANT_PLAY); }},
         // the lengths pop up over the window
         {QStringLiteral("instant-menu"), [this] { return MenuEntry(QStringLiteral("1min")) != nullptr; },
-         [this] {
-             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                               menu->actionGeometry(MenuEntry(QStringLiteral("1min"))).center());
-         }},
+         [this] { ClickMenuEntry(QStringLiteral("1min")); }},
         {QStringLiteral("instant-playing"),
          [this] {
              return CellState()->instantType == 2 && CellState()->live == 0 && Cell()->InstantBar() &&
@@ -262,6 +290,55 @@ QList<Step> WindowActionsFlow::Steps()
          [this] {
              m_log(QStringLiteral("winflow live-again %1 picture=[%2]")
                        .arg(State(), SavePicture(QStringLiteral("live"))));
+             // a tour of the group in the first window, from the group row's menu
+             QWidget* first = Panel()->GetCellByIndex(0, false);
+             QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+             if (!ClickRowIcon(Tree(), GroupRow(), GroupChanWidget::kActionMenu))
+                 m_log(QStringLiteral("winflow no-icon"));
+         }},
+        {QStringLiteral("group-menu"),
+         [this] { return MenuEntry(Tr("K0856_SingleWindowCruise")) != nullptr; },
+         [this] { ClickMenuEntry(Tr("K0856_SingleWindowCruise")); }},
+        {QStringLiteral("tour-running"),
+         [this] { return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible(); },
+         [this] {
+             m_log(QStringLiteral("winflow tour-started %1 interval=[%2]")
+                       .arg(TourState(), Page()->GetForm()->btnTimeInterval->text()));
+             ClickCenter(Page()->GetForm()->btnTimeInterval);
+         }},
+        // five seconds a channel, from the menu over the interval button
+        {QStringLiteral("interval-menu"),
+         [this] { return MenuEntry(Tr("K5320_CruiseFiveSeconds")) != nullptr; },
+         [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
+        {QStringLiteral("tour-five-seconds"),
+         [this] {
+             const CruiseManager::CruiseGrid* grid = Tour()->FindCruiseGrid(0);
+             return grid && !grid->queue.empty() && grid->queue.front()->GetTimeInterval() == 5 &&
+                    Cell()->Channel().channelIndex == 1;
+         },
+         [this] {
+             m_tour.start();
+             m_log(QStringLiteral("winflow tour-interval %1").arg(TourState()));
+         }},
+        {QStringLiteral("tour-second-channel"), [this] { return Cell()->Channel().channelIndex == 2; },
+         [this] { m_log(QStringLiteral("winflow tour-step channel=2 ms=[%1]").arg(m_tour.restart())); }},
+        {QStringLiteral("tour-third-channel"),
+         [this] { return Cell()->Channel().channelIndex == 3 && Decoding(); },
+         [this] {
+             m_log(QStringLiteral("winflow tour-step channel=3 ms=[%1] %2")
+                       .arg(m_tour.elapsed())
+                       .arg(TourState()));
+             Shot(QStringLiteral("win-tour"));
+             // closing all windows ends the tour
+             ClickCenter(Page()->GetForm()->closeAllChannels);
+         }},
+        {QStringLiteral("tour-stopped"),
+         [this] {
+             return !Tour()->IsCruiseRunning() && Cell()->Channel().channelIndex == 1 &&
+                    CellState()->live > 0 && !Page()->GetForm()->btnPre->isVisible();
+         },
+         [this] {
+             m_log(QStringLiteral("winflow tour-stopped %1").arg(TourState()));
              m_done();
          }},
     };

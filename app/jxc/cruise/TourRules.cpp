@@ -1,0 +1,39 @@
+#include "cruise/TourRules.h"
+
+namespace TourRules {
+
+std::vector<std::pair<int, int>> Assign(int channelCount, int windowCount, int window)
+{
+    std::vector<std::pair<int, int>> assigned;
+    if (channelCount <= 0)
+        return assigned;
+    if (window >= 0) {
+        for (int i = 0; i < channelCount; ++i)
+            assigned.emplace_back(i, window);
+        return assigned;
+    }
+    if (windowCount <= 0)
+        return assigned;
+    if (channelCount < windowCount) {
+        for (int i = 0; i < channelCount; ++i)
+            assigned.emplace_back(i, i);
+        return assigned;
+    }
+    for (int w = 0; w < windowCount; ++w) {
+        int position = w;
+        do {
+            assigned.emplace_back(position, w);
+            position = (position + windowCount) % channelCount;
+        } while (position != w);
+    }
+    return assigned;
+}
+
+bool IsDue(int64_t shownSinceMs, int intervalSeconds, int64_t nowMs)
+{
+    if (shownSinceMs < 0)
+        return true;
+    return nowMs - shownSinceMs >= static_cast<int64_t>(intervalSeconds) * 1000;
+}
+
+} // namespace TourRules
