@@ -496,6 +496,11 @@ void PagePreview::MarkPlayingChannels()
 
 void PagePreview::OnClearInMeta(int index)
 {
+    // during a tour the window leaves the tour; the saved view stays for the tour's end
+    if (m_cruise && m_cruise->IsCruiseRunning()) {
+        m_cruise->RemoveCruiseGrid(index);
+        return;
+    }
     if (m_preview && m_preview->RemoveGridByIndex(index))
         SaveMetaData(true, true);
 }

@@ -14,12 +14,14 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimerEvent>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
 constexpr char kSmartLightTask[] = "OnSmartLight";
 constexpr char kBitrateTask[] = "OnPreviewkBitreate";
 constexpr char kLightTask[] = "OnWarningLightWhistle";
+constexpr char kSwitchTask[] = "OnDeviceSwitch";
 constexpr char kSmartLightProperty[] = "smartLightType";
 
 struct ButtonEntry
@@ -248,14 +250,14 @@ void PreviewToolBar::OnButtonClicked()
     int rc = 0;
     switch (id) {
     case TOOL_ALARM_OUT:
-        rc = ctrl->SetAlarmOut(-1, -1);
-        break;
+        RunSwitchTask(button, [ctrl] { return ctrl->SetAlarmOut(-1, -1); });
+        return;
     case TOOL_WHISTLE:
-        rc = ctrl->ToggleWhistle();
-        break;
+        RunSwitchTask(button, [ctrl] { return ctrl->ToggleWhistle(); });
+        return;
     case TOOL_WARNING_LIGHT:
-        rc = ctrl->ToggleWarningLight();
-        break;
+        RunSwitchTask(button, [ctrl] { return ctrl->ToggleWarningLight(); });
+        return;
     case TOOL_SMART_LIGHT:
         rc = ctrl->QueryLightConfig(1);
         break;
@@ -317,6 +319,32 @@ void PreviewToolBar::RunBitrateTask()
     // owned by the controller: a cell that goes withdraws them with it
     AsyncTaskManager::Instance()->AddTask(
         QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {}, ctrl);
+}
+
+void PreviewToolBar::RunSwitchTask(QToolButton* button, std::function<int()> exchange)
+{
+    // the device's answer may take its time: the window stays live meanwhile, and a window that goes
+    // withdraws the exchange with its controller
+    PreviewActionCtrl* ctrl = m_ctrl;
+    const QPointer<QToolButton> clicked(button);
+    const QPointer<PreviewToolBar> bar(this);
+    const QPointer<PreviewActionCtrl> owner(ctrl);
+    button->setEnabled(false);
+    AsyncTaskManager::Instance()->AddUniqueTask(
+        QString::fromLatin1(kSwitchTask), [exchange] { return QVariant(exchange()); },
+        [clicked, bar, owner](const QVariant& result) {
+            if (!clicked)
+                return;
+            clicked->setEnabled(true);
+            // a failed switch takes its check mark back while the bar still shows that window
+            if (result.toInt() != 0 && bar && owner && bar->m_ctrl == owner && clicked->isCheckable())
+                clicked->setChecked(!clicked->isChecked());
+        },
+        [clicked](const QString&) {
+            if (clicked)
+                clicked->setEnabled(true);
+        },
+        ctrl);
 }
 
 void PreviewToolBar::RunLightTask()

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class PreviewActionCtrl;
@@ -55,6 +56,9 @@ private:
     void UpdateSmartLight();
     void RunBitrateTask();
     void RunLightTask();
+    // Switches a device output (alarm output, light, whistle) off the GUI thread; the button waits for
+    // the answer and takes its check mark back when the device refuses.
+    void RunSwitchTask(QToolButton* button, std::function<int()> exchange);
 
     std::unique_ptr<Ui::PreviewToolBar> m_ui;
     PreviewActionCtrl* m_ctrl = nullptr;

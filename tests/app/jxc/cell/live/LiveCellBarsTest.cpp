@@ -124,6 +124,34 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     EXPECT_FALSE(cell->StatusBar()->isVisible());
 }
 
+TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForTheAnswer)
+{
+    EnterCell();
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(
+        WaitFor([&] { return toolBar->IsAttached() && toolBar->Button(TOOL_ALARM_OUT)->isVisible(); }));
+    QToolButton* alarm = toolBar->Button(TOOL_ALARM_OUT);
+    ASSERT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+    // the click returns before the device answers: the button waits, then shows the device's state
+    Click(alarm);
+    EXPECT_FALSE(alarm->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return alarm->isEnabled(); }));
+    EXPECT_TRUE(alarm->isChecked());
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 1);
+    Click(alarm);
+    ASSERT_TRUE(WaitFor([&] { return alarm->isEnabled(); }));
+    EXPECT_FALSE(alarm->isChecked());
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+
+    // a device that does not answer: the check mark goes back
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    Click(alarm);
+    ASSERT_TRUE(WaitFor([&] { return alarm->isEnabled(); }, 15000));
+    EXPECT_FALSE(alarm->isChecked());
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+}
+
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
     EnterCell();

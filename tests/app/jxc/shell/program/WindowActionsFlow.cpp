@@ -254,7 +254,12 @@ QList<Step> WindowActionsFlow::Steps()
              HoverCell();
              ClickTool(TOOL_ALARM_OUT);
          }},
-        {QStringLiteral("alarm-out-on"), [this] { return ToolBar()->Button(TOOL_ALARM_OUT)->isChecked(); },
+        // the device answered: the button is back, checked
+        {QStringLiteral("alarm-out-on"),
+         [this] {
+             return ToolBar()->Button(TOOL_ALARM_OUT)->isChecked() &&
+                    ToolBar()->Button(TOOL_ALARM_OUT)->isEnabled();
+         },
          [this] {
              m_log(QStringLiteral("winflow alarm-out on"));
              HoverCell();
