@@ -114,7 +114,8 @@ int CLocalServer::Open()
     m_watcher->SetChannelSync(
         [this](uint32_t id) { return NeedsChannels(id); },
         [this](uint32_t id, const DeviceChannels& reported) { SyncDeviceChannels(id, reported); });
-    m_watcher->SetAbilitySync([this](uint32_t id, uint64_t abilities) { SyncDeviceAbilities(id, abilities); });
+    m_watcher->SetAbilitySync(
+        [this](uint32_t id, uint64_t abilities) { SyncDeviceAbilities(id, abilities); });
     m_watcher->Start();
     m_eventFeed = std::make_unique<DeviceEventFeed>(
         [this](IVMSList* devices) { All(VMS_OBJ_DEV, devices); },
@@ -562,6 +563,15 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
             return JXC_ERR_INVALID_ARG;
         }
         changes.push_back(std::move(change));
+    }
+    // A new map comes with the binder of its first group, in the same commit (CLocalServerGroups.cpp).
+    std::vector<RefPtr<IVMSData>> binders;
+    if (create) {
+        const int bound = AddMapBinders(changes, batchKeys, &binders);
+        if (bound != JXC_OK) {
+            m_lastIds = lastIds;
+            return bound;
+        }
     }
     const size_t written = changes.size();
     if (audited)

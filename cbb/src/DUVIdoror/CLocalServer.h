@@ -124,6 +124,10 @@ private:
     void ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
                            std::vector<Change>& changes) const;
     int AddToDefaultGroup(const std::vector<CRecordStore::Ref>& channels);
+    // Each map (3073) added by changes gets a binder (3074) to its first group, appended to changes; the
+    // binder records are kept in binders while the changes refer to them.
+    int AddMapBinders(std::vector<Change>& changes, std::map<QString, uint32_t>& batchKeys,
+                      std::vector<RefPtr<IVMSData>>* binders);
     // Log (CLocalServerLog.cpp): a log record added to changes for each audited change in them.
     void AddAudit(std::vector<Change>& changes);
     Change NewLogChange(IVMSData* log);

@@ -5,6 +5,8 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataEMAP.h"
+#include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/VMSUrlText.h"
@@ -175,4 +177,25 @@ void CLocalServer::ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& re
         change.body = SealedBody(copy.get());
         changes.push_back(std::move(change));
     }
+}
+
+int CLocalServer::AddMapBinders(std::vector<Change>& changes, std::map<QString, uint32_t>& batchKeys,
+                                std::vector<RefPtr<IVMSData>>* binders)
+{
+    const size_t count = changes.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (changes[i].op != Op::Add || changes[i].record->GetObjectID() != VMS_OBJ_EMAP)
+            continue;
+        const auto* map = static_cast<const IVMSDataEMAP*>(changes[i].record.get());
+        RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
+        binder->SetMapId(static_cast<int32_t>(map->GetID()));
+        binder->SetGroupId(map->GetGrpids().empty() ? 0 : map->GetGrpids().front());
+        Change change;
+        const int prepared = PrepareCreate(VMS_CAT_EMAP, binder.get(), Hashes(), batchKeys, &change);
+        if (prepared != JXC_OK)
+            return prepared;
+        binders->push_back(binder);
+        changes.push_back(std::move(change));
+    }
+    return JXC_OK;
 }

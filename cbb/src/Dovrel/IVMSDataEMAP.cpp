@@ -20,6 +20,7 @@ bool IVMSDataEMAP::Exchange(QJsonObject& node, bool save)
         .Field(QStringLiteral("width"), m_width)
         .Field(QStringLiteral("height"), m_height)
         .Field(QStringLiteral("group_ids"), m_groupIds)
-        .Field(QStringLiteral("data"), m_data);
+        .Field(QStringLiteral("data"), m_data)
+        .Field(QStringLiteral("picture"), m_picture);
     return io.Ok();
 }

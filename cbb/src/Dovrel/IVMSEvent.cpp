@@ -27,6 +27,14 @@ void IdSetField(VMSJsonIO& io, const QString& key, std::set<uint32_t>& ids)
 }
 } // namespace
 
+int IVMSEvent::GetEventMode() const
+{
+    constexpr uint32_t kAlarmInClass = 0x02;
+    if ((m_type >> 24) == kAlarmInClass)
+        return VMS_EVENT_MODE_ALARM_IN;
+    return m_channel > 0 ? VMS_EVENT_MODE_VIDEO : VMS_EVENT_MODE_DEVICE;
+}
+
 bool IVMSEvent::Exchange(QJsonObject& node, bool save)
 {
     if (!IVMSData::Exchange(node, save))

@@ -33,6 +33,9 @@ QString VMSRecordText(const IVMSData* record)
         return ips->GetChnName();
     if (auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(record))
         return view->GetName();
+    // A group's map binding stands for the group's map.
+    if (record->GetObjectID() == VMS_OBJ_EMAP_BINDER)
+        return QCoreApplication::translate("QObject", "K0030_EMap");
     // Other kinds keep their name under the common JSON key.
     QJsonObject node;
     const_cast<IVMSData*>(record)->Exchange(node, true);

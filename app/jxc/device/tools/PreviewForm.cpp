@@ -173,6 +173,18 @@ void PreviewForm::UseSubStream()
     m_radiobuttonSubStream->setChecked(true);
 }
 
+void PreviewForm::SetSingleItemMode()
+{
+    UseSubStream();
+    m_comboBoxChannel->hide();
+}
+
+void PreviewForm::showEvent(QShowEvent* event)
+{
+    m_closed = false;
+    ZODUD::FrameLessDialog::showEvent(event);
+}
+
 int PreviewForm::CurrentStream() const
 {
     return m_radiobuttonMainStream->isChecked() || !m_radiobuttonSubStream->isChecked()
@@ -688,5 +700,6 @@ void PreviewForm::OnClose()
         killTimer(m_waitTimer);
         m_waitTimer = 0;
     }
+    m_closed = true;
     ZODUD::FrameLessDialog::OnClose();
 }

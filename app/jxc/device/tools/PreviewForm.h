@@ -41,6 +41,10 @@ public:
     uint32_t GetDeviceID() const { return m_deviceId; }
     void SetChannelIndex(int index) { m_presetChannel = index; }
     void UseSubStream();
+    // One fixed group item (the e-map's windows): sub stream, no channel list, the caller's title kept.
+    void SetSingleItemMode();
+    // Closed by the operator (OnClose) and not shown since.
+    bool IsClosed() const { return m_closed; }
     // 1 main, 2 sub, negative for the radio choice. 0 when a view is being opened, else -1.
     int StartView(int stream = -1);
     void StopView(bool flag);
@@ -81,6 +85,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void OnDelayLoading() override;
 
 private:
@@ -117,6 +122,7 @@ private:
     int m_waitTimer = 0;
     std::unique_ptr<CJXChannelsName> m_channelNames;
     bool m_keepTitle = false;
+    bool m_closed = false;
 
     ZODUD::VideoDisplayPanel* m_panel = nullptr;
     QLabel* m_labelUserName = nullptr;

@@ -27,6 +27,9 @@ public:
     // Base64 of the JPEG picture.
     const QString& Data() const { return m_data; }
     void SetData(const QString& base64) { m_data = base64; }
+    // File name of the picture in the client's map folder (the client's own generated name).
+    const QString& GetPicture() const { return m_picture; }
+    void SetPicture(const QString& fileName) { m_picture = fileName; }
 
     bool Exchange(QJsonObject& node, bool save) override;
     int GetTextKeyNum() const override { return 1; }
@@ -43,4 +46,5 @@ private:
     int m_height = 0;
     std::vector<uint32_t> m_groupIds;
     QString m_data;
+    QString m_picture;
 };

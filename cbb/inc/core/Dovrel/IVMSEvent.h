@@ -24,6 +24,19 @@ enum VMSEventDeviceType : uint8_t {
     VMS_EVENT_DEV_JXR = 50,
 };
 
+// Sources of an event (IVMSEvent::GetEventMode).
+enum VMSEventMode : int { VMS_EVENT_MODE_DEVICE = 1, VMS_EVENT_MODE_ALARM_IN = 2, VMS_EVENT_MODE_VIDEO = 3 };
+
+// Linkage actions of an event: the cruise task to run (0 none), the alarm sound (0 none), alert e-mail and
+// marking on the e-map. Until a device's event rules say otherwise, its events ask for the e-map only.
+struct tag_EVTACT
+{
+    uint32_t cruiseTask = 0;
+    uint8_t sound = 0;
+    bool email = false;
+    bool emap = true;
+};
+
 // One event of a device as the event store keeps it. The record id is the store's event id; the event
 // device is the store that keeps it.
 class IVMSEvent : public IVMSData
@@ -66,6 +79,10 @@ public:
     void SetNotify(bool notify) { m_notify = notify; }
     bool GetWriteLog() const { return m_writeLog; }
     void SetWriteLog(bool writeLog) { m_writeLog = writeLog; }
+    // Alarm-input events (type class 0x02) come from an input, others with a channel from a video channel.
+    int GetEventMode() const;
+    const tag_EVTACT& GetEventACT() const { return m_act; }
+    void SetEventACT(const tag_EVTACT& act) { m_act = act; }
 
     bool Exchange(QJsonObject& node, bool save) override;
 
@@ -90,6 +107,7 @@ private:
     uint16_t m_notes = 0;
     bool m_notify = false;
     bool m_writeLog = false;
+    tag_EVTACT m_act;
 };
 
 // A handling note of one event: who wrote it, when, what.

@@ -32,6 +32,9 @@
 #include "EventFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
+// emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
+// into emapshots=<folder>.
+#include "EMapFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -324,6 +327,10 @@ private:
         if (Option(QStringLiteral("sideflow")) == QLatin1String("1"))
             return RunSidePanelsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("sideshots")));
+        if (!Option(QStringLiteral("emapflow")).isEmpty())
+            return RunEMapFlow(
+                window, Option(QStringLiteral("emapflow")), Option(QStringLiteral("emapfiles")), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("emapshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Map pictures in the client's own data folder: the operator's PNG, JPEG or BMP file is checked (file size,
+// format and pixel size read from its header before anything is decoded) and copied under a generated
+// name; pictures are read back only by such a name, so a stored name never leads out of the folder.
+class MapPictureStore
+{
+public:
+    static constexpr qint64 kMaxFileBytes = 52428800; // 50 MiB
+    static constexpr int kMaxSide = 16384;
+    static constexpr qint64 kMaxPixels = 40000000;
+
+    enum Result { Ok = 0, TooLarge, NotAPicture, TooManyPixels, WriteFailed, BadName };
+
+    struct Imported
+    {
+        Result result = NotAPicture;
+        QString name;
+        QSize size;
+    };
+
+    // folder: the maps folder (created when needed).
+    explicit MapPictureStore(QString folder);
+    // The maps folder of the client's data folder.
+    static QString DefaultFolder();
+
+    // Checks a picture file without decoding it.
+    static Result Check(const QString& path, QSize* size = nullptr);
+    // Checks and copies the file; the copy gets a new name of the store's own form.
+    Imported Import(const QString& path) const;
+    // Decodes a stored picture; null for a name not of the store's form, a missing or refused file.
+    QImage Load(const QString& name) const;
+    bool Remove(const QString& name) const;
+    // A name the store could have given.
+    static bool IsStoredName(const QString& name);
+
+private:
+    QString m_folder;
+};

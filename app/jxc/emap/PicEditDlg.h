@@ -1,0 +1,58 @@
+#pragma once
+
+#include "JXBase/RefPtr.h"
+#include "Plimsa/FrameLessDialog.h"
+
+#include <memory>
+
+class IVMSDataEMAP;
+
+namespace Ui {
+class PicEditDlg;
+}
+
+// The map dialog: name, description and, when adding, the picture file of a map. It only collects and
+// checks; the e-map page writes the records.
+class PicEditDlg : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    explicit PicEditDlg(QWidget* parent = nullptr);
+    ~PicEditDlg() override;
+
+    void SetAddMode(bool adding) { m_adding = adding; }
+    bool IsAddMode() const { return m_adding; }
+    // Modify mode on a map: its texts shown, the picture fixed. picture: the map's decoded picture.
+    void SetMap(IVMSDataEMAP* map, const QImage& picture);
+    // Chooses a picture file as the browse button does after its file dialog.
+    void ChoosePicture(const QString& path);
+
+    QString GetName() const { return m_name; }
+    QString GetDescription() const { return m_description; }
+    // The chosen file in add mode, "#" in modify mode.
+    QString GetPicturePath() const { return m_path; }
+    Ui::PicEditDlg* GetForm() const { return m_ui.get(); }
+
+public slots:
+    void on_pushButtonClose_clicked();
+    void onBrowse();
+    void on_descTextChanged();
+    void OnConfirm() override;
+    void OnCancel() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetTexts();
+    void ShowPreview(const QImage& image);
+
+    QString m_path;
+    QString m_description;
+    QString m_name;
+    std::unique_ptr<Ui::PicEditDlg> m_ui;
+    bool m_adding = false;
+    RefPtr<IVMSDataEMAP> m_map;
+    bool m_trimming = false;
+};

@@ -1,0 +1,133 @@
+// Map pictures kept in the data folder: checked from their headers before decoding, copied under names of
+// the store's own form, and read back only by such names.
+#include "emap/MapPictureStore.h"
+
+#include "support/TempDataDir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+uint32_t Crc32(const QByteArray& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFU;
+    for (char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+QByteArray Png(int width, int height, int claimedWidth = 0, int claimedHeight = 0)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (claimedWidth > 0) {
+        auto put32 = [&png](int at, uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+        };
+        put32(16, uint32_t(claimedWidth));
+        put32(20, uint32_t(claimedHeight));
+        put32(29, Crc32(png.mid(12, 17)));
+    }
+    return png;
+}
+
+QString Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+} // namespace
+
+class MapPictureStoreTest : public ::testing::Test
+{
+protected:
+    QString Source(const char* name, const QByteArray& bytes) const
+    {
+        return Write(m_dir.filePath(QLatin1String(name)), bytes);
+    }
+    TempDataDir m_dir;
+    MapPictureStore m_store{m_dir.filePath(QStringLiteral("maps"))};
+};
+
+TEST_F(MapPictureStoreTest, APictureIsCopiedUnderANewNameAndReadBack)
+{
+    const QString source = Source("plan.png", Png(320, 200));
+    const MapPictureStore::Imported first = m_store.Import(source);
+    ASSERT_EQ(first.result, MapPictureStore::Ok);
+    EXPECT_EQ(first.size, QSize(320, 200));
+    EXPECT_TRUE(MapPictureStore::IsStoredName(first.name)) << first.name.toStdString();
+    const QString copy = m_dir.filePath(QStringLiteral("maps/") + first.name);
+    EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(m_store.Load(first.name).size(), QSize(320, 200));
+    // the same file twice: two pictures
+    const MapPictureStore::Imported second = m_store.Import(source);
+    EXPECT_NE(second.name, first.name);
+    EXPECT_TRUE(m_store.Remove(first.name));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(m_store.Load(first.name).isNull());
+}
+
+TEST_F(MapPictureStoreTest, HugeDamagedOversizedAndForeignFilesAreRefusedWithoutDecoding)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        MapPictureStore::Result result;
+    };
+    QByteArray damaged = Png(800, 600);
+    damaged.truncate(60);
+    damaged.append(QByteArray(300, 'x'));
+    const Case cases[] = {
+        {"huge.png", Png(16, 16, 20000, 20000), MapPictureStore::TooManyPixels},
+        {"wide.png", Png(16, 16, 16385, 10), MapPictureStore::TooManyPixels},
+        {"many.png", Png(16, 16, 8000, 6000), MapPictureStore::TooManyPixels},
+        {"damaged.png", damaged, MapPictureStore::NotAPicture},
+        {"text.png", QByteArray("not a picture at all"), MapPictureStore::NotAPicture},
+        {"empty.png", QByteArray(), MapPictureStore::NotAPicture},
+    };
+    for (const Case& c : cases) {
+        const QString source = Source(c.name, c.bytes);
+        EXPECT_EQ(m_store.Import(source).result, c.result) << c.name;
+    }
+    // one byte over 50 MiB is refused by its size alone
+    QFile big(m_dir.filePath(QStringLiteral("big.png")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(Png(16, 16));
+    ASSERT_TRUE(big.resize(MapPictureStore::kMaxFileBytes + 1));
+    big.close();
+    EXPECT_EQ(MapPictureStore::Check(big.fileName()), MapPictureStore::TooLarge);
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("maps"))).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(MapPictureStoreTest, OnlyNamesOfTheStoresOwnFormAreRead)
+{
+    const MapPictureStore::Imported stored = m_store.Import(Source("plan.png", Png(40, 30)));
+    ASSERT_EQ(stored.result, MapPictureStore::Ok);
+    Source("outside.png", Png(40, 30));
+    for (const QString& name :
+         {QStringLiteral("../outside.png"), m_dir.filePath(QStringLiteral("outside.png")),
+          QStringLiteral("map-../../outside.png"), QStringLiteral("plan.png"), QStringLiteral("map-0123.png"),
+          QString()}) {
+        EXPECT_TRUE(m_store.Load(name).isNull()) << name.toStdString();
+        EXPECT_FALSE(m_store.Remove(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("outside.png"))));
+    // a stored picture replaced by a huge one is refused when read
+    Write(m_dir.filePath(QStringLiteral("maps/") + stored.name), Png(16, 16, 20000, 20000));
+    EXPECT_TRUE(m_store.Load(stored.name).isNull());
+}
