@@ -126,6 +126,9 @@ private:
     void resetMap();
     void rebuildLinks();
     bool hasGroupRight(uint32_t groupId) const;
+    // The tree's current group when the user holds the map right on it, else 0 after the refusal notice
+    // (no notice for no group when quietWithoutGroup).
+    int treeGroupWithRight(bool quietWithoutGroup);
     void refreshItemState(IVMSData* member);
     void refreshItemStates();
     void closePreviews();

@@ -328,16 +328,24 @@ void PageEMapCtrlView::OnSave()
         NotifyFailure("K0645_SaveFailed");
 }
 
-bool PageEMapCtrlView::AddPic()
+int PageEMapCtrlView::treeGroupWithRight(bool quietWithoutGroup)
 {
     const int group = currentTreeGroupId();
+    if (group < 1 && quietWithoutGroup)
+        return 0;
+    if (group < 1 || !hasGroupRight(static_cast<uint32_t>(group))) {
+        NotifyFailure("K4755_ErrNoPri");
+        return 0;
+    }
+    return group;
+}
+
+bool PageEMapCtrlView::AddPic()
+{
+    // adding a map changes the group as modifying and deleting do: the same right
+    const int group = treeGroupWithRight(true);
     if (group < 1)
         return false;
-    // adding a map changes the group as modifying and deleting do: the same right
-    if (!hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyFailure("K4755_ErrNoPri");
-        return false;
-    }
     PicEditDlg dialog(this);
     dialog.SetAddMode(true);
     if (dialog.exec(ZODUD::ShowModalApp) != 1)
@@ -375,13 +383,8 @@ bool PageEMapCtrlView::AddPic()
 
 bool PageEMapCtrlView::EditPic()
 {
-    const int group = currentTreeGroupId();
-    if (group < 1)
+    if (treeGroupWithRight(true) < 1)
         return false;
-    if (!hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyFailure("K4755_ErrNoPri");
-        return false;
-    }
     RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
     RefPtr<IVMSDataEMAP> map(IVMSDataEMAP::CreateObject());
     if (JXCGetEMapBinder(Server(), m_shownBinder, binder.get()) != 0 || binder->GetMapId() <= 0 ||
@@ -410,11 +413,8 @@ bool PageEMapCtrlView::DeletePic()
     if (ZODUD::MessageBox::Warning(this, Tr("K0008_Delete"), Tr("K5216_ConfirmDelMap"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    const int groupId = currentTreeGroupId();
-    if (groupId < 1 || !hasGroupRight(static_cast<uint32_t>(groupId))) {
-        NotifyFailure("K4755_ErrNoPri");
+    if (treeGroupWithRight(false) < 1)
         return false;
-    }
     const uint32_t binderId = m_shownBinder;
     RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
     if (JXCGetEMapBinder(Server(), binderId, binder.get()) == 0) {
@@ -442,11 +442,8 @@ void PageEMapCtrlView::OnAddHotZone()
         NotifyFailure("K5218_NoHotZoneToAdd");
         return;
     }
-    const int group = currentTreeGroupId();
-    if (group < 1 || !hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyFailure("K4755_ErrNoPri");
+    if (treeGroupWithRight(false) < 1)
         return;
-    }
     if (!m_hotzone)
         m_hotzone = new AddHotzone(this, nullptr);
     m_hotzone->SetData(m_shownBinder);
@@ -471,11 +468,8 @@ void PageEMapCtrlView::DeleteHotZone()
     if (ZODUD::MessageBox::Warning(this, Tr("K0008_Delete"), Tr("K5217_ConfirmDelItem"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const int group = currentTreeGroupId();
-    if (group < 1 || !hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyFailure("K4755_ErrNoPri");
+    if (treeGroupWithRight(false) < 1)
         return;
-    }
     m_canvas->removeItem(index);
 }
 

@@ -2,6 +2,7 @@
 // the store's own form, and read back only by such names.
 #include "emap/MapPictureStore.h"
 
+#include "support/PngBytes.h"
 #include "support/TempDataDir.h"
 
 #include <QBuffer>
@@ -12,36 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-uint32_t Crc32(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFU;
-    for (char c : bytes) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    return ~crc;
-}
-
-QByteArray Png(int width, int height, int claimedWidth = 0, int claimedHeight = 0)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    if (claimedWidth > 0) {
-        auto put32 = [&png](int at, uint32_t value) {
-            for (int i = 0; i < 4; ++i)
-                png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-        };
-        put32(16, uint32_t(claimedWidth));
-        put32(20, uint32_t(claimedHeight));
-        put32(29, Crc32(png.mid(12, 17)));
-    }
-    return png;
-}
+using PngBytes::Png;
 
 QString Write(const QString& path, const QByteArray& bytes)
 {

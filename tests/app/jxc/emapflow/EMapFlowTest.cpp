@@ -4,10 +4,10 @@
 // saved, a double-click on a camera opens its live video, and an alarm raised on the device blinks it.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
+#include "support/PngBytes.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -20,37 +20,6 @@ constexpr int kRunLimitMs = 200000;
 constexpr int kArmLimitMs = 150000;
 constexpr uint32_t kMotion = 0x03010002;
 
-uint32_t Crc32(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFU;
-    for (char c : bytes) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-    return ~crc;
-}
-
-// A small PNG whose header claims width x height pixels.
-QByteArray PngClaiming(int width, int height)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    auto put32 = [&png](int at, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-    };
-    // signature 8, IHDR length 4, "IHDR" at 12, width at 16, height at 20, CRC after its 13 bytes at 29
-    put32(16, uint32_t(width));
-    put32(20, uint32_t(height));
-    put32(29, Crc32(png.mid(12, 17)));
-    return png;
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -60,8 +29,8 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 void WritePictures(const QString& folder)
 {
-    WriteFile(folder + QStringLiteral("/huge.png"), PngClaiming(20000, 20000));
-    QByteArray damaged = PngClaiming(800, 600);
+    WriteFile(folder + QStringLiteral("/huge.png"), PngBytes::Png(16, 16, 20000, 20000));
+    QByteArray damaged = PngBytes::Png(16, 16, 800, 600);
     damaged.truncate(40);
     damaged.append(QByteArray(200, 'x'));
     WriteFile(folder + QStringLiteral("/damaged.png"), damaged);
