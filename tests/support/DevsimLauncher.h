@@ -73,6 +73,11 @@ public:
     }
     // One field of Ptz as text (empty when missing).
     QString PtzField(int channel, const QString& name, int index = 0);
+    // Holds (or releases) a channel's recordings: the device stops sending them, connections stay open.
+    QString HoldRecordings(int channel, bool hold, int index = 0)
+    {
+        return Control(QStringLiteral("recordhold?idc=%1&on=%2").arg(channel).arg(hold ? 1 : 0), index);
+    }
     // The simulator's state of one channel's controls and talk (0: the device's own talk): "light=0|1
     // whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N"; empty when it cannot be
     // asked. Value reads one number of it (-1 when missing).

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -58,6 +59,28 @@ inline void ClickCheck(QAbstractItemView* view, const QModelIndex& index)
     option.state |= QStyle::State_Enabled;
     const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Opens the combo box with a click and clicks the entry with that text in its list; false when the list
+// did not show or has no such entry.
+inline bool ClickComboEntry(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    if (row < 0)
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    if (!list || !QTest::qWaitForWindowExposed(list->window()))
+        return false;
+    // the list takes no release until a double-click's time has passed since it opened
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    // near the entry's left end: a list at the screen's edge may be cut short
+    const QRect entry = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+    return combo->currentIndex() == row;
 }
 
 // Clicks a check box or radio button on its indicator, left of its text.

@@ -169,6 +169,9 @@ void HttpConnection::HandleControl()
         m_device->SetOnline(true);
     else if (action == QLatin1String("reboot"))
         m_device->Reboot();
+    else if (action == QLatin1String("recordhold"))
+        m_device->HoldRecordings(QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt(),
+                                 QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0"));
     else if (action == QLatin1String("recordings")) {
         SendText(200, m_device->Records().ScheduleText(QUrlQuery(url)));
         return;

@@ -28,10 +28,13 @@ RecordStreamer::RecordStreamer(QTcpSocket* socket, const SimDevice* device, std:
         m_stop = true;
         m_wake.notify_all();
     });
-    // a device that leaves the network stops sending, and goes on where it stopped when it comes back
+    // a device that leaves the network (or a held channel) stops sending, and goes on where it stopped
+    // when it comes back
+    const int channel = m_pieces.empty() ? 0 : m_pieces.front().segment.channel;
+    m_online = m_device->IsOnline() && !m_device->IsRecordingHeld(channel);
     auto* watch = new QTimer(this);
-    connect(watch, &QTimer::timeout, this, [this] {
-        m_online = m_device->IsOnline();
+    connect(watch, &QTimer::timeout, this, [this, channel] {
+        m_online = m_device->IsOnline() && !m_device->IsRecordingHeld(channel);
         m_wake.notify_all();
     });
     watch->start(kOnlineCheckMs);

@@ -170,6 +170,14 @@ void SimDevice::SetOnline(bool online, int backAfterMs)
         QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
 }
 
+void SimDevice::HoldRecordings(int channel, bool hold)
+{
+    if (hold)
+        m_heldRecordings.insert(channel);
+    else
+        m_heldRecordings.remove(channel);
+}
+
 void SimDevice::Reboot()
 {
     if (!m_pendingVersion.isEmpty()) {

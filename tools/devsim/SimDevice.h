@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ public:
     // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
     void SetOnline(bool online, int backAfterMs = 0);
     void Reboot();
+    // A held channel stops sending its recordings (the connections stay open) until it is released.
+    void HoldRecordings(int channel, bool hold);
+    bool IsRecordingHeld(int channel) const { return m_heldRecordings.contains(channel); }
 
     int GetIndex() const { return m_index; }
     int GetChannels() const { return m_options.channels; }
@@ -106,6 +110,7 @@ private:
     int m_httpPort = 0;
     int m_tlsPort = 0;
     bool m_online = true;
+    QSet<int> m_heldRecordings;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.
     QStringList m_channelNames;

@@ -41,4 +41,22 @@ QString ErrorText(int code, const QString& info, const QString& cellName)
     }
 }
 
+QString PictureErrorText(int code, const QString& name)
+{
+    switch (code) {
+    case CELL_OK:
+        return QString();
+    case DEVICE_CHECK_OFFLINE:
+        return VMSTranslator::Text(QStringLiteral("K10536_DeviceOffline")).arg(name);
+    case kUnsupportedOperation:
+        return VMSTranslator::Text(QStringLiteral("K1006_OprNotSupport"));
+    case CELL_ERR_NOT_FOUND:
+        return VMSTranslator::Text(QStringLiteral("K10554_NoPicture")).arg(name);
+    case CELL_ERR_UNSUPPORTED:
+        return VMSTranslator::Text(QStringLiteral("K10534_NotSupportType")).arg(name);
+    default:
+        return VMSTranslator::Text(QStringLiteral("K10545_SearchPicFailed")).arg(name).arg(code);
+    }
+}
+
 } // namespace PlaybackCellRules

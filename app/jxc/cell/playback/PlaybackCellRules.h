@@ -18,5 +18,7 @@ ClipStep MarkClip(PlaybackState* state, const CJXTime& playTime);
 
 // The text shown for a failure of the cell (empty for 0): info is, as a rule, the cell's display name.
 QString ErrorText(int code, const QString& info, const QString& cellName);
+// The text shown for a failure of a picture cell's search or fetch (empty for 0).
+QString PictureErrorText(int code, const QString& name);
 
 } // namespace PlaybackCellRules

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +41,19 @@ public:
     // The last picture as decoded (full size).
     QImage Picture() const { return m_picture; }
 
+    // Drawing of search areas over the picture (kind 2: rectangles dragged with the left button); keep
+    // leaves the areas drawn before. While drawing, the view takes the mouse.
+    void StartDrawGraph(int kind, int keep);
+    // Ends the drawing; the areas stay until ClearGraph or the next drawing without keep.
+    void StopDrawGraph();
+    void ClearGraph();
+    bool IsDrawingGraph() const { return m_drawing; }
+    // The drawn areas as a grid of 128 x 64 cells over the picture, row by row, one bit a cell: bit
+    // (column % 8) of byte row x 16 + column / 8 (1,024 bytes). -1 for another kind or nothing drawn.
+    int GetGraphDetail(int kind, QByteArray* area) const;
+    // The areas, as parts of the picture (0-1).
+    const QList<QRectF>& GraphAreas() const { return m_areas; }
+
     // Where a picture of this size is drawn inside the area: centred, aspect ratio kept.
     static QRect PictureRect(QSize picture, const QRect& area);
     // The text shown for a player message (empty: none).
@@ -55,8 +71,19 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The point as a part of the picture's rectangle, clamped to it.
+    QPointF PicturePart(const QPoint& point) const;
+    QRect PictureArea() const;
+
+    bool m_drawing = false;
+    QList<QRectF> m_areas;
+    bool m_dragging = false;
+    QPointF m_dragFrom;
     QImage m_picture;
     QString m_status;
     bool m_stopped = false;

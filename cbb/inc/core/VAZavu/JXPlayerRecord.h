@@ -36,7 +36,7 @@ int JXPlayerGetPlaybackTime(JXPLAYER player, CJXTime* time);
 
 // Synchronous playback: players created with a task (JXPlayerCreate's third argument) join it; the task's
 // pause, resume, speed, direction and seek act on every record player in it, and a player that opens files
-// later takes the task's speed, direction and pause.
+// while the task plays in step (JXPlayerTaskSync on) takes the task's speed, direction and pause.
 int JXPlayerTaskCreate(JXPLAYERTASK* task, int mode);
 // Players still in the task leave it (they keep playing on their own).
 int JXPlayerTaskDelete(JXPLAYERTASK task);

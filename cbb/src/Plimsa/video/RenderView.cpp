@@ -4,13 +4,22 @@
 
 #include "VAZavu/JXPlayer.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace ZODUD {
 namespace {
 const QColor kBackground(0x19, 0x1a, 0x1e);
 const QColor kTextColour(0xc8, 0xc8, 0xc8);
 const QColor kPositioningBox(0x2e, 0xcc, 0x71);
+const QColor kAreaColour(0x1d, 0x6d, 0xc3);
+constexpr int kGraphArea = 2;
+constexpr int kGridColumns = 128;
+constexpr int kGridRows = 64;
+constexpr int kGridBytes = kGridColumns * kGridRows / 8;
+constexpr int kAreaFillAlpha = 60;
 } // namespace
 
 RenderView::RenderView(QWidget* parent) : QWidget(parent), m_viewCtrl(new RenderViewCtrl(this))
@@ -105,6 +114,105 @@ void RenderView::OnVideoVisible(bool visible)
     update();
 }
 
+void RenderView::StartDrawGraph(int kind, int keep)
+{
+    if (kind != kGraphArea)
+        return;
+    if (!keep)
+        m_areas.clear();
+    m_drawing = true;
+    m_dragging = false;
+    setCursor(Qt::CrossCursor);
+    update();
+}
+
+void RenderView::StopDrawGraph()
+{
+    m_drawing = false;
+    m_dragging = false;
+    unsetCursor();
+    update();
+}
+
+void RenderView::ClearGraph()
+{
+    m_areas.clear();
+    update();
+}
+
+int RenderView::GetGraphDetail(int kind, QByteArray* area) const
+{
+    if (kind != kGraphArea || !area || m_areas.isEmpty())
+        return -1;
+    area->fill('\0', kGridBytes);
+    for (const QRectF& part : m_areas) {
+        const int left = qBound(0, int(std::floor(part.left() * kGridColumns)), kGridColumns - 1);
+        const int right = qBound(0, int(std::ceil(part.right() * kGridColumns)) - 1, kGridColumns - 1);
+        const int top = qBound(0, int(std::floor(part.top() * kGridRows)), kGridRows - 1);
+        const int bottom = qBound(0, int(std::ceil(part.bottom() * kGridRows)) - 1, kGridRows - 1);
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column)
+                (*area)[row * (kGridColumns / 8) + column / 8] =
+                    char(uchar(area->at(row * (kGridColumns / 8) + column / 8)) | (1u << (column % 8)));
+        }
+    }
+    return 0;
+}
+
+QRect RenderView::PictureArea() const
+{
+    const QRect picture = PictureRect(m_picture.size(), rect());
+    return picture.isEmpty() ? rect() : picture;
+}
+
+QPointF RenderView::PicturePart(const QPoint& point) const
+{
+    const QRect area = PictureArea();
+    return QPointF(qBound(0.0, double(point.x() - area.x()) / qMax(1, area.width()), 1.0),
+                   qBound(0.0, double(point.y() - area.y()) / qMax(1, area.height()), 1.0));
+}
+
+void RenderView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_drawing || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_dragFrom = PicturePart(event->pos());
+    m_areas.append(QRectF(m_dragFrom, m_dragFrom));
+    event->accept();
+    update();
+}
+
+void RenderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_drawing || !m_dragging || m_areas.isEmpty()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_areas.last() = QRectF(m_dragFrom, PicturePart(event->pos())).normalized();
+    event->accept();
+    update();
+}
+
+void RenderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drawing || !m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    if (!m_areas.isEmpty()) {
+        m_areas.last() = QRectF(m_dragFrom, PicturePart(event->pos())).normalized();
+        // a click without a drag draws nothing
+        if (m_areas.last().width() <= 0 || m_areas.last().height() <= 0)
+            m_areas.removeLast();
+    }
+    event->accept();
+    update();
+}
+
 void RenderView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -124,6 +232,17 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
         painter.setPen(QPen(kPositioningBox, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
+    }
+    if (!m_areas.isEmpty()) {
+        const QRect area = PictureArea();
+        QColor fill = kAreaColour;
+        fill.setAlpha(kAreaFillAlpha);
+        painter.setPen(QPen(kAreaColour, 2));
+        painter.setBrush(fill);
+        for (const QRectF& part : m_areas)
+            painter.drawRect(QRectF(area.x() + part.x() * area.width(), area.y() + part.y() * area.height(),
+                                    part.width() * area.width(), part.height() * area.height()));
+        painter.setBrush(Qt::NoBrush);
     }
     if (!m_status.isEmpty()) {
         painter.setPen(kTextColour);

@@ -89,7 +89,8 @@ int JXPlayerOpenFile(JXPLAYER player, const CJXFileDescList* files)
     bool paused = false;
     {
         std::lock_guard<std::mutex> lock(g_tasksMutex);
-        if (player->task && g_tasks.count(player->task)) {
+        // a player that joins a task playing in step takes its speed, direction and pause
+        if (player->task && g_tasks.count(player->task) && player->task->sync) {
             speed = player->task->speed;
             mode = player->task->mode;
             paused = player->task->paused;

@@ -233,14 +233,23 @@ TEST_F(RecordPlayerTest, TasksCarrySpeedAndPauseToEveryPlayerInThem)
     JXPLAYER other = nullptr;
     ASSERT_EQ(JXPlayerCreate(&other, &window, task), 0);
     ASSERT_EQ(JXPlayerTaskSetSpeed(task, 2), 0);
+    ASSERT_EQ(JXPlayerTaskPause(task), 0);
     ASSERT_EQ(JXPlayerOpenFile(other, &m_files), 0);
     int speed = 0;
     EXPECT_EQ(JXPlayerGetSpeed(other, &speed), 0);
-    EXPECT_EQ(speed, 2) << "a player that opens files takes the task's speed";
+    EXPECT_EQ(speed, 1) << "a task that does not play in step leaves a new player its own speed";
+    uint32_t state = 0;
+    JXPlayerGetState(other, &state);
+    EXPECT_FALSE(state & JXPLAYER_STATE_PAUSED) << "and does not pause it";
+    ASSERT_EQ(JXPlayerTaskResume(task), 0);
+    const CJXTime moment = Moment();
+    ASSERT_EQ(JXPlayerTaskSync(task, moment, 1), 0);
+    ASSERT_EQ(JXPlayerOpenFile(other, &m_files), 0);
+    EXPECT_EQ(JXPlayerGetSpeed(other, &speed), 0);
+    EXPECT_EQ(speed, 2) << "a player that opens files in a task playing in step takes the task's speed";
     EXPECT_EQ(JXPlayerTaskGetSpeed(&task, &speed), 0);
     EXPECT_EQ(speed, 2);
     ASSERT_EQ(JXPlayerStart(other), 0);
-    const CJXTime moment = Moment();
     ASSERT_EQ(JXPlayerTaskSync(task, moment, 1), 0);
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -249,7 +258,6 @@ TEST_F(RecordPlayerTest, TasksCarrySpeedAndPauseToEveryPlayerInThem)
         },
         kWaitMs));
     ASSERT_EQ(JXPlayerTaskPause(task), 0);
-    uint32_t state = 0;
     JXPlayerGetState(other, &state);
     EXPECT_TRUE(state & JXPLAYER_STATE_PAUSED);
     EXPECT_EQ(JXPlayerTaskDelete(task), 0);

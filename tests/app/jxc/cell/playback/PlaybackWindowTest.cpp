@@ -1,18 +1,24 @@
-// The playback window on the simulated NVR, driven with the mouse and the keyboard at the painted places:
-// a recorded day plays from a typed second, pauses, steps and changes speed; a clip and a record download
-// chosen through the cell's menu and dialogs land as files that ffprobe reads.
-#include "CellFixture.h"
+// The playback window on the simulated NVR, driven with the mouse (and a typed time) at the painted places:
+// four cells play one minute of four channels in step through seeks on the hour strip, pause and speed
+// changes; one cell plays a day from a typed second, pauses, steps, changes speed and marks its recordings
+// with a smart search inside an area dragged over the picture; a clip and a record download chosen through
+// the cell's menu and dialogs are handed to the download service and land as files that ffprobe reads.
+#include "HourStrip.h"
+#include "PlaybackFixture.h"
 #include "PlaybackWindow.h"
-#include "SamplePlaybackCell.h"
 
 #include "TableChecks.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/playback/PlaybackActionCtrl.h"
+#include "cell/playback/PlaybackCell.h"
+#include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/PlaybackMenuCtrl.h"
 #include "cell/playback/RecordSegments.h"
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/playback/VideoDownloadModel.h"
+#include "cell/video/CellResult.h"
+#include "download/DownloadRecManager.h"
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -37,6 +43,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -46,51 +53,67 @@ namespace {
 constexpr int kWindowChannels = 4;
 constexpr int kDialogWaitMs = 5000;
 
-class PlaybackWindowTest : public CellFixture
+class PlaybackWindowTest : public PlaybackFixture
 {
 protected:
     void SetUp() override
     {
-        CellFixture::SetUp();
-        device = AddDevsimNvr();
-        ASSERT_TRUE(device);
+        PlaybackFixture::SetUp();
         JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
             m_dir->filePath(QStringLiteral("rec"));
+        DownloadRecManager::GetInstance()->StopAll();
         PlaybackWindow::Sources sources;
         sources.deviceId = device->GetID();
         sources.channels = kWindowChannels;
-        sources.day = QDate::currentDate().addDays(-1);
-        m_day = sources.day;
+        sources.day = m_day;
         m_window = std::make_unique<PlaybackWindow>(sources);
         m_window->resize(1200, 760);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        panel = m_window->Panel();
     }
     void TearDown() override
     {
+        DownloadRecManager::GetInstance()->StopAll();
         m_window.reset();
-        CellFixture::TearDown();
+        panel = nullptr;
+        PlaybackFixture::TearDown();
     }
 
-    SamplePlaybackCell* Cell() const { return m_window->SelectedCell(); }
-    PlaybackActionCtrl* Ctrl() const { return Cell()->Ctrl(); }
-    int64_t PlayMs() const
-    {
-        int64_t ms = 0;
-        Ctrl()->GetPlayerState(nullptr, &ms);
-        return ms;
-    }
+    PlaybackCell* Cell() const { return m_window->SelectedCell(); }
+    PlaybackActionCtrl* Ctrl() const { return Cell()->GetPlaybackCtrl(); }
+    int64_t SelectedMs() const { return PlayMs(panel->GetSelectedIndex()); }
     void ClickButton(const QString& name) { ClickCenter(m_window->Button(name)); }
-    // The entry chosen with the arrow keys on the focused combo, as an operator does it.
-    static void Choose(QComboBox* combo, const QString& text)
+    void Choose(QComboBox* combo, const QString& text)
     {
-        const int row = combo->findText(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        combo->setFocus(Qt::MouseFocusReason);
-        while (combo->currentIndex() < row)
-            QTest::keyClick(combo, Qt::Key_Down);
-        while (combo->currentIndex() > row)
-            QTest::keyClick(combo, Qt::Key_Up);
+        ASSERT_TRUE(ClickComboEntry(combo, text)) << text.toStdString();
+    }
+    // The hour strip clicked at a second of the day (its hour chosen first).
+    void ClickStrip(int second)
+    {
+        Choose(m_window->HourBox(), QStringLiteral("%1:00").arg(second / 3600, 2, 10, QLatin1Char('0')));
+        HourStrip* strip = m_window->Strip();
+        // the strip's pixel holds a few seconds: the click's second is the one the pixel starts
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->PointOf(second) + QPoint(1, 0));
+    }
+    std::pair<int64_t, int64_t> Spread() const
+    {
+        int64_t low = PlayMs(0);
+        int64_t high = low;
+        for (int i = 1; i < kWindowChannels; ++i) {
+            low = std::min(low, PlayMs(i));
+            high = std::max(high, PlayMs(i));
+        }
+        return {low, high};
+    }
+    bool AllStates(int state) const
+    {
+        for (int i = 0; i < kWindowChannels; ++i) {
+            int now = -1;
+            if (panel->GetPlayState(i, &now) != CELL_OK || now != state)
+                return false;
+        }
+        return true;
     }
     // Right press on the cell pops its menu up; the entry is clicked where the menu paints it. What the
     // entry opens modally is handled by inDialog, run once the dialog of that class shows.
@@ -125,15 +148,96 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
         return handled;
     }
+    // The download service's task that wrote files, once done (its index, -1 when none ended in time).
+    int WaitDownloaded(int from, int timeoutMs)
+    {
+        DownloadRecManager* service = DownloadRecManager::GetInstance();
+        int found = -1;
+        WaitFor(
+            [&] {
+                for (int i = from; i < service->GetTaskCount(); ++i) {
+                    const int state = service->GetTask(i).state;
+                    if (state == DownloadRecManager::TaskDone || state == DownloadRecManager::TaskFailed) {
+                        found = i;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
 
-    RefPtr<IVMSDataDEV> device;
-    QDate m_day;
     std::unique_ptr<PlaybackWindow> m_window;
 };
 
 } // namespace
 
-TEST_F(PlaybackWindowTest, ADayPlaysFromATypedSecondPausesStepsAndChangesSpeed)
+TEST_F(PlaybackWindowTest, FourCellsPlayOneMinuteInStepThroughSeeksPausesAndSpeedsByMouse)
+{
+    const int second = CommonRecordedSecond(kWindowChannels, 150);
+    ASSERT_GE(second, 0) << "a minute recorded on channels 1-4";
+    Choose(m_window->StreamBox(), QStringLiteral("Sub stream"));
+    ClickButton(QStringLiteral("playall"));
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = 0; i < kWindowChannels; ++i)
+            if (PlayMs(i) <= 0)
+                return false;
+        return true;
+    })) << m_window->StatusText().toStdString();
+    ClickButton(QStringLiteral("sync"));
+    ASSERT_TRUE(panel->IsSyncPlay()) << m_window->StatusText().toStdString();
+
+    // a click on the strip at the minute: every cell there, in step
+    const int64_t target = At(second).GetTicks();
+    ClickStrip(second);
+    const auto atMinute = [&](int64_t from) {
+        const auto spread = Spread();
+        return spread.first >= from - 4000 && spread.second < from + 6000 &&
+               spread.second - spread.first <= 1000;
+    };
+    ASSERT_TRUE(WaitFor([&] { return atMinute(target); })) << m_window->StatusText().toStdString();
+    for (int sample = 0; sample < 3; ++sample) {
+        QTest::qWait(400);
+        const auto spread = Spread();
+        EXPECT_LE(spread.second - spread.first, 1000) << m_window->StatusText().toStdString();
+    }
+
+    // pause: all stand, in step
+    ClickButton(QStringLiteral("pause"));
+    EXPECT_TRUE(AllStates(PLAY_STATE_PAUSED)) << m_window->StatusText().toStdString();
+    QTest::qWait(300);
+    const auto paused = Spread();
+    QTest::qWait(700);
+    EXPECT_EQ(Spread(), paused) << "paused";
+    EXPECT_LE(paused.second - paused.first, 1000);
+
+    // 4x from the bar's list, then play: all four times as fast, in step
+    Choose(m_window->SpeedBox(), QStringLiteral("4x"));
+    for (int i = 0; i < kWindowChannels; ++i)
+        EXPECT_EQ(m_window->CellAt(i)->GetPlaybackCtrl()->GetPlaybackState()->speed, 4) << i;
+    ClickButton(QStringLiteral("resume"));
+    EXPECT_TRUE(AllStates(PLAY_STATE_PLAYING));
+    QTest::qWait(300);
+    const int64_t from = PlayMs(0);
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(1500);
+    const double rate = double(PlayMs(0) - from) / double(wall.elapsed());
+    EXPECT_GT(rate, 2.5) << rate;
+    EXPECT_LT(rate, 5.5) << rate;
+    const auto fast = Spread();
+    EXPECT_LE(fast.second - fast.first, 1000) << m_window->StatusText().toStdString();
+
+    // back to 1x and a second click further on
+    Choose(m_window->SpeedBox(), QStringLiteral("1x"));
+    ClickStrip(second + 60);
+    ASSERT_TRUE(WaitFor([&] { return atMinute(target + 60000); })) << m_window->StatusText().toStdString();
+    EXPECT_TRUE(m_window->StatusText().contains(QStringLiteral("sync 1 | working 4")))
+        << m_window->StatusText().toStdString();
+}
+
+TEST_F(PlaybackWindowTest, ADayPlaysFromATypedSecondPausesStepsAndMarksADrawnArea)
 {
     Choose(m_window->ChannelBox(), QStringLiteral("Cam 2"));
     ClickButton(QStringLiteral("play"));
@@ -150,7 +254,7 @@ TEST_F(PlaybackWindowTest, ADayPlaysFromATypedSecondPausesStepsAndChangesSpeed)
     at.AddMS(20000);
     TypeTime(m_window->TimeEdit(), at.ToQDateTime().time().toString(QStringLiteral("HHmmss")));
     ClickButton(QStringLiteral("seek"));
-    ASSERT_TRUE(WaitFor([&] { return PlayMs() >= at.GetTicks() && PlayMs() - at.GetTicks() < 3000; }))
+    ASSERT_TRUE(WaitFor([&] { return SelectedMs() >= at.GetTicks() && SelectedMs() - at.GetTicks() < 3000; }))
         << m_window->StatusText().toStdString();
     // the player moved to the second file and the cell follows it
     ASSERT_TRUE(WaitFor([&] {
@@ -160,43 +264,47 @@ TEST_F(PlaybackWindowTest, ADayPlaysFromATypedSecondPausesStepsAndChangesSpeed)
     ClickButton(QStringLiteral("pause"));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->playState, PLAY_STATE_PAUSED);
     QTest::qWait(300);
-    const int64_t paused = PlayMs();
+    const int64_t paused = SelectedMs();
     QTest::qWait(600);
-    EXPECT_EQ(PlayMs(), paused) << "paused: the time stands";
+    EXPECT_EQ(SelectedMs(), paused) << "paused: the time stands";
     ClickButton(QStringLiteral("step"));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->playState, PLAY_STATE_STEPPING);
-    ASSERT_TRUE(WaitFor([&] { return PlayMs() > paused; }));
-    EXPECT_LE(PlayMs() - paused, 200) << "one frame on";
+    ASSERT_TRUE(WaitFor([&] { return SelectedMs() > paused; }));
+    EXPECT_LE(SelectedMs() - paused, 200) << "one frame on";
 
     ClickButton(QStringLiteral("resume"));
     Choose(m_window->SpeedBox(), QStringLiteral("4x"));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->speed, 4);
-    QTest::qWait(300);
-    const int64_t from = PlayMs();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(1500);
-    const double rate = double(PlayMs() - from) / double(wall.elapsed());
-    EXPECT_GT(rate, 2.5) << rate;
-    EXPECT_LT(rate, 5.5) << rate;
     EXPECT_TRUE(m_window->StatusText().contains(QStringLiteral("speed 4")))
         << m_window->StatusText().toStdString();
 
-    // the day's recordings marked where the smart search saw activity: a search in the cell's task
+    // the day's recordings, then where the smart search saw activity inside an area dragged over the
+    // left half of the picture (the moving box crosses the whole picture)
     Choose(m_window->MarksBox(), QStringLiteral("Records"));
     ClickButton(QStringLiteral("search"));
-    ASSERT_TRUE(WaitFor([&] { return !Cell()->IsSearching() && !Cell()->Marks().isEmpty(); }));
-    const RecordTimePeriods records = Cell()->Marks();
+    const RecordTimePeriods records = m_window->Marks();
     EXPECT_EQ(records.size(), source.files->GetCount());
     Choose(m_window->MarksBox(), QStringLiteral("Smart search"));
     ClickButton(QStringLiteral("search"));
-    ASSERT_TRUE(WaitFor([&] { return !Cell()->IsSearching(); }));
-    const RecordTimePeriods smart = Cell()->Marks();
+    ASSERT_TRUE(Cell()->TestState(CELL_STATE_MAXIMIZED)) << "the cell is enlarged for the drawing";
+    ZODUD::RenderView* view = Cell()->GetRenderView(0);
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible() && view->width() > 400; }));
+    const QRect picture = ZODUD::RenderView::PictureRect(view->PictureSize(), view->rect());
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, picture.topLeft() + QPoint(3, 3));
+    QTest::mouseMove(view, QPoint(picture.center().x(), picture.bottom() - 3));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(picture.center().x(), picture.bottom() - 3));
+    ASSERT_EQ(view->GraphAreas().size(), 1);
+    ClickButton(QStringLiteral("search"));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->IsSearching(); }));
+    const RecordTimePeriods smart = m_window->Marks();
     ASSERT_FALSE(smart.isEmpty()) << m_window->StatusText().toStdString();
     for (const RecordTimePeriod& mark : smart) {
         EXPECT_EQ(mark.kind, 2);
         EXPECT_FALSE(RecordSegments::IntersectSegments(records, {mark}).isEmpty()) << "within a recording";
     }
+    EXPECT_FALSE(Cell()->TestState(CELL_STATE_MAXIMIZED)) << "back in its place";
+    EXPECT_FALSE(panel->IsGraphActive());
 }
 
 TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
@@ -207,7 +315,7 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     ClickButton(QStringLiteral("play"));
     ASSERT_TRUE(WaitFor([&] { return Cell() && Cell()->TestState(CELL_STATE_WORKING); }))
         << m_window->StatusText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return PlayMs() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return SelectedMs() > 0; }));
     PlaybackMenuCtrl* menu = nullptr;
     // the first press marks the start; the entry then ends the clip
     QTest::mousePress(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center());
@@ -225,29 +333,31 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     QTest::qWait(500);
 
     // the second press opens the dialog: ten seconds from the start, in avi
-    QSignalSpy downloaded(Cell(), &SamplePlaybackCell::sigDownloaded);
+    QSignalSpy queued(panel, &PlaybackCellPanel::sigDownLoadStar);
     CJXTime end = start;
     end.AddMS(10000);
     ASSERT_TRUE(ClickMenuEntry<VideoClippingDlg>(menu->ClipAction(), [&](VideoClippingDlg* dialog) {
         auto* endEdit = dialog->findChild<QTimeEdit*>(QStringLiteral("tEditE"));
         auto* format = dialog->findChild<QComboBox*>(QStringLiteral("comboBox"));
         TypeTime(endEdit, end.ToQDateTime().time().toString(QStringLiteral("HHmmss")));
-        Choose(format, QStringLiteral("avi"));
+        ASSERT_TRUE(ClickComboEntry(format, QStringLiteral("avi")));
         ClickCenter(dialog->GetButton(1));
     }));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->clipToggle, 0);
-    ASSERT_TRUE(WaitFor([&] { return !downloaded.isEmpty(); }, 60000))
-        << m_window->StatusText().toStdString();
-    ASSERT_EQ(downloaded.first().at(0).toInt(), 0);
-    const QStringList clip = downloaded.first().at(1).toStringList();
-    ASSERT_EQ(clip.size(), 1);
-    EXPECT_TRUE(clip.first().endsWith(QStringLiteral(".avi"))) << clip.first().toStdString();
-    EXPECT_TRUE(clip.first().startsWith(m_dir->filePath(QStringLiteral("rec/Cut/"))))
-        << clip.first().toStdString();
-    EXPECT_NEAR(ProbeSeconds(clip.first()), 10.0, 2.5) << clip.first().toStdString();
+    ASSERT_EQ(queued.size(), 1) << "the panel tells the page a clip was queued";
+    EXPECT_FALSE(queued.first().at(2).toString().contains(QStringLiteral("authen")));
+    const int clipTask = WaitDownloaded(0, 60000);
+    ASSERT_GE(clipTask, 0) << m_window->StatusText().toStdString();
+    const DownloadRecManager::Task clip = DownloadRecManager::GetInstance()->GetTask(clipTask);
+    ASSERT_EQ(clip.state, DownloadRecManager::TaskDone) << clip.error;
+    ASSERT_EQ(clip.written.size(), 1);
+    const QString clipFile = clip.written.first();
+    EXPECT_TRUE(clipFile.endsWith(QStringLiteral(".avi"))) << clipFile.toStdString();
+    EXPECT_TRUE(clipFile.startsWith(m_dir->filePath(QStringLiteral("rec/Cut/")))) << clipFile.toStdString();
+    EXPECT_NEAR(ProbeSeconds(clipFile), 10.0, 2.5) << clipFile.toStdString();
 
     // the record download: the shortest file of the day ticked in the dialog, in mp4
-    downloaded.clear();
+    queued.clear();
     PlaybackSource source(true);
     ASSERT_EQ(Ctrl()->GetPlayFileDesc(&source), 0);
     int shortest = 0;
@@ -261,6 +371,7 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     }
     const CJXFileDesc* chosen = source.files->GetAt(shortest);
     const double seconds = double(CJXTime::GetTimeSpan(chosen->GetTimeE(), chosen->GetTimeS())) / 1000.0;
+    const int before = DownloadRecManager::GetInstance()->GetTaskCount();
     ASSERT_TRUE(ClickMenuEntry<VideoDownloadDlg>(menu->DownloadAction(), [&](VideoDownloadDlg* dialog) {
         auto* view = dialog->findChild<QTableView*>(QStringLiteral("tableView"));
         ASSERT_EQ(view->model()->rowCount(), source.files->GetCount());
@@ -271,15 +382,17 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
         ClickBox(dialog->findChild<QRadioButton*>(QStringLiteral("rbtnMp4")));
         ClickCenter(dialog->GetButton(1));
     }));
+    EXPECT_EQ(queued.size(), 1);
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(WaitFor([&] { return !downloaded.isEmpty(); }, 120000))
-        << m_window->StatusText().toStdString();
-    ASSERT_EQ(downloaded.first().at(0).toInt(), 0);
+    const int fileTask = WaitDownloaded(before, 120000);
+    ASSERT_GE(fileTask, 0) << m_window->StatusText().toStdString();
+    const DownloadRecManager::Task download = DownloadRecManager::GetInstance()->GetTask(fileTask);
+    ASSERT_EQ(download.state, DownloadRecManager::TaskDone) << download.error;
     qInfo("download of %.0f s took %lld ms", seconds, took.elapsed());
-    const QStringList files = downloaded.first().at(1).toStringList();
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files.first().startsWith(m_dir->filePath(QStringLiteral("rec/Download/Hall NVR/Cam 3/"))))
-        << files.first().toStdString();
-    EXPECT_NEAR(ProbeSeconds(files.first()), seconds, 2.5) << files.first().toStdString();
+    ASSERT_EQ(download.written.size(), 1);
+    const QString file = download.written.first();
+    EXPECT_TRUE(file.startsWith(m_dir->filePath(QStringLiteral("rec/Download/Hall NVR/Cam 3/"))))
+        << file.toStdString();
+    EXPECT_NEAR(ProbeSeconds(file), seconds, 2.5) << file.toStdString();
 }

@@ -16,6 +16,7 @@ PanelTestWindow::PanelTestWindow(const QString& title, QWidget* parent) : QWidge
 {
     setWindowTitle(title);
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(4, 4, 4, 4);
     m_bar = new QHBoxLayout;
     column->addLayout(m_bar);
@@ -40,6 +41,11 @@ void PanelTestWindow::SetPanel(CellPanel* panel)
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &PanelTestWindow::UpdateStatus);
     poll->start(kStatusPollMs);
+}
+
+void PanelTestWindow::AddBelowPanel(QWidget* widget)
+{
+    m_column->insertWidget(m_column->indexOf(m_status), widget);
 }
 
 QPushButton* PanelTestWindow::AddButton(const QString& name, const QString& text,

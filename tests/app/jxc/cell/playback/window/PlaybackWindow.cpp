@@ -1,23 +1,24 @@
 #include "PlaybackWindow.h"
 
-#include "SamplePlaybackCell.h"
+#include "HourStrip.h"
 
 #include "cell/playback/PlaybackActionCtrl.h"
+#include "cell/playback/PlaybackCell.h"
+#include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/RecordSegments.h"
 #include "cell/video/CellResult.h"
 
 #include "JXBase/CJXTime.h"
-#include "Plimsa/RenderView.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 
 namespace {
-constexpr int kPauseMode = 1;
-constexpr int kResumeMode = 2;
+constexpr int kShownCells = 4;
+constexpr int kSecondsPerHour = 3600;
 // Speed codes: n times as fast, or 1/|n| for negative codes.
 constexpr int kSpeeds[] = {1, 2, 4, 8, 16, -2, -4};
 } // namespace
@@ -25,7 +26,7 @@ constexpr int kSpeeds[] = {1, 2, 4, 8, 16, -2, -4};
 PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
     : PanelTestWindow(QStringLiteral("Playback cell panel"), parent), m_sources(sources)
 {
-    m_panel = new SamplePlaybackPanel(PanelHost());
+    m_panel = new PlaybackCellPanel(kWindowCount, PanelHost());
     SetPanel(m_panel);
 
     m_channel = new QComboBox(this);
@@ -41,32 +42,46 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
     AddButton(QStringLiteral("play"), QStringLiteral("Play day"), [this] {
         if (m_panel->GetSelectedIndex() < 0)
             m_panel->SelectCell(0);
-        if (SamplePlaybackCell* cell = SelectedCell())
-            cell->Play(ParamOf(m_channel->currentData().toInt()));
+        if (PlaybackCell* cell = SelectedCell())
+            cell->SetPlaybackParam(ParamOf(m_channel->currentData().toInt()));
+    });
+    AddButton(QStringLiteral("playall"), QStringLiteral("Play 4"), [this] {
+        QVector<CellPlaybackParam> records;
+        for (int channel = 1; channel <= qMin(kShownCells, m_sources.channels); ++channel)
+            records << ParamOf(channel);
+        m_panel->PlayRecords(records);
     });
     AddButton(QStringLiteral("close"), QStringLiteral("Close"), [this] {
-        if (SamplePlaybackCell* cell = SelectedCell())
+        if (PlaybackCell* cell = SelectedCell())
             cell->CloseCell();
     });
-    Bar()->addSpacing(16);
-    AddButton(QStringLiteral("pause"), QStringLiteral("Pause"), [this] {
-        Act(QStringLiteral("pause"), [](SamplePlaybackCell* cell) {
-            const int rc = cell->Ctrl()->PauseResume(kPauseMode);
-            if (rc == CELL_OK)
-                cell->Ctrl()->GetPlaybackState()->playState = PLAY_STATE_PAUSED;
-            return rc;
-        });
+    QPushButton* sync = AddButton(QStringLiteral("sync"), QStringLiteral("Sync"), [] {});
+    sync->setCheckable(true);
+    connect(sync, &QPushButton::toggled, this, [this, sync](bool on) {
+        const int selected = m_panel->GetSelectedIndex();
+        if (!on) {
+            m_lastAct = QStringLiteral("sync %1").arg(m_panel->SetSyncPlay(std::nullopt, false));
+            return;
+        }
+        CJXTime at;
+        int rc = m_panel->GetPlayTime(selected, &at);
+        if (rc == CELL_OK)
+            rc = m_panel->SetSyncPlay(at, true);
+        m_lastAct = QStringLiteral("sync %1").arg(rc);
+        if (rc != CELL_OK) {
+            const QSignalBlocker blocker(sync);
+            sync->setChecked(false);
+        }
+        UpdateStatus();
     });
+    Bar()->addSpacing(12);
+    AddButton(QStringLiteral("pause"), QStringLiteral("Pause"),
+              [this] { Act(QStringLiteral("pause"), [this](int index) { return m_panel->Pause(index); }); });
     AddButton(QStringLiteral("resume"), QStringLiteral("Play"), [this] {
-        Act(QStringLiteral("resume"), [](SamplePlaybackCell* cell) {
-            const int rc = cell->Ctrl()->PauseResume(kResumeMode);
-            if (rc == CELL_OK)
-                cell->Ctrl()->GetPlaybackState()->playState = PLAY_STATE_PLAYING;
-            return rc;
-        });
+        Act(QStringLiteral("resume"), [this](int index) { return m_panel->Resume(index); });
     });
     AddButton(QStringLiteral("step"), QStringLiteral("Step"), [this] {
-        Act(QStringLiteral("step"), [](SamplePlaybackCell* cell) { return cell->Ctrl()->StepFrame(); });
+        Act(QStringLiteral("step"), [this](int index) { return m_panel->StepFrame(index); });
     });
     m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("speed"));
@@ -75,23 +90,25 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
                          speed);
     connect(m_speed, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         const int speed = m_speed->itemData(index).toInt();
-        Act(QStringLiteral("speed"),
-            [speed](SamplePlaybackCell* cell) { return cell->Ctrl()->SetSpeed(speed); });
+        Act(QStringLiteral("speed"), [this, speed](int cell) { return m_panel->SetPlaySpeed(cell, speed); });
         UpdateStatus();
     });
     Bar()->addWidget(m_speed);
-    Bar()->addSpacing(16);
+    Bar()->addSpacing(12);
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("time"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Bar()->addWidget(m_time);
-    AddButton(QStringLiteral("seek"), QStringLiteral("Go to"), [this] {
-        const QTime time = m_time->time();
-        const CJXTime at(m_sources.day.year(), m_sources.day.month(), m_sources.day.day(), time.hour(),
-                         time.minute(), time.second());
-        Act(QStringLiteral("seek"), [at](SamplePlaybackCell* cell) { return cell->Ctrl()->SeekTime(at); });
-    });
-    Bar()->addSpacing(16);
+    AddButton(QStringLiteral("seek"), QStringLiteral("Go to"),
+              [this] { SeekTo(m_time->time().msecsSinceStartOfDay() / 1000); });
+    m_hour = new QComboBox(this);
+    m_hour->setObjectName(QStringLiteral("hour"));
+    for (int hour = 0; hour < 24; ++hour)
+        m_hour->addItem(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), hour);
+    connect(m_hour, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { m_strip->SetHour(index); });
+    Bar()->addWidget(m_hour);
+    Bar()->addSpacing(12);
     m_marks = new QComboBox(this);
     m_marks->setObjectName(QStringLiteral("marks"));
     m_marks->addItem(QStringLiteral("Records"), PLAYBACK_RECORDS);
@@ -99,13 +116,73 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
     m_marks->addItem(QStringLiteral("Line crossing"), RecordSegments::kLineCrossing);
     m_marks->addItem(QStringLiteral("Smart search"), PLAYBACK_SMART_SEARCH);
     Bar()->addWidget(m_marks);
+    // Records: the day's recordings. An event type: where such events happened. Smart search: the first
+    // press enlarges the cell for an area to be drawn with the mouse, the second searches inside it.
     AddButton(QStringLiteral("search"), QStringLiteral("Search"), [this] {
-        if (SamplePlaybackCell* cell = SelectedCell())
-            cell->SearchMarks(m_marks->currentData().toInt());
+        const int index = m_panel->GetSelectedIndex();
+        const int type = m_marks->currentData().toInt();
+        if (type == PLAYBACK_SMART_SEARCH && m_panel->IsGraphActive()) {
+            m_panel->StopDrawGraph();
+            m_searching = m_panel->SetGraphMode(index, PLAYBACK_SMART_SEARCH) == CELL_OK;
+            m_lastAct = QStringLiteral("search %1").arg(m_searching ? 0 : -1);
+            if (!m_searching)
+                EndSearch(index);
+            return;
+        }
+        m_marksFound.clear();
+        m_panel->SetGraphMode(index, 1);
+        if (type == PLAYBACK_RECORDS) {
+            m_panel->GetRecordSegments(index, &m_marksFound);
+            m_strip->SetSegments(m_marksFound);
+            return;
+        }
+        if (type == PLAYBACK_SMART_SEARCH) {
+            m_panel->EnlargeCell(-1, true);
+            m_panel->BeginGraphSearch();
+            m_lastAct = QStringLiteral("draw %1").arg(m_panel->StartDrawGraph(0));
+            return;
+        }
+        m_searching = m_panel->SetGraphMode(index, type) == CELL_OK;
+        m_lastAct = QStringLiteral("search %1").arg(m_searching ? 0 : -1);
     });
     Bar()->addStretch();
 
+    m_strip = new HourStrip(this);
+    AddBelowPanel(m_strip);
+    connect(m_strip, &HourStrip::sigSeek, this, &PlaybackWindow::SeekTo);
+    connect(m_panel, &PlaybackCellPanel::sigGraphSearchDone, this, [this](int index, int result) {
+        m_searching = false;
+        m_marksFound.clear();
+        if (result == CELL_OK) {
+            if (m_marks->currentData().toInt() == PLAYBACK_SMART_SEARCH)
+                m_panel->GetRecordPeriodsByType(index, 0, &m_marksFound);
+            else
+                m_panel->GetRecordPeriods(index, 0, &m_marksFound);
+        }
+        m_lastAct = QStringLiteral("search %1").arg(result);
+        m_strip->SetSegments(m_marksFound);
+        EndSearch(index);
+        UpdateStatus();
+    });
+    connect(m_panel, &CellPanel::sigCellSelected, this, [this] { ShowSelectedSegments(); });
+    connect(m_panel, &PlaybackCellPanel::sigCellWorking, this, [this] {
+        ShowSelectedSegments();
+        // the strip opens at the hour the selected cell plays
+        const int second = PlaySecond(m_panel->GetSelectedIndex());
+        if (second >= 0)
+            m_hour->setCurrentIndex(second / kSecondsPerHour);
+    });
+    m_walk = new QTimer(this);
+    connect(m_walk, &QTimer::timeout, this, &PlaybackWindow::WalkCells);
+    m_walk->start(kWalkMs);
+
     m_panel->SetSplitLayout(2, 2, -1, -1);
+    m_panel->SelectCell(0);
+}
+
+void PlaybackWindow::SetWalkInterval(int ms)
+{
+    m_walk->start(ms);
 }
 
 CellPlaybackParam PlaybackWindow::ParamOf(int channel) const
@@ -121,46 +198,105 @@ CellPlaybackParam PlaybackWindow::ParamOf(int channel) const
     return param;
 }
 
-SamplePlaybackCell* PlaybackWindow::SelectedCell() const
+PlaybackCell* PlaybackWindow::SelectedCell() const
 {
-    return qobject_cast<SamplePlaybackCell*>(m_panel->GetSelectedCell());
+    return qobject_cast<PlaybackCell*>(m_panel->GetSelectedCell());
 }
 
-void PlaybackWindow::Act(const QString& what, const std::function<int(SamplePlaybackCell*)>& action)
+PlaybackCell* PlaybackWindow::CellAt(int index) const
 {
-    SamplePlaybackCell* cell = SelectedCell();
-    // as the page: the bar acts only on a cell that plays
-    const int rc = cell && cell->TestState(CELL_STATE_WORKING) ? action(cell) : CELL_ERR_FAILED;
-    m_lastAct = QStringLiteral("%1 %2").arg(what).arg(rc);
+    return m_panel->PlaybackCellAt(index);
+}
+
+int PlaybackWindow::PlaySecond(int index) const
+{
+    CJXTime time;
+    if (index < 0 || m_panel->GetPlayTime(index, &time) != CELL_OK || time.GetTicks() <= 0)
+        return -1;
+    const CJXTime begin(m_sources.day.year(), m_sources.day.month(), m_sources.day.day());
+    return int(CJXTime::GetTimeSpan(time, begin) / 1000);
+}
+
+void PlaybackWindow::Act(const QString& what, const std::function<int(int index)>& action)
+{
+    const int index = m_panel->GetSelectedIndex();
+    m_lastAct = QStringLiteral("%1 %2").arg(what).arg(index >= 0 ? action(index) : CELL_ERR_FAILED);
+}
+
+void PlaybackWindow::SeekTo(int secondOfDay)
+{
+    CJXTime at(m_sources.day.year(), m_sources.day.month(), m_sources.day.day());
+    at.AddMS(qint64(secondOfDay) * 1000);
+    // as the page: all cells at once in synchronous play, else the selected one; then play on
+    const int index = m_panel->IsSyncPlay() ? -1 : m_panel->GetSelectedIndex();
+    int rc = m_panel->SeekTime(index, at);
+    if (rc == CELL_OK)
+        rc = m_panel->Resume(index);
+    m_lastAct = QStringLiteral("seek %1").arg(rc);
+    UpdateStatus();
+}
+
+void PlaybackWindow::EndSearch(int index)
+{
+    m_panel->SetGraphMode(index, 1);
+    m_panel->EnlargeCell(-1, false);
+}
+
+void PlaybackWindow::ShowSelectedSegments()
+{
+    const int index = m_panel->GetSelectedIndex();
+    RecordTimePeriods segments;
+    m_panel->GetRecordSegments(index, &segments);
+    m_stripCell = index;
+    m_marksFound.clear();
+    m_strip->SetSegments(segments);
+}
+
+void PlaybackWindow::WalkCells()
+{
+    for (int index = 0; index < kShownCells; ++index) {
+        int state = PLAY_STATE_CLOSED;
+        if (m_panel->GetPlayState(index, &state) != CELL_OK || state == PLAY_STATE_CLOSED)
+            continue;
+        if (state == PLAY_STATE_PAUSED || state == PLAY_STATE_STEPPING)
+            m_panel->RefreshPicture(index);
+        const int second = PlaySecond(index);
+        if (second < 0)
+            continue;
+        if (index == m_panel->GetSelectedIndex())
+            m_strip->SetPosition(second);
+        if (!m_panel->IsSyncPlay())
+            m_panel->CheckPlaybackStall(index, second);
+    }
 }
 
 QString PlaybackWindow::StatusText() const
 {
-    SamplePlaybackCell* cell = SelectedCell();
+    PlaybackCell* cell = SelectedCell();
     if (!cell)
         return QStringLiteral("cell 0");
-    PlaybackActionCtrl* ctrl = cell->Ctrl();
-    const PlaybackState* state = ctrl->GetPlaybackState();
-    int64_t ms = 0;
-    ctrl->GetPlayerState(nullptr, &ms);
-    CJXTime time;
-    time.SetTicks(ms);
-    const QString file = QString::fromUtf8(ctrl->CurrentFile().GetFileName().c_str());
-    return QStringLiteral(
-               "cell %1 | working %2 | state %3 | speed %4 | time %5 | files %6 | file %7 | act %8 | "
-               "written %9 | downloading %10 | marks %11 | error %12")
+    const PlaybackState* state = cell->GetPlaybackCtrl()->GetPlaybackState();
+    QStringList times;
+    QStringList stalls;
+    for (int index = 0; index < kShownCells; ++index) {
+        const int second = PlaySecond(index);
+        times << (second < 0 ? QStringLiteral("-")
+                             : QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss")));
+        PlaybackCell* each = CellAt(index);
+        stalls << QString::number(each ? each->GetPlaybackCtrl()->GetPlaybackState()->kicked : 0);
+    }
+    return QStringLiteral("cell %1 | sync %2 | working %3 | state %4 | speed %5 | times %6 | files %7 | "
+                          "stall %8 | act %9 | marks %10")
         .arg(cell->GetIndex() + 1)
-        .arg(cell->TestState(CELL_STATE_WORKING) ? 1 : 0)
+        .arg(m_panel->IsSyncPlay() ? 1 : 0)
+        .arg(m_panel->GetWorkingCellCount())
         .arg(state->playState)
         .arg(state->speed)
-        .arg(ms > 0 ? time.ToString(true).mid(11) : QStringLiteral("-"))
-        .arg(ctrl->FileCount())
-        .arg(file.isEmpty() ? QStringLiteral("-") : file)
+        .arg(times.join(QLatin1Char(',')))
+        .arg(cell->GetPlaybackCtrl()->FileCount())
+        .arg(stalls.join(QLatin1Char(',')))
         .arg(m_lastAct.isEmpty() ? QStringLiteral("-") : m_lastAct)
-        .arg(cell->Written().size())
-        .arg(cell->DownloadsRunning())
-        .arg(cell->IsSearching() ? QStringLiteral("?") : QString::number(cell->Marks().size()))
-        .arg(cell->LastError().isEmpty() ? QStringLiteral("-") : cell->LastError());
+        .arg(m_searching ? QStringLiteral("?") : QString::number(m_marksFound.size()));
 }
 
 QString PlaybackWindow::PlacesText() const
@@ -177,5 +313,8 @@ QString PlaybackWindow::PlacesText() const
     }
     for (const Cell* page : m_panel->GetPageCells())
         place(QStringLiteral("cell%1").arg(page->GetIndex() + 1), page, page->rect().center());
+    const int hourStart = m_strip->Hour() * kSecondsPerHour;
+    place(QStringLiteral("strip0"), m_strip, m_strip->PointOf(hourStart));
+    place(QStringLiteral("strip60"), m_strip, m_strip->PointOf(hourStart + kSecondsPerHour));
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,0 +1,121 @@
+// The playback cell's two record actions: a clip between two marked play times and the download of chosen
+// record files, both prepared with the controller and handed to the download service.
+#include "cell/playback/PlaybackActionCtrl.h"
+#include "cell/playback/PlaybackCell.h"
+#include "cell/playback/PlaybackCellRules.h"
+#include "cell/playback/PlaybackRequests.h"
+#include "cell/playback/VideoClippingDlg.h"
+#include "cell/playback/VideoDownloadDlg.h"
+#include "cell/video/CellResult.h"
+#include "download/DownloadRecManager.h"
+
+#include "JXBase/CJXTime.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
+
+namespace {
+constexpr int kConfirmed = 1;
+constexpr int kSuccessNotice = 0;
+} // namespace
+
+void PlaybackCell::ClipRecord()
+{
+    int playState = 0;
+    int64_t ms = 0;
+    if (m_ctrl->GetPlayerState(&playState, &ms) != CELL_OK || ms == 0)
+        return;
+    CJXTime now;
+    now.SetTicks(ms);
+    PlaybackState* state = m_ctrl->GetPlaybackState();
+    if (PlaybackCellRules::MarkClip(state, now) == PlaybackCellRules::ClipStep::Started)
+        return;
+    PlaybackSource source(true);
+    if (m_ctrl->GetPlayFileDesc(&source) != CELL_OK)
+        return;
+    DownloadRequest request;
+    request.mode = DOWNLOAD_MODE_CLIP;
+    {
+        VideoClippingDlg dialog;
+        dialog.SetClipInfo(source.channelName, state->clipStart, state->clipEnd);
+        if (dialog.exec(ZODUD::ShowModalWindow) != kConfirmed)
+            return;
+        dialog.GetClipInfo(state->clipStart, state->clipEnd, request.format);
+    }
+    source.files->RemoveAll();
+    int rc = m_ctrl->SearchClipFiles(&source);
+    if (rc == CELL_OK)
+        rc = m_ctrl->FillDownloadRequest(&request);
+    if (rc != CELL_OK || !QueueDownload(*source.files, true, request.format, request.locator.ToQString(),
+                                        request.accessKey.ToQString()))
+        ShowDownloadFailed();
+}
+
+void PlaybackCell::DownloadRecord()
+{
+    PlaybackSource source(true);
+    if (m_ctrl->GetPlayFileDesc(&source) != CELL_OK)
+        return;
+    DownloadRequest request;
+    request.mode = DOWNLOAD_MODE_FILES;
+    {
+        VideoDownloadDlg dialog(this);
+        dialog.SetFiles(source.files, source.channelName, source.sourceFlags);
+        if (dialog.exec(ZODUD::ShowModalWindow) != kConfirmed)
+            return;
+        source.files->RemoveAll();
+        dialog.GetResult(source.files, request.format);
+    }
+    if (m_ctrl->FillDownloadRequest(&request) != CELL_OK ||
+        !QueueDownload(*source.files, false, request.format, request.locator.ToQString(),
+                       request.accessKey.ToQString()))
+        ShowDownloadFailed();
+}
+
+bool PlaybackCell::QueueDownload(const CJXFileDescList& files, bool clip, int format, const QString& locator,
+                                 const QString& key)
+{
+    DownloadRecManager* service = DownloadRecManager::GetInstance();
+    const int deviceId = static_cast<int>(m_param.deviceId);
+    const int channel = static_cast<int>(m_param.channelIndex);
+    if (clip) {
+        // one task for the whole clip
+        service->AddTask(&files, deviceId, channel, format, 1);
+    } else {
+        // one task per file
+        for (const CJXFileDesc* file : files) {
+            CJXFileDescList one(1);
+            one.AddCopy(*file);
+            service->AddTask(&one, deviceId, channel, format, 0);
+        }
+    }
+    PlaybackDownload download;
+    download.devId = deviceId;
+    download.chnIdx = static_cast<uint32_t>(channel);
+    download.strDst = CJXString(locator);
+    download.szKey = CJXString(key);
+    const QByteArray target = locator.toUtf8();
+    const QByteArray keyBytes = key.toUtf8();
+    if (service->IsDownloading()) {
+        // the service starts the queued tasks when the running download ends
+        service->SetQueuedTarget(locator, key);
+    } else if (service->StartDown(deviceId, channel, target.constData(), keyBytes.constData(), "") != 0) {
+        return false;
+    } else {
+        // the files after the first wait for their turn
+        service->SetQueuedTarget(locator, key);
+    }
+    SendRequest(clip ? PLAYBACK_REQ_CLIP : PLAYBACK_REQ_DOWNLOAD, QVariant::fromValue(download));
+    ZODUD::NotifierManager::instance().notify(
+        VMSTranslator::Text(QStringLiteral("K4712_Success")),
+        VMSTranslator::Text(QStringLiteral("K3587_JoinDownloadQueueSuccess")), kSuccessNotice,
+        QStringLiteral("#"));
+    return true;
+}
+
+void PlaybackCell::ShowDownloadFailed()
+{
+    ZODUD::MessageBox::Warning(this, QString(),
+                               VMSTranslator::Text(QStringLiteral("K3522_MsgDownloadFileErr")));
+}
