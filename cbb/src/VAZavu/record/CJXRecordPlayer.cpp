@@ -10,7 +10,9 @@
 #include "player/StreamObservers.h"
 
 #include "JXBase/CJXUrl.h"
+#include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "VAZavu/CPacket.h"
 #include "VAZavu/JXPlayer.h"
 #include "VAZavu/VAZavuError.h"
 
@@ -409,6 +411,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             read = input.Read(packet.get(), &time);
             if (read != 0)
                 break;
+            CountBytes(packet->size);
             const bool more = decoder.Decode(packet.get(), onFrame);
             av_packet_unref(packet.get());
             if (!more)
@@ -484,6 +487,7 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
             read = input.Read(packet.get(), &time);
             if (read != 0 || time >= to)
                 break;
+            CountBytes(packet->size);
             const bool more = decoder.Decode(packet.get(), collect);
             av_packet_unref(packet.get());
             if (!more)
@@ -564,8 +568,32 @@ bool CJXRecordPlayer::Present(AVFrame* frame, qint64 timeMs, const Plan& plan)
     return true;
 }
 
+void CJXRecordPlayer::CountBytes(int size)
+{
+    const int64_t now = av_gettime_relative();
+    if (m_rateStartUs == 0)
+        m_rateStartUs = now;
+    m_rateBytes += size > 0 ? size : 0;
+    if (now - m_rateStartUs >= kRateWindowUs) {
+        m_bitrate = uint64_t(m_rateBytes) * 8 * 1000000 / uint64_t(now - m_rateStartUs);
+        m_rateStartUs = now;
+        m_rateBytes = 0;
+    }
+}
+
 void CJXRecordPlayer::Display(AVFrame* frame)
 {
+#ifdef AV_FRAME_FLAG_KEY
+    const bool key = (frame->flags & AV_FRAME_FLAG_KEY) != 0;
+#else
+    const bool key = frame->key_frame != 0;
+#endif
+    // a key frame tells the picture's size, as live players do
+    if (key) {
+        RefPtr<CPacket> media(new CPacket(CPacket::KindVideo, QByteArray(), true, uint16_t(frame->width),
+                                          uint16_t(frame->height)));
+        m_observers.Notify(JXPLAYER_MSG_PACKET, 0, media.get());
+    }
     int mode = 0;
     float ratio = 0.0f;
     {

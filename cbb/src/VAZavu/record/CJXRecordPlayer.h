@@ -68,7 +68,8 @@ public:
     int Show(bool show);
     int Refresh();
     QSize VideoSize() const;
-    uint64_t Bitrate() const { return 0; }
+    // Bits per second read in the last second or so.
+    uint64_t Bitrate() const { return m_bitrate; }
 
     struct Item
     {
@@ -98,6 +99,8 @@ private:
     // Waits for its time (or for a step while paused) and shows the picture; false when the plan changed.
     bool Present(AVFrame* frame, qint64 timeMs, const Plan& plan);
     void Display(AVFrame* frame);
+    // The bit rate follows what the decode thread reads.
+    void CountBytes(int size);
     void Announce(int index);
     void Report(uint32_t message, int value);
     // Waits until the plan changes; false when stopping.
@@ -132,5 +135,9 @@ private:
     AVFrame* m_lastFrame = nullptr;
 
     std::atomic<uint32_t> m_state{0};
+    static constexpr int64_t kRateWindowUs = 1000000;
+    int64_t m_rateStartUs = 0; // the decode thread's
+    int64_t m_rateBytes = 0;
+    std::atomic<uint64_t> m_bitrate{0};
     std::thread m_thread;
 };

@@ -93,23 +93,25 @@ void PlaybackToolBar::RefreshButtons()
     UpdateButtons();
 }
 
+void PlaybackToolBar::SetButton(int id, bool on)
+{
+    QToolButton* button = m_buttons[id];
+    button->setChecked(on);
+    for (const ButtonEntry& entry : kButtons) {
+        if (entry.id == id)
+            button->setToolTip(tr(on ? entry.onTip : entry.offTip));
+    }
+}
+
 void PlaybackToolBar::UpdateButtons()
 {
     if (!m_ctrl)
         return;
     const VideoActionState* state = m_ctrl->GetState();
-    const auto set = [this](int id, bool on) {
-        QToolButton* button = m_buttons[id];
-        button->setChecked(on);
-        for (const ButtonEntry& entry : kButtons) {
-            if (entry.id == id)
-                button->setToolTip(tr(on ? entry.onTip : entry.offTip));
-        }
-    };
-    set(PLAYBACK_TOOL_DIGITAL_ZOOM, state->digitalZoom != 0);
-    set(PLAYBACK_TOOL_CLIP, ClipToggled());
-    set(PLAYBACK_TOOL_FISHEYE, FisheyeMode::IsDewarped(state->fisheyeMode));
-    set(PLAYBACK_TOOL_AUDIO, state->audio != 0);
+    SetButton(PLAYBACK_TOOL_DIGITAL_ZOOM, state->digitalZoom != 0);
+    SetButton(PLAYBACK_TOOL_CLIP, ClipToggled());
+    SetButton(PLAYBACK_TOOL_FISHEYE, FisheyeMode::IsDewarped(state->fisheyeMode));
+    SetButton(PLAYBACK_TOOL_AUDIO, state->audio != 0);
     update();
 }
 
@@ -130,17 +132,17 @@ void PlaybackToolBar::OnActionCtrl(int act)
         UpdateBitrate();
         break;
     case VIDEO_ACT_AUDIO:
-        m_buttons[PLAYBACK_TOOL_AUDIO]->setChecked(state->audio != 0);
+        SetButton(PLAYBACK_TOOL_AUDIO, state->audio != 0);
         return;
     case VIDEO_ACT_DIGITAL_ZOOM:
-        m_buttons[PLAYBACK_TOOL_DIGITAL_ZOOM]->setChecked(state->digitalZoom != 0);
+        SetButton(PLAYBACK_TOOL_DIGITAL_ZOOM, state->digitalZoom != 0);
         return;
     case VIDEO_ACT_FISHEYE_VIEW:
         m_buttons[PLAYBACK_TOOL_FISHEYE]->setVisible(m_ctrl->IsFisheyeVideo());
         m_buttons[PLAYBACK_TOOL_FISHEYE]->setChecked(FisheyeMode::IsDewarped(state->fisheyeMode));
         break;
     case PLAYBACK_ACT_CLIP:
-        m_buttons[PLAYBACK_TOOL_CLIP]->setChecked(ClipToggled());
+        SetButton(PLAYBACK_TOOL_CLIP, ClipToggled());
         return;
     case kRefreshAction:
         UpdateButtons();

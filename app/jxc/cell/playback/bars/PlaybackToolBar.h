@@ -59,6 +59,8 @@ private:
     void UpdateBitrate();
     void RunBitrateTask();
     bool ClipToggled() const;
+    // Checked as on, with the tool tip that goes with it.
+    void SetButton(int id, bool on);
 
     std::unique_ptr<Ui::PlaybackToolBar> m_ui;
     VideoActionCtrl* m_ctrl = nullptr;

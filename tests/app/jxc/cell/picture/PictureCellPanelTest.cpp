@@ -62,8 +62,9 @@ protected:
     int Expected(int channel) const
     {
         int count = 0;
-        const QString text = s_devsim->Recordings(
-            QStringLiteral("idc=%1&pictures=%2").arg(channel).arg(m_day.toString(QStringLiteral("yyyy-MM-dd"))));
+        const QString text = s_devsim->Recordings(QStringLiteral("idc=%1&pictures=%2")
+                                                      .arg(channel)
+                                                      .arg(m_day.toString(QStringLiteral("yyyy-MM-dd"))));
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             count += line.mid(11, 2).toInt() < kHours ? 1 : 0;
         return count;

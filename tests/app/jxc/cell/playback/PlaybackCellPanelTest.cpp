@@ -9,15 +9,23 @@
 #include "cell/playback/PlaybackCell.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/PlaybackRequests.h"
+#include "cell/playback/VideoClippingDlg.h"
+#include "cell/playback/bars/PlaybackStatusBar.h"
+#include "cell/playback/bars/PlaybackToolBar.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/VideoMenuCtrl.h"
 
 #include "JXBase/CJXTime.h"
 #include "Plimsa/RenderView.h"
+#include "support/WidgetClicks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -366,4 +374,66 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     EXPECT_FALSE(cell->TestState(CELL_STATE_MAXIMIZED));
     QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, {30, 30});
     EXPECT_EQ(clicked.size(), 1);
+}
+
+TEST_F(PlaybackCellPanelTest, TheBarsFollowTheMouseAndActOnTheCellUnderIt)
+{
+    MakePanel();
+    panel->PlayRecords({Param(1), Param(2)});
+    ASSERT_TRUE(WaitFor([&] { return AllWorking(2); }));
+    PlaybackCell* cell = CellAt(1);
+    PlaybackToolBar* toolBar = PlaybackCell::SharedToolBar();
+    ASSERT_NE(toolBar, nullptr);
+
+    // the mouse comes onto the second cell (the offscreen platform moves it but tells no widget)
+    const QPoint local = cell->rect().center();
+    QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), local));
+    QEnterEvent enter(local, cell->mapTo(host.get(), local), cell->mapToGlobal(local));
+    QApplication::sendEvent(cell, &enter);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->isVisible() && cell->StatusBar()->isVisible(); }));
+    EXPECT_EQ(toolBar->parentWidget(), cell);
+    EXPECT_EQ(toolBar->GetActionCtrl(), cell->GetActionCtrl());
+    EXPECT_EQ(toolBar->geometry(), QRect(1, cell->height() - 27, cell->width() - 2, 26));
+    EXPECT_EQ(cell->StatusBar()->geometry(), QRect(1, 1, cell->width() - 2, 26));
+    // the bit rate of the sub stream, read every second while the bar shows
+    const QRegularExpression bitrate(QStringLiteral("^S-[0-9]+Kbps\\(640\\*360\\)$"));
+    ASSERT_TRUE(WaitFor([&] { return bitrate.match(toolBar->BitrateLabel()->text()).hasMatch(); }))
+        << toolBar->BitrateLabel()->text().toStdString();
+    EXPECT_FALSE(toolBar->Button(PLAYBACK_TOOL_FISHEYE)->isVisible()) << "not a square picture";
+
+    // the clip button: the first press marks the start, the second opens the clip dialog
+    QToolButton* clip = toolBar->Button(PLAYBACK_TOOL_CLIP);
+    WidgetClicks::ClickCenter(clip);
+    EXPECT_EQ(cell->GetPlaybackCtrl()->GetPlaybackState()->clipToggle, 1);
+    EXPECT_TRUE(clip->isChecked());
+    EXPECT_EQ(clip->toolTip(), QStringLiteral("End clip"));
+    bool asked = false;
+    QTimer::singleShot(300, [&] {
+        if (auto* dialog = WidgetClicks::Visible<VideoClippingDlg>()) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    WidgetClicks::ClickCenter(clip);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(cell->GetPlaybackCtrl()->GetPlaybackState()->clipToggle, 0);
+    EXPECT_FALSE(clip->isChecked());
+    EXPECT_EQ(CellAt(0)->GetPlaybackCtrl()->GetPlaybackState()->clipToggle, 0)
+        << "the other cell is untouched";
+
+    // the status bar's close button closes this cell's playback only
+    QSignalSpy closed(panel, &CellPanel::sigSelCellClosed);
+    panel->SelectCell(1);
+    WidgetClicks::ClickCenter(cell->StatusBar()->CloseButton());
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+    EXPECT_FALSE(cell->StatusBar()->isVisible());
+    EXPECT_NE(toolBar->parentWidget(), cell);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(panel->IsCellWorking(0));
+
+    // the last playback cell takes the shared bar with it
+    host.reset();
+    panel = nullptr;
+    QTest::qWait(100);
+    EXPECT_EQ(PlaybackCell::SharedToolBar(), nullptr);
 }

@@ -16,6 +16,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kShownCells = 4;
 constexpr int kSecondsPerHour = 3600;
@@ -299,6 +301,33 @@ QString PlaybackWindow::StatusText() const
         .arg(m_searching ? QStringLiteral("?") : QString::number(m_marksFound.size()));
 }
 
+int PlaybackWindow::CommonSecond() const
+{
+    constexpr int kSpan = 120;
+    QVector<RecordTimePeriods> cells;
+    for (int index = 0; index < kShownCells; ++index) {
+        RecordTimePeriods segments;
+        if (m_panel->GetRecordSegments(index, &segments) != CELL_OK)
+            return -1;
+        cells << segments;
+    }
+    const auto covers = [](const RecordTimePeriods& segments, int from, int to) {
+        for (const RecordTimePeriod& segment : segments)
+            if (segment.begin <= from && segment.end >= to)
+                return true;
+        return false;
+    };
+    for (int second = 60; second + kSpan < 24 * kSecondsPerHour; second += 60) {
+        if (second % kSecondsPerHour + kSpan >= kSecondsPerHour)
+            continue;
+        if (std::all_of(cells.cbegin(), cells.cend(), [&](const RecordTimePeriods& segments) {
+                return covers(segments, second, second + kSpan);
+            }))
+            return second;
+    }
+    return -1;
+}
+
 QString PlaybackWindow::PlacesText() const
 {
     QStringList lines;
@@ -316,5 +345,11 @@ QString PlaybackWindow::PlacesText() const
     const int hourStart = m_strip->Hour() * kSecondsPerHour;
     place(QStringLiteral("strip0"), m_strip, m_strip->PointOf(hourStart));
     place(QStringLiteral("strip60"), m_strip, m_strip->PointOf(hourStart + kSecondsPerHour));
+    const int common = CommonSecond();
+    if (common >= 0) {
+        lines << QStringLiteral("common %1 %2").arg(common / kSecondsPerHour).arg(common);
+        if (common / kSecondsPerHour == m_strip->Hour())
+            place(QStringLiteral("common"), m_strip, m_strip->PointOf(common) + QPoint(1, 0));
+    }
     return lines.join(QLatin1Char('\n'));
 }

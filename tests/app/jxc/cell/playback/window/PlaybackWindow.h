@@ -63,6 +63,9 @@ public:
     // The second of the played day a cell shows, -1 when it plays nothing.
     int PlaySecond(int index) const;
     const RecordTimePeriods& Marks() const { return m_marksFound; }
+    // The first second of the day from which the four first cells' recordings all run for two minutes
+    // (-1 when they do not play or never meet): where a look at synchronous play starts.
+    int CommonSecond() const;
     bool IsSearching() const { return m_searching; }
 
 private:

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the playback window under Xvfb and drives it with X input (xdotool), as an operator would: a day of
-# channel 2 played, a typed time sought, pause, step, speed 4x, the smart search's marks, the cell's menu, the
-# clip dialog and the record download dialog. Screenshots go to the folder given (default /tmp/playbackwindow-shots).
-# Needs: Xvfb, xdotool, imagemagick. Usage: drive_playbackwindow.sh [shots folder] (VMS_BUILD_DIR: the build).
+# Runs the playback window under Xvfb and drives it with X input (xdotool), as an operator would: four
+# channels played in four cells, synchronous play switched on, a click on the hour strip at a minute all four
+# recorded, pause, 4x and play again, the tool bar of the cell under the mouse, the cell's menu, and a smart
+# search inside an area dragged over the picture. Screenshots go to the folder given (default
+# /tmp/playbackwindow-shots). Needs: Xvfb, xdotool, imagemagick.
+# Usage: drive_playbackwindow.sh [shots folder] (VMS_BUILD_DIR: the build).
 set -euo pipefail
 build=$(cd "${VMS_BUILD_DIR:-build}" && pwd)
 out=${1:-/tmp/playbackwindow-shots}
@@ -31,49 +33,49 @@ wait_status() {
 click() { read -r x y < <(place "$1"); xdotool mousemove "$x" "$y" click 1; sleep 0.5; }
 rclick() { read -r x y < <(place "$1"); xdotool mousemove "$x" "$y" click 3; sleep 0.8; }
 shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; echo "$out/$1.png: $(status)"; }
+# The entry n (from 0) of a list: opened with a click, chosen with the keys.
+choose() {
+    click "$1"
+    xdotool key Home
+    for _ in $(seq 1 "$2"); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.5
+}
 
 wait_status '^status cell'
-click channel
-xdotool key Down Return
+choose stream 1
+click playall
+wait_status 'working 4'
+wait_status 'times [0-9:]+,[0-9:]+,[0-9:]+,[0-9:]+ '
+shot 01-four-playing 2
+click sync
+wait_status 'sync 1'
+for _ in $(seq 1 50); do grep -q '^common ' "$log" && break; sleep 0.2; done
+read -r hour second < <(grep '^common ' "$log" | tail -1 | awk '{print $2, $3}')
+choose hour "$hour"
 sleep 0.5
-click play
-wait_status 'working 1 \| state 1'
-shot 01-playing 2
-click time
-xdotool key Home Delete Delete
-xdotool type 013000
-click seek
-wait_status 'time 01:3'
-shot 02-sought
+click common
+wait_status 'act seek 0'
+shot 02-sync-at-the-minute 3
 click pause
 wait_status 'state 2'
-click step
-wait_status 'state 4'
-shot 03-stepped
-click resume
-click speed
-xdotool key Down Down Return
+shot 03-paused 1
+choose speed 2
 wait_status 'speed 4'
-shot 04-speed4 2
-click marks
-xdotool key Down Down Down Return
-sleep 0.5
-click search
-wait_status 'marks [1-9]'
-shot 05-smart-marks
-rclick cell1
+click resume
+wait_status 'state 1'
+read -r x y < <(place cell2)
+xdotool mousemove "$x" "$y"
+shot 04-speed4-tool-bar 3
+rclick cell2
 shot 05-menu 0.5
 xdotool key Escape
-rclick cell1
-xdotool key Up Up Return
-sleep 0.5
-rclick cell1
-shot 06-menu-clip-started 0.5
-xdotool key Up Up Return
-shot 07-clip-dialog 1
-xdotool key Escape
-sleep 0.5
-rclick cell1
-xdotool key Up Return
-shot 08-download-dialog 1
-xdotool key Escape
+choose marks 3
+click search
+wait_status 'act draw 0'
+read -r x y < <(place cell2)
+xdotool mousemove $((x - 250)) $((y - 150)) mousedown 1 mousemove $((x - 50)) $((y + 150)) mouseup 1
+shot 06-area-drawn 0.5
+click search
+wait_status 'marks [1-9]'
+shot 07-smart-marks 1
