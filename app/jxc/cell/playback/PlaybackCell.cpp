@@ -434,6 +434,15 @@ int PlaybackCell::StartDrawGraph(int flag)
     return CELL_OK;
 }
 
+int PlaybackCell::DrawFullArea()
+{
+    ZODUD::RenderView* view = GetRenderView(0);
+    if (!view)
+        return CELL_ERR_FAILED;
+    view->DrawFullArea();
+    return CELL_OK;
+}
+
 int PlaybackCell::StopDrawGraph()
 {
     ZODUD::RenderView* view = GetRenderView(0);

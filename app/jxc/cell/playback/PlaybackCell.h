@@ -73,6 +73,7 @@ public:
     int SetGraphMode(int code);
     int StartDrawGraph(int flag);
     int StopDrawGraph();
+    int DrawFullArea();
     // The clip action (two calls make a clip) and the record download dialog.
     void ClipRecord();
     void DownloadRecord();

@@ -358,6 +358,12 @@ int PlaybackCellPanel::StopDrawGraph()
     return cell ? cell->StopDrawGraph() : CELL_ERR_FAILED;
 }
 
+int PlaybackCellPanel::DrawFullArea()
+{
+    auto* cell = qobject_cast<PlaybackCell*>(GetSelectedCell());
+    return cell ? cell->DrawFullArea() : CELL_ERR_FAILED;
+}
+
 int PlaybackCellPanel::SetGraphMode(int index, int code)
 {
     m_drawing = code != 1;

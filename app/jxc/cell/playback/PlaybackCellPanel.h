@@ -65,6 +65,8 @@ public:
     void BeginGraphSearch();
     int StartDrawGraph(int flag);
     int StopDrawGraph();
+    // The selected cell's drawn area covers the whole picture.
+    int DrawFullArea();
     int SetGraphMode(int index, int code);
     bool IsGraphActive() const { return m_drawing; }
 

@@ -47,6 +47,8 @@ public:
     // Ends the drawing; the areas stay until ClearGraph or the next drawing without keep.
     void StopDrawGraph();
     void ClearGraph();
+    // The whole picture becomes the one drawn area.
+    void DrawFullArea();
     bool IsDrawingGraph() const { return m_drawing; }
     // The drawn areas as a grid of 128 x 64 cells over the picture, row by row, one bit a cell: bit
     // (column % 8) of byte row x 16 + column / 8 (1,024 bytes). -1 for another kind or nothing drawn.

@@ -134,6 +134,12 @@ void RenderView::StopDrawGraph()
     update();
 }
 
+void RenderView::DrawFullArea()
+{
+    m_areas = {QRectF(0, 0, 1, 1)};
+    update();
+}
+
 void RenderView::ClearGraph()
 {
     m_areas.clear();

@@ -30,6 +30,8 @@
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
+// playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>.
+#include "PlaybackFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
@@ -331,6 +333,9 @@ private:
             return RunEMapFlow(
                 window, Option(QStringLiteral("emapflow")), Option(QStringLiteral("emapfiles")), Log,
                 [window]() { Close(window); }, Option(QStringLiteral("emapshots")));
+        if (Option(QStringLiteral("playflow")) == QLatin1String("1"))
+            return RunPlaybackFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("playshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

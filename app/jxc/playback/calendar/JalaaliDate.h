@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QVector>
+
+// Gregorian and Jalaali (solar Hijri) calendar arithmetic on ints, for the finder's Persian calendar.
+namespace JalaaliDate {
+bool IsGregorianLeap(int year);
+// -1 for a month outside 1..12.
+int GregorianMonthDays(int year, int month);
+bool IsJalaaliLeap(int year);
+int JalaaliMonthDays(int year, int month);
+// {year, month, day}.
+QVector<int> GregorianToJalaali(int gy, int gm, int gd);
+QVector<int> JalaaliToGregorian(int jy, int jm, int jd);
+// The column (0 Saturday ... 6 Friday) of day 1 of a Jalaali month.
+int FirstWeekColumn(int year, int month);
+} // namespace JalaaliDate

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cell/media/SearchWrappers.h"
+
+#include <cstdint>
+
+struct JXCServer;
+
+// One channel's record-day request of the playback finder. Fill reads the stored records on the GUI
+// thread (device, its CGI address, the recorder and the channel's id there), so that Run, which asks the
+// device or the recorder over the network, touches nothing but its own copy on a pool thread.
+struct RecordDaysQuery
+{
+    RecordDaysRequest request;
+
+    // -1 when the device is missing, offline or disconnected by the operator, the channel index is out of
+    // range, or the source has no address (no CGI address; no recorder or no channel id on it).
+    int Fill(JXCServer* server, uint32_t deviceId, int channelIndex, int source, int stream, int year,
+             int month);
+    // 0 with the day word (bit d for day d; it starts at 1), or -1 (the word is then 0).
+    int Run(uint32_t* word) const;
+};

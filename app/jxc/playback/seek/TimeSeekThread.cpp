@@ -1,0 +1,98 @@
+#include "playback/seek/TimeSeekThread.h"
+
+#include <QDeadlineTimer>
+
+TimeSeekThread::TimeSeekThread(Handler handler, QObject* parent, int debounceMs, int settleMs)
+    : QThread(parent), m_handler(std::move(handler)), m_debounceMs(debounceMs), m_settleMs(settleMs)
+{
+}
+
+TimeSeekThread::~TimeSeekThread()
+{
+    Stop();
+    // the debounce wait ends at Stop and the handler only posts: the thread ends promptly
+    wait();
+}
+
+void TimeSeekThread::PushSeek(int index, const CJXTime& time, int sync)
+{
+    QMutexLocker guard(&m_lock);
+    if (m_stopped)
+        return;
+    m_seeking = true;
+    m_queue << SEEK_TIME{index, time, sync};
+    m_wake.wakeOne();
+}
+
+void TimeSeekThread::Start()
+{
+    if (!IsStopped())
+        return;
+    // a thread stopped a moment ago may still be finishing its step
+    wait();
+    {
+        QMutexLocker guard(&m_lock);
+        ClearSeek();
+        m_stopped = false;
+    }
+    start(InheritPriority);
+}
+
+void TimeSeekThread::Stop()
+{
+    QMutexLocker guard(&m_lock);
+    if (m_stopped)
+        return;
+    ClearSeek();
+    m_stopped = true;
+    m_wake.wakeAll();
+}
+
+bool TimeSeekThread::IsStopped()
+{
+    QMutexLocker guard(&m_lock);
+    return m_stopped;
+}
+
+bool TimeSeekThread::IsSeeking()
+{
+    QMutexLocker guard(&m_lock);
+    if (m_seeking && m_lastSeek.IsEmpty())
+        return true;
+    if (m_seeking && m_settling && m_settle.hasExpired(m_settleMs))
+        ClearSeek();
+    return m_seeking;
+}
+
+void TimeSeekThread::ClearSeek()
+{
+    m_seeking = false;
+    m_lastSeek.Empty();
+}
+
+void TimeSeekThread::run()
+{
+    QMutexLocker guard(&m_lock);
+    while (!m_stopped) {
+        if (m_queue.isEmpty()) {
+            m_wake.wait(&m_lock);
+            continue;
+        }
+        SEEK_TIME request = m_queue.takeLast();
+        m_queue.clear();
+        // quiet for the debounce time: a newer request starts the wait again
+        QDeadlineTimer quiet(m_debounceMs);
+        while (!m_stopped && m_queue.isEmpty() && !quiet.hasExpired())
+            m_wake.wait(&m_lock, quiet);
+        if (m_stopped || !m_queue.isEmpty())
+            continue;
+        guard.unlock();
+        m_handler(request);
+        guard.relock();
+        if (m_seeking) {
+            m_lastSeek = request.time;
+            m_settling = true;
+            m_settle.start();
+        }
+    }
+}

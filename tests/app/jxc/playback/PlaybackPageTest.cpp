@@ -1,0 +1,227 @@
+// The playback page on a simulated NVR's recordings of yesterday: the operator's road from a checked
+// channel to a playing window with its time line and files, by mouse on the page's own controls.
+#include "CellFixture.h"
+
+#include "playback/PagePlaybackNew.h"
+#include "playback/calendar/CalendarWnd.h"
+#include "playback/filetree/RecordFileTreeView.h"
+#include "playback/seek/TimeSeekThread.h"
+#include "playback/timeline/TimeControlBar.h"
+#include "playback/timeline/TimeCtrlInner.h"
+#include "ui_PagePlaybackNew.h"
+
+#include "cell/panel/Cell.h"
+#include "cell/playback/PlaybackCellPanel.h"
+#include "cell/video/CellResult.h"
+#include "shell/VMSAppEvent.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Plimsa/CalendarCtrl.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+class PlaybackPageTest : public CellFixture
+{
+protected:
+    void SetUp() override
+    {
+        CellFixture::SetUp();
+        device = AddDevsimNvr();
+        ASSERT_TRUE(device);
+        // a group of the NVR's channels in their order, as the operator finds them in the tree
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+        group->SetName(QStringLiteral("Hall"));
+        group->SetOwner(JXCGetLoginUserID(m_server));
+        for (int index = 1; index <= kChannels; ++index)
+            for (int i = 0; i < channels->GetCount(); ++i)
+                if (static_cast<IVMSDataCHN*>(channels->At(i))->GetChnIndex() == index)
+                    group->InsertItem(device.get(), channels->At(i));
+        ASSERT_EQ(JXCAddGroup(m_server, group.get()), 0);
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        m_day = QDate::currentDate().addDays(-1);
+        m_notices =
+            QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                             [this](const QString& title, const QString& text, int) {
+                                 notices << title + QStringLiteral(": ") + text;
+                             });
+        page = std::make_unique<PagePlaybackNew>(104);
+        page->SetServer(m_server);
+        page->resize(1441, 905);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        VMSAppEvent loaded(VMS_EVT_DATA_LOADED);
+        page->OnDataInitEvent(&loaded);
+        page->OnLoad();
+        ui = page->GetForm();
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(m_notices);
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        if (page)
+            page->OnUnload();
+        page.reset();
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, 0);
+        CellFixture::TearDown();
+    }
+
+    // The default group's row in the finder's tree.
+    QStandardItem* GroupRow() const
+    {
+        QStandardItemModel* model = ui->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() == kChannels)
+                return model->item(row);
+        return nullptr;
+    }
+    // Ticks channel n (from 1) of the default group by a click on its check box.
+    void CheckChannel(int n)
+    {
+        QStandardItem* group = GroupRow();
+        ASSERT_TRUE(group);
+        ui->treeViewGroup->expand(group->index());
+        const QModelIndex item = group->child(n - 1)->index();
+        ui->treeViewGroup->scrollTo(item);
+        const QRect row = ui->treeViewGroup->visualRect(item);
+        // the check box sits at the row's left
+        QTest::mouseClick(ui->treeViewGroup->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(row.left() + 10, row.center().y()));
+        ASSERT_EQ(group->child(n - 1)->checkState(), Qt::Checked);
+    }
+    void PickDay(const QDate& day)
+    {
+        page->GetCalendar()->SetSelectedDate(day);
+        emit page->GetCalendar()->MonthControl()->clicked(day);
+    }
+    int PlaySecond(int index) const
+    {
+        CJXTime time;
+        if (page->GetRecordGrid()->GetPlayTime(index, &time) != CELL_OK || time.IsEmpty())
+            return -1;
+        return int(CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) / 1000);
+    }
+
+    RefPtr<IVMSDataDEV> device;
+    QDate m_day;
+    std::unique_ptr<PagePlaybackNew> page;
+    Ui::PagePlaybackNew* ui = nullptr;
+    QStringList notices;
+    QMetaObject::Connection m_notices;
+};
+} // namespace
+
+TEST_F(PlaybackPageTest, ACheckedChannelMarksItsDaysAndItsSearchPlaysOnTheTimeLine)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    // the channel records every day of the last two: yesterday is marked
+    EXPECT_TRUE(WaitFor([&] { return page->GetCalendar()->MonthControl()->IsMarked(m_day); }));
+    EXPECT_FALSE(page->GetCalendar()->MonthControl()->IsMarked(QDate::currentDate().addDays(1)));
+
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    // the search takes the channel and leaves the tree unchecked
+    EXPECT_EQ(GroupRow()->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(ui->wgtfilebar->isVisible());
+    PlaybackCellPanel* grid = page->GetRecordGrid();
+    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->timebar->GetCurWnd() == 0; }));
+    const TimeSegments segments = ui->timebar->Segments(0);
+    ASSERT_FALSE(segments.isEmpty());
+    // plain recordings in the normal colour, alarm recordings in the event colour
+    for (const TimeSegment& segment : segments)
+        EXPECT_TRUE(segment.color == page->State().colours[0] || segment.color == page->State().colours[1]);
+    // the file tree lists the window's files under the channel's name and marks the playing one
+    ASSERT_EQ(ui->treeViewVideo->Model()->rowCount(), 1);
+    EXPECT_GT(ui->treeViewVideo->Model()->rowCount(ui->treeViewVideo->Model()->index(0, 0)), 0);
+    EXPECT_TRUE(ui->btnPause->isVisible());
+    EXPECT_FALSE(ui->btnPlay->isVisible());
+    EXPECT_TRUE(ui->btnPlay->isEnabled() || ui->btnPause->isEnabled());
+
+    // a click on the time line inside a recording: one seek there after the quiet time
+    // the longest recording: a pixel of the axis is more than a minute of the day
+    const TimeSegment target =
+        *std::max_element(segments.cbegin(), segments.cend(), [](const TimeSegment& a, const TimeSegment& b) {
+            return a.end - a.begin < b.end - b.begin;
+        });
+    const int second = (target.begin + target.end) / 2;
+    QTest::mouseClick(ui->timebar->Axis(), Qt::LeftButton, Qt::NoModifier,
+                      ui->timebar->Axis()->mapFrom(ui->timebar, ui->timebar->PointOf(second)));
+    EXPECT_TRUE(page->GetSeekThread()->IsSeeking());
+    const int picked = ui->timebar->GetTime();
+    EXPECT_TRUE(WaitFor([&] { return qAbs(PlaySecond(0) - picked) < 20; }, 20000))
+        << "playing at " << PlaySecond(0) << ", picked " << picked;
+    // the poll moves the cursor along with the playing time again once the seek settled
+    EXPECT_TRUE(WaitFor([&] { return !page->GetSeekThread()->IsSeeking(); }));
+    EXPECT_TRUE(WaitFor([&] { return qAbs(ui->timebar->GetTime() - PlaySecond(0)) < 5; }));
+
+    // pause and play again by the bar's buttons
+    QTest::mouseClick(ui->btnPause, Qt::LeftButton);
+    EXPECT_TRUE(ui->btnPlay->isVisible());
+    int state = 0;
+    ASSERT_EQ(grid->GetPlayState(0, &state), CELL_OK);
+    EXPECT_EQ(state, 2);
+    QTest::mouseClick(ui->btnPlay, Qt::LeftButton);
+    EXPECT_TRUE(ui->btnPause->isVisible());
+    // faster: the label follows the window's speed
+    QTest::mouseClick(ui->btnFaster, Qt::LeftButton);
+    EXPECT_EQ(ui->labPlaySpeed->text(), QStringLiteral("X2"));
+    QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
+    QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
+    EXPECT_EQ(ui->labPlaySpeed->text(), QStringLiteral("X1/2"));
+}
+
+TEST_F(PlaybackPageTest, ASearchWithoutChannelsWarnsAndFiveChannelsOpenNineWindows)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    QStringList warnings;
+    ZODUD::MessageBox::SetAnswerer([&warnings](QMessageBox::Icon, const QString&, const QString& text, int) {
+        warnings << text;
+        return int(QMessageBox::Ok);
+    });
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first(), QStringLiteral("Select a channel first."));
+    PickDay(m_day);
+    for (int n = 1; n <= 5; ++n)
+        CheckChannel(n);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(page->CurrentLayout().GetCellCount(), 9);
+    ASSERT_TRUE(WaitFor([&] { return page->GetRecordGrid()->GetWorkingCellCount() == 5; }, 30000));
+    // five working windows are more than synchronous play takes (4)
+    notices.clear();
+    QTest::mouseClick(ui->btnSync, Qt::LeftButton);
+    EXPECT_FALSE(page->State().syncOn);
+    EXPECT_TRUE(notices.contains(QStringLiteral("Failed: At most 4 windows can play in step.")))
+        << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui->btnSync->isVisible());
+    // stop closes the selected window only
+    QTest::mouseClick(ui->btnStop, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return page->GetRecordGrid()->GetWorkingCellCount() == 4; }));
+    // the bar follows the selected window: another playing one is clicked first
+    EXPECT_FALSE(ui->btnSync->isEnabled());
+    Cell* second = page->GetRecordGrid()->GetCellByIndex(1);
+    ASSERT_TRUE(second);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return ui->btnSync->isEnabled(); }));
+    QTest::mouseClick(ui->btnSync, Qt::LeftButton);
+    EXPECT_TRUE(page->State().syncOn);
+    EXPECT_TRUE(ui->btnAsync->isVisible());
+    EXPECT_FALSE(ui->btnNextFR->isEnabled());
+    QTest::mouseClick(ui->btnAsync, Qt::LeftButton);
+    EXPECT_FALSE(page->State().syncOn);
+    EXPECT_TRUE(ui->btnSync->isVisible());
+}

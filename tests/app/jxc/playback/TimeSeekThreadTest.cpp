@@ -1,0 +1,132 @@
+#include "playback/seek/TimeSeekThread.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Short debounce and settle times keep the test quick; the behaviour is the same at 1000 ms.
+constexpr int kDebounceMs = 200;
+constexpr int kSettleMs = 200;
+
+struct Seeks
+{
+    QMutex lock;
+    QList<SEEK_TIME> done;
+    QList<qint64> at;
+    QElapsedTimer clock;
+
+    int Count()
+    {
+        QMutexLocker guard(&lock);
+        return done.size();
+    }
+};
+
+bool WaitFor(const std::function<bool()>& ready, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+} // namespace
+
+TEST(TimeSeekThreadTest, ABurstEndsInOneSeekToItsLastTarget)
+{
+    Seeks seeks;
+    seeks.clock.start();
+    TimeSeekThread thread(
+        [&seeks](const SEEK_TIME& request) {
+            QMutexLocker guard(&seeks.lock);
+            seeks.done << request;
+            seeks.at << seeks.clock.elapsed();
+            return 0;
+        },
+        nullptr, kDebounceMs, kSettleMs);
+    thread.Start();
+    const CJXTime base(2026, 3, 5, 10, 0, 0);
+    qint64 last = 0;
+    for (int i = 0; i < 3; ++i) {
+        CJXTime target = base;
+        target += 30 * (i + 1);
+        last = seeks.clock.elapsed();
+        thread.PushSeek(2, target, i == 2 ? 1 : 0);
+        EXPECT_TRUE(thread.IsSeeking());
+        if (i < 2)
+            QTest::qWait(kDebounceMs / 3);
+    }
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
+    QTest::qWait(kDebounceMs * 2);
+    ASSERT_EQ(seeks.Count(), 1);
+    CJXTime expected = base;
+    expected += 90;
+    EXPECT_EQ(seeks.done.first().time, expected);
+    EXPECT_EQ(seeks.done.first().index, 2);
+    EXPECT_EQ(seeks.done.first().sync, 1);
+    EXPECT_GE(seeks.at.first() - last, kDebounceMs);
+    // settled a while after the seek
+    EXPECT_TRUE(WaitFor([&] { return !thread.IsSeeking(); }, 5000));
+}
+
+TEST(TimeSeekThreadTest, RequestsWhileStoppedAreDroppedAndAStartRunsAgain)
+{
+    Seeks seeks;
+    TimeSeekThread thread(
+        [&seeks](const SEEK_TIME& request) {
+            QMutexLocker guard(&seeks.lock);
+            seeks.done << request;
+            return 0;
+        },
+        nullptr, kDebounceMs, kSettleMs);
+    thread.PushSeek(0, CJXTime(2026, 3, 5), 0);
+    EXPECT_FALSE(thread.IsSeeking());
+    thread.Start();
+    thread.PushSeek(0, CJXTime(2026, 3, 5, 1, 0, 0), 0);
+    // stopped before the debounce ends: nothing is carried out and the state is clear
+    thread.Stop();
+    EXPECT_FALSE(thread.IsSeeking());
+    QTest::qWait(kDebounceMs * 2);
+    EXPECT_EQ(seeks.Count(), 0);
+    thread.PushSeek(0, CJXTime(2026, 3, 5, 2, 0, 0), 0);
+    EXPECT_FALSE(thread.IsSeeking());
+    thread.Start();
+    thread.PushSeek(1, CJXTime(2026, 3, 5, 3, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
+    EXPECT_EQ(seeks.done.first().time, CJXTime(2026, 3, 5, 3, 0, 0));
+}
+
+TEST(TimeSeekThreadTest, SteadyRequestsHoldTheSeekBack)
+{
+    Seeks seeks;
+    TimeSeekThread thread(
+        [&seeks](const SEEK_TIME& request) {
+            QMutexLocker guard(&seeks.lock);
+            seeks.done << request;
+            return 0;
+        },
+        nullptr, kDebounceMs, kSettleMs);
+    thread.Start();
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer gap;
+    int pushed = 0;
+    while (clock.elapsed() < kDebounceMs * 4) {
+        gap.start();
+        thread.PushSeek(0, CJXTime(2026, 3, 5, 0, 0, ++pushed), 0);
+        QTest::qWait(kDebounceMs / 8);
+        // only a gap of the debounce time (a loaded machine) lets a seek through
+        if (seeks.Count() > 0) {
+            EXPECT_GE(gap.elapsed(), kDebounceMs);
+            return;
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
+    EXPECT_EQ(seeks.done.first().time, CJXTime(2026, 3, 5, 0, 0, pushed));
+}

@@ -1,0 +1,60 @@
+// The operator finds and plays a recording in the real client from the first start, by mouse only: the
+// playback page opened from the control panel, a channel ticked, yesterday picked in the calendar where its
+// recordings are marked, the search playing it with its time line and files, a click on the time line
+// moving the play there, a file of the list played, pause and play.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 200000;
+
+int Field(const QString& line, const QString& name)
+{
+    const int at = line.indexOf(name + QLatin1Char('='));
+    return at < 0 ? -1 : line.mid(at + name.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
+}
+} // namespace
+
+TEST(PlaybackFlowTest, ARecordingFoundPlayedAndMovedByTheTimeLine)
+{
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    QString hook = QStringLiteral("login=create,playflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",playshots=%1").arg(shots);
+    HookClient client(data.path(), hook, log);
+    ASSERT_TRUE(client.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
+
+    const QStringList lines = client.Lines();
+    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("playflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow ticked Channel 01 checked=1")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow day clicked=1")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow marked")).isEmpty()) << all;
+    const QString playing = FindLine(lines, QStringLiteral("playflow playing"));
+    EXPECT_EQ(Field(playing, QStringLiteral("playing")), 1) << all;
+    EXPECT_GT(Field(playing, QStringLiteral("segments")), 1) << all;
+    EXPECT_GT(Field(playing, QStringLiteral("files")), 1) << all;
+    // the time line's click moved the window: the picked moment is where it plays
+    const QString seeked = FindLine(lines, QStringLiteral("playflow seeked"));
+    ASSERT_FALSE(seeked.isEmpty()) << all;
+    const int picked = Field(seeked, QStringLiteral("picked"));
+    EXPECT_GT(picked, 0);
+    EXPECT_LT(qAbs(Field(seeked, QStringLiteral("playing")) - picked), 20) << seeked.toStdString();
+    EXPECT_GT(qAbs(Field(playing, QStringLiteral("second")) - picked), 3000) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow file begin=")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow paused")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow resumed")).isEmpty()) << all;
+    EXPECT_EQ(FindLine(lines, sim.password()), QString());
+}

@@ -1,0 +1,273 @@
+#include "PlaybackFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "playback/PagePlaybackNew.h"
+#include "playback/calendar/CalendarWnd.h"
+#include "playback/filetree/RecordFileNode.h"
+#include "playback/filetree/RecordFileTreeView.h"
+#include "playback/seek/TimeSeekThread.h"
+#include "playback/timeline/TimeControlBar.h"
+#include "playback/timeline/TimeCtrlInner.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_PagePlaybackNew.h"
+
+#include "cell/playback/PlaybackCellPanel.h"
+#include "cell/video/CellResult.h"
+
+#include "JXFSBase/CJXFileDesc.h"
+#include "Plimsa/CalendarCtrl.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/PageMainWindow.h"
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kNear = 20; // seconds between the picked and the played moment after a seek
+constexpr int kFarAway = 3600;
+
+class PlaybackFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    PlaybackFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+                 QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("playflow notice [%1] [%2]").arg(title, text));
+                });
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("playflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("playflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("playback-stuck"));
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    PagePlaybackNew* Page() const { return Visible<PagePlaybackNew>(); }
+    Ui::PagePlaybackNew* Form() const { return Page() ? Page()->GetForm() : nullptr; }
+    PlaybackCellPanel* Grid() const { return Page() ? Page()->GetRecordGrid() : nullptr; }
+    QStandardItem* FirstChannel() const
+    {
+        if (!Form())
+            return nullptr;
+        QStandardItemModel* model = Form()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() > 0)
+                return model->item(row)->child(0);
+        return nullptr;
+    }
+    int PlaySecond() const
+    {
+        CJXTime time;
+        if (!Grid() || Grid()->GetPlayTime(0, &time) != CELL_OK || time.IsEmpty())
+            return -1;
+        return int(CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) / 1000);
+    }
+    int FileRows() const
+    {
+        RecordFileModel* model = Form() ? Form()->treeViewVideo->Model() : nullptr;
+        return model && model->rowCount() > 0 ? model->rowCount(model->index(0, 0)) : 0;
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 playing=%2 second=%3 segments=%4 files=%5")
+            .arg(Page() ? 1 : 0)
+            .arg(Grid() ? Grid()->GetWorkingCellCount() : -1)
+            .arg(PlaySecond())
+            .arg(Form() ? Form()->timebar->Segments(0).size() : -1)
+            .arg(FileRows());
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("playflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // Clicks the day in the month control where it is painted.
+    bool ClickDay(const QDate& day)
+    {
+        CalendarWnd* calendar = Page()->GetCalendar();
+        auto* view = calendar->MonthControl()->findChild<QTableView*>();
+        if (!view)
+            return false;
+        // the shown month's cells run from the first "1" on
+        QAbstractItemModel* model = view->model();
+        bool inMonth = false;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                bool number = false;
+                const int shown = cell.data().toInt(&number);
+                if (!number)
+                    continue;
+                inMonth = inMonth || shown == 1;
+                if (inMonth && shown == day.day()) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      view->visualRect(cell).center());
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // The middle of the longest recording of the shown window at least an hour from where it plays.
+    int FarRecordedSecond() const
+    {
+        const int now = PlaySecond();
+        int best = -1;
+        int longest = 0;
+        for (const TimeSegment& segment : Form()->timebar->Segments(0)) {
+            const int middle = (segment.begin + segment.end) / 2;
+            if (segment.end - segment.begin > longest && qAbs(middle - now) > kFarAway) {
+                longest = segment.end - segment.begin;
+                best = middle;
+            }
+        }
+        return best;
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePlaybackButton"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePlaybackButton")));
+             }},
+            {QStringLiteral("tick-channel"), [this] { return FirstChannel() != nullptr; },
+             [this] {
+                 GroupTreeView* tree = Form()->treeViewGroup;
+                 ClickBranch(tree, FirstChannel()->parent()->index());
+                 ClickCheck(tree, FirstChannel()->index());
+                 m_log(QStringLiteral("playflow ticked %1 checked=%2")
+                           .arg(FirstChannel()->text())
+                           .arg(FirstChannel()->checkState() == Qt::Checked ? 1 : 0));
+             }},
+            {QStringLiteral("pick-day"), [this] { return FirstChannel()->checkState() == Qt::Checked; },
+             [this] {
+                 CalendarWnd* calendar = Page()->GetCalendar();
+                 if (calendar->ShownMonth() != m_day.month())
+                     ClickCenter(calendar->PrevMonthButton());
+                 m_log(QStringLiteral("playflow day clicked=%1").arg(ClickDay(m_day) ? 1 : 0));
+             }},
+            {QStringLiteral("search"),
+             [this] {
+                 return Page()->GetCalendar()->GetSelectedDate() == m_day &&
+                        Page()->GetCalendar()->MonthControl()->IsMarked(m_day);
+             },
+             [this] {
+                 m_log(QStringLiteral("playflow marked day=%1").arg(m_day.day()));
+                 Shot(QStringLiteral("playback-finder"));
+                 ClickCenter(Form()->btnSearch);
+             }},
+            {QStringLiteral("playing"),
+             [this] {
+                 return PlaySecond() >= 0 && Form()->timebar->Segments(0).size() > 1 && FileRows() > 1;
+             },
+             [this] {
+                 m_log(QStringLiteral("playflow playing %1").arg(State()));
+                 Shot(QStringLiteral("playback-playing"));
+                 m_target = FarRecordedSecond();
+                 m_log(QStringLiteral("playflow target=%1").arg(m_target));
+                 if (m_target < 0)
+                     return;
+                 TimeControlBar* timeline = Form()->timebar;
+                 TimeCtrlInner* axis = timeline->Axis();
+                 QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier,
+                                   axis->mapFrom(timeline, timeline->PointOf(m_target)));
+                 m_picked = timeline->GetTime();
+                 m_log(QStringLiteral("playflow clicked picked=%1 seeking=%2")
+                           .arg(m_picked)
+                           .arg(Page()->GetSeekThread()->IsSeeking() ? 1 : 0));
+             }},
+            {QStringLiteral("seeked"),
+             [this] { return m_target >= 0 && qAbs(PlaySecond() - m_picked) < kNear; },
+             [this] {
+                 m_log(
+                     QStringLiteral("playflow seeked picked=%1 playing=%2").arg(m_picked).arg(PlaySecond()));
+                 Shot(QStringLiteral("playback-seeked"));
+                 RecordFileTreeView* files = Form()->treeViewVideo;
+                 const QModelIndex second = files->Model()->index(1, 0, files->Model()->index(0, 0));
+                 const CJXFileDesc& desc = files->Model()->NodeOf(second)->Desc();
+                 m_fileBegin = int(CJXTime::GetTimeSpan(desc.GetTimeS(),
+                                                        CJXTime(m_day.year(), m_day.month(), m_day.day())) /
+                                   1000);
+                 m_fileEnd = m_fileBegin + int(CJXTime::GetTimeSpan(desc.GetTimeE(), desc.GetTimeS()) / 1000);
+                 ClickRow(files, second, true);
+             }},
+            {QStringLiteral("file"),
+             [this] { return PlaySecond() >= m_fileBegin - 2 && PlaySecond() <= m_fileEnd + 2; },
+             [this] {
+                 m_log(QStringLiteral("playflow file begin=%1 end=%2 playing=%3")
+                           .arg(m_fileBegin)
+                           .arg(m_fileEnd)
+                           .arg(PlaySecond()));
+                 ClickCenter(Form()->btnPause);
+             }},
+            {QStringLiteral("paused"),
+             [this] {
+                 int state = 0;
+                 return Grid()->GetPlayState(0, &state) == CELL_OK && state == 2 &&
+                        Form()->btnPlay->isVisible();
+             },
+             [this] {
+                 m_log(QStringLiteral("playflow paused"));
+                 ClickCenter(Form()->btnPlay);
+             }},
+            {QStringLiteral("resumed"),
+             [this] {
+                 int state = 0;
+                 return Grid()->GetPlayState(0, &state) == CELL_OK && state == 1 &&
+                        Form()->btnPause->isVisible();
+             },
+             [this] {
+                 m_log(QStringLiteral("playflow resumed %1").arg(State()));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QDate m_day;
+    int m_target = -1;
+    int m_picked = -1;
+    int m_fileBegin = 0;
+    int m_fileEnd = 0;
+};
+} // namespace
+
+void RunPlaybackFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                     const std::function<void()>& done, const QString& shots)
+{
+    new PlaybackFlow(window, log, done, shots);
+}
