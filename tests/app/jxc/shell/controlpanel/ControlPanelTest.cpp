@@ -6,7 +6,6 @@
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/ControlPanelRules.h"
 #include "shell/controlpanel/PanelNavButton.h"
-#include "shell/controlpanel/PlaceholderNote.h"
 #include "support/TempDataDir.h"
 
 #include "Plimsa/Customization.h"
@@ -192,7 +191,7 @@ TEST(ControlPanel, BuildsEveryPageOnceInOrder)
     ZODUD::PageBase other(104);
     EXPECT_EQ(panel.RegisterPage(104, &other), 0);
     EXPECT_NE(panel.GetPage(104), &other); // the first registration keeps the id
-    EXPECT_NE(panel.GetPage(104)->findChild<PlaceholderNote*>(), nullptr);
+    EXPECT_NE(qobject_cast<PagePlaybackNew*>(panel.GetPage(104)), nullptr);
 }
 
 // A page opens as a tab once; a second press brings that tab forward.
