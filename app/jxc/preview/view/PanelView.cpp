@@ -208,62 +208,56 @@ IVMSData* PanelView::GetCurrentData() const
     return m_tree->GetRecord(m_tree->currentIndex());
 }
 
-void PanelView::SetChannelStatus(uint32_t groupId, int chnId, int status)
+void PanelView::MarkWindowRows(const std::function<bool(const IVMSDataGRPItem*)>& match,
+                               const std::function<void(IVMSDataHIR*)>& mark)
 {
-    RefPtr<IVMSData> stored(JXCGetVMSObject(Server(), VMS_OBJ_GRP, groupId));
-    const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
-    const IVMSDataGRPItem* target =
-        group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, static_cast<uint32_t>(chnId)) : nullptr;
-    if (!target)
-        return;
     VMSTreeModel* model = m_tree->GetModel();
     for (int v = 0; v < model->rowCount(); ++v) {
         const QModelIndex view = model->index(v, 0);
         for (int c = 0; c < model->rowCount(view); ++c) {
             const QModelIndex child = model->index(c, 0, view);
             const auto* item = dynamic_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(child));
-            if (item && item->GetGroupId() == groupId && item->GetChnIndex() == target->GetChnIndex())
-                model->NodeByIndex(child)->SetChnStatus(status);
+            if (item && match(item))
+                mark(model->NodeByIndex(child));
         }
     }
     m_tree->viewport()->update();
 }
 
-void PanelView::SetItemChannelState(const IVMSDataGRPItem* item, int state)
-{
-    if (!item)
-        return;
-    VMSTreeModel* model = m_tree->GetModel();
-    for (int v = 0; v < model->rowCount(); ++v) {
-        const QModelIndex view = model->index(v, 0);
-        for (int c = 0; c < model->rowCount(view); ++c) {
-            const QModelIndex child = model->index(c, 0, view);
-            const IVMSData* record = m_tree->GetRecord(child);
-            if (record && record->GetID() == item->GetID())
-                model->NodeByIndex(child)->SetChnStatus(state - 1);
-        }
-    }
-    m_tree->viewport()->update();
-}
-
-void PanelView::onPlayStatusChanged(uint groupId, uint chnId, int status)
+void PanelView::MarkChannelRows(uint32_t groupId, uint32_t chnId,
+                                const std::function<void(IVMSDataHIR*)>& mark)
 {
     RefPtr<IVMSData> stored(JXCGetVMSObject(Server(), VMS_OBJ_GRP, groupId));
     const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
     const IVMSDataGRPItem* target = group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, chnId) : nullptr;
     if (!target)
         return;
-    VMSTreeModel* model = m_tree->GetModel();
-    for (int v = 0; v < model->rowCount(); ++v) {
-        const QModelIndex view = model->index(v, 0);
-        for (int c = 0; c < model->rowCount(view); ++c) {
-            const QModelIndex child = model->index(c, 0, view);
-            const auto* item = dynamic_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(child));
-            if (item && item->GetGroupId() == groupId && item->GetChnIndex() == target->GetChnIndex())
-                model->NodeByIndex(child)->SetPlayStatus(status);
-        }
-    }
-    m_tree->viewport()->update();
+    const int channel = target->GetChnIndex();
+    MarkWindowRows(
+        [groupId, channel](const IVMSDataGRPItem* item) {
+            return item->GetGroupId() == groupId && item->GetChnIndex() == channel;
+        },
+        mark);
+}
+
+void PanelView::SetChannelStatus(uint32_t groupId, int chnId, int status)
+{
+    MarkChannelRows(groupId, static_cast<uint32_t>(chnId),
+                    [status](IVMSDataHIR* node) { node->SetChnStatus(status); });
+}
+
+void PanelView::SetItemChannelState(const IVMSDataGRPItem* item, int state)
+{
+    if (!item)
+        return;
+    const uint32_t id = item->GetID();
+    MarkWindowRows([id](const IVMSDataGRPItem* shown) { return shown->GetID() == id; },
+                   [state](IVMSDataHIR* node) { node->SetChnStatus(state - 1); });
+}
+
+void PanelView::onPlayStatusChanged(uint groupId, uint chnId, int status)
+{
+    MarkChannelRows(groupId, chnId, [status](IVMSDataHIR* node) { node->SetPlayStatus(status); });
 }
 
 void PanelView::onViewStatusChanged(bool clearstatus)

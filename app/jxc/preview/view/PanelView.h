@@ -9,9 +9,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class IVMSData;
 class IVMSDataGRPItem;
+class IVMSDataHIR;
 class JXCViewTreeView;
 struct JXCServer;
 class PagePreview;
@@ -88,6 +90,11 @@ private:
     void CommitRename();
     void RenameView(const QString& text);
     bool IsOwnView(const IVMSData* record) const;
+    // Calls mark with the node of every window row whose record is a group item that match accepts.
+    void MarkWindowRows(const std::function<bool(const IVMSDataGRPItem*)>& match,
+                        const std::function<void(IVMSDataHIR*)>& mark);
+    // The same for the rows showing the channel of that group's item chnId; nothing when it is not found.
+    void MarkChannelRows(uint32_t groupId, uint32_t chnId, const std::function<void(IVMSDataHIR*)>& mark);
 
     Ui::PanelView* m_ui;
     JXCViewTreeView* m_tree;
