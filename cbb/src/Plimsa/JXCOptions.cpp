@@ -145,8 +145,9 @@ void PlaybackOption::reset(bool toDefaults)
     skipUnfocused = false;
     unfocusedSpeed = 1;
     focusedSpeed = 1;
-    playAdvance = 0;
-    playDelay = 0;
+    // an event marks a moment: without seconds around it a type filter would find nothing to play
+    playAdvance = 5;
+    playDelay = 5;
 }
 
 void PlaybackOption::Exchange(QJsonObject& node, bool save)

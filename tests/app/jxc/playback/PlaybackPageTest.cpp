@@ -1,9 +1,11 @@
 // The playback page on a simulated NVR's recordings of yesterday: the operator's road from a checked
 // channel to a playing window with its time line and files, by mouse on the page's own controls.
 #include "CellFixture.h"
+#include "support/WidgetClicks.h"
 
 #include "playback/PagePlaybackNew.h"
 #include "playback/calendar/CalendarWnd.h"
+#include "playback/filetree/RecordFileModel.h"
 #include "playback/filetree/RecordFileTreeView.h"
 #include "playback/seek/TimeSeekThread.h"
 #include "playback/timeline/TimeControlBar.h"
@@ -11,6 +13,7 @@
 #include "ui_PagePlaybackNew.h"
 
 #include "cell/panel/Cell.h"
+#include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 #include "shell/VMSAppEvent.h"
@@ -26,6 +29,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -224,4 +228,119 @@ TEST_F(PlaybackPageTest, ASearchWithoutChannelsWarnsAndFiveChannelsOpenNineWindo
     QTest::mouseClick(ui->btnAsync, Qt::LeftButton);
     EXPECT_FALSE(page->State().syncOn);
     EXPECT_TRUE(ui->btnSync->isVisible());
+}
+
+namespace {
+constexpr int kValueRole = Qt::UserRole + 1;
+constexpr int kMotionRecords = 100;
+
+int Seconds(const QVector<RecordTimePeriod>& periods)
+{
+    int sum = 0;
+    for (const RecordTimePeriod& period : periods)
+        sum += period.end - period.begin;
+    return sum;
+}
+
+// Every found period lies inside one of the day's recordings, and together they cover less than the day's
+// recordings do: the result narrows what plays.
+void ExpectInsideAndNarrower(const RecordTimePeriods& found, const TimeSegments& day)
+{
+    ASSERT_FALSE(found.isEmpty());
+    int recorded = 0;
+    for (const TimeSegment& segment : day)
+        recorded += segment.end - segment.begin;
+    for (const RecordTimePeriod& period : found) {
+        const bool inside = std::any_of(day.cbegin(), day.cend(), [&](const TimeSegment& segment) {
+            return segment.begin <= period.begin && period.end <= segment.end;
+        });
+        EXPECT_TRUE(inside) << period.begin << "-" << period.end;
+    }
+    EXPECT_LT(Seconds(found), recorded);
+}
+} // namespace
+
+TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResultIsLeft)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    const TimeSegments day = ui->timebar->Segments(0);
+
+    const int motion = ui->comboRecType->findData(kMotionRecords, kValueRole);
+    ASSERT_GE(motion, 0);
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboRecType, ui->comboRecType->itemText(motion)));
+    ASSERT_TRUE(WaitFor([&] { return page->State().recordTypeMode == kMotionRecords && !page->State().busy; },
+                        20000));
+    ExpectInsideAndNarrower(page->State().periods, day);
+    // while a type is shown the speed stays one and the result can be left
+    EXPECT_FALSE(ui->btnFaster->isEnabled());
+    EXPECT_TRUE(ui->btnExitResult->isEnabled());
+
+    QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
+    EXPECT_EQ(page->State().recordTypeMode, PlaybackPageState::kAllRecords);
+    EXPECT_TRUE(page->State().periods.isEmpty());
+    EXPECT_EQ(ui->comboRecType->currentData(kValueRole).toInt(), PlaybackPageState::kAllRecords);
+    EXPECT_TRUE(ui->btnFaster->isEnabled());
+}
+
+TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotion)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->btnOpenSmart->isEnabled(); }));
+    const TimeSegments day = ui->timebar->Segments(0);
+
+    QTest::mouseClick(ui->btnOpenSmart, Qt::LeftButton);
+    ASSERT_TRUE(ui->btnSmartSearch->isEnabled());
+    EXPECT_FALSE(ui->comboRecType->isEnabled());
+    QTest::mouseClick(ui->btnFullArea, Qt::LeftButton);
+    QTest::mouseClick(ui->btnSmartSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return page->State().recordTypeMode == PlaybackPageState::kSmartResult && !page->State().busy;
+        },
+        30000));
+    ExpectInsideAndNarrower(page->State().periods, day);
+    // the result can be narrowed to targets
+    EXPECT_TRUE(ui->btnHuman->isEnabled());
+    const int anyTarget = Seconds(page->State().periods);
+    QTest::mouseClick(ui->btnHuman, Qt::LeftButton);
+    EXPECT_LE(Seconds(page->State().periods), anyTarget);
+    QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
+    EXPECT_TRUE(page->State().periods.isEmpty());
+    EXPECT_TRUE(ui->btnOpenSmart->isEnabled());
+}
+
+TEST_F(PlaybackPageTest, PictureModeShowsTheDaysPicturesOneByOne)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    QTest::mouseClick(ui->btnPicture, Qt::LeftButton);
+    EXPECT_EQ(ui->stkctrlbar->currentWidget(), ui->picturectrlbar);
+    PickDay(m_day);
+    CheckChannel(1);
+    QSignalSpy shown(page->GetPictureGrid(), &PictureCellPanel::sigPlayFileDesc);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    // the first picture of the day plays and the tree lists the channel's pictures
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 1; }, 30000));
+    RecordFileModel* files = ui->treeViewPicture->Model();
+    ASSERT_GE(files->rowCount(), 1);
+    EXPECT_GT(files->rowCount(files->index(0, 0)), 1);
+    const QString first = shown.last().at(1).toString();
+
+    QTest::mouseClick(ui->btnNext2, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2; }));
+    const QString next = shown.last().at(1).toString();
+    EXPECT_NE(next, first);
+    QTest::mouseClick(ui->btnPrev2, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 3; }));
+    EXPECT_EQ(shown.last().at(1).toString(), first);
+
+    // closing clears the list
+    QTest::mouseClick(ui->btnClosePic, Qt::LeftButton);
+    EXPECT_EQ(files->rowCount(), 0);
 }

@@ -25,6 +25,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -36,6 +37,10 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kNear = 20; // seconds between the picked and the played moment after a seek
 constexpr int kFarAway = 3600;
+constexpr int kInStep = 2; // seconds two windows in step may lie apart
+constexpr int kHalfPastTen = 10 * 3600 + 30 * 60;
+constexpr int kTwoPm = 14 * 3600;
+constexpr int kWatchMs = 3000; // how long the windows are watched staying in step
 
 class PlaybackFlow : public QObject
 {
@@ -66,20 +71,22 @@ private:
     PagePlaybackNew* Page() const { return Visible<PagePlaybackNew>(); }
     Ui::PagePlaybackNew* Form() const { return Page() ? Page()->GetForm() : nullptr; }
     PlaybackCellPanel* Grid() const { return Page() ? Page()->GetRecordGrid() : nullptr; }
-    QStandardItem* FirstChannel() const
+    // Channel n (from 0) of the first group that has channels.
+    QStandardItem* Channel(int n) const
     {
         if (!Form())
             return nullptr;
         QStandardItemModel* model = Form()->treeViewGroup->getModel();
         for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row)->rowCount() > 0)
-                return model->item(row)->child(0);
+            if (model->item(row)->rowCount() > n)
+                return model->item(row)->child(n);
         return nullptr;
     }
-    int PlaySecond() const
+    QStandardItem* FirstChannel() const { return Channel(0); }
+    int PlaySecond(int window = 0) const
     {
         CJXTime time;
-        if (!Grid() || Grid()->GetPlayTime(0, &time) != CELL_OK || time.IsEmpty())
+        if (!Grid() || Grid()->GetPlayTime(window, &time) != CELL_OK || time.IsEmpty())
             return -1;
         return int(CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) / 1000);
     }
@@ -90,12 +97,31 @@ private:
     }
     QString State() const
     {
-        return QStringLiteral("page=%1 playing=%2 second=%3 segments=%4 files=%5")
+        return QStringLiteral("page=%1 playing=%2 second=%3 other=%6 segments=%4 files=%5")
             .arg(Page() ? 1 : 0)
             .arg(Grid() ? Grid()->GetWorkingCellCount() : -1)
             .arg(PlaySecond())
             .arg(Form() ? Form()->timebar->Segments(0).size() : -1)
-            .arg(FileRows());
+            .arg(FileRows())
+            .arg(PlaySecond(1));
+    }
+    // Both windows play within kInStep seconds of each other, near the picked second when one is given.
+    bool InStep(int picked = -1) const
+    {
+        const int first = PlaySecond(0);
+        const int second = PlaySecond(1);
+        if (first < 0 || second < 0 || qAbs(first - second) > kInStep)
+            return false;
+        return picked < 0 || qAbs(first - picked) < kNear;
+    }
+    // A click on the time line's axis where it paints that second of the day.
+    int ClickTimeLine(int second)
+    {
+        TimeControlBar* timeline = Form()->timebar;
+        TimeCtrlInner* axis = timeline->Axis();
+        QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier,
+                          axis->mapFrom(timeline, timeline->PointOf(second)));
+        return timeline->GetTime();
     }
     void Shot(const QString& name)
     {
@@ -161,16 +187,22 @@ private:
                  ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
                      QStringLiteral("pagePlaybackButton")));
              }},
-            {QStringLiteral("tick-channel"), [this] { return FirstChannel() != nullptr; },
+            {QStringLiteral("tick-channels"), [this] { return Channel(1) != nullptr; },
              [this] {
                  GroupTreeView* tree = Form()->treeViewGroup;
                  ClickBranch(tree, FirstChannel()->parent()->index());
-                 ClickCheck(tree, FirstChannel()->index());
-                 m_log(QStringLiteral("playflow ticked %1 checked=%2")
-                           .arg(FirstChannel()->text())
-                           .arg(FirstChannel()->checkState() == Qt::Checked ? 1 : 0));
+                 for (int n = 0; n < 2; ++n) {
+                     ClickCheck(tree, Channel(n)->index());
+                     m_log(QStringLiteral("playflow ticked %1 checked=%2")
+                               .arg(Channel(n)->text())
+                               .arg(Channel(n)->checkState() == Qt::Checked ? 1 : 0));
+                 }
              }},
-            {QStringLiteral("pick-day"), [this] { return FirstChannel()->checkState() == Qt::Checked; },
+            {QStringLiteral("pick-day"),
+             [this] {
+                 return FirstChannel()->checkState() == Qt::Checked &&
+                        Channel(1)->checkState() == Qt::Checked;
+             },
              [this] {
                  CalendarWnd* calendar = Page()->GetCalendar();
                  if (calendar->ShownMonth() != m_day.month())
@@ -189,7 +221,8 @@ private:
              }},
             {QStringLiteral("playing"),
              [this] {
-                 return PlaySecond() >= 0 && Form()->timebar->Segments(0).size() > 1 && FileRows() > 1;
+                 return PlaySecond(0) >= 0 && PlaySecond(1) >= 0 && Form()->timebar->Segments(0).size() > 1 &&
+                        FileRows() > 1;
              },
              [this] {
                  m_log(QStringLiteral("playflow playing %1").arg(State()));
@@ -198,11 +231,7 @@ private:
                  m_log(QStringLiteral("playflow target=%1").arg(m_target));
                  if (m_target < 0)
                      return;
-                 TimeControlBar* timeline = Form()->timebar;
-                 TimeCtrlInner* axis = timeline->Axis();
-                 QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier,
-                                   axis->mapFrom(timeline, timeline->PointOf(m_target)));
-                 m_picked = timeline->GetTime();
+                 m_picked = ClickTimeLine(m_target);
                  m_log(QStringLiteral("playflow clicked picked=%1 seeking=%2")
                            .arg(m_picked)
                            .arg(Page()->GetSeekThread()->IsSeeking() ? 1 : 0));
@@ -249,6 +278,40 @@ private:
              },
              [this] {
                  m_log(QStringLiteral("playflow resumed %1").arg(State()));
+                 ClickCenter(Form()->btnSync);
+             }},
+            // both windows in step, moved together by clicks on the time line
+            {QStringLiteral("sync"),
+             [this] { return Page()->State().syncOn && Form()->btnAsync->isVisible(); },
+             [this] {
+                 m_log(QStringLiteral("playflow sync on"));
+                 m_picked = ClickTimeLine(kHalfPastTen);
+             }},
+            {QStringLiteral("half-past-ten"), [this] { return InStep(m_picked); },
+             [this] {
+                 m_log(QStringLiteral("playflow in step picked=%1 first=%2 second=%3")
+                           .arg(m_picked)
+                           .arg(PlaySecond(0))
+                           .arg(PlaySecond(1)));
+                 Shot(QStringLiteral("playback-in-step"));
+                 m_picked = ClickTimeLine(kTwoPm);
+             }},
+            {QStringLiteral("two-pm"), [this] { return InStep(m_picked); },
+             [this] {
+                 m_log(QStringLiteral("playflow in step picked=%1 first=%2 second=%3")
+                           .arg(m_picked)
+                           .arg(PlaySecond(0))
+                           .arg(PlaySecond(1)));
+                 m_watch.start();
+                 m_watchFrom = PlaySecond(0);
+             }},
+            {QStringLiteral("watched"), [this] { return m_watch.isValid() && m_watch.elapsed() > kWatchMs; },
+             [this] {
+                 m_log(QStringLiteral("playflow watched from=%1 first=%2 second=%3 instep=%4")
+                           .arg(m_watchFrom)
+                           .arg(PlaySecond(0))
+                           .arg(PlaySecond(1))
+                           .arg(InStep() ? 1 : 0));
                  m_done();
              }},
         };
@@ -263,6 +326,8 @@ private:
     int m_picked = -1;
     int m_fileBegin = 0;
     int m_fileEnd = 0;
+    QElapsedTimer m_watch;
+    int m_watchFrom = -1;
 };
 } // namespace
 
