@@ -117,6 +117,8 @@ int SimDevice::TypeCode() const
         return 1;
     if (m_options.type.compare(QLatin1String("IOT"), Qt::CaseInsensitive) == 0)
         return 3;
+    if (m_options.type.compare(QLatin1String("event-server"), Qt::CaseInsensitive) == 0)
+        return 51;
     return 0;
 }
 

@@ -98,7 +98,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("user"), QStringLiteral("Device user (default admin)."), QStringLiteral("name")},
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
-        {QStringLiteral("type"), QStringLiteral("IPC, NVR or IOT."), QStringLiteral("type")},
+        {QStringLiteral("type"), QStringLiteral("IPC, NVR, IOT or event-server (device type 51, no channels)."), QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
         {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},

@@ -1,26 +1,86 @@
 #include "eventcenter/IVMSLinkAgeManager.h"
 
+#include "eventcenter/linkage/AlarmSnapshot.h"
+#include "shell/CVMSApplication.h"
 #include "shell/MessageCenter.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataLOG.h"
+#include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MailSender.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/SoundPlayer.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QMutexLocker>
 
-IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent) {}
+namespace {
+// Operator's requests: every flag, the end of an alarm included.
+constexpr int kOperatorFlags = -1;
+constexpr int kBusFlags = 1;
+constexpr char kAttachmentProperty[] = "linkageAttachment";
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+} // namespace
+
+IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent)
+{
+    m_hooks.snapshot = AlarmSnapshot::Take;
+}
 
 IVMSLinkAgeManager::~IVMSLinkAgeManager()
 {
     Teardown();
+    m_slotSound.reset();
 }
 
-void IVMSLinkAgeManager::StartEventReceiver()
+void IVMSLinkAgeManager::StartReceive()
 {
     if (m_receiver)
         return;
     m_receiver = new MessageCenter(true);
     connect(m_receiver, &MessageCenter::OnMessage, this, &IVMSLinkAgeManager::OnEventHappen);
+}
+
+IVMSLinkAgeSVC* IVMSLinkAgeManager::GetService(int kind)
+{
+    QMutexLocker lock(&m_mutex);
+    for (IVMSLinkAgeSVC* service : m_services) {
+        if (service->GetKind() == kind)
+            return service;
+    }
+    IVMSLinkAgeSVC* made = nullptr;
+    switch (kind) {
+    case LINKAGE_SVC_SOUND:
+        made = new VMSSoundSVC(m_hooks.soundFile);
+        break;
+    case LINKAGE_SVC_EMAIL:
+        made = new VMSEmailSVC(m_hooks.snapshot, m_hooks.mailSpacingMs);
+        connect(made, &IVMSLinkAgeSVC::SignalEmail, this, &IVMSLinkAgeManager::OnEmailRequest);
+        break;
+    case LINKAGE_SVC_DEVICE:
+        made = new VMSDeviceActionSVC(m_hooks.alarmOut);
+        break;
+    default:
+        return nullptr;
+    }
+    m_services.push_back(made);
+    return made;
+}
+
+int IVMSLinkAgeManager::ServiceCount()
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_services.size());
 }
 
 void IVMSLinkAgeManager::Teardown()
@@ -31,19 +91,11 @@ void IVMSLinkAgeManager::Teardown()
         m_receiver = nullptr;
     }
     QMutexLocker lock(&m_mutex);
-    for (IVMSLinkAgeService* service : m_services) {
+    for (IVMSLinkAgeSVC* service : m_services) {
         service->Stop();
         delete service;
     }
     m_services.clear();
-}
-
-void IVMSLinkAgeManager::AddService(IVMSLinkAgeService* service)
-{
-    if (!service)
-        return;
-    QMutexLocker lock(&m_mutex);
-    m_services.push_back(service);
 }
 
 void IVMSLinkAgeManager::OnEventHappen(void* data)
@@ -52,32 +104,145 @@ void IVMSLinkAgeManager::OnEventHappen(void* data)
     if (!given)
         return;
     RefPtr<IVMSData> hold(given);
-    RefPtr<IVMSList> events;
     if (given->GetObjectID() == VMS_OBJ_LIST) {
-        events = RefPtr<IVMSList>::Share(static_cast<IVMSList*>(given));
-    } else {
-        events.reset(IVMSList::CreateObject());
+        Dispatch(static_cast<IVMSList*>(given));
+    } else if (dynamic_cast<IVMSEvent*>(given)) {
+        RefPtr<IVMSList> events(IVMSList::CreateObject());
         events->Add(given);
+        Dispatch(events.get());
     }
-    QMutexLocker lock(&m_mutex);
-    for (IVMSLinkAgeService* service : m_services)
-        service->OnEvents(events.get());
 }
 
-void IVMSLinkAgeManager::SetFuncFlags(int flags)
+void IVMSLinkAgeManager::Dispatch(IVMSList* events)
+{
+    if (!events)
+        return;
+    for (int i = 0; i < events->GetCount(); ++i) {
+        auto* event = dynamic_cast<IVMSEvent*>(events->At(i));
+        if (!event)
+            continue;
+        const tag_EVTACT& act = event->GetEventACT();
+        if (act.email) {
+            if (IVMSLinkAgeSVC* mail = GetService(LINKAGE_SVC_EMAIL))
+                mail->OnLinkageEvent(event, kBusFlags, false);
+        }
+        if (act.sound != 0 && (m_flags & kSoundFlag)) {
+            if (IVMSLinkAgeSVC* sound = GetService(LINKAGE_SVC_SOUND))
+                sound->OnLinkageEvent(event, 0, false);
+        }
+        if (act.alarmOut != 0) {
+            if (IVMSLinkAgeSVC* device = GetService(LINKAGE_SVC_DEVICE))
+                device->OnLinkageEvent(event, 0, false);
+        }
+    }
+}
+
+int IVMSLinkAgeManager::SendEmail(IVMSEvent* event, bool urgent)
+{
+    IVMSLinkAgeSVC* service = event ? GetService(LINKAGE_SVC_EMAIL) : nullptr;
+    return service ? service->OnLinkageEvent(event, kOperatorFlags, urgent) : -1;
+}
+
+int IVMSLinkAgeManager::PlaySound(IVMSEvent* event)
+{
+    if (!event || event->GetACTSound() == 0)
+        return -1;
+    IVMSLinkAgeSVC* service = GetService(LINKAGE_SVC_SOUND);
+    return service ? service->OnLinkageEvent(event, 0, false) : -1;
+}
+
+int IVMSLinkAgeManager::StopSound()
+{
+    IVMSLinkAgeSVC* service = GetService(LINKAGE_SVC_SOUND);
+    return service ? service->StopAction() : -1;
+}
+
+void IVMSLinkAgeManager::SetFunc(int flags)
 {
     m_flags = flags;
     emit SignalFuncChanged(flags);
 }
 
-int IVMSLinkAgeManager::StopSound()
+void IVMSLinkAgeManager::OnSndPlay(QString file)
 {
-    // The sound and e-mail services come with the event rules.
-    return -1;
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnSndPlay", "________________==> %s", qPrintable(file));
+    if (m_slotSound)
+        m_slotSound->Stop();
+    if (file.isEmpty())
+        return;
+    m_slotSound.reset(SoundPlayer::CreateClip(file));
+    if (m_slotSound)
+        m_slotSound->Play(VMSSoundSVC::kLoops);
 }
 
-int IVMSLinkAgeManager::SendEventEmail(IVMSEvent*, bool)
+void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool writelog, QString attachment)
 {
-    // No alert e-mail service exists yet: the request is refused, whatever the event.
-    return -1;
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    const JXC::EmailOption option = config ? config->GetEmailOption() : JXC::EmailOption();
+    const QByteArray to = option.ComposeReceiver();
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest",
+                    "=========>send event email-----------------------------");
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "from==> %s", option.sender.constData());
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "to==> %s", to.constData());
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "body==> %s", message.toUtf8().constData());
+    MailAccount account;
+    account.server = option.server;
+    account.user = option.user;
+    account.password = option.password;
+    account.port = option.PortOf(option.encryption);
+    account.encryption = option.encryption == 1 || option.encryption == 2 ? option.encryption : 0;
+    MailSender* sender = MailService::CreateMailSender(account);
+    if (!sender) {
+        // No mail service at all: the request fails as a sending would.
+        if (!attachment.isEmpty())
+            QFile::remove(attachment);
+        EmailSendReturn(-1, notify, writelog, nullptr);
+        return;
+    }
+    sender->SetNotify(notify);
+    sender->SetWriteLog(writelog);
+    if (!attachment.isEmpty()) {
+        sender->AddAttachment(attachment);
+        sender->setProperty(kAttachmentProperty, attachment);
+    }
+    connect(sender, &MailSender::SignalStatus, this, &IVMSLinkAgeManager::EmailSendReturn);
+    sender->SendMail(option.sender, to, option.subject, message.toUtf8());
+}
+
+void IVMSLinkAgeManager::EmailSendReturn(int code, bool notify, bool writelog, void* smtp)
+{
+    if (code == 0) {
+        if (writelog)
+            WriteEmailLog(1);
+        if (notify)
+            ZODUD::NotifierManager::instance().notify(Tr("K2354_Success"), Tr("K2359_SendSuccess"), 0,
+                                                      QStringLiteral("#"));
+    } else {
+        if (writelog)
+            WriteEmailLog(0);
+        if (notify)
+            ZODUD::NotifierManager::instance().notify(
+                Tr("K2356_Fail"), QStringLiteral("%1(%2)").arg(Tr("K2359_SendErr")).arg(code), 1,
+                QStringLiteral("#"));
+    }
+    if (auto* sender = static_cast<MailSender*>(smtp)) {
+        // The snapshot went with the mail (or failed with it): it is not kept.
+        const QString attachment = sender->property(kAttachmentProperty).toString();
+        if (!attachment.isEmpty())
+            QFile::remove(attachment);
+        sender->deleteLater();
+    }
+    emit SignalEmailResult(code);
+}
+
+void IVMSLinkAgeManager::WriteEmailLog(int sent)
+{
+    CVMSApplication* app = CVMSApplication::GetApp();
+    if (!app)
+        return;
+    RefPtr<IVMSDataLOG> log(IVMSDataLOG::CreateObject());
+    log->SetClass(kLogClassOperation);
+    log->SetModule(kLogModuleAlarm);
+    log->SetOperation(sent > 0 ? kLogMailSent : kLogMailFailed);
+    JXCWriteLog(app->GetServer(), log.get());
 }

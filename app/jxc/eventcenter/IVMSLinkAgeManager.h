@@ -1,63 +1,87 @@
 #pragma once
 
+#include "eventcenter/linkage/IVMSLinkAgeSVC.h"
+#include "eventcenter/linkage/VMSDeviceActionSVC.h"
+#include "eventcenter/linkage/VMSEmailSVC.h"
+#include "eventcenter/linkage/VMSSoundSVC.h"
+
 #include <QMutex>
 #include <QObject>
 
+#include <memory>
 #include <vector>
 
 class IVMSEvent;
 class IVMSList;
 class MessageCenter;
+class SoundClip;
 
-// One linkage service (alarm sound, alert e-mail) that acts on real-time events.
-class IVMSLinkAgeService
-{
-public:
-    virtual ~IVMSLinkAgeService() = default;
-    // Takes the events (one reference of its own where it keeps them).
-    virtual void OnEvents(IVMSList* events) = 0;
-    virtual void Stop() = 0;
-};
-
-// The linkage manager that the application's facility owns: a real-time event receiver in batch mode
-// whose events go to the linkage services. The services themselves come with the event area.
+// Carries out the linkage actions of real-time events: its receiver (batch mode) hands each event to the
+// e-mail service, then to the sound service, then to the device actions, as the event's rule asks.
 class IVMSLinkAgeManager : public QObject
 {
     Q_OBJECT
 public:
-    // Function flags: bit 0 plays the alarm sound.
+    // Function flags: bit 0 plays the alarm sound; the other bits are kept as given.
     static constexpr int kSoundFlag = 1;
     static constexpr int kInitialFlags = 3;
+    // Operation log of the alert e-mail: operation log, alarm management, sent / failed.
+    static constexpr int kLogClassOperation = 1;
+    static constexpr int kLogModuleAlarm = 11;
+    static constexpr int kLogMailSent = 8;
+    static constexpr int kLogMailFailed = 9;
+
+    // What the services use of the outside; tests give their own before the first event.
+    struct Hooks
+    {
+        VMSEmailSVC::SnapshotTaker snapshot;
+        VMSDeviceActionSVC::AlarmOutSwitch alarmOut;
+        VMSSoundSVC::SoundFileOf soundFile;
+        int mailSpacingMs = VMSEmailSVC::kMailSpacingMs;
+    };
 
     explicit IVMSLinkAgeManager(QObject* parent = nullptr);
     ~IVMSLinkAgeManager() override;
 
+    void SetHooks(const Hooks& hooks) { m_hooks = hooks; }
+
     // Creates the receiver once; later calls do nothing.
-    void StartEventReceiver();
+    void StartReceive();
+    // The service of a kind, made on first use; null for an unknown kind.
+    IVMSLinkAgeSVC* GetService(int kind);
+    // The operator's request to mail an event: -1 for a null event.
+    int SendEmail(IVMSEvent* event, bool urgent);
+    int PlaySound(IVMSEvent* event);
+    int StopSound();
+    // Stores the flags and announces them, also when unchanged.
+    void SetFunc(int flags);
+    int GetFunc() const { return m_flags; }
     // Stops and deletes the receiver and every service; a second call finds nothing to do.
     void Teardown();
-    // Takes ownership of a service.
-    void AddService(IVMSLinkAgeService* service);
     MessageCenter* GetReceiver() const { return m_receiver; }
-
-    int GetFuncFlags() const { return m_flags; }
-    // Stores the flags and announces them.
-    void SetFuncFlags(int flags);
-    // Stops the alarm sound that plays; -1 without a sound service.
-    int StopSound();
-    // Hands an event to the alert e-mail service: -1 for a null event or without that service.
-    int SendEventEmail(IVMSEvent* event, bool urgent);
+    int ServiceCount();
+    // Hands each event of the list to the services its actions ask for.
+    void Dispatch(IVMSList* events);
 
 signals:
-    void SignalFuncChanged(int flags);
+    void SignalFuncChanged(int func);
+    // One alert mail finished: 0 sent, else the sender's error code.
+    void SignalEmailResult(int code);
 
 public slots:
     // Takes over one reference: a list of events (256002) or a single event record; null does nothing.
     void OnEventHappen(void* data);
+    void OnEmailRequest(QString message, bool notify, bool writelog, QString attachment = QString());
+    void OnSndPlay(QString file);
+    void EmailSendReturn(int code, bool notify, bool writelog, void* smtp);
 
 private:
+    void WriteEmailLog(int sent);
+
     MessageCenter* m_receiver = nullptr;
     QMutex m_mutex;
-    std::vector<IVMSLinkAgeService*> m_services;
+    std::vector<IVMSLinkAgeSVC*> m_services;
     int m_flags = kInitialFlags;
+    std::unique_ptr<SoundClip> m_slotSound;
+    Hooks m_hooks;
 };

@@ -1,5 +1,7 @@
 #include "settings/HostedPages.h"
 
+#include "eventcenter/rules/EventManager.h"
+#include "eventcenter/servers/PageEventServerManager.h"
 #include "group/PageGroupManager.h"
 #include "log/PageLogManager.h"
 #include "record/RecordManager.h"
@@ -32,8 +34,9 @@ QWidget* CreateHostedPage(HostedPage key)
     case HostedPage::Logs:
         return new PageLogManager;
     case HostedPage::AlarmRules:
+        return new EventManager;
     case HostedPage::EventServers:
-        return nullptr;
+        return new PageEventServerManager;
     }
     return nullptr;
 }

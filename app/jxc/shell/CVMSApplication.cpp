@@ -16,6 +16,7 @@
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/JXClock.h"
+#include "Plimsa/JXCSmtp.h"
 #include "Plimsa/ClientCfg.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -53,6 +54,9 @@ const char* const kBuildTagStyle = "QWidget{background:#0000FF;color:#ffffff;}";
 CVMSApplication::CVMSApplication(int& argc, char** argv) : ZODUD::Applicatioin(argc, argv)
 {
     JXCConfiguration::GetJXCConfig();
+    // Alert and test mails go out through the client's own SMTP sender.
+    if (!MailService::IsAvailable())
+        MailService::UseSmtp();
     m_splash = new JXCSplash(nullptr, QPixmap(QLatin1String(kSplashPicture)));
     setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
     m_facility = new VMSFacility(nullptr);

@@ -11,5 +11,5 @@ VMSFacility::~VMSFacility()
 
 void VMSFacility::OnDataSynced()
 {
-    m_linkAgeManager->StartEventReceiver();
+    m_linkAgeManager->StartReceive();
 }

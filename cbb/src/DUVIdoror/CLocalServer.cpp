@@ -5,6 +5,7 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSDataUSR.h"
@@ -980,6 +981,9 @@ void CLocalServer::OnDeviceEvents(uint32_t deviceId, std::vector<DeviceEvent>&& 
     auto* device = static_cast<IVMSDataDEV*>(record.get());
     source.deviceName = device->GetName();
     source.address = device->GetAddress();
+    RefPtr<IVMSData> rules;
+    if (Get(VMS_OBJ_EVENT_DEV, deviceId, rules.out()) == JXC_OK)
+        source.rules = EventRuleBook::Outcomes(static_cast<IVMSEventDEV*>(rules.get()));
     source.deviceType = static_cast<uint8_t>(device->GetType() <= 0xFF ? device->GetType() : 0xFF);
     RefPtr<IVMSList> channels(IVMSList::CreateObject());
     Related(VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, deviceId);

@@ -121,6 +121,8 @@ private:
     // Groups (CLocalServerGroups.cpp): the default group made at open; groups let go of the items of
     // removed channels and devices in the same commit.
     int EnsureDefaultGroup();
+    // Server thread: gives the device the rules it lacks for its channels and alarm inputs.
+    int EnsureEventRules(uint32_t deviceId);
     void ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
                            std::vector<Change>& changes) const;
     int AddToDefaultGroup(const std::vector<CRecordStore::Ref>& channels);

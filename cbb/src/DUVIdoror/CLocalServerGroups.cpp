@@ -2,6 +2,7 @@
 #include "CLocalServer.h"
 
 #include "StoreRules.h"
+#include "event/EventRuleBook.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -9,6 +10,7 @@
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/VMSUrlText.h"
 
 #include <set>
@@ -60,12 +62,45 @@ int CLocalServer::AddToDefaultGroup(const std::vector<CRecordStore::Ref>& record
     return added ? Write(VMS_CAT_GROUP, group.get(), false, Hashes()) : int(JXC_OK);
 }
 
+int CLocalServer::EnsureEventRules(uint32_t deviceId)
+{
+    const CRecordStore::Ref device = m_store.Find(VMS_OBJ_DEV, deviceId);
+    // Record and event servers raise no events of their own.
+    if (!device || static_cast<const IVMSDataDEV*>(device.get())->GetType() >= 50)
+        return JXC_OK;
+    std::vector<int> video;
+    for (const CRecordStore::Ref& channel : m_store.Related(VMS_OBJ_CHN, VMS_OBJ_DEV, deviceId))
+        video.push_back(static_cast<const IVMSDataCHN*>(channel.get())->GetChnIndex());
+    std::vector<int> inputs;
+    for (const CRecordStore::Ref& port : m_store.Related(VMS_OBJ_ALARMIN, VMS_OBJ_DEV, deviceId))
+        inputs.push_back(static_cast<const IVMSDataPORT*>(port.get())->GetPortIndex());
+    const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_EVENT_DEV, deviceId);
+    RefPtr<IVMSEventDEV> record(stored ? static_cast<IVMSEventDEV*>(stored->Clone())
+                                       : IVMSEventDEV::CreateObject());
+    if (!record)
+        return JXC_ERR_GENERIC;
+    record->SetID(deviceId);
+    if (!EventRuleBook::AddMissingRules(record.get(), video, inputs))
+        return JXC_OK;
+    return Write(VMS_CAT_EVENT, record.get(), !stored, Hashes());
+}
+
 int CLocalServer::AddChannels(IVMSList* channels, bool grouped)
 {
     if (!channels)
         return JXC_ERR_INVALID_ARG;
     return RunOnServer([&] {
         const int created = Write(VMS_CAT_CHANNEL, channels, true, Hashes());
+        if (created == JXC_OK) {
+            std::set<uint32_t> devices;
+            for (int i = 0; i < channels->GetCount(); ++i)
+                devices.insert(channels->At(i)->GetRelateDataID(VMS_OBJ_DEV));
+            for (uint32_t device : devices) {
+                const int ruled = EnsureEventRules(device);
+                if (ruled != JXC_OK)
+                    qWarning("CLocalServer::AddChannels: no event rules for device %u (%d)", device, ruled);
+            }
+        }
         if (created != JXC_OK || !grouped)
             return created;
         std::vector<CRecordStore::Ref> stored;
@@ -124,6 +159,10 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
 int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
 {
     return RunOnServer([&] {
+        // A device whose channels came before its rules gets them at its next log-in.
+        if (!m_store.Related(VMS_OBJ_CHN, VMS_OBJ_DEV, deviceId).empty() &&
+            !m_store.Find(VMS_OBJ_EVENT_DEV, deviceId))
+            EnsureEventRules(deviceId);
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
         const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
         // abilities its adder stored stay as they are

@@ -27,6 +27,30 @@ void IdSetField(VMSJsonIO& io, const QString& key, std::set<uint32_t>& ids)
 }
 } // namespace
 
+bool tag_EVTACT::Exchange(QJsonObject& node, bool save)
+{
+    if (!save && node.isEmpty()) {
+        *this = tag_EVTACT();
+        return true;
+    }
+    VMSJsonIO io(node, save);
+    io.Field(QStringLiteral("cruise_task"), cruiseTask)
+        .Field(QStringLiteral("sound"), sound)
+        .Field(QStringLiteral("email"), email)
+        .Field(QStringLiteral("emap"), emap)
+        .Field(QStringLiteral("popup"), popup)
+        .Field(QStringLiteral("snapshot"), snapshot)
+        .Field(QStringLiteral("alarm_out"), alarmOut);
+    return io.Ok();
+}
+
+bool tag_EVTACT::operator==(const tag_EVTACT& other) const
+{
+    return cruiseTask == other.cruiseTask && sound == other.sound && email == other.email &&
+           emap == other.emap && popup == other.popup && snapshot == other.snapshot &&
+           alarmOut == other.alarmOut;
+}
+
 int IVMSEvent::GetEventMode() const
 {
     constexpr uint32_t kAlarmInClass = 0x02;
@@ -53,7 +77,8 @@ bool IVMSEvent::Exchange(QJsonObject& node, bool save)
         .Field(QStringLiteral("source"), m_source)
         .Field(QStringLiteral("notes"), m_notes)
         .Field(QStringLiteral("notify"), m_notify)
-        .Field(QStringLiteral("write_log"), m_writeLog);
+        .Field(QStringLiteral("write_log"), m_writeLog)
+        .Object(QStringLiteral("act"), m_act);
     TimeField(io, QStringLiteral("time_s"), m_timeS);
     TimeField(io, QStringLiteral("time_e"), m_timeE);
     return io.Ok();

@@ -12,6 +12,7 @@
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSDataCruiseSchedule.h"
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -51,6 +52,10 @@ IVMSData* CreateOwnKind(uint32_t objectType)
         return IVMSEventNote2::CreateObject();
     case VMS_OBJ_EVENT_QUERY:
         return IVMSEventQuery::CreateObject();
+    case VMS_OBJ_EVENT_DEV:
+        return IVMSEventDEV::CreateObject();
+    case VMS_OBJ_EVENT_CFG:
+        return IVMSEventCFG::CreateObject();
     case VMS_OBJ_DEV_SEARCH:
         return IVMSDataDEVSrh::CreateObject();
     case VMS_OBJ_DEV_ONLINE_USER:

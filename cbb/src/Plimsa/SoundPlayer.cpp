@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QSound>
+#include <QSoundEffect>
+#include <QUrl>
 
 namespace SoundPlayer {
 namespace {
@@ -10,6 +12,42 @@ Player& Current()
     static Player player;
     return player;
 }
+
+ClipFactory& CurrentClips()
+{
+    static ClipFactory factory;
+    return factory;
+}
+
+class EffectClip : public SoundClip
+{
+public:
+    explicit EffectClip(const QString& path)
+    {
+        m_effect.setSource(QUrl::fromLocalFile(path));
+        QObject::connect(&m_effect, &QSoundEffect::playingChanged, [this] {
+            if (!m_effect.isPlaying())
+                m_finished = true;
+        });
+    }
+    void Play(int loops) override
+    {
+        m_finished = false;
+        m_effect.setLoopCount(loops);
+        m_effect.play();
+    }
+    void Stop() override
+    {
+        m_effect.stop();
+        m_finished = true;
+    }
+    // The effect loads before it plays: until it has played and stopped it is not finished.
+    bool IsFinished() const override { return m_finished || m_effect.status() == QSoundEffect::Error; }
+
+private:
+    QSoundEffect m_effect;
+    bool m_finished = true;
+};
 } // namespace
 
 void SetPlayer(Player player)
@@ -27,5 +65,17 @@ bool Play(const QString& path)
         return false;
     QSound::play(path);
     return true;
+}
+
+void SetClipFactory(ClipFactory factory)
+{
+    CurrentClips() = std::move(factory);
+}
+
+SoundClip* CreateClip(const QString& path)
+{
+    if (CurrentClips())
+        return CurrentClips()(path);
+    return new EffectClip(path);
 }
 } // namespace SoundPlayer

@@ -130,7 +130,7 @@ EQATitleBar::EQATitleBar(QWidget* parent, bool withPopup) : QWidget(parent)
     SetUpState(false);
     if (IVMSLinkAgeManager* manager = LinkAge()) {
         connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this, &EQATitleBar::OnLinkageActionChanged);
-        OnLinkageActionChanged(manager->GetFuncFlags());
+        OnLinkageActionChanged(manager->GetFunc());
     }
 }
 

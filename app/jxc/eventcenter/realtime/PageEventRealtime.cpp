@@ -126,7 +126,7 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
     if (IVMSLinkAgeManager* manager = LinkAge()) {
         connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this,
                 &PageEventRealtime::OnLinkageActionChanged);
-        OnLinkageActionChanged(manager->GetFuncFlags());
+        OnLinkageActionChanged(manager->GetFunc());
     }
 }
 
@@ -344,7 +344,8 @@ void PageEventRealtime::OnEventList(IVMSList* list)
         m_eventModel->OnInsert(event.get());
         inserted = true;
         emit OnSigEvtData(EventListRules::FormatEventLine(event.get()));
-        if (m_popupEnabled && AlarmPopup::GetInstance())
+        // The pop-up opens for the alarms whose rule asks for it.
+        if (m_popupEnabled && AlarmPopup::GetInstance() && event->GetEventACT().popup)
             AlarmPopup::GetInstance()->Process(event.get());
     }
     // New rows push the older ones to later pages: the pages are ranked again once per list.
@@ -444,7 +445,7 @@ void PageEventRealtime::LoadPicture(int modelRow)
     JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture,
                     kStoreTimeoutMs);
     // The devices hand over no pictures yet: the view shows its placeholder.
-    m_ui->m_PicWidget->LoadPicture(nullptr, 0);
+    m_ui->m_PicWidget->SetPictureData(nullptr, 0);
 }
 
 int PageEventRealtime::PlayEventLive(int modelRow, int stream)
@@ -516,7 +517,7 @@ void PageEventRealtime::OnSendEmail()
         event->SetWriteLog(true);
         event->SetNotify(true);
     }
-    if (!event || !manager || manager->SendEventEmail(event, true) < 0)
+    if (!event || !manager || manager->SendEmail(event, true) < 0)
         Notify("K2356_Fail", "K5039_SendEmailFail", 1);
 }
 
@@ -525,12 +526,12 @@ void PageEventRealtime::OnStopAudio()
     IVMSLinkAgeManager* manager = LinkAge();
     if (!manager)
         return;
-    const int flags = manager->GetFuncFlags();
+    const int flags = manager->GetFunc();
     if (flags & IVMSLinkAgeManager::kSoundFlag) {
         manager->StopSound();
-        manager->SetFuncFlags(flags & ~IVMSLinkAgeManager::kSoundFlag);
+        manager->SetFunc(flags & ~IVMSLinkAgeManager::kSoundFlag);
     } else {
-        manager->SetFuncFlags(flags | IVMSLinkAgeManager::kSoundFlag);
+        manager->SetFunc(flags | IVMSLinkAgeManager::kSoundFlag);
     }
 }
 
@@ -548,7 +549,7 @@ void PageEventRealtime::OnEventClear()
 {
     m_eventModel->Clear(false);
     m_handleModel->Clear(true);
-    m_ui->m_PicWidget->LoadPicture(nullptr, 0);
+    m_ui->m_PicWidget->SetPictureData(nullptr, 0);
     ClosePreview();
     m_ui->m_BtnHandle->setEnabled(false);
     m_ui->btnemail->setEnabled(false);

@@ -7,7 +7,7 @@ PagePicView::PagePicView(QWidget* parent)
 {
 }
 
-int PagePicView::LoadPicture(const uchar* data, uint length)
+int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
     if (data && length > 0)

@@ -12,7 +12,7 @@ public:
     explicit PagePicView(QWidget* parent = nullptr);
 
     // Encoded image data of any readable format; null, empty or unreadable data leave no picture. 0.
-    int LoadPicture(const uchar* data, uint length);
+    int SetPictureData(const uchar* data, uint length);
     bool HasPicture() const { return !m_picture.isNull(); }
 
 protected:

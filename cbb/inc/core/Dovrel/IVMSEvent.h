@@ -27,14 +27,23 @@ enum VMSEventDeviceType : uint8_t {
 // Sources of an event (IVMSEvent::GetEventMode).
 enum VMSEventMode : int { VMS_EVENT_MODE_DEVICE = 1, VMS_EVENT_MODE_ALARM_IN = 2, VMS_EVENT_MODE_VIDEO = 3 };
 
-// Linkage actions of an event: the cruise task to run (0 none), the alarm sound (0 none), alert e-mail and
-// marking on the e-map. Until a device's event rules say otherwise, its events ask for the e-map only.
+// Linkage actions of an event rule and of the events it produces: the cruise task to run (0 none), the
+// alarm sound (0 none), alert e-mail, marking on the e-map, the alarm pop-up, a snapshot of the channel sent
+// with the e-mail, and the device's alarm output to switch on (0 none). Events of a device without rules
+// ask for the e-map and the pop-up only.
 struct tag_EVTACT
 {
     uint32_t cruiseTask = 0;
     uint8_t sound = 0;
     bool email = false;
     bool emap = true;
+    bool popup = true;
+    bool snapshot = false;
+    uint8_t alarmOut = 0;
+
+    bool Exchange(QJsonObject& node, bool save);
+    bool operator==(const tag_EVTACT& other) const;
+    bool operator!=(const tag_EVTACT& other) const { return !(*this == other); }
 };
 
 // One event of a device as the event store keeps it. The record id is the store's event id; the event
@@ -83,6 +92,7 @@ public:
     int GetEventMode() const;
     const tag_EVTACT& GetEventACT() const { return m_act; }
     void SetEventACT(const tag_EVTACT& act) { m_act = act; }
+    uint8_t GetACTSound() const { return m_act.sound; }
 
     bool Exchange(QJsonObject& node, bool save) override;
 

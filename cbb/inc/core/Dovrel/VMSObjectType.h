@@ -29,6 +29,7 @@ enum VMSObjectType : uint32_t {
     VMS_OBJ_EVENT_NOTE = 2819,  // handling note of an event (event store)
     VMS_OBJ_EVENT_NOTE2 = 2820, // one note for several events of one event device
     VMS_OBJ_EVENT_QUERY = 2821, // event search criteria
+    VMS_OBJ_EVENT_CFG = 2822,   // one event rule, kept inside its device's event record (2817)
     VMS_OBJ_EMAP = 3073,
     VMS_OBJ_EMAP_BINDER = 3074,
     VMS_OBJ_CRUISE_TASK = 3329,

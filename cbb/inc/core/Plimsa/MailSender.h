@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,18 @@ struct MailAccount
     int encryption = 0; // 0 none, 1 SSL, 2 STARTTLS
 };
 
+// Outcomes a sender reports besides 0 (sent) and -1 (log-in refused).
+enum MailResult : int {
+    MAIL_SENT = 0,
+    MAIL_AUTH_REFUSED = -1,
+    MAIL_CONNECT_FAILED = -2,
+    MAIL_TLS_FAILED = -3,
+    MAIL_CERT_CHANGED = -4, // the server's certificate is not the one trusted before
+    MAIL_REFUSED = -5,      // the server refused the sender, every recipient or the message
+    MAIL_TIMEOUT = -6,
+    MAIL_ATTACHMENT = -7, // an attachment could not be read
+};
+
 // One mail on its way: SendMail starts it and SignalStatus reports the outcome once, on the thread the
 // sender lives in (0 sent, -1 the server refused the log-in, any other value an error code).
 class MailSender : public QObject
@@ -26,8 +39,22 @@ public:
     virtual void SendMail(const QByteArray& from, const QByteArray& to, const QByteArray& subject,
                           const QByteArray& body) = 0;
 
+    // Kept and handed back with the outcome.
+    void SetNotify(bool notify) { m_notify = notify; }
+    void SetWriteLog(bool writelog) { m_writelog = writelog; }
+    bool GetNotify() const { return m_notify; }
+    bool GetWriteLog() const { return m_writelog; }
+    // Files sent with the mail.
+    void AddAttachment(const QString& path) { m_attachments.append(path); }
+    const QStringList& GetAttachments() const { return m_attachments; }
+
 signals:
     void SignalStatus(int code, bool notify, bool writelog, void* sender);
+
+private:
+    bool m_notify = false;
+    bool m_writelog = false;
+    QStringList m_attachments;
 };
 
 // The mail service the client sends through. Until one is installed there is none, and CreateMailSender

@@ -4,11 +4,27 @@
 
 #include <functional>
 
+// One sound file that plays a number of times until stopped; alarm sounds loop through it.
+class SoundClip
+{
+public:
+    virtual ~SoundClip() = default;
+    virtual void Play(int loops) = 0;
+    virtual void Stop() = 0;
+    // True once every loop has played, or after a stop.
+    virtual bool IsFinished() const = 0;
+};
+
 // Plays alarm sounds (WAV files). Tests and hosts without audio replace the player.
 namespace SoundPlayer {
 using Player = std::function<bool(const QString& path)>;
+using ClipFactory = std::function<SoundClip*(const QString& path)>;
 // An empty player gives back the default one (Qt Multimedia).
 void SetPlayer(Player player);
 // Starts playing path and returns at once; false when there is nothing to play.
 bool Play(const QString& path);
+// An empty factory gives back the default clips (Qt Multimedia).
+void SetClipFactory(ClipFactory factory);
+// A new clip of path (the caller owns it).
+SoundClip* CreateClip(const QString& path);
 } // namespace SoundPlayer

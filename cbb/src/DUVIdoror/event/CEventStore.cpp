@@ -2,6 +2,7 @@
 
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/JXPrivateFile.h"
 #include "JXBase/RefPtr.h"
@@ -208,6 +209,13 @@ int CEventStore::AddDeviceEvents(const EventSource& source, const std::vector<De
     return JXC_OK;
 }
 
+const EventRuleOutcome* EventSource::RuleOf(const DeviceEvent& event) const
+{
+    const auto it =
+        rules.find(IVMSEventCFG::MakeKey(event.type, EventRuleBook::RuleChanOf(event.type, event.channel)));
+    return it == rules.end() ? nullptr : &it->second;
+}
+
 int CEventStore::StoreEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
                              std::vector<RefPtr<IVMSEvent>>* records)
 {
@@ -223,8 +231,11 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
                                 "1 ORDER BY id DESC LIMIT 1"));
     QSqlQuery end(m_db);
     end.prepare(QStringLiteral("UPDATE events SET status = 0, time_e = ? WHERE id = ?"));
-    std::vector<qlonglong> ids;
+    std::vector<std::pair<qlonglong, const EventRuleOutcome*>> ids;
     for (const DeviceEvent& event : events) {
+        const EventRuleOutcome* rule = source.RuleOf(event);
+        if (rule && !rule->enabled)
+            continue;
         if (event.status != 1) {
             find.addBindValue(source.deviceId);
             find.addBindValue(QVariant::fromValue<qlonglong>(event.deviceEventId));
@@ -238,7 +249,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
                     m_db.rollback();
                     return JXC_ERR_STORE_WRITE;
                 }
-                ids.push_back(id);
+                ids.emplace_back(id, rule);
                 continue;
             }
         }
@@ -251,7 +262,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
         insert.addBindValue(event.channel);
         insert.addBindValue(QVariant::fromValue<qlonglong>(event.type));
         insert.addBindValue(event.status == 1 ? 1 : 0);
-        insert.addBindValue(int(EventPriorityOf(event.type)));
+        insert.addBindValue(int(rule ? rule->priority : EventPriorityOf(event.type)));
         insert.addBindValue(int(source.deviceType));
         insert.addBindValue(QVariant::fromValue<qlonglong>(event.timeMs));
         insert.addBindValue(event.status == 1 ? QVariant(QVariant::LongLong)
@@ -265,7 +276,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
             m_db.rollback();
             return JXC_ERR_STORE_WRITE;
         }
-        ids.push_back(insert.lastInsertId().toLongLong());
+        ids.emplace_back(insert.lastInsertId().toLongLong(), rule);
     }
     if (!m_db.commit()) {
         m_db.rollback();
@@ -273,10 +284,13 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
     }
     QSqlQuery select(m_db);
     select.prepare(QStringLiteral("SELECT %1 FROM events WHERE id = ?").arg(QLatin1String(kEventColumns)));
-    for (qlonglong id : ids) {
-        select.addBindValue(id);
-        if (select.exec() && select.next())
+    for (const auto& stored : ids) {
+        select.addBindValue(stored.first);
+        if (select.exec() && select.next()) {
             records->emplace_back(ReadEvent(select));
+            if (stored.second)
+                records->back()->SetEventACT(stored.second->act);
+        }
         select.finish();
     }
     return JXC_OK;

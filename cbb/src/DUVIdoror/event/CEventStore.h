@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceEventFeed.h"
+#include "EventRuleBook.h"
 
 #include "../CWorkThread.h"
 
@@ -31,6 +32,11 @@ struct EventSource
     QString address;
     // Channel names by channel number (from 1).
     std::vector<QString> channelNames;
+    // The device's rules by key: a disabled rule drops its events, an enabled one gives its urgency and
+    // actions. Events without a rule keep the default urgency.
+    std::map<uint64_t, EventRuleOutcome> rules;
+
+    const EventRuleOutcome* RuleOf(const DeviceEvent& event) const;
 };
 
 // The events of the local server's devices and their handling notes, in their own SQLite file beside the

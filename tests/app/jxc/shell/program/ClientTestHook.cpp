@@ -37,6 +37,9 @@
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
 // into emapshots=<folder>.
 #include "EMapFlow.h"
+// rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=, smtppass=,
+// pictures into rulesshots=<folder>.
+#include "RulesFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"
 #include "shell/JXCDispatcher.h"
@@ -339,6 +342,9 @@ private:
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));
+        if (Option(QStringLiteral("rulesflow")) == QLatin1String("1"))
+            return RunRulesFlow(
+                window, Option, Log, [window]() { Close(window); }, Option(QStringLiteral("rulesshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

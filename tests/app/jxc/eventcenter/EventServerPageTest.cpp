@@ -1,0 +1,156 @@
+#include "RulesFixture.h"
+
+#include "eventcenter/servers/EventServerTables.h"
+#include "eventcenter/servers/PageEventServerManager.h"
+#include "support/DevsimLauncher.h"
+#include "support/WidgetClicks.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/VMSDelegate.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+using WidgetClicks::ClickCenter;
+
+class EventServerPageTest : public RulesFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_page.reset();
+        RulesFixture::TearDown();
+    }
+    void Open()
+    {
+        m_page = std::make_unique<PageEventServerManager>();
+        m_page->SetServer(m_server);
+        m_page->resize(1200, 800);
+        m_page->show();
+        Sync();
+    }
+    QStringList Column(QTableView* table, int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            texts << table->model()->index(row, column).data().toString();
+        texts.sort();
+        return texts;
+    }
+    int DeviceRows() const
+    {
+        RefPtr<IVMSList> all(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
+        return all->GetCount();
+    }
+
+    std::unique_ptr<PageEventServerManager> m_page;
+};
+} // namespace
+
+TEST(EventServerRulesTest, WhatGoesInWhichTableAndTheFilterPattern)
+{
+    const struct
+    {
+        uint16_t type;
+        const char* protocol;
+        bool server;
+        bool device;
+    } rows[] = {{51, "tovi", true, false}, {50, "tovi", false, false}, {0, "onvif", false, false},
+                {1, "RTSP", false, false}, {0, "tovi", false, true},   {3, "tovi", false, true}};
+    for (const auto& row : rows) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetType(row.type);
+        device->SetProtocal(QLatin1String(row.protocol));
+        EXPECT_EQ(PageEventServerManager::BelongsInServerTable(device.get()), row.server) << row.type;
+        EXPECT_EQ(PageEventServerManager::BelongsInDeviceTable(device.get()), row.device) << row.type;
+    }
+    EXPECT_EQ(PageEventServerManager::FilterPattern(QStringLiteral("  gate   yard ")), QStringLiteral(".*gate.*|.*yard.*"));
+    EXPECT_TRUE(PageEventServerManager::FilterPattern(QString()).isEmpty());
+    // An event server in the device table's type column is an unknown type, a record server is not.
+    EXPECT_EQ(EventDeviceModel::TypeName(51), EventDeviceModel::TypeName(99));
+    EXPECT_NE(EventDeviceModel::TypeName(50), EventDeviceModel::TypeName(51));
+    EXPECT_EQ(EventDeviceDelegate::StateText(0, true), QCoreApplication::translate("QObject", "K6557_Disconnect"));
+    EXPECT_EQ(PageEventServerManager::DeviceNoticeText(0x12), QStringLiteral("DeviceManager,error code = 18"));
+}
+
+TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssignsThem)
+{
+    DevsimLauncher server({QStringLiteral("--type"), QStringLiteral("event-server")});
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    // The simulator's event server as the add dialog stores it, and a camera.
+    RefPtr<IVMSDataDEV> record(IVMSDataDEV::CreateObject());
+    record->SetName(QStringLiteral("Site events"));
+    record->SetType(PageEventServerManager::kEventServerType);
+    record->SetProtocal(QStringLiteral("tovi"));
+    record->SetAddress(QStringLiteral("127.0.0.1"));
+    record->SetIPPort(uint16_t(server.httpPort()));
+    record->SetUser(server.user());
+    record->SetPwd(server.password());
+    record->SetEnableDele(true);
+    record->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, record.get()), 0);
+    const uint32_t camera = AddDevice(QStringLiteral("Gate cam"), 1, VMS_DEV_IPC, 9100);
+    Open();
+
+    // The built-in server is made once, undeletable, beside the simulator's.
+    ASSERT_TRUE(WaitFor([this] { return m_page->ServerTable()->model()->rowCount() == 2; }));
+    EXPECT_EQ(Column(m_page->ServerTable(), EventServerModel::ColName),
+              (QStringList{QStringLiteral("Event Server"), QStringLiteral("Site events")}));
+    EXPECT_EQ(m_page->ServerPicker()->count(), 2);
+    EXPECT_EQ(Column(m_page->DeviceTable(), EventDeviceModel::ColName), QStringList{QStringLiteral("Gate cam")});
+    EXPECT_EQ(m_page->DeviceTable()->model()->index(0, EventDeviceModel::ColServer).data().toString(),
+              QCoreApplication::translate("QObject", "K5020_Unallocated"));
+    EXPECT_EQ(m_page->Counter()->text(), QStringLiteral("Showing 1 of 1"));
+
+    // The simulator's event server logs in like a device: its row turns on line.
+    ASSERT_TRUE(WaitFor(
+        [this, &record] {
+            const auto* row = dynamic_cast<IVMSDataDEV*>(m_page->ServerModel()->GetRowDataByID(record->GetID()));
+            return row && row->IsOnline() == 1;
+        },
+        20000));
+
+    // Checked camera, picked server, Assign: the store keeps it and the row names the server.
+    EXPECT_FALSE(m_page->AssignButton()->isEnabled());
+    QTableView* table = m_page->DeviceTable();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0))).center());
+    ASSERT_TRUE(m_page->AssignButton()->isEnabled());
+    m_page->ServerPicker()->setCurrentIndex(m_page->ServerPicker()->findText(QStringLiteral("Site events")));
+    ClickCenter(m_page->AssignButton());
+    ASSERT_TRUE(WaitFor([this] {
+        return m_page->DeviceTable()->model()->index(0, EventDeviceModel::ColServer).data().toString() ==
+               QStringLiteral("Site events");
+    }));
+    RefPtr<IVMSData> stored;
+    ASSERT_EQ(JXCGetVMSObject(m_server, VMS_OBJ_DEV, camera, stored.out()), 0);
+    EXPECT_EQ(static_cast<IVMSDataDEV*>(stored.get())->GetEventSVR(), record->GetID());
+
+    // The built-in server cannot be deleted; a second page load makes no second one.
+    const int devices = DeviceRows();
+    m_page.reset();
+    Open();
+    ASSERT_TRUE(WaitFor([this] { return m_page->ServerTable()->model()->rowCount() == 2; }));
+    EXPECT_EQ(DeviceRows(), devices);
+
+    // The filter keeps the words' rows; Clear unassigns the checked camera.
+    QTest::keyClicks(m_page->Filter(), QStringLiteral("nothing"));
+    EXPECT_EQ(m_page->Counter()->text(), QStringLiteral("Showing 0 of 1"));
+    m_page->Filter()->clear();
+    table = m_page->DeviceTable();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0))).center());
+    ClickCenter(m_page->ClearButton());
+    ASSERT_TRUE(WaitFor([this, camera] {
+        RefPtr<IVMSData> now;
+        JXCGetVMSObject(m_server, VMS_OBJ_DEV, camera, now.out());
+        return now && static_cast<IVMSDataDEV*>(now.get())->GetEventSVR() == 0;
+    }));
+}

@@ -1,0 +1,50 @@
+#include "eventcenter/realtime/PagePicView.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray Png(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage Shown(PagePicView& view)
+{
+    return view.grab().toImage();
+}
+} // namespace
+
+TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFitted)
+{
+    PagePicView view;
+    view.resize(200, 100);
+    EXPECT_FALSE(view.HasPicture());
+    const QByteArray junk("not a picture");
+    EXPECT_EQ(view.SetPictureData(reinterpret_cast<const uchar*>(junk.constData()), uint(junk.size())), 0);
+    EXPECT_FALSE(view.HasPicture());
+
+    const QByteArray small = Png(20, 10, Qt::red);
+    view.SetPictureData(reinterpret_cast<const uchar*>(small.constData()), uint(small.size()));
+    ASSERT_TRUE(view.HasPicture());
+    QImage shown = Shown(view);
+    EXPECT_EQ(QColor(shown.pixel(100, 50)), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(85, 50)), QColor(Qt::red)); // not enlarged: 20 wide around the centre
+
+    const QByteArray large = Png(400, 100, Qt::blue);
+    view.SetPictureData(reinterpret_cast<const uchar*>(large.constData()), uint(large.size()));
+    shown = Shown(view);
+    EXPECT_EQ(QColor(shown.pixel(2, 50)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(197, 50)), QColor(Qt::blue));
+
+    view.SetPictureData(nullptr, 0);
+    EXPECT_FALSE(view.HasPicture());
+}

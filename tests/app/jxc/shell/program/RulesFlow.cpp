@@ -1,0 +1,327 @@
+#include "RulesFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/rules/EventConfigModel.h"
+#include "eventcenter/rules/EventManager.h"
+#include "eventcenter/rules/PageEventLinkage.h"
+#include "settings/HostedPages.h"
+#include "settings/PageCommonSettings.h"
+#include "settings/config/AlarmConfig.h"
+#include "settings/config/SysConfig.h"
+#include "shell/CVMSApplication.h"
+#include "shell/VMSFacility.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_SysConfig.h"
+
+#include "Dovrel/IVMSEventDEV.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/SoundPlayer.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/autoFitCheckBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 60000;
+constexpr int kDialogMs = 300;
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickBox;
+using WidgetClicks::ClickBranch;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+// The client's sound seam, answered by a clip that tells what it is asked.
+class LoggedClip : public SoundClip
+{
+public:
+    LoggedClip(QString path, std::function<void(const QString&)> log) : m_path(std::move(path)), m_log(std::move(log))
+    {
+    }
+    void Play(int loops) override
+    {
+        m_playing = true;
+        m_log(QStringLiteral("rulesflow sound play file=[%1] loops=%2").arg(m_path).arg(loops));
+    }
+    void Stop() override
+    {
+        m_playing = false;
+        m_log(QStringLiteral("rulesflow sound stop file=[%1]").arg(m_path));
+    }
+    bool IsFinished() const override { return !m_playing; }
+
+private:
+    QString m_path;
+    std::function<void(const QString&)> m_log;
+    bool m_playing = false;
+};
+
+class RulesFlow : public QObject
+{
+public:
+    RulesFlow(VMSMainWindow* window, std::function<QString(const QString&)> option,
+              std::function<void(const QString&)> log, std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_option(std::move(option)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("rulesflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("rulesflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("rules-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        SoundPlayer::SetClipFactory([this](const QString& path) { return new LoggedClip(path, m_log); });
+        qApp->installEventFilter(this);
+        IVMSLinkAgeManager* manager = CVMSApplication::GetApp()->GetFacility()->GetLinkAgeManager();
+        connect(manager, &IVMSLinkAgeManager::SignalEmailResult, this, [this](int code) {
+            m_mailResult = code;
+            m_log(QStringLiteral("rulesflow mail result=%1 ms=%2").arg(code).arg(m_clock.elapsed()));
+        });
+        m_steps->Start(Steps());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString path = Sound();
+            QTimer::singleShot(kDialogMs, dialog, [dialog, path] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, path);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString Sound() const { return m_option(QStringLiteral("rulesdir")) + QStringLiteral("/alarm.wav"); }
+    PageCommonSettings* Settings() const { return m_window->GetControlPanel()->GetSettingsContainer(); }
+    Ui::SysConfig* Form() const { return Settings()->GetSysConfig()->GetForm(); }
+    AlarmConfig* Sounds() const
+    {
+        return dynamic_cast<AlarmConfig*>(Settings()->GetSysConfig()->GetPage(SysConfig::RowAlarmSound));
+    }
+    EventManager* Rules() const { return qobject_cast<EventManager*>(Settings()->GetHostedPage(HostedPage::AlarmRules)); }
+    JXCConfiguration* Config() const { return JXCConfiguration::GetJXCConfig(); }
+    QModelIndex GroupNode() const
+    {
+        QStandardItemModel* model = Rules() ? Rules()->GroupTree()->getModel() : nullptr;
+        return model && model->rowCount() > 0 ? model->index(0, 0) : QModelIndex();
+    }
+    int MotionRow() const
+    {
+        EventConfigModel* model = Rules() ? Rules()->RuleModel() : nullptr;
+        for (int row = 0; model && row < model->GetRowCount(); ++row) {
+            const auto* rule = dynamic_cast<const IVMSEventCFG*>(model->GetRowData(row));
+            if (rule && rule->GetEvent() == 0x03010002)
+                return row;
+        }
+        return -1;
+    }
+    const IVMSEventCFG* MotionRule() const
+    {
+        const int row = MotionRow();
+        return row < 0 ? nullptr : dynamic_cast<const IVMSEventCFG*>(Rules()->RuleModel()->GetRowData(row));
+    }
+    // The row's place in the table as it is sorted now.
+    QModelIndex ViewIndex(int row, int column) const
+    {
+        QTableView* table = Rules()->RuleTable();
+        const QModelIndex source = Rules()->RuleModel()->index(row, column);
+        for (int shown = 0; shown < table->model()->rowCount(); ++shown) {
+            const QModelIndex candidate = table->model()->index(shown, column);
+            if (candidate.data(Qt::DisplayRole) == source.data(Qt::DisplayRole) &&
+                table->model()->index(shown, EventConfigModel::ColName).data() ==
+                    Rules()->RuleModel()->index(row, EventConfigModel::ColName).data())
+                return candidate;
+        }
+        return QModelIndex();
+    }
+    void Type(QLineEdit* field, const QString& text)
+    {
+        ClickCenter(field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    QString State() const
+    {
+        return QStringLiteral("rules=%1 rows=%2 motion=%3 popup=%4")
+            .arg(Rules() && Rules()->isVisible() ? 1 : 0)
+            .arg(Rules() && Rules()->RuleModel() ? Rules()->RuleModel()->GetRowCount() : -1)
+            .arg(MotionRow())
+            .arg(Rules() && Rules()->Linkage()->isVisible() ? 1 : 0);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QWidget* shown = what ? what : m_window;
+        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("rulesflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open-configuration"),
+             [this] { return m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageConfigurationButton")); },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageConfigurationButton")));
+             }},
+            {QStringLiteral("alarm-sounds"), [this] { return Form()->listWidget->isVisible(); },
+             [this] { ClickRow(Form()->listWidget, Form()->listWidget->model()->index(SysConfig::RowAlarmSound, 0)); }},
+            {QStringLiteral("choose-sound"), [this] { return Sounds() && Sounds()->RowButton(0, AlarmConfig::ColChoose) &&
+                                                           Sounds()->RowButton(0, AlarmConfig::ColChoose)->isVisible(); },
+             [this] { ClickCenter(Sounds()->RowButton(0, AlarmConfig::ColChoose)); }},
+            {QStringLiteral("save-sound"),
+             [this] {
+                 return Form()->tvAlarmOption->model()->index(0, AlarmConfig::ColFile).data().toString() ==
+                        QDir::toNativeSeparators(Sound());
+             },
+             [this] { ClickCenter(Form()->btnSave); }},
+            {QStringLiteral("email-page"),
+             [this] { return QString::fromUtf8(Config()->GetAlarmOption().GetAlarmSound(1)) == Sound(); },
+             [this] { ClickRow(Form()->listWidget, Form()->listWidget->model()->index(SysConfig::RowEmail, 0)); }},
+            {QStringLiteral("email-fields"), [this] { return Form()->smtpAddr->isVisible(); },
+             [this] {
+                 Type(Form()->smtpAddr, QStringLiteral("127.0.0.1"));
+                 ClickCenter(m_option(QStringLiteral("smtptls")) == QLatin1String("1")
+                                 ? static_cast<QWidget*>(Form()->smartTLS)
+                                 : static_cast<QWidget*>(Form()->noEncrypt));
+                 ClickCenter(Form()->port);
+                 Form()->port->selectAll();
+                 QTest::keyClicks(Form()->port, m_option(QStringLiteral("smtpport")));
+                 Type(Form()->user, m_option(QStringLiteral("smtpuser")));
+                 Type(Form()->password, m_option(QStringLiteral("smtppass")));
+                 Type(Form()->sender, QStringLiteral("vms@example.org"));
+                 Type(Form()->subject, QStringLiteral("Alarm \u62a5\u8b66"));
+                 Type(Form()->receiver1, QStringLiteral("guard@example.org"));
+                 Shot(QStringLiteral("email-settings"));
+                 ClickCenter(Form()->btnSave);
+             }},
+            {QStringLiteral("rules-page"),
+             [this] {
+                 const JXC::EmailOption& mail = Config()->GetEmailOption();
+                 return mail.server == "127.0.0.1" && mail.recipient1 == "guard@example.org";
+             },
+             [] {
+                 const QString title = Tr("K0025_AlarmManager");
+                 for (QAbstractButton* entry :
+                      Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(QStringLiteral("ToolBoxItem"))) {
+                     if (entry->isVisible() && entry->text() == title)
+                         ClickCenter(entry);
+                 }
+             }},
+            {QStringLiteral("open-group"), [this] { return Rules() && Rules()->isVisible() && GroupNode().isValid(); },
+             [this] { ClickBranch(Rules()->GroupTree(), GroupNode()); }},
+            {QStringLiteral("press-channel"),
+             [this] { return Rules()->GroupTree()->isExpanded(GroupNode()); },
+             [this] { ClickRow(Rules()->GroupTree(), GroupNode().model()->index(0, 0, GroupNode())); }},
+            {QStringLiteral("check-motion"), [this] { return MotionRow() >= 0; },
+             [this] {
+                 QTableView* table = Rules()->RuleTable();
+                 const QModelIndex cell = ViewIndex(MotionRow(), EventConfigModel::ColCheck);
+                 table->scrollTo(cell);
+                 QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   VMSDelegate::CheckRect(table->visualRect(cell)).center());
+             }},
+            {QStringLiteral("open-linkage"), [this] { return Rules()->LinkageButton()->isEnabled(); },
+             [this] { ClickCenter(Rules()->LinkageButton()); }},
+            {QStringLiteral("choose-actions"), [this] { return Rules()->Linkage()->isVisible(); },
+             [this] {
+                 PageEventLinkage* form = Rules()->Linkage();
+                 ClickBox(form->SoundBox());
+                 const bool picked = WidgetClicks::ClickComboEntry(form->SoundList(), Tr("K2220_MobeileDetection"));
+                 m_log(QStringLiteral("rulesflow sound-entry picked=%1 number=%2")
+                           .arg(picked ? 1 : 0)
+                           .arg(form->SoundList()->currentData().toInt()));
+                 ClickBox(form->EmailBox());
+                 ClickBox(form->SnapshotBox());
+                 ClickCenter(form->AlarmOutBox());
+                 form->AlarmOutBox()->selectAll();
+                 QTest::keyClicks(form->AlarmOutBox(), QStringLiteral("1"));
+                 Shot(QStringLiteral("linkage-editor"), form);
+                 ClickCenter(form->SaveButton());
+             }},
+            {QStringLiteral("save-rules"),
+             [this] { return MotionRule() && MotionRule()->IsACTEmail() && !Rules()->Linkage()->isVisible(); },
+             [this] {
+                 connect(Rules(), &EventManager::SigSaveDone, this, [this](int result) { m_saved = result; });
+                 Shot(QStringLiteral("rules-page"));
+                 ClickCenter(Rules()->SaveButton());
+             }},
+            {QStringLiteral("saved"), [this] { return m_saved != 1; },
+             [this] {
+                 const IVMSEventCFG* rule = MotionRule();
+                 m_log(QStringLiteral("rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 text=[%6]")
+                           .arg(m_saved)
+                           .arg(rule->GetACTSound())
+                           .arg(rule->IsACTEmail() ? 1 : 0)
+                           .arg(rule->GetEventACT().snapshot ? 1 : 0)
+                           .arg(rule->GetEventACT().alarmOut)
+                           .arg(Rules()->RuleModel()->index(MotionRow(), EventConfigModel::ColAction).data().toString()));
+                 m_clock.start();
+                 m_log(QStringLiteral("rulesflow armed"));
+             }},
+            {QStringLiteral("mailed"), [this] { return m_mailResult != 1; },
+             [this] {
+                 Shot(QStringLiteral("after-alarm"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<QString(const QString&)> m_option;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    QElapsedTimer m_clock;
+    int m_saved = 1;
+    int m_mailResult = 1;
+};
+} // namespace
+
+void RunRulesFlow(VMSMainWindow* window, const std::function<QString(const QString&)>& option,
+                  const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                  const QString& shots)
+{
+    new RulesFlow(window, option, log, done, shots);
+}

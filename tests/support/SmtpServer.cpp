@@ -1,0 +1,115 @@
+#include "SmtpServer.h"
+
+#include "TestPaths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+const char kPython[] = "/usr/bin/python3"; // Debian's, with python3-aiosmtpd
+constexpr int kStopWaitMs = 5000;
+
+int FreeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+} // namespace
+
+SmtpServer::SmtpServer() = default;
+
+SmtpServer::~SmtpServer()
+{
+    Stop();
+}
+
+bool SmtpServer::Start(const Options& options, int timeoutMs)
+{
+    Stop();
+    if (m_port == 0)
+        m_port = FreeLoopbackPort();
+    QDir folder(m_dir.path());
+    folder.mkpath(QStringLiteral("mail"));
+    QStringList arguments = {TestPaths::SourceDir() + QStringLiteral("/tests/support/smtp_server.py"),
+                             QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--folder"),
+                             folder.filePath(QStringLiteral("mail"))};
+    if (options.starttls) {
+        ++m_starts;
+        const QString cert = folder.filePath(QStringLiteral("cert%1.pem").arg(m_starts));
+        const QString key = folder.filePath(QStringLiteral("key%1.pem").arg(m_starts));
+        const int made = QProcess::execute(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+             QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+             QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (made != 0)
+            return false;
+        arguments << QStringLiteral("--cert") << cert << QStringLiteral("--key") << key;
+    }
+    if (!options.user.isEmpty())
+        arguments << QStringLiteral("--user") << options.user << QStringLiteral("--password") << options.password;
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QString::fromLatin1(kPython), arguments);
+    if (!m_process.waitForStarted(timeoutMs))
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    QByteArray output;
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        output += m_process.readAllStandardOutput();
+        if (output.contains("READY"))
+            return true;
+        if (output.contains("FAILED"))
+            break;
+    }
+    qWarning("SmtpServer: %s %s", output.constData(), m_process.readAllStandardError().constData());
+    Stop();
+    return false;
+}
+
+void SmtpServer::Stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(kStopWaitMs)) {
+        m_process.kill();
+        m_process.waitForFinished(kStopWaitMs);
+    }
+}
+
+QList<QByteArray> SmtpServer::Messages() const
+{
+    QList<QByteArray> messages;
+    const QDir folder(QDir(m_dir.path()).filePath(QStringLiteral("mail")));
+    for (int n = 1;; ++n) {
+        QFile file(folder.filePath(QStringLiteral("%1.eml").arg(n)));
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        messages.append(file.readAll());
+    }
+    return messages;
+}
+
+bool SmtpServer::WaitForMessages(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (Messages().size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
