@@ -430,7 +430,8 @@ void DownLoadDialog::SlotClearAll()
         DownloadRecManager::TaskRecord* task = rest->first();
         if (task->downloadHandle)
             m_service->StopDown(0, 0, task->saveName.constData(), TaskStopped);
-        m_service->RemoveTask(0, 0, task->saveName.constData());
+        if (m_service->RemoveTask(0, 0, task->saveName.constData()) != 0)
+            break;
     }
     m_targets.clear();
     m_errors.clear();

@@ -45,6 +45,18 @@ DownLoadItemWidget::DownLoadItemWidget(QWidget* parent)
         tip.button->setToolTip(Text(tip.key));
         tip.button->setToolTipDuration(kTipMs);
     }
+    const struct
+    {
+        QAbstractButton* button;
+        const char* icon;
+    } icons[] = {{m_ui->pushButton_cancel, ":/res/default/image/svg/stop.svg"},
+                 {m_ui->pushButton_deltask, ":/res/default/image/svg/delete.svg"},
+                 {m_ui->m_btnPlay, ":/res/default/image/svg/play.svg"},
+                 {m_ui->m_btnDownloadRetry, ":/res/default/image/svg/refresh.svg"},
+                 {m_ui->m_btnOrderUp, ":/res/default/image/svg/arrow_up.svg"},
+                 {m_ui->m_btnOrderDown, ":/res/default/image/svg/arrow_down.svg"}};
+    for (const auto& icon : icons)
+        icon.button->setIcon(QIcon(QLatin1String(icon.icon)));
     m_ui->m_btnShowFile->setText(Text("K3558_ShowInFolder"));
     m_ui->m_btnShowFile->setFixedWidth(kShowFileWidth);
 

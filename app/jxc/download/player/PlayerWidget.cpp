@@ -84,13 +84,12 @@ void PlayerWidget::InitUi()
         tip.button->setToolTip(Text(tip.key));
         tip.button->setToolTipDuration(kTipMs);
     }
-    // the buttons carry no text of their own: the style's standard pictures stand in for icons
-    m_ui->playerbtnsnap->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_ui->playerbtnslower->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    m_ui->playerbtnplay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    m_ui->playerbtnpause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    m_ui->playerbtnstop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    m_ui->playerbtnfaster->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    m_ui->playerbtnsnap->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/snapshot.svg")));
+    m_ui->playerbtnslower->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/slower.svg")));
+    m_ui->playerbtnplay->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/play.svg")));
+    m_ui->playerbtnpause->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/pause.svg")));
+    m_ui->playerbtnstop->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/stop.svg")));
+    m_ui->playerbtnfaster->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/faster.svg")));
 }
 
 PlayerWidget::~PlayerWidget()
@@ -182,17 +181,17 @@ int PlayerWidget::StartPlay()
     window->SetStatusText(QString());
     int rc = JXPlayerOpenFile(m_player, m_files.get());
     if (rc != 0)
-        return rc;
+        return ShowStartError(rc);
     DAVIrovude::SetEnableHWDecoder(m_player);
     JXPlayerSetKey(m_player, m_key.c_str(), m_key.c_str(), m_key.c_str());
     rc = JXPlayerStart(m_player);
     if (rc != 0)
-        return rc;
+        return ShowStartError(rc);
     DAVIrovude::SetDisplayScale(m_player);
     JXPlayerListen(m_player, 1);
     rc = JXPlayerSeekTime(m_player, m_spanStart);
     if (rc != 0)
-        return rc;
+        return ShowStartError(rc);
     window->SetStop(false);
     OnUpdateState(StatePlaying);
     emit OnSignalStarted();
@@ -371,6 +370,15 @@ long PlayerWidget::OnStreamEvent(uint32_t code, intptr_t, IJXRef* data, IJXRef*)
         emit SignalPlayError(error != 0 ? static_cast<int>(error) : -1);
     }
     return 0;
+}
+
+int PlayerWidget::ShowStartError(int code)
+{
+    // the buttons keep their state; the window says why nothing plays
+    m_playError = code;
+    if (ZODUD::RenderView* window = GetPlayWindow())
+        window->SetStatusText(Text("K3567_PlayFileFailed") + QStringLiteral(" (%1)").arg(code));
+    return code;
 }
 
 void PlayerWidget::OnPlayError(int code)

@@ -95,6 +95,7 @@ private:
     long OnStreamEvent(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
     long OnSettingsChanged(uint32_t code);
     void OnPlayError(int code);
+    int ShowStartError(int code);
     void RefreshPicture();
     QString BuildTitle() const;
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class DownLoadDialog;
+#include "download/DownLoadDialog.h"
 class DownLoadItemWidget;
 
 // The simulated NVR stored, the record folder in the test's data folder, an empty download service and a

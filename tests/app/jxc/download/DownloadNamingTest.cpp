@@ -30,7 +30,7 @@ TEST(DownloadNaming, RuleFilledWithDashedGuidChannelStreamAndTimes)
     parts.format = 3;
     EXPECT_EQ(SaveName(rule, parts), QStringLiteral("aa-bb-cc-1-1-20260304-080509-1H2M5S.mp4"));
     parts.format = 9;
-    parts.spanMs = -5;
+    parts.spanMs = -5000;
     EXPECT_EQ(SaveName(rule, parts), QStringLiteral("aa-bb-cc-1-1-20260304-080509-."));
     parts.format = 1;
     parts.spanMs = 400;

@@ -61,8 +61,9 @@ TEST_F(DownloadServiceTest, TasksAreNamedByTheRuleAndRepeatsNumbered)
     ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 3, 1), 0);
     const DownloadRecManager::TaskList& list = *Service()->GetTaskList();
     const CJXTime start = span->GetHead()->GetTimeS();
-    const QString stem = QStringLiteral("1a-2b-3c-%1-2-%2-20S")
+    const QString stem = QStringLiteral("1a-2b-3c-%1-%2-%3-20S")
                              .arg(span->GetHead()->GetChannelNum() + 1)
+                             .arg(span->GetHead()->GetStreamType() + 1)
                              .arg(start.ToQDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     EXPECT_EQ(QString::fromUtf8(list.at(0)->saveName), stem + QStringLiteral(".mp4"));
     EXPECT_EQ(QString::fromUtf8(list.at(1)->saveName), stem + QStringLiteral("(1).mp4"));
@@ -96,7 +97,8 @@ TEST_F(DownloadServiceTest, RefusalsChangeNothingAndAFullDiskIsRefused)
     EXPECT_EQ(task->state, TaskStopped);
 
     // files that cannot fit the folder: refused before anything is written
-    auto huge = Span(1, 10);
+    auto huge = Span(1, 10, 1);
+    ASSERT_TRUE(huge);
     huge->GetHead()->SetLength(uint64_t(1) << 60);
     ASSERT_EQ(Service()->AddTask(huge.get(), Id(), 1, 3, 1), 0);
     DownloadRecManager::TaskRecord* big = Service()->GetTaskList()->last();

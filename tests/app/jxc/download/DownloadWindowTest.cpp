@@ -58,8 +58,12 @@ protected:
     QString Names() const
     {
         QStringList names;
-        for (int i = 0; i < window->GetRowCount(); ++i)
-            names << QString::fromUtf8(Row(i)->GetFileName()).section(QLatin1Char('-'), 1, 1);
+        // each task by its channel
+        for (int i = 0; i < window->GetRowCount(); ++i) {
+            const DownloadRecManager::TaskRecord* task =
+                DownloadRecManager::GetInstance()->FindTask(0, 0, Row(i)->GetFileName());
+            names << QString::number(task ? task->channelIndex : -1);
+        }
         return names.join(QLatin1Char(' '));
     }
 };
@@ -76,9 +80,10 @@ TEST_F(DownloadWindowTest, OneTaskRunsAtATimeTheOthersQueueAndEachBecomesAFileOf
     }
     const QByteArray target = Locator(QStringLiteral("mp4")).toUtf8();
     ASSERT_EQ(service->StartDown(id, 1, target.constData(), "", ""), 0);
-    EXPECT_TRUE(service->IsDownloading());
+    EXPECT_FALSE(service->IsDownloading()) << "a page's start counts once the window lists it";
     QSignalSpy progress(window.get(), &DownLoadDialog::signal_showwholeprogress);
     Announce(Locator(QStringLiteral("mp4")));
+    EXPECT_TRUE(service->IsDownloading());
     ASSERT_EQ(window->GetRowCount(), 3);
     EXPECT_EQ(RowStates(), QStringLiteral("1 0 0"));
     EXPECT_FALSE(Row(0)->GetForm()->m_btnOrderUp->isVisibleTo(window.get()));

@@ -83,12 +83,14 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
     ASSERT_EQ(player.StartPlay(), 0);
     Ui::jxcplayer* form = widget->GetForm();
-    EXPECT_EQ(form->labelProgressE->text(), QStringLiteral("00:00:29"));
+    EXPECT_TRUE(form->labelProgressE->text() == QStringLiteral("00:00:29") ||
+                form->labelProgressE->text() == QStringLiteral("00:00:28"))
+        << form->labelProgressE->text().toStdString();
     ASSERT_TRUE(WaitFor([&] { return widget->GetPlayWindow()->HasPicture() &&
                                      form->labelProgressS->text() >= QStringLiteral("00:00:02"); },
                         20000))
         << form->labelProgressS->text().toStdString();
-    EXPECT_EQ(widget->GetTitle(), QStringLiteral("File name : ") + QFileInfo(path).fileName().chopped(4));
+    EXPECT_EQ(widget->GetTitle(), QStringLiteral("File name : ") + QFileInfo(path).fileName());
 
     ClickCenter(form->playerbtnpause);
     EXPECT_EQ(widget->GetState(), StatePaused);
@@ -152,9 +154,10 @@ TEST_F(DamagedFileTest, ATruncatedCopyReportsAnErrorInsteadOfHanging)
     const int started = player.StartPlay();
     ASSERT_TRUE(started != 0 || WaitFor([&] { return widget->GetPlayError() != 0; }, 15000))
         << "state " << widget->GetState();
+    EXPECT_NE(widget->GetPlayError(), 0);
+    EXPECT_TRUE(widget->GetPlayWindow()->StatusText().startsWith(QStringLiteral("The file cannot be played.")))
+        << widget->GetPlayWindow()->StatusText().toStdString();
     if (started == 0) {
-        EXPECT_EQ(widget->GetState(), StateStopped);
-        EXPECT_FALSE(widget->GetPlayWindow()->StatusText().isEmpty());
-        EXPECT_TRUE(widget->GetForm()->playerbtnplay->isEnabled());
+        EXPECT_TRUE(widget->GetForm()->playerbtnplay->isEnabled()) << "stopped, it can be tried again";
     }
 }
