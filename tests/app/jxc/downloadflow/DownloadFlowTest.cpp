@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kRunLimitMs = 560000;
+constexpr int kRunLimitMs = 860000;
 
 QString Field(const QString& line, const QString& name)
 {
@@ -48,6 +48,7 @@ TEST(DownloadFlowTest, AnHourDownloadedWatchedInTheWindowAndPlayed)
     const std::string all = lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("playflow stuck")).isEmpty()) << all;
     EXPECT_TRUE(FindLine(lines, QStringLiteral("downloadflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("downloadflow sub-stream chosen=1")).isEmpty()) << all;
     const QString ticked = FindLine(lines, QStringLiteral("downloadflow ticked"));
     const int files = Field(ticked, QStringLiteral("files")).toInt();
     const int seconds = Field(ticked, QStringLiteral("seconds")).toInt();

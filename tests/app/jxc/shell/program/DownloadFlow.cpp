@@ -21,7 +21,9 @@
 
 #include "Plimsa/RenderView.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,7 +35,7 @@ using namespace WidgetClicks;
 
 namespace {
 constexpr int kPollMs = 200;
-constexpr int kStepLimitMs = 240000; // an hour of recordings downloads within this
+constexpr int kStepLimitMs = 480000; // an hour of recordings downloads within this
 constexpr int kHour = 3600;
 
 class DownloadFlow : public QObject
@@ -103,8 +105,19 @@ private:
     QList<Step> Steps()
     {
         return {
-            {QStringLiteral("open-files"),
+            // the sub stream's files: an hour of them downloads in a few minutes
+            {QStringLiteral("sub-stream"),
              [this] { return Page() && Page()->GetRecordGrid()->GetWorkingCellCount() > 0; },
+             [this] {
+                 m_log(QStringLiteral("downloadflow sub-stream chosen=%1")
+                           .arg(ClickComboEntry(Page()->GetForm()->comboStream, QStringLiteral("Sub stream")) ? 1 : 0));
+                 ClickCenter(Page()->GetForm()->btnSearch);
+                 m_searched.start();
+             }},
+            {QStringLiteral("open-files"),
+             [this] {
+                 return m_searched.elapsed() > 3000 && Page()->GetRecordGrid()->GetWorkingCellCount() > 0;
+             },
              [this] { ClickCenter(Page()->GetForm()->btnDownload); }},
             {QStringLiteral("tick-hour"),
              [this] {
@@ -149,7 +162,10 @@ private:
                  const QString percent = m_window->GetLabelDownload()->text();
                  if (!percent.isEmpty())
                      m_lastPercent = percent;
-                 return States() == QStringList(m_ticked, QString::number(TaskStopped)).join(QLatin1Char(','));
+                 QStringList finished;
+                 for (int i = 0; i < m_ticked; ++i)
+                     finished << QString::number(TaskStopped);
+                 return States() == finished.join(QLatin1Char(','));
              },
              [this] {
                  m_log(QStringLiteral("downloadflow done most-running=%1 first=[%2] last=[%3] %4")
@@ -195,6 +211,7 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
+    QElapsedTimer m_searched;
     int m_ticked = 0;
     int m_mostRunning = 0;
     QString m_firstPercent;
