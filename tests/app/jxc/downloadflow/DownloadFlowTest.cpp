@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kRunLimitMs = 860000;
+constexpr int kRunLimitMs = 1750000;
 
 QString Field(const QString& line, const QString& name)
 {

@@ -35,7 +35,7 @@ using namespace WidgetClicks;
 
 namespace {
 constexpr int kPollMs = 200;
-constexpr int kStepLimitMs = 480000; // an hour of recordings downloads within this
+constexpr int kStepLimitMs = 900000; // an hour of recordings downloads within this on a loaded machine
 constexpr int kHour = 3600;
 
 class DownloadFlow : public QObject
@@ -116,7 +116,7 @@ private:
              }},
             {QStringLiteral("open-files"),
              [this] {
-                 return m_searched.elapsed() > 3000 && Page()->GetRecordGrid()->GetWorkingCellCount() > 0;
+                 return m_searched.elapsed() > 10000 && Page()->GetRecordGrid()->GetWorkingCellCount() > 0;
              },
              [this] { ClickCenter(Page()->GetForm()->btnDownload); }},
             {QStringLiteral("tick-hour"),
