@@ -19,6 +19,7 @@
 
 #include "cell/playback/PlaybackCellPanel.h"
 
+#include "Plimsa/GroupTreeView.h"
 #include "Plimsa/RenderView.h"
 
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -62,6 +64,16 @@ public:
 private:
     PagePlaybackNew* Page() const { return Visible<PagePlaybackNew>(); }
     DownLoadDialog* Window() const { return m_window->GetDownloadDialog(); }
+    QStandardItem* FirstChannel() const
+    {
+        if (!Page())
+            return nullptr;
+        QStandardItemModel* model = Page()->GetForm()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() > 0)
+                return model->item(row)->child(0);
+        return nullptr;
+    }
     DownLoadItemWidget* Row(int index) const { return Window()->GetRow(index); }
     QString States() const
     {
@@ -111,6 +123,17 @@ private:
              [this] {
                  m_log(QStringLiteral("downloadflow sub-stream chosen=%1")
                            .arg(ClickComboEntry(Page()->GetForm()->comboStream, QStringLiteral("Sub stream")) ? 1 : 0));
+             }},
+            // the stream's tree comes back unticked: the channel is ticked again and searched
+            {QStringLiteral("retick"), [this] { return FirstChannel() && FirstChannel()->checkState() != Qt::Checked; },
+             [this] {
+                 GroupTreeView* tree = Page()->GetForm()->treeViewGroup;
+                 if (!tree->isExpanded(FirstChannel()->parent()->index()))
+                     ClickBranch(tree, FirstChannel()->parent()->index());
+                 ClickCheck(tree, FirstChannel()->index());
+             }},
+            {QStringLiteral("research"), [this] { return FirstChannel()->checkState() == Qt::Checked; },
+             [this] {
                  ClickCenter(Page()->GetForm()->btnSearch);
                  m_searched.start();
              }},
