@@ -1,199 +1,423 @@
 #include "download/DownloadRecManager.h"
 
-#include "JXFSBase/CJXFileDescList.h"
-#include "VAZavu/JXDownloadFile.h"
+#include "download/DownloadNaming.h"
+#include "device/tools/DevicesStatusServices.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QTimer>
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "VAZavu/JXDownloadFile.h"
+#include "VAZavu/VAZavuLocator.h"
+
+#include <QDir>
 
 namespace {
-constexpr int kPollMs = 500;
-constexpr int kSuffixLength = 4; // ".mp4", ".dav", ...
-constexpr int kKeyCopies = 3;
+constexpr int kGroup = 1;
+constexpr int kSubKey = 1;
+constexpr int kCompleteFlag = 0x20;
+constexpr int kMaxPercent = 99;
+constexpr int kFullPercent = 100;
+constexpr int kCloudLoginSpecial = 4;
+constexpr uint32_t kLogMask = 0x7fff;
+const QByteArray kCloudId = "/cloudid=";
 
-QPointer<QTimer>& PollTimer()
+DownloadRecManager*& Instance()
 {
-    static QPointer<QTimer> timer;
-    return timer;
+    static DownloadRecManager* instance = nullptr;
+    return instance;
 }
 
-bool IsRunning(int state)
+// The stream observer of every download: it ignores what it is given.
+IJXCallback* Observer()
 {
-    return state == DownloadRecManager::TaskStarted || state == DownloadRecManager::TaskStartedFromQueue;
+    static const RefPtr<IJXCallback> observer(
+        IJXCallback::Create([](uint32_t, intptr_t, IJXRef*, IJXRef*) -> long { return 0; }));
+    return observer.get();
+}
+
+RefPtr<IVMSDataDEV> LoadDevice(int deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get()) != 0)
+        return RefPtr<IVMSDataDEV>();
+    return device;
 }
 } // namespace
 
+DownloadRecManager::TaskRecord::TaskRecord() : fileList(std::make_unique<CJXFileDescList>(1)) {}
+
+DownloadRecManager::TaskRecord::~TaskRecord() = default;
+
 DownloadRecManager* DownloadRecManager::GetInstance()
 {
-    static DownloadRecManager manager;
-    return &manager;
+    DownloadRecManager*& instance = Instance();
+    if (!instance)
+        instance = new DownloadRecManager();
+    return instance;
 }
 
-int DownloadRecManager::AddStartedTask(long deviceId, unsigned int channel, const QString& name)
+void DownloadRecManager::ReleaseInstance()
 {
-    Task task;
-    task.deviceId = deviceId;
-    task.channel = channel;
-    task.name = name;
-    task.state = TaskStarted;
-    m_tasks.append(task);
-    return m_tasks.size() - 1;
+    DownloadRecManager*& instance = Instance();
+    delete instance;
+    instance = nullptr;
 }
 
-QString DownloadRecManager::SafeSaveName(const QString& name)
+DownloadRecManager::~DownloadRecManager()
 {
-    QString safe = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-    safe.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f&=?#%]")));
-    while (safe.startsWith(QLatin1Char('.')))
-        safe.remove(0, 1);
-    return safe.isEmpty() ? QStringLiteral("download") : safe;
+    // an instance that goes ends its downloads rather than leaving them running untracked
+    RemoveAllTasks();
 }
 
-int DownloadRecManager::AddTask(const CJXFileDescList* files, int deviceId, int channel, int format,
-                                int keepName)
+DownloadRecManager::TaskList* DownloadRecManager::List()
 {
-    if (!files || files->GetCount() == 0)
+    auto group = m_tasks.find(kGroup);
+    if (group == m_tasks.end())
+        return nullptr;
+    auto list = group->find(kSubKey);
+    return list == group->end() ? nullptr : &list.value();
+}
+
+DownloadRecManager::TaskList* DownloadRecManager::GetTaskList()
+{
+    TaskList* list = List();
+    return list && !list->isEmpty() ? list : nullptr;
+}
+
+DownloadRecManager::TaskRecord* DownloadRecManager::FindByName(const QByteArray& name) const
+{
+    auto* self = const_cast<DownloadRecManager*>(this);
+    if (TaskList* list = self->GetTaskList()) {
+        for (TaskRecord* task : *list) {
+            if (task->saveName == name)
+                return task;
+        }
+    }
+    return nullptr;
+}
+
+int DownloadRecManager::AddTask(const CJXFileDescList* files, int deviceId, int channelIndex, int fileFormat,
+                                int useFileName)
+{
+    if (!files || files->IsEmpty())
         return -1;
-    Task task;
-    task.deviceId = deviceId;
-    task.channel = static_cast<unsigned int>(channel);
-    task.format = format;
-    task.keepName = keepName != 0;
-    task.files = std::make_shared<CJXFileDescList>(1);
-    task.files->CopyFrom(*files);
-    task.name = SafeSaveName(QString::fromUtf8(files->GetHead()->GetFileName().c_str()));
-    if (!task.keepName) {
-        // the same file asked for again: a running number keeps the names apart
-        const QByteArray uri = files->GetHead()->GetUri().ToByteArray();
+    TaskList& list = m_tasks[kGroup][kSubKey];
+    auto* task = new TaskRecord();
+    task->deviceId = deviceId;
+    task->channelIndex = channelIndex;
+    task->fileFormat = fileFormat;
+    task->useFileName = useFileName;
+    list.append(task);
+    task->fileList->CopyFrom(*files);
+    NameFirstFile(task);
+    task->saveName = QByteArray(task->fileList->GetHead()->GetSaveFileName().c_str());
+    task->state = TaskAdded;
+    if (useFileName == 0) {
+        const QByteArray source = task->fileList->GetHead()->GetUri().ToByteArray();
         int same = 0;
-        for (const Task& queued : m_tasks) {
-            if (queued.files && queued.files->GetCount() > 0 &&
-                queued.files->GetHead()->GetUri().ToByteArray() == uri)
+        for (const TaskRecord* queued : list) {
+            if (!queued->fileList->IsEmpty() && queued->fileList->GetHead()->GetUri().ToByteArray() == source)
                 ++same;
         }
-        if (same > 0)
-            task.name.insert(qMax(0, task.name.size() - kSuffixLength), QStringLiteral("(%1)").arg(same));
+        if (same >= 2) {
+            const QByteArray name = DownloadNaming::FitSaveName(
+                DownloadNaming::NumberedName(QString::fromUtf8(task->saveName), same - 1));
+            task->fileList->GetHead()->SetSaveFileName(name.constData());
+            task->saveName = name;
+        }
     }
-    m_tasks.append(task);
-    return -1;
-}
-
-int DownloadRecManager::StartDown(int /*deviceId*/, int /*channel*/, const char* locator,
-                                  const char* accessKey, const char* name)
-{
-    if (!locator)
-        return -1;
-    const QString wanted = name ? QString::fromUtf8(name) : QString();
-    for (Task& task : m_tasks) {
-        if (task.state != TaskQueued || (!wanted.isEmpty() && task.name != wanted))
-            continue;
-        if (!task.files || task.files->GetCount() == 0)
-            return -1;
-        task.state = wanted.isEmpty() ? TaskStartedFromQueue : TaskStarted;
-        return Start(&task, QString::fromUtf8(locator), accessKey ? QString::fromUtf8(accessKey) : QString());
-    }
-    return -1;
-}
-
-int DownloadRecManager::Start(Task* task, const QString& locator, const QString& key)
-{
-    task->locator = locator;
-    task->accessKey = key;
-    QString target = locator;
-    if (task->keepName)
-        target += QStringLiteral("&filename=") + task->name;
-    JXDOWNLOAD handle = nullptr;
-    int rc = JXDownloadOpenFile(&handle, target.toUtf8().constData(), task->files.get());
-    if (rc == 0 && !key.isEmpty()) {
-        const QByteArray bytes = key.toUtf8();
-        for (int i = 0; i < kKeyCopies && rc == 0; ++i)
-            rc = JXDownloadSetKey(handle, bytes.constData(), bytes.constData(), bytes.constData());
-    }
-    if (rc == 0)
-        rc = JXDownloadStart(handle);
-    if (rc != 0) {
-        if (handle)
-            JXDownloadClose(handle);
-        task->state = TaskFailed;
-        task->error = rc;
-        return rc;
-    }
-    task->handle = handle;
-    EnsurePolling();
     return 0;
 }
 
-void DownloadRecManager::EnsurePolling()
+void DownloadRecManager::NameFirstFile(TaskRecord* task) const
 {
-    QPointer<QTimer>& timer = PollTimer();
-    if (timer || !QCoreApplication::instance())
-        return;
-    timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(kPollMs);
-    QObject::connect(timer, &QTimer::timeout, [] { GetInstance()->Poll(); });
-    timer->start();
-}
-
-void DownloadRecManager::Poll()
-{
-    for (Task& task : m_tasks) {
-        if (!IsRunning(task.state) || !task.handle)
-            continue;
-        int status = 0;
-        int error = 0;
-        int64_t percent = 0;
-        if (JXDownloadGetProgress(task.handle, &status, &error, &percent) != 0)
-            continue;
-        if (!(status & (JXDOWNLOAD_STATUS_DONE | JXDOWNLOAD_STATUS_FAILED)))
-            continue;
-        JXDownloadGetFilePaths(task.handle, &task.written);
-        JXDownloadClose(task.handle);
-        task.handle = nullptr;
-        task.error = error;
-        task.state = (status & JXDOWNLOAD_STATUS_FAILED) || error != 0 ? TaskFailed : TaskDone;
-    }
-    if (IsDownloading())
-        return;
-    // one at a time: the next queued task that knows where it goes
-    for (Task& task : m_tasks) {
-        if (task.state != TaskQueued || task.locator.isEmpty())
-            continue;
-        task.state = TaskStartedFromQueue;
-        if (Start(&task, task.locator, task.accessKey) == 0)
-            return;
-    }
-}
-
-void DownloadRecManager::SetQueuedTarget(const QString& locator, const QString& accessKey)
-{
-    for (Task& task : m_tasks) {
-        if (task.state == TaskQueued && task.locator.isEmpty()) {
-            task.locator = locator;
-            task.accessKey = accessKey;
-        }
-    }
-    EnsurePolling();
+    const RefPtr<IVMSDataDEV> device = LoadDevice(task->deviceId);
+    CJXFileDesc* first = task->fileList->GetHead();
+    const CJXFileDesc* last = task->fileList->GetTail();
+    DownloadNaming::NameParts parts;
+    parts.guid = device ? device->GetGUID() : QString();
+    parts.channel = first->GetChannelNum();
+    parts.stream = first->GetStreamType();
+    parts.start = first->GetTimeS().ToQDateTime();
+    parts.spanMs = CJXTime::GetTimeSpan(last->GetTimeE(), first->GetTimeS());
+    parts.format = task->fileFormat;
+    const QString rule = JXCConfiguration::GetJXCConfig()->GetFileOption().recordRule;
+    const QByteArray name = DownloadNaming::FitSaveName(DownloadNaming::SaveName(rule, parts));
+    first->SetSaveFileName(name.constData());
 }
 
 bool DownloadRecManager::IsDownloading() const
 {
-    for (const Task& task : m_tasks) {
-        if (IsRunning(task.state))
-            return true;
+    for (const auto& group : m_tasks) {
+        for (const TaskList& list : group) {
+            for (const TaskRecord* task : list) {
+                if (task->state == TaskDownloading || task->state == TaskStartFailed)
+                    return true;
+            }
+        }
     }
     return false;
 }
 
-void DownloadRecManager::StopAll()
+bool DownloadRecManager::HasActiveTask(int /*deviceId*/, int /*channelIndex*/) const
 {
-    for (Task& task : m_tasks) {
-        if (task.handle) {
-            JXDownloadStop(task.handle);
-            JXDownloadClose(task.handle);
-            task.handle = nullptr;
+    auto* self = const_cast<DownloadRecManager*>(this);
+    if (TaskList* list = self->List()) {
+        for (const TaskRecord* task : *list) {
+            if (task->state == TaskDownloading || task->state == TaskStartFailed)
+                return true;
         }
     }
-    m_tasks.clear();
+    return false;
+}
+
+bool DownloadRecManager::IsChannelDownloading(int channelId) const
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server)
+        return false;
+    RefPtr<IVMSData> record(JXCGetVMSObject(server, VMS_OBJ_CHN, static_cast<uint32_t>(channelId)));
+    const auto* channel = dynamic_cast<const IVMSDataCHN*>(record.get());
+    return channel && HasActiveTask(static_cast<int>(channel->GetDeviceId()), channel->GetChnIndex());
+}
+
+void DownloadRecManager::AddCredentials(int deviceId, CJXFileDescList* copy) const
+{
+    const CJXFileDesc* first = copy->GetHead();
+    const QByteArray address = first->GetUri().ToByteArray();
+    if (deviceId == 0 || address.isEmpty())
+        return;
+    const CJXUrl url(address.constData());
+    const QByteArray scheme = QByteArray(url.GetProtocol()).toLower();
+    if (scheme.isEmpty() || scheme == "vmsr")
+        return;
+    const RefPtr<IVMSDataDEV> device = LoadDevice(deviceId);
+    if (!device)
+        return;
+    const bool subDevices = !device->GetSubDevPwd().isEmpty();
+    const bool cloud = device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginSpecial;
+    if (!subDevices && !cloud)
+        return;
+    for (CJXFileDesc* file : *copy) {
+        const QByteArray own = file->GetUri().ToByteArray();
+        if (!own.contains(kCloudId))
+            continue;
+        QByteArray part;
+        if (subDevices) {
+            QString password;
+            if (!device->CheckSubDevList(file->GetChannelNum() + 1, password) || password.isEmpty())
+                continue;
+            part = DownloadNaming::CredentialPart(device->GetUser(), password);
+        } else {
+            part = DownloadNaming::CredentialPart(device->GetUser(), device->GetPwd());
+        }
+        file->SetUri(DownloadNaming::WithCredentials(own, part).constData());
+    }
+}
+
+void DownloadRecManager::CloseHandle(TaskRecord* task)
+{
+    if (!task->downloadHandle)
+        return;
+    JXDownloadStop(task->downloadHandle);
+    JXDownloadDetachStream(task->downloadHandle, Observer(), &IJXCallback::OnSignal);
+    JXDownloadClose(task->downloadHandle);
+    task->downloadHandle = nullptr;
+}
+
+int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char* locator, const char* accessKey,
+                                  const char* saveName)
+{
+    if (!locator)
+        return ErrNoTask;
+    TaskList* list = GetTaskList();
+    if (!list)
+        return ErrNoTask;
+    CJXFileDescList copy(1);
+    const QByteArray wanted(saveName ? saveName : "");
+    TaskRecord* task = nullptr;
+    for (TaskRecord* candidate : *list) {
+        if (wanted.isEmpty() ? candidate->state == TaskAdded : candidate->saveName == wanted) {
+            task = candidate;
+            break;
+        }
+    }
+    if (!task)
+        return ErrNoTask;
+    copy.CopyFrom(*task->fileList);
+    task->state = wanted.isEmpty() ? TaskAddedStarted : TaskDownloading;
+    if (copy.IsEmpty())
+        return ErrNoTask;
+    // a task started again gives up its old download first
+    CloseHandle(task);
+    AddCredentials(deviceId, &copy);
+    QByteArray target(locator);
+    if (task->useFileName == 1)
+        target += "&filename=" + task->saveName;
+    VMSDBG_Printf_f(kLogMask, 1, "DownloadRecManager::StartDown", "Down save_path: %s", locator);
+
+    LocalLocator where;
+    if (ParseLocalLocator(QByteArray(locator), &where) == 0 && !where.pathname.isEmpty()) {
+        const QString folder = QDir::fromNativeSeparators(where.pathname);
+        if (!DAVIrovude::CheckDiskFreeSpace(folder, static_cast<qint64>(copy.GetTotalSize()))) {
+            task->state = TaskStartFailed;
+            task->lastError = ErrNoSpace;
+            return ErrNoSpace;
+        }
+    }
+    JXDOWNLOAD handle = nullptr;
+    int rc = JXDownloadOpenFile(&handle, target.constData(), &copy);
+    if (rc != 0) {
+        task->state = TaskStartFailed;
+        task->lastError = rc;
+        return rc;
+    }
+    JXDownloadAttachStream(handle, Observer(), &IJXCallback::OnSignal);
+    if (accessKey)
+        JXDownloadSetKey(handle, accessKey, accessKey, accessKey);
+    rc = JXDownloadStart(handle);
+    if (rc != 0) {
+        JXDownloadClose(handle);
+        task->state = TaskStartFailed;
+        task->lastError = rc;
+        return rc;
+    }
+    task->lastError = 0;
+    task->downloadHandle = handle;
+    return 0;
+}
+
+int DownloadRecManager::StopDown(int /*deviceId*/, int /*channelIndex*/, const char* saveName, int newState)
+{
+    TaskList* list = GetTaskList();
+    if (!list)
+        return ErrNoTask;
+    const QByteArray wanted(saveName ? saveName : "");
+    TaskRecord* task = nullptr;
+    if (!wanted.isEmpty()) {
+        task = FindByName(wanted);
+        if (!task)
+            return ErrNoTask;
+    } else {
+        for (TaskRecord* candidate : *list) {
+            if (candidate->downloadHandle) {
+                task = candidate;
+                break;
+            }
+        }
+    }
+    if (!task || !task->downloadHandle)
+        return ErrNoHandle;
+    int rc = JXDownloadStop(task->downloadHandle);
+    if (rc != 0)
+        return rc;
+    JXDownloadDetachStream(task->downloadHandle, Observer(), &IJXCallback::OnSignal);
+    rc = JXDownloadClose(task->downloadHandle);
+    if (rc != 0)
+        return rc;
+    task->state = newState;
+    task->downloadHandle = nullptr;
+    return 0;
+}
+
+int DownloadRecManager::GetProgress(int /*deviceId*/, int /*channelIndex*/, int* flags, int* percent,
+                                    unsigned* bitrate, uint64_t* downloaded, uint64_t* total,
+                                    uint64_t* remainingSeconds, const char* saveName)
+{
+    TaskList* list = GetTaskList();
+    if (!list)
+        return ErrNoTask;
+    const QByteArray wanted(saveName ? saveName : "");
+    TaskRecord* task = wanted.isEmpty() ? list->first() : FindByName(wanted);
+    if (!task)
+        return ErrNoTask;
+    if (!task->downloadHandle)
+        return ErrNoHandle;
+    int libraryFlags = 0;
+    int status = 0;
+    int libraryPercent = 0;
+    int64_t bytes = 0;
+    int rc = JXDownloadGetProgressEx(task->downloadHandle, &libraryFlags, &status, &libraryPercent, &bytes);
+    if (rc != 0)
+        return rc;
+    uint64_t bits = 0;
+    rc = JXDownloadGetBitrate(task->downloadHandle, &bits);
+    if (rc != 0)
+        return rc;
+    unsigned shown = qMin(static_cast<unsigned>(libraryPercent), static_cast<unsigned>(kMaxPercent));
+    if (libraryFlags & kCompleteFlag)
+        shown = kFullPercent;
+    const auto done = static_cast<uint64_t>(bytes);
+    uint64_t size = task->fileList->GetTotalSize();
+    if (done > size) {
+        size = done;
+        task->withinTotal = false;
+        task->lastBytes = done;
+    } else if (task->withinTotal) {
+        task->lastBytes = done;
+    }
+    if (flags)
+        *flags = libraryFlags;
+    if (percent)
+        *percent = static_cast<int>(shown);
+    if (bitrate)
+        *bitrate = static_cast<unsigned>(bits);
+    if (downloaded)
+        *downloaded = done;
+    if (total)
+        *total = size;
+    const uint64_t bytesPerSecond = static_cast<unsigned>(bits) / 8;
+    if (remainingSeconds && bytesPerSecond != 0)
+        *remainingSeconds = (size - done) / bytesPerSecond;
+    task->lastPercent = static_cast<int>(shown);
+    return status;
+}
+
+int DownloadRecManager::GetTaskFormat(int /*deviceId*/, int /*channelIndex*/, const char* saveName) const
+{
+    auto* self = const_cast<DownloadRecManager*>(this);
+    TaskList* list = self->GetTaskList();
+    if (!list)
+        return -1;
+    const QByteArray wanted(saveName ? saveName : "");
+    const TaskRecord* task = wanted.isEmpty() ? list->first() : FindByName(wanted);
+    return task ? task->fileFormat : -1;
+}
+
+DownloadRecManager::TaskRecord* DownloadRecManager::FindTask(int /*deviceId*/, int /*channelIndex*/,
+                                                             const char* saveName) const
+{
+    return FindByName(QByteArray(saveName ? saveName : ""));
+}
+
+int DownloadRecManager::RemoveTask(int /*deviceId*/, int /*channelIndex*/, const char* saveName)
+{
+    TaskList* list = GetTaskList();
+    TaskRecord* task = list ? FindByName(QByteArray(saveName ? saveName : "")) : nullptr;
+    if (!task)
+        return ErrNoTask;
+    list->removeOne(task);
+    delete task;
+    return 0;
+}
+
+void DownloadRecManager::RemoveAllTasks()
+{
+    for (auto& group : m_tasks) {
+        for (TaskList& list : group) {
+            for (TaskRecord* task : list) {
+                CloseHandle(task);
+                delete task;
+            }
+            list.clear();
+        }
+    }
 }

@@ -1,78 +1,86 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "download/DownloadTaskState.h"
 
+#include "JXBase/IJXRef.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+#include <cstdint>
 #include <memory>
 
 class CJXFileDescList;
 struct JXDownloadHandle;
 
-// The process-wide download service as far as the main window and the playback cells rely on it: it keeps
-// the requested downloads and their state, runs record-file downloads one at a time in the media library
-// and starts the next queued one when the running one ends.
-class DownloadRecManager
+// The process-wide queue of record and picture downloads. Pages add tasks (lists of files of one device
+// channel) and start the first one when nothing runs; the download window lists the tasks, polls the
+// running one and starts the next. No user interface, timer or thread of its own: it answers with result
+// codes. GUI thread only.
+class DownloadRecManager : public CJXObject
 {
 public:
-    // Task states shared with the download window.
-    enum TaskState {
-        TaskStarted = 1,
-        TaskDone = 2,
-        TaskFailed = 3,
-        TaskQueued = 4,
-        TaskStartedFromQueue = 5,
-        TaskStopped = 6,
-    };
-    // File formats of AddTask.
-    enum FileFormat { FormatDav = 1, FormatAvi = 2, FormatMp4 = 3, FormatJpg = 4 };
-
-    struct Task
+    struct TaskRecord
     {
-        long deviceId = 0;
-        unsigned int channel = 0;
-        QString name; // the save name
-        int state = TaskQueued;
-        int format = 0;
-        bool keepName = false; // a clip: one file under the save name
-        std::shared_ptr<CJXFileDescList> files;
-        QString locator; // holds no credentials; never shown
-        QString accessKey;
-        JXDownloadHandle* handle = nullptr;
-        int error = 0;
-        QStringList written; // the files a finished download wrote
+        TaskRecord();
+        ~TaskRecord();
+        TaskRecord(const TaskRecord&) = delete;
+        TaskRecord& operator=(const TaskRecord&) = delete;
+
+        int32_t deviceId = -1;
+        int32_t channelIndex = -1;
+        std::unique_ptr<CJXFileDescList> fileList;
+        int32_t state = TaskWaiting;
+        JXDownloadHandle* downloadHandle = nullptr;
+        int32_t fileFormat = -1;
+        int32_t timerId = -1;  // the window's row timer
+        uint8_t orderFlag = 0; // the window's row may move
+        QByteArray saveName;   // at most 255 bytes; the task's key
+        int32_t useFileName = -1;
+        uint64_t lastBytes = 0;
+        int32_t lastPercent = 0;
+        bool withinTotal = true;
+        int32_t lastError = 0; // why the last start failed
     };
+    using TaskList = QList<TaskRecord*>;
+    using TaskMap = QMap<int, QMap<int, TaskList>>;
+
+    // Codes of the service itself; other negative codes are the media library's.
+    enum Result { Ok = 0, ErrNoTask = -1, ErrNoHandle = -2, ErrNoSpace = -50 };
 
     static DownloadRecManager* GetInstance();
+    static void ReleaseInstance();
+    ~DownloadRecManager() override;
 
-    // Takes a request of a page; answers the task's number in the list.
-    int AddStartedTask(long deviceId, unsigned int channel, const QString& name);
-    // Queues a download of the files (copied); nothing for a null or empty list. keepName: a clip, whose
-    // files become one file under the first file's name. Always -1.
-    int AddTask(const CJXFileDescList* files, int deviceId, int channel, int format, int keepName);
-    // Starts the first queued task (empty name) or the queued task of that save name into the locator's
-    // folder. 0 when the download started, -1 without locator or task, else the media library's code.
-    int StartDown(int deviceId, int channel, const char* locator, const char* accessKey, const char* name);
-    // Where the queued tasks that have none yet go once their turn comes (a request queued while another
-    // download runs).
-    void SetQueuedTarget(const QString& locator, const QString& accessKey);
-    // True when a task is started or running.
+    // Queues a copy of the files: 0, or -1 (nothing done) for a missing or empty list.
+    int AddTask(const CJXFileDescList* files, int deviceId, int channelIndex, int fileFormat, int useFileName);
     bool IsDownloading() const;
-    // Looks at the running downloads: a finished one is closed, and the next queued one starts.
-    void Poll();
-    // Stops every started task and forgets the list.
-    void StopAll();
-    int GetTaskCount() const { return m_tasks.size(); }
-    Task GetTask(int index) const { return m_tasks.value(index); }
-
-    // A device-given file name as a plain file name: no folders, no locator separators, no control
-    // characters ("download" when nothing is left).
-    static QString SafeSaveName(const QString& name);
+    bool HasActiveTask(int deviceId, int channelIndex) const;
+    bool IsChannelDownloading(int channelId) const;
+    // Starts the task of that save name, or with an empty name the first task in state 4, into the local
+    // locator; refuses a task whose files do not fit the folder's free space.
+    int StartDown(int deviceId, int channelIndex, const char* locator, const char* accessKey,
+                  const char* saveName);
+    int StopDown(int deviceId, int channelIndex, const char* saveName, int newState);
+    int GetProgress(int deviceId, int channelIndex, int* flags, int* percent, unsigned* bitrate,
+                    uint64_t* downloaded, uint64_t* total, uint64_t* remainingSeconds, const char* saveName);
+    int GetTaskFormat(int deviceId, int channelIndex, const char* saveName) const;
+    TaskRecord* FindTask(int deviceId, int channelIndex, const char* saveName) const;
+    int RemoveTask(int deviceId, int channelIndex, const char* saveName);
+    void RemoveAllTasks();
+    // The ordered task list, or null when there is none or it is empty. The window reorders it in place; a
+    // record it takes out for good is its own to free.
+    TaskList* GetTaskList();
+    TaskMap* GetTaskMap() { return &m_tasks; }
 
 private:
     DownloadRecManager() = default;
-    int Start(Task* task, const QString& locator, const QString& key);
-    void EnsurePolling();
+    TaskList* List();
+    TaskRecord* FindByName(const QByteArray& name) const;
+    void NameFirstFile(TaskRecord* task) const;
+    void AddCredentials(int deviceId, CJXFileDescList* copy) const;
+    static void CloseHandle(TaskRecord* task);
 
-    QList<Task> m_tasks;
+    TaskMap m_tasks;
 };

@@ -97,16 +97,13 @@ bool PlaybackCell::QueueDownload(const CJXFileDescList& files, bool clip, int fo
     download.szKey = CJXString(key);
     const QByteArray target = locator.toUtf8();
     const QByteArray keyBytes = key.toUtf8();
-    if (service->IsDownloading()) {
-        // the service starts the queued tasks when the running download ends
-        service->SetQueuedTarget(locator, key);
-    } else if (service->StartDown(deviceId, channel, target.constData(), keyBytes.constData(), "") != 0) {
-        return false;
-    } else {
-        // the files after the first wait for their turn
-        service->SetQueuedTarget(locator, key);
-    }
+    // while a download runs the new tasks wait: the download window starts them in turn
+    const bool started = service->IsDownloading() ||
+                         service->StartDown(deviceId, channel, target.constData(), keyBytes.constData(), "") == 0;
+    // a failed start is listed all the same: the window shows the failure and offers retry
     SendRequest(clip ? PLAYBACK_REQ_CLIP : PLAYBACK_REQ_DOWNLOAD, QVariant::fromValue(download));
+    if (!started)
+        return false;
     ZODUD::NotifierManager::instance().notify(
         VMSTranslator::Text(QStringLiteral("K4712_Success")),
         VMSTranslator::Text(QStringLiteral("K3587_JoinDownloadQueueSuccess")), kSuccessNotice,

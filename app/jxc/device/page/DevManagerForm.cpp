@@ -512,7 +512,7 @@ void DevManagerForm::TellViewersOfChange(IVMSDataDEV* device, IVMSDataDEV* old)
     CVMSApplication* app = CVMSApplication::GetApp();
     VMSMainWindow* window = app ? app->GetVMSMainWindow() : nullptr;
     if (window && window->GetDownloadDialog())
-        emit window->GetDownloadDialog()->SignalDeviceKeyChanged(static_cast<int>(id),
+        emit window->GetDownloadDialog()->SignalDeviceKeyChanged(static_cast<uint>(id),
                                                                  device->GetAccessKey());
 }
 

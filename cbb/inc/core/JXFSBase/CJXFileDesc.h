@@ -36,6 +36,9 @@ public:
     const CJXString& GetFileName() const { return m_fileName; }
     void SetFileName(const char* name) { m_fileName = name ? name : ""; }
     void SetFileName(const QString& name) { m_fileName = CJXString(name); }
+    // The name a download saves the file under; empty: the device's name.
+    const CJXString& GetSaveFileName() const { return m_saveFileName; }
+    void SetSaveFileName(const char* name) { m_saveFileName = name ? name : ""; }
 
     const CJXTime& GetTimeS() const { return m_begin; }
     const CJXTime& GetTimeE() const { return m_end; }
@@ -64,6 +67,7 @@ private:
     JXFILEAVINFO m_info;
     CJXString m_uri;
     CJXString m_fileName;
+    CJXString m_saveFileName;
     CJXTime m_begin;
     CJXTime m_end;
     uint64_t m_length = 0;

@@ -93,7 +93,9 @@ int CJXFileDownload::OpenFiles(const QByteArray& locator, const CJXFileDescList&
         pieces.push_back(piece);
     }
     m_outputs.clear();
-    const QString given = target.filename;
+    // an explicit name first, then the name the caller chose for the first file, then the device's
+    const QString saveName = QString::fromUtf8(files.GetHead()->GetSaveFileName().c_str());
+    const QString given = target.filename.isEmpty() ? saveName : target.filename;
     if (!m_pictures && target.merge) {
         Output output;
         output.name = OutputName(given.isEmpty() ? pieces.front().item.device.fileName : given, m_format);

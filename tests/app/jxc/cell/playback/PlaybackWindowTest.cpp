@@ -61,7 +61,7 @@ protected:
         PlaybackFixture::SetUp();
         JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
             m_dir->filePath(QStringLiteral("rec"));
-        DownloadRecManager::GetInstance()->StopAll();
+        DownloadRecManager::GetInstance()->RemoveAllTasks();
         PlaybackWindow::Sources sources;
         sources.deviceId = device->GetID();
         sources.channels = kWindowChannels;
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        DownloadRecManager::GetInstance()->StopAll();
+        DownloadRecManager::GetInstance()->RemoveAllTasks();
         m_window.reset();
         panel = nullptr;
         PlaybackFixture::TearDown();
@@ -148,24 +148,38 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
         return handled;
     }
-    // The download service's task that wrote files, once done (its index, -1 when none ended in time).
-    int WaitDownloaded(int from, int timeoutMs)
+    // The download service's task at index from, its download polled until complete; the file it wrote in
+    // the locator's folder (empty when it failed or did not end in time).
+    QString WaitDownloaded(int from, const QString& locator, int timeoutMs)
     {
         DownloadRecManager* service = DownloadRecManager::GetInstance();
-        int found = -1;
+        QByteArray name;
+        int flags = 0;
+        int result = 0;
         WaitFor(
             [&] {
-                for (int i = from; i < service->GetTaskCount(); ++i) {
-                    const int state = service->GetTask(i).state;
-                    if (state == DownloadRecManager::TaskDone || state == DownloadRecManager::TaskFailed) {
-                        found = i;
-                        return true;
-                    }
-                }
-                return false;
+                DownloadRecManager::TaskList* list = service->GetTaskList();
+                if (!list || list->size() <= from)
+                    return false;
+                name = list->at(from)->saveName;
+                int percent = 0;
+                unsigned bitrate = 0;
+                uint64_t done = 0, total = 0, left = 0;
+                result = service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left,
+                                              name.constData());
+                return result < 0 || (flags & 0x20) != 0;
             },
             timeoutMs);
-        return found;
+        if (result < 0 || !(flags & 0x20))
+            return QString();
+        service->StopDown(0, 0, name.constData(), TaskStopped);
+        const QString folder = locator.section(QStringLiteral("pathname="), 1).section(QLatin1Char('&'), 0, 0);
+        return folder + QLatin1Char('/') + QString::fromUtf8(name);
+    }
+    int TaskCount() const
+    {
+        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+        return list ? list->size() : 0;
     }
 
     std::unique_ptr<PlaybackWindow> m_window;
@@ -346,12 +360,8 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     EXPECT_EQ(Ctrl()->GetPlaybackState()->clipToggle, 0);
     ASSERT_EQ(queued.size(), 1) << "the panel tells the page a clip was queued";
     EXPECT_FALSE(queued.first().at(2).toString().contains(QStringLiteral("authen")));
-    const int clipTask = WaitDownloaded(0, 60000);
-    ASSERT_GE(clipTask, 0) << m_window->StatusText().toStdString();
-    const DownloadRecManager::Task clip = DownloadRecManager::GetInstance()->GetTask(clipTask);
-    ASSERT_EQ(clip.state, DownloadRecManager::TaskDone) << clip.error;
-    ASSERT_EQ(clip.written.size(), 1);
-    const QString clipFile = clip.written.first();
+    const QString clipFile = WaitDownloaded(0, queued.first().at(2).toString(), 60000);
+    ASSERT_FALSE(clipFile.isEmpty()) << m_window->StatusText().toStdString();
     EXPECT_TRUE(clipFile.endsWith(QStringLiteral(".avi"))) << clipFile.toStdString();
     EXPECT_TRUE(clipFile.startsWith(m_dir->filePath(QStringLiteral("rec/Cut/")))) << clipFile.toStdString();
     EXPECT_NEAR(ProbeSeconds(clipFile), 10.0, 2.5) << clipFile.toStdString();
@@ -371,7 +381,7 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     }
     const CJXFileDesc* chosen = source.files->GetAt(shortest);
     const double seconds = double(CJXTime::GetTimeSpan(chosen->GetTimeE(), chosen->GetTimeS())) / 1000.0;
-    const int before = DownloadRecManager::GetInstance()->GetTaskCount();
+    const int before = TaskCount();
     ASSERT_TRUE(ClickMenuEntry<VideoDownloadDlg>(menu->DownloadAction(), [&](VideoDownloadDlg* dialog) {
         auto* view = dialog->findChild<QTableView*>(QStringLiteral("tableView"));
         ASSERT_EQ(view->model()->rowCount(), source.files->GetCount());
@@ -385,13 +395,9 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
     EXPECT_EQ(queued.size(), 1);
     QElapsedTimer took;
     took.start();
-    const int fileTask = WaitDownloaded(before, 120000);
-    ASSERT_GE(fileTask, 0) << m_window->StatusText().toStdString();
-    const DownloadRecManager::Task download = DownloadRecManager::GetInstance()->GetTask(fileTask);
-    ASSERT_EQ(download.state, DownloadRecManager::TaskDone) << download.error;
+    const QString file = WaitDownloaded(before, queued.first().at(2).toString(), 120000);
+    ASSERT_FALSE(file.isEmpty()) << m_window->StatusText().toStdString();
     qInfo("download of %.0f s took %lld ms", seconds, took.elapsed());
-    ASSERT_EQ(download.written.size(), 1);
-    const QString file = download.written.first();
     EXPECT_TRUE(file.startsWith(m_dir->filePath(QStringLiteral("rec/Download/Hall NVR/Cam 3/"))))
         << file.toStdString();
     EXPECT_NEAR(ProbeSeconds(file), seconds, 2.5) << file.toStdString();

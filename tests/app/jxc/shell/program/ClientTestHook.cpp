@@ -30,8 +30,10 @@
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
-// playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>.
+// playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>; playflow=download
+// goes on with the download flow (DownloadFlow.h).
 #include "PlaybackFlow.h"
+#include "DownloadFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
@@ -48,6 +50,8 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "download/DownLoadDialog.h"
+#include "download/DownloadRecManager.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "DeviceFlow.h"
 #include "StoreFlow.h"
 
@@ -62,6 +66,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +78,27 @@
 #include <memory>
 
 #include <unistd.h>
+
+namespace {
+// A download of a device file that nobody serves: it runs (and keeps retrying) until it is stopped.
+void StartUnreachableDownload(VMSMainWindow* window)
+{
+    CJXFileDescList files(1);
+    auto* file = new CJXFileDesc();
+    file->SetUri("tovi://127.0.0.1:1/mode=file&type=rec&filename=unreachable.dav");
+    CJXTime start = CJXTime::Now();
+    file->SetTimeS(start);
+    start.AddMS(60000);
+    file->SetTimeE(start);
+    files.Add(file);
+    DownloadRecManager* service = DownloadRecManager::GetInstance();
+    service->AddTask(&files, 1, 0, 3, 0);
+    const QByteArray target = "filew://local/type=rec&format=mp4&pathname=" + QDir::tempPath().toUtf8();
+    service->StartDown(1, 0, target.constData(), "", "");
+    QMetaObject::invokeMethod(window->GetDownloadDialog(), "slotDownloadStar", Q_ARG(long, 1), Q_ARG(uint, 0),
+                              Q_ARG(const char*, target.constData()), Q_ARG(const char*, ""));
+}
+} // namespace
 
 namespace {
 constexpr int kPollMs = 100;
@@ -296,7 +322,7 @@ private:
         if (Option(QStringLiteral("verify")) == QLatin1String("1"))
             JXCConfiguration::GetJXCConfig()->GetCommonOption().verifyPassword = true;
         if (Option(QStringLiteral("download")) == QLatin1String("1"))
-            window->GetDownloadDialog()->slotDownloadStar(1, 0, "", "");
+            StartUnreachableDownload(window);
         if (Option(QStringLiteral("pwd")) == QLatin1String("1")) {
             Log(QStringLiteral("modify-password-entry text=[%1]").arg(window->GetPwdModifyAction()->text()));
             window->GetPwdModifyAction()->trigger();
@@ -339,6 +365,14 @@ private:
         if (Option(QStringLiteral("playflow")) == QLatin1String("1"))
             return RunPlaybackFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("playshots")));
+        if (Option(QStringLiteral("playflow")) == QLatin1String("download"))
+            return RunPlaybackFlow(
+                window, Log,
+                [window]() {
+                    RunDownloadFlow(
+                        window, Log, [window]() { Close(window); }, Option(QStringLiteral("playshots")));
+                },
+                Option(QStringLiteral("playshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

@@ -1,0 +1,227 @@
+// Seeking yesterday's recordings of a simulated NVR on loopback: the time from a seek of the playback grid
+// to the first picture of the asked second, for one window and for four windows in synchronous play, and
+// where the play lands against the asked second. The page waits a second after the operator's last click
+// before it seeks (bursts end in one seek); that second is not in these figures.
+// Usage: SeekBench [seeks]; run by hand, never by ctest.
+#include "cell/playback/CellPlaybackParam.h"
+#include "cell/playback/PlaybackCellPanel.h"
+#include "cell/video/CellResult.h"
+#include "device/tools/DevicesStatusServices.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/CJXTime.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/JXCConfiguration.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int kChannels = 4;
+constexpr int kLimitMs = 20000;
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+RefPtr<IVMSDataDEV> StoreNvr(JXCHandle server, const DevsimLauncher& sim)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Bench NVR"));
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->SetOnline(1);
+    device->SetChanNumber(kChannels);
+    device->UpdateDeviceURL();
+    if (JXCCreateData(server, VMS_CAT_DEVICE, device.get()) != 0)
+        return {};
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= kChannels; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
+        channel->SetStatus(VMS_CHN_ONLINE);
+        list->Add(channel.get());
+    }
+    JXCBatchAddChn(server, list.get(), false);
+    return device;
+}
+
+struct Figures
+{
+    std::vector<double> ms;     // seek to first picture of the second
+    std::vector<double> offset; // where the first picture lies after the asked moment
+    int missed = 0;
+
+    void Print(const char* name)
+    {
+        if (ms.empty()) {
+            std::printf("%s: no seek reached its second (%d missed)\n", name, missed);
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::sort(offset.begin(), offset.end());
+        std::printf("%s: %zu seeks, to first picture median %.0f ms, 90%% %.0f ms, max %.0f ms; landed %.0f-%.0f ms "
+                    "after the asked moment; %d missed\n",
+                    name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), offset.front(),
+                    offset.back(), missed);
+    }
+};
+
+class Bench
+{
+public:
+    Bench(PlaybackCellPanel* panel, const QDate& day) : m_panel(panel), m_day(day) {}
+
+    int64_t PlayMs(int index) const
+    {
+        CJXTime time;
+        return m_panel->GetPlayTime(index, &time) == CELL_OK ? time.GetTicks() : 0;
+    }
+    CJXTime At(int second) const
+    {
+        CJXTime at(m_day.year(), m_day.month(), m_day.day());
+        at.AddMS(int64_t(second) * 1000);
+        return at;
+    }
+    // Seeks window (or all, -1) and waits until the first of the cells shows a picture of that second.
+    void Seek(int window, int cells, int second, Figures* out)
+    {
+        const CJXTime target = At(second);
+        const int64_t from = target.GetTicks();
+        QElapsedTimer clock;
+        clock.start();
+        m_panel->SeekTime(window, target);
+        m_panel->Resume(window);
+        const bool reached = WaitFor([&] {
+            for (int i = 0; i < cells; ++i) {
+                const int64_t at = PlayMs(i);
+                if (at < from || at >= from + 1000)
+                    return false;
+            }
+            return true;
+        });
+        if (!reached) {
+            ++out->missed;
+            return;
+        }
+        out->ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        int64_t latest = 0;
+        for (int i = 0; i < cells; ++i)
+            latest = std::max(latest, PlayMs(i) - from);
+        out->offset.push_back(double(latest));
+    }
+
+private:
+    PlaybackCellPanel* m_panel;
+    QDate m_day;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seeks = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QString::number(kChannels), QStringLiteral("--record-gapless")});
+    if (!sim.Start()) {
+        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+        return 1;
+    }
+    TempDataDir data;
+    JXCConfiguration::Teardown();
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    if (JXCCreateServer(&server, data.path()) != 0)
+        return 1;
+    DevicesStatusServices::SetServer(server);
+    const RefPtr<IVMSDataDEV> device = StoreNvr(server, sim);
+    if (!device)
+        return 1;
+
+    const QDate day = QDate::currentDate().addDays(-1);
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new PlaybackCellPanel(16, &host);
+    layout->addWidget(panel);
+    host.resize(1280, 720);
+    panel->SetSplitLayout(2, 2, -1, -1);
+    panel->SelectCell(0);
+    host.show();
+
+    QVector<CellPlaybackParam> records;
+    for (int channel = 1; channel <= kChannels; ++channel) {
+        CellPlaybackParam param;
+        param.deviceId = device->GetID();
+        param.channelIndex = uint32_t(channel);
+        param.streamType = 1;
+        param.begin = CJXTime(day.year(), day.month(), day.day());
+        param.end = CJXTime(day.year(), day.month(), day.day(), 23, 59, 59);
+        records << param;
+    }
+    Bench bench(panel, day);
+    QRandomGenerator random(7);
+    // seconds of the day spread over the hours the recordings cover, well apart
+    auto target = [&] { return 600 + int(random.bounded(86400 - 1200)); };
+
+    panel->PlayRecords({records.first()});
+    if (!WaitFor([&] { return bench.PlayMs(0) > 0; })) {
+        std::fprintf(stderr, "the first window did not play\n");
+        return 1;
+    }
+    Figures one;
+    for (int i = 0; i < seeks; ++i)
+        bench.Seek(0, 1, target(), &one);
+    one.Print("one window (main stream)");
+
+    panel->CloseAllCells();
+    panel->PlayRecords(records);
+    if (!WaitFor([&] { return panel->GetWorkingCellCount() == kChannels; })) {
+        std::fprintf(stderr, "four windows did not play\n");
+        return 1;
+    }
+    CJXTime now;
+    panel->GetPlayTime(0, &now);
+    panel->SetSyncPlay(now, true);
+    Figures four;
+    for (int i = 0; i < seeks; ++i)
+        bench.Seek(-1, kChannels, target(), &four);
+    four.Print("four windows in step (main stream)");
+
+    panel->CloseAllCells();
+    host.hide();
+    DevicesStatusServices::SetServer(nullptr);
+    JXCDeleteServer(server);
+    JXCInvalidate();
+    return 0;
+}
