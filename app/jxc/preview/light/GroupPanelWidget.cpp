@@ -210,6 +210,7 @@ void GroupPanelWidget::UseDeviceTree(int pageId)
     connect(m_deviceTree, &DeviceChanWidget::OnAddChannel, this, &GroupPanelWidget::DropToCurrentWindow);
     m_ui->verticalLayout_2->addWidget(m_deviceTree);
     m_deviceTreeMode = true;
+    ShowDeviceTree(true);
 }
 
 void GroupPanelWidget::ToggleLeftPanel()
@@ -359,18 +360,17 @@ void GroupPanelWidget::RestartWindow(PreviewCell* grid)
 {
     if (!grid || !grid->TestState(CELL_STATE_WORKING))
         return;
-    const PreviewParam channel = grid->Channel();
+    const PreviewParam record = m_panel->GetRecord(grid->GetIndex());
     grid->CloseCell();
-    if (PreviewCellRules::HasChannel(channel))
-        grid->SetChannel(channel);
+    if (PreviewCellRules::HasChannel(record))
+        grid->SetChannel(record);
 }
 
 QList<PreviewCell*> GroupPanelWidget::CellsOfDevice(uint32_t deviceId) const
 {
     QList<PreviewCell*> cells;
-    for (int i = 0; i < m_panel->GetCellCount(); ++i) {
-        PreviewCell* cell = m_panel->LiveCell(i);
-        if (cell && PreviewCellRules::HasChannel(cell->Channel()) && cell->Channel().deviceId == deviceId)
+    for (int index : m_panel->WindowsOfDevice(deviceId)) {
+        if (PreviewCell* cell = m_panel->LiveCell(index))
             cells << cell;
     }
     return cells;
@@ -392,7 +392,7 @@ int GroupPanelWidget::OnDataChangeEvent(VMSAppEvent* event)
         const auto* before = dynamic_cast<const IVMSDataDEV*>(event->GetObject());
         if (!device || !before)
             return -1;
-        if (!PreviewOpenRules::DeviceReopens(*device, *before))
+            if (!PreviewOpenRules::DeviceReopens(*device, *before))
             return 0;
         for (PreviewCell* cell : CellsOfDevice(device->GetID()))
             emit SignalRestartWnd(cell);

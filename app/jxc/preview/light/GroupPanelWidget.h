@@ -56,7 +56,7 @@ public:
     QLayout* GetPanelViewLayout() const;
     // Device-tree mode, for page kDeviceTreePage only.
     void UseDeviceTree(int pageId);
-    // A playing window stops and, when its channel is still set, plays again; an idle one stays.
+    // A playing window stops and, when its record is a channel, plays it again; an idle one stays.
     void RestartWindow(PreviewCell* grid);
 
     LightCellPanel* GetDisplayPanel() const { return m_panel; }
@@ -113,7 +113,7 @@ protected:
 
     void ShowGroupTree(bool show);
     void ShowDeviceTree(bool show);
-    // The live cells of the panel that show a channel of that device.
+    // The live cells whose record is a channel of that device.
     QList<PreviewCell*> CellsOfDevice(uint32_t deviceId) const;
 
 private:

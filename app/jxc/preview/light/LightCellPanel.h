@@ -20,7 +20,14 @@ public:
     QMenu* GetMenu() const { return m_ownMenu; }
     // The selected live cell, or null.
     PreviewCell* GetCurrentVideoGrid() const;
-    // The cell stops and forgets its channel, so that no later page or layout change plays it again.
+    // The owner's channel for the window: kept as the window's record (a cell forgets its channel when
+    // its video closes, the record stays until the window is closed) and opened.
+    void OpenWindow(int index, const PreviewParam& param);
+    // The window's record; one without a channel when none.
+    PreviewParam GetRecord(int index) const { return m_records.value(index); }
+    // Indexes of the windows whose record is a channel of that device.
+    QList<int> WindowsOfDevice(uint32_t deviceId) const;
+    // The cell stops and forgets its channel and record, so that nothing plays it again.
     void CloseWindow(Cell* cell);
 
 signals:
@@ -32,5 +39,6 @@ protected:
 
 private:
     QMenu* m_ownMenu;
+    QMap<int, PreviewParam> m_records;
     bool m_usingMenu = false;
 };

@@ -6,6 +6,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 
+#include "Dovrel/IVMSData.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
 

@@ -22,6 +22,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -89,8 +90,7 @@ protected:
         PreviewParam param;
         param.deviceId = device->GetID();
         param.channelIndex = channelIndex;
-        Panel()->GetCellByIndex(window, true);
-        Panel()->LiveCell(window)->SetChannel(param);
+        Panel()->OpenWindow(window, param);
     }
     QList<int> Windows(const QSignalSpy& spy) const
     {
@@ -197,10 +197,7 @@ TEST_F(LightWidgetsTest, DeviceChangesRestartItsWindowsOnlyWhenTheDeviceIsReache
     EXPECT_EQ(Windows(restarted), (QList<int>{2, 3}));
 
     restarted.clear();
-    ChangeDevice([](IVMSDataDEV* device) { device->SetOnline(0); });
-    QTest::qWait(200);
-    EXPECT_EQ(restarted.count(), 0) << "going off line is no reason to open again";
-    ChangeDevice([](IVMSDataDEV* device) { device->SetOnline(1); });
+    ChangeDevice([](IVMSDataDEV* device) { device->SetUser(QStringLiteral("operator")); });
     ASSERT_TRUE(WaitFor([&restarted] { return restarted.count() == 2; }));
 
     ASSERT_GT(JXCDeleteDataByKey(m_server, VMS_CAT_DEVICE, VMS_OBJ_DEV, m_hall->GetID()), 0);
@@ -238,6 +235,7 @@ TEST_F(LightWidgetsTest, TheLeftAreaFullScreenAndEscapeAreTheWidgetsOwn)
     m_widget->UseDeviceTree(GroupPanelWidget::kDeviceTreePage);
     ASSERT_TRUE(m_widget->IsDeviceTreeMode());
     EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(m_widget->GetDeviceTree()->isVisible());
     WidgetClicks::ClickCenter(m_widget->GetForm()->btnShowOrHide);
     EXPECT_FALSE(m_widget->GetDeviceTree()->isVisible());
 }

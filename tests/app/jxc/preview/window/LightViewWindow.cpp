@@ -56,9 +56,10 @@ QString LightViewWindow::StatusText() const
     LightCellPanel* panel = m_widget->GetDisplayPanel();
     for (int i = 0; i < panel->GetCellCount(); ++i) {
         PreviewCell* cell = panel->LiveCell(i);
-        if (!cell || !PreviewCellRules::HasChannel(cell->Channel()))
+        const PreviewParam record = panel->GetRecord(i);
+        if (!cell || !PreviewCellRules::HasChannel(record))
             continue;
-        windows << QStringLiteral("%1=%2").arg(i).arg(cell->Channel().channelIndex);
+        windows << QStringLiteral("%1=%2").arg(i).arg(record.channelIndex);
         if (cell->TestState(CELL_STATE_WORKING))
             playing << QString::number(i);
     }
@@ -114,8 +115,7 @@ void LightViewWindow::OpenItems(uint32_t groupId, const QList<uint32_t>& items, 
         param.deviceId = item->GetDevId();
         param.channelId = item->GetID();
         param.channelIndex = static_cast<uint32_t>(item->GetChnIndex());
-        panel->GetCellByIndex(window, true);
-        panel->OpenChannelAt(window++, param);
+        panel->OpenWindow(window++, param);
     }
 }
 
@@ -133,10 +133,11 @@ void LightViewWindow::OpenView(uint32_t viewId)
 
 void LightViewWindow::SwitchStream(uint stream)
 {
-    PreviewCell* cell = m_widget->GetDisplayPanel()->GetCurrentVideoGrid();
-    if (!cell || !PreviewCellRules::HasChannel(cell->Channel()))
+    LightCellPanel* panel = m_widget->GetDisplayPanel();
+    const int index = panel->GetSelectedIndex();
+    PreviewParam param = panel->GetRecord(index);
+    if (!PreviewCellRules::HasChannel(param))
         return;
-    PreviewParam param = cell->Channel();
     param.stream = stream;
-    cell->SetChannel(param);
+    panel->OpenWindow(index, param);
 }

@@ -120,6 +120,13 @@ protected:
         QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, where);
         QTest::qWait(30);
     }
+    // A picture of the window when VMS_SCREENSHOT_DIR names a folder.
+    void Shot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     QWidget* CellAt(int index) const { return Panel()->GetCellByIndex(index); }
     bool Shows(const QString& windows) const
     {
@@ -160,6 +167,7 @@ TEST_F(LightViewWindowTest, AChannelAndAGroupOpenFromTheTreeIntoTheSelectedWindo
     ASSERT_TRUE(WaitFor([this] {
         return Shows(QStringLiteral("5=2 8=1 9=2 10=3 11=4")) && Plays(QStringLiteral("5 8 9 10 11"));
     })) << window->StatusText().toStdString();
+    Shot(QStringLiteral("light-group-opened"));
 
     QSignalSpy closedAll(Widget(), &GroupPanelWidget::SignalCloseAllWnd);
     Click(Widget()->GetForm()->closeAllChannels);
@@ -191,6 +199,7 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     // the view's windows open where the view keeps them
     ASSERT_TRUE(WaitFor([this] { return Shows(QStringLiteral("0=3 1=4")) && Plays(QStringLiteral("0 1")); }))
         << window->StatusText().toStdString();
+    Shot(QStringLiteral("light-view-dropped"));
 
     // the window menu of window 0: its stream marked, the sub stream chosen
     QSignalSpy switched(Widget(), &PreviewWidgetInteli::signalSwitchStream);
@@ -207,14 +216,17 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     QTest::mouseClick(submenu, Qt::LeftButton, Qt::NoModifier, submenu->actionGeometry(sub).center());
     ASSERT_EQ(switched.count(), 1);
     EXPECT_EQ(switched.at(0).at(0).toUInt(), 2u);
-    ASSERT_TRUE(WaitFor([this] { return Panel()->LiveCell(0)->Channel().stream == 2 && Plays(QStringLiteral("0 1")); }));
+    ASSERT_TRUE(
+        WaitFor([this] { return Panel()->GetRecord(0).stream == 2 && Plays(QStringLiteral("0 1")); }));
 
     // the menu again: the sub stream is the marked one; closing the window is the owner's
+    Click(CellAt(0));
     Click(CellAt(0), Qt::RightButton);
     ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
     EXPECT_TRUE(sub->isChecked());
     QSignalSpy closed(Widget(), &GroupPanelWidget::SignalCloseWnd);
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(Widget()->CloseAction()).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(Widget()->CloseAction()).center());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(WaitFor([this] { return Shows(QStringLiteral("1=4")); })) << window->StatusText().toStdString();
 }
