@@ -334,8 +334,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
         const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
         // a window whose device could not be reached waits for it: a device that comes online or gets new
         // credentials opens its windows again
-        if (device && before && m_preview && m_loaded &&
-            PreviewOpenRules::DeviceReopens(*device, *before)) {
+        if (device && before && m_preview && m_loaded && PreviewOpenRules::DeviceReopens(*device, *before)) {
             VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDataChangeEvent",
                             "ppv========================>dev url/key changed ,updating preview===!");
             ReopenDevice(device->GetID());

@@ -57,11 +57,6 @@ QIcon SvgIcon(const char* name)
     return QIcon(QString::fromLatin1(kSvg) + QLatin1String(name));
 }
 
-void StyleUpButton(QPushButton* button, const char* image)
-{
-    button->setStyleSheet(QStringLiteral("border-image:url(:res/default/image/icons/commsettings/%1);")
-                              .arg(QLatin1String(image)));
-}
 } // namespace
 
 GroupPanelWidget::GroupPanelWidget(int pageId, QWidget* parent)
@@ -91,8 +86,9 @@ void GroupPanelWidget::InitPanel()
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("VideoWidget"));
-    for (QToolButton* button : {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSaveView,
-                                m_ui->btnSelectView, m_ui->btnFullScreen, m_ui->btnSet, m_ui->closeAllChannels})
+    for (QToolButton* button :
+         {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSaveView, m_ui->btnSelectView,
+          m_ui->btnFullScreen, m_ui->btnSet, m_ui->closeAllChannels})
         button->setCursor(Qt::PointingHandCursor);
     m_ui->closeAllChannels->setToolTip(Tr("K0842_CloseAllWindow"));
     m_ui->btnFullScreen->setToolTip(Tr("K3543_FullScreen"));
@@ -103,6 +99,8 @@ void GroupPanelWidget::InitPanel()
     m_ui->btnNextScreen->setIcon(SvgIcon("next.svg"));
     m_ui->btnFullScreen->setIcon(SvgIcon("max.svg"));
     m_ui->btnSet->setIcon(SvgIcon("settings.svg"));
+    // paging is the owner's: no page count of its own to show
+    m_ui->labelPage->clear();
 
     CreateDisplayPanel();
     m_panel->SetGridLayout(kGridSide, kGridSide, -1, -1);
@@ -240,6 +238,17 @@ void GroupPanelWidget::ShowDeviceTree(bool show)
 
 // ---- PTZ area ----------------------------------------------------------------------------------------
 
+void GroupPanelWidget::SetPtzPanel(PTZWidget* panel)
+{
+    if (m_ptz || !panel)
+        return;
+    m_ptz = panel;
+    m_ptz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_ptz->setMaximumWidth(PtzArea::kWidth);
+    m_ptz->setMaximumHeight(PtzArea::kPanelHeight);
+    m_ptzArea.layout->insertWidget(PtzArea::kPanelPosition, m_ptz);
+}
+
 void GroupPanelWidget::TogglePtzPanel()
 {
     if (!m_ptz)
@@ -249,7 +258,6 @@ void GroupPanelWidget::TogglePtzPanel()
     m_ptzArea.upButton->setEnabled(show);
     m_ptzArea.spacing->setVisible(show);
     m_ptzArea.area->setMaximumHeight(show ? PtzArea::kAreaHeight : kPtzBarOnly);
-    StyleUpButton(m_ptzArea.upButton, show ? "expand_normal.png" : "null.png");
 }
 
 void GroupPanelWidget::TogglePtzArea()
@@ -266,7 +274,8 @@ void GroupPanelWidget::TogglePtzArea()
     m_ptz->ShowControlPanel(maximise);
     m_ptz->SetControlPanelShown(maximise);
     m_ptzArea.ptzButton->setEnabled(!maximise);
-    StyleUpButton(m_ptzArea.upButton, maximise ? "collapse_normal.png" : "expand_normal.png");
+    // the live page's marks: the area grows up over the tree, or goes back down
+    m_ptzArea.upButton->setText(maximise ? QStringLiteral("v") : QStringLiteral("^"));
 }
 
 // ---- Layouts -----------------------------------------------------------------------------------------
@@ -322,7 +331,8 @@ void GroupPanelWidget::OnLayoutChanged(int id)
     if (shown.IsBuiltIn() || shown.GetId() != id)
         return;
     RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, static_cast<uint32_t>(id)));
-    const SplitLayout layout = PreviewLayoutRules::FromRecord(dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
+    const SplitLayout layout =
+        PreviewLayoutRules::FromRecord(dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
     // a deleted layout leaves the windows as they are
     if (layout.IsValid())
         m_panel->SetSplitLayout(layout);
@@ -392,7 +402,7 @@ int GroupPanelWidget::OnDataChangeEvent(VMSAppEvent* event)
         const auto* before = dynamic_cast<const IVMSDataDEV*>(event->GetObject());
         if (!device || !before)
             return -1;
-            if (!PreviewOpenRules::DeviceReopens(*device, *before))
+        if (!PreviewOpenRules::DeviceReopens(*device, *before))
             return 0;
         for (PreviewCell* cell : CellsOfDevice(device->GetID()))
             emit SignalRestartWnd(cell);

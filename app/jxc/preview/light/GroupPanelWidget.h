@@ -49,6 +49,8 @@ public:
     JXCServer* Server() const;
 
     void SetShowPtz(bool show) { m_showPtz = show; }
+    // The PTZ panel the PTZ buttons act on (the widget takes it into its PTZ area); none by default.
+    void SetPtzPanel(PTZWidget* panel);
     // false hides the tool box's second tab; true changes nothing.
     void SetShowViewTab(bool show);
     void SetGroupTreeOption(bool option);

@@ -12,7 +12,8 @@
 
 #include <QCoreApplication>
 
-PreviewWidget::PreviewWidget(QWidget* parent, unsigned pageId) : GroupPanelWidget(static_cast<int>(pageId), parent)
+PreviewWidget::PreviewWidget(QWidget* parent, unsigned pageId)
+    : GroupPanelWidget(static_cast<int>(pageId), parent)
 {
     PreviewWidget::InitPanel();
 }

@@ -18,6 +18,7 @@
 #include "cell/panel/CellState.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "group/JXCGroupTreeView.h"
+#include "ptz/PTZWidget.h"
 
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
@@ -27,6 +28,7 @@
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -134,7 +136,8 @@ TEST_F(LightWidgetsTest, TreeRequestsGoToTheOwnerForTheSelectedWindowOnce)
     WidgetClicks::ClickRow(Tree(), Tree()->GetModel()->index(2, 0, GroupRow()), true);
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped.at(0).at(0).toInt(), 6);
-    EXPECT_TRUE(dropped.at(0).at(1).toString().contains(QString::number(m_group->GetVideoItemByIndex(2)->GetID())));
+    EXPECT_TRUE(
+        dropped.at(0).at(1).toString().contains(QString::number(m_group->GetVideoItemByIndex(2)->GetID())));
     // the widget opened nothing itself
     EXPECT_FALSE(Panel()->LiveCell(6)->TestState(CELL_STATE_WORKING));
 
@@ -218,6 +221,20 @@ TEST_F(LightWidgetsTest, TheLeftAreaFullScreenAndEscapeAreTheWidgetsOwn)
     m_widget->SetShowViewTab(false);
     EXPECT_FALSE(box->GetTab(GroupPanelWidget::kViewTab)->isVisible());
     // no PTZ panel: its buttons change nothing
+    WidgetClicks::ClickCenter(m_widget->GetPtzArea().upButton);
+    EXPECT_TRUE(box->isVisible());
+    // with the owner's PTZ panel they hide it, and grow the area over the tree and back
+    auto* ptz = new PTZWidget();
+    m_widget->SetPtzPanel(ptz);
+    ptz->show();
+    WidgetClicks::ClickCenter(m_widget->GetPtzArea().ptzButton);
+    EXPECT_FALSE(ptz->isVisible());
+    EXPECT_FALSE(m_widget->GetPtzArea().upButton->isEnabled());
+    WidgetClicks::ClickCenter(m_widget->GetPtzArea().ptzButton);
+    EXPECT_TRUE(ptz->isVisible());
+    WidgetClicks::ClickCenter(m_widget->GetPtzArea().upButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(m_widget->GetPtzArea().ptzButton->isEnabled());
     WidgetClicks::ClickCenter(m_widget->GetPtzArea().upButton);
     EXPECT_TRUE(box->isVisible());
 

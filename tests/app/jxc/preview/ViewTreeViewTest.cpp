@@ -90,7 +90,8 @@ TEST_F(ViewTreeViewTest, RowsFollowTheWindowListWhereverItsWindowsSit)
     const RefPtr<IVMSDataPanelVIEW> scattered =
         View(QStringLiteral("Scattered"), {{9, Item(1)}, {3, Item(0)}, {14, Item(2)}});
     // a deleted channel has no row; one channel in two windows has two
-    const RefPtr<IVMSDataPanelVIEW> twice = View(QStringLiteral("Twice"), {{0, Item(0)}, {1, 0}, {2, Item(0)}});
+    const RefPtr<IVMSDataPanelVIEW> twice =
+        View(QStringLiteral("Twice"), {{0, Item(0)}, {1, 0}, {2, Item(0)}});
     const RefPtr<IVMSDataPanelVIEW> gone = View(QStringLiteral("Gone"), {{0, 0}});
     RefPtr<IVMSList> views(IVMSList::CreateObject());
     views->Add(scattered.get());
@@ -147,7 +148,8 @@ TEST_F(ViewTreeViewTest, DraggedRowsCarryTheViewOrTheChannelOfItsGroup)
     // a view without a channel row still drags as itself
     for (int row = 0; row < 2; ++row) {
         const uint32_t id = row == 0 ? view->GetID() : empty->GetID();
-        RefPtr<PreviewDragDropMSg> saved = Parsed(m_tree->GenerateDragMessage(m_tree->getModel()->index(row, 0)));
+        RefPtr<PreviewDragDropMSg> saved =
+            Parsed(m_tree->GenerateDragMessage(m_tree->getModel()->index(row, 0)));
         ASSERT_TRUE(saved) << row;
         EXPECT_EQ(saved->GetSoruceType(), PreviewDragDropMSg::SavedView) << row;
         EXPECT_EQ(saved->GetIDs(), QList<uint32_t>{id}) << row;

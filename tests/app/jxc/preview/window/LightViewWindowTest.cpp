@@ -19,6 +19,7 @@
 #include "cell/live/PreviewCell.h"
 #include "group/JXCGroupTreeView.h"
 
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QAction>
@@ -44,6 +45,9 @@ class LightViewWindowTest : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
         s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
                                        QStringLiteral("--channels"), QString::number(kChannels)});
         if (!s_devsim->Start())
@@ -207,7 +211,8 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     Click(CellAt(0), Qt::RightButton);
     QMenu* menu = Panel()->GetMenu();
     ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-    EXPECT_TRUE(Widget()->StreamActions().at(0)->isChecked()) << "the window plays the stream the panel chose";
+    EXPECT_TRUE(Widget()->StreamActions().at(0)->isChecked())
+        << "the window plays the stream the panel chose";
     QAction* streams = menu->actions().at(0);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(streams).center());
     QMenu* submenu = streams->menu();
@@ -228,5 +233,6 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                       menu->actionGeometry(Widget()->CloseAction()).center());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_TRUE(WaitFor([this] { return Shows(QStringLiteral("1=4")); })) << window->StatusText().toStdString();
+    EXPECT_TRUE(WaitFor([this] { return Shows(QStringLiteral("1=4")); }))
+        << window->StatusText().toStdString();
 }

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
     english->LoadLanguage(QStringLiteral("en"));
     QCoreApplication::installTranslator(english);
     constexpr int kChannels = 4;
-    DevsimLauncher devsim(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QString::number(kChannels)});
+    DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                           QString::number(kChannels)});
     if (!devsim.Start()) {
         std::fprintf(stderr, "lightview: devsim did not start: %s\n", qPrintable(devsim.Error()));
         return 1;

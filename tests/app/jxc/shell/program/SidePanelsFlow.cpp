@@ -176,9 +176,8 @@ private:
         QTest::mouseRelease(Views()->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
         const auto* item = dynamic_cast<const IVMSDataGRPItem*>(Views()->GetRecord(Views()->currentIndex()));
         m_draggedChannel = item ? item->GetChnIndex() : -1;
-        m_log(QStringLiteral("sideflow view-drag channel=%1 data=%2")
-                  .arg(m_draggedChannel)
-                  .arg(mime ? 1 : 0));
+        m_log(
+            QStringLiteral("sideflow view-drag channel=%1 data=%2").arg(m_draggedChannel).arg(mime ? 1 : 0));
         if (mime)
             emit Panel()->sigDataDropped(window, mime->text());
     }
