@@ -49,10 +49,6 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
 constexpr int kToolTipMs = 10000;
 constexpr int kDefaultWindowLimit = 128;
-constexpr int kPickerLeft = 145;
-constexpr int kPickerWidth = 300;
-constexpr int kPickerHeight = 300;
-constexpr int kPickerAbove = 50;
 constexpr int kFirstShowGrowth = 2;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 constexpr int kRightPreview = 9;
@@ -409,19 +405,8 @@ void PagePreview::OnCustomizeLayout()
     }
     if (!m_preview)
         return;
-    const QPoint corner = m_ui->btnSelectView->mapToGlobal(QPoint(0, 0));
-    const int bottom = corner.y() - kPickerAbove;
-    m_picker->setGeometry(corner.x() - kPickerLeft, bottom - kPickerHeight, kPickerWidth, kPickerHeight);
-    m_picker->adjustSize();
-    m_picker->move(corner.x() - kPickerLeft, qMax(0, bottom - m_picker->height()));
-    m_picker->SetMaxWindowNum(m_windowLimit);
-    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
-    m_picker->ShowCustomizedButtons(JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
-    m_picker->SetCheckedLayout(m_preview->IsUserDefinedLayout(), m_preview->GetLayoutID());
-    m_picker->RefreshCustomizedLayouts();
-    m_picker->show();
-    m_picker->setFocus();
-    m_picker->raise();
+    m_picker->PopUpAbove(m_ui->btnSelectView, m_windowLimit, m_preview->IsUserDefinedLayout(),
+                         m_preview->GetLayoutID());
 }
 
 void PagePreview::OnSelectGridView(uint id)

@@ -1,6 +1,7 @@
 // The live-view page's PTZ area under the tree: the PTZ panel bound to the selected window, its show and
 // maximise buttons.
 #include "preview/PagePreview.h"
+#include "preview/PtzArea.h"
 #include "ui_PagePreview.h"
 
 #include "cell/live/PreviewCellPanel.h"
@@ -13,58 +14,31 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "DUVIdoror/DUVIdoror.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kPtzAreaWidth = 276;
-constexpr int kPtzButtonHeight = 45;
-constexpr int kPtzUpButton = 30;
-constexpr int kPtzPanelHeight = 199;
-constexpr int kPtzAreaHeight = 236;
+constexpr int kPtzButtonHeight = PtzArea::kButtonHeight;
+constexpr int kPtzPanelHeight = PtzArea::kPanelHeight;
+constexpr int kPtzAreaHeight = PtzArea::kAreaHeight;
 constexpr int kUnlimited = 10000;
 enum PtzPanelState { kPtzHidden = 0, kPtzShown = 1, kPtzMaximised = 2 };
 } // namespace
 
 void PagePreview::SetupPtzPanel()
 {
-    m_ptzArea = new QWidget(m_ui->wLeftCtrlBox);
-    m_ptzArea->setObjectName(QStringLiteral("widget_ptz"));
-    m_ptzArea->setFixedWidth(kPtzAreaWidth - 2);
-    auto* area = new QVBoxLayout(m_ptzArea);
-    area->setSpacing(0);
-    area->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget(m_ptzArea);
-    bar->setObjectName(QStringLiteral("widget_ptzbutton"));
-    bar->setMinimumHeight(kPtzButtonHeight);
-    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setSpacing(0);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    m_ptzButton = new QPushButton(QCoreApplication::translate("QObject", "K0027_PtzConfig"), bar);
-    m_ptzButton->setObjectName(QStringLiteral("btn_ptz"));
-    m_ptzButton->setFixedHeight(kPtzButtonHeight);
-    m_ptzButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_ptzUpButton = new QPushButton(bar);
-    m_ptzUpButton->setObjectName(QStringLiteral("btn_ptz_up"));
-    m_ptzUpButton->setFixedSize(kPtzUpButton, kPtzUpButton);
-    m_ptzUpButton->setIconSize(QSize(kPtzUpButton, kPtzUpButton));
-    barLayout->addWidget(m_ptzButton);
-    barLayout->addWidget(m_ptzUpButton);
-    area->addWidget(bar);
+    const PtzArea built = BuildPtzArea(m_ui->wLeftCtrlBox);
+    m_ptzArea = built.area;
+    m_ptzButton = built.ptzButton;
+    m_ptzUpButton = built.upButton;
+    m_ptzSpacing = built.spacing;
     m_ptz = new PTZWidget(m_ptzArea);
     m_ptz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_ptz->setMaximumWidth(kPtzAreaWidth);
+    m_ptz->setMaximumWidth(PtzArea::kWidth);
     m_ptz->setMaximumHeight(kPtzPanelHeight);
     m_ptz->setMinimumHeight(0);
-    area->addWidget(m_ptz);
-    m_ptzSpacing = new QLabel(m_ptzArea);
-    m_ptzSpacing->setObjectName(QStringLiteral("label_spacing"));
-    m_ptzSpacing->setFixedHeight(0);
-    area->addWidget(m_ptzSpacing);
+    built.layout->insertWidget(PtzArea::kPanelPosition, m_ptz);
     m_ui->verticalLayout_2->addWidget(m_ptzArea);
     connect(m_ptzButton, &QPushButton::clicked, this, &PagePreview::on_btnptz);
     connect(m_ptzUpButton, &QPushButton::clicked, this, &PagePreview::onPTZUpOrDown);

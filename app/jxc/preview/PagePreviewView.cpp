@@ -79,19 +79,6 @@ PreviewParam ParamOf(const IVMSDataPanelGrid* grid)
     return param;
 }
 
-PreviewOpenRules::DeviceKeys KeysOf(const IVMSDataDEV* device)
-{
-    PreviewOpenRules::DeviceKeys keys;
-    keys.cloudTunnel = device->IsCloudTunnel();
-    keys.accessUrl = device->GetAccessUrl();
-    keys.accessKey = device->GetAccessKey();
-    keys.user = device->GetUser();
-    keys.password = device->GetPwd();
-    keys.online = device->IsOnline();
-    keys.passwordChanged = device->IsPwdChanged();
-    return keys;
-}
-
 void NotifyOpening(const PreviewOpenRules::Result& result)
 {
     if (result.notice == PreviewOpenRules::Notice::SomeDenied)
@@ -347,8 +334,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
         const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
         // a window whose device could not be reached waits for it: a device that comes online or gets new
         // credentials opens its windows again
-        if (device && before && m_preview && m_loaded &&
-            PreviewOpenRules::DeviceReopens(KeysOf(device), KeysOf(before))) {
+        if (device && before && m_preview && m_loaded && PreviewOpenRules::DeviceReopens(*device, *before)) {
             VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDataChangeEvent",
                             "ppv========================>dev url/key changed ,updating preview===!");
             ReopenDevice(device->GetID());

@@ -25,6 +25,10 @@ constexpr int kMarkWidth = 2;
 constexpr int kDefaultLimit = 128;
 constexpr int kWidestLayout = 256;
 constexpr int kGrid256 = 16;
+constexpr int kPickerLeft = 145;
+constexpr int kPickerWidth = 300;
+constexpr int kPickerHeight = 300;
+constexpr int kPickerAbove = 50;
 const uint32_t kStandardIds[] = {1, 4, 5, 6, 8, 9, 13, 16, 20, 25, 32, 36, 64, 128, 256};
 
 // The icon of a predefined id: its layout's shape; 256 windows as a 16 x 16 grid.
@@ -182,6 +186,23 @@ void ViewSelectWnd::RefreshCustomizedLayouts()
         m_customized[static_cast<size_t>(i)]->setToolTip(layout->GetName());
         m_customized[static_cast<size_t>(i)]->setToolTipDuration(kToolTipMs);
     }
+}
+
+void ViewSelectWnd::PopUpAbove(const QWidget* button, int limit, bool customised, uint32_t layoutId)
+{
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0));
+    const int bottom = corner.y() - kPickerAbove;
+    setGeometry(corner.x() - kPickerLeft, bottom - kPickerHeight, kPickerWidth, kPickerHeight);
+    adjustSize();
+    move(corner.x() - kPickerLeft, qMax(0, bottom - height()));
+    SetMaxWindowNum(limit);
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    ShowCustomizedButtons(JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
+    SetCheckedLayout(customised, layoutId);
+    RefreshCustomizedLayouts();
+    show();
+    setFocus();
+    raise();
 }
 
 void ViewSelectWnd::MarkSelectedButton(QToolButton* button)

@@ -33,6 +33,9 @@ public:
     void SetCheckedLayout(bool customised, uint32_t id);
     // Tool tips of the customised buttons: the layouts' names, in the server's order.
     void RefreshCustomizedLayouts();
+    // Opens above the opener's layout button (left 145 px of its corner, bottom 50 px above it) with the
+    // layouts that fit limit, the server's customised layouts and the opener's layout marked.
+    void PopUpAbove(const QWidget* button, int limit, bool customised, uint32_t layoutId);
 
     QToolButton* StandardButton(int position) const;
     QToolButton* CorridorButton(int position) const;

@@ -1,5 +1,7 @@
 #include "preview/open/PreviewOpenRules.h"
 
+#include "Dovrel/IVMSDataDEV.h"
+
 namespace PreviewOpenRules {
 
 Result Plan(int items, int start, int limit, const Steps& steps)
@@ -41,6 +43,24 @@ bool DeviceReopens(const DeviceKeys& now, const DeviceKeys& before)
         return now.accessUrl != before.accessUrl || now.accessKey != before.accessKey;
     return now.accessKey != before.accessKey || now.password != before.password || now.user != before.user ||
            (now.online == 1 && before.online != 1) || now.passwordChanged != before.passwordChanged;
+}
+
+DeviceKeys KeysOf(const IVMSDataDEV& device)
+{
+    DeviceKeys keys;
+    keys.cloudTunnel = device.IsCloudTunnel();
+    keys.accessUrl = device.GetAccessUrl();
+    keys.accessKey = device.GetAccessKey();
+    keys.user = device.GetUser();
+    keys.password = device.GetPwd();
+    keys.online = device.IsOnline();
+    keys.passwordChanged = device.IsPwdChanged();
+    return keys;
+}
+
+bool DeviceReopens(const IVMSDataDEV& now, const IVMSDataDEV& before)
+{
+    return DeviceReopens(KeysOf(now), KeysOf(before));
 }
 
 } // namespace PreviewOpenRules

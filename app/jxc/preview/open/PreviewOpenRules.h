@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class IVMSDataDEV;
+
 // How an opening of a group or of listed channels fills windows, apart from records and widgets: windows
 // are taken in order from the start; a channel that cannot be read or is refused leaves no gap; a window
 // that already plays the channel keeps it; a group stops at the window limit.
@@ -56,5 +58,9 @@ struct DeviceKeys
 // The device's windows open again: a cloud device's address or key changed; any other device's key,
 // user or password changed, it came online, or its password-changed mark changed.
 bool DeviceReopens(const DeviceKeys& now, const DeviceKeys& before);
+// The keys of a device record.
+DeviceKeys KeysOf(const IVMSDataDEV& device);
+// The same rule on the new and the old record of a device.
+bool DeviceReopens(const IVMSDataDEV& now, const IVMSDataDEV& before);
 
 } // namespace PreviewOpenRules

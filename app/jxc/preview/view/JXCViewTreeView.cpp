@@ -1,13 +1,12 @@
 #include "preview/view/JXCViewTreeView.h"
 
-#include "group/GroupServer.h"
+#include "preview/view/ViewWindowItem.h"
+
 #include "group/GroupTreeModel.h"
 #include "group/JXCGroupTreeView.h"
 
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataHIR.h"
-#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -62,15 +61,9 @@ IVMSDataHIR* JXCViewTreeView::CreateViewNode(IVMSData* record)
         return nullptr;
     IVMSDataHIR* node = IVMSDataHIR::CreateObject();
     node->SetData(view);
-    for (int i = 0; i < view->GetGridsCount(); ++i) {
-        const IVMSDataPanelGrid* grid = view->GetGridByListIndex(i);
-        RefPtr<IVMSData> stored(JXCGetVMSObject(GroupServer(m_server), VMS_OBJ_GRP, grid->GetGroupID()));
-        const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
-        IVMSDataGRPItem* item = group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, grid->GetChanID()) : nullptr;
-        if (!item)
-            continue;
+    for (const auto& item : ViewWindowItems(m_server, view)) {
         RefPtr<IVMSDataHIR> child(IVMSDataHIR::CreateObject());
-        child->SetData(item);
+        child->SetData(item.get());
         node->AppendChild(child.get(), false);
     }
     return node;

@@ -1,6 +1,7 @@
 // The live view's side panels in the real client, by mouse and keyboard, from the first start: a channel
-// and a group opened from the tree into the windows chosen, the windows saved as a view, played again from
-// the views tab, renamed with Enter, deleted after a question, and the tree following the simulator off line.
+// and a group opened from the tree into the windows chosen, the windows saved as a view, one of its
+// channels dragged onto a window, the view played again from the views tab, renamed with Enter, deleted
+// after a question, and the tree following the simulator off line.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -70,6 +71,11 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
         << all;
     // closed, then played again from the views tab
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow closed")).contains(QStringLiteral("windows=[]"))) << all;
+    // a channel row of the view dragged onto window 3 plays there
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow view-drag")).contains(QStringLiteral("data=1"))) << all;
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("sideflow view-channel-dropped")).contains(QStringLiteral("windows=[3=")))
+        << all;
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow played")).contains(opened)) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow renamed")).contains(QStringLiteral("views=[Lobby:5]")))
         << all;

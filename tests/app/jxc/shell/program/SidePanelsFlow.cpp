@@ -19,6 +19,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
@@ -31,9 +32,12 @@
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -41,6 +45,7 @@ constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
 constexpr int kChannelWindow = 5;
 constexpr int kGroupWindow = 8;
+constexpr int kDraggedWindow = 3;
 const QString kViewName = QStringLiteral("Pair");
 const QString kNewName = QStringLiteral("Lobby");
 
@@ -157,6 +162,25 @@ private:
             m_log(QStringLiteral("sideflow no-icon %1").arg(action));
     }
     QModelIndex ViewRow() const { return Views()->GetModel()->index(0, 0); }
+    // The view's first channel row pressed where the tree paints it and moved away, which starts the
+    // tree's drag; the test platform runs no drag loop, so the drag's own data reaches the page's drop
+    // handler for the window as the grid hands it on.
+    void DragViewChannel(int window)
+    {
+        const QModelIndex row = Views()->GetModel()->index(0, 0, ViewRow());
+        Views()->scrollTo(row);
+        const QPoint start = Views()->visualRect(row).center();
+        QTest::mousePress(Views()->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(Views()->viewport(), start + QPoint(30, 0));
+        std::unique_ptr<QMimeData> mime(Views()->CreateDragMimeData(Views()->currentIndex()));
+        QTest::mouseRelease(Views()->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+        const auto* item = dynamic_cast<const IVMSDataGRPItem*>(Views()->GetRecord(Views()->currentIndex()));
+        m_draggedChannel = item ? item->GetChnIndex() : -1;
+        m_log(
+            QStringLiteral("sideflow view-drag channel=%1 data=%2").arg(m_draggedChannel).arg(mime ? 1 : 0));
+        if (mime)
+            emit Panel()->sigDataDropped(window, mime->text());
+    }
 
     QList<Step> Steps();
 
@@ -165,6 +189,7 @@ private:
     std::function<void()> m_done;
     QString m_shots;
     FlowSteps* m_steps;
+    int m_draggedChannel = -1;
 };
 
 QList<Step> SidePanelsFlow::Steps()
@@ -224,6 +249,13 @@ QList<Step> SidePanelsFlow::Steps()
          [this] {
              m_log(QStringLiteral("sideflow closed %1").arg(State()));
              Views()->expand(ViewRow());
+             DragViewChannel(kDraggedWindow);
+         }},
+        // the channel row dragged from the view opens in the window it was dropped on
+        {QStringLiteral("view-channel-dropped"),
+         [this] { return Windows() == QStringLiteral("%1=%2").arg(kDraggedWindow).arg(m_draggedChannel); },
+         [this] {
+             m_log(QStringLiteral("sideflow view-channel-dropped %1").arg(State()));
              ClickRow(Views(), ViewRow(), true);
          }},
         {QStringLiteral("view-played"), [this, allWindows] { return Windows() == allWindows; },

@@ -1,0 +1,51 @@
+// The lighter live-view widget beside a simulated NVR of four channels, with its group tree and saved
+// views: for looking at it with a real mouse (or X input under Xvfb). It keeps its data in a fresh folder
+// and prints its status line on every change.
+#include "LightStage.h"
+#include "LightViewWindow.h"
+
+#include "shell/AppStyleSheet.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "Plimsa/VMSTranslator.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    AppStyleSheet::Apply(QCoreApplication::applicationDirPath());
+    auto* english = new VMSTranslator(&app);
+    english->LoadLanguage(QStringLiteral("en"));
+    QCoreApplication::installTranslator(english);
+    constexpr int kChannels = 4;
+    DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                           QString::number(kChannels)});
+    if (!devsim.Start()) {
+        std::fprintf(stderr, "lightview: devsim did not start: %s\n", qPrintable(devsim.Error()));
+        return 1;
+    }
+    TempDataDir data;
+    int rc = 0;
+    {
+        LightStage stage(data.path(), devsim, kChannels);
+        if (!stage.Error().isEmpty()) {
+            std::fprintf(stderr, "lightview: %s\n", qPrintable(stage.Error()));
+            return 1;
+        }
+        LightViewWindow window(stage.Server());
+        QObject::connect(&window, &LightViewWindow::sigStatusChanged, [](const QString& text) {
+            std::printf("status %s\n", qPrintable(text));
+            std::fflush(stdout);
+        });
+        window.resize(1280, 800);
+        window.show();
+        QTimer::singleShot(0, [&stage] { stage.Sync(); });
+        rc = app.exec();
+    }
+    return rc;
+}
