@@ -32,6 +32,8 @@
 #include "EventFlow.h"
 // playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>.
 #include "PlaybackFlow.h"
+// coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
+#include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
@@ -323,6 +325,9 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
+        if (Option(QStringLiteral("coaxflow")) == QLatin1String("1"))
+            return RunCoaxialFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("coaxshots")));
         if (Option(QStringLiteral("winflow")) == QLatin1String("1"))
             return RunWindowActionsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("winshots")));
