@@ -121,7 +121,7 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
     });
 }
 
-int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
+int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int analogChannels)
 {
     return RunOnServer([&] {
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
