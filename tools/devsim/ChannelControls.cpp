@@ -7,7 +7,9 @@
 
 namespace {
 // Ability numbers the device reports (see the device record's IsSupport).
+constexpr int kAbilityCoaxLens = 4;
 constexpr int kAbilityFocusReset = 5;
+constexpr int kAbilityCoaxChannels = 6;
 constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityWarningLight = 12;
@@ -209,7 +211,11 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilitySmartLight);
     if (m_options.ptz)
         abilities << QString::number(kAbilityFocusReset) << QString::number(kAbilityBoxPositioning);
+    const int analog = qMin(m_options.coaxChannels, m_options.channels);
+    if (analog > 0)
+        abilities << QString::number(kAbilityCoaxLens) << QString::number(kAbilityCoaxChannels);
     content.Add(QStringLiteral("abilities"), abilities.join(QLatin1Char(',')));
+    content.Add(QStringLiteral("analogchannels"), analog);
     content.Add(QStringLiteral("alarmoutputs"), qMin(m_options.alarmOutputs, m_options.channels));
     for (int channel = 1; channel <= m_options.channels; ++channel) {
         CgiNode& node = content.Add(QStringLiteral("channelinfo"));

@@ -26,6 +26,7 @@ public:
         // Focus modes the cameras offer (bit 0 auto focus off/on, bit 1 manual/auto); 0: none.
         uint32_t autoFocusMask = 0;
         bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
+        int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
     };
 
     explicit ChannelControls(const Options& options);

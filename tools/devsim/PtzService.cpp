@@ -321,7 +321,8 @@ QByteArray PtzService::StateText(const QUrlQuery& query) const
            " linescan=" + QByteArray::number(channel.head.LineScanning() ? 1 : 0) +
            " patrol=" + QByteArray::number(channel.head.RunningPatrol()) +
            " light=" + QByteArray::number(channel.head.LightOn() ? 1 : 0) +
-           " coax=" + QByteArray::number(channel.coax) + " box=" + QByteArray::number(channel.box[0]) + ',' +
+           " coax=" + QByteArray::number(channel.coax) +
+           " coaxoption=" + QByteArray::number(channel.coaxOption) + " box=" + QByteArray::number(channel.box[0]) + ',' +
            QByteArray::number(channel.box[1]) + ',' + QByteArray::number(channel.box[2]) + ',' +
            QByteArray::number(channel.box[3]) + " mode=" + QByteArray::number(channel.mode);
 }

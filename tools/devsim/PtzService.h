@@ -34,7 +34,7 @@ public:
     static bool IsPtzCommand(const QString& command);
     CgiAnswer HandleCgi(const CgiRequest& request);
     // "command=C moving=0|1 speed1=S speed2=S moves=N pan=P tilt=T zoom=Z tour=N visits=a,b,.. linescan=0|1
-    // patrol=N light=0|1 coax=N box=x1,y1,x2,y2 mode=M" of channel "idc" (from 1).
+    // patrol=N light=0|1 coax=N coaxoption=N box=x1,y1,x2,y2 mode=M" of channel "idc" (from 1).
     QByteArray StateText(const QUrlQuery& query) const;
     // Draws the head's view into a live picture of the channel (from 1): landmarks every 30 degrees of pan
     // and 15 of tilt that slide as the head moves, and the position as a text line.

@@ -54,6 +54,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     // PTZ cameras switch their auto focus on and off
     controls.autoFocusMask = options.ptz ? 1 : 0;
     controls.ptz = options.ptz;
+    controls.coaxChannels = options.coaxChannels;
     return controls;
 }
 } // namespace

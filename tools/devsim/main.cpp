@@ -132,6 +132,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
         {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
          QStringLiteral("n")},
+        {QStringLiteral("coax"),
+         QStringLiteral("The first N channels are analog cameras on coaxial cable (coaxial control)."),
+         QStringLiteral("n")},
         {QStringLiteral("smart-light"),
          QStringLiteral(
              "Channels have a smart light with these modes (0 close, 1 manual, 2 auto), e.g. 0,1,2."),
@@ -188,7 +191,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
            number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
-           number("alarm-outputs", options.alarmOutputs);
+           number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

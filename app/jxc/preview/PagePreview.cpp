@@ -92,6 +92,7 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     SetupForm();
     SetupTree();
     SetupPtzPanel();
+    SetupCoaxialPanel();
     SetupTour();
     m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
@@ -105,6 +106,8 @@ PagePreview::~PagePreview()
     // a tour ends with its page; its record stays for the page's next run to replace
     StopTour(true);
     OnCloseAllWnd(false);
+    delete m_coaxial;
+    m_coaxial = nullptr;
     delete m_panel;
     m_panel = nullptr;
     delete m_ui;

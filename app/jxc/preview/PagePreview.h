@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CoaxialCtrl;
 class CruiseManager;
 class CustomizeGrid;
 class IVMSData;
@@ -100,6 +101,7 @@ public:
     SysConfig* GetConfigPanel() const { return m_config; }
     ZODUD::HelperContainer* GetConfigPopup() const { return m_configPopup; }
     PTZWidget* GetPtzPanel() const { return m_ptz; }
+    CoaxialCtrl* GetCoaxialPanel() const { return m_coaxial; }
     int GetWindowLimit() const { return m_windowLimit; }
     CruiseManager* GetCruiseManager() const { return m_cruise; }
     // The interval menu of the tour bar (made on first use).
@@ -169,6 +171,11 @@ public slots:
     void SetPtzPanelState(int state);
     // The panel binds the selected window again when the server's echo put another channel into it.
     void RefreshPtzBinding();
+    // --- the coaxial panel (PagePreviewPtz.cpp) ---
+    // Binds the panel to the window's device and channel and runs it over the middle of the windows.
+    void OnCoaxialControl(IVMSDataPanelGrid* gridData);
+    // onlyUpdate: a hidden panel only selects the window's channel; otherwise it binds the device anew.
+    void UpdateCoaxData(bool onlyUpdate, IVMSDataPanelGrid* gridData);
 
 signals:
     void SignalGroupTreeInit();
@@ -201,6 +208,7 @@ private:
     void SetupTree();
     void SetupConfigPopup();
     void SetupPtzPanel();
+    void SetupCoaxialPanel();
     // Channels of a group in the page's windows take that stream; -1 for every channel.
     void SwitchStream(uint32_t groupId, int64_t channelId, int stream);
     // Fills windows from start with the group's items (ids) in order and writes the view.
@@ -228,6 +236,7 @@ private:
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
     PTZWidget* m_ptz = nullptr;
+    CoaxialCtrl* m_coaxial = nullptr; // a window of its own: no parent
     CruiseManager* m_cruise = nullptr;
     QMenu* m_intervalMenu = nullptr;
     QWidget* m_ptzArea = nullptr;

@@ -7,12 +7,15 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
 #include "Plimsa/ToolBox.h"
+#include "ptz/CoaxialCtrl.h"
 #include "ptz/PTZWidget.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "DUVIdoror/DUVIdoror.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -100,4 +103,49 @@ void PagePreview::RefreshPtzBinding()
     if (window && grid)
         JXCGetDev(Server(), grid->GetDevID(), device.get());
     m_ptz->Rebind(m_preview.get(), index, window, device.get());
+}
+
+void PagePreview::SetupCoaxialPanel()
+{
+    m_coaxial = new CoaxialCtrl();
+    connect(m_panel, &PreviewCellPanel::sigCoaxialControl, this,
+            [this](int window) {
+                IVMSDataPanelGrid* grid = m_preview ? m_preview->GetGridByIndex(window) : nullptr;
+                if (!grid)
+                    return;
+                if (!MayWatch(grid->GetChanID(), grid->GetGroupID())) {
+                    ZODUD::NotifierManager::instance().notify(
+                        QCoreApplication::translate("QObject", "K2356_Fail"),
+                        QCoreApplication::translate("QObject", "K4755_ErrNoPri"), 1, QStringLiteral("#"));
+                    return;
+                }
+                OnCoaxialControl(grid);
+            },
+            // the menu is gone before the panel runs its own loop
+            Qt::QueuedConnection);
+}
+
+void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* gridData)
+{
+    if (!m_coaxial || m_coaxial->isVisible())
+        return;
+    UpdateCoaxData(false, gridData);
+    QWidget* area = m_ui->wGraphicsViewCtrl;
+    const QPoint corner((area->width() - m_coaxial->width()) / 2, (area->height() - m_coaxial->height()) / 2);
+    m_coaxial->move(area->mapToGlobal(corner));
+    m_coaxial->exec(ZODUD::ShowModalApp);
+}
+
+void PagePreview::UpdateCoaxData(bool onlyUpdate, IVMSDataPanelGrid* gridData)
+{
+    if (!gridData || !m_coaxial)
+        return;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(Server(), gridData->GetDevID(), device.get()) == 0)
+        m_coaxial->GetCoaxDevice()->Copy(device.get());
+    m_coaxial->SetRequestedChannel(static_cast<int>(gridData->GetChanIndex()) - 1);
+    if (onlyUpdate && m_coaxial->isHidden())
+        m_coaxial->SelectRequestedChannel();
+    else
+        m_coaxial->BindCoaxDevice();
 }

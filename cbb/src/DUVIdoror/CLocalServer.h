@@ -76,8 +76,8 @@ public:
     // A logged-in device without channel records gets those it reports (CLocalServerGroups.cpp).
     bool NeedsChannels(uint32_t deviceId) const;
     int SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported);
-    // A device stored without abilities takes those it reported.
-    int SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities);
+    // A device stored without abilities, or without an analog channel count, takes what it reported.
+    int SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int analogChannels);
 
     int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);
     int ReportDeviceStatus(IVMSData* status);

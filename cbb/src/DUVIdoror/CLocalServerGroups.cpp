@@ -156,7 +156,7 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
     });
 }
 
-int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
+int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int analogChannels)
 {
     return RunOnServer([&] {
         // A device whose channels came before its rules gets them at its next log-in.
@@ -165,11 +165,18 @@ int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities)
             EnsureEventRules(deviceId);
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
         const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
-        // abilities its adder stored stay as they are
-        if (!device || device->GetAblity() != 0 || abilities == 0)
+        if (!device)
+            return int(JXC_OK);
+        // what its adder stored stays as it is
+        const bool takeAbilities = device->GetAblity() == 0 && abilities != 0;
+        const bool takeAnalog = device->GetAnalogChanNumber() == 0 && analogChannels > 0;
+        if (!takeAbilities && !takeAnalog)
             return int(JXC_OK);
         RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
-        changed->SetAblity(abilities);
+        if (takeAbilities)
+            changed->SetAblity(abilities);
+        if (takeAnalog)
+            changed->SetAnalogChanNumber(analogChannels);
         return Write(VMS_CAT_DEVICE, changed.get(), false, Hashes());
     });
 }

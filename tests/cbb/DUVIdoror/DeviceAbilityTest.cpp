@@ -1,5 +1,6 @@
 // The abilities a logged-in device reports reach its record when it was stored without any, so that what
-// the client offers for a device (talk, lights, focus reset, positioning by a box) follows the device;
+// the client offers for a device (talk, lights, focus reset, positioning by a box, coaxial control of its
+// analog channels) follows the device; the analog channel count likewise;
 // abilities stored by whoever added the device stay, and nothing is written again at later log-ins.
 #include "ServerFixture.h"
 
@@ -22,6 +23,12 @@ uint64_t StoredAbilities(JXCHandle server, uint32_t deviceId)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetAblity() : 0;
+}
+
+int StoredAnalogChannels(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetAnalogChanNumber() : -1;
 }
 
 uint64_t Bits(std::initializer_list<int> abilities)
@@ -76,6 +83,43 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
     EXPECT_EQ(m_notices.Count(), 0u);
     EXPECT_EQ(StoredAbilities(m_server, learning), reported);
     EXPECT_EQ(StoredAbilities(m_server, known), given);
+}
+
+TEST_F(DeviceAbilityTest, ARecorderWithAnalogCamerasReportsCoaxialControlAndItsAnalogChannelCount)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--coax"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+
+    QDeadlineTimer deadline(kSyncWaitMs);
+    while (StoredAnalogChannels(m_server, device->GetID()) != 2 && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    EXPECT_EQ(StoredAnalogChannels(m_server, device->GetID()), 2);
+    // coaxial lens control 4 and coaxial control of analog channels 6 beside talk, lights and arming
+    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), Bits({4, 6, 9, 12, 13, 15, 23}));
+}
+
+TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAnalogChannelCount)
+{
+    struct Case
+    {
+        const char* field; // null: the answer has no analogchannels field
+        int count;
+    };
+    const Case cases[] = {{nullptr, -1}, {"0", 0}, {" 4 ", 4}, {"-2", -1}, {"x", -1}, {"", -1}};
+    for (const Case& c : cases) {
+        CgiAnswer answer;
+        if (c.field)
+            answer.content.Add(QStringLiteral("analogchannels"), QString::fromLatin1(c.field));
+        EXPECT_EQ(DeviceWatcher::ReportedAnalogChannels(answer), c.count) << (c.field ? c.field : "none");
+    }
 }
 
 TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)

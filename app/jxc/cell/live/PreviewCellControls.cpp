@@ -222,6 +222,9 @@ void PreviewCell::OnActionCtrl(int act)
     case PREVIEW_ACT_REMOTE_CONFIG:
         SendRequest(PREVIEW_REQ_REMOTE_CONFIG, m_param.deviceId);
         break;
+    case PREVIEW_ACT_COAXIAL:
+        SendRequest(PREVIEW_REQ_COAXIAL, GetIndex());
+        break;
     case PREVIEW_ACT_PLAYBACK:
         SendRequest(PREVIEW_REQ_PLAYBACK);
         break;

@@ -183,6 +183,9 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         emit sigRemoteConfig(static_cast<uint>(device));
         return 0;
     }
+    case PREVIEW_REQ_COAXIAL:
+        emit sigCoaxialControl(argument.toInt());
+        return 0;
     case PREVIEW_REQ_PLAYBACK:
         emit sigNav2Playback();
         return 0;

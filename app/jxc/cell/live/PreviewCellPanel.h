@@ -44,6 +44,8 @@ public slots:
 signals:
     void sigDeviceRelogin(uint devid);
     void sigRemoteConfig(uint devid);
+    // The menu's coaxial entry on the cell at that index.
+    void sigCoaxialControl(int index);
     void sigNav2Playback();
     void sigSystemConfig();
     void sigClearInMeta(int index);

@@ -3,6 +3,9 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
+#include "ptz/CoaxialRules.h"
+
+#include "Dovrel/IVMSDataDEV.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,6 +45,12 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
     connect(m_actStopInstant, &QAction::triggered, this, [this] { OnInstantPlayback(0); });
     // shown for channels with an alarm output; the tool bar's button switches it
     m_actAlarmOut = new QAction(tr("K7040_AlarmOutput"), this);
+    // the analog cameras of a recorder, steered over their cable by the page's coaxial panel
+    m_actCoaxial = new QAction(tr("K0871_CoaxialCtrl"), this);
+    connect(m_actCoaxial, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            emit m_ctrl->sigActionCtrl(PREVIEW_ACT_COAXIAL);
+    });
 
     connect(m_actStitching, &QAction::triggered, this, [this] {
         if (m_ctrl)
@@ -158,7 +167,19 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actLocalRecord);
     menu->addAction(m_actAlarmOut);
     m_actAlarmOut->setVisible(caps->Has(LIVE_CAP_ALARM_OUT));
+    menu->addAction(m_actCoaxial);
+    const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
+    const CoaxialRules::MenuEntry coaxial =
+        CoaxialRules::CoaxialMenuEntry(device.get(), ChannelIndex());
+    m_actCoaxial->setVisible(coaxial.visible);
+    m_actCoaxial->setEnabled(coaxial.enabled);
     UpdateActions();
+}
+
+int PreviewMenuCtrl::ChannelIndex() const
+{
+    const ChannelRef* channel = m_ctrl ? m_ctrl->GetChannelRef() : nullptr;
+    return channel ? static_cast<int>(channel->channelIndex) : 0;
 }
 
 void PreviewMenuCtrl::UpdateActions()

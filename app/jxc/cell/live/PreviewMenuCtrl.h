@@ -39,9 +39,12 @@ public:
     QAction* InstantAction(int length) const;
     QAction* StopInstantAction() const { return m_actStopInstant; }
     QAction* AlarmOutAction() const { return m_actAlarmOut; }
+    QAction* CoaxialAction() const { return m_actCoaxial; }
 
 private:
     void FillMenu(bool showsVideo);
+    // The channel index (from 1) of the cell the menu is for; 0 without one.
+    int ChannelIndex() const;
     void OnStream(int choice);
     void OnLocalRecord();
     void OnInstantPlayback(int length);
@@ -60,6 +63,7 @@ private:
     QAction* m_actStopInstant;
     QActionGroup* m_instantGroup = nullptr;
     QAction* m_actAlarmOut;
+    QAction* m_actCoaxial;
     QActionGroup* m_talkGroup = nullptr;
     QActionGroup* m_streamGroup = nullptr;
 };

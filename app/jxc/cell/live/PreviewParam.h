@@ -25,6 +25,7 @@ enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_CHANNEL_STATUS = 2006, // cell index -> 0, or -1 when the status cannot be read
     PREVIEW_REQ_CLEAR_META = 2007,     // cell index -> 0
     PREVIEW_REQ_SMART_CLOSED = 2008,   // cell index of a closed smart channel -> 0, -1 for no live cell
+    PREVIEW_REQ_COAXIAL = 2009,        // cell index: the page opens its coaxial panel for it -> 0
 };
 
 // Values of ChannelStatusInfo::kind.

@@ -100,6 +100,16 @@ bool DeviceWatcher::ReportedAbilities(const CgiAnswer& login, uint64_t* abilitie
     return true;
 }
 
+int DeviceWatcher::ReportedAnalogChannels(const CgiAnswer& login)
+{
+    const CgiNode* field = login.content.Child(QStringLiteral("analogchannels"));
+    if (!field)
+        return -1;
+    bool number = false;
+    const int count = field->value.trimmed().toInt(&number);
+    return number && count >= 0 ? count : -1;
+}
+
 void DeviceWatcher::Start()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -250,7 +260,9 @@ bool DeviceWatcher::ChannelSyncNow(uint32_t id, int64_t now)
 void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
 {
     uint64_t abilities = 0;
-    if (!m_storeAbilities || !ReportedAbilities(info, &abilities))
+    const bool named = ReportedAbilities(info, &abilities);
+    const int analog = ReportedAnalogChannels(info);
+    if (!m_storeAbilities || (!named && analog < 0))
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -258,12 +270,13 @@ void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
         if (m_stopping || it == m_watches.end())
             return;
         Watch& watch = it->second;
-        if (watch.abilitiesKnown && watch.abilities == abilities)
+        if (watch.abilitiesKnown && watch.abilities == abilities && watch.analogChannels == analog)
             return;
         watch.abilitiesKnown = true;
         watch.abilities = abilities;
+        watch.analogChannels = analog;
     }
-    m_storeAbilities(id, abilities);
+    m_storeAbilities(id, abilities, analog);
 }
 
 void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info)

@@ -36,8 +36,8 @@ public:
     using Report = std::function<void(IVMSData* status)>;
     using NeedsChannels = std::function<bool(uint32_t deviceId)>;
     using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
-    // The ability bits a device reports (bit n: ability n).
-    using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities)>;
+    // The ability bits a device reports (bit n: ability n) and its analog channel count (-1: not told).
+    using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities, int analogChannels)>;
 
     static constexpr int kTickMs = 100;
     static constexpr int kProbeTimeoutMs = 2500;
@@ -54,11 +54,13 @@ public:
     // After a successful log-in probe of a device that needs them, its channels are read and handed to
     // store. Set before Start.
     void SetChannelSync(NeedsChannels needs, StoreChannels store);
-    // The abilities a device reports at its log-in go to store whenever they differ from the last ones it
-    // reported (so at its first log-in after start). Set before Start.
+    // The abilities and the analog channel count a device reports at its log-in go to store whenever they
+    // differ from the last ones it reported (so at its first log-in after start). Set before Start.
     void SetAbilitySync(StoreAbilities store);
     // The ability bits of a log-in answer; false when the answer names none.
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
+    // The analog channel count of a log-in answer; -1 when it names none.
+    static int ReportedAnalogChannels(const CgiAnswer& login);
 
     void Start();
     // Returns once no probe runs and nothing more is reported.
@@ -80,6 +82,7 @@ private:
         bool syncDue = false;
         bool abilitiesKnown = false;
         uint64_t abilities = 0;
+        int analogChannels = -1;
     };
     void Loop();
     void Tick(int64_t now);

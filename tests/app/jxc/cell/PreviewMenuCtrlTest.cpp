@@ -26,6 +26,7 @@
 namespace {
 constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityDeviceTalk = 15;
+constexpr int kAbilityCoaxial = 6;
 
 class PreviewMenuCtrlTest : public CellFixture
 {
@@ -117,6 +118,20 @@ TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
     EXPECT_FALSE(Shows(m_panelMenu, m_menu.StitchingAction()));
     EXPECT_TRUE(Shows(m_panelMenu, m_menu.AlarmOutAction())) << "channel 6 has an alarm output";
     EXPECT_TRUE(m_menu.StreamAction(0)->isChecked()) << "automatic until chosen";
+    EXPECT_FALSE(Shows(m_panelMenu, m_menu.CoaxialAction())) << "a recorder without analog channels";
+
+    // analog cameras on channels 1-8 with coaxial control: channel 6 offers the panel, which the entry asks
+    // for
+    device->SetAnalogChanNumber(8);
+    device->SetSupport(kAbilityCoaxial, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    ASSERT_TRUE(Shows(m_panelMenu, m_menu.CoaxialAction()));
+    QSignalSpy asked(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
+    Click(&m_panelMenu, m_menu.CoaxialAction());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).at(0).toInt(), PREVIEW_ACT_COAXIAL);
+    m_panelMenu.hide();
 
     // another kind's controller leaves the menu as it was
     const int entries = m_panelMenu.actions().size();

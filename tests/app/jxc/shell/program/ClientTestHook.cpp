@@ -34,6 +34,8 @@
 // goes on with the download flow (DownloadFlow.h).
 #include "PlaybackFlow.h"
 #include "DownloadFlow.h"
+// coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
+#include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
@@ -352,6 +354,9 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
+        if (Option(QStringLiteral("coaxflow")) == QLatin1String("1"))
+            return RunCoaxialFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("coaxshots")));
         if (Option(QStringLiteral("winflow")) == QLatin1String("1"))
             return RunWindowActionsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("winshots")));

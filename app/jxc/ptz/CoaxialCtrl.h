@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ptz/CoaxialRules.h"
+
+#include "JXBase/RefPtr.h"
+#include "Plimsa/FrameLessDialog.h"
+#include "VAZavu/JXDevice.h"
+
+#include <cstdint>
+
+class IVMSDataDEV;
+class QToolButton;
+
+namespace Ui {
+class CoaxialCtrl;
+}
+
+// Steers the analog cameras behind a recorder over their coaxial cable: direction, zoom, focus and iris,
+// on one channel or on every listed channel. The live view copies a window's device into the panel's
+// record, sets the requested channel and binds it; the panel keeps the device open until it closes.
+class CoaxialCtrl : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    explicit CoaxialCtrl(QWidget* parent = nullptr);
+    ~CoaxialCtrl() override;
+
+    // The panel's own device record, which the live view copies a device into.
+    IVMSDataDEV* GetCoaxDevice() const { return m_device.get(); }
+    // From 0; -1 asks for none.
+    void SetRequestedChannel(int channel) { m_requestedChannel = channel; }
+    int GetRequestedChannel() const { return m_requestedChannel; }
+    // Opens the device record's address (closing an earlier handle), fills the channel list from the
+    // record and selects the requested channel. A device that cannot be opened leaves the buttons idle.
+    void BindCoaxDevice();
+    void SelectRequestedChannel();
+    bool IsDeviceOpen() const { return m_handle != nullptr; }
+    Ui::CoaxialCtrl* GetForm() const { return m_ui; }
+
+public slots:
+    void onBtnClicked();
+    void onBtnPressed();
+    void onBtnRelease();
+    void OnClose() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Retranslate();
+    // Which button sent the signal (none: not one of the panel's tool buttons).
+    bool SenderButton(CoaxialRules::CoaxButton* button) const;
+    void SendOption(CoaxialRules::CoaxOption option);
+    void CloseDevice();
+
+    Ui::CoaxialCtrl* m_ui;
+    JXDEVICE m_handle = nullptr;
+    RefPtr<IVMSDataDEV> m_device;
+    int m_requestedChannel = -1;
+    uint64_t m_channelMask = 0;
+    int m_analogCount = 0;
+};
