@@ -72,6 +72,8 @@ private:
 
     bool Connect();
     bool SendLine(const QByteArray& text, bool secret = false);
+    // Waits until everything written has left.
+    bool Flush();
     // One whole reply (its last line "NNN ..."); false on a socket error or time-out.
     bool Receive();
     int ReplyCode() const;
