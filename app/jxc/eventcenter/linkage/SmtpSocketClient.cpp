@@ -207,7 +207,11 @@ SmtpSendResult SmtpSocketClient::SendAttachments()
             return SMTP_ATTACHMENT_OPEN;
         while (true) {
             const QByteArray block = file.read(kBlockBytes);
-            const QByteArray line = block.toBase64() + "\r\n";
+            // SMTP takes lines of at most 1,000 characters: each block's text goes in lines of 76.
+            const QByteArray encoded = block.toBase64();
+            QByteArray line;
+            for (int at = 0; at < encoded.size(); at += kBase64Line)
+                line += encoded.mid(at, kBase64Line) + "\r\n";
             if (m_socket->write(line) != line.size() || !Flush()) {
                 Echo("The attachment could not be sent!");
                 return SMTP_FAILED;

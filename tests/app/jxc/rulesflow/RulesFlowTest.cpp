@@ -108,7 +108,19 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotAndSwitchesTheAl
     EXPECT_TRUE(text.contains("Alarm device name : Gate camera")) << text.toStdString();
     EXPECT_TRUE(text.contains("Alarm event : Motion detection")) << text.toStdString();
     const QImage snapshot = QImage::fromData(PartBody(mail, "Content-Type: image/jpeg"), "JPG");
-    EXPECT_FALSE(snapshot.isNull());
+    EXPECT_FALSE(snapshot.isNull()) << [&data] {
+        // What the client logged of the snapshot, to tell why none came.
+        std::string said;
+        QDirIterator logs(data.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) {
+            QFile log(logs.next());
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : log.readAll().split('\n'))
+                    if (line.contains("AlarmSnapshot") || line.contains("Snapshot"))
+                        said += line.toStdString() + "\n";
+        }
+        return said;
+    }();
     EXPECT_GT(snapshot.width(), 0);
 
     // The device call runs on its own worker: give it its moment.
