@@ -17,7 +17,8 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 class Keeper:
     def __init__(self, folder):
         self.folder = folder
-        self.count = 0
+        # A restarted server goes on after the messages of the one before.
+        self.count = len([name for name in os.listdir(folder) if name.endswith(".eml")])
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -184,7 +184,8 @@ void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool write
                     "=========>send event email-----------------------------");
     VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "from==> %s", option.sender.constData());
     VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "to==> %s", to.constData());
-    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "body==> %s", message.toUtf8().constData());
+    VMSDBG_Printf_f(0x7fff, 1, "IVMSLinkAgeManager::OnEmailRequest", "body==> %s",
+                    message.toUtf8().constData());
     MailAccount account;
     account.server = option.server;
     account.user = option.user;

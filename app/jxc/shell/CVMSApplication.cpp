@@ -34,8 +34,7 @@
 
 #include <utility>
 
-namespace
-{
+namespace {
 const char* const kSplashPicture = ":res/default/image/splash.png";
 const char* const kWindowIcon = ":/res/default/image/cms.ico";
 const char* const kSkinKey = "skin/res";
@@ -340,7 +339,8 @@ bool CVMSApplication::OnAppEvent(VMSAppEvent* event)
     return true;
 }
 
-bool CVMSApplication::IsBuildTagPress(const QRect& geometry, const QPoint& globalPos, Qt::KeyboardModifiers mods)
+bool CVMSApplication::IsBuildTagPress(const QRect& geometry, const QPoint& globalPos,
+                                      Qt::KeyboardModifiers mods)
 {
     if (mods != (Qt::ShiftModifier | Qt::ControlModifier))
         return false;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSslSocket>
 #include <QUuid>
 
@@ -20,14 +21,7 @@ constexpr int kMaxReplyBytes = 64 * 1024;
 
 QByteArray ContentTypeOf(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return "image/jpeg";
-    if (suffix == QLatin1String("png"))
-        return "image/png";
-    if (suffix == QLatin1String("bmp"))
-        return "image/bmp";
-    return "application/octet-stream";
+    return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1();
 }
 } // namespace
 
@@ -62,13 +56,15 @@ void JXCSmtp::SendMail(const QByteArray& from, const QByteArray& to, const QByte
     for (const QString& path : GetAttachments()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            QMetaObject::invokeMethod(this, [this] { Finish(MAIL_ATTACHMENT); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Finish(MAIL_ATTACHMENT); }, Qt::QueuedConnection);
             return;
         }
         attachments.append({QFileInfo(path).fileName(), ContentTypeOf(path), file.readAll()});
     }
     if (m_to.isEmpty() || m_account.server.isEmpty() || m_account.port <= 0 || m_account.port > 0xFFFF) {
-        QMetaObject::invokeMethod(this, [this] { Finish(MAIL_REFUSED); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Finish(MAIL_REFUSED); }, Qt::QueuedConnection);
         return;
     }
     const QByteArray boundary = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
@@ -80,10 +76,10 @@ void JXCSmtp::SendMail(const QByteArray& from, const QByteArray& to, const QByte
     connect(m_socket, &QSslSocket::encrypted, this, &JXCSmtp::OnEncrypted);
     connect(m_socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
             &JXCSmtp::OnSslErrors);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this,
-            &JXCSmtp::OnSocketError);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &JXCSmtp::OnSocketError);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Finish(m_step == Step::Quit ? MAIL_SENT : MAIL_TIMEOUT); });
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { Finish(m_step == Step::Quit ? MAIL_SENT : MAIL_TIMEOUT); });
     m_timer.start(kTimeoutMs);
     m_step = Step::Greeting;
     const QString host = QString::fromUtf8(m_account.server);
@@ -145,7 +141,8 @@ void JXCSmtp::OnSocketError()
 void JXCSmtp::OnEncrypted()
 {
     if (m_step == Step::EhloTls)
-        SendLine("EHLO " + (m_from.contains('@') ? m_from.mid(m_from.indexOf('@') + 1) : QByteArray("localhost")));
+        SendLine("EHLO " +
+                 (m_from.contains('@') ? m_from.mid(m_from.indexOf('@') + 1) : QByteArray("localhost")));
 }
 
 void JXCSmtp::OnReadyRead()
@@ -201,7 +198,8 @@ void JXCSmtp::NextRecipient()
 
 void JXCSmtp::OnReply(int code)
 {
-    const QByteArray domain = m_from.contains('@') ? m_from.mid(m_from.indexOf('@') + 1) : QByteArray("localhost");
+    const QByteArray domain =
+        m_from.contains('@') ? m_from.mid(m_from.indexOf('@') + 1) : QByteArray("localhost");
     switch (m_step) {
     case Step::Greeting:
         if (code != kReady)

@@ -82,8 +82,8 @@ QByteArray Build(const QByteArray& from, const QList<QByteArray>& to, const QByt
     text += Base64Lines(body);
     for (const MailAttachment& attachment : attachments) {
         text += "--" + boundary + "\r\n";
-        text += "Content-Type: " + HeaderValue(attachment.contentType) + "; name=" + QuotedName(attachment.name) +
-                "\r\n";
+        text += "Content-Type: " + HeaderValue(attachment.contentType) +
+                "; name=" + QuotedName(attachment.name) + "\r\n";
         text += "Content-Transfer-Encoding: base64\r\n";
         text += "Content-Disposition: attachment; filename=" + QuotedName(attachment.name) + "\r\n\r\n";
         text += Base64Lines(attachment.data);

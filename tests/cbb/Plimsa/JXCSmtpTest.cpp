@@ -1,6 +1,8 @@
 #include "Plimsa/JXCSmtp.h"
 #include "Plimsa/MailMessage.h"
 
+#include "JXBase/CJXSocketTCP.h"
+
 #include "support/SmtpServer.h"
 #include "support/TempDataDir.h"
 
@@ -38,7 +40,8 @@ Sent SendOne(const MailAccount& account, const QString& attachment = QString())
         smtp.AddAttachment(attachment);
     QSignalSpy status(&smtp, &MailSender::SignalStatus);
     smtp.SendMail(QByteArray("vms@example.org"), QByteArray(" ops@example.org ;;second@example.org"),
-                  QByteArray("Alarm \xE6\x8A\xA5\xE8\xAD\xA6 motion"), QByteArray("Line one\nLine \xC3\xA9 two\n"));
+                  QByteArray("Alarm \xE6\x8A\xA5\xE8\xAD\xA6 motion"),
+                  QByteArray("Line one\nLine \xC3\xA9 two\n"));
     Sent sent;
     if (status.wait(JXCSmtp::kTimeoutMs + 5000) || !status.isEmpty()) {
         sent.code = status.first().at(0).toInt();
@@ -98,8 +101,10 @@ TEST_F(JXCSmtpTest, SendsTheTextAndTheAttachmentInUtf8OverEachWay)
         QByteArray user;
     } cases[] = {{false, QByteArray()}, {false, "mailer"}, {true, QByteArray()}, {true, "mailer"}};
     for (const auto& way : cases) {
-        SCOPED_TRACE(QStringLiteral("starttls %1 user %2").arg(way.starttls).arg(QString(way.user)).toStdString());
-        ASSERT_TRUE(m_server.Start({way.starttls, QString::fromUtf8(way.user), QStringLiteral("s3cret pass")}));
+        SCOPED_TRACE(
+            QStringLiteral("starttls %1 user %2").arg(way.starttls).arg(QString(way.user)).toStdString());
+        ASSERT_TRUE(
+            m_server.Start({way.starttls, QString::fromUtf8(way.user), QStringLiteral("s3cret pass")}));
         const int before = m_server.Messages().size();
         const Sent sent = SendOne(Account(m_server, way.starttls ? 2 : 0, way.user, "s3cret pass"), picture);
         EXPECT_EQ(sent.code, MAIL_SENT);
@@ -109,9 +114,11 @@ TEST_F(JXCSmtpTest, SendsTheTextAndTheAttachmentInUtf8OverEachWay)
         const QByteArray message = m_server.Messages().at(before);
         EXPECT_TRUE(message.contains("From: <vms@example.org>\r\n"));
         EXPECT_TRUE(message.contains("To: <ops@example.org>, <second@example.org>\r\n"));
-        EXPECT_TRUE(message.contains("Subject: =?UTF-8?B?" + QByteArray("Alarm \xE6\x8A\xA5\xE8\xAD\xA6 motion").toBase64() +
+        EXPECT_TRUE(message.contains("Subject: =?UTF-8?B?" +
+                                     QByteArray("Alarm \xE6\x8A\xA5\xE8\xAD\xA6 motion").toBase64() +
                                      "?=\r\n"));
-        EXPECT_EQ(PartBody(message, "text/plain; charset=UTF-8"), QByteArray("Line one\nLine \xC3\xA9 two\n"));
+        EXPECT_EQ(PartBody(message, "text/plain; charset=UTF-8"),
+                  QByteArray("Line one\nLine \xC3\xA9 two\n"));
         EXPECT_TRUE(message.contains("filename=\"alarm-7.jpg\""));
         EXPECT_EQ(PartBody(message, "Content-Type: image/jpeg"), JpegLike());
         m_server.Stop();
@@ -136,9 +143,9 @@ TEST_F(JXCSmtpTest, RefusedLogInDownServerAndChangedCertificateEachReportOnce)
 
 TEST(MailMessageTest, HeaderValuesCannotAddHeadersAndDotsAreStuffed)
 {
-    const QByteArray text = MailMessage::Build("a@b.c\r\nBcc: x@y.z", {"r@s.t"}, "Hi\r\nX-Evil: 1", "body",
-                                               {{QStringLiteral("x.bin"), "application/octet-stream", "."}},
-                                               "BOUNDARY");
+    const QByteArray text =
+        MailMessage::Build("a@b.c\r\nBcc: x@y.z", {"r@s.t"}, "Hi\r\nX-Evil: 1", "body",
+                           {{QStringLiteral("x.bin"), "application/octet-stream", "."}}, "BOUNDARY");
     EXPECT_FALSE(text.contains("\r\nBcc:"));
     EXPECT_FALSE(text.contains("\r\nX-Evil:"));
     EXPECT_EQ(MailMessage::Recipients(" a@b.c ;; d@e.f;a@b.c"), (QList<QByteArray>{"a@b.c", "d@e.f"}));

@@ -29,7 +29,8 @@ QString Take(const IVMSEvent* event)
     RefPtr<IVMSData> device;
     RefPtr<IVMSData> channel;
     if (JXCGetVMSObject(app->GetServer(), VMS_OBJ_DEV, event->GetDevID(), device.out()) != 0 || !device ||
-        JXCQueryChanByIDX(app->GetServer(), event->GetDevID(), event->GetChnID(), channel.out()) != 0 || !channel)
+        JXCQueryChanByIDX(app->GetServer(), event->GetDevID(), event->GetChnID(), channel.out()) != 0 ||
+        !channel)
         return QString();
     QString address;
     if (BuildLiveAddress(static_cast<IVMSDataDEV*>(device.get()), static_cast<IVMSDataCHN*>(channel.get()),

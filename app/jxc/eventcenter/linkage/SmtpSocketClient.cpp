@@ -107,9 +107,18 @@ bool SmtpSocketClient::Connect()
     return m_socket->waitForConnected(kTimeoutMs) && Receive();
 }
 
+bool SmtpSocketClient::Flush()
+{
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(kTimeoutMs))
+            return false;
+    }
+    return true;
+}
+
 bool SmtpSocketClient::SendLine(const QByteArray& text, bool secret)
 {
-    if (!m_socket || m_socket->write(text) != text.size() || !m_socket->waitForBytesWritten(kTimeoutMs))
+    if (!m_socket || m_socket->write(text) != text.size() || !Flush())
         return false;
     Echo(secret ? QByteArray("*****") : text.trimmed());
     return true;
@@ -129,8 +138,8 @@ bool SmtpSocketClient::Receive()
 
 int SmtpSocketClient::ReplyCode() const
 {
-    const int lineStart = m_reply.lastIndexOf("\r\n", m_reply.size() - 3) + 2;
-    return m_reply.mid(lineStart, 3).toInt();
+    const int before = m_reply.lastIndexOf("\r\n", m_reply.size() - 3);
+    return m_reply.mid(before < 0 ? 0 : before + 2, 3).toInt();
 }
 
 SmtpSendResult SmtpSocketClient::Login()
@@ -177,8 +186,8 @@ bool SmtpSocketClient::SendTextPart()
     body.replace("\r\n.", "\r\n..");
     if (body.startsWith('.'))
         body.prepend('.');
-    return SendLine("--" + QByteArray(kBoundary) + "\r\nContent-Type: text/plain;charset=\"UTF-8\"\r\n\r\n" + body +
-                    "\r\n\r\n");
+    return SendLine("--" + QByteArray(kBoundary) + "\r\nContent-Type: text/plain;charset=\"UTF-8\"\r\n\r\n" +
+                    body + "\r\n\r\n");
 }
 
 SmtpSendResult SmtpSocketClient::SendAttachments()
@@ -187,8 +196,10 @@ SmtpSendResult SmtpSocketClient::SendAttachments()
         Echo("Attachment is sending ~~~~~");
         Echo("Please be patient!");
         const QByteArray name = NoBreaks(attachment.name.toUtf8()).replace('"', "");
-        if (!SendLine("--" + QByteArray(kBoundary) + "\r\nContent-Type: application/octet-stream;\r\n name=\"" + name +
-                      "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n filename=\"" +
+        if (!SendLine("--" + QByteArray(kBoundary) +
+                      "\r\nContent-Type: application/octet-stream;\r\n name=\"" + name +
+                      "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n "
+                      "filename=\"" +
                       name + "\"\r\n\r\n"))
             return SMTP_FAILED;
         QFile file(attachment.path);
@@ -196,8 +207,12 @@ SmtpSendResult SmtpSocketClient::SendAttachments()
             return SMTP_ATTACHMENT_OPEN;
         while (true) {
             const QByteArray block = file.read(kBlockBytes);
-            const QByteArray line = block.toBase64() + "\r\n";
-            if (m_socket->write(line) != line.size() || !m_socket->waitForBytesWritten(kTimeoutMs)) {
+            // SMTP takes lines of at most 1,000 characters: each block's text goes in lines of 76.
+            const QByteArray encoded = block.toBase64();
+            QByteArray line;
+            for (int at = 0; at < encoded.size(); at += kBase64Line)
+                line += encoded.mid(at, kBase64Line) + "\r\n";
+            if (m_socket->write(line) != line.size() || !Flush()) {
                 Echo("The attachment could not be sent!");
                 return SMTP_FAILED;
             }

@@ -26,6 +26,7 @@ class SmtpSocketClient
 public:
     static constexpr int kDefaultPort = 25;
     static constexpr int kBlockBytes = 6000;
+    static constexpr int kBase64Line = 76;
     static constexpr int kTimeoutMs = 15000;
     static constexpr int kMaxNameChars = 127;
     static constexpr int kMaxPathChars = 255;
@@ -72,6 +73,8 @@ private:
 
     bool Connect();
     bool SendLine(const QByteArray& text, bool secret = false);
+    // Waits until everything written has left.
+    bool Flush();
     // One whole reply (its last line "NNN ..."); false on a socket error or time-out.
     bool Receive();
     int ReplyCode() const;

@@ -49,9 +49,9 @@ QString VMSEmailSVC::ComposeMailText(const IVMSEvent* event)
     if (!event)
         return QString();
     const QDateTime time = event->GetTimeS().ToQDateTime();
-    const QString stamp = QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", time.date().year(), time.date().month(),
-                                            time.date().day(), time.time().hour(), time.time().minute(),
-                                            time.time().second());
+    const QString stamp =
+        QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", time.date().year(), time.date().month(),
+                          time.date().day(), time.time().hour(), time.time().minute(), time.time().second());
     QString text;
     text += QStringLiteral("This is an alert message from VMS, you do not need to reply to this message.\n");
     text += QStringLiteral("Alarm NO. : %1-%2\n").arg(event->GetEVTDeviceID()).arg(event->GetID());

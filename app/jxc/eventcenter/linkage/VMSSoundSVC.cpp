@@ -64,7 +64,8 @@ int VMSSoundSVC::StartPlay(IVMSEvent* event)
     m_current->AddRef();
     const QString path = m_soundFile(event->GetACTSound());
     if (path.isEmpty()) {
-        VMSDBG_Printf_f(0x7fff, 1, "VMSSoundSVC::StartPlay", "no soudn file==> %d", int(event->GetACTSound()));
+        VMSDBG_Printf_f(0x7fff, 1, "VMSSoundSVC::StartPlay", "no soudn file==> %d",
+                        int(event->GetACTSound()));
         return 0;
     }
     m_timeout.Update();

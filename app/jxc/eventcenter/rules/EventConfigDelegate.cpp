@@ -39,8 +39,8 @@ void EventConfigDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     emit const_cast<EventConfigDelegate*>(this)->SignalItemCheckStateChange(m_table, index);
 }
 
-bool EventConfigDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index)
+bool EventConfigDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (index.column() != EventConfigModel::ColEnable)
         return VMSDelegate::editorEvent(event, model, option, index);

@@ -100,7 +100,8 @@ EventManager::EventManager(QWidget* parent)
     m_linkage = new PageEventLinkage(nullptr);
     m_linkage->setFixedWidth(420);
     m_GroupTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_GroupFilter, &QLineEdit::textChanged, this, [this](const QString& text) { OnFilterTextChanged(text); });
+    connect(m_GroupFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OnFilterTextChanged(text); });
     connect(m_GroupTreeView, &QAbstractItemView::pressed, this, &EventManager::OnGroupTreeSelected);
     connect(m_DevTreeView, &QAbstractItemView::pressed, this, &EventManager::OnDeviceTreeSelected);
     connect(m_ComboxEventType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -109,7 +110,8 @@ EventManager::EventManager(QWidget* parent)
     connect(m_BtnDisableAll, &QPushButton::clicked, this, &EventManager::OnDisableAll);
     connect(m_BtnLinkage, &QPushButton::clicked, this, &EventManager::OnConfigLinkage);
     connect(m_BtnSave, &QPushButton::clicked, this, &EventManager::OnSave);
-    connect(m_linkage, &PageEventLinkage::OnSigEventActConfigChanged, this, &EventManager::OnEventActConfigChanged);
+    connect(m_linkage, &PageEventLinkage::OnSigEventActConfigChanged, this,
+            &EventManager::OnEventActConfigChanged);
     m_BtnLinkage->setEnabled(false);
     ShowTreeForType(TypeVideo);
 }
@@ -223,8 +225,10 @@ void EventManager::SetupRuleTable()
         m_ConfigTable->setColumnWidth(column, widths[column]);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &EventManager::OnEventConfigChanged);
-    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this, &EventManager::OnHeaderCheckStateChange);
-    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this, &EventManager::OnTableItemCheckStateChange);
+    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this,
+            &EventManager::OnHeaderCheckStateChange);
+    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &EventManager::OnTableItemCheckStateChange);
     connect(this, &EventManager::OnSigTableItemChecked, this, &EventManager::OnTableItemChecked);
 }
 
@@ -303,7 +307,8 @@ int EventManager::OnDataInitEvent(VMSAppEvent* event)
     ShowTreeForType(m_ComboxEventType->currentIndex());
     SetupRuleTable();
     if (CVMSApplication* app = CVMSApplication::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")), kSplashMs);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
+                               kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -314,8 +319,9 @@ int EventManager::OnDataChangeEvent(VMSAppEvent* event)
     IVMSData* record = event->GetData();
     if (!record)
         return 0;
-    VMSDBG_Printf_f(0x7fff, 1, "EventManager::OnDataChangeEvent", "em==========================>id= %d, objid= %d",
-                    int(record->GetID()), int(record->GetObjectID()));
+    VMSDBG_Printf_f(0x7fff, 1, "EventManager::OnDataChangeEvent",
+                    "em==========================>id= %d, objid= %d", int(record->GetID()),
+                    int(record->GetObjectID()));
     // The trees hold copies: a changed group or device rebuilds its tree, keeping the table.
     if (record->GetObjectID() == VMS_OBJ_GRP)
         LoadGroupTree();
@@ -339,7 +345,10 @@ void EventManager::SetRows(std::vector<IVMSEventCFG*>& rules)
         return;
     m_model->Clear(true);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
+    uint32_t row = 0;
     for (IVMSEventCFG* rule : rules) {
+        // Rows are found again by id: each clone gets its own (rules in a record have none).
+        rule->SetID(++row);
         list->Add(rule);
         rule->Release();
     }
@@ -388,7 +397,8 @@ void EventManager::LoadChannelRules(IVMSData* item)
     if (JXCGetVMSObject(GetServer(), VMS_OBJ_DEV, video->GetDevId(), stored.out()) != 0 || !stored)
         return;
     const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
-    if (device->GetType() == VMS_DEV_IPC && device->IsSupport(kAbilityOneChannel) && video->GetChnIndex() != 1)
+    if (device->GetType() == VMS_DEV_IPC && device->IsSupport(kAbilityOneChannel) &&
+        video->GetChnIndex() != 1)
         return;
     RefPtr<IVMSEventDEV> record = EventRecordOf(GetServer(), video->GetDevId());
     if (!record || record->GetTable().empty())
@@ -450,7 +460,8 @@ void EventManager::OnFilterTextChanged(const QString& text)
                 childMatched = childMatched || (shown && !filter.isEmpty());
                 tree->setRowHidden(child, top->index(), !shown);
             }
-            const bool shown = filter.isEmpty() || top->text().contains(filter, Qt::CaseSensitive) || childMatched;
+            const bool shown =
+                filter.isEmpty() || top->text().contains(filter, Qt::CaseSensitive) || childMatched;
             tree->setRowHidden(row, QModelIndex(), !shown);
         }
     };

@@ -113,7 +113,8 @@ private:
     void OnFilterTextChanged(const QString& text);
     void EnableAll(bool enabled);
     int SaveRulesTask(void* job);
-    int WriteRules(uint32_t category, uint32_t deviceId, int chanIndex, const std::vector<IVMSEventCFG*>& rows);
+    int WriteRules(uint32_t category, uint32_t deviceId, int chanIndex,
+                   const std::vector<IVMSEventCFG*>& rows);
     void ShowSaveResult(int result);
     std::vector<IVMSEventCFG*> CheckedRules() const;
 

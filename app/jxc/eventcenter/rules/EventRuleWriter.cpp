@@ -3,7 +3,8 @@
 #include "Dovrel/IVMSEventDEV.h"
 
 namespace EventRuleWriter {
-void CopyRows(IVMSEventDEV* record, uint32_t category, int chanIndex, const std::vector<const IVMSEventCFG*>& rows)
+void CopyRows(IVMSEventDEV* record, uint32_t category, int chanIndex,
+              const std::vector<const IVMSEventCFG*>& rows)
 {
     if (!record)
         return;

@@ -10,5 +10,6 @@ class IVMSEventDEV;
 // chanIndex is not 0) takes the enabled flag, urgency, actions and preview channels of the first row with
 // the same event code and, outside video rules, the same channel id.
 namespace EventRuleWriter {
-void CopyRows(IVMSEventDEV* record, uint32_t category, int chanIndex, const std::vector<const IVMSEventCFG*>& rows);
+void CopyRows(IVMSEventDEV* record, uint32_t category, int chanIndex,
+              const std::vector<const IVMSEventCFG*>& rows);
 } // namespace EventRuleWriter

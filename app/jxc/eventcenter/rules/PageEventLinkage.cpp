@@ -67,7 +67,8 @@ PageEventLinkage::PageEventLinkage(QWidget* parent) : QWidget(parent)
     BuildForm();
     FillSoundList();
     m_listener = IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
-        QMetaObject::invokeMethod(this, [this, code] { OnConfigChanged(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code] { OnConfigChanged(code); }, Qt::QueuedConnection);
         return 0L;
     });
     if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
@@ -398,7 +399,8 @@ void PageEventLinkage::OnTestSound()
     JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
     if (!config)
         return;
-    SoundPlayer::Play(QString::fromUtf8(config->GetAlarmOption().GetAlarmSound(m_cbxsound->currentData().toInt())));
+    SoundPlayer::Play(
+        QString::fromUtf8(config->GetAlarmOption().GetAlarmSound(m_cbxsound->currentData().toInt())));
 }
 
 void PageEventLinkage::OnConfigSound()

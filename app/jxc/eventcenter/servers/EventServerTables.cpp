@@ -98,7 +98,8 @@ QString EventDeviceModel::ServerName(uint32_t serverId) const
     CVMSApplication* app = CVMSApplication::GetApp();
     JXCServer* handle = m_server ? m_server : app ? app->GetServer() : nullptr;
     RefPtr<IVMSData> server;
-    if (serverId != 0 && handle && JXCGetVMSObject(handle, VMS_OBJ_DEV, serverId, server.out()) == 0 && server)
+    if (serverId != 0 && handle && JXCGetVMSObject(handle, VMS_OBJ_DEV, serverId, server.out()) == 0 &&
+        server)
         return static_cast<IVMSDataDEV*>(server.get())->GetName();
     return Tr("K5020_Unallocated");
 }
@@ -146,9 +147,12 @@ QVariant EventDeviceModel::GetColumnData(IVMSData* record, int column) const
     }
 }
 
-EventServerDelegate::EventServerDelegate(QTableView* table, QObject* parent) : VMSTableDelegate(table, parent) {}
+EventServerDelegate::EventServerDelegate(QTableView* table, QObject* parent) : VMSTableDelegate(table, parent)
+{
+}
 
-void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
 {
     if (index.column() != EventServerModel::ColOnline) {
         VMSTableDelegate::paint(painter, option, index);
@@ -174,7 +178,8 @@ QString EventDeviceDelegate::StateText(int state, bool manualDisconnect)
     return Tr(manualDisconnect ? "K6557_Disconnect" : "K0429_Offline");
 }
 
-void EventDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EventDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
 {
     if (index.column() != EventDeviceModel::ColOnline) {
         VMSTableDelegate::paint(painter, option, index);

@@ -63,7 +63,8 @@ class EventServerDelegate : public VMSTableDelegate
     Q_OBJECT
 public:
     EventServerDelegate(QTableView* table, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 class EventDeviceDelegate : public VMSTableDelegate
@@ -71,7 +72,8 @@ class EventDeviceDelegate : public VMSTableDelegate
     Q_OBJECT
 public:
     EventDeviceDelegate(QTableView* table, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     // The badge text of a device row: online, offline, or disconnected by hand.
     static QString StateText(int state, bool manualDisconnect);
 

@@ -51,24 +51,28 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-
 const QList<ActionInfo>& DeviceActions()
 {
     static const QList<ActionInfo> actions = {
-        {20, QStringLiteral(":res/default/image/icons/dev/table/preview_normal.png"), Tr("K0092_TipPreview"), 0},
-        {20, QStringLiteral(":res/default/image/icons/dev/table/config_normal.png"), Tr("K0033_RemoteConfig"), 1},
+        {20, QStringLiteral(":res/default/image/icons/dev/table/preview_normal.png"), Tr("K0092_TipPreview"),
+         0},
+        {20, QStringLiteral(":res/default/image/icons/dev/table/config_normal.png"), Tr("K0033_RemoteConfig"),
+         1},
         {20, QStringLiteral(":res/default/image/icons/dev/table/web_normal.png"), Tr("K8554_OpenBrowser"), 2},
-        {20, QStringLiteral(":res/default/image/icons/dev/table/devstatus_normal.png"), Tr("K0451_DevStatus"), 3}};
+        {20, QStringLiteral(":res/default/image/icons/dev/table/devstatus_normal.png"), Tr("K0451_DevStatus"),
+         3}};
     return actions;
 }
 
 const QList<ActionInfo>& ServerActions(bool deletable)
 {
     static const QList<ActionInfo> enabled = {
-        {20, QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"), Tr("K3773_BtnEditPort"), 0},
+        {20, QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"), Tr("K3773_BtnEditPort"),
+         0},
         {20, QStringLiteral(":res/default/image/icons/dev/title/del_normal.png"), Tr("K0008_Delete"), 1}};
     static const QList<ActionInfo> disabled = {
-        {20, QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"), Tr("K3773_BtnEditPort"), 0},
+        {20, QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"), Tr("K3773_BtnEditPort"),
+         0},
         {20, QStringLiteral(":res/default/image/icons/dev/title/del_disable.png"), Tr("K0008_Delete"), 1}};
     return deletable ? enabled : disabled;
 }
@@ -113,7 +117,8 @@ PageEventServerManager::PageEventServerManager(QWidget* parent)
     connect(m_BtnModifyServer, &QPushButton::clicked, this, &PageEventServerManager::OnModifyEvtServer);
     connect(m_BtnClearServer, &QPushButton::clicked, this, &PageEventServerManager::OnClearEvtServer);
     connect(m_TableDevice, &QTableView::clicked, this, &PageEventServerManager::OnTableDeviceClicked);
-    connect(m_DeviceFilter, &QLineEdit::textChanged, this, [this](const QString& text) { OnFilterTextChanged(text); });
+    connect(m_DeviceFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OnFilterTextChanged(text); });
     UpdateButtons();
     UpdateCounter();
 }
@@ -221,31 +226,34 @@ void PageEventServerManager::SetupTables()
     m_proxy->setSourceModel(m_deviceModel);
     m_proxy->SetPageInfo(1, kDevicePageSize);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_proxy->SetFilterColumns({EventDeviceModel::ColServer, EventDeviceModel::ColName, EventDeviceModel::ColAddress});
+    m_proxy->SetFilterColumns(
+        {EventDeviceModel::ColServer, EventDeviceModel::ColName, EventDeviceModel::ColAddress});
     m_deviceHeader = SetupTable(m_TableDevice, m_proxy, EventDeviceModel::ColumnCount);
     m_TableDevice->setColumnWidth(EventDeviceModel::ColAddress, 160);
     m_TableDevice->setColumnWidth(EventDeviceModel::ColDeviceId, 160);
     m_deviceDelegate = new EventDeviceDelegate(m_TableDevice, this);
-    m_deviceDelegate->SetActionButtonRepo(
-        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
-            return index.column() == EventDeviceModel::ColOperation ? &DeviceActions() : nullptr;
-        });
+    m_deviceDelegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&,
+                                             const QModelIndex& index) -> const QList<ActionInfo>* {
+        return index.column() == EventDeviceModel::ColOperation ? &DeviceActions() : nullptr;
+    });
     m_TableDevice->setItemDelegate(m_deviceDelegate);
 
     m_serverModel = new EventServerModel(nullptr, this);
     m_serverHeader = SetupTable(m_TableEvtServer, m_serverModel, EventServerModel::ColumnCount);
     m_serverDelegate = new EventServerDelegate(m_TableEvtServer, this);
-    m_serverDelegate->SetActionButtonRepo(
-        [this](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
-            if (index.column() != EventServerModel::ColOperation)
-                return nullptr;
-            const auto* server = dynamic_cast<const IVMSDataDEV*>(m_serverModel->GetRowData(index.row()));
-            return server ? &ServerActions(server->GetEnableDele()) : nullptr;
-        });
+    m_serverDelegate->SetActionButtonRepo([this](QAbstractItemView*, const QStyleOptionViewItem&,
+                                                 const QModelIndex& index) -> const QList<ActionInfo>* {
+        if (index.column() != EventServerModel::ColOperation)
+            return nullptr;
+        const auto* server = dynamic_cast<const IVMSDataDEV*>(m_serverModel->GetRowData(index.row()));
+        return server ? &ServerActions(server->GetEnableDele()) : nullptr;
+    });
     m_TableEvtServer->setItemDelegate(m_serverDelegate);
 
-    for (VMSDelegate* delegate : {static_cast<VMSDelegate*>(m_deviceDelegate), static_cast<VMSDelegate*>(m_serverDelegate)}) {
-        connect(delegate, &VMSDelegate::SignalActionTriggered, this, &PageEventServerManager::OnRowIconAction);
+    for (VMSDelegate* delegate :
+         {static_cast<VMSDelegate*>(m_deviceDelegate), static_cast<VMSDelegate*>(m_serverDelegate)}) {
+        connect(delegate, &VMSDelegate::SignalActionTriggered, this,
+                &PageEventServerManager::OnRowIconAction);
         connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this,
                 &PageEventServerManager::OnsigItemCheckStateChange);
     }
@@ -318,7 +326,8 @@ void PageEventServerManager::FitPickerPopup()
     int widest = 0;
     for (int i = 0; i < m_CombEvtServerSel->count(); ++i)
         widest = qMax(widest, fontMetrics().horizontalAdvance(m_CombEvtServerSel->itemText(i)));
-    m_CombEvtServerSel->view()->setMinimumWidth(widest + m_CombEvtServerSel->view()->verticalScrollBar()->sizeHint().width());
+    m_CombEvtServerSel->view()->setMinimumWidth(
+        widest + m_CombEvtServerSel->view()->verticalScrollBar()->sizeHint().width());
 }
 
 void PageEventServerManager::LoadServers()
@@ -362,7 +371,8 @@ int PageEventServerManager::OnDataInitEvent(VMSAppEvent* event)
     LoadDevices();
     UpdateButtons();
     if (CVMSApplication* app = CVMSApplication::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")), kSplashMs);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
+                               kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -376,6 +386,9 @@ int PageEventServerManager::OnDataChangeEvent(VMSAppEvent* event)
     const bool server = BelongsInServerTable(device);
     switch (event->GetOperation()) {
     case VMS_NOTIFY_ADD:
+        // A record the first load already listed (the built-in server it made) is not listed twice.
+        if (m_serverModel->GetRowDataByID(device->GetID()) || m_deviceModel->GetRowDataByID(device->GetID()))
+            break;
         if (server) {
             m_serverModel->OnInsert(device);
             m_serverModel->RefreshColume(EventServerModel::ColOnline);
@@ -523,7 +536,8 @@ QString PageEventServerManager::DeviceNoticeText(int code)
 
 void PageEventServerManager::ShowDeviceNotice(int code)
 {
-    ZODUD::NotifierManager::instance().notify(Tr("K4505_Fail"), DeviceNoticeText(code), 1, QStringLiteral("#"));
+    ZODUD::NotifierManager::instance().notify(Tr("K4505_Fail"), DeviceNoticeText(code), 1,
+                                              QStringLiteral("#"));
 }
 
 void PageEventServerManager::OnModifyEvtServer()
@@ -552,7 +566,7 @@ void PageEventServerManager::OnModifyEvtServer()
     }
     if (changed->GetCount() > 0) {
         const int result = JXCUpdateData(GetServer(), VMS_CAT_DEVICE, changed.get());
-        const char* text = result == kAssignExceedMax ? "K5343_AssignExceedMaxDev"
+        const char* text = result == kAssignExceedMax  ? "K5343_AssignExceedMaxDev"
                            : result == kAllocateFailed ? "K10351_Allocatetfailed"
                            : result == -1              ? "K5342_AssignServerFail"
                                                        : nullptr;
@@ -661,7 +675,8 @@ void PageEventServerManager::OnDevicePreview(int row)
     if (!device)
         return;
     if (!VerifyUserPermission(kPreviewRight, {true, int(device->GetID()), 0, 0})) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1, QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1,
+                                                  QStringLiteral("#"));
         return;
     }
     if (device->IsOnline() == 0)
@@ -678,7 +693,8 @@ void PageEventServerManager::OnDeviceRemote(int row)
     if (!device)
         return;
     if (!VerifyUserPermission(kRemoteRight, {true, int(device->GetID()), 0, 0})) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1, QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1,
+                                                  QStringLiteral("#"));
         return;
     }
     if (device->IsOnline() == 0 || device->IsOnline() == 2)
@@ -716,7 +732,8 @@ void PageEventServerManager::OnsigItemCheckStateChange(QAbstractItemView* view, 
     VMSDataModel* model = view == m_TableDevice ? static_cast<VMSDataModel*>(m_deviceModel)
                                                 : static_cast<VMSDataModel*>(m_serverModel);
     ZODUD::TableHeaderView* header = view == m_TableDevice ? m_deviceHeader : m_serverHeader;
-    header->setChecked(ZODUD::TableHeaderView::StateFor(model->GetDetailCheckedCount(), model->GetRowCount()));
+    header->setChecked(
+        ZODUD::TableHeaderView::StateFor(model->GetDetailCheckedCount(), model->GetRowCount()));
     UpdateButtons();
 }
 

@@ -19,8 +19,8 @@ class JXCSmtp : public MailSender
 public:
     static constexpr int kTimeoutMs = 30000;
 
-    JXCSmtp(const QString& server, const QString& user, const QString& password, uint16_t port, uint8_t encryption,
-            QObject* parent = nullptr);
+    JXCSmtp(const QString& server, const QString& user, const QString& password, uint16_t port,
+            uint8_t encryption, QObject* parent = nullptr);
     explicit JXCSmtp(const MailAccount& account, QObject* parent = nullptr);
     ~JXCSmtp() override;
 

@@ -17,7 +17,8 @@ struct MailAttachment
 // header values are dropped, so that no value adds a header.
 namespace MailMessage {
 QByteArray Build(const QByteArray& from, const QList<QByteArray>& to, const QByteArray& subject,
-                 const QByteArray& body, const QList<MailAttachment>& attachments, const QByteArray& boundary);
+                 const QByteArray& body, const QList<MailAttachment>& attachments,
+                 const QByteArray& boundary);
 // The addresses of a ";"-joined list, trimmed, without empty places.
 QList<QByteArray> Recipients(const QByteArray& joined);
 // A header value without line breaks.

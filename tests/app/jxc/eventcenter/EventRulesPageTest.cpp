@@ -72,7 +72,8 @@ protected:
     // The view row that shows model row.
     int ViewRow(int modelRow) const
     {
-        const QString name = m_page->RuleModel()->index(modelRow, EventConfigModel::ColName).data().toString();
+        const QString name =
+            m_page->RuleModel()->index(modelRow, EventConfigModel::ColName).data().toString();
         QAbstractItemModel* shown = m_page->RuleTable()->model();
         for (int row = 0; row < shown->rowCount(); ++row) {
             if (shown->index(row, EventConfigModel::ColName).data().toString() == name)
@@ -92,8 +93,9 @@ protected:
     {
         QTableView* table = m_page->RuleTable();
         const QRect cell = table->visualRect(table->model()->index(ViewRow(modelRow), column));
-        const QPoint where = column == EventConfigModel::ColCheck ? VMSDelegate::CheckRect(cell).center()
-                                                                  : QPoint(cell.right() - 3, cell.center().y());
+        const QPoint where = column == EventConfigModel::ColCheck
+                                 ? VMSDelegate::CheckRect(cell).center()
+                                 : QPoint(cell.right() - 3, cell.center().y());
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     }
     RefPtr<IVMSEventDEV> Stored(uint32_t device) const
@@ -174,8 +176,9 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     ClickCell(motion, EventConfigModel::ColEnable);
     EXPECT_FALSE(static_cast<IVMSEventCFG*>(m_page->RuleModel()->GetRowData(motion))->IsEnabled());
     EXPECT_FALSE(m_page->RuleModel()->IsRowChecked(motion));
-    QTest::mouseClick(m_page->RuleTable()->viewport(), Qt::RightButton, Qt::NoModifier,
-                      m_page->RuleTable()->visualRect(m_page->RuleTable()->model()->index(ViewRow(motion), 4)).center());
+    QTest::mouseClick(
+        m_page->RuleTable()->viewport(), Qt::RightButton, Qt::NoModifier,
+        m_page->RuleTable()->visualRect(m_page->RuleTable()->model()->index(ViewRow(motion), 4)).center());
     EXPECT_FALSE(static_cast<IVMSEventCFG*>(m_page->RuleModel()->GetRowData(motion))->IsEnabled());
     ClickCenter(m_page->EnableAllButton());
     EXPECT_TRUE(static_cast<IVMSEventCFG*>(m_page->RuleModel()->GetRowData(motion))->IsEnabled());

@@ -123,8 +123,9 @@ TEST(LinkageQueueTest, UrgentGoesFirstDuplicatesAreRefusedAndTheBackIsDroppedAt6
 
 TEST_F(LinkageTest, SoundLoopsStopsOnTheEndOfItsTypeAndYieldsOnlyToMoreUrgentAlarms)
 {
-    VMSSoundSVC sound([](int number) { return number == 0 ? QString() : QStringLiteral("/s/%1.wav").arg(number); },
-                      FakeClock);
+    VMSSoundSVC sound(
+        [](int number) { return number == 0 ? QString() : QStringLiteral("/s/%1.wav").arg(number); },
+        FakeClock);
     RefPtr<IVMSEvent> motion = Event(0x03010002, 1, VMS_EVENT_NORMAL, 1);
     sound.OnLinkageEvent(motion.get(), 0, false);
     EXPECT_EQ(m_clips.played, QStringList{QStringLiteral("/s/1.wav x100")});
@@ -179,7 +180,8 @@ TEST(LinkageMailTest, TheMailTextHasItsEightLines)
     event->GetTimeS() = CJXTime::FromQDateTime(QDateTime(QDate(2024, 2, 3), QTime(7, 5, 9)));
     const QStringList lines = VMSEmailSVC::ComposeMailText(event.get()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines.at(0), QStringLiteral("This is an alert message from VMS, you do not need to reply to this message."));
+    EXPECT_EQ(lines.at(0),
+              QStringLiteral("This is an alert message from VMS, you do not need to reply to this message."));
     EXPECT_EQ(lines.at(1), QStringLiteral("Alarm NO. : 0-42"));
     EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("Alarm event : ")));
     EXPECT_EQ(lines.at(5), QStringLiteral("Alarm device name : Gate camera"));
@@ -200,7 +202,8 @@ public:
         m_sent->append(QString::fromUtf8(body.split('\n').value(1)) + QLatin1Char('|') +
                        GetAttachments().join(QLatin1Char(',')));
         QMetaObject::invokeMethod(
-            this, [this] { emit SignalStatus(m_code, GetNotify(), GetWriteLog(), this); }, Qt::QueuedConnection);
+            this, [this] { emit SignalStatus(m_code, GetNotify(), GetWriteLog(), this); },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -217,7 +220,9 @@ TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
     IVMSLinkAgeManager manager;
     IVMSLinkAgeManager::Hooks hooks;
     hooks.soundFile = [](int) { return QStringLiteral("/s/x.wav"); };
-    hooks.snapshot = [](const IVMSEvent* event) { return QStringLiteral("/tmp/snap-%1.jpg").arg(event->GetID()); };
+    hooks.snapshot = [](const IVMSEvent* event) {
+        return QStringLiteral("/tmp/snap-%1.jpg").arg(event->GetID());
+    };
     hooks.alarmOut = [&alarmOuts](const IVMSEvent* event) {
         alarmOuts << QString::number(event->GetEventACT().alarmOut);
         return event->GetEventACT().alarmOut == 2 ? -9 : 0;
@@ -255,7 +260,8 @@ TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
     // Both mails leave, the second with its snapshot; the failing alarm output stops nothing.
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 10000);
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("Alarm NO. : 0-1|"), QStringLiteral("Alarm NO. : 0-3|/tmp/snap-3.jpg")}));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("Alarm NO. : 0-1|"),
+                                 QStringLiteral("Alarm NO. : 0-3|/tmp/snap-3.jpg")}));
     QTRY_COMPARE_WITH_TIMEOUT(alarmOuts.size(), 1, 5000);
 
     // The end of an alarm is mailed only on the operator's request.

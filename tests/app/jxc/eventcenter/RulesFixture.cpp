@@ -19,15 +19,25 @@
 namespace {
 constexpr const char* kAdmin = "admin";
 constexpr const char* kAdminPassword = "Rules-Pass-2024";
+
+// Texts in English for the whole program; the application owns them.
+class TextsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
+    }
+};
+
+[[maybe_unused]] const ::testing::Environment* const kTexts =
+    ::testing::AddGlobalTestEnvironment(new TextsEnvironment());
 } // namespace
 
 void RulesFixture::SetUp()
 {
-    static bool texts = false;
-    if (!texts) {
-        texts = true;
-        QCoreApplication::installTranslator(new VMSTranslator(QCoreApplication::instance()));
-    }
     ASSERT_EQ(JXCInitialize(), 0);
     ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
     m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {

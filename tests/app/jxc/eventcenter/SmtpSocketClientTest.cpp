@@ -55,13 +55,12 @@ TEST(SmtpSocketClientTest, MailsEachReceiverWithTheAttachmentInBlocksAndStopsAtA
     const QByteArray first = server.Messages().at(0);
     EXPECT_TRUE(first.contains("To: a@example.org"));
     EXPECT_TRUE(server.Messages().at(1).contains("To: b@example.org"));
-    // 12,000 bytes: two lines of 8,000 characters, then an empty one.
+    // 12,000 bytes in lines a mail server takes (at most 76 characters), whole again at the other end.
     const int part = first.indexOf("\r\n\r\n", first.indexOf("filename=\"clip.bin\"")) + 4;
-    const QList<QByteArray> lines = first.mid(part).split('\n');
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.at(0).trimmed().size(), 8000);
-    EXPECT_EQ(lines.at(1).trimmed().size(), 8000);
-    EXPECT_TRUE(lines.at(2).trimmed().isEmpty());
+    const QList<QByteArray> lines = first.mid(part, first.indexOf("\r\n--", part) - part).split('\n');
+    EXPECT_EQ(lines.size(), 2 * (8000 / 76 + 1)); // two blocks of 8,000 characters
+    for (const QByteArray& line : lines)
+        EXPECT_LE(line.trimmed().size(), 76);
     EXPECT_EQ(Decoded(first, "filename=\"clip.bin\""), data);
     // The server takes the stuffed dot off again: the line arrives as written.
     EXPECT_TRUE(first.contains("\n.dot line"));

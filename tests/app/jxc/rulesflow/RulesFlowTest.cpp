@@ -35,7 +35,8 @@ bool WriteWav(const QString& path)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + samples * 2);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+        << quint16(16);
     out.writeRawData("data", 4);
     out << quint32(samples * 2);
     for (quint32 i = 0; i < samples; ++i)
@@ -71,7 +72,8 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotAndSwitchesTheAl
     ASSERT_TRUE(WriteAdminSecret(data.path(), password));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString options =
-        QStringLiteral("login=create,auto=0,rulesflow=1,rulesdir=%1,smtpport=%2,smtptls=1,smtpuser=mailer,smtppass=%3")
+        QStringLiteral(
+            "login=create,auto=0,rulesflow=1,rulesdir=%1,smtpport=%2,smtptls=1,smtpuser=mailer,smtppass=%3")
             .arg(data.path())
             .arg(smtp.Port())
             .arg(mailPassword) +
@@ -100,12 +102,25 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotAndSwitchesTheAl
     ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
     const QByteArray mail = smtp.Messages().first();
     EXPECT_TRUE(mail.contains("To: <guard@example.org>")) << mail.left(600).toStdString();
-    EXPECT_TRUE(mail.contains("Subject: =?UTF-8?B?" + QStringLiteral("Alarm \u62a5\u8b66").toUtf8().toBase64() + "?="));
+    EXPECT_TRUE(mail.contains("Subject: =?UTF-8?B?" +
+                              QStringLiteral("Alarm \u62a5\u8b66").toUtf8().toBase64() + "?="));
     const QByteArray text = PartBody(mail, "text/plain; charset=UTF-8");
     EXPECT_TRUE(text.contains("Alarm device name : Gate camera")) << text.toStdString();
     EXPECT_TRUE(text.contains("Alarm event : Motion detection")) << text.toStdString();
     const QImage snapshot = QImage::fromData(PartBody(mail, "Content-Type: image/jpeg"), "JPG");
-    EXPECT_FALSE(snapshot.isNull());
+    EXPECT_FALSE(snapshot.isNull()) << [&data] {
+        // What the client logged of the snapshot, to tell why none came.
+        std::string said;
+        QDirIterator logs(data.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) {
+            QFile log(logs.next());
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : log.readAll().split('\n'))
+                    if (line.contains("AlarmSnapshot") || line.contains("Snapshot"))
+                        said += line.toStdString() + "\n";
+        }
+        return said;
+    }();
     EXPECT_GT(snapshot.width(), 0);
 
     // The device call runs on its own worker: give it its moment.

@@ -41,8 +41,8 @@
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
 // into emapshots=<folder>.
 #include "EMapFlow.h"
-// rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=, smtppass=,
-// pictures into rulesshots=<folder>.
+// rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
+// smtppass=, pictures into rulesshots=<folder>.
 #include "RulesFlow.h"
 #include "shell/CVMSApplication.h"
 #include "shell/ClientMain.h"

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,7 +60,8 @@ QString Tr(const char* key)
 class LoggedClip : public SoundClip
 {
 public:
-    LoggedClip(QString path, std::function<void(const QString&)> log) : m_path(std::move(path)), m_log(std::move(log))
+    LoggedClip(QString path, std::function<void(const QString&)> log)
+        : m_path(std::move(path)), m_log(std::move(log))
     {
     }
     void Play(int loops) override
@@ -134,7 +136,10 @@ private:
     {
         return dynamic_cast<AlarmConfig*>(Settings()->GetSysConfig()->GetPage(SysConfig::RowAlarmSound));
     }
-    EventManager* Rules() const { return qobject_cast<EventManager*>(Settings()->GetHostedPage(HostedPage::AlarmRules)); }
+    EventManager* Rules() const
+    {
+        return qobject_cast<EventManager*>(Settings()->GetHostedPage(HostedPage::AlarmRules));
+    }
     JXCConfiguration* Config() const { return JXCConfiguration::GetJXCConfig(); }
     QModelIndex GroupNode() const
     {
@@ -175,7 +180,17 @@ private:
         ClickCenter(field);
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(field, QString(c));
+                continue;
+            }
+            // Characters beyond ASCII arrive as text, the way an input method hands them over.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
     }
     QString State() const
     {
@@ -198,16 +213,25 @@ private:
     {
         return {
             {QStringLiteral("open-configuration"),
-             [this] { return m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageConfigurationButton")); },
+             [this] {
+                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageConfigurationButton"));
+             },
              [this] {
                  m_window->GetTabWidget()->setCurrentIndex(0);
                  ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
                      QStringLiteral("pageConfigurationButton")));
              }},
             {QStringLiteral("alarm-sounds"), [this] { return Form()->listWidget->isVisible(); },
-             [this] { ClickRow(Form()->listWidget, Form()->listWidget->model()->index(SysConfig::RowAlarmSound, 0)); }},
-            {QStringLiteral("choose-sound"), [this] { return Sounds() && Sounds()->RowButton(0, AlarmConfig::ColChoose) &&
-                                                           Sounds()->RowButton(0, AlarmConfig::ColChoose)->isVisible(); },
+             [this] {
+                 ClickRow(Form()->listWidget,
+                          Form()->listWidget->model()->index(SysConfig::RowAlarmSound, 0));
+             }},
+            {QStringLiteral("choose-sound"),
+             [this] {
+                 return Sounds() && Sounds()->RowButton(0, AlarmConfig::ColChoose) &&
+                        Sounds()->RowButton(0, AlarmConfig::ColChoose)->isVisible();
+             },
              [this] { ClickCenter(Sounds()->RowButton(0, AlarmConfig::ColChoose)); }},
             {QStringLiteral("save-sound"),
              [this] {
@@ -217,7 +241,9 @@ private:
              [this] { ClickCenter(Form()->btnSave); }},
             {QStringLiteral("email-page"),
              [this] { return QString::fromUtf8(Config()->GetAlarmOption().GetAlarmSound(1)) == Sound(); },
-             [this] { ClickRow(Form()->listWidget, Form()->listWidget->model()->index(SysConfig::RowEmail, 0)); }},
+             [this] {
+                 ClickRow(Form()->listWidget, Form()->listWidget->model()->index(SysConfig::RowEmail, 0));
+             }},
             {QStringLiteral("email-fields"), [this] { return Form()->smtpAddr->isVisible(); },
              [this] {
                  Type(Form()->smtpAddr, QStringLiteral("127.0.0.1"));
@@ -242,13 +268,14 @@ private:
              },
              [] {
                  const QString title = Tr("K0025_AlarmManager");
-                 for (QAbstractButton* entry :
-                      Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(QStringLiteral("ToolBoxItem"))) {
+                 for (QAbstractButton* entry : Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(
+                          QStringLiteral("ToolBoxItem"))) {
                      if (entry->isVisible() && entry->text() == title)
                          ClickCenter(entry);
                  }
              }},
-            {QStringLiteral("open-group"), [this] { return Rules() && Rules()->isVisible() && GroupNode().isValid(); },
+            {QStringLiteral("open-group"),
+             [this] { return Rules() && Rules()->isVisible() && GroupNode().isValid(); },
              [this] { ClickBranch(Rules()->GroupTree(), GroupNode()); }},
             {QStringLiteral("press-channel"),
              [this] { return Rules()->GroupTree()->isExpanded(GroupNode()); },
@@ -267,7 +294,8 @@ private:
              [this] {
                  PageEventLinkage* form = Rules()->Linkage();
                  ClickBox(form->SoundBox());
-                 const bool picked = WidgetClicks::ClickComboEntry(form->SoundList(), Tr("K2220_MobeileDetection"));
+                 const bool picked =
+                     WidgetClicks::ClickComboEntry(form->SoundList(), Tr("K2220_MobeileDetection"));
                  m_log(QStringLiteral("rulesflow sound-entry picked=%1 number=%2")
                            .arg(picked ? 1 : 0)
                            .arg(form->SoundList()->currentData().toInt()));
@@ -280,7 +308,9 @@ private:
                  ClickCenter(form->SaveButton());
              }},
             {QStringLiteral("save-rules"),
-             [this] { return MotionRule() && MotionRule()->IsACTEmail() && !Rules()->Linkage()->isVisible(); },
+             [this] {
+                 return MotionRule() && MotionRule()->IsACTEmail() && !Rules()->Linkage()->isVisible();
+             },
              [this] {
                  connect(Rules(), &EventManager::SigSaveDone, this, [this](int result) { m_saved = result; });
                  Shot(QStringLiteral("rules-page"));
@@ -289,13 +319,18 @@ private:
             {QStringLiteral("saved"), [this] { return m_saved != 1; },
              [this] {
                  const IVMSEventCFG* rule = MotionRule();
-                 m_log(QStringLiteral("rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 text=[%6]")
+                 m_log(QStringLiteral(
+                           "rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 text=[%6]")
                            .arg(m_saved)
                            .arg(rule->GetACTSound())
                            .arg(rule->IsACTEmail() ? 1 : 0)
                            .arg(rule->GetEventACT().snapshot ? 1 : 0)
                            .arg(rule->GetEventACT().alarmOut)
-                           .arg(Rules()->RuleModel()->index(MotionRow(), EventConfigModel::ColAction).data().toString()));
+                           .arg(Rules()
+                                    ->RuleModel()
+                                    ->index(MotionRow(), EventConfigModel::ColAction)
+                                    .data()
+                                    .toString()));
                  m_clock.start();
                  m_log(QStringLiteral("rulesflow armed"));
              }},
