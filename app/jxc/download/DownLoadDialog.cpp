@@ -454,6 +454,10 @@ void DownLoadDialog::SlotDownloadRetry()
 
 QString DownLoadDialog::RowFilePath(const DownLoadItemWidget* row) const
 {
+    // the file really written: an older file of the same name is never replaced
+    const DownloadRecManager::TaskRecord* task = m_service->FindTask(0, 0, row->GetFileName());
+    if (task && !task->writtenPath.isEmpty())
+        return task->writtenPath;
     const QString folder = LocatorFolder(QByteArray(row->GetDstPath()));
     return QDir::cleanPath(folder + QLatin1Char('/') + QString::fromUtf8(row->GetFileName()));
 }

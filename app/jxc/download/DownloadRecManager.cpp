@@ -319,6 +319,9 @@ int DownloadRecManager::StopDown(int /*deviceId*/, int /*channelIndex*/, const c
     int rc = JXDownloadStop(task->downloadHandle);
     if (rc != 0)
         return rc;
+    QStringList written;
+    if (JXDownloadGetFilePaths(task->downloadHandle, &written) == 0 && !written.isEmpty())
+        task->writtenPath = written.first();
     JXDownloadDetachStream(task->downloadHandle, Observer(), &IJXCallback::OnSignal);
     rc = JXDownloadClose(task->downloadHandle);
     if (rc != 0)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,7 @@ public:
         int32_t lastPercent = 0;
         bool withinTotal = true;
         int32_t lastError = 0; // why the last start failed
+        QString writtenPath;   // the file a completed download wrote (a name taken on disk gets "(n)")
     };
     using TaskList = QList<TaskRecord*>;
     using TaskMap = QMap<int, QMap<int, TaskList>>;

@@ -8,6 +8,7 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -71,10 +72,12 @@ TEST(DownloadFlowTest, AnHourDownloadedWatchedInTheWindowAndPlayed)
         if (!line.contains(QStringLiteral("downloadflow file ")))
             continue;
         EXPECT_EQ(Field(line, QStringLiteral("bar")), QStringLiteral("100")) << line.toStdString();
-        const QString path = Bracketed(line, QStringLiteral("target")) + QLatin1Char('/') + Bracketed(line, QStringLiteral("name"));
+        const QString path = Bracketed(line, QStringLiteral("path"));
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         total += ProbeSeconds(path);
         ++written;
+        // the client's record folder is the user's: the hour goes again
+        QFile::remove(path);
     }
     EXPECT_EQ(written, files);
     EXPECT_NEAR(total, seconds, 2.0 * files) << all;

@@ -8,6 +8,7 @@
 #include "cell/playback/VideoDownloadDlg.h"
 #include "download/DownLoadDialog.h"
 #include "download/DownLoadItemWidget.h"
+#include "download/DownloadRecManager.h"
 #include "download/DownloadTaskState.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
@@ -64,6 +65,12 @@ public:
 private:
     PagePlaybackNew* Page() const { return Visible<PagePlaybackNew>(); }
     DownLoadDialog* Window() const { return m_window->GetDownloadDialog(); }
+    static QString WrittenPath(const DownLoadItemWidget* row)
+    {
+        const DownloadRecManager::TaskRecord* task =
+            DownloadRecManager::GetInstance()->FindTask(0, 0, row->GetFileName());
+        return task ? task->writtenPath : QString();
+    }
     QStandardItem* FirstChannel() const
     {
         if (!Page())
@@ -195,10 +202,9 @@ private:
                            .arg(m_mostRunning)
                            .arg(m_firstPercent, m_lastPercent, State()));
                  for (int i = 0; i < Window()->GetRowCount(); ++i)
-                     m_log(QStringLiteral("downloadflow file bar=%1 target=[%2] name=[%3]")
+                     m_log(QStringLiteral("downloadflow file bar=%1 path=[%2]")
                                .arg(Row(i)->GetForm()->progressBar_downloadProgress->value())
-                               .arg(QString::fromUtf8(Row(i)->GetDstPath()).section(QStringLiteral("pathname="), 1))
-                               .arg(QString::fromUtf8(Row(i)->GetFileName())));
+                               .arg(WrittenPath(Row(i))));
                  Shot(Window(), QStringLiteral("download-done"));
                  if (!Window()->isVisible())
                      ClickCenter(m_window->GetBtnDownload());
