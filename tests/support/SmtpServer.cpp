@@ -43,10 +43,11 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
                              QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--folder"),
                              folder.filePath(QStringLiteral("mail"))};
     if (options.starttls) {
-        ++m_starts;
+        if (m_starts == 0 || options.newCertificate)
+            ++m_starts;
         const QString cert = folder.filePath(QStringLiteral("cert%1.pem").arg(m_starts));
         const QString key = folder.filePath(QStringLiteral("key%1.pem").arg(m_starts));
-        const int made = QProcess::execute(
+        const int made = QFile::exists(cert) ? 0 : QProcess::execute(
             QStringLiteral("openssl"),
             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
              QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 // Debian's aiosmtpd on 127.0.0.1 for mail tests: plain or STARTTLS on a self-signed certificate made at
-// start (a new one each start), with or without AUTH. The messages it received are read back from its
-// folder.
+// start (the same one until a start asks for a new one), with or without AUTH. The messages it received are
+// read back from its folder.
 class SmtpServer
 {
 public:
@@ -17,6 +17,7 @@ public:
         bool starttls = false;
         QString user; // empty: no AUTH
         QString password;
+        bool newCertificate = false; // with STARTTLS: show another certificate than the last start
     };
 
     SmtpServer();
@@ -24,7 +25,7 @@ public:
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;
 
-    // Keeps the port across restarts; a restart with STARTTLS shows a new certificate.
+    // Keeps the port across restarts; a restart with STARTTLS shows the last certificate unless asked for a new one.
     bool Start(const Options& options, int timeoutMs = 15000);
     void Stop();
     int Port() const { return m_port; }

@@ -136,7 +136,7 @@ TEST_F(JXCSmtpTest, RefusedLogInDownServerAndChangedCertificateEachReportOnce)
     // and nothing is sent to it.
     ASSERT_TRUE(m_server.Start({true, QString(), QString()}));
     EXPECT_EQ(SendOne(Account(m_server, 2)).code, MAIL_SENT);
-    ASSERT_TRUE(m_server.Start({true, QString(), QString()}));
+    ASSERT_TRUE(m_server.Start({true, QString(), QString(), true}));
     EXPECT_EQ(SendOne(Account(m_server, 2)).code, MAIL_CERT_CHANGED);
     EXPECT_EQ(m_server.Messages().size(), 1);
 }
