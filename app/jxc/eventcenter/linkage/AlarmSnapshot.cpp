@@ -47,7 +47,7 @@ QString Take(const IVMSEvent* event)
         waited.start();
         int width = 0;
         int height = 0;
-        while (waited.elapsed() < kWaitMs && (width == 0 || height == 0)) {
+        while (waited.elapsed() < kWaitMs && (width <= 0 || height <= 0)) {
             QThread::msleep(kPollMs);
             JXPlayerGetVideoSize(player, &width, &height);
         }
