@@ -236,7 +236,7 @@ private:
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
     PTZWidget* m_ptz = nullptr;
-    CoaxialCtrl* m_coaxial = nullptr; // a window of its own: no parent
+    CoaxialCtrl* m_coaxial = nullptr; // while it runs; a window of its own: no parent
     CruiseManager* m_cruise = nullptr;
     QMenu* m_intervalMenu = nullptr;
     QWidget* m_ptzArea = nullptr;

@@ -107,7 +107,6 @@ void PagePreview::RefreshPtzBinding()
 
 void PagePreview::SetupCoaxialPanel()
 {
-    m_coaxial = new CoaxialCtrl();
     connect(m_panel, &PreviewCellPanel::sigCoaxialControl, this,
             [this](int window) {
                 IVMSDataPanelGrid* grid = m_preview ? m_preview->GetGridByIndex(window) : nullptr;
@@ -127,13 +126,17 @@ void PagePreview::SetupCoaxialPanel()
 
 void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* gridData)
 {
-    if (!m_coaxial || m_coaxial->isVisible())
+    if (m_coaxial)
         return;
+    // made for each run: a panel left alive until the program ends crashed the application's exit
+    m_coaxial = new CoaxialCtrl();
     UpdateCoaxData(false, gridData);
     QWidget* area = m_ui->wGraphicsViewCtrl;
     const QPoint corner((area->width() - m_coaxial->width()) / 2, (area->height() - m_coaxial->height()) / 2);
     m_coaxial->move(area->mapToGlobal(corner));
     m_coaxial->exec(ZODUD::ShowModalApp);
+    delete m_coaxial;
+    m_coaxial = nullptr;
 }
 
 void PagePreview::UpdateCoaxData(bool onlyUpdate, IVMSDataPanelGrid* gridData)
