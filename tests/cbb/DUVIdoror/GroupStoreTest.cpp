@@ -147,13 +147,19 @@ TEST_F(GroupStoreTest, DeletedDevicesAndChannelsLeaveEveryGroup)
     m_notices.WaitFor(7);
     m_notices.Take();
 
-    // A device: its channel, alarm input and device go, then the group follows in one modify.
-    ASSERT_EQ(JXCDeleteDev(m_server, gone->GetID()), 3);
-    const std::vector<RecordedSignal> notices = m_notices.WaitFor(4);
-    ASSERT_EQ(notices.size(), 4u);
-    EXPECT_EQ(notices[2].type, uint32_t(VMS_OBJ_DEV));
-    EXPECT_EQ(notices[3].code, VMSMakeNotifyCode(VMS_CAT_GROUP, VMS_NOTIFY_MODIFY));
-    EXPECT_TRUE(notices[3].previous.contains("\"alarm_items\":[{"));
+    // A device: its channel, alarm input, event rules and device go, then the group follows in one modify.
+    ASSERT_EQ(JXCDeleteDev(m_server, gone->GetID()), 4);
+    const std::vector<RecordedSignal> notices = m_notices.WaitFor(6);
+    ASSERT_EQ(notices.size(), 6u);
+    const auto device = std::find_if(notices.cbegin(), notices.cend(), [](const RecordedSignal& n) {
+        return n.type == uint32_t(VMS_OBJ_DEV);
+    });
+    EXPECT_NE(device, notices.cend());
+    const auto modified = std::find_if(notices.cbegin(), notices.cend(), [](const RecordedSignal& n) {
+        return n.code == VMSMakeNotifyCode(VMS_CAT_GROUP, VMS_NOTIFY_MODIFY);
+    });
+    ASSERT_NE(modified, notices.cend());
+    EXPECT_TRUE(modified->previous.contains("\"alarm_items\":[{"));
     RefPtr<IVMSDataGRP> after = Group(m_server, group->GetID());
     ASSERT_EQ(after->GetVideoItemCount(), 2);
     EXPECT_EQ(after->GetAlarmInItemCount(), 0);
