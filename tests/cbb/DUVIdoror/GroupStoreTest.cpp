@@ -144,13 +144,14 @@ TEST_F(GroupStoreTest, DeletedDevicesAndChannelsLeaveEveryGroup)
     group->InsertItem(kept.get(), channels->At(2));
     group->InsertItem(kept.get(), channels->At(3));
     ASSERT_EQ(JXCAddGroup(m_server, group.get()), JXC_OK);
-    m_notices.WaitFor(7);
+    // Two devices, four channel records, two event rules records and the group.
+    m_notices.WaitFor(9);
     m_notices.Take();
 
     // A device: its channel, alarm input, event rules and device go, then the group follows in one modify.
     ASSERT_EQ(JXCDeleteDev(m_server, gone->GetID()), 4);
-    const std::vector<RecordedSignal> notices = m_notices.WaitFor(6);
-    ASSERT_EQ(notices.size(), 6u);
+    const std::vector<RecordedSignal> notices = m_notices.WaitFor(5);
+    ASSERT_EQ(notices.size(), 5u);
     const auto device = std::find_if(notices.cbegin(), notices.cend(), [](const RecordedSignal& n) {
         return n.type == uint32_t(VMS_OBJ_DEV);
     });
