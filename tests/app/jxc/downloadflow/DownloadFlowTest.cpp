@@ -30,8 +30,9 @@ QString Bracketed(const QString& line, const QString& name)
 
 TEST(DownloadFlowTest, AnHourDownloadedWatchedInTheWindowAndPlayed)
 {
-    DevsimLauncher sim(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
+    // The playback flow runs first and plays two channels in step over a day without gaps.
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--record-gapless")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
