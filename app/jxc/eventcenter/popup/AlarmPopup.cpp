@@ -2,15 +2,13 @@
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
+#include "eventcenter/preview/AlarmChannel.h"
 #include "settings/popup/PopupConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEvent.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
-#include "JXBase/RefPtr.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/JXCOptions.h"
 
@@ -34,7 +32,6 @@ constexpr int kButtonSize = 25;
 constexpr int kBarHeight = 35;
 constexpr int kConfigWidth = 280;
 constexpr int kConfigWidthMaximized = 350;
-constexpr int kRightPreview = 9;
 
 QPointer<AlarmPopup>& Single()
 {
@@ -208,27 +205,8 @@ void AlarmPopup::Process(IVMSEvent* event)
 
 bool AlarmPopup::OpenCell(int deviceId, int channel, int stream, int cell)
 {
-    RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId)));
-    if (!device)
+    if (!OpenAlarmChannel(Server(), m_panel, deviceId, channel, stream, cell))
         return false;
-    RefPtr<IVMSList> channels(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId), 0);
-    uint32_t channelId = 0;
-    for (int i = 0; i < channels->GetCount(); ++i) {
-        const auto* record = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
-        if (record && record->GetChnIndex() == channel)
-            channelId = record->GetID();
-    }
-    // Live video only for an operator who may watch the channel.
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview,
-                                                    __AolAct{true, static_cast<int>(channelId), 0, 0}))
-        return false;
-    PreviewParam param;
-    param.deviceId = static_cast<uint32_t>(deviceId);
-    param.channelId = channelId;
-    param.channelIndex = static_cast<uint32_t>(channel);
-    param.stream = static_cast<uint32_t>(qMax(0, stream));
-    m_panel->OpenChannelAt(cell, param);
     m_panel->SelectCell(cell);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "shell/CVMSApplication.h"
 #include "shell/MessageCenter.h"
@@ -19,6 +20,7 @@
 #include "Dovrel/IVMSDataLOG.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -135,6 +137,7 @@ PageEventRealtime::~PageEventRealtime()
     ClosePreview();
     // Not a child: deleting it detaches it from the bus, after which nothing more is emitted.
     delete m_messageCenter;
+    delete m_alarmPreview;
 }
 
 JXCServer* PageEventRealtime::Server() const
@@ -344,6 +347,7 @@ void PageEventRealtime::OnEventList(IVMSList* list)
         m_eventModel->OnInsert(event.get());
         inserted = true;
         emit OnSigEvtData(EventListRules::FormatEventLine(event.get()));
+        ShowAlarmPreview(event.get());
         // The pop-up opens for the alarms whose rule asks for it.
         if (m_popupEnabled && AlarmPopup::GetInstance() && event->GetEventACT().popup)
             AlarmPopup::GetInstance()->Process(event.get());
@@ -505,8 +509,31 @@ void PageEventRealtime::OnAutoPreviewChecked(int state)
 
 void PageEventRealtime::OnAlarmPreview(bool on)
 {
-    // The preview window plays the channels an event rule names; until rules name any, it stays closed.
+    if (!m_alarmPreview)
+        m_alarmPreview = new AlarmPreview(Server());
     m_autoAlarmPreview = on;
+    if (!on) {
+        m_alarmPreview->StopAll();
+        m_alarmPreview->hide();
+    }
+}
+
+void PageEventRealtime::ShowAlarmPreview(const IVMSEvent* event)
+{
+    if (!event || !m_autoAlarmPreview || !m_alarmPreview)
+        return;
+    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_EVENT_DEV, event->GetDevID()));
+    const auto* rules = dynamic_cast<const IVMSEventDEV*>(record.get());
+    const IVMSEventCFG* rule =
+        rules ? rules->FindRule(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID()) : nullptr;
+    // Only a rule that names channels opens the window: an alarm without them leaves it as it is.
+    if (!rule || rule->GetAlarmPreview().isEmpty())
+        return;
+    if (!m_alarmPreview->isVisible())
+        m_alarmPreview->show();
+    m_alarmPreview->Preview(rule->GetAlarmPreview(),
+                            event->GetChannelName().trimmed() + QLatin1Char('_') + event->GetDeviceName().trimmed() +
+                                QStringLiteral("  ") + EventTypeName(event->GetEvent()));
 }
 
 void PageEventRealtime::OnSendEmail()

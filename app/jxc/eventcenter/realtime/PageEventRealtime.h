@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+class AlarmPreview;
 class EventDelegate;
 class EventHandleDelegate;
 class EventHandleModel;
@@ -78,6 +79,8 @@ public:
     MessageCenter* GetReceiver() const { return m_messageCenter; }
     EventHandleMsgWidget* GetBatchDialog() const { return m_batchDialog; }
     PreviewCellPanel* GetPreviewPanel() const { return m_previewPanel; }
+    // The alarm preview window, null until it was first switched on.
+    AlarmPreview* GetAlarmPreview() const { return m_alarmPreview; }
     bool IsRefreshOn() const { return m_refreshOn; }
 
 signals:
@@ -119,6 +122,8 @@ private:
     void LoadHandleLog(int modelRow);
     void LoadPicture(int modelRow);
     int PlayEventLive(int modelRow, int stream);
+    // The alarm preview window plays the channels the event's rule names for it.
+    void ShowAlarmPreview(const IVMSEvent* event);
     int ClosePreview();
     void MarkHandledRows();
     JXCServer* Server() const;
@@ -134,6 +139,7 @@ private:
     ZODUD::TableHeaderView* m_eventHeader = nullptr;
     ZODUD::TableHeaderView* m_handleHeader = nullptr;
     PreviewCellPanel* m_previewPanel = nullptr;
+    AlarmPreview* m_alarmPreview = nullptr; // made on first use, without parent
     EventModel* m_eventModel = nullptr;
     EventHandleModel* m_handleModel = nullptr;
     VMSPagedFilterModel* m_pagedModel = nullptr;

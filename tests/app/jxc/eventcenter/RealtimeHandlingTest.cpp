@@ -1,9 +1,10 @@
 // Handling events of the real-time page against the real server: alarms raised on a simulated device reach
 // the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
-// stored, counted on the rows, and their notes listed.
+// stored, counted on the rows, and their notes listed; an alarm plays its rule's preview channels.
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
@@ -15,6 +16,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -25,8 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -151,4 +155,53 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
     EXPECT_EQ(static_cast<const IVMSEventNote*>(m_page->GetHandleModel()->GetRowData(0))->GetNote(),
               QStringLiteral("it's handled"));
     EXPECT_TRUE(m_page->GetForm()->m_BtnHandle->isEnabled());
+}
+
+// With the alarm preview switched on, an alarm whose rule names preview channels opens the preview window in
+// the screen's corner on those channels (their video needs the whole client); an alarm of a rule without them leaves it alone; switched off,
+// the window stops and hides.
+TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, devices.get()), 1);
+    const uint32_t device = devices->At(0)->GetID();
+    // the device watcher stores the channels the simulator reports, and with them the device's rules
+    RefPtr<IVMSEventDEV> rules;
+    QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        rules = RefPtr<IVMSEventDEV>(dynamic_cast<IVMSEventDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_EVENT_DEV, device)));
+        if (rules && rules->FindRule(kMotion, 1))
+            break;
+        QTest::qWait(200);
+    }
+    ASSERT_TRUE(rules && rules->FindRule(kMotion, 1));
+    rules->FindRule(kMotion, 1)->SetAlarmPreview(QStringLiteral("%1_1,%1_2").arg(device));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_EVENT, rules.get()), JXC_OK);
+
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->show();
+    m_page->OnAlarmPreview(true);
+    AlarmPreview* preview = m_page->GetAlarmPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isVisible());
+
+    // a motion alarm of channel 2, whose rule names no preview: the window stays closed
+    QDeadlineTimer second(kWaitMs);
+    while (m_page->GetEventModel()->GetRowCount() == 0 && !second.hasExpired()) {
+        m_sim.RaiseEvent(2, kMotion);
+        QTest::qWait(300);
+    }
+    ASSERT_GT(m_page->GetEventModel()->GetRowCount(), 0);
+    EXPECT_FALSE(preview->isVisible());
+
+    ASSERT_TRUE(ListRows(m_page->GetEventModel()->GetRowCount() + 1));
+    ASSERT_TRUE(QTest::qWaitFor([preview] { return preview->isVisible(); }, kWaitMs));
+    EXPECT_EQ(preview->size(), QSize(400, 300));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(preview->frameGeometry().bottomRight(), area.bottomRight());
+    const std::vector<AlarmPreviewPlan::Channel> both = {{int(device), 1}, {int(device), 2}};
+    EXPECT_EQ(preview->Shown(), both);
+    m_page->OnAlarmPreview(false);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(preview->Shown().empty());
 }

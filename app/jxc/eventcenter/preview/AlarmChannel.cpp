@@ -1,0 +1,44 @@
+#include "eventcenter/preview/AlarmChannel.h"
+
+#include "cell/live/PreviewCellPanel.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QtGlobal>
+
+namespace {
+constexpr int kRightPreview = 9;
+}
+
+bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream, int cell)
+{
+    if (!panel)
+        return false;
+    RefPtr<IVMSData> device(JXCGetVMSObject(server, VMS_OBJ_DEV, static_cast<uint32_t>(deviceId)));
+    if (!device)
+        return false;
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId), 0);
+    uint32_t channelId = 0;
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        const auto* record = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
+        if (record && record->GetChnIndex() == channel)
+            channelId = record->GetID();
+    }
+    // Live video only for an operator who may watch the channel.
+    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview,
+                                                    __AolAct{true, static_cast<int>(channelId), 0, 0}))
+        return false;
+    PreviewParam param;
+    param.deviceId = static_cast<uint32_t>(deviceId);
+    param.channelId = channelId;
+    param.channelIndex = static_cast<uint32_t>(channel);
+    param.stream = static_cast<uint32_t>(qMax(0, stream));
+    panel->OpenChannelAt(cell, param);
+    return true;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class PreviewCellPanel;
+struct JXCServer;
+
+// Opens a device's channel (its index on the device) live in a window of a panel, for the alarm windows;
+// false, with the window untouched, without the device or the operator's right to watch the channel.
+bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream, int cell);
