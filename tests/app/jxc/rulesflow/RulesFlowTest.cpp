@@ -1,6 +1,6 @@
 // An alarm rule made by mouse in the real client from a first start: motion on channel 1 plays the alarm
 // sound, mails the guard with the channel's snapshot through a real SMTP server (STARTTLS and AUTH on
-// loopback) and switches the camera's alarm output 1 on.
+// loopback), switches the camera's alarm output 1 on and plays the channel in the alarm preview window.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -57,7 +57,7 @@ QByteArray PartBody(const QByteArray& message, const QByteArray& marker)
 }
 } // namespace
 
-TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotAndSwitchesTheAlarmOutput)
+TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarmOutputAndPreviews)
 {
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--channels"),
                         QStringLiteral("1"), QStringLiteral("--alarm-outputs"), QStringLiteral("1")});
@@ -88,8 +88,13 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotAndSwitchesTheAl
     EXPECT_TRUE(client.Finish(kRunLimitMs));
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("rulesflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 snapshot=1 alarmout=1"))
-                     .isEmpty())
+    const QString saved = client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 snapshot=1 alarmout=1"));
+    ASSERT_FALSE(saved.isEmpty()) << all;
+    // the camera's channel named for the alarm preview, which then played it in a window of its own size
+    const QString preview = saved.section(QStringLiteral("preview=["), 1).section(QLatin1Char(']'), 0, 0);
+    EXPECT_TRUE(preview.endsWith(QStringLiteral("_1")) && !preview.contains(QLatin1Char(','))) << all;
+    EXPECT_FALSE(
+        client.Line(QStringLiteral("rulesflow preview shown=[%1] playing=1 size=400x300").arg(preview)).isEmpty())
         << all;
     // The sound seam looped the chosen file.
     EXPECT_FALSE(client

@@ -1,14 +1,12 @@
 #include "EventFlow.h"
 
 #include "FlowSteps.h"
+#include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
 
-#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cell/live/PreviewState.h"
-#include "cell/panel/CellState.h"
 #include "eventcenter/PageEventCenter.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/popup/AlarmPopup.h"
@@ -27,7 +25,6 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/JXCConfiguration.h"
-#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QDockWidget>
@@ -109,19 +106,7 @@ private:
         return QModelIndex();
     }
     // Pop-up windows that decode their stream and show it.
-    int Playing() const
-    {
-        PreviewCellPanel* panel = Popup() ? Popup()->GetPanel() : nullptr;
-        int playing = 0;
-        for (int i = 0; panel && i < panel->GetCellCount(); ++i) {
-            PreviewCell* cell = panel->LiveCell(i);
-            const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
-            if (cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture() &&
-                cell->GetPreviewCtrl()->GetPreviewState()->videoWidth > 0)
-                ++playing;
-        }
-        return playing;
-    }
+    int Playing() const { return PlayingCells(Popup() ? Popup()->GetPanel() : nullptr); }
     IVMSEvent* CentreEvent() const
     {
         return Centre() && Centre()->GetEventModel()->GetRowCount() > 0 ? Centre()->EventAt(0) : nullptr;

@@ -1,10 +1,12 @@
 #include "RulesFlow.h"
 
 #include "FlowSteps.h"
+#include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
 
 #include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/rules/EventConfigModel.h"
 #include "eventcenter/rules/EventManager.h"
 #include "eventcenter/rules/PageEventLinkage.h"
@@ -20,6 +22,7 @@
 #include "ui_SysConfig.h"
 
 #include "Dovrel/IVMSEventDEV.h"
+#include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/SoundPlayer.h"
@@ -27,8 +30,10 @@
 #include "Plimsa/autoFitCheckBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,6 +52,7 @@ constexpr int kDialogMs = 300;
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickBox;
 using WidgetClicks::ClickBranch;
+using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
@@ -141,6 +147,22 @@ private:
         return qobject_cast<EventManager*>(Settings()->GetHostedPage(HostedPage::AlarmRules));
     }
     JXCConfiguration* Config() const { return JXCConfiguration::GetJXCConfig(); }
+    // The first channel of the linkage editor's preview tree (the camera's only one).
+    QModelIndex PreviewChannel() const
+    {
+        const QAbstractItemModel* model = Rules()->Linkage()->PreviewTree()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex device = model->index(row, 0);
+            if (model->rowCount(device) > 0)
+                return model->index(0, 0, device);
+        }
+        return QModelIndex();
+    }
+    QCheckBox* PreviewSwitch() const
+    {
+        auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("EventDock"));
+        return dock ? dock->findChild<QCheckBox*>(QStringLiteral("btnalarmpreview")) : nullptr;
+    }
     QModelIndex GroupNode() const
     {
         QStandardItemModel* model = Rules() ? Rules()->GroupTree()->getModel() : nullptr;
@@ -304,6 +326,9 @@ private:
                  ClickCenter(form->AlarmOutBox());
                  form->AlarmOutBox()->selectAll();
                  QTest::keyClicks(form->AlarmOutBox(), QStringLiteral("1"));
+                 // the camera's channel goes to the alarm preview window
+                 if (PreviewChannel().isValid())
+                     ClickCheck(form->PreviewTree(), PreviewChannel());
                  Shot(QStringLiteral("linkage-editor"), form);
                  ClickCenter(form->SaveButton());
              }},
@@ -320,7 +345,8 @@ private:
              [this] {
                  const IVMSEventCFG* rule = MotionRule();
                  m_log(QStringLiteral(
-                           "rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 text=[%6]")
+                           "rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 preview=[%7] "
+                           "text=[%6]")
                            .arg(m_saved)
                            .arg(rule->GetACTSound())
                            .arg(rule->IsACTEmail() ? 1 : 0)
@@ -330,13 +356,32 @@ private:
                                     ->RuleModel()
                                     ->index(MotionRow(), EventConfigModel::ColAction)
                                     .data()
-                                    .toString()));
+                                    .toString())
+                           .arg(rule->GetAlarmPreview()));
+                 // the quick event dock's switch turns the alarm preview window on
+                 ClickCenter(PreviewSwitch());
+             }},
+            {QStringLiteral("preview-on"), [this] { return PreviewSwitch()->isChecked(); },
+             [this] {
                  m_clock.start();
                  m_log(QStringLiteral("rulesflow armed"));
              }},
             {QStringLiteral("mailed"), [this] { return m_mailResult != 1; },
+             [this] { Shot(QStringLiteral("after-alarm")); }},
+            // the alarm preview in the screen's corner plays the rule's channel
+            {QStringLiteral("preview-playing"),
+             [] { return Visible<AlarmPreview>() && PlayingCells(Visible<AlarmPreview>()->GetPanel()) > 0; },
              [this] {
-                 Shot(QStringLiteral("after-alarm"));
+                 AlarmPreview* preview = Visible<AlarmPreview>();
+                 QStringList shown;
+                 for (const AlarmPreviewPlan::Channel& channel : preview->Shown())
+                     shown << QStringLiteral("%1_%2").arg(channel.first).arg(channel.second);
+                 m_log(QStringLiteral("rulesflow preview shown=[%1] playing=%2 size=%3x%4")
+                           .arg(shown.join(QLatin1Char(',')))
+                           .arg(PlayingCells(preview->GetPanel()))
+                           .arg(preview->width())
+                           .arg(preview->height()));
+                 Shot(QStringLiteral("alarm-preview"), preview);
                  m_done();
              }},
         };
