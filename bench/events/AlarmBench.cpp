@@ -1,5 +1,5 @@
-// 1,000 alarms a second from 50 simulated devices for 60 s (by default): every alarm stored and listed by
-// the real-time event page, the longest gap of the GUI thread's event loop, memory before and after.
+// 1,000 alarms a second from 50 simulated devices for 60 s (by default), twice: every alarm stored and listed
+// by the real-time event page, the longest gap of the GUI thread's event loop, memory after each burst.
 // Usage: AlarmBench [seconds] [devices] [alarms per second]; run by hand, never by ctest.
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
@@ -111,56 +111,80 @@ int main(int argc, char** argv)
     while (settle.elapsed() < 3000)
         app.processEvents(QEventLoop::AllEvents, 50);
     const long rssBefore = RssKb();
-    lastTick = gapClock.elapsed();
-    longestGap = 0;
-    const int storedBefore = Stored(server);
 
-    std::atomic<long> raised{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> raisers;
-    constexpr int kRaisers = 10;
-    for (int r = 0; r < kRaisers; ++r) {
-        raisers.emplace_back([&, r] {
-            QElapsedTimer clock;
-            clock.start();
-            for (int tick = 0; !stop && tick < seconds * 1000 / kTickMs; ++tick) {
-                for (int d = r; d < devices; d += kRaisers) {
-                    if (!sim.RaiseEvent(1 + d % 4, 0x03010002, 1, perDeviceTick, d).isEmpty())
-                        raised += perDeviceTick;
+    // One burst: raised from ten threads, then drained until everything is stored and listed (bounded).
+    struct Burst
+    {
+        long raised = 0;
+        int stored = 0;
+        double perSecond = 0;
+        qint64 runGap = 0;
+        qint64 drainMs = 0;
+        long rssKb = 0;
+    };
+    const auto burst = [&]() {
+        Burst result;
+        lastTick = gapClock.elapsed();
+        longestGap = 0;
+        const int storedBefore = Stored(server);
+        const long listedBefore = listed;
+        std::atomic<long> raised{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> raisers;
+        constexpr int kRaisers = 10;
+        for (int r = 0; r < kRaisers; ++r) {
+            raisers.emplace_back([&, r] {
+                QElapsedTimer clock;
+                clock.start();
+                for (int tick = 0; !stop && tick < seconds * 1000 / kTickMs; ++tick) {
+                    for (int d = r; d < devices; d += kRaisers) {
+                        if (!sim.RaiseEvent(1 + d % 4, 0x03010002, 1, perDeviceTick, d).isEmpty())
+                            raised += perDeviceTick;
+                    }
+                    const qint64 due = qint64(tick + 1) * kTickMs;
+                    if (clock.elapsed() < due)
+                        QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
                 }
-                const qint64 due = qint64(tick + 1) * kTickMs;
-                if (clock.elapsed() < due)
-                    QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
-            }
-        });
+            });
+        }
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < seconds * 1000LL + 500)
+            app.processEvents(QEventLoop::AllEvents, 20);
+        stop = true;
+        for (auto& raiser : raisers)
+            raiser.join();
+        // The drain queries the store on the GUI thread: the gap is the run's.
+        result.runGap = longestGap;
+        result.raised = raised;
+        result.perSecond = raised * 1000.0 / qMax<qint64>(1, run.elapsed());
+        QElapsedTimer drain;
+        drain.start();
+        while (drain.elapsed() < 60000) {
+            app.processEvents(QEventLoop::AllEvents, 50);
+            result.stored = Stored(server) - storedBefore;
+            if (result.stored >= result.raised && listed - listedBefore >= result.raised)
+                break;
+        }
+        result.drainMs = drain.elapsed();
+        result.rssKb = RssKb();
+        return result;
+    };
+    // Two equal bursts: memory that keeps growing over the second one is memory kept per alarm.
+    const Burst first = burst();
+    const Burst second = burst();
+    for (const Burst* b : {&first, &second}) {
+        printf("burst=%d seconds=%d devices=%d raised=%ld (%.0f/s) stored=%d longest-gui-gap-ms=%lld "
+               "drain-ms=%lld rss-after-kb=%ld\n",
+               b == &first ? 1 : 2, seconds, devices, b->raised, b->perSecond, b->stored,
+               static_cast<long long>(b->runGap), static_cast<long long>(b->drainMs), b->rssKb);
     }
-    QElapsedTimer run;
-    run.start();
-    while (run.elapsed() < seconds * 1000LL + 500)
-        app.processEvents(QEventLoop::AllEvents, 20);
-    stop = true;
-    for (auto& raiser : raisers)
-        raiser.join();
-    // The drain below queries the store on the GUI thread: the gap is the run's.
-    const qint64 runGap = longestGap;
-    // Then until everything raised is stored and listed (bounded).
-    QElapsedTimer drain;
-    drain.start();
-    int stored = 0;
-    while (drain.elapsed() < 60000) {
-        app.processEvents(QEventLoop::AllEvents, 50);
-        stored = Stored(server) - storedBefore;
-        if (stored >= raised && listed >= raised)
-            break;
-    }
-    const long rssAfter = RssKb();
-    printf("seconds=%d devices=%d raised=%ld (%.0f/s) stored=%d listed=%ld rows=%d longest-gui-gap-ms=%lld "
-           "rss-before-kb=%ld rss-after-kb=%ld drain-ms=%lld\n",
-           seconds, devices, raised.load(), raised.load() * 1000.0 / qMax<qint64>(1, run.elapsed()), stored,
-           listed.load(), page->GetEventModel()->GetRowCount(), static_cast<long long>(runGap), rssBefore,
-           rssAfter, static_cast<long long>(drain.elapsed()));
+    printf("listed=%ld rows=%d rss-before-kb=%ld rss-growth-second-burst-kb=%ld\n", listed.load(),
+           page->GetEventModel()->GetRowCount(), rssBefore, second.rssKb - first.rssKb);
+    const bool complete = first.stored >= first.raised && second.stored >= second.raised &&
+                          listed >= first.raised + second.raised;
     delete page;
     JXCDeleteServer(server);
     JXCInvalidate();
-    return stored >= raised && listed >= raised ? 0 : 2;
+    return complete ? 0 : 2;
 }
