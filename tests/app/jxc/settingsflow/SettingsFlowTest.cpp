@@ -159,6 +159,13 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(FindLine(lines, QStringLiteral("hostile staged=0 pending=0 escaped=0")).isEmpty())
         << all.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(data.path()).absoluteFilePath(QStringLiteral("../escaped.ini"))));
+    // Help from the settings menu: the help centre, and the guide shipped inside the client.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow help centre shown=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral(
+                                     "settingsflow help guide=[qrc:/res/help/index.html] settings-section=1"))
+                     .isEmpty())
+        << all.toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("settingsflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(sim.password()));
 }

@@ -15,12 +15,15 @@
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "settings/PageCommonSettings.h"
+#include "settings/PageHelpCenter.h"
+#include "settings/help/HelpDocument.h"
 #include "settings/config/SysConfig.h"
 #include "settings/popup/PopupConfig.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
 
+#include "ui_PageHelpCenter.h"
 #include "ui_PopupConfig.h"
 #include "ui_SysConfig.h"
 
@@ -41,8 +44,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
@@ -311,6 +316,51 @@ private:
         });
     }
 
+    // The help entry of the main window's settings menu opens the help centre; its help button shows the
+    // guide shipped with the client.
+    void OpenHelp(std::function<void()> next)
+    {
+        RunSteps({
+            {QStringLiteral("settings-menu"), [] { return true; },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetBtnSetting());
+             }},
+            {QStringLiteral("help-entry"), [this] { return HelpEntry() != nullptr; },
+             [this] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(HelpEntry()).center());
+             }},
+            {QStringLiteral("help-centre"), [] { return Visible<PageHelpCenter>() != nullptr; },
+             [this] {
+                 PageHelpCenter* page = Visible<PageHelpCenter>();
+                 Log(QStringLiteral("help centre shown=%1")
+                         .arg(m_window->GetTabWidget()->currentWidget() == page ? 1 : 0));
+                 ClickCenter(page->GetForm()->btnHelp);
+             }},
+            {QStringLiteral("guide"), [] { return Visible<HelpDocument>() != nullptr; },
+             [this, next] {
+                 QTextBrowser* browser = Visible<HelpDocument>()->GetBrowser();
+                 Log(QStringLiteral("help guide=[%1] settings-section=%2")
+                         .arg(browser->source().toString())
+                         .arg(browser->toPlainText().contains(QStringLiteral("System configuration")) ? 1
+                                                                                                      : 0));
+                 Shot("help-guide", m_window);
+                 Visible<HelpDocument>()->close();
+                 QTimer::singleShot(kStepMs, this, next);
+             }},
+        });
+    }
+    QAction* HelpEntry() const
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->objectName() == QLatin1String("helpAction") && action->isVisible())
+                return action;
+        }
+        return nullptr;
+    }
+
     // Waits until the export and import page is idle, then goes on.
     void WhenIdle(std::function<void()> next, int polls = kWaitPolls)
     {
@@ -377,7 +427,7 @@ private:
                     .arg(QFile::exists(QDir(data).absoluteFilePath(QStringLiteral("../escaped.ini"))) ? 1
                                                                                                       : 0));
             QFile::remove(Marker());
-            m_hooks.close(m_window);
+            OpenHelp([this] { m_hooks.close(m_window); });
         });
     }
 
