@@ -71,6 +71,12 @@ QString Field(const QString& line, const QString& name)
 {
     return QRegularExpression(name + QStringLiteral("=\\[([^\\]]*)\\]")).match(line).captured(1);
 }
+
+// The number of "name=<n>" in a log line.
+int Number(const QString& line, const QString& name)
+{
+    return QRegularExpression(name + QStringLiteral("=(-?[0-9]+)")).match(line).captured(1).toInt();
+}
 } // namespace
 
 TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
@@ -130,6 +136,13 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("toolbar after-save snapshot=0 record=1 zoom=1")).isEmpty())
         << all.toStdString();
+    // The display scale 4:3 saved on the live view's own settings panel reshapes the playing window's
+    // picture from the stream's 16:9 to 4:3.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow display-scale saved=3")).isEmpty())
+        << all.toStdString();
+    const QString shape = FindLine(lines, QStringLiteral("settingsflow display-scale shape"));
+    EXPECT_NEAR(Number(shape, QStringLiteral("before")), 178, 3) << all.toStdString();
+    EXPECT_NEAR(Number(shape, QStringLiteral("after")), 133, 3) << all.toStdString();
     // The pop-up's settings page saves what was chosen on it.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2")).isEmpty())
         << all.toStdString();

@@ -24,6 +24,7 @@
 #include "shell/controlpanel/PanelNavButton.h"
 
 #include "ui_PageHelpCenter.h"
+#include "ui_PagePreview.h"
 #include "ui_PopupConfig.h"
 #include "ui_SysConfig.h"
 
@@ -60,6 +61,8 @@ constexpr int kWaitPolls = 200;
 constexpr int kShotWidth = 1400;
 constexpr int kShotHeight = 860;
 constexpr int kStepLimitMs = 45000;
+// The display scale choice "4:3" of the video settings.
+constexpr int kScale43 = 3;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -311,6 +314,42 @@ private:
              [this, next] {
                  Log(QStringLiteral("toolbar after-save %1").arg(ToolBarButtons()));
                  Shot("live-toolbar-chosen", m_window);
+                 QTimer::singleShot(kStepMs, this, [this, next] { ChangeDisplayScale(next); });
+             }},
+        });
+    }
+
+    // The shape of the window's picture, as width / height x 100.
+    int PictureShape() const
+    {
+        const QSize size = Cell()->GetRenderView(0)->PictureSize();
+        return size.height() > 0 ? qRound(size.width() * 100.0 / size.height()) : 0;
+    }
+
+    // The live view's own settings panel: the display scale 4:3, saved; the playing window follows.
+    void ChangeDisplayScale(std::function<void()> next)
+    {
+        m_shapeBefore = PictureShape();
+        ClickCenter(Preview()->GetForm()->btnSet);
+        RunSteps({
+            {QStringLiteral("video-settings"),
+             [this] { return Preview()->GetConfigPanel()->GetForm()->videoratio->isVisible(); },
+             [this] {
+                 Ui::SysConfig* form = Preview()->GetConfigPanel()->GetForm();
+                 form->videoratio->setFocus();
+                 while (form->videoratio->currentIndex() < kScale43)
+                     QTest::keyClick(form->videoratio, Qt::Key_Down);
+                 while (form->videoratio->currentIndex() > kScale43)
+                     QTest::keyClick(form->videoratio, Qt::Key_Up);
+                 Shot("live-video-settings", m_window);
+                 ClickCenter(form->btnSave);
+                 Log(QStringLiteral("display-scale saved=%1").arg(Config()->GetVideoOption().displayScale));
+             }},
+            {QStringLiteral("picture-reshaped"), [this] { return PictureShape() < m_shapeBefore - 20; },
+             [this, next] {
+                 Log(QStringLiteral("display-scale shape before=%1 after=%2")
+                         .arg(m_shapeBefore)
+                         .arg(PictureShape()));
                  QTimer::singleShot(kStepMs, this, next);
              }},
         });
@@ -435,6 +474,7 @@ private:
     SettingsFlowHooks m_hooks;
     QString m_dir;
     QStringList m_dialogPaths;
+    int m_shapeBefore = 0;
 };
 } // namespace
 
