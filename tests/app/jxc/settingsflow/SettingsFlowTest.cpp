@@ -1,7 +1,8 @@
-// The operator's settings in the real client: the picture folder is changed and a snapshot from a live
-// window lands there, the pop-up settings are saved, the configuration is exported, changed (the tool-bar
-// choice without the snapshot button, which the live window then no longer shows), imported and comes back
-// after the restart the import asks for; a hostile back-up is refused with nothing written.
+// The operator's settings in the real client: the picture and recording folders are changed and a
+// snapshot and a recording from a live window land there, the pop-up settings are saved, the configuration
+// is exported, changed (the tool-bar choice without the snapshot button, which the live window then no
+// longer shows; the display scale, which reshapes its picture), imported and comes back after the restart
+// the import asks for; a hostile back-up is refused with nothing written; help opens the shipped guide.
 #include "settings/backup/ConfigBackup.h"
 
 #include "support/DevsimLauncher.h"
@@ -125,6 +126,12 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
         Field(FindLine(lines, QStringLiteral("settingsflow snapshot")), QStringLiteral("file"));
     EXPECT_TRUE(snapshot.startsWith(one + QLatin1Char('/'))) << all.toStdString();
     EXPECT_FALSE(QImage(snapshot).isNull()) << snapshot.toStdString();
+    // So is a recording from the window's tool bar in the recording folder chosen on the same page.
+    const QString recorded = FindLine(lines, QStringLiteral("settingsflow recorded"));
+    EXPECT_TRUE(
+        Field(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
+        << all.toStdString();
+    EXPECT_GT(Number(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
     // The tool-bar choice: every button at first; without the snapshot after the save, and the live
     // window's tool bar shows it so.
     EXPECT_FALSE(

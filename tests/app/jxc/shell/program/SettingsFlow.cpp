@@ -40,8 +40,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +65,7 @@ constexpr int kShotHeight = 860;
 constexpr int kStepLimitMs = 45000;
 // The display scale choice "4:3" of the video settings.
 constexpr int kScale43 = 3;
+constexpr int kRecordMs = 3000;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -177,6 +180,16 @@ private:
                 .arg(Config()->GetFileOption().pictureFolder, DAVIrovude::getSaveUrl(false, 1, 0, 0, 0)));
     }
 
+    void ChooseRecordFolder(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        ClickRow(Form()->listWidget, SysConfig::RowFileSave);
+        m_dialogPaths << folder;
+        QTest::mouseClick(Form()->videopathPb, Qt::LeftButton);
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+        Log(QStringLiteral("saved record-folder=[%1]").arg(Config()->GetFileOption().recordFolder));
+    }
+
     // The alarm pop-up's settings: open the pop-up, its settings button, choose, save.
     void SetPopup(bool enabled, int stream)
     {
@@ -285,7 +298,37 @@ private:
                  Log(QStringLiteral("snapshot file=[%1] exists=%2")
                          .arg(file)
                          .arg(QFile::exists(file) ? 1 : 0));
-                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                 // the box's other button would open the folder on the desktop
+                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 HoverCell();
+             }},
+            {QStringLiteral("record"),
+             [this] {
+                 return !Visible<FolderMessageBox>() && ToolBarOnCell() &&
+                        ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible();
+             },
+             [this] { ClickCenter(ToolBar()->Button(TOOL_LOCAL_RECORD)); }},
+            {QStringLiteral("recording"),
+             [this] { return Cell()->GetPreviewCtrl()->GetPreviewState()->recording > 0; },
+             [this] {
+                 m_recording.start();
+                 HoverCell();
+             }},
+            {QStringLiteral("recorded"),
+             [this] {
+                 return m_recording.elapsed() >= kRecordMs && ToolBarOnCell() &&
+                        ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible();
+             },
+             [this] { ClickCenter(ToolBar()->Button(TOOL_LOCAL_RECORD)); }},
+            {QStringLiteral("record-saved"),
+             [this] {
+                 return Cell()->GetPreviewCtrl()->GetPreviewState()->recording == 0 &&
+                        Visible<FolderMessageBox>() != nullptr;
+             },
+             [this, next] {
+                 const QString file = Cell()->GetPreviewCtrl()->GetRecordPath();
+                 Log(QStringLiteral("recorded file=[%1] bytes=%2").arg(file).arg(QFileInfo(file).size()));
+                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
                  QTimer::singleShot(kStepMs, this, next);
              }},
         });
@@ -415,6 +458,7 @@ private:
         OpenConfiguration();
         m_window->resize(kShotWidth, kShotHeight);
         ChoosePictureFolder(File("shots-one"));
+        ChooseRecordFolder(File("videos-one"));
         Shot("settings-file-save", m_window);
         SetPopup(true, PopupConfig::StreamSub);
         TakeSnapshot([this] { Export(); });
@@ -475,6 +519,7 @@ private:
     QString m_dir;
     QStringList m_dialogPaths;
     int m_shapeBefore = 0;
+    QElapsedTimer m_recording;
 };
 } // namespace
 
