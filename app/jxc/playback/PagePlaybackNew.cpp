@@ -11,6 +11,7 @@
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/task/AsyncTaskManager.h"
+#include "cell/video/VideoSettings.h"
 #include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/layout/CustomizeGrid.h"
@@ -499,6 +500,8 @@ void PagePlaybackNew::ReadPlaybackOptions()
 
 void PagePlaybackNew::OnSettingsChanged(int kind)
 {
+    if (kind == SysConfigPage::KindVideo)
+        VideoSettings::Apply(m_recordGrid, false);
     if (kind != kPlaybackSettingsKind)
         return;
     ReadPlaybackOptions();

@@ -12,9 +12,11 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/VideoCell.h"
+#include "cell/video/VideoSettings.h"
 #include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
 #include "settings/config/SysConfig.h"
+#include "settings/config/SysConfigPage.h"
 #include "settings/config/VideoConfig.h"
 #include "ptz/PTZWidget.h"
 #include "shell/VMSAppEvent.h"
@@ -98,11 +100,18 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     setObjectName(QStringLiteral("pagepreview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
+    m_settingsListener.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
+        if (int(code) == kVideoSettingsKind)
+            VideoSettings::Apply(m_panel, true);
+        return 0L;
+    }));
+    SysConfigPage::Attach(m_settingsListener.get());
 }
 
 PagePreview::~PagePreview()
 {
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::~PagePreview", "==>PagePreview destructure");
+    SysConfigPage::Detach(m_settingsListener.get());
     // a tour ends with its page; its record stays for the page's next run to replace
     StopTour(true);
     OnCloseAllWnd(false);

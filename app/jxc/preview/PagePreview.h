@@ -2,6 +2,7 @@
 
 #include "shell/JXCDispatcher.h"
 
+#include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"
 
@@ -235,6 +236,8 @@ private:
     CustomizeGrid* m_editor = nullptr;
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
+    // Saved video settings reach the playing windows.
+    RefPtr<IJXCallback> m_settingsListener;
     PTZWidget* m_ptz = nullptr;
     CoaxialCtrl* m_coaxial = nullptr; // while it runs; a window of its own: no parent
     CruiseManager* m_cruise = nullptr;

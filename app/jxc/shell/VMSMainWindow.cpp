@@ -184,7 +184,9 @@ void VMSMainWindow::BuildSettingsMenu()
     connect(help, &QAction::triggered, this, &VMSMainWindow::OnSettingHelp);
     connect(licenses, &QAction::triggered, this, &VMSMainWindow::OnOpenSource);
     connect(about, &QAction::triggered, this, &VMSMainWindow::OnAppAbout);
-    help->setVisible(!ZODUD::Customization().GetHelpContent().isEmpty());
+    // Without customised help content the entry opens the help centre and its guide, shipped with the
+    // client, so help never depends on a network address.
+    help->setObjectName(QStringLiteral("helpAction"));
     m_aboutAction = about;
 }
 
@@ -644,8 +646,11 @@ void VMSMainWindow::OnSettingSystem()
 void VMSMainWindow::OnSettingHelp()
 {
     const QString content = ZODUD::Customization().GetHelpContent();
-    if (content.isEmpty())
+    if (content.isEmpty()) {
+        if (m_controlPanel)
+            m_controlPanel->OnOpenPage(PageControlPanel::PageHelpCenterId, true);
         return;
+    }
     const QFileInfo file(content);
     if (file.exists())
         QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));

@@ -205,8 +205,9 @@ void ToolbarOption::reset(bool toDefaults)
     if (!toDefaults)
         return;
     showAtStart = true;
-    liveButtons = {2, 3, 4, 5, 7, 9};
-    playbackButtons = {0, 2, 3, 5, 10, 11};
+    // Every button of both tool bars, in the order the settings page writes them.
+    liveButtons = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    playbackButtons = {2, 3, 5, 9, 10, 11, 8};
 }
 
 void ToolbarOption::Exchange(QJsonObject& node, bool save)

@@ -2,7 +2,9 @@
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
+#include "cell/video/VideoSettings.h"
 #include "eventcenter/preview/AlarmChannel.h"
+#include "settings/config/SysConfigPage.h"
 #include "settings/popup/PopupConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -133,6 +135,12 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     connect(m_config, &PopupConfig::SigUpdateDisplay, this, &AlarmPopup::UpdateDisplay);
     connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
     connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
+    m_settingsListener.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
+        if (int(code) == SysConfigPage::KindVideo)
+            VideoSettings::Apply(m_panel, true);
+        return 0L;
+    }));
+    SysConfigPage::Attach(m_settingsListener.get());
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -141,6 +149,7 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
 
 AlarmPopup::~AlarmPopup()
 {
+    SysConfigPage::Detach(m_settingsListener.get());
     OnWndClose();
 }
 

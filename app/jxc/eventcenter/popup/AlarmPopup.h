@@ -3,6 +3,8 @@
 #include "eventcenter/popup/AlarmPopupGrid.h"
 #include "shell/JXCDispatcher.h"
 
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/FramelessForm.h"
 
 #include <array>
@@ -73,6 +75,8 @@ private:
 
     JXCServer* m_server = nullptr;
     PopupConfig* m_config = nullptr;
+    // Saved video settings reach the playing windows.
+    RefPtr<IJXCallback> m_settingsListener;
     PreviewCellPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
     QToolButton* m_settingsButton = nullptr;

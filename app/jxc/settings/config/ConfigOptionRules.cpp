@@ -1,5 +1,7 @@
 #include "settings/config/ConfigOptionRules.h"
 
+#include "cell/panel/ToolbarChoice.h"
+
 #include <iterator>
 
 namespace ConfigOptionRules {
@@ -100,13 +102,17 @@ int QualityOfIndex(int index)
 
 const QList<int>& LiveToolbarCodes()
 {
-    static const QList<int> codes = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    using namespace ToolbarChoice;
+    static const QList<int> codes = {CodePause,   CodeLocate, CodeSnapshot, CodeVideo, CodeTalk,
+                                     CodeMagnify, CodeLoop,   CodeSettings, CodeRecord};
     return codes;
 }
 
 const QList<int>& PlaybackToolbarCodes()
 {
-    static const QList<int> codes = {2, 3, 5, 9, 10, 11, 8};
+    using namespace ToolbarChoice;
+    static const QList<int> codes = {CodeSnapshot, CodeVideo, CodeMagnify, CodePlayback,
+                                     CodeDownload, CodeTag,   CodeRecord};
     return codes;
 }
 

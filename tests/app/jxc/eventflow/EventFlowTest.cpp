@@ -37,14 +37,18 @@ TEST(EventFlowTest, AnAlarmPopsUpLiveAndIsHandledWithANoteByMouse)
     EXPECT_EQ(client.process().exitCode(), 0);
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("eventflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup-saved enabled=1 channels=1 first=2")).isEmpty())
+    EXPECT_FALSE(
+        client.Line(QStringLiteral("eventflow popup-saved enabled=1 channels=1 first=2 stream=2")).isEmpty())
         << all;
     EXPECT_FALSE(client.Line(QStringLiteral("eventflow armed popup=0")).isEmpty()) << all;
     // The pop-up shows the alarmed channel live; the dock's line names the event.
     const QString popped = client.Line(QStringLiteral("eventflow popped"));
     EXPECT_TRUE(popped.contains(QStringLiteral("Motion detection"))) << all;
     EXPECT_TRUE(popped.contains(QStringLiteral("Gate NVR"))) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup cells=1 playing=1 channel=2")).isEmpty()) << all;
+    // in the stream chosen in the pop-up's settings: the sub stream, 640 wide on the simulator
+    EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup cells=1 playing=1 channel=2 stream=2 width=640"))
+                     .isEmpty())
+        << all;
     // Handled with a note: shown handled, listed with the operator's name, kept by the store.
     EXPECT_FALSE(client
                      .Line(QStringLiteral("eventflow handled rows=1 status=1 notes=1 stored=1 user=[admin] "

@@ -1,13 +1,19 @@
-// The operator's settings in the real client: the picture folder and the pop-up settings are changed
-// and take effect, the configuration is exported, changed, imported and comes back after the restart the
-// import asks for; a hostile back-up is refused with nothing written.
+// The operator's settings in the real client: the picture and recording folders are changed and a
+// snapshot and a recording from a live window land there, the pop-up settings are saved, the configuration
+// is exported, changed (the tool-bar choice without the snapshot button, which the live window then no
+// longer shows; the display scale, which reshapes its picture), imported and comes back after the restart
+// the import asks for; a hostile back-up is refused with nothing written; help opens the shipped guide.
 #include "settings/backup/ConfigBackup.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,11 +66,27 @@ QByteArray HostileBackup()
     EXPECT_EQ(ConfigBackup::Seal(bytes, sealed), ConfigBackup::Ok);
     return sealed;
 }
+
+// The value of "name=[text]" in a log line.
+QString Field(const QString& line, const QString& name)
+{
+    return QRegularExpression(name + QStringLiteral("=\\[([^\\]]*)\\]")).match(line).captured(1);
+}
+
+// The number of "name=<n>" in a log line.
+int Number(const QString& line, const QString& name)
+{
+    return QRegularExpression(name + QStringLiteral("=(-?[0-9]+)")).match(line).captured(1).toInt();
+}
 } // namespace
 
 TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
 {
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("1")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 1, true);
     QTemporaryDir files;
     QTemporaryDir xdg;
     {
@@ -99,6 +121,35 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
         << all.toStdString();
     const QString saved = FindLine(lines, QStringLiteral("saved picture-folder=[%1]").arg(one));
     EXPECT_TRUE(saved.contains(QStringLiteral("pathname=%1/Live/1").arg(one))) << all.toStdString();
+    // A snapshot from the live window's tool bar is a picture in that folder.
+    const QString snapshot =
+        Field(FindLine(lines, QStringLiteral("settingsflow snapshot")), QStringLiteral("file"));
+    EXPECT_TRUE(snapshot.startsWith(one + QLatin1Char('/'))) << all.toStdString();
+    EXPECT_FALSE(QImage(snapshot).isNull()) << snapshot.toStdString();
+    // So is a recording from the window's tool bar in the recording folder chosen on the same page.
+    const QString recorded = FindLine(lines, QStringLiteral("settingsflow recorded"));
+    EXPECT_TRUE(
+        Field(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
+        << all.toStdString();
+    EXPECT_GT(Number(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
+    // The tool-bar choice: every button at first; without the snapshot after the save, and the live
+    // window's tool bar shows it so.
+    EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("settingsflow run=1 live-toolbar=[0 1 2 3 4 5 6 7 8]")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow toolbar snapshot=1 record=1 zoom=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("toolbar saved live=[0 1 3 4 5 6 7 8]")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("toolbar after-save snapshot=0 record=1 zoom=1")).isEmpty())
+        << all.toStdString();
+    // The display scale 4:3 saved on the live view's own settings panel reshapes the playing window's
+    // picture from the stream's 16:9 to 4:3.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow display-scale saved=3")).isEmpty())
+        << all.toStdString();
+    const QString shape = FindLine(lines, QStringLiteral("settingsflow display-scale shape"));
+    EXPECT_NEAR(Number(shape, QStringLiteral("before")), 178, 3) << all.toStdString();
+    EXPECT_NEAR(Number(shape, QStringLiteral("after")), 133, 3) << all.toStdString();
     // The pop-up's settings page saves what was chosen on it.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2")).isEmpty())
         << all.toStdString();
@@ -118,6 +169,9 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
             .isEmpty())
         << all.toStdString();
     EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("settingsflow run=2 live-toolbar=[0 1 2 3 4 5 6 7 8]")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(
         FindLine(lines, QStringLiteral("after-restart picture-field=[%1] pending=0").arg(one)).isEmpty())
         << all.toStdString();
     // The hostile back-up: refused, nothing staged, nothing outside the data folder.
@@ -125,4 +179,13 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(FindLine(lines, QStringLiteral("hostile staged=0 pending=0 escaped=0")).isEmpty())
         << all.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(data.path()).absoluteFilePath(QStringLiteral("../escaped.ini"))));
+    // Help from the settings menu: the help centre, and the guide shipped inside the client.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow help centre shown=1")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral(
+                                     "settingsflow help guide=[qrc:/res/help/index.html] settings-section=1"))
+                     .isEmpty())
+        << all.toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("settingsflow stuck")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(all.contains(sim.password()));
 }

@@ -4,10 +4,14 @@
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"
+#include "cell/panel/ToolbarChoice.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/FisheyeMode.h"
 
 #include "ui_PreviewToolBar.h"
+
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -101,8 +105,11 @@ void PreviewToolBar::UpdateButtonVisibility()
         return;
     const auto shown = ToolBarRules::Visibility(*m_ctrl->GetCapabilities(), *m_ctrl->GetPreviewState(),
                                                 m_ctrl->IsFisheyeVideo());
+    // Read at every attach: a choice saved in the settings shows on the next window the pointer meets.
+    const QList<int>& chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
     for (int id = 1; id <= TOOL_BUTTON_COUNT; ++id)
-        m_buttons[id]->setVisible(shown[id]);
+        m_buttons[id]->setVisible(shown[id] &&
+                                  ToolbarChoice::Allows(ToolbarChoice::LiveButtonCode(id), chosen));
     UpdateButtonStates();
 }
 

@@ -2,11 +2,15 @@
 
 #include "cell/live/PreviewCellRules.h"
 #include "cell/notice/OperationNotices.h"
+#include "cell/panel/ToolbarChoice.h"
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/FisheyeMode.h"
 
 #include "ui_PlaybackToolBar.h"
+
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -90,6 +94,9 @@ void PlaybackToolBar::RefreshButtons()
     if (!m_ctrl)
         return;
     m_buttons[PLAYBACK_TOOL_FISHEYE]->setVisible(m_ctrl->IsFisheyeVideo());
+    const QList<int>& chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().playbackButtons;
+    for (int id : {PLAYBACK_TOOL_SNAPSHOT, PLAYBACK_TOOL_CLIP, PLAYBACK_TOOL_DIGITAL_ZOOM})
+        m_buttons[id]->setVisible(ToolbarChoice::Allows(ToolbarChoice::PlaybackButtonCode(id), chosen));
     UpdateButtons();
 }
 

@@ -4,6 +4,8 @@
 #include "cell/live/bars/InstantTimeline.h"
 #include "cell/live/bars/StitchingScale.h"
 #include "cell/live/bars/ToolBarRules.h"
+#include "cell/panel/ToolbarChoice.h"
+#include "cell/playback/bars/PlaybackToolBar.h"
 
 #include <gtest/gtest.h>
 
@@ -131,3 +133,42 @@ TEST(LiveBarRulesTest, TheToolBarOffersWhatTheCellCanDo)
     EXPECT_FALSE(shown(all, unknownLight, false).contains(TOOL_SMART_LIGHT));
 }
 } // namespace
+
+// The operator's choice of tool-bar buttons: each button with a code shows only when its code is chosen;
+// the buttons without one follow the window alone.
+TEST(LiveBarRulesTest, ToolBarButtonsFollowTheChosenCodes)
+{
+    using namespace ToolbarChoice;
+    const struct
+    {
+        int button;
+        int code;
+    } live[] = {{TOOL_SNAPSHOT, CodeSnapshot},
+                {TOOL_INSTANT_PLAY, CodeVideo},
+                {TOOL_TALK_CHANNEL, CodeTalk},
+                {TOOL_TALK_DEVICE, CodeTalk},
+                {TOOL_DIGITAL_ZOOM, CodeMagnify},
+                {TOOL_LOCAL_RECORD, CodeRecord},
+                {TOOL_ALARM_OUT, kNoCode},
+                {TOOL_AUDIO, kNoCode},
+                {TOOL_PTZ, kNoCode},
+                {TOOL_FISHEYE, kNoCode}};
+    for (const auto& c : live)
+        EXPECT_EQ(LiveButtonCode(c.button), c.code) << c.button;
+    const struct
+    {
+        int button;
+        int code;
+    } playback[] = {{PLAYBACK_TOOL_SNAPSHOT, CodeSnapshot},
+                    {PLAYBACK_TOOL_CLIP, CodeVideo},
+                    {PLAYBACK_TOOL_DIGITAL_ZOOM, CodeMagnify},
+                    {PLAYBACK_TOOL_FISHEYE, kNoCode},
+                    {PLAYBACK_TOOL_AUDIO, kNoCode}};
+    for (const auto& c : playback)
+        EXPECT_EQ(PlaybackButtonCode(c.button), c.code) << c.button;
+
+    EXPECT_TRUE(Allows(CodeSnapshot, {CodePause, CodeSnapshot}));
+    EXPECT_FALSE(Allows(CodeRecord, {CodePause, CodeSnapshot}));
+    EXPECT_FALSE(Allows(CodeSnapshot, {}));
+    EXPECT_TRUE(Allows(kNoCode, {}));
+}

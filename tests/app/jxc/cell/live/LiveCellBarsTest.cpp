@@ -18,6 +18,7 @@
 #include "cell/live/bars/ToolBarRules.h"
 
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 
 #include <QApplication>
@@ -122,6 +123,34 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_FALSE(cell->StatusBar()->isVisible());
+}
+
+// The buttons chosen in the tool-bar settings are the ones the next window the mouse meets shows.
+TEST_F(LiveCellBarsTest, TheToolBarShowsTheButtonsChosenInTheSettings)
+{
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    QList<int>& chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
+    const QList<int> saved = chosen;
+    const struct
+    {
+        QList<int> codes;
+        bool snapshot;
+        bool record;
+        bool zoom;
+    } cases[] = {{{2}, true, false, false}, {{5, 8}, false, true, true}, {{}, false, false, false}};
+    for (const auto& c : cases) {
+        chosen = c.codes;
+        EnterCell();
+        ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+        EXPECT_EQ(toolBar->Button(TOOL_SNAPSHOT)->isVisible(), c.snapshot) << c.codes.size();
+        EXPECT_EQ(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible(), c.record) << c.codes.size();
+        EXPECT_EQ(toolBar->Button(TOOL_DIGITAL_ZOOM)->isVisible(), c.zoom) << c.codes.size();
+        // not the operator's choice: the audio button stays
+        EXPECT_TRUE(toolBar->Button(TOOL_AUDIO)->isVisible());
+        LeaveCell();
+        ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
+    }
+    chosen = saved;
 }
 
 TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForTheAnswer)

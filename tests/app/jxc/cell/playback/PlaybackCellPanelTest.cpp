@@ -16,6 +16,8 @@
 #include "cell/video/VideoMenuCtrl.h"
 
 #include "JXBase/CJXTime.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "support/WidgetClicks.h"
 
@@ -436,4 +438,28 @@ TEST_F(PlaybackCellPanelTest, TheBarsFollowTheMouseAndActOnTheCellUnderIt)
     panel = nullptr;
     QTest::qWait(100);
     EXPECT_EQ(PlaybackCell::SharedToolBar(), nullptr);
+}
+
+// The playback buttons chosen in the tool-bar settings are the ones a playback cell's bar shows.
+TEST_F(PlaybackCellPanelTest, TheToolBarShowsTheButtonsChosenInTheSettings)
+{
+    QList<int>& chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().playbackButtons;
+    const QList<int> saved = chosen;
+    chosen = {5, 9};
+    MakePanel();
+    panel->PlayRecords({Param(1)});
+    ASSERT_TRUE(WaitFor([&] { return AllWorking(1); }));
+    PlaybackCell* cell = CellAt(0);
+    PlaybackToolBar* toolBar = PlaybackCell::SharedToolBar();
+    const QPoint local = cell->rect().center();
+    QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), local));
+    QEnterEvent enter(local, cell->mapTo(host.get(), local), cell->mapToGlobal(local));
+    QApplication::sendEvent(cell, &enter);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->isVisible() && toolBar->parentWidget() == cell; }));
+    EXPECT_TRUE(toolBar->Button(PLAYBACK_TOOL_DIGITAL_ZOOM)->isVisible());
+    EXPECT_FALSE(toolBar->Button(PLAYBACK_TOOL_SNAPSHOT)->isVisible());
+    EXPECT_FALSE(toolBar->Button(PLAYBACK_TOOL_CLIP)->isVisible());
+    // not the operator's choice
+    EXPECT_TRUE(toolBar->Button(PLAYBACK_TOOL_AUDIO)->isVisible());
+    chosen = saved;
 }

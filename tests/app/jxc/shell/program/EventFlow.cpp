@@ -163,6 +163,12 @@ private:
                  GroupTreeView* tree = form->treeViewGroup;
                  tree->expand(ChannelRow().parent());
                  ClickCheck(tree, ChannelRow());
+                 // the sub stream, by keyboard: the pop-up then opens that stream
+                 form->cbstreamtype->setFocus();
+                 while (form->cbstreamtype->currentIndex() < PopupConfig::StreamSub)
+                     QTest::keyClick(form->cbstreamtype, Qt::Key_Down);
+                 while (form->cbstreamtype->currentIndex() > PopupConfig::StreamSub)
+                     QTest::keyClick(form->cbstreamtype, Qt::Key_Up);
                  Shot(QStringLiteral("popup-settings"), Popup());
                  ClickCenter(form->btnsave);
              }},
@@ -173,10 +179,11 @@ private:
              },
              [this] {
                  const JXC::PopupOption& option = JXCConfiguration::GetJXCConfig()->GetPopupOption();
-                 m_log(QStringLiteral("eventflow popup-saved enabled=%1 channels=%2 first=%3")
+                 m_log(QStringLiteral("eventflow popup-saved enabled=%1 channels=%2 first=%3 stream=%4")
                            .arg(option.enabled ? 1 : 0)
                            .arg(option.channels.size())
-                           .arg(option.channels.value(0).second));
+                           .arg(option.channels.value(0).second)
+                           .arg(option.streamType));
                  QTest::keyClick(Popup(), Qt::Key_Escape);
                  m_log(QStringLiteral("eventflow armed popup=%1").arg(Popup()->isVisible() ? 1 : 0));
                  m_clock.start();
@@ -191,11 +198,15 @@ private:
             {QStringLiteral("live-video"), [this] { return Playing() > 0; },
              [this] {
                  PreviewCell* cell = Popup()->GetPanel()->LiveCell(0);
-                 m_log(QStringLiteral("eventflow popup cells=%1 playing=%2 channel=%3 ms=%4")
-                           .arg(Popup()->GetGrid().Ages().size())
-                           .arg(Playing())
-                           .arg(cell ? int(cell->Channel().channelIndex) : -1)
-                           .arg(m_clock.elapsed()));
+                 const PreviewState* state = cell ? cell->GetPreviewCtrl()->GetPreviewState() : nullptr;
+                 m_log(
+                     QStringLiteral("eventflow popup cells=%1 playing=%2 channel=%3 stream=%4 width=%5 ms=%6")
+                         .arg(Popup()->GetGrid().Ages().size())
+                         .arg(Playing())
+                         .arg(cell ? int(cell->Channel().channelIndex) : -1)
+                         .arg(state ? state->streamInUse : -1)
+                         .arg(state ? state->videoWidth : -1)
+                         .arg(m_clock.elapsed()));
                  Shot(QStringLiteral("popup-live"), Popup());
                  Shot(QStringLiteral("main-dock"));
                  QTest::keyClick(Popup(), Qt::Key_Escape);

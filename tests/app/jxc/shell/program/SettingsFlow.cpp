@@ -1,31 +1,56 @@
 #include "SettingsFlow.h"
 
+#include "FlowSteps.h"
+#include "LiveViewFlow.h"
+
+#include "support/WidgetClicks.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewState.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/ToolBarRules.h"
 #include "eventcenter/popup/AlarmPopup.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/PagePreview.h"
 #include "settings/PageCommonSettings.h"
+#include "settings/PageHelpCenter.h"
+#include "settings/help/HelpDocument.h"
 #include "settings/config/SysConfig.h"
 #include "settings/popup/PopupConfig.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
 
+#include "ui_PageHelpCenter.h"
+#include "ui_PagePreview.h"
 #include "ui_PopupConfig.h"
 #include "ui_SysConfig.h"
 
+#include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,6 +62,22 @@ constexpr int kPollMs = 100;
 constexpr int kWaitPolls = 200;
 constexpr int kShotWidth = 1400;
 constexpr int kShotHeight = 860;
+constexpr int kStepLimitMs = 45000;
+// The display scale choice "4:3" of the video settings.
+constexpr int kScale43 = 3;
+constexpr int kRecordMs = 3000;
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::Visible;
+
+QString Codes(const QList<int>& codes)
+{
+    QStringList texts;
+    for (int code : codes)
+        texts << QString::number(code);
+    return texts.join(QLatin1Char(' '));
+}
 
 // Clicks a row of a list where it is painted.
 void ClickRow(QListWidget* list, int row)
@@ -62,6 +103,9 @@ public:
                 .arg(Config()->GetFileOption().pictureFolder)
                 .arg(Config()->GetPopupOption().enabled ? 1 : 0)
                 .arg(Config()->GetPopupOption().streamType));
+        Log(QStringLiteral("run=%1 live-toolbar=[%2]")
+                .arg(second ? 2 : 1)
+                .arg(Codes(Config()->GetToolBarOption().liveButtons)));
         if (second)
             SecondRun();
         else
@@ -136,6 +180,16 @@ private:
                 .arg(Config()->GetFileOption().pictureFolder, DAVIrovude::getSaveUrl(false, 1, 0, 0, 0)));
     }
 
+    void ChooseRecordFolder(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        ClickRow(Form()->listWidget, SysConfig::RowFileSave);
+        m_dialogPaths << folder;
+        QTest::mouseClick(Form()->videopathPb, Qt::LeftButton);
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+        Log(QStringLiteral("saved record-folder=[%1]").arg(Config()->GetFileOption().recordFolder));
+    }
+
     // The alarm pop-up's settings: open the pop-up, its settings button, choose, save.
     void SetPopup(bool enabled, int stream)
     {
@@ -168,6 +222,227 @@ private:
         popup->hide();
     }
 
+    // The live view: the first window, the pointer over it, its tool bar.
+    PagePreview* Preview() const { return Visible<PagePreview>(); }
+    PreviewCell* Cell() const
+    {
+        return Preview() && Preview()->GetVideoPanel() ? Preview()->GetVideoPanel()->LiveCell(0) : nullptr;
+    }
+    PreviewToolBar* ToolBar() const { return PreviewCell::SharedToolBar(); }
+    bool Playing() const
+    {
+        return Cell() && Cell()->Channel().channelIndex == 1 &&
+               Cell()->GetPreviewCtrl()->GetPreviewState()->live > 0 && Cell()->GetRenderView(0) &&
+               Cell()->GetRenderView(0)->HasPicture();
+    }
+    QModelIndex ChannelRow() const
+    {
+        JXCGroupTreeView* tree = Preview() ? Preview()->GetGroupTree() : nullptr;
+        if (!tree)
+            return {};
+        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
+    }
+    void HoverCell()
+    {
+        PreviewCell* cell = Cell();
+        const QPoint local(cell->width() / 2, cell->height() / 3);
+        QTest::mouseMove(m_window->windowHandle(), cell->mapTo(m_window, local));
+        QEnterEvent enter(local, cell->mapTo(m_window, local), cell->mapToGlobal(local));
+        QApplication::sendEvent(cell, &enter);
+    }
+    bool ToolBarOnCell() const
+    {
+        return ToolBar()->IsAttached() && ToolBar()->parentWidget() == Cell() && ToolBar()->isVisible();
+    }
+    QString ToolBarButtons() const
+    {
+        return QStringLiteral("snapshot=%1 record=%2 zoom=%3")
+            .arg(ToolBar()->Button(TOOL_SNAPSHOT)->isVisible() ? 1 : 0)
+            .arg(ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible() ? 1 : 0)
+            .arg(ToolBar()->Button(TOOL_DIGITAL_ZOOM)->isVisible() ? 1 : 0);
+    }
+    void RunSteps(QList<Step> steps)
+    {
+        auto* runner = new FlowSteps(
+            this, [this](const QString& name) { Log(QStringLiteral("step %1").arg(name)); },
+            [this](const QString& name) {
+                Log(QStringLiteral("stuck at %1").arg(name));
+                m_hooks.close(m_window);
+            },
+            kPollMs, kStepLimitMs);
+        runner->Start(std::move(steps));
+    }
+
+    // The channel into the first window of the live view, a snapshot from its tool bar; then next.
+    void TakeSnapshot(std::function<void()> next)
+    {
+        RunSteps({
+            {QStringLiteral("live-view"), [] { return true; }, [this] { ClickLiveViewButton(m_window); }},
+            {QStringLiteral("tree-listed"), [this] { return ChannelRow().isValid(); },
+             [this] {
+                 QWidget* first = Preview()->GetVideoPanel()->GetCellByIndex(0, false);
+                 QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+                 WidgetClicks::ClickRow(Preview()->GetGroupTree(), ChannelRow(), true);
+             }},
+            {QStringLiteral("window-playing"), [this] { return Playing(); }, [this] { HoverCell(); }},
+            {QStringLiteral("tool-bar"),
+             [this] { return ToolBarOnCell() && ToolBar()->Button(TOOL_SNAPSHOT)->isVisible(); },
+             [this] {
+                 Log(QStringLiteral("toolbar %1").arg(ToolBarButtons()));
+                 ClickCenter(ToolBar()->Button(TOOL_SNAPSHOT));
+             }},
+            {QStringLiteral("snapshot-saved"), [] { return Visible<FolderMessageBox>() != nullptr; },
+             [this, next] {
+                 const QString file = Cell()->GetPreviewCtrl()->GetSnapshotPath();
+                 Log(QStringLiteral("snapshot file=[%1] exists=%2")
+                         .arg(file)
+                         .arg(QFile::exists(file) ? 1 : 0));
+                 // the box's other button would open the folder on the desktop
+                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 HoverCell();
+             }},
+            {QStringLiteral("record"),
+             [this] {
+                 return !Visible<FolderMessageBox>() && ToolBarOnCell() &&
+                        ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible();
+             },
+             [this] { ClickCenter(ToolBar()->Button(TOOL_LOCAL_RECORD)); }},
+            {QStringLiteral("recording"),
+             [this] { return Cell()->GetPreviewCtrl()->GetPreviewState()->recording > 0; },
+             [this] {
+                 m_recording.start();
+                 HoverCell();
+             }},
+            {QStringLiteral("recorded"),
+             [this] {
+                 return m_recording.elapsed() >= kRecordMs && ToolBarOnCell() &&
+                        ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible();
+             },
+             [this] { ClickCenter(ToolBar()->Button(TOOL_LOCAL_RECORD)); }},
+            {QStringLiteral("record-saved"),
+             [this] {
+                 return Cell()->GetPreviewCtrl()->GetPreviewState()->recording == 0 &&
+                        Visible<FolderMessageBox>() != nullptr;
+             },
+             [this, next] {
+                 const QString file = Cell()->GetPreviewCtrl()->GetRecordPath();
+                 Log(QStringLiteral("recorded file=[%1] bytes=%2").arg(file).arg(QFileInfo(file).size()));
+                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 QTimer::singleShot(kStepMs, this, next);
+             }},
+        });
+    }
+
+    // The tool-bar page has no row of its own in the list: the configuration object's request shows it.
+    // The snapshot box unticked, saved; then the live window under the pointer shows the choice.
+    void DropSnapshotButton(std::function<void()> next)
+    {
+        OpenConfiguration();
+        Config()->OnSwitchConfig(SysConfig::RowToolbar);
+        QCheckBox* box = Form()->PSnapshot;
+        Log(QStringLiteral("toolbar page shown=%1 snapshot-box=%2")
+                .arg(Form()->ToolbarOption->isVisible() ? 1 : 0)
+                .arg(box->isChecked() ? 1 : 0));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        Shot("settings-toolbar", m_window);
+        QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+        Log(QStringLiteral("toolbar saved live=[%1]").arg(Codes(Config()->GetToolBarOption().liveButtons)));
+        RunSteps({
+            {QStringLiteral("live-view-again"), [] { return true; },
+             [this] { ClickLiveViewButton(m_window); }},
+            {QStringLiteral("window-again"), [this] { return Playing(); }, [this] { HoverCell(); }},
+            {QStringLiteral("tool-bar-again"),
+             [this] { return ToolBarOnCell() && ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible(); },
+             [this, next] {
+                 Log(QStringLiteral("toolbar after-save %1").arg(ToolBarButtons()));
+                 Shot("live-toolbar-chosen", m_window);
+                 QTimer::singleShot(kStepMs, this, [this, next] { ChangeDisplayScale(next); });
+             }},
+        });
+    }
+
+    // The shape of the window's picture, as width / height x 100.
+    int PictureShape() const
+    {
+        const QSize size = Cell()->GetRenderView(0)->PictureSize();
+        return size.height() > 0 ? qRound(size.width() * 100.0 / size.height()) : 0;
+    }
+
+    // The live view's own settings panel: the display scale 4:3, saved; the playing window follows.
+    void ChangeDisplayScale(std::function<void()> next)
+    {
+        m_shapeBefore = PictureShape();
+        ClickCenter(Preview()->GetForm()->btnSet);
+        RunSteps({
+            {QStringLiteral("video-settings"),
+             [this] { return Preview()->GetConfigPanel()->GetForm()->videoratio->isVisible(); },
+             [this] {
+                 Ui::SysConfig* form = Preview()->GetConfigPanel()->GetForm();
+                 form->videoratio->setFocus();
+                 while (form->videoratio->currentIndex() < kScale43)
+                     QTest::keyClick(form->videoratio, Qt::Key_Down);
+                 while (form->videoratio->currentIndex() > kScale43)
+                     QTest::keyClick(form->videoratio, Qt::Key_Up);
+                 Shot("live-video-settings", m_window);
+                 ClickCenter(form->btnSave);
+                 Log(QStringLiteral("display-scale saved=%1").arg(Config()->GetVideoOption().displayScale));
+             }},
+            {QStringLiteral("picture-reshaped"), [this] { return PictureShape() < m_shapeBefore - 20; },
+             [this, next] {
+                 Log(QStringLiteral("display-scale shape before=%1 after=%2")
+                         .arg(m_shapeBefore)
+                         .arg(PictureShape()));
+                 QTimer::singleShot(kStepMs, this, next);
+             }},
+        });
+    }
+
+    // The help entry of the main window's settings menu opens the help centre; its help button shows the
+    // guide shipped with the client.
+    void OpenHelp(std::function<void()> next)
+    {
+        RunSteps({
+            {QStringLiteral("settings-menu"), [] { return true; },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetBtnSetting());
+             }},
+            {QStringLiteral("help-entry"), [this] { return HelpEntry() != nullptr; },
+             [this] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(HelpEntry()).center());
+             }},
+            {QStringLiteral("help-centre"), [] { return Visible<PageHelpCenter>() != nullptr; },
+             [this] {
+                 PageHelpCenter* page = Visible<PageHelpCenter>();
+                 Log(QStringLiteral("help centre shown=%1")
+                         .arg(m_window->GetTabWidget()->currentWidget() == page ? 1 : 0));
+                 ClickCenter(page->GetForm()->btnHelp);
+             }},
+            {QStringLiteral("guide"), [] { return Visible<HelpDocument>() != nullptr; },
+             [this, next] {
+                 QTextBrowser* browser = Visible<HelpDocument>()->GetBrowser();
+                 Log(QStringLiteral("help guide=[%1] settings-section=%2")
+                         .arg(browser->source().toString())
+                         .arg(browser->toPlainText().contains(QStringLiteral("System configuration")) ? 1
+                                                                                                      : 0));
+                 Shot("help-guide", m_window);
+                 Visible<HelpDocument>()->close();
+                 QTimer::singleShot(kStepMs, this, next);
+             }},
+        });
+    }
+    QAction* HelpEntry() const
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->objectName() == QLatin1String("helpAction") && action->isVisible())
+                return action;
+        }
+        return nullptr;
+    }
+
     // Waits until the export and import page is idle, then goes on.
     void WhenIdle(std::function<void()> next, int polls = kWaitPolls)
     {
@@ -183,10 +458,15 @@ private:
         OpenConfiguration();
         m_window->resize(kShotWidth, kShotHeight);
         ChoosePictureFolder(File("shots-one"));
+        ChooseRecordFolder(File("videos-one"));
         Shot("settings-file-save", m_window);
         SetPopup(true, PopupConfig::StreamSub);
+        TakeSnapshot([this] { Export(); });
+    }
 
-        // Export what is set now.
+    // Export what is set now.
+    void Export()
+    {
         OpenConfiguration();
         ClickRow(Form()->listWidget, SysConfig::RowExportImport);
         Shot("settings-export-import", m_window);
@@ -194,17 +474,22 @@ private:
         QTest::mouseClick(Form()->btnExportCfg, Qt::LeftButton);
         WhenIdle([this] {
             Log(QStringLiteral("exported exists=%1").arg(QFile::exists(File("config.bak")) ? 1 : 0));
-            // Change both, then bring the export back.
+            // Change them all, then bring the export back.
             ChoosePictureFolder(File("shots-two"));
             SetPopup(false, PopupConfig::StreamMain);
-            OpenConfiguration();
-            ClickRow(Form()->listWidget, SysConfig::RowExportImport);
-            QFile marker(Marker());
-            marker.open(QIODevice::WriteOnly);
-            m_dialogPaths << File("config.bak");
-            QTest::mouseClick(Form()->btnImportCfg, Qt::LeftButton);
-            Log(QStringLiteral("import started"));
+            DropSnapshotButton([this] { Import(); });
         });
+    }
+
+    void Import()
+    {
+        OpenConfiguration();
+        ClickRow(Form()->listWidget, SysConfig::RowExportImport);
+        QFile marker(Marker());
+        marker.open(QIODevice::WriteOnly);
+        m_dialogPaths << File("config.bak");
+        QTest::mouseClick(Form()->btnImportCfg, Qt::LeftButton);
+        Log(QStringLiteral("import started"));
     }
 
     void SecondRun()
@@ -225,7 +510,7 @@ private:
                     .arg(QFile::exists(QDir(data).absoluteFilePath(QStringLiteral("../escaped.ini"))) ? 1
                                                                                                       : 0));
             QFile::remove(Marker());
-            m_hooks.close(m_window);
+            OpenHelp([this] { m_hooks.close(m_window); });
         });
     }
 
@@ -233,6 +518,8 @@ private:
     SettingsFlowHooks m_hooks;
     QString m_dir;
     QStringList m_dialogPaths;
+    int m_shapeBefore = 0;
+    QElapsedTimer m_recording;
 };
 } // namespace
 
