@@ -7,8 +7,6 @@
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "DUVIdoror/JXCEvent.h"
-#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
@@ -17,8 +15,11 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
@@ -40,14 +41,22 @@ long RssKb()
     return -1;
 }
 
-int Stored(JXCHandle server)
+// Events in the store, counted in its own file (a query answers at most a bounded number of records).
+int Stored(const QString& dataFolder)
 {
-    RefPtr<IVMSArray> queries(IVMSArray::CreateObject());
-    RefPtr<IVMSEventQuery> all(IVMSEventQuery::CreateObject());
-    queries->Add(all.get());
-    RefPtr<IVMSList> found(IVMSList::CreateObject());
-    JXCEQueryEvents2(JXCEVTGetHandle(server), 0, queries.get(), found.get(), 60000);
-    return found->GetCount();
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
+        db.setDatabaseName(QDir(dataFolder).filePath(QStringLiteral("events.db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM events"), db);
+            if (query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return count;
 }
 } // namespace
 
@@ -126,7 +135,7 @@ int main(int argc, char** argv)
         Burst result;
         lastTick = gapClock.elapsed();
         longestGap = 0;
-        const int storedBefore = Stored(server);
+        const int storedBefore = Stored(data.path());
         const long listedBefore = listed;
         std::atomic<long> raised{0};
         std::atomic<bool> stop{false};
@@ -162,7 +171,7 @@ int main(int argc, char** argv)
         drain.start();
         while (drain.elapsed() < 60000) {
             app.processEvents(QEventLoop::AllEvents, 50);
-            result.stored = Stored(server) - storedBefore;
+            result.stored = Stored(data.path()) - storedBefore;
             if (result.stored >= result.raised && listed - listedBefore >= result.raised)
                 break;
         }
