@@ -4,6 +4,7 @@
 
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/model/EventTables.h"
@@ -60,11 +61,8 @@ IVMSLinkAgeManager* LinkAge()
 }
 } // namespace
 
-struct PageEventRealtime::BatchInput
+struct PageEventRealtime::BatchInput : EventBatchNotes::Input
 {
-    QString user;
-    QString note;
-    std::vector<RefPtr<IVMSEvent>> events;
 };
 
 void WriteEventHandleLog(JXCServer* server)
@@ -630,7 +628,7 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
     m_batch->note = m_batchDialog->GetNotes();
     for (int row = 0; row < m_eventModel->GetRowCount(); ++row) {
         IVMSEvent* event = EventAt(row);
-        if (event && m_eventModel->IsRowChecked(row) && event->GetNoteNum() <= kBatchNoteLimit)
+        if (m_eventModel->IsRowChecked(row) && EventBatchNotes::Takes(event))
             m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
     }
     // The runner answers through OnEventBatchHandleLoading2Return, also when it runs the task at once.
@@ -652,28 +650,9 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void*)
 {
     if (!m_batch)
         return 0;
-    const QString stored = EventListRules::StoredNote(m_batch->note);
-    std::map<uint32_t, RefPtr<IVMSEventNote2>> byDevice;
-    for (const RefPtr<IVMSEvent>& event : m_batch->events) {
-        RefPtr<IVMSEventNote2>& note = byDevice[event->GetEVTDeviceID()];
-        if (!note)
-            note.reset(IVMSEventNote2::CreateObject());
-        note->SetUser(m_batch->user);
-        note->SetNote(stored);
-        note->SetEVTDeviceID(event->GetEVTDeviceID());
-        note->AppendEventId(event->GetID());
-    }
-    const double count = static_cast<double>(byDevice.size());
-    int i = 0;
-    for (auto& entry : byDevice) {
-        ++i;
-        emit OnSigBatchHandlePercent(i * 100.0 / count);
-        if (JXCEAddNote2(JXCEVTGetHandle(Server()), entry.first, entry.second.get(), kStoreTimeoutMs) ==
-            JXC_OK) {
-            for (uint32_t id : entry.second->GetEventID())
-                m_handledIds.insert(static_cast<int>(id));
-        }
-    }
+    for (uint32_t id : EventBatchNotes::Store(Server(), *m_batch,
+                                              [this](double percent) { emit OnSigBatchHandlePercent(percent); }))
+        m_handledIds.insert(static_cast<int>(id));
     WriteEventHandleLog(Server());
     return 0;
 }

@@ -41,8 +41,6 @@ public:
     static constexpr int kPageId = 108;
     static constexpr int kPageSize = 20;
     static constexpr int kStoreTimeoutMs = 5000;
-    // The note limit of batch handling: an event above it takes no further batch note.
-    static constexpr int kBatchNoteLimit = 20;
 
     // server: the server whose events and store the page uses; the application's when null.
     explicit PageEventRealtime(QWidget* parent = nullptr, JXCServer* server = nullptr);
