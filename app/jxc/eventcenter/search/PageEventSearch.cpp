@@ -76,7 +76,7 @@ PageEventSearch::PageEventSearch(QWidget* parent, JXCServer* server)
 PageEventSearch::~PageEventSearch()
 {
     // Rows of a search still loading are dropped when they come.
-    ++m_generation;
+    m_liveGeneration->store(++m_generation);
     qDebug() << "(~PageEventSearch)This should be call";
 }
 
@@ -447,7 +447,7 @@ void PageEventSearch::OnSendEmail()
 
 void PageEventSearch::OnEventClear()
 {
-    ++m_generation;
+    m_liveGeneration->store(++m_generation);
     m_restPending = false;
     m_eventModel->Clear(false);
     if (m_handleModel)

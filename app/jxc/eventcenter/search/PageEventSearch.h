@@ -9,6 +9,7 @@
 
 #include <QModelIndex>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,7 @@ public:
     static constexpr int kStoreTimeoutMs = 5000;
     // The first answer of a search: shown at once; the rest follows in the background.
     static constexpr int kFirstChunk = 1000;
+    static constexpr int kRestChunk = 10000;
     // Right to search the events of a channel.
     static constexpr int kRightSearch = 4;
     // Actions of the row icons.
@@ -160,5 +162,7 @@ private:
     std::unique_ptr<EventBatchNotes::Input> m_batch;
     // Each search gets a number: rows of an older one that arrive late are dropped.
     int m_generation = 0;
+    // The same number for the loader of the rest, which stops once a newer search began.
+    std::shared_ptr<std::atomic<int>> m_liveGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_restPending = false;
 };

@@ -83,7 +83,7 @@ void PageEventSearch::OnSearch()
         ShowSearchError(EventSearchRules::SearchNoUrgency);
         return;
     }
-    ++m_generation;
+    m_liveGeneration->store(++m_generation);
     m_restPending = false;
     m_eventModel->Clear(true);
     OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
@@ -119,25 +119,26 @@ int PageEventSearch::OnEventQueryLoading(void*)
 
 void PageEventSearch::OnEventQueryReturn(int code)
 {
-    emit SigSearchAnswered(code);
     // A partial refusal still shows what the permitted channels hold.
     const bool rows = code == EventSearchRules::SearchOk || code == EventSearchRules::SearchSomeRefused;
     if (code != EventSearchRules::SearchOk)
         ShowSearchError(code);
-    if (!rows)
-        return;
-    if (m_results->GetCount() > 0)
-        m_eventModel->SetupModelData(m_results.get());
-    OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
-    RefreshNavigator();
-    if (m_results->GetCount() >= kFirstChunk && m_plan.queries)
-        LoadRest(m_plan.queries, m_generation);
+    if (rows) {
+        if (m_results->GetCount() > 0)
+            m_eventModel->SetupModelData(m_results.get());
+        OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
+        RefreshNavigator();
+        if (m_results->GetCount() >= kFirstChunk && m_plan.queries)
+            LoadRest(m_plan.queries, m_generation);
+    }
+    emit SigSearchAnswered(code);
 }
 
 void PageEventSearch::LoadRest(RefPtr<IVMSArray> queries, int generation)
 {
     m_restPending = true;
     JXCServer* server = Server();
+    std::shared_ptr<std::atomic<int>> current = m_liveGeneration;
     auto* watcher = new QFutureWatcher<IVMSList*>(this);
     connect(watcher, &QFutureWatcher<IVMSList*>::finished, this, [this, watcher, generation] {
         IVMSList* rest = watcher->result();
@@ -146,10 +147,17 @@ void PageEventSearch::LoadRest(RefPtr<IVMSArray> queries, int generation)
         if (rest)
             rest->Release();
     });
-    watcher->setFuture(QtConcurrent::run([server, queries] {
+    // In parts: a newer search waits in the store for one part at most, and stops the older one.
+    watcher->setFuture(QtConcurrent::run([server, queries, current, generation] {
         IVMSList* rest = IVMSList::CreateObject();
-        JXCEQueryEventsPage(JXCEVTGetHandle(server), queries.get(), kFirstChunk,
-                            kJXCEventQueryMaxRows - kFirstChunk, rest, kStoreTimeoutMs * 4);
+        for (int offset = kFirstChunk; offset < kJXCEventQueryMaxRows && current->load() == generation;
+             offset += kRestChunk) {
+            const int before = rest->GetCount();
+            if (JXCEQueryEventsPage(JXCEVTGetHandle(server), queries.get(), offset,
+                                    qMin(kRestChunk, kJXCEventQueryMaxRows - offset), rest, kStoreTimeoutMs) != 0 ||
+                rest->GetCount() - before < kRestChunk)
+                break;
+        }
         return rest;
     }));
 }
