@@ -8,6 +8,7 @@
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 
@@ -24,6 +25,7 @@ int Field(const QString& line, const QString& name)
     return at < 0 ? -1000 : line.mid(at + name.size() + 2).section(QLatin1Char(' '), 0, 0).toInt();
 }
 
+// The stored device's id; it gets the GUID that adding a device by its address gives it.
 uint32_t StoredDeviceId(const QString& folder)
 {
     JXCInitialize();
@@ -32,8 +34,12 @@ uint32_t StoredDeviceId(const QString& folder)
     if (JXCCreateServer(&server, folder) == 0) {
         RefPtr<IVMSList> devices(IVMSList::CreateObject());
         JXCBatchGetDev(server, devices.get());
-        if (devices->GetCount() > 0)
-            id = devices->At(0)->GetID();
+        auto* device = devices->GetCount() > 0 ? dynamic_cast<IVMSDataDEV*>(devices->At(0)) : nullptr;
+        if (device) {
+            device->SetGUID(QStringLiteral("3f6c1a52-hall-nvr"));
+            if (JXCUpdateData(server, VMS_CAT_DEVICE, device) == 0)
+                id = device->GetID();
+        }
         JXCDeleteServer(server);
     }
     JXCInvalidate();
@@ -77,8 +83,9 @@ TEST(EventSearchFlowTest, YesterdaysMotionOfAChannelIsFoundPlayedAndHandledByMou
     const QStringList lines = client.Lines();
     const std::string all = lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("evsearchflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow types checked=1 ")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow types cleared=1 picked=1 checked=1 ")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow ticked=1")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow answered code=0")).isEmpty()) << all;
     // Exactly yesterday's motion events of the ticked channel.
     const QString found = FindLine(lines, QStringLiteral("evsearchflow found"));
     EXPECT_EQ(Field(found, QStringLiteral("rows")), 25) << all;

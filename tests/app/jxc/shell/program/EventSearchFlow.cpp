@@ -26,6 +26,7 @@
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -131,8 +132,9 @@ private:
         const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         m_log(QStringLiteral("evsearchflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
-    // Opens the type list with a click on the box and clicks the entry with that text.
-    bool ClickType(const QString& text)
+    // Opens the type list with a click on the box, moves to the entry with that text by the arrow keys and
+    // takes it with Enter.
+    bool PickType(const QString& text)
     {
         MultiComboBox* box = Types();
         const int row = box->findText(text);
@@ -144,13 +146,13 @@ private:
             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
             if (!QTest::qWaitForWindowExposed(list->window()))
                 return false;
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
         }
-        const QModelIndex index = box->model()->index(row, box->modelColumn());
-        list->scrollTo(index);
-        const QRect entry = list->visualRect(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+        const int from = list->currentIndex().isValid() ? list->currentIndex().row() : 0;
+        for (int step = from; step < row; ++step)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int step = from; step > row; --step)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
         return true;
     }
     // Clicks the icon of a row's action where the delegate paints it.
@@ -210,9 +212,11 @@ private:
             {QStringLiteral("types"), [this] { return Types() != nullptr; },
              [this] {
                  // The first entry clears every type; then motion detection alone.
-                 ClickType(Types()->itemText(0));
-                 ClickType(QObject::tr("K6062_MotionDetection"));
-                 m_log(QStringLiteral("evsearchflow types checked=%1 [%2]")
+                 const bool cleared = PickType(Types()->itemText(0));
+                 const bool picked = PickType(QObject::tr("K6062_MotionDetection"));
+                 m_log(QStringLiteral("evsearchflow types cleared=%1 picked=%2 checked=%3 [%4]")
+                           .arg(cleared ? 1 : 0)
+                           .arg(picked ? 1 : 0)
                            .arg(Types()->GetCheckedData().size())
                            .arg(Types()->GetCheckedTexts().join(QLatin1Char(','))));
                  Types()->hidePopup();
@@ -225,6 +229,8 @@ private:
                  RefPtr<IVMSList> checked(IVMSList::CreateObject());
                  tree->getCheckedItems(checked.get(), false);
                  m_log(QStringLiteral("evsearchflow ticked=%1").arg(checked->GetCount()));
+                 connect(Page(), &PageEventSearch::SigSearchAnswered, this,
+                         [this](int code) { m_log(QStringLiteral("evsearchflow answered code=%1").arg(code)); });
                  ClickCenter(Form()->m_BtnSearch);
              }},
             {QStringLiteral("found"), [this] { return Rows() > 0 && !Page()->IsLoadingRest(); },
