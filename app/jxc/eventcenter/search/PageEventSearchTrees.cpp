@@ -124,8 +124,6 @@ void PageEventSearch::ApplyDataChange(int operation, IVMSData* record, IVMSData*
             break;
         if (type == VMS_OBJ_GRP) {
             RefPtr<IVMSData> group = WithoutZeroChannels(record);
-            if (QStandardItem* row = groups->getItem(second))
-                groups->setItemData(row, group.get());
             // The items may have changed with the group: its row is built again.
             groups->deleteItem(second);
             if (QStandardItem* row = groups->addItem(group.get()))

@@ -3,6 +3,7 @@
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/search/PageEventSearch.h"
+#include "shell/VMSAppEvent.h"
 #include "shell/MultiComboBox.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
@@ -13,6 +14,7 @@
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSDataUSR.h"
@@ -509,4 +511,106 @@ TEST_F(EventSearchTest, TheBackUpHoldsEveryFoundEventWhateverTheTableShows)
     file.seek(0);
     const QByteArray text = file.readAll();
     EXPECT_FALSE(text.contains("127.0.0.1"));
+}
+
+TEST_F(EventSearchTest, TheChannelTreeFiltersByTextAndTheKindOfAlarmSwitchesTrees)
+{
+    Open({}, {});
+    Ui::PageEventSearch* ui = m_page->GetForm();
+    GroupTreeView* tree = ui->m_GroupTreeView;
+    QStandardItemModel* model = tree->getModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    QStandardItem* group = model->item(0);
+    EXPECT_EQ(group->text(), QObject::tr("K6927_DefaultGroup"));
+    ASSERT_EQ(group->rowCount(), 6);
+    // Hidden children of the group, by text.
+    auto hidden = [&] {
+        QStringList names;
+        for (int child = 0; child < group->rowCount(); ++child)
+            if (tree->isRowHidden(child, group->index()))
+                names << group->child(child)->text();
+        return names.join(QLatin1Char(','));
+    };
+    struct Case
+    {
+        QString text;
+        bool groupShown;
+        QString hiddenChildren;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Door"), true, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2")},
+        {QStringLiteral("  Camera 2 "), true, QStringLiteral("Camera 1,Camera 1,Door,Door")},
+        {QObject::tr("K6927_DefaultGroup"), true, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2,Door,Door")},
+        {QStringLiteral("door"), false, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2,Door,Door")},
+        {QStringLiteral("   "), true, QString()},
+    };
+    for (const Case& c : cases) {
+        ui->m_GroupFilter->clear();
+        QTest::keyClicks(ui->m_GroupFilter, c.text);
+        EXPECT_EQ(!tree->isRowHidden(0, QModelIndex()), c.groupShown) << c.text.toStdString();
+        EXPECT_EQ(hidden(), c.hiddenChildren) << c.text.toStdString();
+    }
+
+    // Network alarms: the device tree instead of the group tree and the type list.
+    EXPECT_TRUE(ui->comboBox_type->count() == 2);
+    ui->comboBox_type->setCurrentIndex(PageEventSearch::KindNetAlarms);
+    EXPECT_FALSE(ui->m_GroupTreeView->isVisible());
+    EXPECT_TRUE(ui->m_DevTreeView->isVisible());
+    EXPECT_FALSE(ui->label_alarm_name->isVisible());
+    EXPECT_TRUE(ui->m_GroupFilter->isVisible());
+    ui->comboBox_type->setCurrentIndex(PageEventSearch::KindGroupEvents);
+    EXPECT_TRUE(ui->m_GroupTreeView->isVisible());
+    EXPECT_FALSE(ui->m_DevTreeView->isVisible());
+
+    // A group added to the data model appears; a deleted one goes.
+    RefPtr<IVMSDataGRP> lobby(IVMSDataGRP::CreateObject());
+    lobby->SetName(QStringLiteral("Lobby"));
+    ASSERT_EQ(JXCAddGroup(m_server, lobby.get()), 0);
+    VMSAppEvent added(VMS_EVT_DATA_CHANGE);
+    added.SetOperation(VMS_NOTIFY_ADD);
+    added.SetData(lobby.get(), nullptr, 0, 0);
+    EXPECT_EQ(m_page->OnDataChangeEvent(&added), 0);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(1)->text(), QStringLiteral("Lobby"));
+    VMSAppEvent deleted(VMS_EVT_DATA_CHANGE);
+    deleted.SetOperation(VMS_NOTIFY_DELETE);
+    deleted.SetData(lobby.get(), nullptr, 0, 0);
+    EXPECT_EQ(m_page->OnDataChangeEvent(&deleted), 0);
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST_F(EventSearchTest, OneEventIsHandledWithANoteFromItsRow)
+{
+    Open({Ev(1, kMotion, 8), Ev(2, kMotion, 9)}, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+    ASSERT_EQ(Search(), 0);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    // Sorted by start, newest first: the row shown first is the later event.
+    table->sortByColumn(EVT_COL_START, Qt::DescendingOrder);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, EVT_COL_NAME)).center());
+    const int row = m_page->ModelRowOf(table->currentIndex());
+    ASSERT_EQ(row, 1);
+    ASSERT_TRUE(m_page->GetForm()->m_BtnHandle->isEnabled());
+    QObject::connect(m_page.get(), &PageEventSearch::SigHandleDialogOpened, [](EventHandleMsgWidget* dialog) {
+        QTimer::singleShot(100, dialog, [dialog] {
+            QTest::keyClicks(dialog->Editor(), QStringLiteral("it's the wind"));
+            QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(m_page->GetForm()->m_BtnHandle, Qt::LeftButton);
+    EXPECT_EQ(m_page->EventAt(1)->GetNoteNum(), 1);
+    EXPECT_EQ(m_page->EventAt(0)->GetNoteNum(), 0);
+    EXPECT_EQ(StoredNotes(m_page->EventAt(1)), 1);
+    ASSERT_EQ(m_page->GetHandleModel()->GetRowCount(), 1);
+    EXPECT_EQ(static_cast<const IVMSEventNote*>(m_page->GetHandleModel()->GetRowData(0))->GetNote(),
+              QStringLiteral("it's the wind"));
+    // Clear empties the table, the notes and the paging bar.
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    EXPECT_EQ(m_page->GetEventModel()->GetRowCount(), 0);
+    EXPECT_EQ(m_page->GetHandleModel()->GetRowCount(), 0);
+    EXPECT_EQ(m_page->GetForm()->pageNavigatorEvtSearch->GetItemCount(), 0);
+    EXPECT_FALSE(m_page->GetForm()->m_BtnHandle->isEnabled());
 }
