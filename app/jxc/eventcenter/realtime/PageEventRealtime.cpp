@@ -10,6 +10,7 @@
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/video/EventVideoOPT.h"
 #include "shell/CVMSApplication.h"
 #include "shell/MessageCenter.h"
 #include "shell/VMSFacility.h"
@@ -23,6 +24,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/ActionInfo.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
@@ -51,6 +53,16 @@ QString Tr(const char* key)
 void Notify(const char* title, const char* text, int level)
 {
     ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
+}
+
+// The row icons: the event's recording played or downloaded. Built once for every table.
+const QList<ActionInfo>* RowActions()
+{
+    static const QList<ActionInfo> actions = {
+        ActionInfo(20, QStringLiteral(":res/default/image/event/playback.png"), Tr("K3533_Play")),
+        ActionInfo(20, QStringLiteral(":res/default/image/event/download.png"), Tr("K0069_strDownLoad")),
+    };
+    return &actions;
 }
 
 IVMSLinkAgeManager* LinkAge()
@@ -183,8 +195,11 @@ void PageEventRealtime::SetupEventTable()
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
     m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
-    // No row actions: playing and downloading an event's recording are not offered here yet.
-    table->hideColumn(EVT_COL_ACTION);
+    m_eventDelegate->SetActionButtonRepo(
+        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
+            return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
+        });
+    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this, &PageEventRealtime::OnActionTriggered);
     m_ui->pageNavigatorEvtRealtime->SetPagedModel(m_pagedModel);
     m_eventModel->Clear(true);
     RefPtr<IVMSList> empty(IVMSList::CreateObject());
@@ -570,6 +585,22 @@ void PageEventRealtime::OnTableItemCheckStateChange(QAbstractItemView*, const QM
 void PageEventRealtime::OnTableItemChecked(int count)
 {
     m_ui->m_BtnBatchHandle->setEnabled(count != 0);
+}
+
+void PageEventRealtime::OnActionTriggered(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    IVMSEvent* event = EventAt(ModelRowOf(index));
+    if (!event)
+        return;
+    EventVideoOPT* operation = nullptr;
+    if (action == ActionPlayback)
+        operation = new EventVideoPlayback(event, m_server);
+    else if (action == ActionDownload)
+        operation = new EventVideoDownload(event, m_server);
+    if (!operation)
+        return;
+    operation->Execute(nullptr);
+    operation->Release();
 }
 
 void PageEventRealtime::OnEventDetailShow()

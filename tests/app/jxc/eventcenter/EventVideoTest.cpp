@@ -1,10 +1,12 @@
 // The recording of an event on a simulated device: found for the event's channel and period, played in the
 // player window from the event's start, queued for download in the chosen format; refused without the
-// right.
+// right; the real-time list's row icons start the same.
 #include "download/DownloadRecManager.h"
 #include "download/RecordClipDialog.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
+#include "eventcenter/model/EventModel.h"
+#include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/video/EventVideoOPT.h"
 #include "eventcenter/video/EventVideoRules.h"
 #include "support/DevsimLauncher.h"
@@ -12,15 +14,19 @@
 #include "support/PatternText.h"
 #include "support/TempDataDir.h"
 
+#include "ui_PageEventRealtime.h"
+
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/JXPlayerRecord.h"
 
@@ -31,6 +37,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -253,4 +260,42 @@ TEST_F(EventVideoTest, WithoutThePlaybackRightNothingIsSearched)
     operation->Release();
     QTest::qWait(100);
     EXPECT_EQ(EventVideoPlayback::ActivePlayer(), nullptr);
+}
+
+TEST_F(EventVideoTest, TheRealTimeListPlaysAnEventsRecordingFromItsRowIcon)
+{
+    PageEventRealtime page(nullptr, m_server);
+    page.resize(1400, 900);
+    page.show();
+    RefPtr<IVMSEvent> event = MakeEvent(30);
+    event->SetID(7);
+    RefPtr<IVMSList> arrived(IVMSList::CreateObject());
+    arrived->Add(event.get());
+    page.OnEventList(arrived.get());
+    ASSERT_EQ(page.GetEventModel()->GetRowCount(), 1);
+
+    QString title;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* player = qobject_cast<JXCPlayer*>(EventVideoPlayback::ActivePlayer());
+        if (player && player->isVisible()) {
+            title = player->GetPlayerWidget()->GetTitle();
+            player->reject();
+        }
+    });
+    poll.start();
+    // The play icon where the delegate paints it in the row's action column.
+    QTableView* table = page.GetForm()->m_EventTable;
+    const QModelIndex index = table->model()->index(0, EVT_COL_ACTION);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+    ASSERT_EQ(icons.size(), 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons[0].rect.center());
+    QDeadlineTimer deadline(kWaitMs);
+    while (title.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(100);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Door_NVR_2 "))) << title.toStdString();
 }
