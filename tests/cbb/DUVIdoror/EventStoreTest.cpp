@@ -274,12 +274,14 @@ TEST_F(EventStoreTest, PagesOfAnAnswerFollowEachOtherInOrder)
     EXPECT_EQ(m_store.Query({any.get()}, refused.get(), kTimeoutMs, -1, 10), JXC_ERR_INVALID_ARG);
 }
 
-TEST_F(EventStoreTest, AlarmInputsAreFoundByTheirOwnSourceNumbers)
+TEST_F(EventStoreTest, AlarmInputsAndNetworkAlarmsAreFoundByTheirOwnSourceNumbers)
 {
-    const auto stored = Add(Source(1), {Event(1, 3, kAlarmIn, 0), Event(2, 3, kMotion, 1)});
-    ASSERT_EQ(stored.size(), 2u);
+    const auto stored =
+        Add(Source(1), {Event(1, 3, kAlarmIn, 0), Event(2, 3, kMotion, 1), Event(3, 3, 0x02010001, 2)});
+    ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0]->GetSrcID(), 515);
     EXPECT_EQ(stored[1]->GetSrcID(), 3);
+    EXPECT_EQ(stored[2]->GetSrcID(), 2003);
     EXPECT_EQ(Find([](IVMSEventQuery& q) { q.GetEventSRC() = {515}; }),
               std::vector<uint32_t>{stored[0]->GetID()});
 }

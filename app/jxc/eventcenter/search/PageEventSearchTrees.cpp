@@ -11,11 +11,13 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPAlarmInItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 
+#include <QCoreApplication>
 #include <QStandardItemModel>
 
 namespace {
@@ -27,6 +29,29 @@ bool RaisesNetAlarms(const IVMSData* record)
 {
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
     return device && device->IsSupport(kNetAlarmAbility);
+}
+
+// Under a device's row, one network alarm item per digital channel: the items a search takes its network
+// alarm sources from.
+void AddNetAlarmItems(DeviceTreeView* tree, QStandardItem* row, const IVMSData* record)
+{
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
+    if (!row || !device)
+        return;
+    for (int n = 1; n <= device->GetDigitalChanNumber(); ++n) {
+        RefPtr<IVMSDataGRPAlarmInItem> alarm(IVMSDataGRPAlarmInItem::CreateObject(VMS_OBJ_GRP_NETALARM_ITEM));
+        alarm->SetID(uint32_t(n));
+        alarm->SetDevId(device->GetID());
+        alarm->SetChnIndex(n);
+        alarm->SetName(QStringLiteral("%1 %2").arg(QCoreApplication::translate("QObject", "K6065_NetAlarm")).arg(n));
+        auto* item = new QStandardItem();
+        item->setEditable(false);
+        item->setData(VMSTreeView::KindAlarmItem, VMSTreeView::kKindRole);
+        tree->setItemData(item, alarm.get());
+        item->setCheckable(true);
+        item->setCheckState(Qt::Unchecked);
+        row->appendRow(item);
+    }
 }
 
 // The group without its recorders' zero channels, one reference.
@@ -76,11 +101,13 @@ void PageEventSearch::InitDeviceTree()
         }
     }
     DeviceTreeView* tree = m_ui->m_DevTreeView;
-    // Devices alone: the network alarms of a device are not told apart by item.
+    // The device rows without channels: their network alarm items follow.
     tree->setItemType(0);
     tree->setCheckable(true);
     tree->setDefaultCheckState(Qt::Unchecked);
     tree->create(alarming.get());
+    for (int i = 0; i < alarming->GetCount(); ++i)
+        AddNetAlarmItems(tree, tree->getItem(i, 0), alarming->At(i));
 }
 
 void PageEventSearch::ShowGroupTree()
@@ -132,7 +159,7 @@ void PageEventSearch::ApplyDataChange(int operation, IVMSData* record, IVMSData*
             devices->deleteItem(record);
             if (RaisesNetAlarms(record)) {
                 RefPtr<IVMSData> copy(record->Clone());
-                devices->addItem(copy.get());
+                AddNetAlarmItems(devices, devices->addItem(copy.get()), copy.get());
             }
         }
         break;

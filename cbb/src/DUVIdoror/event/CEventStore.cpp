@@ -32,10 +32,13 @@ VMSEventPriority EventPriorityOf(uint32_t type)
 
 uint32_t EventSourceNumber(uint32_t type, int channel)
 {
-    // Alarm inputs count apart from the video channels of the same number.
+    // Alarm inputs and network alarms count apart from the video channels of the same number.
     constexpr uint32_t kAlarmInputBase = 512;
+    constexpr uint32_t kNetAlarmBase = 2000;
     if (channel <= 0)
         return 0;
+    if ((type >> 16) == 0x0201)
+        return kNetAlarmBase + uint32_t(channel);
     return (type >> 24) == 0x02 ? kAlarmInputBase + uint32_t(channel) : uint32_t(channel);
 }
 

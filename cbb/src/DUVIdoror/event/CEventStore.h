@@ -24,7 +24,7 @@ class IVMSList;
 // smart detections important, the rest normal.
 VMSEventPriority EventPriorityOf(uint32_t type);
 // The source number searches find an event by: the channel of a video event, 512 + the input of an alarm
-// input, 0 for the device itself.
+// input, 2000 + the number of a network alarm, 0 for the device itself.
 uint32_t EventSourceNumber(uint32_t type, int channel);
 
 // What the event store writes into an event of a device besides the device's own fields.

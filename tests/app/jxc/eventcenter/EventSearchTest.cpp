@@ -48,6 +48,7 @@ constexpr uint32_t kMotion = 0x03010002;
 constexpr uint32_t kLineCrossing = 0x03030001;
 constexpr uint32_t kVideoLost = 0x03010001;
 constexpr uint32_t kAlarmIn = 0x02000001;
+constexpr uint32_t kNetAlarm = 0x02010001;
 constexpr int kWaitMs = 30000;
 const QDateTime kDay(QDate(2026, 3, 1), QTime(0, 0));
 
@@ -613,4 +614,29 @@ TEST_F(EventSearchTest, OneEventIsHandledWithANoteFromItsRow)
     EXPECT_EQ(m_page->GetHandleModel()->GetRowCount(), 0);
     EXPECT_EQ(m_page->GetForm()->pageNavigatorEvtSearch->GetItemCount(), 0);
     EXPECT_FALSE(m_page->GetForm()->m_BtnHandle->isEnabled());
+}
+
+TEST_F(EventSearchTest, NetworkAlarmsAreSearchedFromTheDeviceTree)
+{
+    // Gate reports network alarms on its two digital channels.
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_DEV, m_devices[0]));
+    auto* gate = dynamic_cast<IVMSDataDEV*>(record.get());
+    ASSERT_NE(gate, nullptr);
+    gate->SetSupport(11, true);
+    gate->SetDigitalChanNumber(2);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, gate), JXC_OK);
+    Open({Ev(2, kNetAlarm, 8), Ev(1, kNetAlarm, 9), Ev(2, kMotion, 10)}, {Ev(2, kNetAlarm, 8)});
+    Ui::PageEventSearch* ui = m_page->GetForm();
+    ui->comboBox_type->setCurrentIndex(PageEventSearch::KindNetAlarms);
+    QStandardItemModel* model = ui->m_DevTreeView->getModel();
+    ASSERT_EQ(model->rowCount(), 1) << "only the device with network alarms";
+    QStandardItem* device = model->item(0);
+    EXPECT_EQ(device->text(), QStringLiteral("Gate"));
+    ASSERT_EQ(device->rowCount(), 2);
+    EXPECT_EQ(device->child(1)->text(), QObject::tr("K6065_NetAlarm") + QStringLiteral(" 2"));
+    device->child(1)->setCheckState(Qt::Checked);
+    ui->m_StartTime->setDateTime(At(0));
+    ui->m_EndTime->setDateTime(At(23));
+    EXPECT_EQ(Search(), 0);
+    EXPECT_EQ(Listed(), std::vector<QString>{QStringLiteral("Gate:2:2010001")});
 }
