@@ -1,7 +1,7 @@
 #include "eventcenter/PageEventCenter.h"
 
 #include "eventcenter/realtime/PageEventRealtime.h"
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "eventcenter/search/PageEventSearch.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/CombineToolBox.h"
@@ -34,12 +34,8 @@ PageEventCenter::PageEventCenter(int id, QWidget* parent) : CombineWidget(id, pa
     SetLabelText(Tr("K0043_AlarmCenter"));
     AddTab(TabRealtime, "image/icons/commsettings/devmgr_normal.png", "K5003_EventRealTime",
            "K5003_EventRealTime", new PageEventRealtime());
-    // The stored-event search is not built yet: its tab says so.
-    auto* search = new ZODUD::PageBase(-1);
-    search->setObjectName(QStringLiteral("PageEventSearch"));
-    PlaceholderNote::Install(search, "K6866_EventSearch");
     AddTab(TabSearch, "image/icons/commsettings/sysconfig_normal.png", "K6866_EventSearch",
-           "K5004_EventSearch", search);
+           "K5004_EventSearch", new PageEventSearch());
     GetNavigationBox()->SetCurrentTab(TabRealtime, 0);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
     const QIcon icon =
@@ -80,6 +76,11 @@ PageEventRealtime* PageEventCenter::GetRealtimePage() const
     return static_cast<PageEventRealtime*>(GetTab(TabRealtime));
 }
 
+PageEventSearch* PageEventCenter::GetSearchPage() const
+{
+    return static_cast<PageEventSearch*>(GetTab(TabSearch));
+}
+
 ZODUD::PageBase* PageEventCenter::GetTab(int tab) const
 {
     const auto it = m_tabs.find(tab);
@@ -92,6 +93,7 @@ int PageEventCenter::OnLoad()
         GetRealtimePage()->OnLoad();
         GetNavigationBox()->SetCurrentTab(TabRealtime, -1);
     } else {
+        GetSearchPage()->OnLoad();
         GetNavigationBox()->SetCurrentTab(TabSearch, -1);
     }
     return CombineWidget::OnLoad();

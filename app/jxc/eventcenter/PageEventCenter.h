@@ -5,6 +5,7 @@
 #include <map>
 
 class PageEventRealtime;
+class PageEventSearch;
 
 // The alarm centre that the control panel opens (filed under 107, 108 and 109): a navigation box with the
 // real-time events (tab 0) and the event search (tab 1). Sub id 109 opens the search, any other the
@@ -23,6 +24,7 @@ public:
     int GetSubID() const override { return m_subId; }
     void SetSubID(int subId) override { m_subId = subId; }
     PageEventRealtime* GetRealtimePage() const;
+    PageEventSearch* GetSearchPage() const;
     ZODUD::PageBase* GetTab(int tab) const;
 
 public slots:

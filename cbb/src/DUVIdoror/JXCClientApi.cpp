@@ -588,7 +588,8 @@ JXCEHandle JXCEVTGetHandle(JXCHandle server)
     return server;
 }
 
-int JXCEQueryEvents2(JXCEHandle handle, int, IVMSArray* queries, IVMSList* out, int timeoutMs)
+int JXCEQueryEventsPage(JXCEHandle handle, IVMSArray* queries, int offset, int limit, IVMSList* out,
+                        int timeoutMs)
 {
     if (!queries || !out)
         return JXC_ERR_INVALID_ARG;
@@ -599,7 +600,14 @@ int JXCEQueryEvents2(JXCEHandle handle, int, IVMSArray* queries, IVMSList* out, 
             return JXC_ERR_INVALID_ARG;
         criteria.push_back(query);
     }
-    return With(handle, [&](CLocalServer& s) { return s.EventStore().Query(criteria, out, timeoutMs); });
+    return With(handle, [&](CLocalServer& s) {
+        return s.EventStore().Query(criteria, out, timeoutMs, offset, limit);
+    });
+}
+
+int JXCEQueryEvents2(JXCEHandle handle, int, IVMSArray* queries, IVMSList* out, int timeoutMs)
+{
+    return JXCEQueryEventsPage(handle, queries, 0, CEventStore::kMaxQueryRows, out, timeoutMs);
 }
 
 int JXCEAddNote(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int timeoutMs)

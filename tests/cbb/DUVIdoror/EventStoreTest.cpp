@@ -251,3 +251,37 @@ TEST_F(EventStoreTest, EventsAndNotesSurviveAReopen)
     EXPECT_GT(stored[0]->GetID(), events[0]->GetID());
     stored[0]->Release();
 }
+
+TEST_F(EventStoreTest, PagesOfAnAnswerFollowEachOtherInOrder)
+{
+    std::vector<DeviceEvent> events;
+    for (int i = 0; i < 25; ++i)
+        events.push_back(Event(i + 1, 1 + i % 2, kMotion, i));
+    Add(Source(1), events);
+    const std::vector<uint32_t> all = Find([](IVMSEventQuery&) {});
+    ASSERT_EQ(all.size(), 25u);
+    RefPtr<IVMSEventQuery> any(IVMSEventQuery::CreateObject());
+    std::vector<uint32_t> paged;
+    for (int offset = 0; offset < 30; offset += 10) {
+        RefPtr<IVMSList> page(IVMSList::CreateObject());
+        ASSERT_EQ(m_store.Query({any.get()}, page.get(), kTimeoutMs, offset, 10), JXC_OK);
+        EXPECT_EQ(page->GetCount(), offset < 20 ? 10 : 5) << offset;
+        for (int i = 0; i < page->GetCount(); ++i)
+            paged.push_back(page->At(i)->GetID());
+    }
+    EXPECT_EQ(paged, all);
+    RefPtr<IVMSList> refused(IVMSList::CreateObject());
+    EXPECT_EQ(m_store.Query({any.get()}, refused.get(), kTimeoutMs, -1, 10), JXC_ERR_INVALID_ARG);
+}
+
+TEST_F(EventStoreTest, AlarmInputsAndNetworkAlarmsAreFoundByTheirOwnSourceNumbers)
+{
+    const auto stored =
+        Add(Source(1), {Event(1, 3, kAlarmIn, 0), Event(2, 3, kMotion, 1), Event(3, 3, 0x02010001, 2)});
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0]->GetSrcID(), 515);
+    EXPECT_EQ(stored[1]->GetSrcID(), 3);
+    EXPECT_EQ(stored[2]->GetSrcID(), 2003);
+    EXPECT_EQ(Find([](IVMSEventQuery& q) { q.GetEventSRC() = {515}; }),
+              std::vector<uint32_t>{stored[0]->GetID()});
+}

@@ -93,6 +93,14 @@ const std::map<uint32_t, TypeRow>& Types()
 constexpr char kIconFolder[] = ":res/default/image/event/";
 } // namespace
 
+std::vector<uint32_t> EventTypeCodes()
+{
+    std::vector<uint32_t> codes;
+    for (const auto& row : Types())
+        codes.push_back(row.first);
+    return codes;
+}
+
 QString EventTypeName(uint32_t type)
 {
     const auto it = Types().find(type);

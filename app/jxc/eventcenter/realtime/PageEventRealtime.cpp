@@ -4,12 +4,14 @@
 
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
+#include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/video/EventVideoOPT.h"
 #include "shell/CVMSApplication.h"
 #include "shell/MessageCenter.h"
 #include "shell/VMSFacility.h"
@@ -24,6 +26,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/ActionInfo.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
@@ -54,6 +57,16 @@ void Notify(const char* title, const char* text, int level)
     ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
 }
 
+// The row icons: the event's recording played or downloaded. Built once for every table.
+const QList<ActionInfo>* RowActions()
+{
+    static const QList<ActionInfo> actions = {
+        ActionInfo(20, QStringLiteral(":res/default/image/event/playback.png"), Tr("K3533_Play")),
+        ActionInfo(20, QStringLiteral(":res/default/image/event/download.png"), Tr("K0069_strDownLoad")),
+    };
+    return &actions;
+}
+
 IVMSLinkAgeManager* LinkAge()
 {
     CVMSApplication* app = CVMSApplication::GetApp();
@@ -62,11 +75,8 @@ IVMSLinkAgeManager* LinkAge()
 }
 } // namespace
 
-struct PageEventRealtime::BatchInput
+struct PageEventRealtime::BatchInput : EventBatchNotes::Input
 {
-    QString user;
-    QString note;
-    std::vector<RefPtr<IVMSEvent>> events;
 };
 
 void WriteEventHandleLog(JXCServer* server)
@@ -188,8 +198,11 @@ void PageEventRealtime::SetupEventTable()
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
     m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
-    // No row actions: playing and downloading an event's recording are not offered here yet.
-    table->hideColumn(EVT_COL_ACTION);
+    m_eventDelegate->SetActionButtonRepo(
+        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
+            return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
+        });
+    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this, &PageEventRealtime::OnActionTriggered);
     m_ui->pageNavigatorEvtRealtime->SetPagedModel(m_pagedModel);
     m_eventModel->Clear(true);
     RefPtr<IVMSList> empty(IVMSList::CreateObject());
@@ -601,6 +614,22 @@ void PageEventRealtime::OnTableItemChecked(int count)
     m_ui->m_BtnBatchHandle->setEnabled(count != 0);
 }
 
+void PageEventRealtime::OnActionTriggered(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    IVMSEvent* event = EventAt(ModelRowOf(index));
+    if (!event)
+        return;
+    EventVideoOPT* operation = nullptr;
+    if (action == ActionPlayback)
+        operation = new EventVideoPlayback(event, m_server);
+    else if (action == ActionDownload)
+        operation = new EventVideoDownload(event, m_server);
+    if (!operation)
+        return;
+    operation->Execute(nullptr);
+    operation->Release();
+}
+
 void PageEventRealtime::OnEventDetailShow()
 {
     if (m_detailShown) {
@@ -657,7 +686,7 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
     m_batch->note = m_batchDialog->GetNotes();
     for (int row = 0; row < m_eventModel->GetRowCount(); ++row) {
         IVMSEvent* event = EventAt(row);
-        if (event && m_eventModel->IsRowChecked(row) && event->GetNoteNum() <= kBatchNoteLimit)
+        if (m_eventModel->IsRowChecked(row) && EventBatchNotes::Takes(event))
             m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
     }
     // The runner answers through OnEventBatchHandleLoading2Return, also when it runs the task at once.
@@ -679,28 +708,9 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void*)
 {
     if (!m_batch)
         return 0;
-    const QString stored = EventListRules::StoredNote(m_batch->note);
-    std::map<uint32_t, RefPtr<IVMSEventNote2>> byDevice;
-    for (const RefPtr<IVMSEvent>& event : m_batch->events) {
-        RefPtr<IVMSEventNote2>& note = byDevice[event->GetEVTDeviceID()];
-        if (!note)
-            note.reset(IVMSEventNote2::CreateObject());
-        note->SetUser(m_batch->user);
-        note->SetNote(stored);
-        note->SetEVTDeviceID(event->GetEVTDeviceID());
-        note->AppendEventId(event->GetID());
-    }
-    const double count = static_cast<double>(byDevice.size());
-    int i = 0;
-    for (auto& entry : byDevice) {
-        ++i;
-        emit OnSigBatchHandlePercent(i * 100.0 / count);
-        if (JXCEAddNote2(JXCEVTGetHandle(Server()), entry.first, entry.second.get(), kStoreTimeoutMs) ==
-            JXC_OK) {
-            for (uint32_t id : entry.second->GetEventID())
-                m_handledIds.insert(static_cast<int>(id));
-        }
-    }
+    for (uint32_t id : EventBatchNotes::Store(Server(), *m_batch,
+                                              [this](double percent) { emit OnSigBatchHandlePercent(percent); }))
+        m_handledIds.insert(static_cast<int>(id));
     WriteEventHandleLog(Server());
     return 0;
 }

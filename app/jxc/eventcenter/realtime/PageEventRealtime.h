@@ -42,8 +42,8 @@ public:
     static constexpr int kPageId = 108;
     static constexpr int kPageSize = 20;
     static constexpr int kStoreTimeoutMs = 5000;
-    // The note limit of batch handling: an event above it takes no further batch note.
-    static constexpr int kBatchNoteLimit = 20;
+    // Actions of the row icons.
+    enum RowAction { ActionPlayback = 0, ActionDownload = 1 };
 
     // server: the server whose events and store the page uses; the application's when null.
     explicit PageEventRealtime(QWidget* parent = nullptr, JXCServer* server = nullptr);
@@ -96,6 +96,7 @@ public slots:
     void OnEventLineSelected(const QModelIndex& index);
     void OnEventRowClicked(const QModelIndex& index);
     void OnEventDetailShow();
+    void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnEventClear();
     void OnSendEmail();
     void OnStopAudio();

@@ -14,12 +14,18 @@ class IVMSData;
 // and answers 0 or a negative JXC code (JXC_ERR_TIMEOUT when the store did not answer in time).
 using JXCEHandle = JXCHandle;
 
+// Longest answer of an event query.
+constexpr int kJXCEventQueryMaxRows = 100000;
+
 // The handle of the server's event store (the server handle itself).
 JXCEHandle JXCEVTGetHandle(JXCHandle server);
 
 // Events matching any of the queries (IVMSEventQuery records of the array), oldest first, appended to out.
 // The second argument is reserved (0).
 int JXCEQueryEvents2(JXCEHandle handle, int reserved, IVMSArray* queries, IVMSList* out, int timeoutMs);
+// One page of the same answer: at most limit events after the first offset ones, in the same order.
+int JXCEQueryEventsPage(JXCEHandle handle, IVMSArray* queries, int offset, int limit, IVMSList* out,
+                        int timeoutMs);
 // A handling note of one event (IVMSEventNote; its time is set when stored) or of several events of one
 // event device (IVMSEventNote2), stored in one transaction: all or nothing. Each raises the event's note
 // count. The note comes with every apostrophe doubled and is kept as typed.

@@ -30,6 +30,18 @@ VMSEventPriority EventPriorityOf(uint32_t type)
     }
 }
 
+uint32_t EventSourceNumber(uint32_t type, int channel)
+{
+    // Alarm inputs and network alarms count apart from the video channels of the same number.
+    constexpr uint32_t kAlarmInputBase = 512;
+    constexpr uint32_t kNetAlarmBase = 2000;
+    if (channel <= 0)
+        return 0;
+    if ((type >> 16) == 0x0201)
+        return kNetAlarmBase + uint32_t(channel);
+    return (type >> 24) == 0x02 ? kAlarmInputBase + uint32_t(channel) : uint32_t(channel);
+}
+
 namespace {
 constexpr int kSchemaVersion = 1;
 constexpr char kEventColumns[] =
@@ -270,7 +282,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
         insert.addBindValue(Text(source.deviceName));
         insert.addBindValue(Text(channelName));
         insert.addBindValue(Text(source.address));
-        insert.addBindValue(event.channel);
+        insert.addBindValue(QVariant::fromValue<qlonglong>(EventSourceNumber(event.type, event.channel)));
         if (!insert.exec()) {
             qWarning("CEventStore: %s", qPrintable(insert.lastError().text()));
             m_db.rollback();
@@ -296,10 +308,12 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
     return JXC_OK;
 }
 
-int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs)
+int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs,
+                       int offset, int limit)
 {
-    if (!out)
+    if (!out || offset < 0 || limit < 0)
         return JXC_ERR_INVALID_ARG;
+    limit = qMin(limit, int(kMaxQueryRows));
     // The criteria as plain values: the job may outlive the caller's records.
     struct Criteria
     {
@@ -342,11 +356,11 @@ int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSLi
         criteria.where = terms.isEmpty() ? QStringLiteral("1") : terms.join(QStringLiteral(" AND "));
         all.push_back(criteria);
     }
-    if (all.empty())
+    if (all.empty() || limit == 0)
         return JXC_OK;
     auto records = std::make_shared<std::vector<RefPtr<IVMSEvent>>>();
     const int code = Run(
-        [this, all, records] {
+        [this, all, records, offset, limit] {
             QStringList parts;
             QVariantList binds;
             for (const Criteria& criteria : all) {
@@ -354,11 +368,13 @@ int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSLi
                 binds << criteria.binds;
             }
             QSqlQuery select(m_db);
-            select.prepare(QStringLiteral("SELECT %1 FROM events WHERE %2 ORDER BY time_s, id LIMIT %3")
-                               .arg(QLatin1String(kEventColumns), parts.join(QStringLiteral(" OR ")))
-                               .arg(kMaxQueryRows));
+            select.prepare(
+                QStringLiteral("SELECT %1 FROM events WHERE %2 ORDER BY time_s, id LIMIT ? OFFSET ?")
+                    .arg(QLatin1String(kEventColumns), parts.join(QStringLiteral(" OR "))));
             for (const QVariant& value : binds)
                 select.addBindValue(value);
+            select.addBindValue(limit);
+            select.addBindValue(offset);
             if (!select.exec())
                 return int(JXC_ERR_GENERIC);
             while (select.next())

@@ -5,6 +5,7 @@
 
 #include "../CWorkThread.h"
 
+#include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSEvent.h"
 #include "JXBase/RefPtr.h"
 
@@ -22,6 +23,9 @@ class IVMSList;
 // Urgency of a new event until event rules set their own: alarm inputs urgent, device and disk events and
 // smart detections important, the rest normal.
 VMSEventPriority EventPriorityOf(uint32_t type);
+// The source number searches find an event by: the channel of a video event, 512 + the input of an alarm
+// input, 2000 + the number of a network alarm, 0 for the device itself.
+uint32_t EventSourceNumber(uint32_t type, int channel);
 
 // What the event store writes into an event of a device besides the device's own fields.
 struct EventSource
@@ -49,7 +53,7 @@ public:
     static constexpr uint32_t kLocalEventDevice = 0;
     static constexpr char kFileName[] = "events.db";
     // Longest answer of a query.
-    static constexpr int kMaxQueryRows = 100000;
+    static constexpr int kMaxQueryRows = kJXCEventQueryMaxRows;
 
     CEventStore();
     ~CEventStore();
@@ -63,8 +67,10 @@ public:
     // records, one reference each, in the order given.
     int AddDeviceEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
                         std::vector<IVMSEvent*>* stored, int timeoutMs);
-    // Events that match any of the queries (IVMSEventQuery), oldest first.
-    int Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs);
+    // Events that match any of the queries (IVMSEventQuery), oldest first: limit of them (at most
+    // kMaxQueryRows) after skipping offset.
+    int Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs, int offset = 0,
+              int limit = kMaxQueryRows);
     // A note on one event (IVMSEventNote) or on several (IVMSEventNote2); the note's time is set here.
     int AddNote(uint32_t evtDevice, IVMSData* note, int timeoutMs);
     int QueryNotes(uint32_t evtDevice, uint32_t eventId, IVMSList* out, int timeoutMs);

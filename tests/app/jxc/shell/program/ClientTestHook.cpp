@@ -30,6 +30,8 @@
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
+// evsearchflow=1 runs the event search flow (EventSearchFlow.h), pictures into evsearchshots=<folder>.
+#include "EventSearchFlow.h"
 // playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>; playflow=download
 // goes on with the download flow (DownloadFlow.h).
 #include "PlaybackFlow.h"
@@ -354,6 +356,9 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
+        if (Option(QStringLiteral("evsearchflow")) == QLatin1String("1"))
+            return RunEventSearchFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("evsearchshots")));
         if (Option(QStringLiteral("coaxflow")) == QLatin1String("1"))
             return RunCoaxialFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("coaxshots")));

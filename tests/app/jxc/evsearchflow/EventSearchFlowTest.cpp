@@ -1,0 +1,109 @@
+// Stored events in the real client from the first start, by mouse and keys: yesterday's motion events of
+// one channel found in the event search, the recording of one played from its row at the event's time,
+// and twenty of them handled at once with one note, which the event store keeps.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/SimulatedDevice.h"
+#include "support/StoredEvents.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 240000;
+constexpr uint32_t kMotion = 0x03010002;
+constexpr uint32_t kVideoLost = 0x03010001;
+
+int Field(const QString& line, const QString& name)
+{
+    const int at = line.indexOf(QLatin1Char(' ') + name + QLatin1Char('='));
+    return at < 0 ? -1000 : line.mid(at + name.size() + 2).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+// The stored device's id; it gets the GUID that adding a device by its address gives it.
+uint32_t StoredDeviceId(const QString& folder)
+{
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    uint32_t id = 0;
+    if (JXCCreateServer(&server, folder) == 0) {
+        RefPtr<IVMSList> devices(IVMSList::CreateObject());
+        JXCBatchGetDev(server, devices.get());
+        auto* device = devices->GetCount() > 0 ? dynamic_cast<IVMSDataDEV*>(devices->At(0)) : nullptr;
+        if (device) {
+            device->SetGUID(QStringLiteral("3f6c1a52-hall-nvr"));
+            if (JXCUpdateData(server, VMS_CAT_DEVICE, device) == 0)
+                id = device->GetID();
+        }
+        JXCDeleteServer(server);
+    }
+    JXCInvalidate();
+    return id;
+}
+} // namespace
+
+TEST(EventSearchFlowTest, YesterdaysMotionOfAChannelIsFoundPlayedAndHandledByMouse)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--record-gapless")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const uint32_t device = StoredDeviceId(data.path());
+    ASSERT_NE(device, 0u);
+    // Yesterday: 25 motion events of channel 2, besides other types, channels and days.
+    const QDateTime yesterday(QDate::currentDate().addDays(-1), QTime(10, 0));
+    std::vector<StoredEvent> events;
+    for (int i = 0; i < 25; ++i)
+        events.push_back(StoredEvent{2, kMotion, yesterday.addSecs(i * 120), yesterday.addSecs(i * 120 + 30)});
+    for (int i = 0; i < 3; ++i)
+        events.push_back(StoredEvent{2, kVideoLost, yesterday.addSecs(7200 + i * 60), yesterday.addSecs(7230 + i * 60)});
+    for (int i = 0; i < 5; ++i)
+        events.push_back(StoredEvent{1, kMotion, yesterday.addSecs(10800 + i * 60), yesterday.addSecs(10830 + i * 60)});
+    for (int i = 0; i < 4; ++i)
+        events.push_back(StoredEvent{2, kMotion, yesterday.addDays(-1).addSecs(i * 60),
+                                     yesterday.addDays(-1).addSecs(i * 60 + 30)});
+    ASSERT_TRUE(StoreEvents(data.path(), device, QStringLiteral("Hall NVR"), 4, events));
+
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    QString hook = QStringLiteral("login=create,evsearchflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",evsearchshots=%1").arg(shots);
+    HookClient client(data.path(), hook, log);
+    ASSERT_TRUE(client.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
+
+    const QStringList lines = client.Lines();
+    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("evsearchflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow types cleared=1 picked=1 checked=1 ")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow ticked=1")).isEmpty()) << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow answered code=0")).isEmpty()) << all;
+    // Exactly yesterday's motion events of the ticked channel.
+    const QString found = FindLine(lines, QStringLiteral("evsearchflow found"));
+    EXPECT_EQ(Field(found, QStringLiteral("rows")), 25) << all;
+    EXPECT_EQ(Field(found, QStringLiteral("yesterday")), 25) << all;
+    EXPECT_EQ(Field(found, QStringLiteral("motion")), 25) << all;
+    EXPECT_EQ(Field(found, QStringLiteral("channel")), 25) << all;
+    EXPECT_EQ(Field(found, QStringLiteral("pages")), 2) << all;
+    // The player shows the recording from the event's start.
+    const QString played = FindLine(lines, QStringLiteral("evsearchflow played"));
+    ASSERT_FALSE(played.isEmpty()) << all;
+    EXPECT_GE(Field(played, QStringLiteral("offset")), 0) << played.toStdString();
+    EXPECT_LE(Field(played, QStringLiteral("offset")), 3) << played.toStdString();
+    EXPECT_TRUE(played.contains(QStringLiteral("title=[Camera 2_Hall NVR_2 "))) << played.toStdString();
+    // Twenty handled at once: shown handled and kept by the store.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow checked=20 batch=1")).isEmpty()) << all;
+    const QString handled = FindLine(lines, QStringLiteral("evsearchflow handled"));
+    EXPECT_EQ(Field(handled, QStringLiteral("ids")), 20) << all;
+    EXPECT_EQ(Field(handled, QStringLiteral("shown")), 20) << all;
+    EXPECT_EQ(Field(handled, QStringLiteral("stored")), 20) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

@@ -1,0 +1,325 @@
+#include "EventSearchFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "download/player/JXCPlayer.h"
+#include "download/player/PlayerWidget.h"
+#include "eventcenter/PageEventCenter.h"
+#include "eventcenter/model/EventDelegate.h"
+#include "eventcenter/model/EventModel.h"
+#include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/search/PageEventSearch.h"
+#include "eventcenter/video/EventVideoOPT.h"
+#include "shell/MultiComboBox.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_PageEventSearch.h"
+
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/CombineToolBox.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxHeader.h"
+#include "Plimsa/ToolBoxWidget.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "VAZavu/JXPlayerRecord.h"
+
+#include <QDateTimeEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannel = 2;
+constexpr int kToHandle = 20;
+const QString kNote = QStringLiteral("Checked on the recording: a cat");
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+// Types a date and time into the edit as an operator does: the year's digits deleted, then every digit.
+void TypeDateTime(QDateTimeEdit* edit, const QString& digits)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(6, edit->height() / 2));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, digits);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+class EventSearchFlow : public QObject
+{
+public:
+    EventSearchFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+                    QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("evsearchflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("evsearchflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("evsearch-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        m_steps->Start(Steps());
+    }
+
+private:
+    PageEventCenter* Centre() const { return Visible<PageEventCenter>(); }
+    PageEventSearch* Page() const { return Centre() ? Centre()->GetSearchPage() : nullptr; }
+    Ui::PageEventSearch* Form() const { return Page() ? Page()->GetForm() : nullptr; }
+    MultiComboBox* Types() const
+    {
+        return Page() ? Page()->findChild<MultiComboBox*>(QStringLiteral("lineEditMultiCb_AlarmName")) : nullptr;
+    }
+    PanelNavButton* PanelButton(const char* name) const
+    {
+        return m_window->GetControlPanel()->findChild<PanelNavButton*>(QLatin1String(name));
+    }
+    // The tree row of the device's channel under the default group.
+    QModelIndex ChannelRow() const
+    {
+        GroupTreeView* tree = Form()->m_GroupTreeView;
+        QStandardItemModel* model = tree->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* group = model->item(row);
+            for (int child = 0; child < group->rowCount(); ++child) {
+                const auto* item = dynamic_cast<const IVMSDataGRPItem*>(tree->getItemData(group->child(child)));
+                if (item && item->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM && item->GetChnIndex() == kChannel)
+                    return group->child(child)->index();
+            }
+        }
+        return QModelIndex();
+    }
+    int Rows() const { return Page() ? Page()->GetEventModel()->GetRowCount() : -1; }
+    JXCPlayer* Player() const { return qobject_cast<JXCPlayer*>(EventVideoPlayback::ActivePlayer()); }
+    QString State() const
+    {
+        return QStringLiteral("rows=%1 player=%2 types=[%3]")
+            .arg(Rows())
+            .arg(Player() ? 1 : 0)
+            .arg(Types() ? Types()->GetDisplayText() : QString());
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QWidget* shown = what ? what : m_window;
+        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("evsearchflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // Opens the type list with a click on the box, moves to the entry with that text by the arrow keys and
+    // takes it with Enter.
+    bool PickType(const QString& text)
+    {
+        MultiComboBox* box = Types();
+        const int row = box->findText(text);
+        if (row < 0)
+            return false;
+        QAbstractItemView* list = box->view();
+        if (!list->isVisible()) {
+            QWidget* edit = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+            if (!QTest::qWaitForWindowExposed(list->window()))
+                return false;
+        }
+        const int from = list->currentIndex().isValid() ? list->currentIndex().row() : 0;
+        for (int step = from; step < row; ++step)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int step = from; step > row; --step)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        return true;
+    }
+    // Clicks the icon of a row's action where the delegate paints it.
+    void ClickAction(int viewRow, int action)
+    {
+        QTableView* table = Form()->m_EventTable;
+        const QModelIndex index = table->model()->index(viewRow, EVT_COL_ACTION);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        auto* delegate = static_cast<EventDelegate*>(table->itemDelegate());
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.number == action)
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+        }
+    }
+    int StoredHandled() const
+    {
+        // The store's own view: the handled motion events of the device.
+        RefPtr<IVMSArray> queries(IVMSArray::CreateObject());
+        RefPtr<IVMSEventQuery> query(IVMSEventQuery::CreateObject());
+        query->SetHandleStatus(IVMSEventQuery::HANDLED);
+        queries->Add(query.get());
+        RefPtr<IVMSList> found(IVMSList::CreateObject());
+        if (JXCEQueryEvents2(JXCEVTGetHandle(Server()), 0, queries.get(), found.get(), 5000) != 0)
+            return -1;
+        return found->GetCount();
+    }
+
+    QList<Step> Steps()
+    {
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        const QString day = yesterday.toString(QStringLiteral("yyyyMMdd"));
+        return {
+            {QStringLiteral("open-centre"), [this] { return PanelButton("pageEventCenterButton") != nullptr; },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(PanelButton("pageEventCenterButton"));
+             }},
+            {QStringLiteral("search-tab"), [this] { return Centre() != nullptr; },
+             [this] {
+                 ZODUD::ToolBoxWidget* tab = Centre()->GetNavigationBox()->GetToolBox()->GetTab(
+                     PageEventCenter::TabSearch);
+                 ClickCenter(tab->GetHeader());
+             }},
+            {QStringLiteral("period"),
+             [this] { return Page() && Page()->isVisible() && ChannelRow().isValid(); },
+             [this, day, yesterday] {
+                 TypeDateTime(Form()->m_StartTime, day + QStringLiteral("000000"));
+                 TypeDateTime(Form()->m_EndTime, day + QStringLiteral("235959"));
+                 m_log(QStringLiteral("evsearchflow period start=[%1] end=[%2] wanted=%3")
+                           .arg(Form()->m_StartTime->dateTime().toString(Qt::ISODate),
+                                Form()->m_EndTime->dateTime().toString(Qt::ISODate),
+                                yesterday.toString(Qt::ISODate)));
+             }},
+            {QStringLiteral("types"), [this] { return Types() != nullptr; },
+             [this] {
+                 // The first entry clears every type; then motion detection alone.
+                 const bool cleared = PickType(Types()->itemText(0));
+                 const bool picked = PickType(QObject::tr("K6062_MotionDetection"));
+                 m_log(QStringLiteral("evsearchflow types cleared=%1 picked=%2 checked=%3 [%4]")
+                           .arg(cleared ? 1 : 0)
+                           .arg(picked ? 1 : 0)
+                           .arg(Types()->GetCheckedData().size())
+                           .arg(Types()->GetCheckedTexts().join(QLatin1Char(','))));
+                 Types()->hidePopup();
+             }},
+            {QStringLiteral("channel"), [this] { return !Types()->view()->isVisible(); },
+             [this] {
+                 GroupTreeView* tree = Form()->m_GroupTreeView;
+                 tree->expand(ChannelRow().parent());
+                 ClickCheck(tree, ChannelRow());
+                 RefPtr<IVMSList> checked(IVMSList::CreateObject());
+                 tree->getCheckedItems(checked.get(), false);
+                 m_log(QStringLiteral("evsearchflow ticked=%1").arg(checked->GetCount()));
+                 connect(Page(), &PageEventSearch::SigSearchAnswered, this,
+                         [this](int code) { m_log(QStringLiteral("evsearchflow answered code=%1").arg(code)); });
+                 ClickCenter(Form()->m_BtnSearch);
+             }},
+            {QStringLiteral("found"), [this] { return Rows() > 0 && !Page()->IsLoadingRest(); },
+             [this, yesterday] {
+                 int yesterdays = 0;
+                 int motion = 0;
+                 int channel = 0;
+                 for (int row = 0; row < Rows(); ++row) {
+                     const IVMSEvent* event = Page()->EventAt(row);
+                     yesterdays += event->GetTimeS().ToQDateTime().date() == yesterday ? 1 : 0;
+                     motion += event->GetEvent() == 0x03010002 ? 1 : 0;
+                     channel += event->GetChnID() == kChannel ? 1 : 0;
+                 }
+                 m_log(QStringLiteral("evsearchflow found rows=%1 yesterday=%2 motion=%3 channel=%4 pages=%5")
+                           .arg(Rows())
+                           .arg(yesterdays)
+                           .arg(motion)
+                           .arg(channel)
+                           .arg(Form()->pageNavigatorEvtSearch->GetPageCount()));
+                 Shot(QStringLiteral("evsearch-found"));
+                 ClickAction(0, PageEventSearch::ActionPlayback);
+             }},
+            {QStringLiteral("playing"),
+             [this] {
+                 JXCPlayer* player = Player();
+                 CJXTime now;
+                 return player && player->isVisible() && player->GetPlayerWidget()->GetPlayWindow()->HasPicture() &&
+                        JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 &&
+                        !now.IsEmpty();
+             },
+             [this] {
+                 JXCPlayer* player = Player();
+                 CJXTime now;
+                 JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now);
+                 const IVMSEvent* event = Page()->EventAt(Page()->ModelRowOf(
+                     Form()->m_EventTable->model()->index(0, EVT_COL_NAME)));
+                 m_log(QStringLiteral("evsearchflow played offset=%1 event=[%2] title=[%3]")
+                           .arg(CJXTime::GetTimeSpan(now, event->GetTimeS()) / 1000)
+                           .arg(event->GetTimeS().ToString(true), player->GetPlayerWidget()->GetTitle()));
+                 Shot(QStringLiteral("evsearch-player"), player);
+                 QTest::keyClick(player, Qt::Key_Escape);
+             }},
+            {QStringLiteral("closed"), [this] { return Player() == nullptr; },
+             [this] {
+                 QTableView* table = Form()->m_EventTable;
+                 for (int row = 0; row < kToHandle; ++row) {
+                     const QModelIndex index = table->model()->index(row, EVT_COL_CHECK);
+                     table->scrollTo(index);
+                     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                       VMSDelegate::CheckRect(table->visualRect(index)).center());
+                 }
+                 m_log(QStringLiteral("evsearchflow checked=%1 batch=%2")
+                           .arg(Page()->GetEventModel()->GetDetailCheckedCount())
+                           .arg(Form()->m_BtnBatchHandle->isEnabled() ? 1 : 0));
+                 ClickCenter(Form()->m_BtnBatchHandle);
+             }},
+            {QStringLiteral("note"), [this] { return Page()->GetBatchDialog()->isVisible(); },
+             [this] {
+                 EventHandleMsgWidget* dialog = Page()->GetBatchDialog();
+                 QTest::keyClicks(dialog->Editor(), kNote);
+                 Shot(QStringLiteral("evsearch-batch"), dialog);
+                 ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("handled"),
+             [this] { return !Page()->GetBatchDialog()->isVisible() && !Page()->GetHandledIds().empty(); },
+             [this] {
+                 int shown = 0;
+                 for (int row = 0; row < Rows(); ++row)
+                     shown += Page()->GetEventModel()->index(row, EVT_COL_HANDLED).data().toInt() == 1 ? 1 : 0;
+                 m_log(QStringLiteral("evsearchflow handled ids=%1 shown=%2 stored=%3")
+                           .arg(Page()->GetHandledIds().size())
+                           .arg(shown)
+                           .arg(StoredHandled()));
+                 Shot(QStringLiteral("evsearch-handled"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+};
+} // namespace
+
+void RunEventSearchFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                        const std::function<void()>& done, const QString& shots)
+{
+    new EventSearchFlow(window, log, done, shots);
+}
