@@ -21,6 +21,9 @@ extern "C" {
 
 namespace {
 constexpr int kMaxCommand = 255;
+// What the pass-through block of an IoT camera carries: the stop value, and the speed it moves at.
+constexpr uint32_t kTransparentStop = 4;
+constexpr int kIotSpeed = 4;
 constexpr uint8_t kLandmark = 24;
 constexpr double kFieldOfView = 60; // degrees across the picture at zoom 1
 // Camera ability word 2: the lens has an iris.
@@ -51,7 +54,7 @@ PtzHead::Clock MonotonicClock()
 const char* const kCommands[] = {
     kCgiPtzControl,   kCgiPtzLocate3D,     kCgiPtzConfigGet,  kCgiPtzPresetsGet, kCgiPtzTourSet,
     kCgiPtzPresetSet, kCgiPtzPresetDelete, kCgiCameraAbility, kCgiCoaxControl,   kCgiIotPresetList,
-    kCgiIotPresetAdd, kCgiIotPresetDelete, kCgiIotPresetGoto};
+    kCgiIotPresetAdd, kCgiIotPresetDelete, kCgiIotPresetGoto, kCgiPtzTransparent};
 
 void FillLine(AVFrame* frame, int x0, int y0, int x1, int y1)
 {
@@ -93,6 +96,8 @@ CgiAnswer PtzService::Dispatch(const CgiRequest& request)
         return Locate(request.content);
     if (command.startsWith("ptz.iot."))
         return Iot(request.command, request.content);
+    if (command == kCgiPtzTransparent)
+        return Transparent(request.content);
     Channel* channel = ChannelOf(request.content);
     if (!channel)
         return Refused(QStringLiteral("no such channel"));
@@ -140,6 +145,31 @@ CgiAnswer PtzService::Control(const CgiNode& content)
     channel->command = command;
     channel->speed1 = static_cast<int>(speed1);
     channel->speed2 = static_cast<int>(speed2);
+    if (!stop)
+        ++channel->moves;
+    return Ok();
+}
+
+CgiAnswer PtzService::Transparent(const CgiNode& content)
+{
+    Channel* channel = ChannelOf(content);
+    if (!channel)
+        return Refused(QStringLiteral("no such channel"));
+    // the block starts with a 32-bit little-endian value: 4 stops the last command, any other is a command
+    // run at the IoT camera's own speed
+    const QByteArray block = QByteArray::fromHex(content.Text(QStringLiteral("data")).toLatin1());
+    if (block.size() < 4)
+        return Refused(QStringLiteral("the block is too short"));
+    const auto byte = [&block](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(block[i])); };
+    const uint32_t value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    const bool stop = value == kTransparentStop;
+    const int command = stop ? channel->command : static_cast<int>(value);
+    if (command < 0 || command > kMaxCommand)
+        return Refused(QStringLiteral("unknown command"));
+    if (!channel->head.Command(command, kIotSpeed, kIotSpeed, 0, stop))
+        return Refused(QStringLiteral("the head refuses the command"));
+    channel->command = command;
+    ++channel->transparent;
     if (!stop)
         ++channel->moves;
     return Ok();
@@ -322,6 +352,7 @@ QByteArray PtzService::StateText(const QUrlQuery& query) const
            " patrol=" + QByteArray::number(channel.head.RunningPatrol()) +
            " light=" + QByteArray::number(channel.head.LightOn() ? 1 : 0) +
            " coax=" + QByteArray::number(channel.coax) +
+           " transparent=" + QByteArray::number(channel.transparent) +
            " coaxoption=" + QByteArray::number(channel.coaxOption) + " box=" + QByteArray::number(channel.box[0]) + ',' +
            QByteArray::number(channel.box[1]) + ',' + QByteArray::number(channel.box[2]) + ',' +
            QByteArray::number(channel.box[3]) + " mode=" + QByteArray::number(channel.mode);

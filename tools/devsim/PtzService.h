@@ -53,6 +53,7 @@ private:
         int mode = 0;
         int coax = 0;
         int coaxOption = -1;
+        int transparent = 0; // pass-through blocks taken
     };
     struct IotSlot
     {
@@ -67,6 +68,7 @@ private:
     CgiAnswer TourSet(const CgiNode& content);
     CgiAnswer PresetSet(const CgiNode& content, bool remove);
     CgiAnswer Iot(const QString& command, const CgiNode& content);
+    CgiAnswer Transparent(const CgiNode& content);
     Channel* ChannelOf(const CgiNode& content);
 
     mutable std::mutex m_mutex;

@@ -6,6 +6,8 @@
 #include "JXBase/IJXCallback.h"
 #include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
+#include "VAZavu/JXPlayer.h"
+#include "VAZavu/JXPtzCommand.h"
 #include "VAZavu/VAZavuError.h"
 
 namespace {
@@ -229,10 +231,15 @@ bool IPTZManager::PtzControl(unsigned command, int param1, int param2, int param
                              const QString& /*protocol*/, JXPLAYER player, bool iot)
 {
     if (iot) {
-        // the pass-through channel of a playing stream is not carried by the media layer
-        VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "no pass-through for command %u (player %d)",
-                        stop ? 4u : command, player ? 1 : 0);
-        return false;
+        // an IoT camera takes its commands as pass-through data of the window's stream; the speeds are its own
+        unsigned char block[8] = {};
+        const uint32_t value = stop ? uint32_t(kJXPtzTransparentStop) : command;
+        for (int i = 0; i < 4; ++i)
+            block[i] = static_cast<unsigned char>(value >> (8 * i));
+        const int rc = player ? JXPlayerTransparent(player, 0, block, sizeof block, 0, 0) : -1;
+        if (rc != 0)
+            VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "pass-through of %u: %d", value, rc);
+        return rc == 0;
     }
     CJXGuard guard(m_bindingLock);
     if (m_boundChannelId == 0 || !m_boundHandle)

@@ -5,6 +5,8 @@
 #include "ptz/PtzModels.h"
 #include "ptz/PtzWorkers.h"
 
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
 #include "cell/media/PtzWrappers.h"
 #include "device/tools/DevicesStatusServices.h"
 #include "group/GroupServer.h"
@@ -227,12 +229,18 @@ void PTZWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+JXPLAYER PTZWidget::WindowPlayer() const
+{
+    const auto* cell = qobject_cast<const PreviewCell*>(m_grid.data());
+    return cell && cell->GetPreviewCtrl() ? cell->GetPreviewCtrl()->GetPlayer() : nullptr;
+}
+
 void PTZWidget::SendPtzCommand(const PtzPanelRules::PtzSend& send)
 {
     if (send.code < 0 || send.code == JXPTZ_NONE || !m_manager)
         return;
     m_manager->PtzControl(static_cast<unsigned>(send.code), send.p1, send.p2, send.p3, send.stop,
-                          QString::fromLatin1(kPtzProtocolName), nullptr, m_iotDevice);
+                          QString::fromLatin1(kPtzProtocolName), WindowPlayer(), m_iotDevice);
 }
 
 void PTZWidget::OnPTZSpeedSliderMoved(int position)

@@ -124,6 +124,8 @@ private:
     // The bound window's channel as the workers need it; false without one.
     bool BoundChannel(PtzChannelInfo& info, QByteArray& key) const;
     void SendPtzCommand(const PtzPanelRules::PtzSend& send);
+    // The player of the bound window, which carries an IoT camera's commands.
+    JXPLAYER WindowPlayer() const;
     PtzPanelRules::PtzButton ButtonOf(QObject* watched) const;
     bool CanStartOperation();
     void SetRunState(int kind, int state, int row);

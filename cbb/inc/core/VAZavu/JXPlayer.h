@@ -79,6 +79,10 @@ int JXPlayerSwitchStream(JXPLAYER player, int stream);
 // JXPLAYER_ERR_UNSUPPORTED for recordings and streams other than a device's own.
 int JXPlayerEnableShowSmart(JXPLAYER player, uint8_t on, int reserved = 0);
 int JXPlayerListen(JXPLAYER player, int on);
+// Hands a block of pass-through data to the device of the playing live stream, for its channel (IoT
+// devices take their PTZ commands this way). Blocks up to five seconds: JXPLAYER_OK when the device took it,
+// JXPLAYER_ERR_UNSUPPORTED for anything but a device stream, else the device's or the transport's code.
+int JXPlayerTransparent(JXPLAYER player, int reserved, const void* data, int length, int reserved2, int reserved3);
 // Writes the last decoded picture at its full size; locator "filew://local/type=pic&format=jpg|bmp&...".
 int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, QString* savedPath, int flags);
 // Hides (0) or shows (1) the video in the window.

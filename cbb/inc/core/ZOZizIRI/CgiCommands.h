@@ -34,6 +34,8 @@ constexpr char kCgiIotPresetList[] = "ptz.iot.preset.list";
 constexpr char kCgiIotPresetAdd[] = "ptz.iot.preset.add";
 constexpr char kCgiIotPresetDelete[] = "ptz.iot.preset.delete";
 constexpr char kCgiIotPresetGoto[] = "ptz.iot.preset.goto";
+// Pass-through data of a playing IoT stream: channel (from 0), data (hex of the block).
+constexpr char kCgiPtzTransparent[] = "ptz.transparent";
 
 // Channel controls: warning light, whistle, image stitching, alarm outputs.
 constexpr char kCgiLightWhistleGet[] = "image.light.get";      // channel (from 0)

@@ -9,10 +9,14 @@
 #include "FrameTap.h"
 #include "SmartOverlay.h"
 #include "SnapshotWriter.h"
+#include "device/DeviceCgiAddress.h"
 
 #include "JXBase/RefPtr.h"
 #include "VAZavu/CPacket.h"
+#include "VAZavu/VAZavuError.h"
 #include "VAZavu/VAZavuLocator.h"
+#include "ZOZizIRI/CgiClient.h"
+#include "ZOZizIRI/CgiCommands.h"
 
 #include <QCoreApplication>
 
@@ -416,6 +420,26 @@ int CJXPlayer::SwitchStream(int stream)
     m_wake.notify_all();
     Wake();
     return JXPLAYER_OK;
+}
+
+int CJXPlayer::Transparent(const QByteArray& data)
+{
+    QByteArray address;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_source.deviceStream)
+            return JXPLAYER_ERR_UNSUPPORTED;
+        address = m_address;
+    }
+    MediaAddress parsed;
+    CgiClient client;
+    if (ParseMediaAddress(address, &parsed) != JXPLAYER_OK || SetupDeviceCgi(parsed, client) != VAZAVU_OK)
+        return JXPLAYER_ERR_ARGUMENT;
+    CgiNode content(QStringLiteral("content"));
+    content.Add(QStringLiteral("channel"), parsed.channel - 1);
+    content.Add(QStringLiteral("data"), QString::fromLatin1(data.toHex()));
+    CgiAnswer answer;
+    return client.Call(QString::fromLatin1(kCgiPtzTransparent), &content, answer);
 }
 
 int CJXPlayer::Listen(bool on)

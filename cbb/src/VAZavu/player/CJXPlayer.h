@@ -37,6 +37,7 @@ public:
     int SetDisplayScale(int mode, float ratio);
     int SwitchStream(int stream);
     int Listen(bool on);
+    int Transparent(const QByteArray& data);
     // Draws the boxes of the channel's smart metadata stream over the live pictures (device streams only).
     int EnableShowSmart(bool on);
     int Snapshot(const QByteArray& locator, QString* savedPath);

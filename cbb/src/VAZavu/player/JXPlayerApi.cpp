@@ -135,6 +135,14 @@ int JXPlayerSwitchStream(JXPLAYER player, int stream)
     return Known(player) ? player->player.SwitchStream(stream) : JXPLAYER_ERR_ARGUMENT;
 }
 
+int JXPlayerTransparent(JXPLAYER player, int /*reserved*/, const void* data, int length, int /*reserved2*/,
+                        int /*reserved3*/)
+{
+    if (!Known(player) || !data || length <= 0)
+        return JXPLAYER_ERR_ARGUMENT;
+    return player->player.Transparent(QByteArray(static_cast<const char*>(data), length));
+}
+
 int JXPlayerListen(JXPLAYER player, int on)
 {
     return Known(player) ? player->player.Listen(on != 0) : JXPLAYER_ERR_ARGUMENT;

@@ -1,10 +1,11 @@
 // The PTZ manager and its workers against the simulated PTZ camera: a channel's connection comes up on a
 // worker and binds, commands and preset changes reach the head, a release ends everything, and connections
-// that fail or come too late leave the binding alone.
+// that fail or come too late leave the binding alone; an IoT camera takes its commands over the stream.
 #include "ptz/IPTZManager.h"
 #include "ptz/PtzWorkers.h"
 
 #include "JXConfig/CJXPtzAdvCfg.h"
+#include "VAZavu/JXPlayer.h"
 #include "VAZavu/JXPtzCommand.h"
 
 #include "support/DevsimLauncher.h"
@@ -260,4 +261,30 @@ TEST_F(PtzManagerTest, ProtocolsDecideWhatAConnectionDoes)
         EXPECT_FALSE(manager.IsBound()) << "an IoT connection opens no device";
         EXPECT_FALSE(manager.PtzControl(JXPTZ_UP, 0, 2, 0, false, QString(), nullptr, false));
     }
+}
+
+// An IoT camera takes its commands as pass-through data of the window's playing stream: the head moves at the
+// camera's own speed until the stop block; without the window's player nothing is sent.
+TEST_F(PtzManagerTest, AnIotCamerasCommandsTravelOverTheWindowsStream)
+{
+    IPTZManager manager(&m_owner);
+    JXPLAYER player = nullptr;
+    ASSERT_EQ(JXPlayerCreate(&player, nullptr, nullptr), 0);
+    const QByteArray live = (s_sim->DeviceUrl() + QStringLiteral("mode=real&idc=2&ids=2")).toUtf8();
+    ASSERT_EQ(JXPlayerOpen(player, live.constData(), 0), 0);
+    ASSERT_EQ(JXPlayerStart(player), 0);
+    const int taken = s_sim->PtzField(2, QStringLiteral("transparent")).toInt();
+    const QString tilt = s_sim->PtzField(2, QStringLiteral("tilt"));
+
+    EXPECT_TRUE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, false, QString(), player, true));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
+    QThread::msleep(300);
+    EXPECT_TRUE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, true, QString(), player, true));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
+    EXPECT_NE(s_sim->PtzField(2, QStringLiteral("tilt")), tilt);
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
+
+    EXPECT_FALSE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, false, QString(), nullptr, true));
+    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
+    JXPlayerDelete(player);
 }
