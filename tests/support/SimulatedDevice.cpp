@@ -8,15 +8,17 @@
 
 #include <gtest/gtest.h>
 
+static_assert(VMS_DEV_NVR == 1 && VMS_DEV_IOT == 3, "the types the header names");
+
 void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
-                          int channels, bool grouped)
+                          int channels, bool grouped, int deviceType)
 {
     ASSERT_EQ(JXCInitialize(), 0);
     JXCHandle server = nullptr;
     ASSERT_EQ(JXCCreateServer(&server, dataFolder), 0);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     device->SetName(name);
-    device->SetType(VMS_DEV_NVR);
+    device->SetType(static_cast<uint16_t>(deviceType));
     device->SetProtocal(QStringLiteral("tovi"));
     device->SetAddress(QStringLiteral("127.0.0.1"));
     device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));

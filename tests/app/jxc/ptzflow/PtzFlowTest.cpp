@@ -66,3 +66,24 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }
+
+// An IoT camera steered the same way: its moves travel as pass-through data of the window's stream.
+TEST(PtzFlowTest, AnIotCameraTurnsWhileItsPadButtonIsHeld)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IOT"), QStringLiteral("--channels"),
+                        QStringLiteral("1"), QStringLiteral("--ptz")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard"), 1, true, 3);
+    ASSERT_TRUE(WriteAdminSecret(data.path(), MakeAdminPassword(QStringLiteral("Io1!"))));
+    HookClient client(data.path(), QStringLiteral("login=create,auto=0,ptzflow=iot"),
+                      data.filePath(QStringLiteral("hook.log")));
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held right"), kLineLimitMs)) << client.All();
+    const double right = sim.PtzField(1, QStringLiteral("pan")).toDouble();
+    EXPECT_GT(right, 5) << client.All();
+    EXPECT_EQ(sim.PtzField(1, QStringLiteral("moving")), QStringLiteral("0")) << "the release stopped it";
+    EXPECT_EQ(sim.PtzField(1, QStringLiteral("transparent")), QStringLiteral("2"));
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_TRUE(client.Line(QStringLiteral("ptzflow stuck")).isEmpty()) << client.All();
+}

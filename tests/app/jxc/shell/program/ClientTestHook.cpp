@@ -26,7 +26,7 @@
 #include "LiveViewFlow.h"
 // sideflow=1 runs the live view's side-panel flow (SidePanelsFlow.h), pictures into sideshots=<folder>.
 #include "SidePanelsFlow.h"
-// ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>.
+// ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>; ptzflow=iot its IoT camera run.
 #include "PtzFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
@@ -350,9 +350,11 @@ private:
             return RunLiveViewFlow(
                 window, Option(QStringLiteral("liveflow")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("liveshots")));
-        if (Option(QStringLiteral("ptzflow")) == QLatin1String("1"))
+        if (Option(QStringLiteral("ptzflow")) == QLatin1String("1") ||
+            Option(QStringLiteral("ptzflow")) == QLatin1String("iot"))
             return RunPtzFlow(
-                window, Log, [window]() { Close(window); }, Option(QStringLiteral("ptzshots")));
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("ptzshots")),
+                Option(QStringLiteral("ptzflow")) == QLatin1String("iot"));
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));

@@ -51,9 +51,9 @@ class PtzFlow : public QObject
 {
 public:
     PtzFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
-            QString shots)
+            QString shots, bool iot)
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
+          m_shots(std::move(shots)), m_iot(iot),
           m_steps(new FlowSteps(
               this, [this](const QString& name) { m_log(QStringLiteral("ptzflow step %1").arg(name)); },
               [this](const QString& name) {
@@ -218,6 +218,7 @@ private:
     QElapsedTimer m_tour;
     int m_notices = 0;
     bool m_boxShown = false;
+    bool m_iot = false;
 };
 
 QList<Step> PtzFlow::Steps()
@@ -238,8 +239,9 @@ QList<Step> PtzFlow::Steps()
          [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }},
         // the double-click selected the next window: the operator clicks the playing one
         {QStringLiteral("playing"), [this] { return Playing(); }, [this] { ClickCenter(Window()); }},
+        // an IoT camera's panel lists its own presets
         {QStringLiteral("bound"),
-         [this] { return Ptz()->isEnabled() && Ptz()->PresetModel()->GetRowCount() == kPresetRows; },
+         [this] { return Ptz()->isEnabled() && (m_iot || Ptz()->PresetModel()->GetRowCount() == kPresetRows); },
          [this] {
              m_log(QStringLiteral("ptzflow bound %1").arg(State()));
              Shot(QStringLiteral("ptz-bound"));
@@ -250,6 +252,15 @@ QList<Step> PtzFlow::Steps()
                   [this] { ClickCenter(Page()->findChild<QPushButton*>(QStringLiteral("btn_ptz_up"))); }};
     steps << Step{QStringLiteral("lists"), [this] { return Form()->m_tablePreset->isVisible(); }, [] {}};
     steps << Hold(QStringLiteral("right"), &PtzFlow::Right);
+    if (m_iot) {
+        // an IoT camera's moves travel over the window's stream: the held move is what this run shows
+        steps << Step{QStringLiteral("iot-done"), [] { return true; },
+                      [this] {
+                          m_log(QStringLiteral("ptzflow done"));
+                          m_done();
+                      }};
+        return steps;
+    }
     steps << StorePreset(2);
     steps << Hold(QStringLiteral("left"), &PtzFlow::Left);
     steps << Step{QStringLiteral("call-3"), [] { return true; },
@@ -327,7 +338,7 @@ QList<Step> PtzFlow::Steps()
 } // namespace
 
 void RunPtzFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
-                const std::function<void()>& done, const QString& shots)
+                const std::function<void()>& done, const QString& shots, bool iot)
 {
-    new PtzFlow(window, log, done, shots);
+    new PtzFlow(window, log, done, shots, iot);
 }
