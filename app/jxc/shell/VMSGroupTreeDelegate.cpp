@@ -34,5 +34,10 @@ const QList<ActionInfo>* VMSGroupTreeDelegate::GetIndexAction(const QStyleOption
 
 void VMSGroupTreeDelegate::drawFocus(QPainter* painter, const QStyleOptionViewItem&, const QRect& rect) const
 {
-    painter->fillRect(rect, Qt::red);
+    // a red frame: filling the row would hide the group's name under it
+    painter->save();
+    painter->setPen(Qt::red);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }

@@ -342,3 +342,20 @@ TEST(DownloadDelegateTest, FixedRowSizeAndTemplateCarriesItsUserData)
     QApplication::restoreOverrideCursor();
 }
 } // namespace
+
+// The focused row of a group tree gets a red frame; its name stays readable inside it.
+TEST_F(TreeDelegatesTest, TheFocusedGroupRowIsFramedNotCovered)
+{
+    VMSGroupTreeDelegate delegate;
+    QStyleOptionViewItem option = Option();
+    option.state |= QStyle::State_HasFocus;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        delegate.drawFocus(&painter, option, option.rect);
+    }
+    EXPECT_EQ(QColor(image.pixel(0, kCellHeight / 2)), QColor(Qt::red)) << "the frame";
+    EXPECT_EQ(QColor(image.pixel(kCellWidth - 1, kCellHeight / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(kCellWidth / 2, kCellHeight / 2)), QColor(Qt::white)) << "the inside";
+}
