@@ -54,8 +54,8 @@ QList<VMSDelegate::ActionSlot> VMSDelegate::ActionRects(const QStyleOptionViewIt
         shown.append(i);
         width += actions->at(i).size + (shown.size() > 1 ? kActionGap : 0);
     }
-    int x = m_align == kAlignRight || (m_align & Qt::AlignRight)
-                ? option.rect.right() - width - 4
+    const bool atRight = m_align == kAlignRight || (m_align & Qt::AlignRight);
+    int x = atRight ? option.rect.right() - width - 4
                 : option.rect.left() + (option.rect.width() - width) / 2;
     for (int position = 0; position < shown.size(); ++position) {
         const ActionInfo& info = actions->at(shown.at(position));
@@ -80,7 +80,9 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     const QVariant check = index.data(kVMSCheckRole);
     const QList<ActionInfo>* actions = GetIndexAction(m_view, option, index);
-    if ((m_drawCheck && check.isValid()) || (actions && !actions->isEmpty()))
+    // centred icons take the cell's place; icons at the right end leave the row's text beside them
+    const bool actionsAtRight = m_align == kAlignRight || (m_align & Qt::AlignRight);
+    if ((m_drawCheck && check.isValid()) || (actions && !actions->isEmpty() && !actionsAtRight))
         opt.text.clear();
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);

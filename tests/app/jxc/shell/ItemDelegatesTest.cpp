@@ -359,3 +359,23 @@ TEST_F(TreeDelegatesTest, TheFocusedGroupRowIsFramedNotCovered)
     EXPECT_EQ(QColor(image.pixel(kCellWidth - 1, kCellHeight / 2)), QColor(Qt::red));
     EXPECT_EQ(QColor(image.pixel(kCellWidth / 2, kCellHeight / 2)), QColor(Qt::white)) << "the inside";
 }
+
+// A hovered group row shows its delete and edit icons at its right end and keeps its name beside them.
+TEST_F(TreeDelegatesTest, AHoveredGroupRowKeepsItsName)
+{
+    VMSGroupTreeDelegate delegate;
+    QStandardItemModel names;
+    names.appendRow(new QStandardItem(QStringLiteral("Default group")));
+    const auto painted = [&](bool hovered) {
+        QImage image(kCellWidth, kCellHeight, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, Option(hovered), names.index(0, 0));
+        return image.copy(0, 0, kCellWidth / 2, kCellHeight);
+    };
+    const QImage plain = painted(false);
+    QImage blank(plain.size(), plain.format());
+    blank.fill(Qt::white);
+    EXPECT_NE(plain, blank) << "the name is drawn";
+    EXPECT_EQ(painted(true), plain) << "the same name, icons only at the right end";
+}
