@@ -38,4 +38,17 @@ std::set<uint32_t> Store(JXCServer* server, const Input& input, const std::funct
     }
     return handled;
 }
+
+RefPtr<IVMSEventNote> StoreOne(JXCServer* server, const QString& user, const IVMSEvent* event, const QString& note)
+{
+    RefPtr<IVMSEventNote> stored(IVMSEventNote::CreateObject());
+    stored->SetUser(user);
+    stored->SetNote(EventListRules::StoredNote(note));
+    stored->SetEVTDeviceID(event->GetEVTDeviceID());
+    stored->SetEventID(event->GetID());
+    if (JXCEAddNote(JXCEVTGetHandle(server), event->GetEVTDeviceID(), stored.get(), kStoreTimeoutMs) != JXC_OK)
+        return RefPtr<IVMSEventNote>();
+    stored->SetNote(note);
+    return stored;
+}
 } // namespace EventBatchNotes

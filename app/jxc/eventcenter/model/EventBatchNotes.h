@@ -10,6 +10,7 @@
 #include <vector>
 
 class IVMSEvent;
+class IVMSEventNote;
 struct JXCServer;
 
 // One handling note for many events, as both event pages store it: one request per event device.
@@ -32,4 +33,6 @@ bool Takes(const IVMSEvent* event);
 // Stores the note once per event device (ascending device id), reporting k x 100 / devices before each
 // request; answers the ids of the events whose device stored it.
 std::set<uint32_t> Store(JXCServer* server, const Input& input, const std::function<void(double)>& progress);
+// Stores one event's note by the operator; the note as typed, or null when the store refused it.
+RefPtr<IVMSEventNote> StoreOne(JXCServer* server, const QString& user, const IVMSEvent* event, const QString& note);
 } // namespace EventBatchNotes

@@ -654,15 +654,9 @@ void PageEventRealtime::OnEventHandle()
     emit SigHandleDialogOpened(&dialog);
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;
-    const QString notes = dialog.GetNotes();
-    RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
-    note->SetUser(UserName());
-    note->SetNote(EventListRules::StoredNote(notes));
-    note->SetEVTDeviceID(held->GetEVTDeviceID());
-    note->SetEventID(held->GetID());
-    if (JXCEAddNote(JXCEVTGetHandle(Server()), held->GetEVTDeviceID(), note.get(), kStoreTimeoutMs) != JXC_OK)
+    const RefPtr<IVMSEventNote> note = EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
+    if (!note)
         return;
-    note->SetNote(notes);
     m_handleModel->OnInsert(note.get());
     // The row shows the event handled: the store counted the note.
     held->SetNoteNum(static_cast<uint16_t>(held->GetNoteNum() + 1));

@@ -204,16 +204,10 @@ void PageEventSearch::OnEventHandle()
     emit SigHandleDialogOpened(&dialog);
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;
-    const QString notes = dialog.GetNotes();
-    RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
-    note->SetUser(UserName());
-    note->SetNote(EventListRules::StoredNote(notes));
-    note->SetEVTDeviceID(held->GetEVTDeviceID());
-    note->SetEventID(held->GetID());
     // A note the store refused leaves the row as it was.
-    if (JXCEAddNote(JXCEVTGetHandle(Server()), held->GetEVTDeviceID(), note.get(), kStoreTimeoutMs) != JXC_OK)
+    const RefPtr<IVMSEventNote> note = EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
+    if (!note)
         return;
-    note->SetNote(notes);
     if (m_handleModel)
         m_handleModel->OnInsert(note.get());
     WriteEventHandleLog(Server());
