@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What devsim plays, from its command line.
 struct DevsimOptions
@@ -40,4 +41,5 @@ struct DevsimOptions
         smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
     bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
     int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
+    QStringList forward;      // an event server's devices: http://user:password@host:port each
 };

@@ -1,5 +1,7 @@
 #include "EventService.h"
 
+#include "ZOZizIRI/EventChannel.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -17,7 +19,7 @@ EventService::~EventService()
         delete waiter.timer;
 }
 
-qint64 EventService::Raise(int channel, uint32_t type, int status)
+qint64 EventService::Raise(int channel, uint32_t type, int status, qint64 timeMs)
 {
     if (channel < 0 || channel > m_channels)
         return -1;
@@ -26,7 +28,7 @@ qint64 EventService::Raise(int channel, uint32_t type, int status)
     event.channel = channel;
     event.type = type;
     event.status = status == 1 ? 1 : 0;
-    event.timeMs = m_clockMs();
+    event.timeMs = timeMs < 0 ? m_clockMs() : timeMs;
     if (event.status == 1) {
         event.id = ++m_lastId;
     } else {
@@ -45,6 +47,15 @@ qint64 EventService::Raise(int channel, uint32_t type, int status)
     while (m_events.size() > size_t(kKeptEvents))
         m_events.pop_front();
     return event.seq;
+}
+
+void EventService::Forward(const std::vector<DeviceEvent>& events)
+{
+    if (events.empty())
+        return;
+    for (const DeviceEvent& event : events)
+        Raise(event.channel, event.type, event.status, event.timeMs);
+    WakeWaiters();
 }
 
 QByteArray EventService::Control(const QUrlQuery& query, int* httpStatus)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+struct DeviceEvent;
 class QTcpSocket;
 class QTimer;
 class QUrlQuery;
@@ -42,9 +43,12 @@ public:
     // 0 end of the last started event of that channel and type), count (events raised at once).
     // Answers "raised=N last=SEQ" or an error line.
     QByteArray Control(const QUrlQuery& query, int* httpStatus);
-    // Raises one event now; an end finds the id of its start. Answers its sequence number, -1 when the
+    // Raises one event now (or at timeMs); an end finds the id of its start. Answers its sequence number, -1 when the
     // channel is out of range.
-    qint64 Raise(int channel, uint32_t type, int status);
+    qint64 Raise(int channel, uint32_t type, int status, qint64 timeMs = -1);
+    // Keeps events another device raised (an event server's intake), with their times, and answers the polls
+    // waiting for them.
+    void Forward(const std::vector<DeviceEvent>& events);
 
     // The long poll: after (sequence number; -1: only what comes from now on) and wait (ms). Answers on
     // the socket now or once events come or the wait ends; the socket is closed after the answer.

@@ -84,5 +84,15 @@ void HttpConnection::HandleEvents()
         SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
         return;
     }
-    m_device->Events().Poll(m_socket, QUrlQuery(QUrl(QString::fromLatin1(m_target))));
+    const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
+    if (!query.hasQueryItem(QStringLiteral("source"))) {
+        m_device->Events().Poll(m_socket, query);
+        return;
+    }
+    EventService* forwarded = m_device->ForwardedEvents(query.queryItemValue(QStringLiteral("source")));
+    if (!forwarded) {
+        SendText(404, "unknown source");
+        return;
+    }
+    forwarded->Poll(m_socket, query);
 }

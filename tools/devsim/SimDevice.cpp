@@ -1,5 +1,6 @@
 #include "SimDevice.h"
 
+#include "EventForwarder.h"
 #include "EventService.h"
 #include "FirmwareImage.h"
 #include "PtzService.h"
@@ -94,9 +95,16 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     });
     m_events =
         std::make_unique<EventService>(options.channels, [this] { return DeviceTime().toMSecsSinceEpoch(); });
+    if (TypeCode() == 51 && !options.forward.isEmpty())
+        m_forwarder = std::make_unique<EventForwarder>(options.forward);
 }
 
 SimDevice::~SimDevice() = default;
+
+EventService* SimDevice::ForwardedEvents(const QString& hostPort) const
+{
+    return m_forwarder ? m_forwarder->Source(hostPort) : nullptr;
+}
 
 void SimDevice::SetPorts(int http, int tls)
 {
@@ -166,8 +174,11 @@ int SimDevice::CheckBasic(const QByteArray& authorization)
 void SimDevice::SetOnline(bool online, int backAfterMs)
 {
     m_online = online;
-    if (!online)
+    if (!online) {
         m_events->DropWaiting();
+        if (m_forwarder)
+            m_forwarder->DropWaiting();
+    }
     if (!online && backAfterMs > 0)
         QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
 }

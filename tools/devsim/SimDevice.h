@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class EventForwarder;
 class EventService;
 class PtzService;
 class ScheduleService;
@@ -85,6 +86,8 @@ public:
     ScheduleService& Schedules() { return *m_schedules; }
     // The events the device raises and their long-poll channel.
     EventService& Events() { return *m_events; }
+    // An event server's events of the device at "host:port"; null for a device it does not serve.
+    EventService* ForwardedEvents(const QString& hostPort) const;
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
@@ -150,4 +153,5 @@ private:
     std::unique_ptr<PtzService> m_ptz;
     std::unique_ptr<ScheduleService> m_schedules;
     std::unique_ptr<EventService> m_events;
+    std::unique_ptr<EventForwarder> m_forwarder;
 };

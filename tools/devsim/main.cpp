@@ -141,6 +141,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral(
              "Channels have a smart light with these modes (0 close, 1 manual, 2 auto), e.g. 0,1,2."),
          QStringLiteral("modes")},
+        {QStringLiteral("forward"),
+         QStringLiteral("An event server takes the events of this device (http://user:password@host:port); "
+                        "repeatable."),
+         QStringLiteral("address")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -174,6 +178,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("make-firmware", makeFirmware);
     text("firmware-version", firmwareVersion);
     corruptFirmware = parser.isSet(QStringLiteral("corrupt"));
+    options.forward = parser.values(QStringLiteral("forward"));
     options.embeddedWeb = !parser.isSet(QStringLiteral("web-plugin"));
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));

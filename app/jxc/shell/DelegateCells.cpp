@@ -57,3 +57,10 @@ const IVMSDataDEV* DelegateCells::DeviceOfRow(const QModelIndex& index)
         return nullptr;
     return dynamic_cast<const IVMSDataDEV*>(rows->GetRowData(source.row()));
 }
+
+void DelegateCells::PaintBackground(QPainter* painter, QStyleOptionViewItem option)
+{
+    option.text.clear();
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
+}

@@ -34,6 +34,9 @@ public:
     // on the right to the rectangle's width.
     static void PaintStatus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                             const QSize& pixmapSize, int bandY, const QString& text, bool elide);
+    // The cell's background, selection and focus without its text, for cells that draw their value
+    // themselves; option as the delegate's initStyleOption filled it.
+    static void PaintBackground(QPainter* painter, QStyleOptionViewItem option);
     // The device record of the painted row when the view shows a VMSPagedFilterModel over a
     // VMSDataModel (or the data model itself); null otherwise. Lent, not referenced.
     static const IVMSDataDEV* DeviceOfRow(const QModelIndex& index);

@@ -99,8 +99,7 @@ void VMSTableDevDelegate::PaintStatusCell(QPainter* painter, const QStyleOptionV
     // Background and selection only: the text is drawn over the band.
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
-    background.text.clear();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+    DelegateCells::PaintBackground(painter, background);
     const int status = index.data(Qt::DisplayRole).toInt();
     int band = 0;
     if (status == kStatusOnline)
@@ -124,8 +123,7 @@ bool VMSTableDevDelegate::PaintUpgradeProgress(QPainter* painter, const QStyleOp
         return false;
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
-    background.text.clear();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+    DelegateCells::PaintBackground(painter, background);
     const int percent = progress.value(QStringLiteral("percent")).toInt();
     const int state = progress.value(QStringLiteral("state")).toInt();
     const QRect& cell = option.rect;

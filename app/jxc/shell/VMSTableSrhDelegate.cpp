@@ -21,8 +21,7 @@ void VMSTableSrhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
-    background.text.clear();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+    DelegateCells::PaintBackground(painter, background);
     const bool added = index.data(Qt::DisplayRole).toBool();
     const QString text =
         QCoreApplication::translate("VMSTableSrhDelegate", added ? "K0458_Added" : "K0459_NotAdded");

@@ -116,7 +116,9 @@ int CLocalServer::AddChannels(IVMSList* channels, bool grouped)
 
 bool CLocalServer::NeedsChannels(uint32_t deviceId) const
 {
-    return m_store.Find(VMS_OBJ_DEV, deviceId) &&
+    // An event server logs in like a device but its inputs are its devices'.
+    const CRecordStore::Ref device = m_store.Find(VMS_OBJ_DEV, deviceId);
+    return device && static_cast<const IVMSDataDEV*>(device.get())->GetType() != VMS_DEV_EVENT_SERVER &&
            m_store.Related(VMS_OBJ_CHN, VMS_OBJ_DEV, deviceId).empty() &&
            m_store.Related(VMS_OBJ_ALARMIN, VMS_OBJ_DEV, deviceId).empty();
 }

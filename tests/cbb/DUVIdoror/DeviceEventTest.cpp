@@ -12,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <set>
 
@@ -187,4 +189,49 @@ TEST(DeviceEventAnswer, MalformedAnswersAreRefusedWhole)
     };
     for (const QByteArray& answer : bad)
         EXPECT_FALSE(ParseDeviceEvents(answer, &events, &last, &lost)) << answer.constData();
+}
+
+// A device assigned to an event server hands its events over through that server: the feed polls the
+// server with the server's credentials, so the device's own (wrong here) never matter.
+TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServer)
+{
+    const QString source = QStringLiteral("http://%1:%2@127.0.0.1:%3")
+                               .arg(m_sim.user(), m_sim.password(), QString::number(m_sim.httpPort()));
+    DevsimLauncher eventServer({QStringLiteral("--type"), QStringLiteral("event-server"),
+                                QStringLiteral("--forward"), source});
+    ASSERT_TRUE(eventServer.Start()) << eventServer.Error().toStdString();
+    RefPtr<IVMSDataDEV> server = MakeDevice(2);
+    server->SetName(QStringLiteral("Site events"));
+    server->SetType(VMS_DEV_EVENT_SERVER);
+    server->SetProtocal(QStringLiteral("tovi"));
+    server->SetIPPort(static_cast<uint16_t>(eventServer.httpPort()));
+    server->SetUser(eventServer.user());
+    server->SetPwd(eventServer.password());
+    server->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, server.get()), JXC_OK);
+
+    RefPtr<IVMSData> stored;
+    ASSERT_EQ(JXCGetVMSObject(m_server, VMS_OBJ_DEV, m_device, stored.out()), JXC_OK);
+    RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(stored->Clone()));
+    device->SetPwd(QStringLiteral("not-the-password"));
+    device->SetEventSVR(server->GetID());
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+    const QUrl channel(DeviceEventFeed::ChannelAddress(device.get(), server.get()));
+    EXPECT_EQ(channel.port(), eventServer.httpPort());
+    EXPECT_EQ(channel.password(), eventServer.password());
+    EXPECT_EQ(QUrlQuery(channel).queryItemValue(QStringLiteral("source")),
+              QStringLiteral("127.0.0.1:%1").arg(m_sim.httpPort()));
+
+    m_bus.Take();
+    const RefPtr<IVMSEvent> first = FirstDelivered();
+    ASSERT_TRUE(first) << "no event came through the event server";
+    EXPECT_EQ(first->GetDevID(), m_device);
+    EXPECT_EQ(first->GetChnID(), 2);
+    EXPECT_EQ(first->GetEvent(), kMotion);
+    ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn).isEmpty());
+    ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn, 0).isEmpty());
+    const auto pair = WaitEvents(2);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[1]->GetID(), pair[0]->GetID());
+    EXPECT_EQ(pair[1]->GetCode(), VMS_EVENT_END);
 }

@@ -1,6 +1,7 @@
 #include "eventcenter/rules/EventConfigDelegate.h"
 
 #include "eventcenter/rules/EventConfigModel.h"
+#include "shell/DelegateCells.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,9 +31,9 @@ void EventConfigDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     }
     const bool enabled = index.data(EventEnableRole).toBool();
-    QStyleOptionViewItem plain = option;
-    plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    DelegateCells::PaintBackground(painter, background);
     const QPixmap picture(QLatin1String(enabled ? kSwitchOn : kSwitchOff));
     painter->drawPixmap(SwitchRect(option.rect), picture);
     // The page follows its rows' check count through this signal.

@@ -1,6 +1,7 @@
 #include "eventcenter/servers/EventServerTables.h"
 
 #include "shell/CVMSApplication.h"
+#include "shell/DelegateCells.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -158,9 +159,9 @@ void EventServerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         VMSTableDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionViewItem plain = option;
-    plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    DelegateCells::PaintBackground(painter, background);
     const bool online = index.data().toBool();
     DrawBadge(painter, option, StatusCellRect(option.rect), Badge(online ? 0 : kBadgeHeight),
               Tr(online ? "K0475_Online" : "K0429_Offline"));
@@ -185,9 +186,9 @@ void EventDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         VMSTableDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionViewItem plain = option;
-    plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    DelegateCells::PaintBackground(painter, background);
     const int state = index.data().toInt();
     if (state < 0 || state > 2)
         return;

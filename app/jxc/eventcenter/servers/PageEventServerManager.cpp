@@ -413,6 +413,12 @@ int PageEventServerManager::OnDataChangeEvent(VMSAppEvent* event)
         auto* before = event->GetObject();
         if (!before)
             break;
+        // A stored record knows nothing of the device's state: the row keeps the one last reported.
+        if (auto* shown = dynamic_cast<const IVMSDataDEV*>(server ? m_serverModel->GetRowDataByID(device->GetID())
+                                                                  : m_deviceModel->GetRowDataByID(device->GetID()))) {
+            device->SetOnline(shown->IsOnline());
+            device->SetLoginErrorCode(shown->GetLoginErrorCode());
+        }
         if (server) {
             m_serverModel->OnUpdate(m_serverModel->GetRowDataByID(device->GetID()), device, true);
             const int entry = m_CombEvtServerSel->findData(device->GetID());

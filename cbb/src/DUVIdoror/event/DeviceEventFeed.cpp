@@ -43,56 +43,7 @@ void EndWorker(DeviceEventFeed::Worker& worker)
     worker.thread.join();
 }
 
-// "key=value" fields of one line after its first word.
-bool ReadFields(const QByteArray& line, std::map<QByteArray, QByteArray>* fields)
-{
-    const QList<QByteArray> words = line.split(' ');
-    for (int i = 1; i < words.size(); ++i) {
-        const int equals = words.at(i).indexOf('=');
-        if (equals <= 0)
-            return false;
-        (*fields)[words.at(i).left(equals)] = words.at(i).mid(equals + 1);
-    }
-    return true;
-}
 } // namespace
-
-bool ParseDeviceEvents(const QByteArray& body, std::vector<DeviceEvent>* events, int64_t* last, int64_t* lost)
-{
-    const QList<QByteArray> lines = body.split('\n');
-    if (lines.isEmpty() || !lines.first().startsWith("events "))
-        return false;
-    std::map<QByteArray, QByteArray> head;
-    bool ok = ReadFields(lines.first().trimmed(), &head);
-    bool lastOk = false;
-    bool lostOk = false;
-    *last = head["last"].toLongLong(&lastOk);
-    *lost = head["lost"].toLongLong(&lostOk);
-    if (!ok || !lastOk || !lostOk)
-        return false;
-    events->clear();
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        if (line.isEmpty())
-            continue;
-        std::map<QByteArray, QByteArray> fields;
-        if (!line.startsWith("event ") || !ReadFields(line, &fields))
-            return false;
-        DeviceEvent event;
-        bool good[5] = {};
-        event.deviceEventId = fields["id"].toLongLong(&good[0]);
-        event.channel = fields["channel"].toInt(&good[1]);
-        event.type = fields["type"].toUInt(&good[2], 0);
-        event.status = fields["status"].toInt(&good[3]);
-        event.timeMs = fields["time"].toLongLong(&good[4]);
-        for (bool fieldOk : good) {
-            if (!fieldOk)
-                return false;
-        }
-        events->push_back(event);
-    }
-    return true;
-}
 
 DeviceEventFeed::DeviceEventFeed(ReadDevices read, Report report)
     : m_read(std::move(read)), m_report(std::move(report))
@@ -104,15 +55,27 @@ DeviceEventFeed::~DeviceEventFeed()
     Stop();
 }
 
-QString DeviceEventFeed::ChannelAddress(const IVMSDataDEV* device)
+QString DeviceEventFeed::ChannelAddress(const IVMSDataDEV* device, const IVMSDataDEV* eventServer)
 {
     const QString cgi = DeviceWatcher::ProbeAddress(device);
     if (cgi.isEmpty() || device->GetManaulDisc())
         return QString();
+    const IVMSDataDEV* peer = device;
     QUrl url(cgi);
+    if (eventServer && eventServer->GetType() == VMS_DEV_EVENT_SERVER && !eventServer->GetManaulDisc()) {
+        const QString serverCgi = DeviceWatcher::ProbeAddress(eventServer);
+        if (!serverCgi.isEmpty()) {
+            // The server hands over the events it took from the device at this address.
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("source"), url.host() + QLatin1Char(':') + QString::number(url.port()));
+            url = QUrl(serverCgi);
+            url.setQuery(query);
+            peer = eventServer;
+        }
+    }
     url.setPath(QString::fromLatin1(kEventPath));
-    url.setUserName(device->GetUser());
-    url.setPassword(device->GetPwd());
+    url.setUserName(peer->GetUser());
+    url.setPassword(peer->GetPwd());
     return url.toString();
 }
 
@@ -158,12 +121,18 @@ void DeviceEventFeed::Tick()
 {
     RefPtr<IVMSList> devices(IVMSList::CreateObject());
     m_read(devices.get());
-    std::map<uint32_t, QString> wanted;
+    std::map<uint32_t, const IVMSDataDEV*> byId;
     for (int i = 0; i < devices->GetCount(); ++i) {
-        auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
-        if (!device)
+        if (auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i)))
+            byId[device->GetID()] = device;
+    }
+    std::map<uint32_t, QString> wanted;
+    for (const auto& entry : byId) {
+        const IVMSDataDEV* device = entry.second;
+        if (device->GetType() == VMS_DEV_EVENT_SERVER)
             continue;
-        const QString address = ChannelAddress(device);
+        const auto server = device->GetEventSVR() ? byId.find(device->GetEventSVR()) : byId.end();
+        const QString address = ChannelAddress(device, server == byId.end() ? nullptr : server->second);
         if (!address.isEmpty())
             wanted[device->GetID()] = address;
     }
@@ -200,7 +169,7 @@ void DeviceEventFeed::RunWorker(const std::shared_ptr<Worker>& worker)
     int64_t after = -1;
     while (!worker->stop) {
         QUrl url(worker->address);
-        QUrlQuery query;
+        QUrlQuery query(url);
         query.addQueryItem(QStringLiteral("after"), QString::number(after));
         query.addQueryItem(QStringLiteral("wait"), QString::number(kWaitMs));
         url.setQuery(query);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZOZizIRI/EventChannel.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -11,22 +13,8 @@
 #include <thread>
 #include <vector>
 
+class IVMSDataDEV;
 class IVMSList;
-
-// One event as a device hands it over on its event channel.
-struct DeviceEvent
-{
-    int64_t deviceEventId = 0; // an end carries the id of its start
-    int channel = 0;           // from 1; 0 the device itself
-    uint32_t type = 0;
-    int status = 1; // 1 start, 0 end
-    int64_t timeMs = 0;
-};
-
-// Parses an answer of the event channel: its events, the last sequence number it covers and how many
-// events the device no longer had. False for an answer that is not one.
-bool ParseDeviceEvents(const QByteArray& body, std::vector<DeviceEvent>* events, int64_t* last,
-                       int64_t* lost);
 
 // Long-polls the event channel of every watched device, one worker thread per device, and reports what
 // each hands over. A worker starts with what comes from then on and keeps its place across outages, so
@@ -52,8 +40,9 @@ public:
     // Returns once no worker runs and nothing more is reported.
     void Stop();
 
-    // The address of a device's event channel with its credentials; empty when it is not watched.
-    static QString ChannelAddress(const class IVMSDataDEV* device);
+    // The address of a device's event channel with its credentials; empty when it is not watched. A device
+    // assigned to an event server is reached through that server, with the server's credentials.
+    static QString ChannelAddress(const IVMSDataDEV* device, const IVMSDataDEV* eventServer = nullptr);
 
     struct Worker;
 

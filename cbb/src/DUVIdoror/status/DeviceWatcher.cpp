@@ -30,8 +30,7 @@ int64_t NowMs()
 
 bool Watched(const IVMSDataDEV* device)
 {
-    return device->GetType() != VMS_DEV_RECORD_SERVER && device->GetType() != VMS_DEV_EVENT_SERVER &&
-           device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
+    return device->GetType() != VMS_DEV_RECORD_SERVER && device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
            device->IsActived() &&
            (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi"));
 }
@@ -66,9 +65,14 @@ DeviceWatcher::~DeviceWatcher()
     Stop();
 }
 
+bool DeviceWatcher::IsLocalEventServer(const IVMSDataDEV* device)
+{
+    return device && device->GetType() == VMS_DEV_EVENT_SERVER && !device->GetEnableDele();
+}
+
 QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
 {
-    if (!device || !Watched(device))
+    if (!device || !Watched(device) || IsLocalEventServer(device))
         return QString();
     return device->GetDirectCgiUrl();
 }
@@ -151,6 +155,11 @@ void DeviceWatcher::Tick(int64_t now)
         auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
         if (!device)
             continue;
+        if (IsLocalEventServer(device)) {
+            present.insert(device->GetID());
+            Publish(device->GetID(), VMS_EVT_ONLINE, 0);
+            continue;
+        }
         const QString address = ProbeAddress(device);
         if (address.isEmpty())
             continue;

@@ -68,6 +68,9 @@ public:
 
     // The CGI address a device is probed on (without credentials); empty when it is not watched.
     static QString ProbeAddress(const IVMSDataDEV* device);
+    // The built-in event server record (the one that cannot be deleted) stands for this local server, which
+    // takes the devices' events itself: it is never probed and always on line.
+    static bool IsLocalEventServer(const IVMSDataDEV* device);
 
 private:
     struct Watch

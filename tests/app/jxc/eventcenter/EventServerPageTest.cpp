@@ -43,6 +43,15 @@ protected:
         texts.sort();
         return texts;
     }
+    bool ServerOnline(const QString& name) const
+    {
+        QAbstractItemModel* model = m_page->ServerTable()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, EventServerModel::ColName).data().toString() == name)
+                return model->index(row, EventServerModel::ColOnline).data().toBool();
+        }
+        return false;
+    }
     int DeviceRows() const
     {
         RefPtr<IVMSList> all(IVMSList::CreateObject());
@@ -112,6 +121,11 @@ TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssigns
     EXPECT_EQ(m_page->DeviceTable()->model()->index(0, EventDeviceModel::ColServer).data().toString(),
               QCoreApplication::translate("QObject", "K5020_Unallocated"));
     EXPECT_EQ(m_page->Counter()->text(), QStringLiteral("Showing 1 of 1"));
+    // The simulator's server logs in and shows on line; the built-in one is this local server itself.
+    EXPECT_TRUE(WaitFor(
+        [this] { return ServerOnline(QStringLiteral("Site events")) && ServerOnline(QStringLiteral("Event Server")); },
+        15000))
+        << ServerOnline(QStringLiteral("Site events")) << ServerOnline(QStringLiteral("Event Server"));
 
     // Checked camera, picked server, Assign: the store keeps it and the row names the server.
     EXPECT_FALSE(m_page->AssignButton()->isEnabled());
