@@ -13,7 +13,7 @@ struct DevsimOptions
     int replyPort = 0; // re-addressing replies go to this port of the sender (0: the sender's port)
     QString user = QStringLiteral("admin");
     QString password;
-    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT
+    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, event-server, record-server
     int channels = 1;
     int alarmIns = 0;
     QString model = QStringLiteral("DS-SIM");
@@ -40,4 +40,5 @@ struct DevsimOptions
         smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
     bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
     int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
+    int disks = 2;            // a record server's disks
 };

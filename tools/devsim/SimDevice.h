@@ -22,6 +22,7 @@ class EventService;
 class PtzService;
 class ScheduleService;
 class RecordService;
+class RecorderService;
 
 // An HTTP answer of the device.
 struct HttpAnswer
@@ -83,6 +84,9 @@ public:
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
     ScheduleService& Schedules() { return *m_schedules; }
+    // The record server's side (--type record-server); null for every other device.
+    RecorderService* Recorder() { return m_recorder.get(); }
+    bool IsRecordServer() const;
     // The events the device raises and their long-poll channel.
     EventService& Events() { return *m_events; }
     // The JSON answer to a LAN probe.
@@ -150,4 +154,5 @@ private:
     std::unique_ptr<PtzService> m_ptz;
     std::unique_ptr<ScheduleService> m_schedules;
     std::unique_ptr<EventService> m_events;
+    std::unique_ptr<RecorderService> m_recorder;
 };
