@@ -31,7 +31,8 @@ int SyncRecordServer(JXCHandle server, uint32_t recorderId)
     if (rc != 0)
         return rc;
     RefPtr<IVMSList> settings(IVMSList::CreateObject());
-    JXCQueryDataByObj(server, VMS_OBJ_CHN_REC, settings.get(), VMS_OBJ_DEV, recorderId, 0);
+    // both the channel's device and its record server are device relations: filter by the record server
+    JXCGetVMSObjectAll(server, VMS_OBJ_CHN_REC, settings.get());
     RefPtr<IVMSList> named(IVMSList::CreateObject());
     for (int i = 0; i < settings->GetCount(); ++i) {
         const auto* setting = dynamic_cast<const IVMSDataCHNRec*>(settings->At(i));
