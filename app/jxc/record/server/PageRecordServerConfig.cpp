@@ -64,8 +64,10 @@ PageRecordServerConfig::PageRecordServerConfig(QWidget* parent)
     m_ui->setupUi(GetMainWidget());
     setObjectName(QStringLiteral("RecordServerConfig"));
     SetDefaultButton(NoButton);
-    setMinimumSize(1024, 600);
+    // resizable first: making a form resizable drops its limits
     SetResizable(true);
+    setMinimumSize(1024, 600);
+    resize(1048, 678);
     m_ui->m_listWidget->setFixedWidth(180);
     m_ui->m_listWidget->setIconSize(QSize(30, 30));
     if (QLineEdit* edit = m_ui->m_cmb_cuid->lineEdit())
