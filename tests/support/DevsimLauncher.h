@@ -104,6 +104,8 @@ public:
                            .arg(count),
                        index);
     }
+    // A record server's test controls: "disk?disk=N&fail=1", "recorder" (docs/device-protocol.md, 10).
+    QString RecorderControl(const QString& action, int index = 0) { return Control(action, index); }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 

@@ -14,7 +14,7 @@ struct DevsimOptions
     int replyPort = 0; // re-addressing replies go to this port of the sender (0: the sender's port)
     QString user = QStringLiteral("admin");
     QString password;
-    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT
+    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, event-server, record-server
     int channels = 1;
     int alarmIns = 0;
     QString model = QStringLiteral("DS-SIM");
@@ -42,4 +42,5 @@ struct DevsimOptions
     bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
     int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
     QStringList forward;      // an event server's devices: http://user:password@host:port each
+    int disks = 2;            // a record server's disks
 };

@@ -5,6 +5,7 @@
 #include "LiveStreamer.h"
 #include "PtzService.h"
 #include "RecordService.h"
+#include "RecorderService.h"
 #include "ScheduleService.h"
 #include "SimDevice.h"
 
@@ -133,6 +134,8 @@ void HttpConnection::Dispatch()
         HandleControl();
     } else if (path == kLivePath) {
         HandleLive();
+    } else if ((path == kRecordPath || path == kPicturePath) && m_device->Recorder()) {
+        m_device->Recorder()->ServeMedia(m_socket, m_method, m_target, m_headers.value("authorization"));
     } else if (path == kRecordPath || path == kPicturePath) {
         m_device->Records().ServeMedia(m_socket, m_method, m_target, m_headers.value("authorization"));
     } else if (path == kEventPath) {
@@ -186,6 +189,12 @@ void HttpConnection::HandleControl()
     } else if (action == QLatin1String("channel")) {
         const int channel = QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt();
         SendText(200, m_device->GetControls().StateText(channel));
+        return;
+    } else if ((action == QLatin1String("disk") || action == QLatin1String("recorder")) &&
+               m_device->Recorder()) {
+        int status = 200;
+        const QByteArray text = m_device->Recorder()->Control(action, QUrlQuery(url), &status);
+        SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));

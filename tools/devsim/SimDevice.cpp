@@ -5,6 +5,7 @@
 #include "FirmwareImage.h"
 #include "PtzService.h"
 #include "RecordService.h"
+#include "RecorderService.h"
 #include "ScheduleService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
@@ -97,6 +98,13 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         std::make_unique<EventService>(options.channels, [this] { return DeviceTime().toMSecsSinceEpoch(); });
     if (TypeCode() == 51 && !options.forward.isEmpty())
         m_forwarder = std::make_unique<EventForwarder>(options.forward);
+    if (IsRecordServer())
+        m_recorder = std::make_unique<RecorderService>(this, index, options.disks, options.recordDays);
+}
+
+bool SimDevice::IsRecordServer() const
+{
+    return m_options.type.compare(QLatin1String("record-server"), Qt::CaseInsensitive) == 0;
 }
 
 SimDevice::~SimDevice() = default;
@@ -127,6 +135,8 @@ int SimDevice::TypeCode() const
         return 3;
     if (m_options.type.compare(QLatin1String("event-server"), Qt::CaseInsensitive) == 0)
         return 51;
+    if (IsRecordServer())
+        return 50;
     return 0;
 }
 
@@ -225,8 +235,9 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("model"), m_options.model);
     content.Add(QStringLiteral("version"), m_version);
     content.Add(QStringLiteral("type"), TypeCode());
-    content.Add(QStringLiteral("channels"), m_options.channels);
-    content.Add(QStringLiteral("alarmins"), m_options.alarmIns);
+    // a record server records other devices' channels and has none of its own
+    content.Add(QStringLiteral("channels"), m_recorder ? 0 : m_options.channels);
+    content.Add(QStringLiteral("alarmins"), m_recorder ? 0 : m_options.alarmIns);
     content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
     content.Add(QStringLiteral("serial"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
     content.Add(QStringLiteral("httpport"), m_httpPort);
@@ -300,6 +311,8 @@ void SimDevice::UpdateInstall()
 
 CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
 {
+    if (m_recorder && RecorderService::IsRecorderCommand(request.command))
+        return m_recorder->HandleCgi(request);
     if (RecordService::IsRecordCommand(request.command))
         return m_records->HandleCgi(request);
     if (PtzService::IsPtzCommand(request.command))

@@ -23,6 +23,7 @@ class EventService;
 class PtzService;
 class ScheduleService;
 class RecordService;
+class RecorderService;
 
 // An HTTP answer of the device.
 struct HttpAnswer
@@ -84,6 +85,9 @@ public:
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
     ScheduleService& Schedules() { return *m_schedules; }
+    // The record server's side (--type record-server); null for every other device.
+    RecorderService* Recorder() { return m_recorder.get(); }
+    bool IsRecordServer() const;
     // The events the device raises and their long-poll channel.
     EventService& Events() { return *m_events; }
     // An event server's events of the device at "host:port"; null for a device it does not serve.
@@ -154,4 +158,5 @@ private:
     std::unique_ptr<ScheduleService> m_schedules;
     std::unique_ptr<EventService> m_events;
     std::unique_ptr<EventForwarder> m_forwarder;
+    std::unique_ptr<RecorderService> m_recorder;
 };

@@ -99,7 +99,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
         {QStringLiteral("type"),
-         QStringLiteral("IPC, NVR, IOT or event-server (device type 51, no channels)."),
+         QStringLiteral("IPC, NVR, IOT, event-server (device type 51, no channels) or record-server "
+                        "(device type 50: records channels it is given)."),
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
@@ -133,6 +134,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
         {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
+         QStringLiteral("n")},
+        {QStringLiteral("disks"), QStringLiteral("A record server's disk count (default 2)."),
          QStringLiteral("n")},
         {QStringLiteral("coax"),
          QStringLiteral("The first N channels are analog cameras on coaxial cable (coaxial control)."),
@@ -198,7 +201,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
            number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
-           number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels);
+           number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
+           number("disks", options.disks);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

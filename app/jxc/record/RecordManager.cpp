@@ -7,14 +7,17 @@
 #include "record/GroupTreeFilter.h"
 #include "record/RecordSchedule.h"
 #include "record/RecordScheduleDev.h"
+#include "record/server/PageRecordServerConfig.h"
 #include "record/rules/ScheduleSpanRules.h"
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCRecordServer.h"
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Applicatioin.h"
@@ -341,21 +344,152 @@ void RecordManager::OnRecordServerSelectChanged(int index)
 
 void RecordManager::OnRecordServerRemote()
 {
-    // The record-server configuration dialog is not part of this client yet; nothing opens.
-    VMSDBG_Printf_f(0x1, 3, "RecordManager::OnRecordServerRemote", "no record-server configuration dialog");
+    const uint32_t serverId = m_ui->m_jxrlist->currentData().toUInt();
+    RefPtr<IVMSList> servers(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
+    IVMSDataDEV* device = nullptr;
+    for (int i = 0; i < servers->GetCount(); ++i) {
+        if (servers->At(i)->GetID() == serverId)
+            device = dynamic_cast<IVMSDataDEV*>(servers->At(i));
+    }
+    if (!device || !m_online.IsOnline(device->GetID()) || device->GetType() != VMS_DEV_RECORD_SERVER)
+        return;
+    PageRecordServerConfig dialog(this);
+    if (dialog.SetRecordServer(device) != 0)
+        return;
+    connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this, &RecordManager::signalDownLoadStar);
+    dialog.LoadPages();
+    dialog.exec(ZODUD::ShowModalWindow);
+}
+
+bool RecordManager::ChosenServerReachable(uint32_t serverId, bool* anyServer) const
+{
+    RefPtr<IVMSList> servers(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
+    *anyServer = servers->GetCount() > 0;
+    for (int i = 0; i < servers->GetCount(); ++i) {
+        if (servers->At(i)->GetID() == serverId && !m_online.IsOnline(serverId)) {
+            NotifyFailure("K6915_RecorderOffline");
+            return false;
+        }
+    }
+    return true;
 }
 
 void RecordManager::SaveServerRecord(bool notify)
 {
-    RefPtr<IVMSList> servers(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
-    if (servers->GetCount() == 0)
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    const QModelIndex current = tree->currentIndex();
+    const uint32_t serverId = m_ui->m_jxrlist->currentData().toUInt();
+    bool anyServer = false;
+    if (!ChosenServerReachable(serverId, &anyServer) || !anyServer)
         return;
-    // This server keeps no channel record settings: nothing can be written to a record server.
-    VMSDBG_Printf_f(0x1, 3, "RecordManager::SaveServerRecord",
-                    "channel record settings are not kept by the server");
-    if (notify)
+    m_ui->m_tabServerRecordSchedule->SaveSchedule(m_serverRecord.get());
+    m_serverRecord->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, m_ui->m_streamtypeS->currentData().toInt());
+    m_serverRecord->SetRecSTM(IVMSDataCHNRec::REC_MANUAL, m_ui->m_streamtypeM->currentData().toInt());
+    m_serverRecord->SetRecSTM(IVMSDataCHNRec::REC_EVENT, m_ui->m_streamtypeA->currentData().toInt());
+    if (!current.isValid() || !tree->getItemData(current)) {
+        if (notify)
+            NotifyFailure("K0649_PleaseSelectChannels");
+        return;
+    }
+    int result = -1;
+    const auto saveOne = [&](IVMSDataGRPItem* channel) {
+        const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+        if (device && device->IsFromShare()) {
+            if (notify)
+                NotifyFailure("K8682_SharedDeviceNoSupport");
+            return false;
+        }
+        if (!HasRight(channel)) {
+            Notify("K2356_Fail", Tr("K4755_ErrNoPri"), kLevelFailure);
+            return false;
+        }
+        result = SaveChannelToServer(channel, serverId);
+        return true;
+    };
+    if (tree->getItemType(current) == VMSTreeView::KindVideo) {
+        if (!saveOne(dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(current))))
+            return;
+    } else if (tree->getItemType(current) == VMSTreeView::KindGroup) {
+        const QAbstractItemModel* model = tree->model();
+        for (int row = 0; row < model->rowCount(current); ++row) {
+            const QModelIndex child = model->index(row, 0, current);
+            if (tree->getItemType(child) != VMSTreeView::KindVideo)
+                continue;
+            if (!saveOne(dynamic_cast<IVMSDataGRPItem*>(tree->getItemData(child))))
+                return;
+            if (result != 0)
+                break;
+        }
+    } else {
+        if (notify)
+            NotifyFailure("K0645_SaveFailed");
+        return;
+    }
+    if (!notify)
+        return;
+    if (result == 0)
+        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+    else
         NotifyFailure("K0645_SaveFailed");
+}
+
+void RecordManager::FillChannelRecord(IVMSDataCHNRec* record, IVMSDataGRPItem* channel)
+{
+    const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+    if (device) {
+        record->SetKey(device->GetAccessKey());
+        record->SetUsername(device->GetUser());
+        record->SetPassword(device->GetPwd());
+        QString cuid;
+        device->GetCUID(cuid, channel->GetChnIndex());
+        record->SetCUID(cuid);
+    }
+    record->SetChnID(channel->GetID());
+    record->SetDevID(channel->GetDevId());
+    record->SetName(channel->GetName());
+    if (const auto* video = dynamic_cast<const IVMSDataGRPVideoItem*>(channel)) {
+        for (int i = 0; i < IVMSDataCHNRec::kUrlCount; ++i)
+            record->SetURL(i, video->GetRawURL(i + 1));
+    }
+    record->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, m_ui->m_streamtypeS->currentData().toInt());
+    record->SetRecSTM(IVMSDataCHNRec::REC_MANUAL, m_ui->m_streamtypeM->currentData().toInt());
+    record->SetRecSTM(IVMSDataCHNRec::REC_EVENT, m_ui->m_streamtypeA->currentData().toInt());
+    m_ui->m_tabServerRecordSchedule->SaveSchedule(record);
+}
+
+int RecordManager::SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t serverId)
+{
+    if (!channel)
+        return -1;
+    RefPtr<IVMSList> settings(IVMSList::CreateObject());
+    JXCQueryDataByObj(Server(), VMS_OBJ_CHN_REC, settings.get(), VMS_OBJ_CHN, channel->GetID(), false);
+    RefPtr<IVMSDataCHNRec> existing;
+    for (int i = 0; i < settings->GetCount(); ++i) {
+        auto* setting = dynamic_cast<IVMSDataCHNRec*>(settings->At(i));
+        if (setting && setting->GetRecID() == serverId) {
+            existing = RefPtr<IVMSDataCHNRec>(static_cast<IVMSDataCHNRec*>(setting->Clone()));
+            break;
+        }
+    }
+    switch (DecideServerSave(m_serverRecord->IsScheduleEmpty(), existing.get() != nullptr)) {
+    case ServerSaveAction::Nothing:
+        return 0;
+    case ServerSaveAction::Delete:
+        return JXCRECDeleteChan(Server(), existing->GetID()) != 0 ? 0 : -1;
+    case ServerSaveAction::Update:
+        FillChannelRecord(existing.get(), channel);
+        return JXCRECUpdateChan(Server(), existing.get());
+    case ServerSaveAction::Create:
+    default: {
+        RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+        record->SetID(0);
+        record->SetRecID(serverId);
+        FillChannelRecord(record.get(), channel);
+        return JXCRECCreateChan(Server(), record.get());
+    }
+    }
 }
 
 // ---- Device schedules ------------------------------------------------------------------------------------
@@ -477,11 +611,63 @@ void RecordManager::OnCopyTo()
 
 void RecordManager::CopyServerSettings()
 {
-    RefPtr<IVMSList> servers(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
-    if (servers->GetCount() == 0)
+    const uint32_t serverId = m_ui->m_jxrlist->currentData().toUInt();
+    bool anyServer = false;
+    if (!ChosenServerReachable(serverId, &anyServer) || !anyServer)
         return;
-    SaveServerRecord(true);
+    IVMSDataGRPItem* source = GetCurrentChannel();
+    const RefPtr<IVMSDataDEV> sourceDevice = GetChannelDevice(source);
+    if (!source)
+        return;
+    if (sourceDevice && sourceDevice->IsFromShare()) {
+        NotifyFailure("K8682_SharedDeviceNoSupport");
+        return;
+    }
+    GroupCopyTo dialog(this);
+    dialog.InitGroupTree(source);
+    if (dialog.exec(ZODUD::ShowModalWindow) == 0)
+        return;
+    RefPtr<IVMSList> chosen(IVMSList::CreateObject());
+    if (dialog.GetCheckedItems(chosen.get()) != 0 || chosen->GetCount() == 0)
+        return;
+    SaveServerRecord(false);
+    std::vector<CopyResult> results;
+    QSet<uint32_t> sharedReported;
+    for (int i = 0; i < chosen->GetCount(); ++i) {
+        auto* channel = dynamic_cast<IVMSDataGRPItem*>(chosen->At(i));
+        if (!channel)
+            continue;
+        const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
+        if (device && device->IsFromShare()) {
+            results.push_back(CopyResult::Shared);
+            if (!sharedReported.contains(device->GetID())) {
+                sharedReported.insert(device->GetID());
+                Notify("K4505_Fail",
+                       QStringLiteral("%1 [%2]").arg(Tr("K8682_SharedDeviceNoSupport"), device->GetName()),
+                       kLevelFailure);
+            }
+            continue;
+        }
+        if (!HasRight(channel)) {
+            results.push_back(CopyResult::Refused);
+            continue;
+        }
+        if (SaveChannelToServer(channel, serverId) != 0) {
+            results.push_back(CopyResult::Failed);
+            NotifyFailure("K0645_SaveFailed");
+            continue;
+        }
+        results.push_back(CopyResult::Saved);
+    }
+    const CopySummary summary = SummariseCopy(results);
+    if (summary.allRefused) {
+        Notify("K2356_Fail", Tr("K4755_ErrNoPri"), kLevelFailure);
+        return;
+    }
+    if (summary.someRefused)
+        Notify("K2356_Fail", Tr("K0215_TheresChannelNoAuth"), kLevelFailure);
+    if (summary.anySaved)
+        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
 }
 
 void RecordManager::CopyDeviceSchedule()

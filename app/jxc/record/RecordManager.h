@@ -75,6 +75,11 @@ private:
     // Reads the channel's schedule from its device; true when read. With apply the device editor shows it.
     bool LoadDeviceRecord(IVMSDataGRPItem* channel, bool apply);
     void SaveServerRecord(bool notify);
+    // 0 when the channel's setting for the record server was written (or nothing needed writing).
+    int SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t serverId);
+    void FillChannelRecord(IVMSDataCHNRec* record, IVMSDataGRPItem* channel);
+    // The chosen record server: false (after its notice) when it is known and offline.
+    bool ChosenServerReachable(uint32_t serverId, bool* anyServer) const;
     void SaveDeviceRecord();
     RecordPageRules::DeviceSaveFacts SaveFacts(const IVMSDataGRPItem* channel,
                                                const IVMSDataDEV* device) const;

@@ -466,8 +466,10 @@ void AddDeviceByIP::OnDevTypeComboxChanged(int index)
         SetRow(lblStreamPro, cbxStreamPro, false);
         SetRow(lblEventServer, cbxEventServer, false);
         SetRow(lblSyncGroup, m_ChkSyncGroup, false);
-        SetRow(lblDevUser, m_EdtDevUserName, false);
-        SetRow(lblDevPwd, m_EdtDevPwd, false);
+        // a record server checks the log-in of its requests as a device does: it needs its user and password
+        const bool login = type == VMS_DEV_RECORD_SERVER;
+        SetRow(lblDevUser, m_EdtDevUserName, login);
+        SetRow(lblDevPwd, m_EdtDevPwd, login);
         SetRow(lblssl, m_ChkSSL, false);
         m_ChkSyncGroup->setChecked(false);
         UpdatePortMappingRows(false, false, false, false);

@@ -16,6 +16,7 @@
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/tools/PreviewForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "record/server/PageRecordServerConfig.h"
 #include "device/page/SearchDataModel.h"
 #include "device/maintenance/UpgradeDialog.h"
 
@@ -929,7 +930,17 @@ void DevManagerForm::OnRowConfig(int row)
     IVMSDataDEV* device = RowDevice(row);
     if (!device || Refused(RefuseConfig(device)))
         return;
-    if (device->GetType() <= VMS_DEV_IPS || device->GetType() == VMS_DEV_RECORD_SERVER)
+    if (device->GetType() == VMS_DEV_RECORD_SERVER) {
+        // a record server is configured through the record-server library, not the device CGI pages
+        PageRecordServerConfig dialog(this);
+        if (dialog.SetRecordServer(device) != 0)
+            return;
+        connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this, &DevManagerForm::signalDownLoadStar);
+        dialog.LoadPages();
+        dialog.exec(ZODUD::ShowModalWindow);
+        return;
+    }
+    if (device->GetType() <= VMS_DEV_IPS)
         RemoteConfigurationDialog::Run(this, static_cast<int>(device->GetID()), device->IsOnline());
 }
 

@@ -2,6 +2,9 @@
 
 #include "download/player/PlayerWidget.h"
 
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXSRecord/JXSRecordTypes.h"
+
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -26,6 +29,18 @@ int JXCPlayer::SetFileList(const CJXFileDescList* files)
 int JXCPlayer::AddFile(CJXFileDesc* file)
 {
     return m_player->AddFile(file);
+}
+
+int JXCPlayer::AddRecordServerFile(IVMSData* file)
+{
+    const auto* record = dynamic_cast<const IJXRFileInfoAV*>(file);
+    if (!record)
+        return -1;
+    auto* desc = new CJXFileDesc();
+    desc->Setup(record->GetInfo());
+    desc->SetUri(record->GetURI());
+    desc->SetFileName(record->GetFileName());
+    return m_player->AddFile(desc);
 }
 
 void JXCPlayer::SetKey(const char* key)

@@ -4,6 +4,7 @@
 
 class CJXFileDesc;
 class CJXFileDescList;
+class IVMSData;
 class PlayerWidget;
 
 // The local player window: a frameless modal window of 800 by 600 that hosts one PlayerWidget. Closing it
@@ -17,6 +18,8 @@ public:
     PlayerWidget* GetPlayerWidget() const { return m_player; }
     int SetFileList(const CJXFileDescList* files);
     int AddFile(CJXFileDesc* file);
+    // Appends a record file of a record server (an IJXRFileInfoAV); -1 for another record.
+    int AddRecordServerFile(IVMSData* file);
     void SetKey(const char* key);
     void SetTitle(const QString& title);
     int StartPlay();

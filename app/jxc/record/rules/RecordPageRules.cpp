@@ -69,4 +69,11 @@ CopySummary SummariseCopy(const std::vector<CopyResult>& results)
     summary.someRefused = refused > 0 && !summary.allRefused;
     return summary;
 }
+ServerSaveAction DecideServerSave(bool scheduleEmpty, bool settingExists)
+{
+    if (scheduleEmpty)
+        return settingExists ? ServerSaveAction::Delete : ServerSaveAction::Nothing;
+    return settingExists ? ServerSaveAction::Update : ServerSaveAction::Create;
+}
+
 } // namespace RecordPageRules

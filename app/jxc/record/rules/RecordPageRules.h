@@ -60,4 +60,9 @@ struct CopySummary
     bool anySaved = false;
 };
 CopySummary SummariseCopy(const std::vector<CopyResult>& results);
+// What saving a channel's record-server setting does: an empty schedule removes an existing setting (and
+// writes nothing without one), any other schedule changes the existing setting or makes a new one.
+enum class ServerSaveAction { Nothing, Delete, Update, Create };
+ServerSaveAction DecideServerSave(bool scheduleEmpty, bool settingExists);
+
 } // namespace RecordPageRules

@@ -24,6 +24,7 @@ struct MediaAddress
     QString fileType;    // record files ("mode=file"): "rec" or "pic"
     QString fileName;    // record files: the device's file name
     QByteArray original; // the address as given (may hold credentials: never log it)
+    bool recordServer = false; // given as "vmsr://": a record server, reached as a device ("tovi")
 };
 
 // A write ("filew://local/...") or read ("filer://local/...") locator of a local file.

@@ -30,7 +30,11 @@ int64_t NowMs()
 
 bool Watched(const IVMSDataDEV* device)
 {
-    return device->GetType() != VMS_DEV_RECORD_SERVER && device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
+    // record servers speak the device transport: their log-in is probed as a device's
+    if (device->GetType() == VMS_DEV_RECORD_SERVER)
+        return device->IsEnabled() && !device->IsCloudTunnel() &&
+               (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("vmsr"));
+    return device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
            device->IsActived() &&
            (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi"));
 }

@@ -138,6 +138,11 @@ int ParseMediaAddress(const QByteArray& url, MediaAddress* out)
     if (schemeEnd <= 0)
         return JXPLAYER_ERR_ARGUMENT;
     out->scheme = text.left(schemeEnd).toLower();
+    if (out->scheme == QLatin1String("vmsr")) {
+        // record servers speak the device transport: their files are fetched as a device's
+        out->recordServer = true;
+        out->scheme = QStringLiteral("tovi");
+    }
     if (out->scheme != QLatin1String("tovi") && out->scheme != QLatin1String("rtsp"))
         return JXPLAYER_ERR_UNSUPPORTED;
     const QString rest = text.mid(schemeEnd + 3);

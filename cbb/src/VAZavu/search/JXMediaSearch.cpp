@@ -33,7 +33,8 @@ int ParseSearchAddress(const char* url, MediaAddress* address)
     if (!url || !*url)
         return VAZAVU_ERR_ARGUMENT;
     const int rc = ParseMediaAddress(QByteArray(url), address);
-    if (rc == JXPLAYER_ERR_UNSUPPORTED || (rc == 0 && address->scheme != QLatin1String("tovi")))
+    if (rc == JXPLAYER_ERR_UNSUPPORTED ||
+        (rc == 0 && (address->scheme != QLatin1String("tovi") || address->recordServer)))
         return VAZAVU_ERR_UNSUPPORTED;
     return rc == 0 ? VAZAVU_OK : VAZAVU_ERR_ARGUMENT;
 }

@@ -99,3 +99,18 @@ TEST(RecordPageRulesTest, CopySummaryFollowsTheRefusedShare)
         EXPECT_EQ(summary.anySaved, cases[i].anySaved) << i;
     }
 }
+
+TEST(RecordPageRulesTest, ServerSaveRemovesChangesOrCreatesBySchedule)
+{
+    const struct
+    {
+        bool empty;
+        bool exists;
+        ServerSaveAction action;
+    } cases[] = {{true, false, ServerSaveAction::Nothing},
+                 {true, true, ServerSaveAction::Delete},
+                 {false, true, ServerSaveAction::Update},
+                 {false, false, ServerSaveAction::Create}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideServerSave(c.empty, c.exists), c.action) << c.empty << c.exists;
+}

@@ -14,7 +14,9 @@
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
 // recordflow=1 runs the record page's flow (RecordFlow.h), recordshots=<folder> its pictures.
+// recserverflow=1 runs the record-server flow (RecServerFlow.h), recservershots=<folder> its pictures.
 #include "GroupFlowHook.h"
+#include "RecServerFlow.h"
 #include "RecordFlow.h"
 
 // settingsflow=1 runs the settings flow (SettingsFlow.h) on the files of settingsdir=<folder>, with
@@ -391,6 +393,10 @@ private:
         if (Option(QStringLiteral("rulesflow")) == QLatin1String("1"))
             return RunRulesFlow(
                 window, Option, Log, [window]() { Close(window); }, Option(QStringLiteral("rulesshots")));
+        if (Option(QStringLiteral("recserverflow")) == QLatin1String("1"))
+            return RunRecServerFlow(
+                window, Log, [window]() { Close(window); }, DataFile("recserver"),
+                Option(QStringLiteral("recservershots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "JXBase/RefPtr.h"
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QModelIndex>
+
+#include <memory>
+#include <vector>
+
+class CJXString;
+struct JXCServer;
+class DownloadRecManager;
+class IJXFSSearchParam;
+class IVMSData;
+class IVMSList;
+class QAbstractItemView;
+class QTableView;
+class VMRBlockModel;
+class VMRChnModel;
+class VMRDiskModel;
+class VMRDiskStatusModel;
+class VMRRecordFileModel;
+class VMRStreamModel;
+class VMSDataModel;
+class VMSTableDelegate;
+
+namespace ZODUD {
+class TableHeaderView;
+}
+
+namespace Ui {
+class PageRecordServerConfig;
+}
+
+// The remote configuration of one record server: its disks (and their formatting), recorded channels and
+// their streams, disk states and storage blocks, and its record files, which are searched, played in the
+// local player and downloaded. Every request goes through the record-server library, addressed by the
+// server's URL that the client library gives.
+class PageRecordServerConfig : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    enum Row { RowDisks = 0, RowChannels = 1, RowDiskStatus = 2, RowFiles = 3 };
+    static constexpr int kRecordRight = 8;
+    static constexpr int kSearchDays = 10;
+
+    explicit PageRecordServerConfig(QWidget* parent = nullptr);
+    ~PageRecordServerConfig() override;
+
+    // -1 for a null record, -4 for a record that is not a device; 0 when kept.
+    int SetRecordServer(IVMSData* device);
+    void LoadPages();
+    int GetServerUrl(CJXString& url) const;
+    // The local server asked for the record server's address (default: the application's).
+    void SetServer(JXCServer* server) { m_server = server; }
+
+    Ui::PageRecordServerConfig* Form() const { return m_ui.get(); }
+    VMRDiskModel* DiskModel() const { return m_diskModel; }
+    VMRChnModel* ChannelModel() const { return m_chnModel; }
+    VMRStreamModel* StreamModel() const { return m_streamModel; }
+    VMRDiskStatusModel* DiskStatusModel() const { return m_diskStatusModel; }
+    VMRBlockModel* BlockModel() const { return m_blockModel; }
+    VMRRecordFileModel* FileModel() const { return m_fileModel; }
+    VMSTableDelegate* Delegate(QTableView* view) const;
+    ZODUD::TableHeaderView* Header(QTableView* view) const;
+
+    // The search parameters as the sub-page shows them.
+    void FillSearchParam(IJXFSSearchParam* param) const;
+
+signals:
+    void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
+
+public slots:
+    void OnGetBlockInfoReturn(int code);
+    void OnSearchReturn(int code);
+    void OnFormatReturn(int code);
+    void OnDiskFormat();
+    void OnDiskRefresh();
+    void OnRecordFileSearch();
+    void OnChnRefresh();
+    void OnDiskStatusRefresh();
+    void OnBlockRefresh();
+    void OnPlayback(int row);
+    void OnDownload(int row);
+    void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnItemCheckStateChange(QAbstractItemView* table, const QModelIndex& index);
+    void OnDiskHeaderCheckChange(bool check);
+    void OnChnHeaderCheckChange(bool check);
+    void OnStreamHeaderCheckChange(bool check);
+    void OnDiskStatusHeaderCheckChange(bool check);
+    void OnBlockHeaderCheckChange(bool check);
+    void OnFileHeaderCheckChange(bool check);
+
+private:
+    struct Table;
+    void SetTexts();
+    void SetupTable(Table& table);
+    void RefreshDisks();
+    void RefreshChannels();
+    void RefreshCuidList();
+    void ShowChannelStreams(int row);
+    void FormatOneDisk(int row);
+    void FetchBlocks(int row);
+    void ShowDiskState(VMSDataModel* model, int row);
+    // Busy-runner tasks: the format requests of m_formatDisks, the blocks of m_pendingBlockDisk, the search.
+    int FormatTask(void*);
+    int BlockTask(void*);
+    int SearchTask(void*);
+    bool MayFormat();
+
+    std::unique_ptr<Ui::PageRecordServerConfig> m_ui;
+    std::vector<std::unique_ptr<Table>> m_tables;
+    VMRDiskModel* m_diskModel = nullptr;
+    VMRChnModel* m_chnModel = nullptr;
+    VMRStreamModel* m_streamModel = nullptr;
+    VMRDiskStatusModel* m_diskStatusModel = nullptr;
+    VMRBlockModel* m_blockModel = nullptr;
+    VMRRecordFileModel* m_fileModel = nullptr;
+
+    JXCServer* m_server = nullptr;
+    RefPtr<IVMSData> m_device;
+    int m_blockDiskRow = -1;
+    int m_streamChnRow = -1;
+    RefPtr<IVMSList> m_blockList;
+    RefPtr<IVMSList> m_fileList;
+    DownloadRecManager* m_downloader = nullptr;
+
+    // What a busy task works on, read from the widgets before it starts.
+    std::vector<uint32_t> m_formatDisks;
+    uint32_t m_pendingBlockDisk = 0;
+    int m_pendingBlockRow = -1;
+    std::unique_ptr<IJXFSSearchParam> m_searchParam;
+};

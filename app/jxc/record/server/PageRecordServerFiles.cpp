@@ -1,0 +1,153 @@
+// The record-file sub-page of the record-server dialog: search, playback and download.
+#include "record/server/PageRecordServerConfig.h"
+
+#include "ui_PageRecordServerConfig.h"
+
+#include "download/DownloadRecManager.h"
+#include "download/RecordClipDialog.h"
+#include "download/RecordClipInfo.h"
+#include "download/player/JXCPlayer.h"
+#include "download/player/PlayerWidget.h"
+#include "record/server/VMRModels.h"
+#include "record/server/rules/VMRTableRules.h"
+
+#include "Dovrel/IVMSList.h"
+#include "JXBase/CJXString.h"
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IJXFSSearchParam.h"
+#include "JXSRecord/JXSRecord.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+constexpr uint64_t kAllChannels = 0xFFFF;
+constexpr int kMediaRecord = 1;
+constexpr int kAllRecordTypes = 0xFFFF;
+constexpr int kSearchKind = 1;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+CJXTime ToJXTime(const QDateTime& value)
+{
+    CJXTime time;
+    time.SetYear(value.date().year());
+    time.SetMonth(value.date().month());
+    time.SetDay(value.date().day());
+    time.SetHour(value.time().hour());
+    time.SetMinute(value.time().minute());
+    time.SetSecond(value.time().second());
+    return time;
+}
+
+void Notify(const char* title, const QString& text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(Tr(title), text, level, QStringLiteral("#"));
+}
+} // namespace
+
+void PageRecordServerConfig::FillSearchParam(IJXFSSearchParam* param) const
+{
+    const Ui::PageRecordServerConfig& ui = *m_ui;
+    const int stream = ui.m_cmb_stream->currentData().toInt();
+    param->SetTimeS(ToJXTime(ui.m_dateTimeEdit_stime->dateTime()));
+    param->SetTimeE(ToJXTime(ui.m_dateTimeEdit_etime->dateTime()));
+    param->SetChannelMask(stream, kAllChannels);
+    param->SetMediaType(kMediaRecord);
+    param->SetRecordType(kAllRecordTypes);
+    param->SetStreamType(stream);
+    const QString cuid = ui.m_cmb_cuid->currentText();
+    if (!cuid.isEmpty())
+        param->AddCUID(cuid.toUtf8().constData());
+}
+
+void PageRecordServerConfig::OnRecordFileSearch()
+{
+    m_fileModel->Clear(true);
+    m_searchParam = std::make_unique<IJXFSSearchParam>(kSearchKind);
+    FillSearchParam(m_searchParam.get());
+    // the runner answers through the slot named after the task
+    ZODUD::BusyLoading::animate(this, this, &PageRecordServerConfig::SearchTask, nullptr, "OnSearch");
+}
+
+int PageRecordServerConfig::SearchTask(void*)
+{
+    m_fileList.reset();
+    CJXString url;
+    if (!m_searchParam || GetServerUrl(url) != 0)
+        return -1;
+    IVMSList* list = nullptr;
+    JXSRGetFileInfo(url.c_str(), m_searchParam.get(), &list, kJXSRTimeoutMs);
+    m_fileList = RefPtr<IVMSList>(list);
+    return m_fileList && m_fileList->GetCount() > 0 ? 0 : -1;
+}
+
+void PageRecordServerConfig::OnSearchReturn(int code)
+{
+    if (code != 0 || !m_fileList)
+        return;
+    m_fileModel->Clear(true);
+    m_fileModel->SetupModelData(m_fileList.get());
+    m_fileList.reset();
+}
+
+void PageRecordServerConfig::OnPlayback(int row)
+{
+    IVMSData* file = m_fileModel->GetRowData(row);
+    if (!file)
+        return;
+    JXCPlayer player(this);
+    player.GetPlayerWidget()->SetPlayerMode(1);
+    player.AddRecordServerFile(file);
+    player.StartPlay();
+    player.exec(ZODUD::ShowModalWindow);
+}
+
+void PageRecordServerConfig::OnDownload(int row)
+{
+    m_downloader = DownloadRecManager::GetInstance();
+    const auto* file = dynamic_cast<const IJXRFileInfoAV*>(m_fileModel->GetRowData(row));
+    if (!file)
+        return;
+    CJXFileDescList files(1);
+    auto* desc = new CJXFileDesc();
+    desc->Setup(file->GetInfo());
+    desc->SetUri(file->GetURI());
+    desc->SetFileName(file->GetFileName());
+    files.Add(desc);
+
+    RecordClipInfo clip;
+    RecordClipDialog dialog(nullptr, RecordClipDialog::ModeDownload);
+    dialog.SetTimeRange(&clip);
+    dialog.InitClipInfo();
+    if (dialog.exec(ZODUD::ShowModalApp) != 1)
+        return;
+    const int format = dialog.GetFileFormat();
+
+    // The folder comes first: a task is queued only where it can be written.
+    const QString folder = VMRTableRules::DownloadFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder,
+                                                         QDir::homePath());
+    if (!QDir().mkpath(folder)) {
+        ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
+        return;
+    }
+    if (m_downloader->AddTask(&files, 0, 0, format, 0) != 0) {
+        Notify("K4505_Fail", Tr("K3522_MsgDownloadFileErr"), 1);
+        return;
+    }
+    Notify("K4712_Success", Tr("K3587_JoinDownloadQueueSuccess"), 0);
+    const QByteArray locator = VMRTableRules::DownloadLocator(format, folder).toUtf8();
+    if (!m_downloader->IsDownloading() && m_downloader->StartDown(0, 0, locator.constData(), "", "") < 0) {
+        ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
+        return;
+    }
+    emit signalDownLoadStar(0, 0, locator.constData(), "");
+}

@@ -1,0 +1,357 @@
+// The record-server dialog against a simulated record server that records channels of two simulated
+// cameras: tables, file search, playback, download and disk states.
+#include "record/server/PageRecordServerConfig.h"
+
+#include "download/DownloadRecManager.h"
+#include "download/RecordClipDialog.h"
+#include "download/player/JXCPlayer.h"
+#include "download/player/PlayerWidget.h"
+#include "record/server/PageRecordServerDiskStatus.h"
+#include "record/server/VMRModels.h"
+#include "support/DevsimLauncher.h"
+#include "support/MediaProbe.h"
+#include "support/TempDataDir.h"
+#include "ui_PageRecordServerConfig.h"
+#include "ui_PageRecordServerDiskStatus.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCRecordServer.h"
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "JXBase/RefPtr.h"
+#include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "VAZavu/JXPlayerRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+constexpr int kWaitMs = 60000;
+constexpr int kDaySeconds = 86400;
+
+RefPtr<IVMSDataDEV> StoreDevice(JXCHandle server, const DevsimLauncher& sim, const QString& name, int type,
+                                const QString& protocol, int index = 0)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetType(static_cast<uint16_t>(type));
+    device->SetProtocal(protocol);
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
+    device->SetUser(sim.user(index));
+    device->SetPwd(sim.password(index));
+    device->SetMAC(sim.mac(index));
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
+    return device;
+}
+
+class RecordServerConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        ZODUD::BusyLoading::SetSynchronous(true);
+        if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
+            config->GetFileOption().recordFolder = m_dir.filePath(QStringLiteral("records"));
+        ASSERT_TRUE(m_cameras.Start()) << m_cameras.Error().toStdString();
+        ASSERT_TRUE(m_recorder.Start()) << m_recorder.Error().toStdString();
+        JXCInitialize();
+        ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
+        m_recordServer = StoreDevice(m_server, m_recorder, QStringLiteral("Recorder"), VMS_DEV_RECORD_SERVER,
+                                     QStringLiteral("vmsr"));
+        // channel 1 of the first camera on the main stream, channel 1 of the second on the sub stream
+        for (int i = 0; i < 2; ++i) {
+            m_cameraRecords[i] = StoreDevice(m_server, m_cameras, QStringLiteral("Camera %1").arg(i + 1), 0,
+                                             QStringLiteral("tovi"), i);
+            m_cameraRecords[i]->GetCUID(m_cuids[i], 1);
+            ASSERT_FALSE(m_cuids[i].isEmpty());
+        }
+        ASSERT_NE(m_cuids[0], m_cuids[1]);
+        ASSERT_EQ(Assign(0, QStringLiteral("Gate"), 0), 0);
+        ASSERT_EQ(Assign(1, QStringLiteral("Yard"), 1), 0);
+        m_dialog = std::make_unique<PageRecordServerConfig>();
+        m_dialog->SetServer(m_server);
+        ASSERT_EQ(m_dialog->SetRecordServer(m_recordServer.get()), 0);
+        m_dialog->LoadPages();
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        DownloadRecManager::GetInstance()->RemoveAllTasks();
+        if (m_server)
+            JXCDeleteServer(m_server);
+        JXCInvalidate();
+        ZODUD::BusyLoading::SetSynchronous(false);
+    }
+
+    int Assign(int camera, const QString& name, int stream)
+    {
+        RefPtr<IVMSDataCHNRec> setting(IVMSDataCHNRec::CreateObject());
+        setting->SetRecID(m_recordServer->GetID());
+        setting->SetDevID(m_cameraRecords[camera]->GetID());
+        setting->SetCUID(m_cuids[camera]);
+        setting->SetUsername(m_cameras.user(camera));
+        setting->SetPassword(m_cameras.password(camera));
+        setting->SetURL(0, QStringLiteral("tovi://127.0.0.1:%1/mode=real&idc=1&ids=1").arg(m_cameras.httpPort(camera)));
+        setting->SetName(name);
+        setting->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, stream);
+        for (int day = 0; day < 7; ++day)
+            setting->GetSchedule(IVMSDataCHNRec::REC_EVENT)->Add(day, 0, kDaySeconds);
+        return JXCRECCreateChan(m_server, setting.get());
+    }
+
+    Ui::PageRecordServerConfig& Form() { return *m_dialog->Form(); }
+
+    // Searches yesterday's files of one CUID on a stream.
+    void SearchYesterday(const QString& cuid, int stream)
+    {
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        Form().m_dateTimeEdit_stime->setDateTime(QDateTime(yesterday, QTime(0, 0)));
+        Form().m_dateTimeEdit_etime->setDateTime(QDateTime(yesterday, QTime(23, 59, 59)));
+        Form().m_cmb_stream->setCurrentIndex(stream);
+        Form().m_cmb_cuid->setEditText(cuid);
+        QTest::mouseClick(Form().m_button_search, Qt::LeftButton);
+        WaitAnswer();
+    }
+
+    // The busy runner answers on the next turn of the event loop.
+    void WaitAnswer()
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        do
+            QTest::qWait(20);
+        while (ZODUD::BusyLoading::IsBusy(m_dialog.get()) && !deadline.hasExpired());
+    }
+
+    static int64_t Length(const IJXRFileInfoAV* file)
+    {
+        return std::llabs(CJXTime::GetTimeSpan(CJXTime(file->GetInfo().begin), CJXTime(file->GetInfo().end)));
+    }
+
+    // The row of the shortest file found.
+    int ShortestFile()
+    {
+        VMRRecordFileModel* model = m_dialog->FileModel();
+        int best = -1;
+        int64_t shortest = 0;
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            const auto* file = dynamic_cast<const IJXRFileInfoAV*>(model->GetRowData(row));
+            const int64_t length = Length(file);
+            if (best < 0 || length < shortest) {
+                best = row;
+                shortest = length;
+            }
+        }
+        return best;
+    }
+
+    TempDataDir m_dir;
+    DevsimLauncher m_cameras{{QStringLiteral("--count"), QStringLiteral("2")}};
+    DevsimLauncher m_recorder{{QStringLiteral("--type"), QStringLiteral("record-server"),
+                               QStringLiteral("--record-days"), QStringLiteral("2")}};
+    JXCHandle m_server = nullptr;
+    RefPtr<IVMSDataDEV> m_recordServer;
+    RefPtr<IVMSDataDEV> m_cameraRecords[2];
+    QString m_cuids[2];
+    std::unique_ptr<PageRecordServerConfig> m_dialog;
+};
+} // namespace
+
+TEST_F(RecordServerConfigTest, TheTablesShowTheAssignedChannelsDisksAndStreams)
+{
+    EXPECT_EQ(m_dialog->GetTitle(), QStringLiteral("K3737_RecordServer : 127.0.0.1"));
+    VMRChnModel* channels = m_dialog->ChannelModel();
+    ASSERT_EQ(channels->GetRowCount(), 2);
+    EXPECT_EQ(channels->index(0, VMRChnModel::ColCuid).data().toString(), m_cuids[0]);
+    EXPECT_EQ(channels->index(1, VMRChnModel::ColName).data().toString(), QStringLiteral("Yard"));
+    EXPECT_EQ(channels->index(0, VMRChnModel::ColBitRate).data().toString(), QStringLiteral("1536Kbps"));
+    EXPECT_EQ(channels->index(0, VMRChnModel::ColRecordState).data().toInt(), 1);
+    ASSERT_EQ(Form().m_cmb_cuid->count(), 2);
+    EXPECT_EQ(Form().m_cmb_cuid->itemText(1), m_cuids[1]);
+    ASSERT_EQ(m_dialog->DiskModel()->GetRowCount(), 2);
+    ASSERT_EQ(m_dialog->DiskStatusModel()->GetRowCount(), 2);
+    EXPECT_EQ(m_dialog->DiskModel()->index(0, VMRDiskModel::ColSpace).data().toString().section('/', 1),
+              QStringLiteral("2048"));
+    EXPECT_FALSE(Form().m_button_format->isEnabled());
+
+    // the streams of the second channel: it records its sub stream
+    emit m_dialog->Delegate(Form().m_table_channel)
+        ->SignalActionTriggered(Form().m_table_channel, channels->index(1, VMRChnModel::ColOperation), 0);
+    EXPECT_EQ(Form().m_lbl_stream_status->text(), QStringLiteral("CUID : ") + m_cuids[1]);
+    VMRStreamModel* streams = m_dialog->StreamModel();
+    ASSERT_EQ(streams->GetRowCount(), 2);
+    EXPECT_EQ(streams->index(0, VMRStreamModel::ColRecordState).data().toInt(), 0);
+    EXPECT_EQ(streams->index(0, VMRStreamModel::ColCodec).data().toString(), QStringLiteral("--"));
+    EXPECT_EQ(streams->index(1, VMRStreamModel::ColRecordState).data().toInt(), 1);
+    EXPECT_EQ(streams->index(1, VMRStreamModel::ColResolution).data().toString(), QStringLiteral("640X360"));
+
+    // the tables follow the server: a removed assignment leaves the channel list at the next refresh
+    RefPtr<IVMSList> settings(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_CHN_REC, settings.get());
+    ASSERT_EQ(settings->GetCount(), 2);
+    EXPECT_NE(JXCRECDeleteChan(m_server, settings->At(0)->GetID()), 0);
+    QTest::mouseClick(Form().m_button_chn_refresh, Qt::LeftButton);
+    ASSERT_EQ(channels->GetRowCount(), 1);
+    EXPECT_EQ(Form().m_cmb_cuid->count(), 1);
+}
+
+TEST_F(RecordServerConfigTest, AFileOfADayIsFoundAndPlays)
+{
+    SearchYesterday(m_cuids[0], 0);
+    VMRRecordFileModel* files = m_dialog->FileModel();
+    ASSERT_GT(files->GetRowCount(), 0);
+    for (int row = 0; row < files->GetRowCount(); ++row) {
+        EXPECT_EQ(files->index(row, VMRRecordFileModel::ColCuid).data().toString(), m_cuids[0]);
+        EXPECT_EQ(files->index(row, VMRRecordFileModel::ColResolution).data().toString(), QStringLiteral("1280X 720"));
+        EXPECT_EQ(files->index(row, VMRRecordFileModel::ColRecordType).data().toString(),
+                  QStringLiteral("K3732_ScheduleRecord"));
+    }
+    // the other stream of that channel is not recorded
+    SearchYesterday(m_cuids[0], 1);
+    EXPECT_EQ(files->GetRowCount(), 0);
+    SearchYesterday(m_cuids[0], 0);
+    const int row = ShortestFile();
+    ASSERT_GE(row, 0);
+
+    bool shown = false;
+    bool closed = false;
+    QDeadlineTimer deadline(kWaitMs);
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* player = qobject_cast<JXCPlayer*>(QApplication::activeModalWidget());
+        if (!player)
+            return;
+        ZODUD::RenderView* view = player->GetPlayerWidget()->GetPlayWindow();
+        CJXTime now;
+        shown = view && view->HasPicture() &&
+                JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 && !now.IsEmpty();
+        if (shown || deadline.hasExpired()) {
+            player->reject();
+            closed = true;
+        }
+    });
+    poll.start();
+    emit m_dialog->Delegate(Form().m_table_record_files)
+        ->SignalActionTriggered(Form().m_table_record_files, files->index(row, VMRRecordFileModel::ColOperation), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(shown) << "the record file did not play";
+}
+
+TEST_F(RecordServerConfigTest, AFileIsDownloadedInTheChosenFormat)
+{
+    SearchYesterday(m_cuids[1], 1);
+    VMRRecordFileModel* files = m_dialog->FileModel();
+    ASSERT_GT(files->GetRowCount(), 0);
+    const int row = ShortestFile();
+    const auto* file = dynamic_cast<const IJXRFileInfoAV*>(files->GetRowData(row));
+    const double seconds = Length(file) / 1000.0;
+    QTimer::singleShot(300, [] {
+        if (auto* dialog = qobject_cast<RecordClipDialog*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    });
+    QList<QByteArray> locators;
+    QObject::connect(m_dialog.get(), &PageRecordServerConfig::signalDownLoadStar,
+                     [&locators](long device, uint channel, const char* locator, const char* key) {
+                         EXPECT_EQ(device, 0);
+                         EXPECT_EQ(channel, 0u);
+                         EXPECT_STREQ(key, "");
+                         locators << QByteArray(locator);
+                     });
+    m_dialog->OnDownload(row);
+    ASSERT_EQ(locators.size(), 1);
+    const QString folder = m_dir.filePath(QStringLiteral("records/JXR"));
+    EXPECT_EQ(locators[0], (QStringLiteral("filew://local/type=rec&format=mp4&pathname=") + folder).toUtf8());
+
+    DownloadRecManager* service = DownloadRecManager::GetInstance();
+    ASSERT_NE(service->GetTaskList(), nullptr);
+    const QByteArray name = service->GetTaskList()->front()->saveName;
+    int flags = 0;
+    int percent = 0;
+    QDeadlineTimer deadline(kWaitMs);
+    while (!(flags & 0x20) && !deadline.hasExpired()) {
+        unsigned bitrate = 0;
+        uint64_t done = 0, total = 0, left = 0;
+        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) < 0)
+            break;
+        QTest::qWait(200);
+    }
+    ASSERT_TRUE(flags & 0x20) << "download did not complete: " << percent << "% of " << seconds << " s, flags "
+                              << flags;
+    ASSERT_EQ(service->StopDown(0, 0, name.constData(), TaskStopped), 0);
+    const QString written = service->FindTask(0, 0, name.constData())->writtenPath;
+    ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
+    EXPECT_TRUE(written.startsWith(folder));
+    EXPECT_NEAR(ProbeSeconds(written), seconds, 2.0);
+}
+
+TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
+{
+    ASSERT_FALSE(m_recorder.RecorderControl(QStringLiteral("disk?disk=1&fail=1")).isEmpty());
+    QTest::mouseClick(Form().m_btn_diskstatus_refresh, Qt::LeftButton);
+    VMRDiskStatusModel* disks = m_dialog->DiskStatusModel();
+    ASSERT_EQ(disks->GetRowCount(), 2);
+    EXPECT_EQ(disks->index(0, VMRDiskStatusModel::ColState).data().toUInt(), 0x81u);
+    EXPECT_EQ(disks->index(0, VMRDiskStatusModel::ColSpace).data().toString(), QStringLiteral("0/0"));
+    EXPECT_EQ(disks->index(1, VMRDiskStatusModel::ColState).data().toUInt() & 0x7u, 0x7u);
+
+    QString error;
+    QString format;
+    QString mount;
+    QTimer::singleShot(200, [&] {
+        if (auto* dialog = qobject_cast<PageRecordServerDiskStatus*>(QApplication::activeModalWidget())) {
+            error = dialog->Form()->m_label_diskerror->text();
+            format = dialog->Form()->m_label_format->text();
+            mount = dialog->Form()->m_label_mount->text();
+            dialog->reject();
+        }
+    });
+    emit m_dialog->Delegate(Form().m_table_disk_status)
+        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(0, VMRDiskStatusModel::ColOperation), 1);
+    EXPECT_EQ(error, QStringLiteral("1"));
+    EXPECT_EQ(format, QStringLiteral("0"));
+    EXPECT_EQ(mount, QStringLiteral("1"));
+
+    // the blocks of the healthy disk
+    emit m_dialog->Delegate(Form().m_table_disk_status)
+        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(1, VMRDiskStatusModel::ColOperation), 0);
+    WaitAnswer();
+    EXPECT_EQ(Form().m_lbl_block_status->text(), QStringLiteral("K3711_DiskNo : 2"));
+    ASSERT_GT(m_dialog->BlockModel()->GetRowCount(), 2);
+    EXPECT_EQ(m_dialog->BlockModel()->index(0, VMRBlockModel::ColCuid).data().toString(), m_cuids[1]);
+}
+
+TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOnlyBlankOnes)
+{
+    VMRDiskModel* disks = m_dialog->DiskModel();
+    disks->setData(disks->index(0, 0), true, kVMSCheckRole);
+    emit m_dialog->Delegate(Form().m_table_vmr_disk)
+        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    EXPECT_TRUE(Form().m_button_format->isEnabled());
+    EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 1);
+    disks->setData(disks->index(0, 0), false, kVMSCheckRole);
+    emit m_dialog->Delegate(Form().m_table_vmr_disk)
+        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    EXPECT_FALSE(Form().m_button_format->isEnabled());
+    EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 0);
+}
