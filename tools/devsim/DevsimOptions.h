@@ -40,4 +40,5 @@ struct DevsimOptions
         smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
     bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
     int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
+    QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
 };

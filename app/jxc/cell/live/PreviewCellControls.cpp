@@ -201,7 +201,8 @@ void PreviewCell::OnActionCtrl(int act)
         // the stop itself tells the saved file (the tool bar, the menu or the record task)
         break;
     }
-    case PREVIEW_ACT_STITCHING:
+    case PREVIEW_ACT_STITCHING: {
+        const bool was = m_stitchingBar != nullptr;
         if (state->stitching > 0) {
             if (!m_stitchingBar)
                 m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
@@ -209,7 +210,11 @@ void PreviewCell::OnActionCtrl(int act)
         } else {
             ShowStitchingBar(false);
         }
+        // the page pauses its tour while the operator sets the distance
+        if (was != (state->stitching > 0) && HasRequestCallback())
+            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), state->stitching > 0});
         break;
+    }
     case PREVIEW_ACT_DEVICE_TALK:
     case PREVIEW_ACT_CHANNEL_TALK:
         VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::OnActionCtrl", "talk open");

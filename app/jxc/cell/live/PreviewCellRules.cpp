@@ -202,4 +202,14 @@ QString RecordTimeText(int seconds)
         .arg(two(seconds % kSecondsPerMinute));
 }
 
+QString ListenRightKey(int channelIndex)
+{
+    return QStringLiteral("Audio_%1").arg(channelIndex, 2, 10, QLatin1Char('0'));
+}
+
+bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex)
+{
+    return rights.value(ListenRightKey(channelIndex), true);
+}
+
 } // namespace PreviewCellRules
