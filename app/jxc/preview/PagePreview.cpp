@@ -20,6 +20,7 @@
 #include "settings/config/SysConfigPage.h"
 #include "settings/config/VideoConfig.h"
 #include "ptz/CoaxialCtrl.h"
+#include "shell/MessageCenter.h"
 #include "ptz/PTZWidget.h"
 #include "shell/VMSAppEvent.h"
 
@@ -316,6 +317,7 @@ int PagePreview::OnDataInitEvent(VMSAppEvent* event)
 int PagePreview::OnLoad()
 {
     m_loaded = true;
+    m_events->Start();
     OnCbxMonitorPlanLoadItems();
     LoadMeta(m_meta);
     m_panel->ShowPageVideos(true);
@@ -325,6 +327,7 @@ int PagePreview::OnLoad()
 void PagePreview::OnUnload()
 {
     m_loaded = false;
+    m_events->Stop();
     StopTour(false);
     OnCloseAllWnd(false);
     if (!GetIsServerExit())

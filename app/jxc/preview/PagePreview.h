@@ -22,6 +22,8 @@ class IVMSDataPRE;
 class IVMSVirtualCruiseTask;
 class IVMSDataCruiseSchedule;
 class IVMSDataCruiseTask;
+class IVMSEvent;
+class MessageCenter;
 class QAction;
 class QStandardItemModel;
 class QTimer;
@@ -108,6 +110,7 @@ public:
     PTZWidget* GetPtzPanel() const { return m_ptz; }
     CoaxialCtrl* GetCoaxialPanel() const { return m_coaxial; }
     int GetWindowLimit() const { return m_windowLimit; }
+    void SetEventFlash(bool on) { m_flashOnEvent = on; }
     CruiseManager* GetCruiseManager() const { return m_cruise; }
     // The interval menu of the tour bar (made on first use).
     QMenu* GetIntervalMenu() const { return m_intervalMenu; }
@@ -153,6 +156,9 @@ public slots:
     void OnGridReLogin(uint deviceId);
     // Image stitching opened on a window pauses the tour; closing it goes on with the tour it paused.
     void OnStitching(int window, bool open);
+    // Real-time events (one record or a list, one reference handed over): with the customisation's
+    // switch on, the windows of an alarming channel flash.
+    void OnEventMessage(void* data);
     void on_btnNextScreen_clicked() { UpdatePageLabel(1); }
     void on_btnPreviousScreen_clicked() { UpdatePageLabel(-1); }
     void OnShowOrHide();
@@ -253,6 +259,7 @@ private:
     // The windows of the group's channel (-1: every channel; window -1: every window) take the stream:
     // a window that plays another stream is freed and opens again on the echo.
     void UpdateStreamToPreData(uint32_t groupId, int64_t channelId, int stream, int window);
+    void FlashEventWindows(const IVMSEvent* event);
     // Pause and resume of the tour's windows: the given window in a tour of one window.
     void PauseTour(int window);
     void ResumeTour(int window);
@@ -291,6 +298,9 @@ private:
     RefPtr<IVMSDataCruiseSchedule> m_plan;
     QTimer* m_planTimer = nullptr;
     int m_planLastSecond = -1;
+    MessageCenter* m_events = nullptr;
+    // The customisation asks for windows to flash on alarms (tests set it).
+    bool m_flashOnEvent = false;
     // The window whose image stitching paused the tour (-1: none).
     int m_stitchingPause = -1;
     QWidget* m_ptzArea = nullptr;

@@ -8,6 +8,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewState.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/CellState.h"
@@ -15,6 +16,7 @@
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "shell/MessageCenter.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -22,7 +24,11 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSDBG.h"
+#include "Plimsa/Customization.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -49,6 +55,12 @@ void Notify(const char* title, const char* text, int level)
 
 void PagePreview::SetupWindowActions()
 {
+    // alarms come in batches: the flash of a burst shows together
+    m_events = new MessageCenter(true);
+    m_events->setParent(this);
+    m_events->hide();
+    m_flashOnEvent = ZODUD::Customization().GetEventTriggerWndFlash() == 1;
+    connect(m_events, &MessageCenter::OnMessage, this, &PagePreview::OnEventMessage);
     m_panel->SetRemoteConfigOffered(true);
     connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
     connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, &PagePreview::OnGridReLogin);
@@ -168,6 +180,35 @@ void PagePreview::OnGridReLogin(uint deviceId)
         this, device->GetAddressMode() == kAddressModeCloudId ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT,
         device.get(), kReloginForm);
     dialog.exec(ZODUD::ShowModalWindow);
+}
+
+// ---- Alarms ---------------------------------------------------------------------------------------------
+
+void PagePreview::OnEventMessage(void* data)
+{
+    // the receiver hands over one reference
+    RefPtr<IVMSData> record(static_cast<IVMSData*>(data));
+    if (!record || !m_flashOnEvent)
+        return;
+    if (record->GetObjectID() == VMS_OBJ_LIST) {
+        auto* events = static_cast<IVMSList*>(record.get());
+        for (int i = 0; i < events->GetCount(); ++i)
+            FlashEventWindows(dynamic_cast<const IVMSEvent*>(events->At(i)));
+    } else if (record->GetObjectID() == VMS_OBJ_EVENT) {
+        FlashEventWindows(static_cast<const IVMSEvent*>(record.get()));
+    }
+}
+
+void PagePreview::FlashEventWindows(const IVMSEvent* event)
+{
+    if (!event)
+        return;
+    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
+        PreviewCell* cell = m_panel->LiveCell(index);
+        if (cell && PreviewCellRules::EventFlashesWindow(event->GetEventMode(), event->GetDevID(),
+                                                         event->GetChnID(), cell->Channel()))
+            cell->StartAlarm();
+    }
 }
 
 // ---- Image stitching and the tour ----------------------------------------------------------------------

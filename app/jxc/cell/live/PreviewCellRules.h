@@ -124,6 +124,10 @@ QString BitrateText(int streamInUse, uint64_t bitrate, int width, int height);
 // "hh:mm:ss" of a recording's running time; hours wrap after a day.
 QString RecordTimeText(int seconds);
 
+// An event flashes the window of its device's channel (channel counted from 1) when it comes from that
+// video channel (event mode 3).
+bool EventFlashesWindow(int eventMode, uint32_t eventDevice, int eventChannel, const PreviewParam& window);
+
 // The device right of listening to a channel (from 1): "Audio_01" to "Audio_09", then "Audio_10" on.
 QString ListenRightKey(int channelIndex);
 // A device that names no such right leaves listening to its own check.

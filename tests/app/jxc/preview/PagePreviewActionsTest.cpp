@@ -1,9 +1,11 @@
 // The page's side of its windows' actions on the embedded server: a stream chosen for a channel or a group
 // is kept in the group and in the page's view for the channels the operator may watch, the window menu's
-// choice goes the same way, remote configuration asks for its right, and a tour closes the stream choice.
+// choice goes the same way, remote configuration asks for its right, a tour closes the stream choice, and an
+// alarm of a window's channel flashes that window.
 #include "LivePageFixture.h"
 
 #include "cell/live/PreviewParam.h"
+#include "Dovrel/IVMSEvent.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "preview/tree/GroupChanWidget.h"
 
@@ -115,4 +117,36 @@ TEST_F(PagePreviewActionsTest, ATourClosesTheStreamChoiceOfTheWindowMenu)
     ASSERT_TRUE(
         WaitFor([this] { return !m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(5); }));
     EXPECT_EQ(streamChoiceOpen(), 1);
+}
+
+TEST_F(PagePreviewActionsTest, AnAlarmOfAWindowsChannelFlashesThatWindowWhenTheCustomisationAsks)
+{
+    PreviewCell* shown = m_page->GetVideoPanel()->LiveCell(0);
+    ASSERT_TRUE(shown);
+    const PreviewParam channel = shown->Channel();
+    const auto send = [&](int mode, uint32_t device, int index) {
+        RefPtr<IVMSEvent> event(IVMSEvent::CreateObject());
+        event->SetDevID(device);
+        event->SetChnID(static_cast<uint16_t>(index));
+        // type class 0x02 is an alarm input's; others with a channel are the video channel's
+        event->SetEvent(mode == VMS_EVENT_MODE_ALARM_IN ? 0x02000001u : 0x01000001u);
+        RefPtr<IVMSList> batch(IVMSList::CreateObject());
+        batch->Add(event.get());
+        batch->AddRef(); // the receiver hands over one reference
+        m_page->OnEventMessage(batch.get());
+    };
+    // the switch of the customisation is off: nothing flashes
+    m_page->SetEventFlash(false);
+    send(VMS_EVENT_MODE_VIDEO, channel.deviceId, static_cast<int>(channel.channelIndex));
+    EXPECT_FALSE(shown->IsAlarmFlashing());
+
+    m_page->SetEventFlash(true);
+    // an alarm input of the device and another channel flash nothing
+    send(VMS_EVENT_MODE_ALARM_IN, channel.deviceId, static_cast<int>(channel.channelIndex));
+    send(VMS_EVENT_MODE_VIDEO, channel.deviceId, static_cast<int>(channel.channelIndex) + 1);
+    EXPECT_FALSE(shown->IsAlarmFlashing());
+    send(VMS_EVENT_MODE_VIDEO, channel.deviceId, static_cast<int>(channel.channelIndex));
+    EXPECT_TRUE(shown->IsAlarmFlashing());
+    // and stops after its blinks
+    EXPECT_TRUE(WaitFor([&] { return !shown->IsAlarmFlashing(); }, 8000));
 }
