@@ -233,6 +233,9 @@ private:
     void ApplyTourTask(const IVMSDataCruiseTask* task);
     // Starts the plan or task the list's row names (data "id,object type").
     void StartChosenPlanItem(const QString& choice);
+    static bool ParseChoice(const QString& choice, uint32_t* id, uint32_t* type);
+    // The row names the plan or task that runs now.
+    bool IsRunningChoice(const QString& choice) const;
     // Writes record as the page's running tour record: the one of this user and page is replaced (a tour
     // of one window keeps the other windows' channels of such a tour).
     int WriteTourRecord(IVMSVirtualCruiseTask* record, int window);

@@ -356,25 +356,46 @@ void PagePreview::OnBtnMonitorPlayClicked()
         return;
     }
     const QString choice = m_ui->cbxMonitorPlan->currentData(kPlanRole).toString();
-    if (!choice.isEmpty()) {
-        StartChosenPlanItem(choice);
-    } else if (m_cruise->IsCruiseRunning()) {
+    // the paused tour of the chosen task or plan goes on where it stopped rather than from its start
+    if (m_cruise->IsCruiseRunning() && (choice.isEmpty() || IsRunningChoice(choice))) {
         OnBtnResumeClicked();
         return;
     }
+    if (!choice.isEmpty())
+        StartChosenPlanItem(choice);
     // nothing started: the button says so
     if (!m_cruise->IsCruiseRunning() && !m_planTimer->isActive())
         SetTourPlayButton(false);
 }
 
-void PagePreview::StartChosenPlanItem(const QString& choice)
+bool PagePreview::ParseChoice(const QString& choice, uint32_t* id, uint32_t* type)
 {
     const QStringList parts = choice.split(QLatin1Char(','));
     bool idRead = false;
     bool typeRead = false;
-    const uint32_t id = parts.size() == 2 ? parts[0].toUInt(&idRead) : 0;
-    const uint32_t type = parts.size() == 2 ? parts[1].toUInt(&typeRead) : 0;
-    if (!idRead || !typeRead)
+    *id = parts.size() == 2 ? parts[0].toUInt(&idRead) : 0;
+    *type = parts.size() == 2 ? parts[1].toUInt(&typeRead) : 0;
+    return idRead && typeRead;
+}
+
+bool PagePreview::IsRunningChoice(const QString& choice) const
+{
+    uint32_t id = 0;
+    uint32_t type = 0;
+    if (!ParseChoice(choice, &id, &type))
+        return false;
+    const CruiseManager::TourRecord& running = m_cruise->Record();
+    if (type == VMS_OBJ_CRUISE_SCHEDULE)
+        return running.planId == id;
+    return type == VMS_OBJ_CRUISE_TASK && running.planId == 0 &&
+           running.type == TourRules::kTourMonitorTask && running.bindTaskId == id;
+}
+
+void PagePreview::StartChosenPlanItem(const QString& choice)
+{
+    uint32_t id = 0;
+    uint32_t type = 0;
+    if (!ParseChoice(choice, &id, &type))
         return;
     if (type == VMS_OBJ_CRUISE_SCHEDULE) {
         RefPtr<IVMSList> plans(IVMSList::CreateObject());

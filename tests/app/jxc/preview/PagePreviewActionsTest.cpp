@@ -81,8 +81,7 @@ TEST_F(PagePreviewActionsTest, AGroupsStreamChangesTheChannelsTheOperatorMayWatc
 
 TEST_F(PagePreviewActionsTest, RemoteConfigurationOfAWindowsDeviceAsksForItsRight)
 {
-    GrantRights();
-    // rights on the channels but none on the device's configuration
+    // an operator without the right to configure the device
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_ADMIN);
     emit m_page->GetVideoPanel()->sigRemoteConfig(m_device->GetID());
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));

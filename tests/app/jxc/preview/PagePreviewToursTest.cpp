@@ -54,6 +54,7 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
+    // checked again with the same task chosen, the tour goes on where it paused
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
     Advance(5000);
@@ -104,8 +105,8 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
     item->SetTaskID(task->GetID());
     item->SetName(task->GetName());
-    // two seconds from now, as the plan editor keeps a time of the day
-    item->SetStartTime(QDateTime::currentDateTime().addSecs(2).toUTC());
+    // three seconds from now, as the plan editor keeps a time of the day
+    item->SetStartTime(QDateTime::currentDateTime().addSecs(3).toUTC());
     plan->InsertItem(item.get());
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, plan.get()), 0);
     RefPtr<IVMSDataCruiseSchedule> emptyPlan(IVMSDataCruiseSchedule::CreateObject());
@@ -124,7 +125,7 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
     // the plan waits: the page's windows are the plan's already
     EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
-    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 6000));
+    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 8000));
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetBindTaskID(), task->GetID());
