@@ -180,6 +180,13 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
             WriteImageSettings(static_cast<int>(channel), out);
         else if (!SetSmartLight(static_cast<int>(channel), in, &why))
             Refuse(answer, why);
+    } else if (command == kCgiUserRights) {
+        // the only user is the one who asks
+        if (in.Text(QStringLiteral("user")) != request.user) {
+            Refuse(answer, QStringLiteral("no such user"));
+            return true;
+        }
+        WriteUserRights(out);
     } else if (command == kCgiAlarmOutAbility) {
         out.Add(QStringLiteral("exist"), Output(in.Number(QStringLiteral("output"), -1)) ? 1 : 0);
     } else if (command == kCgiAlarmOutStatus || command == kCgiAlarmOutSet) {
@@ -197,6 +204,15 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
         return false;
     }
     return true;
+}
+
+void ChannelControls::WriteUserRights(CgiNode& out) const
+{
+    for (int channel = 1; channel <= m_options.channels; ++channel) {
+        CgiNode& right = out.Add(QStringLiteral("right"));
+        right.Add(QStringLiteral("name"), QStringLiteral("Audio_%1").arg(channel, 2, 10, QLatin1Char('0')));
+        right.Add(QStringLiteral("allowed"), m_options.listenDenied.contains(channel) ? 0 : 1);
+    }
 }
 
 void ChannelControls::FillInfo(CgiNode& content) const

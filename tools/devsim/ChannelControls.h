@@ -27,11 +27,12 @@ public:
         uint32_t autoFocusMask = 0;
         bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
         int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
+        QList<int> listenDenied; // channels the device's user may not listen to
     };
 
     explicit ChannelControls(const Options& options);
 
-    // Answers the command when it is one of the controls'; false for others.
+    // Answers the command when it is one of the controls' (the user's rights among them); false for others.
     bool Handle(const CgiRequest& request, CgiAnswer& answer);
     // Abilities for the device's information answer: ability numbers and per-channel flags.
     void FillInfo(CgiNode& content) const;
@@ -65,6 +66,8 @@ private:
     Channel* AtZeroBased(qint64 channel);
     Channel* Output(qint64 output);
     void WriteImageSettings(int channel, CgiNode& out) const;
+    // The rights of the device's user: listening to each channel ("Audio_NN").
+    void WriteUserRights(CgiNode& out) const;
     bool SetSmartLight(int channel, const CgiNode& in, QString* why);
 
     Options m_options;

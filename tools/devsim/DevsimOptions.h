@@ -43,4 +43,5 @@ struct DevsimOptions
     int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
     QStringList forward;      // an event server's devices: http://user:password@host:port each
     int disks = 2;            // a record server's disks
+    QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
 };

@@ -57,6 +57,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.autoFocusMask = options.ptz ? 1 : 0;
     controls.ptz = options.ptz;
     controls.coaxChannels = options.coaxChannels;
+    controls.listenDenied = options.listenDenied;
     return controls;
 }
 } // namespace

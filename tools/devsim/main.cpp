@@ -62,6 +62,21 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// "2,3": channels the device's user may not listen to.
+bool ParseListenDenied(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = item.trimmed().toInt(&ok);
+        if (!ok || channel < 1) {
+            std::fprintf(stderr, "devsim: --no-listen needs channel numbers\n");
+            return false;
+        }
+        options.listenDenied.append(channel);
+    }
+    return true;
+}
+
 // "0,2": the smart-light modes (0-2) in increasing order, each once.
 bool ParseSmartLightModes(const QString& text, DevsimOptions& options)
 {
@@ -148,6 +163,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("An event server takes the events of this device (http://user:password@host:port); "
                         "repeatable."),
          QStringLiteral("address")},
+        {QStringLiteral("no-listen"),
+         QStringLiteral("Channels the device's user may not listen to (its rights say so), e.g. 2,3."),
+         QStringLiteral("list")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -190,6 +208,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
+        return false;
+    if (parser.isSet(QStringLiteral("no-listen")) &&
+        !ParseListenDenied(parser.value(QStringLiteral("no-listen")), options))
         return false;
     if (parser.isSet(QStringLiteral("smart-light")) &&
         !ParseSmartLightModes(parser.value(QStringLiteral("smart-light")), options))

@@ -29,6 +29,25 @@ std::vector<std::pair<int, int>> Assign(int channelCount, int windowCount, int w
     return assigned;
 }
 
+std::vector<uint32_t> DuePlanTasks(const std::vector<PlanEntry>& entries, int lastSecond, int nowSecond)
+{
+    std::vector<uint32_t> due;
+    for (const PlanEntry& entry : entries) {
+        bool inSpan = false;
+        if (lastSecond == nowSecond)
+            inSpan = false; // a second tick within the same second: its starts have gone already
+        else if (lastSecond < 0)
+            inSpan = entry.second == nowSecond;
+        else if (lastSecond < nowSecond)
+            inSpan = entry.second > lastSecond && entry.second <= nowSecond;
+        else
+            inSpan = entry.second > lastSecond || entry.second <= nowSecond;
+        if (inSpan)
+            due.push_back(entry.taskId);
+    }
+    return due;
+}
+
 bool IsDue(int64_t shownSinceMs, int intervalSeconds, int64_t nowMs)
 {
     if (shownSinceMs < 0)

@@ -18,6 +18,19 @@ constexpr int kStepMs = 500;
 // The interval menu: the choices the operator has, in seconds.
 constexpr int kIntervalChoices[] = {5, 20, 40, 60, 180, 300};
 
+// A plan's entry: its task starts at that second of the day.
+struct PlanEntry
+{
+    uint32_t taskId;
+    int second;
+};
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+// The tasks whose start second lies after lastSecond and at or before nowSecond (seconds of the day; the
+// span runs over midnight when now is below last, and is empty when they are equal). lastSecond -1: only
+// those starting at nowSecond.
+std::vector<uint32_t> DuePlanTasks(const std::vector<PlanEntry>& entries, int lastSecond, int nowSecond);
+
 // (position of a channel in the group, window number) in the order the tour's channel list takes them.
 // window >= 0: every channel to that window. window -1: spread over windowCount windows: with at least as
 // many channels as windows, window i takes the channels i, i + n, i + 2n, ... going round the list until it

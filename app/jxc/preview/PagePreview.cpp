@@ -13,15 +13,19 @@
 #include "cell/panel/CellState.h"
 #include "cell/video/VideoCell.h"
 #include "cell/video/VideoSettings.h"
+#include "cruise/CruiseManager.h"
 #include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
 #include "settings/config/SysConfig.h"
 #include "settings/config/SysConfigPage.h"
 #include "settings/config/VideoConfig.h"
+#include "ptz/CoaxialCtrl.h"
+#include "shell/MessageCenter.h"
 #include "ptz/PTZWidget.h"
 #include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCruiseSchedule.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
@@ -96,6 +100,7 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     SetupPtzPanel();
     SetupCoaxialPanel();
     SetupTour();
+    SetupWindowActions();
     m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     setObjectName(QStringLiteral("pagepreview"));
@@ -278,7 +283,7 @@ void PagePreview::SetupTree()
     connect(m_groupPanel, &GroupChanWidget::onStartMultiWindowCruise, this,
             &PagePreview::OnStartMultiWindowCruise);
     connect(m_groupPanel, &GroupChanWidget::SignalMenuPopup, this,
-            [this] { m_groupPanel->SetStreamMenuEnabled(static_cast<bool>(m_preview)); });
+            [this] { m_groupPanel->SetStreamMenuEnabled(m_preview && !m_cruise->IsCruiseRunning()); });
     connect(m_groupPanel, &GroupChanWidget::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
     connect(this, &PagePreview::signalPlayStatusChanged, m_groupPanel, &GroupChanWidget::onPlayStatusChanged);
 
@@ -312,6 +317,8 @@ int PagePreview::OnDataInitEvent(VMSAppEvent* event)
 int PagePreview::OnLoad()
 {
     m_loaded = true;
+    m_events->Start();
+    OnCbxMonitorPlanLoadItems();
     LoadMeta(m_meta);
     m_panel->ShowPageVideos(true);
     return ZODUD::PageBase::OnLoad();
@@ -320,6 +327,7 @@ int PagePreview::OnLoad()
 void PagePreview::OnUnload()
 {
     m_loaded = false;
+    m_events->Stop();
     StopTour(false);
     OnCloseAllWnd(false);
     if (!GetIsServerExit())

@@ -20,7 +20,13 @@ class IVMSDataPanelGrid;
 class IVMSDataPanelVIEW;
 class IVMSDataPRE;
 class IVMSVirtualCruiseTask;
+class IVMSDataCruiseSchedule;
+class IVMSDataCruiseTask;
+class IVMSEvent;
+class MessageCenter;
 class QAction;
+class QStandardItemModel;
+class QTimer;
 class QMenu;
 class IVMSList;
 struct JXCServer;
@@ -104,6 +110,7 @@ public:
     PTZWidget* GetPtzPanel() const { return m_ptz; }
     CoaxialCtrl* GetCoaxialPanel() const { return m_coaxial; }
     int GetWindowLimit() const { return m_windowLimit; }
+    void SetEventFlash(bool on) { m_flashOnEvent = on; }
     CruiseManager* GetCruiseManager() const { return m_cruise; }
     // The interval menu of the tour bar (made on first use).
     QMenu* GetIntervalMenu() const { return m_intervalMenu; }
@@ -115,6 +122,12 @@ public:
     int OnCruizeMetaChangedEvent(VMSAppEvent* event);
     // Ends the tour and frees its windows; keepButtons leaves the tour bar as it is.
     void StopTour(bool keepButtons);
+    // Writes the running tour record of the monitor task (the channels the operator may watch); its echo
+    // starts the tour. 0, or -1 when nothing is written.
+    int StartMonitorTask(const IVMSDataCruiseTask* task);
+    // The plan and task list of the tour bar.
+    QStandardItemModel* GetPlanModel() const { return m_planModel; }
+    QTimer* GetPlanTimer() const { return m_planTimer; }
 
 public slots:
     int OnLoad() override;
@@ -132,9 +145,20 @@ public slots:
     void SaveView();
     // Plays a saved view: its windows and layout replace the page's.
     void OnPlayView(IVMSData* data);
-    // Stream of a channel's windows (viewid -1: all of them) or of a group's.
+    // --- window actions (PagePreviewActions.cpp) ---
+    // Stream of a channel (kept in its group) and of its windows (viewid -1: all of them), or of a
+    // group's channels; each channel needs the right to watch it.
     void OnSwitchStreamChannel(int groupId, uint channelId, int stream, int viewid);
     void OnSwitchStreamGroup(int groupId, int stream);
+    // The window menu's remote configuration of a window's device (right 12).
+    void OnRemoteConfig(uint deviceId);
+    // A device refused a window's log-in: its credentials are edited in the device dialog.
+    void OnGridReLogin(uint deviceId);
+    // Image stitching opened on a window pauses the tour; closing it goes on with the tour it paused.
+    void OnStitching(int window, bool open);
+    // Real-time events (one record or a list, one reference handed over): with the customisation's
+    // switch on, the windows of an alarming channel flash.
+    void OnEventMessage(void* data);
     void on_btnNextScreen_clicked() { UpdatePageLabel(1); }
     void on_btnPreviousScreen_clicked() { UpdatePageLabel(-1); }
     void OnShowOrHide();
@@ -160,6 +184,15 @@ public slots:
     void OnStartSingleWindowCruise(int groupId, int window);
     void OnStartMultiWindowCruise(int groupId);
     void OnBtnMonitorPlayClicked();
+    // The plans and monitor tasks of the server into the tour bar's list.
+    void OnCbxMonitorPlanLoadItems();
+    // The monitor-project page, where tasks and plans are edited.
+    void OnBtnMonitorPlanClicked();
+    // Pause and resume of the running tour (and of the plan's clock).
+    void OnBtnStopClicked();
+    void OnBtnResumeClicked();
+    // Every second while a plan runs: the plan's tasks whose start time has come.
+    void OnScheduleTimeOut();
     void OnBtnPreClicked();
     void OnBtnNextClicked();
     void OnBtnTimeintervalClicked();
@@ -185,6 +218,8 @@ signals:
     void sigViewStatusChanged(bool clearStatus = false);
     // A channel of a group plays in a window (1) or in none any more (0).
     void signalPlayStatusChanged(uint groupId, uint channelId, int status);
+    // Asks the control panel for a page (its page id).
+    void sigOpenPage(int page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -194,6 +229,16 @@ private:
     void SetupForm();
     void SetupTour();
     void StartTourRuntime(const IVMSVirtualCruiseTask* record);
+    // The task's layout on the panel, then its channels into the windows.
+    void ApplyTourTask(const IVMSDataCruiseTask* task);
+    // Starts the plan or task the list's row names (data "id,object type").
+    void StartChosenPlanItem(const QString& choice);
+    static bool ParseChoice(const QString& choice, uint32_t* id, uint32_t* type);
+    // The row names the plan or task that runs now.
+    bool IsRunningChoice(const QString& choice) const;
+    // Writes record as the page's running tour record: the one of this user and page is replaced (a tour
+    // of one window keeps the other windows' channels of such a tour).
+    int WriteTourRecord(IVMSVirtualCruiseTask* record, int window);
     void SetTourBar(bool running, bool showInterval);
     void SetTourPlayButton(bool running);
     void BuildIntervalMenu();
@@ -210,8 +255,17 @@ private:
     void SetupConfigPopup();
     void SetupPtzPanel();
     void SetupCoaxialPanel();
-    // Channels of a group in the page's windows take that stream; -1 for every channel.
-    void SwitchStream(uint32_t groupId, int64_t channelId, int stream);
+    void SetupWindowActions();
+    // The group's record keeps the channel's stream (channelId -1: every channel the operator may watch);
+    // false when nothing could be changed.
+    bool UpdateStreamToGroupData(uint32_t groupId, int64_t channelId, int stream);
+    // The windows of the group's channel (-1: every channel; window -1: every window) take the stream:
+    // a window that plays another stream is freed and opens again on the echo.
+    void UpdateStreamToPreData(uint32_t groupId, int64_t channelId, int stream, int window);
+    void FlashEventWindows(const IVMSEvent* event);
+    // Pause and resume of the tour's windows: the given window in a tour of one window.
+    void PauseTour(int window);
+    void ResumeTour(int window);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // A window the operator closed leaves the view.
@@ -242,6 +296,16 @@ private:
     CoaxialCtrl* m_coaxial = nullptr; // while it runs; a window of its own: no parent
     CruiseManager* m_cruise = nullptr;
     QMenu* m_intervalMenu = nullptr;
+    QStandardItemModel* m_planModel = nullptr;
+    // The plan that runs (empty without one) and its clock.
+    RefPtr<IVMSDataCruiseSchedule> m_plan;
+    QTimer* m_planTimer = nullptr;
+    int m_planLastSecond = -1;
+    MessageCenter* m_events = nullptr;
+    // The customisation asks for windows to flash on alarms (tests set it).
+    bool m_flashOnEvent = false;
+    // The window whose image stitching paused the tour (-1: none).
+    int m_stitchingPause = -1;
     QWidget* m_ptzArea = nullptr;
     QWidget* m_ptzSpacing = nullptr;
     QPushButton* m_ptzButton = nullptr;

@@ -628,32 +628,6 @@ void PagePreview::OnPlayView(IVMSData* data)
     emit sigViewStatusChanged(false);
 }
 
-void PagePreview::OnSwitchStreamChannel(int groupId, uint channelId, int stream, int /*viewid*/)
-{
-    SwitchStream(static_cast<uint32_t>(groupId), channelId, stream);
-}
-
-void PagePreview::OnSwitchStreamGroup(int groupId, int stream)
-{
-    SwitchStream(static_cast<uint32_t>(groupId), -1, stream);
-}
-
-void PagePreview::SwitchStream(uint32_t groupId, int64_t channelId, int stream)
-{
-    if (!m_preview)
-        return;
-    bool changed = false;
-    for (const auto& grid : m_preview->Grids()) {
-        if (grid->GetGroupID() != groupId || (channelId >= 0 && grid->GetChanID() != channelId))
-            continue;
-        // the windows take the new stream when the server echoes the view
-        FillGridData(Server(), grid.get(), stream);
-        changed = true;
-    }
-    if (changed)
-        SaveMetaData(true, true);
-}
-
 void PagePreview::on_btnSaveView_clicked()
 {
     if (RefusedByTour())

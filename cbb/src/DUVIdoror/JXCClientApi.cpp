@@ -522,6 +522,16 @@ int JXCGetCruiseTaskList(JXCHandle server, IVMSList* list)
     return JXCGetVMSObjectAll(server, VMS_OBJ_CRUISE_TASK, list);
 }
 
+int JXCGetCruiseTask(JXCHandle server, uint32_t id, IVMSData* task)
+{
+    return With(server, [&](CLocalServer& s) { return s.Fill(VMS_OBJ_CRUISE_TASK, id, task); });
+}
+
+int JXCGetCruiseScheduleList(JXCHandle server, IVMSList* list)
+{
+    return JXCGetVMSObjectAll(server, VMS_OBJ_CRUISE_SCHEDULE, list);
+}
+
 // ---- Real-time event bus ----------------------------------------------------------------------------
 
 int JXCEVTAttach(JXCHandle server, IJXCallback* callback)

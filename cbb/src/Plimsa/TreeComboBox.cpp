@@ -12,6 +12,13 @@ TreeComboBox::TreeComboBox(QWidget* parent) : QComboBox(parent), m_tree(new QTre
         SetCurrentIndex(index);
         hidePopup();
     });
+    // A row chosen with the mouse in the pop-up reaches the combo box's own handling first, which takes
+    // the click: the tree's current row is the chosen one then, at any depth.
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        const QModelIndex chosen = m_tree->currentIndex();
+        if (chosen.isValid() && chosen != QModelIndex(m_current))
+            SetCurrentIndex(chosen);
+    });
 }
 
 void TreeComboBox::SetCurrentIndex(const QModelIndex& index)
@@ -27,6 +34,8 @@ void TreeComboBox::SetCurrentIndex(const QModelIndex& index)
 
 QModelIndex TreeComboBox::CurrentModelIndex() const
 {
+    if (m_current.isValid() && m_current.model() == model() && m_current.row() == currentIndex())
+        return m_current;
     return model() ? model()->index(currentIndex(), modelColumn(), rootModelIndex()) : QModelIndex();
 }
 

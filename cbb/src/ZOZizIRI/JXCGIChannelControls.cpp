@@ -110,6 +110,25 @@ int JXCGIGetAlarmStatus(JXCGIHANDLE handle, int output, JXCGIAlarmStatus* status
     return ZOZ_OK;
 }
 
+int JXCGIGetUserInfo(JXCGIHANDLE handle, const QString& user, QMap<QString, bool>* rights)
+{
+    if (!handle || !rights || user.isEmpty())
+        return ZOZ_ERR_ARGUMENT;
+    rights->clear();
+    CgiNode content(QStringLiteral("content"));
+    content.Add(QStringLiteral("user"), user);
+    CgiAnswer answer;
+    const int result = handle->Call(kCgiUserRights, &content, answer);
+    if (result != ZOZ_OK)
+        return result;
+    for (const CgiNode* right : answer.content.Children(QStringLiteral("right"))) {
+        const QString name = right->Text(QStringLiteral("name"));
+        if (!name.isEmpty())
+            rights->insert(name, right->Number(QStringLiteral("allowed")) != 0);
+    }
+    return ZOZ_OK;
+}
+
 int JXCGISetAlarmOutSwitch(JXCGIHANDLE handle, int output, int value, int state)
 {
     if (!handle || (state != 0 && state != 1))

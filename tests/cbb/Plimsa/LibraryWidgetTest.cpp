@@ -13,11 +13,13 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 TEST(LibraryWidgetTest, UxEventReleasesARecordNobodyTook)
@@ -152,4 +154,36 @@ TEST(LibraryWidgetTest, TreeComboBoxPicksAChildRow)
     EXPECT_EQ(box.currentText(), "Night");
     EXPECT_EQ(box.CurrentModelIndex(), model.index(0, 0, model.index(0, 0)));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(LibraryWidgetTest, TreeComboBoxTakesAChildRowClickedInItsPopup)
+{
+    QStandardItemModel model;
+    auto* plans = new QStandardItem(QStringLiteral("Plans"));
+    plans->appendRow(new QStandardItem(QStringLiteral("Night")));
+    auto* tasks = new QStandardItem(QStringLiteral("Tasks"));
+    auto* gates = new QStandardItem(QStringLiteral("Gates"));
+    gates->setData(QStringLiteral("7,3329"), Qt::UserRole + 1);
+    tasks->appendRow(gates);
+    model.appendRow(plans);
+    model.appendRow(tasks);
+    TreeComboBox box;
+    box.setModel(&model);
+    box.resize(200, 28);
+    box.show();
+    QSignalSpy changed(&box, &TreeComboBox::SignalCurrentChanged);
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, box.rect().center());
+    QTreeView* list = box.GetTreeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    // the pop-up takes no release until a double-click's time has passed since it opened
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex row = model.index(0, 0, model.index(1, 0));
+    const QRect entry = list->visualRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box.currentText(), "Gates");
+    EXPECT_EQ(box.currentData(Qt::UserRole + 1).toString(), "7,3329");
+    EXPECT_EQ(box.CurrentModelIndex(), row);
+    EXPECT_GE(changed.count(), 1);
 }

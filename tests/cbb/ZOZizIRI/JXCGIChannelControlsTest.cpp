@@ -107,3 +107,22 @@ TEST_F(JXCGIChannelControlsTest, AlarmOutputsAndStitching)
     EXPECT_EQ(back.distance, 7500);
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("stitching")), 1);
 }
+
+TEST(JXCGIUserRightsTest, TheDevicesRightsSayWhichChannelsItsUserMayListenTo)
+{
+    TempDataDir data;
+    DevsimLauncher sim({QStringLiteral("--channels"), QStringLiteral("3"), QStringLiteral("--no-listen"),
+                        QStringLiteral("2")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    Handle cgi(sim.CgiUrl());
+    ASSERT_EQ(cgi.result, ZOZ_OK);
+    QMap<QString, bool> rights;
+    ASSERT_EQ(JXCGIGetUserInfo(cgi.handle, sim.user(), &rights), ZOZ_OK);
+    EXPECT_EQ(rights, (QMap<QString, bool>{{QStringLiteral("Audio_01"), true},
+                                           {QStringLiteral("Audio_02"), false},
+                                           {QStringLiteral("Audio_03"), true}}));
+    // another user's rights are not the asker's to read
+    EXPECT_NE(JXCGIGetUserInfo(cgi.handle, QStringLiteral("guest"), &rights), ZOZ_OK);
+    EXPECT_TRUE(rights.isEmpty());
+    EXPECT_EQ(JXCGIGetUserInfo(cgi.handle, QString(), &rights), ZOZ_ERR_ARGUMENT);
+}

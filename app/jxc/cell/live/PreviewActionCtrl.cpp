@@ -188,6 +188,10 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     bool alarmOutput = false;
     HasAlarmOutput(cgi, index, &alarmOutput);
     flags[LIVE_CAP_ALARM_OUT] = alarmOutput;
+    bool listen = true;
+    // a question that fails changes nothing: the device still refuses what its rights do not allow
+    if (GetListenAllowed(cgi, device->GetUser(), index, &listen) == CELL_OK)
+        flags[LIVE_CAP_LISTEN_REFUSED] = !listen;
     return CELL_OK;
 }
 

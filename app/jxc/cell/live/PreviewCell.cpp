@@ -258,6 +258,9 @@ void PreviewCell::OnCloseWnd()
     WithdrawTasks();
     if (m_ctrl->HasPlayer())
         m_ctrl->StopVideo();
+    // a window that closes with image stitching open closes the stitching too
+    if (m_stitchingBar && HasRequestCallback())
+        SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), false});
     SetState(CELL_STATE_WORKING, false);
     DestroyRenderViews(false);
     ResetBars();

@@ -38,6 +38,9 @@ public:
     // length 1-5 (30 s to 10 min back); the controller's answer.
     int InstantPlay(int length);
     bool IsInstantPlaying() const;
+    // The window flashes a red frame for a few seconds (an alarm of its channel).
+    void StartAlarm();
+    bool IsAlarmFlashing() const;
 
     PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
     const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
@@ -117,5 +120,6 @@ private:
     PreviewStatusBar* m_statusBar = nullptr;
     InstantPlayCtrlBar* m_instantBar = nullptr;    // while instant playback shows
     PreviewStitchingBar* m_stitchingBar = nullptr; // while stitching is on
+    QWidget* m_alarmFrame = nullptr;               // the red frame of an alarm, made on the first one
     bool m_ptz3d = false;                          // the PTZ panel's positioning is on
 };

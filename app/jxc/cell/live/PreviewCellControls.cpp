@@ -18,7 +18,9 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 constexpr int kBarHeight = 26;
@@ -31,6 +33,54 @@ constexpr char kFileTask[] = "OnPlaybackFile";
 constexpr char kRecordTask[] = "OnLocalRecord";
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 1;
+
+// An alarm's frame blinks this often, this many times.
+constexpr int kAlarmBlinkMs = 500;
+constexpr int kAlarmBlinks = 10;
+constexpr int kAlarmPen = 3;
+
+// The red frame over a window with an alarm: it blinks, then goes; the mouse passes through it.
+class AlarmFrame : public QWidget
+{
+public:
+    explicit AlarmFrame(QWidget* cell) : QWidget(cell), m_timer(new QTimer(this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        m_timer->setInterval(kAlarmBlinkMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] {
+            if (++m_blinks >= kAlarmBlinks) {
+                m_timer->stop();
+                hide();
+                return;
+            }
+            setVisible(!isVisible());
+        });
+        hide();
+    }
+    void Start()
+    {
+        // a new alarm starts the blinking again
+        m_blinks = 0;
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
+        m_timer->start();
+    }
+    bool IsRunning() const { return m_timer->isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::red, kAlarmPen));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+
+private:
+    QTimer* m_timer;
+    int m_blinks = 0;
+};
 
 struct InstantChoice
 {
@@ -47,6 +97,18 @@ constexpr const char* kDirectionCursors[] = {
     ":res/default/image/preview/btn_down_normal.png",  ":res/default/image/preview/btn_leftDown_normal.png",
 };
 } // namespace
+
+void PreviewCell::StartAlarm()
+{
+    if (!m_alarmFrame)
+        m_alarmFrame = new AlarmFrame(this);
+    static_cast<AlarmFrame*>(m_alarmFrame)->Start();
+}
+
+bool PreviewCell::IsAlarmFlashing() const
+{
+    return m_alarmFrame && static_cast<const AlarmFrame*>(m_alarmFrame)->IsRunning();
+}
 
 bool PreviewCell::IsInstantPlaying() const
 {
@@ -173,6 +235,8 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
 {
     VideoCell::resizeEvent(event);
     HideViewsForPrompt();
+    if (m_alarmFrame)
+        m_alarmFrame->setGeometry(rect());
     if (!TestState(CELL_STATE_WORKING))
         return;
     const PreviewToolBar* toolBar = SharedToolBar();
@@ -201,7 +265,8 @@ void PreviewCell::OnActionCtrl(int act)
         // the stop itself tells the saved file (the tool bar, the menu or the record task)
         break;
     }
-    case PREVIEW_ACT_STITCHING:
+    case PREVIEW_ACT_STITCHING: {
+        const bool was = m_stitchingBar != nullptr;
         if (state->stitching > 0) {
             if (!m_stitchingBar)
                 m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
@@ -209,7 +274,11 @@ void PreviewCell::OnActionCtrl(int act)
         } else {
             ShowStitchingBar(false);
         }
+        // the page pauses its tour while the operator sets the distance
+        if (was != (state->stitching > 0) && HasRequestCallback())
+            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), state->stitching > 0});
         break;
+    }
     case PREVIEW_ACT_DEVICE_TALK:
     case PREVIEW_ACT_CHANNEL_TALK:
         VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::OnActionCtrl", "talk open");

@@ -9,6 +9,10 @@
 #include "cell/panel/PanelShared.h"
 #include "cell/video/FisheyeMode.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMetaMethod>
+
 namespace {
 constexpr int kLivePageLabelOffset = 26;
 constexpr int kNoCell = -1;
@@ -202,6 +206,23 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
             emit sigChnStatusChanged(info.kind, info.itemId, info.channelId, info.opened);
         return rc;
     }
+    case PREVIEW_REQ_STITCHING: {
+        const QVariantList values = argument.toList();
+        if (values.size() == 2)
+            emit sigStitchingChanged(values[0].toInt(), values[1].toBool());
+        return 0;
+    }
+    case PREVIEW_REQ_SWITCH_STREAM: {
+        const QVariantList values = argument.toList();
+        if (values.size() != 2 ||
+            !isSignalConnected(QMetaMethod::fromSignal(&PreviewCellPanel::sigSwitchStream)))
+            return false;
+        const int index = values[0].toInt() < 0 ? GetSelectedIndex() : values[0].toInt();
+        if (index < 0)
+            return false;
+        emit sigSwitchStream(index, values[1].toInt());
+        return true;
+    }
     case PREVIEW_REQ_CLEAR_META:
         emit sigClearInMeta(argument.toInt());
         return 0;
@@ -245,5 +266,8 @@ void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
     if (!menuCtrl || !cell)
         return;
     menuCtrl->UpdateForCell(cell->GetActionCtrl(), m_menu, working);
+    menuCtrl->RemoteConfigAction()->setVisible(working && m_remoteConfigOffered);
+    if (!m_streamChoiceEnabled)
+        menuCtrl->StreamMenu()->setEnabled(false);
     m_menu->popup(globalPos);
 }

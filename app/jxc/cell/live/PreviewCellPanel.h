@@ -37,6 +37,10 @@ public:
     // 1 main or 2 sub for the cell at index (negative: the selected cell; 0 without selection).
     int GetCellStream(int index);
     VideoPanelMenu* PanelMenu() const { return m_menu; }
+    // The window menu offers remote configuration of the window's device (sigRemoteConfig).
+    void SetRemoteConfigOffered(bool offered) { m_remoteConfigOffered = offered; }
+    // The window menu's stream choice is open (closed while the embedding page runs a tour).
+    void SetStreamChoiceEnabled(bool enabled) { m_streamChoiceEnabled = enabled; }
 
 public slots:
     void SnapshotAll();
@@ -51,6 +55,11 @@ signals:
     void sigClearInMeta(int index);
     void sigChnStatusChanged(int type, uint itemId, uint chnId, int status);
     void sigChnCellSelected(int type, uint itemId, uint chnId);
+    // Image stitching opened or closed on the cell at that index.
+    void sigStitchingChanged(int index, bool on);
+    // The operator chose a stream for the cell at that index from its menu; with a receiver the page
+    // changes it (and keeps it), without one the cell switches by itself.
+    void sigSwitchStream(int index, int stream);
 
 protected:
     Cell* CreateCell() override;
@@ -68,4 +77,6 @@ private:
 
     VideoPanelMenu* m_menu = nullptr;
     SmartActionCtrl* m_smartCtrl = nullptr;
+    bool m_remoteConfigOffered = false;
+    bool m_streamChoiceEnabled = true;
 };

@@ -202,4 +202,22 @@ QString RecordTimeText(int seconds)
         .arg(two(seconds % kSecondsPerMinute));
 }
 
+QString ListenRightKey(int channelIndex)
+{
+    return QStringLiteral("Audio_%1").arg(channelIndex, 2, 10, QLatin1Char('0'));
+}
+
+bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex)
+{
+    return rights.value(ListenRightKey(channelIndex), true);
+}
+
+bool EventFlashesWindow(int eventMode, uint32_t eventDevice, int eventChannel, const PreviewParam& window)
+{
+    constexpr int kVideoChannelEvent = 3;
+    return eventMode == kVideoChannelEvent && HasChannel(window) && eventDevice != 0 &&
+           window.deviceId == eventDevice && eventChannel > 0 &&
+           window.channelIndex == static_cast<uint32_t>(eventChannel);
+}
+
 } // namespace PreviewCellRules

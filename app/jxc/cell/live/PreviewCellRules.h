@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewParam.h"
 
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -122,5 +123,14 @@ CellBackdrop Backdrop(const BackdropSwitches& switches, bool logoLoaded, bool wo
 QString BitrateText(int streamInUse, uint64_t bitrate, int width, int height);
 // "hh:mm:ss" of a recording's running time; hours wrap after a day.
 QString RecordTimeText(int seconds);
+
+// An event flashes the window of its device's channel (channel counted from 1) when it comes from that
+// video channel (event mode 3).
+bool EventFlashesWindow(int eventMode, uint32_t eventDevice, int eventChannel, const PreviewParam& window);
+
+// The device right of listening to a channel (from 1): "Audio_01" to "Audio_09", then "Audio_10" on.
+QString ListenRightKey(int channelIndex);
+// A device that names no such right leaves listening to its own check.
+bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex);
 
 } // namespace PreviewCellRules

@@ -1,6 +1,7 @@
 #include "cell/live/PreviewMenuCtrl.h"
 
 #include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewParam.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "ptz/CoaxialRules.h"
@@ -50,6 +51,13 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
     connect(m_actCoaxial, &QAction::triggered, this, [this] {
         if (m_ctrl)
             emit m_ctrl->sigActionCtrl(PREVIEW_ACT_COAXIAL);
+    });
+
+    m_actRemoteConfig = new QAction(tr("K0033_RemoteConfig"), this);
+    m_actRemoteConfig->setVisible(false);
+    connect(m_actRemoteConfig, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            emit m_ctrl->sigActionCtrl(PREVIEW_ACT_REMOTE_CONFIG);
     });
 
     connect(m_actStitching, &QAction::triggered, this, [this] {
@@ -135,6 +143,7 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->clear();
     menu->addAction(CloseWindowAction());
     menu->addAction(CloseAllAction());
+    m_actRemoteConfig->setVisible(false);
     if (!showsVideo) {
         menu->addSeparator();
         menu->addAction(MaximizeAction());
@@ -156,6 +165,7 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actStopInstant);
     m_actStopInstant->setVisible(instant);
     menu->addAction(m_actLiveAudio);
+    m_actLiveAudio->setVisible(!caps->Has(LIVE_CAP_LISTEN_REFUSED));
     menu->addMenu(m_menuTalk)->setVisible(caps->Has(LIVE_CAP_DEVICE_TALK));
     m_actTalkChannel->setVisible(caps->Has(LIVE_CAP_CHANNEL_TALK));
     menu->addSeparator();
@@ -169,10 +179,15 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     m_actAlarmOut->setVisible(caps->Has(LIVE_CAP_ALARM_OUT));
     menu->addAction(m_actCoaxial);
     const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
-    const CoaxialRules::MenuEntry coaxial =
-        CoaxialRules::CoaxialMenuEntry(device.get(), ChannelIndex());
+    const CoaxialRules::MenuEntry coaxial = CoaxialRules::CoaxialMenuEntry(device.get(), ChannelIndex());
     m_actCoaxial->setVisible(coaxial.visible);
     m_actCoaxial->setEnabled(coaxial.enabled);
+    // a stream of an RTSP camera is the one its address names; it has no device to configure
+    const bool rtsp = device && device->GetProtocal() == QLatin1String("rtsp");
+    m_menuStream->setEnabled(!rtsp);
+    menu->addSeparator();
+    menu->addAction(m_actRemoteConfig);
+    m_actRemoteConfig->setEnabled(!rtsp);
     UpdateActions();
 }
 
@@ -208,10 +223,14 @@ void PreviewMenuCtrl::OnStream(int choice)
 {
     if (!m_ctrl)
         return;
+    const CellRequestCallback request =
+        GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
+    // a page that keeps its windows' streams takes the choice (and the window follows its echo); the
+    // menu is the selected cell's
+    if (request && request(PREVIEW_REQ_SWITCH_STREAM, QVariantList{-1, choice}).toBool())
+        return;
     PreviewState* state = m_ctrl->GetPreviewState();
     if (choice == 0) {
-        const CellRequestCallback request =
-            GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
         const int reply = request ? request(kRequestAutoStream, -1).toInt() : 0;
         if (reply <= 0)
             return;

@@ -40,6 +40,8 @@ public:
     QAction* StopInstantAction() const { return m_actStopInstant; }
     QAction* AlarmOutAction() const { return m_actAlarmOut; }
     QAction* CoaxialAction() const { return m_actCoaxial; }
+    // Hidden unless the panel offers it.
+    QAction* RemoteConfigAction() const { return m_actRemoteConfig; }
 
 private:
     void FillMenu(bool showsVideo);
@@ -64,6 +66,7 @@ private:
     QActionGroup* m_instantGroup = nullptr;
     QAction* m_actAlarmOut;
     QAction* m_actCoaxial;
+    QAction* m_actRemoteConfig;
     QActionGroup* m_talkGroup = nullptr;
     QActionGroup* m_streamGroup = nullptr;
 };

@@ -26,6 +26,9 @@ enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_CLEAR_META = 2007,     // cell index -> 0
     PREVIEW_REQ_SMART_CLOSED = 2008,   // cell index of a closed smart channel -> 0, -1 for no live cell
     PREVIEW_REQ_COAXIAL = 2009,        // cell index: the page opens its coaxial panel for it -> 0
+    PREVIEW_REQ_STITCHING = 2010,      // [cell index, on]: image stitching opened or closed -> 0
+    PREVIEW_REQ_SWITCH_STREAM = 2011,  // [cell index (-1: the selected cell), stream 0-3] -> true when
+                                       // the page takes the change
 };
 
 // Values of ChannelStatusInfo::kind.

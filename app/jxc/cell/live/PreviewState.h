@@ -31,6 +31,7 @@ enum LiveCapability : int {
     LIVE_CAP_WHISTLE,
     LIVE_CAP_STITCHING,
     LIVE_CAP_3D_POSITIONING, // nothing sets it yet
+    LIVE_CAP_LISTEN_REFUSED, // the device's rights refuse its user listening to the channel
     LIVE_CAP_COUNT
 };
 

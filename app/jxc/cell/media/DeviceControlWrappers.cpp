@@ -1,5 +1,6 @@
 #include "cell/media/DeviceControlWrappers.h"
 
+#include "cell/live/PreviewCellRules.h"
 #include "cell/video/CellResult.h"
 
 #include "ZOZizIRI/JXCGIChannelControls.h"
@@ -135,6 +136,19 @@ int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
         const int rc = JXCGIConfigGetAlarmOutAbility(handle, &ability);
         if (rc == 0 && exists)
             *exists = ability.exists == 1;
+        return rc;
+    });
+}
+
+int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed)
+{
+    if (!allowed || channel < 1 || user.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        QMap<QString, bool> rights;
+        const int rc = JXCGIGetUserInfo(handle, user, &rights);
+        if (rc == 0)
+            *allowed = PreviewCellRules::ListenAllowed(rights, channel);
         return rc;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The cells' way to a channel's switchable things through the device CGI: warning light and whistle,
 // image stitching, alarm output. Each opens a CGI handle on the device's CGI address, makes its call and
@@ -35,3 +36,5 @@ int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state);
 int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* on);
 // 1 when the channel has an alarm output.
 int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists);
+// Whether the device's rights let its user (the one the client logs in as) listen to the channel (from 1).
+int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed);

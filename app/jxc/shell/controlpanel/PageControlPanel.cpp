@@ -504,6 +504,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     connect(this, &PageControlPanel::SignalChannelStatusChanged, page, &PagePreview::OnChannelStatusChanged,
             Qt::DirectConnection);
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
+    connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
     if (DevManagerForm* devices = m_settings ? m_settings->GetDevManagerForm() : nullptr)
         connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(); });
 

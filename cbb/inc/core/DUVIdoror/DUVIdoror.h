@@ -150,11 +150,14 @@ int JXCUpdateEMapBinder(JXCHandle server, IVMSData* binder);
 int JXCDeleteEMap(JXCHandle server, uint32_t id);
 int JXCDeleteEMapBinder(JXCHandle server, uint32_t id);
 
-// ---- Operation log (1025) and cruise tasks (3329) -------------------------------------------------------
+// ---- Operation log (1025), cruise tasks (3329) and plans (3331) ----------------------------------------
 int JXCWriteLog(JXCHandle server, IVMSData* log);
 int JXCSearchLog(JXCHandle server, IVMSData* command, IVMSList* list);
 int JXCClearLog(JXCHandle server, IVMSData* command);
 int JXCGetCruiseTaskList(JXCHandle server, IVMSList* list);
+// Fills task (a cruise task record) from the stored task of that id.
+int JXCGetCruiseTask(JXCHandle server, uint32_t id, IVMSData* task);
+int JXCGetCruiseScheduleList(JXCHandle server, IVMSList* list);
 
 // ---- Real-time event bus -------------------------------------------------------------------------------
 // Events reach every attached callback on the bus thread, in publishing order: OnSignal(0, 0, event, 0).

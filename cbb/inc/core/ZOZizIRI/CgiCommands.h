@@ -46,6 +46,7 @@ constexpr char kCgiStitchingSet[] = "image.stitching.set";     // channel, enabl
 constexpr char kCgiAlarmOutAbility[] = "alarm.output.ability"; // output
 constexpr char kCgiAlarmOutStatus[] = "alarm.output.status";   // output
 constexpr char kCgiAlarmOutSet[] = "alarm.output.set";         // output, value, state
+constexpr char kCgiUserRights[] = "user.rights.get";           // user: that user's rights by name
 
 // Device control codes.
 constexpr char kCgiNetGet[] = "net.get";                              // 7

@@ -2,6 +2,9 @@
 
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include <QMap>
+#include <QString>
+
 #include <cstdint>
 
 // Switchable things of a device's channels through the CGI: warning light and whistle, image stitching,
@@ -59,3 +62,5 @@ int JXCGIConfigGetAlarmOutAbility(JXCGIHANDLE handle, JXCGIAlarmOutAbility* abil
 int JXCGIGetAlarmStatus(JXCGIHANDLE handle, int output, JXCGIAlarmStatus* status);
 // state 1 on, 0 off.
 int JXCGISetAlarmOutSwitch(JXCGIHANDLE handle, int output, int value, int state);
+// The rights of a user of the device by name (true: allowed), e.g. "Audio_01" listening to channel 1.
+int JXCGIGetUserInfo(JXCGIHANDLE handle, const QString& user, QMap<QString, bool>* rights);

@@ -124,6 +124,30 @@ TEST(TourRulesTest, AWindowMovesOnAtItsIntervalAndStepsRound)
     EXPECT_FALSE(TourRules::StepBack(one));
 }
 
+TEST(TourRulesTest, APlanStartsEveryTaskWhoseTimeCameSinceTheLastTick)
+{
+    using TourRules::PlanEntry;
+    const std::vector<PlanEntry> plan = {{1, 3600}, {2, 3601}, {3, 3605}, {4, 10}, {5, 86399}};
+    struct Case
+    {
+        int last;
+        int now;
+        std::vector<uint32_t> due;
+    };
+    const Case cases[] = {
+        {3599, 3600, {1}},                      // an ordinary tick lands on a start
+        {3600, 3601, {2}},                      // the start at last is not taken twice
+        {3599, 3603, {1, 2}},                   // a late tick takes every start it passed
+        {3601, 3604, {}},     {3600, 3600, {}}, // a second tick in the same second starts nothing again
+        {-1, 3605, {3}},                        // the first tick takes what starts now
+        {86398, 11, {4, 5}},                    // over midnight, in the plan's order
+        {86399, 0, {}},       {3604, 3605, {3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TourRules::DuePlanTasks(plan, c.last, c.now), c.due) << c.last << " -> " << c.now;
+    EXPECT_TRUE(TourRules::DuePlanTasks({}, 0, 100).empty());
+}
+
 TEST(CruiseManagerTest, ATourOfThreeChannelsAtFiveSecondsAdvancesOnTheClock)
 {
     TourRig rig;

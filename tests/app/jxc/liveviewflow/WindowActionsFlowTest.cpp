@@ -1,8 +1,9 @@
 // A live window's actions in the real client, by mouse, from the first start: a snapshot and ten seconds
 // of local recording from the window's tool bar (both files decode), the saved picture's folder handed to
 // the desktop opener, the alarm output switched on the simulator, the last minute replayed in the window
-// before it comes back live, and a tour of the group in that window at five seconds a channel, ended by
-// closing all windows, which brings the saved view back.
+// before it comes back live, a tour of the group in that window at five seconds a channel, ended by
+// closing all windows, which brings the saved view back, and a monitor task of three channels chosen in the
+// tour bar's list, run in its own layout and ended the same way.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/MediaProbe.h"
@@ -134,6 +135,19 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
         << all;
     EXPECT_FALSE(client.Line(QStringLiteral("winflow notice [Success] [The tour started.]")).isEmpty())
         << all;
+    // the monitor task: its layout of four windows, channels 2, 3 and 4 in the first at five seconds each;
+    // closing all brought the page's own layout and window back
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow task-stored")).contains(QStringLiteral("rc=0 channels=3")))
+        << all;
+    const QString taskStarted = client.Line(QStringLiteral("winflow task-started"));
+    EXPECT_TRUE(taskStarted.contains(QStringLiteral("running=1 windows=[0=2] layout=4 play=1"))) << all;
+    const int taskStep =
+        Field(client.Line(QStringLiteral("winflow task-step channel=4")), QStringLiteral("ms")).toInt();
+    EXPECT_GE(taskStep, 4500) << all;
+    EXPECT_LE(taskStep, 8000) << all;
+    const QString taskStopped = client.Line(QStringLiteral("winflow task-stopped"));
+    EXPECT_TRUE(taskStopped.contains(QStringLiteral("running=0 windows=[0=1]"))) << all;
+    EXPECT_FALSE(taskStopped.contains(QStringLiteral("layout=4"))) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -16,6 +16,7 @@ std::array<bool, TOOL_BUTTON_COUNT + 1> Visibility(const LiveCapabilities& caps,
     shown[TOOL_WARNING_LIGHT] = caps.Has(LIVE_CAP_WARNING_LIGHT);
     shown[TOOL_WHISTLE] = caps.Has(LIVE_CAP_WHISTLE);
     shown[TOOL_STITCHING] = caps.Has(LIVE_CAP_STITCHING);
+    shown[TOOL_AUDIO] = !caps.Has(LIVE_CAP_LISTEN_REFUSED);
     shown[TOOL_FISHEYE] = squareVideo;
     shown[TOOL_SMART_LIGHT] = caps.Has(LIVE_CAP_SMART_LIGHT) && state.smartLight >= 0;
     if (state.instantType > 0 || state.filePlayback > 0) {

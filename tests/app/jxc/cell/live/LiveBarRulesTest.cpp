@@ -1,5 +1,6 @@
 // The arithmetic of the live cell's bars: the stitching ruler, the instant playback stretches and which
 // tool bar buttons a cell offers.
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/bars/InstantTimeline.h"
 #include "cell/live/bars/StitchingScale.h"
@@ -103,6 +104,8 @@ TEST(LiveBarRulesTest, TheToolBarOffersWhatTheCellCanDo)
     LiveCapabilities all;
     for (bool& flag : all.flags)
         flag = true;
+    // everything the cell can do: its device lets it listen
+    all.flags[LIVE_CAP_LISTEN_REFUSED] = false;
     PreviewState live;
     live.live = 1;
     live.smartLight = 1;
@@ -131,6 +134,27 @@ TEST(LiveBarRulesTest, TheToolBarOffersWhatTheCellCanDo)
     PreviewState unknownLight = live;
     unknownLight.smartLight = -1;
     EXPECT_FALSE(shown(all, unknownLight, false).contains(TOOL_SMART_LIGHT));
+    // a channel the device's rights do not let its user listen to has no listen button
+    LiveCapabilities deaf = all;
+    deaf.flags[LIVE_CAP_LISTEN_REFUSED] = true;
+    EXPECT_FALSE(shown(deaf, live, false).contains(TOOL_AUDIO));
+    EXPECT_EQ(shown(deaf, live, true).size(), TOOL_BUTTON_COUNT - 1);
+}
+
+TEST(LiveBarRulesTest, ListeningToAChannelIsTheDevicesAudioRightOfThatChannel)
+{
+    const struct
+    {
+        int channel;
+        const char* key;
+    } keys[] = {{1, "Audio_01"}, {9, "Audio_09"}, {10, "Audio_10"}, {128, "Audio_128"}};
+    for (const auto& k : keys)
+        EXPECT_EQ(PreviewCellRules::ListenRightKey(k.channel), QLatin1String(k.key)) << k.channel;
+    const QMap<QString, bool> rights{{QStringLiteral("Audio_01"), true}, {QStringLiteral("Audio_02"), false}};
+    EXPECT_TRUE(PreviewCellRules::ListenAllowed(rights, 1));
+    EXPECT_FALSE(PreviewCellRules::ListenAllowed(rights, 2));
+    EXPECT_TRUE(PreviewCellRules::ListenAllowed(rights, 3)) << "a right the device does not name";
+    EXPECT_TRUE(PreviewCellRules::ListenAllowed({}, 1));
 }
 } // namespace
 

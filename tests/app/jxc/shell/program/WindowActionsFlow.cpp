@@ -23,8 +23,13 @@
 #include "ui_PagePreview.h"
 #include "shell/VMSMainWindow.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCruiseChan.h"
+#include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/TreeComboBox.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/FolderMessageBox.h"
@@ -38,7 +43,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -47,8 +54,16 @@ constexpr int kChannels = 4;
 constexpr int kRecordSeconds = 10;
 // Time for a window's player to draw its own pictures after a switch.
 constexpr int kSettleMs = 2000;
+// The monitor task's windows.
+constexpr int kTaskLayout = 4;
 
 using Step = FlowSteps::Step;
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
 
 QString Tr(const char* key)
 {
@@ -180,6 +195,55 @@ private:
     }
 
     QList<Step> Steps();
+    // The monitor task the monitor-project page would have stored (that page is not built): channels 2, 3
+    // and 4 of the group in turn in the first window of a four-window layout, five seconds each.
+    uint32_t StoreMonitorTask()
+    {
+        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+        JXCGetGroup(Server(), IVMSDataGRP::kDefaultGroupId, group.get());
+        RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
+        task->SetName(QStringLiteral("Gate round"));
+        task->SetLayoutID(kTaskLayout);
+        for (int index = 2; index <= 4; ++index) {
+            const IVMSDataGRPVideoItem* item = nullptr;
+            for (int i = 0; i < group->GetVideoItemCount() && !item; ++i) {
+                if (group->GetVideoItemByIndex(i)->GetChnIndex() == index)
+                    item = group->GetVideoItemByIndex(i);
+            }
+            if (!item)
+                continue;
+            RefPtr<IVMSDataCruiseChan> channel(IVMSDataCruiseChan::CreateObject());
+            channel->SetName(item->GetName());
+            channel->SetSeq(index);
+            channel->SetChnIndex(item->GetChnIndex());
+            channel->SetChnID(item->GetID());
+            channel->SetDevID(item->GetDevId());
+            channel->SetGroupID(IVMSDataGRP::kDefaultGroupId);
+            channel->SetStreamType(item->GetStreamType());
+            channel->SetTimeInterval(5);
+            channel->SetGridNumber(0);
+            task->InsertChannel(channel.get());
+        }
+        const int rc = JXCCreateData(Server(), VMS_CAT_CRUISE, task.get());
+        m_log(QStringLiteral("winflow task-stored rc=%1 channels=%2")
+                  .arg(rc)
+                  .arg(task->GetChans()->GetCount()));
+        return task->GetID();
+    }
+    // The task's row in the tour bar's list, once listed.
+    QModelIndex TaskRow() const
+    {
+        QStandardItemModel* model = Page()->GetPlanModel();
+        const QString wanted = QStringLiteral("%1,%2").arg(m_taskId).arg(VMS_OBJ_CRUISE_TASK);
+        for (int top = 0; m_taskId != 0 && top < model->rowCount(); ++top) {
+            const QModelIndex header = model->index(top, 0);
+            for (int row = 0; row < model->rowCount(header); ++row) {
+                if (model->index(row, 0, header).data(Qt::UserRole + 1).toString() == wanted)
+                    return model->index(row, 0, header);
+            }
+        }
+        return QModelIndex();
+    }
 
     VMSMainWindow* m_window;
     std::function<void(const QString&)> m_log;
@@ -189,6 +253,8 @@ private:
     QElapsedTimer m_recording;
     QElapsedTimer m_settle;
     QElapsedTimer m_tour;
+    uint32_t m_taskId = 0;
+    int m_pageLayout = 0;
 };
 
 QList<Step> WindowActionsFlow::Steps()
@@ -344,6 +410,67 @@ QList<Step> WindowActionsFlow::Steps()
          },
          [this] {
              m_log(QStringLiteral("winflow tour-stopped %1").arg(TourState()));
+             m_pageLayout = Panel()->GetSplitLayout().GetId();
+             m_taskId = StoreMonitorTask();
+         }},
+        // the monitor task, from the list of the tour bar
+        {QStringLiteral("task-listed"), [this] { return TaskRow().isValid(); },
+         [this] { ClickCenter(Page()->GetForm()->cbxMonitorPlan); }},
+        {QStringLiteral("task-list-open"),
+         [this] { return Page()->GetForm()->cbxMonitorPlan->GetTreeView()->isVisible(); },
+         [this] { m_settle.start(); }},
+        // the list takes no release until a double-click's time has passed since it opened
+        {QStringLiteral("task-list-settled"),
+         [this] { return m_settle.elapsed() > QApplication::doubleClickInterval() + 50; },
+         [this] {
+             QTreeView* list = Page()->GetForm()->cbxMonitorPlan->GetTreeView();
+             const QModelIndex row = list->model()->index(TaskRow().row(), 0, TaskRow().parent());
+             const QRect entry = list->visualRect(row);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+         }},
+        {QStringLiteral("task-chosen"),
+         [this] {
+             return !Page()->GetForm()->cbxMonitorPlan->GetTreeView()->isVisible() &&
+                    Page()->GetForm()->cbxMonitorPlan->currentData(Qt::UserRole + 1) ==
+                        QStringLiteral("%1,%2").arg(m_taskId).arg(VMS_OBJ_CRUISE_TASK);
+         },
+         [this] {
+             m_log(QStringLiteral("winflow task-chosen [%1]")
+                       .arg(Page()->GetForm()->cbxMonitorPlan->currentText()));
+             ClickCenter(Page()->GetForm()->btnMonitorPlay);
+         }},
+        {QStringLiteral("task-running"),
+         [this] {
+             return Tour()->IsCruiseRunning() && Cell()->Channel().channelIndex == 2 && Decoding() &&
+                    Panel()->GetSplitLayout().GetId() == kTaskLayout;
+         },
+         [this] {
+             m_tour.start();
+             m_log(QStringLiteral("winflow task-started %1 layout=%2 play=%3")
+                       .arg(TourState())
+                       .arg(Panel()->GetSplitLayout().GetId())
+                       .arg(Page()->GetForm()->btnMonitorPlay->isChecked() ? 1 : 0));
+         }},
+        {QStringLiteral("task-second-channel"), [this] { return Cell()->Channel().channelIndex == 3; },
+         [this] { m_log(QStringLiteral("winflow task-step channel=3 ms=[%1]").arg(m_tour.restart())); }},
+        {QStringLiteral("task-third-channel"),
+         [this] { return Cell()->Channel().channelIndex == 4 && Decoding(); },
+         [this] {
+             m_log(QStringLiteral("winflow task-step channel=4 ms=[%1] %2")
+                       .arg(m_tour.elapsed())
+                       .arg(TourState()));
+             Shot(QStringLiteral("win-task"));
+             ClickCenter(Page()->GetForm()->closeAllChannels);
+         }},
+        {QStringLiteral("task-stopped"),
+         [this] {
+             return !Tour()->IsCruiseRunning() && Cell()->Channel().channelIndex == 1 &&
+                    CellState()->live > 0 && Panel()->GetSplitLayout().GetId() == m_pageLayout;
+         },
+         [this] {
+             m_log(QStringLiteral("winflow task-stopped %1 layout=%2").arg(TourState()).arg(m_pageLayout));
+             Shot(QStringLiteral("win-task-stopped"));
              m_done();
          }},
     };

@@ -1,0 +1,139 @@
+// Monitor tasks and plans on the live-view page with the embedded server: a task chosen in the tour bar's
+// list runs in its own layout with the channels the operator may watch, steps on the tour's clock, pauses
+// with the play button and while image stitching is open, and closing all windows brings the page's own
+// view back; a plan starts its task when the task's time comes.
+#include "LivePageFixture.h"
+
+#include "Plimsa/TreeComboBox.h"
+#include "ui_PagePreview.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using PagePreviewToursTest = LivePageFixture;
+
+TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBringsTheViewBack)
+{
+    // three channels in turn in window 0, one in window 1; the operator may not watch the fourth
+    const RefPtr<IVMSDataCruiseTask> task =
+        StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}});
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(4)}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(
+        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), IVMSVirtualCruiseTask::TOUR_MONITOR_TASK);
+    EXPECT_EQ(record->GetBindTaskID(), task->GetID());
+    EXPECT_EQ(record->GetChans()->GetCount(), 4) << "the refused channel stays out";
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no right on some of the channels.")));
+    // the task's layout, its windows, and no interval button (the task keeps its own)
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetId(), kTaskLayout);
+    EXPECT_EQ(Shown(1), Item(3));
+    EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    EXPECT_TRUE(m_page->GetForm()->btnNext->isVisible());
+    EXPECT_FALSE(m_page->GetForm()->btnTimeInterval->isVisible());
+    EXPECT_FALSE(m_page->GetForm()->widgetPage->isVisible());
+    // the windows are the tour's: openings are refused
+    TakeNotices();
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+    message->SetSourceType(PreviewDragDropMSg::VideoItems);
+    message->SetGroupId(m_group->GetID());
+    message->SetIDs({Item(6)});
+    EXPECT_EQ(m_page->OnAddChannelIndex(2, QString::fromUtf8(message->ToJsonString())), -1);
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: Stop the tour first.")));
+
+    Advance(5000);
+    EXPECT_EQ(Shown(0), Item(1));
+    EXPECT_EQ(Shown(1), Item(3)) << "a window of one channel keeps it";
+    // unchecking the play button pauses the selected window's channels
+    m_page->GetVideoPanel()->SelectCell(0);
+    ClickPlay();
+    EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    Advance(10000);
+    EXPECT_EQ(Shown(0), Item(1));
+    // checked again with the same task chosen, the tour goes on where it paused
+    ClickPlay();
+    EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    Advance(5000);
+    EXPECT_EQ(Shown(0), Item(2));
+
+    // image stitching opened on the window holds the tour there until it closes
+    emit m_page->GetVideoPanel()->sigStitchingChanged(0, true);
+    Advance(10000);
+    EXPECT_EQ(Shown(0), Item(2));
+    emit m_page->GetVideoPanel()->sigStitchingChanged(0, false);
+    Advance(5000);
+    EXPECT_EQ(Shown(0), Item(0));
+
+    // closing all ends the tour everywhere: the record goes and the page's own view comes back
+    m_page->OnCloseAllWnd(true);
+    ASSERT_TRUE(WaitFor([this] { return !TourRecord() && Shown(0) == Item(5); }));
+    EXPECT_FALSE(m_page->GetCruiseManager()->IsCruiseRunning());
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetId(), kPageLayout);
+    EXPECT_EQ(Shown(1), 0u);
+    EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
+}
+
+TEST_F(PagePreviewToursTest, TasksWithoutChannelsOrRightsStartNothing)
+{
+    const RefPtr<IVMSDataCruiseTask> empty = StoreTask(QStringLiteral("Empty"), {});
+    ASSERT_TRUE(WaitFor([&] { return Choose(empty->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The task has no channel.")));
+    EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+
+    const RefPtr<IVMSDataCruiseTask> denied = StoreTask(QStringLiteral("Denied"), {{6, 0}});
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(6)}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(denied->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
+    QTest::qWait(200);
+    EXPECT_FALSE(TourRecord());
+    EXPECT_FALSE(m_page->GetCruiseManager()->IsCruiseRunning());
+    EXPECT_EQ(Shown(0), Item(5));
+}
+
+TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
+{
+    const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Night"), {{0, 0}, {1, 0}});
+    RefPtr<IVMSDataCruiseSchedule> plan(IVMSDataCruiseSchedule::CreateObject());
+    plan->SetName(QStringLiteral("Evening"));
+    RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
+    item->SetTaskID(task->GetID());
+    item->SetName(task->GetName());
+    // three seconds from now, as the plan editor keeps a time of the day
+    item->SetStartTime(QDateTime::currentDateTime().addSecs(3).toUTC());
+    plan->InsertItem(item.get());
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, plan.get()), 0);
+    RefPtr<IVMSDataCruiseSchedule> emptyPlan(IVMSDataCruiseSchedule::CreateObject());
+    emptyPlan->SetName(QStringLiteral("Nothing"));
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, emptyPlan.get()), 0);
+
+    ASSERT_TRUE(WaitFor([&] { return Choose(emptyPlan->GetID(), VMS_OBJ_CRUISE_SCHEDULE); }));
+    ClickPlay();
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: The plan has no task.")));
+    EXPECT_FALSE(m_page->GetPlanTimer()->isActive());
+
+    ASSERT_TRUE(Choose(plan->GetID(), VMS_OBJ_CRUISE_SCHEDULE));
+    ClickPlay();
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: The tour started.")));
+    EXPECT_TRUE(m_page->GetPlanTimer()->isActive());
+    EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    // the plan waits: the page's windows are the plan's already
+    EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
+    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 8000));
+    const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetBindTaskID(), task->GetID());
+    EXPECT_EQ(m_page->GetCruiseManager()->Record().planId, plan->GetID());
+    // a plan's task starts without its own notice
+    EXPECT_FALSE(TakeNotices().contains(QStringLiteral("Success: The tour started.")));
+
+    m_page->OnCloseAllWnd(true);
+    ASSERT_TRUE(WaitFor([this] { return !TourRecord() && Shown(0) == Item(5); }));
+    EXPECT_FALSE(m_page->GetPlanTimer()->isActive());
+}
