@@ -8,9 +8,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QTreeView>
-#include <QWindow>
 
 // Mouse clicks where a widget is painted: its centre, an item view's row, branch arrow or check box; a time
 // typed the way an operator types it.
@@ -28,29 +26,6 @@ template <class T> T* Visible()
             return found;
     }
     return nullptr;
-}
-
-// Drags with window-system mouse events as a hand does: a press at start, moves that start the drag, then,
-// from inside the drag's own event loop, moves over the target and the release there. Returns once the drag
-// is over. Needs a platform that runs a drag loop (xcb on a real or virtual X screen).
-inline void DragTo(QWidget* from, const QPoint& start, QWidget* to, const QPoint& end)
-{
-    QWindow* source = from->window()->windowHandle();
-    QWindow* target = to->window()->windowHandle();
-    const QPoint at = from->mapTo(from->window(), start);
-    const QPoint over = to->mapTo(to->window(), end);
-    QTimer::singleShot(200, target, [target, over] {
-        QTest::mouseMove(target, over - QPoint(8, 8));
-        QTest::mouseMove(target, over);
-        QTimer::singleShot(200, target, [target, over] {
-            QTest::mouseMove(target, over);
-            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, over);
-        });
-    });
-    QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, at);
-    // an item view arms its drag on the first move and starts it on a move past the drag distance
-    QTest::mouseMove(source, at + QPoint(2, 0));
-    QTest::mouseMove(source, at + QPoint(QApplication::startDragDistance() + 12, 0));
 }
 
 // Clicks (or double-clicks) a row where its text is painted.

@@ -86,7 +86,8 @@ int RecordServerPlayback::StartPlay()
     m_end.clone(desc->GetTimeE());
     const tag_JXFILEAVINFO& info = m_file->GetInfo();
     const QByteArray cuid(info.cuid, static_cast<int>(qstrnlen(info.cuid, sizeof(info.cuid))));
-    SetTitle(QCoreApplication::translate("QObject", "K4781_CUID: ") + QString::fromUtf8(cuid) +
+    // the text's trailing blank stays out of the key: keys are read trimmed
+    SetTitle(QCoreApplication::translate("QObject", "K4781_CUID:") + QLatin1Char(' ') + QString::fromUtf8(cuid) +
              QCoreApplication::translate("QObject", "K4782_--->") +
              QCoreApplication::translate("QObject", "K3706_FileName") +
              QStringLiteral(" : %1").arg(VMRTableRules::PlaybackFileName(info.byte7, info.word4, info.word0,

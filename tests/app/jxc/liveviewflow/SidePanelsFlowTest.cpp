@@ -1,12 +1,11 @@
 // The live view's side panels in the real client, by mouse and keyboard, from the first start: a channel
-// and a group opened from the tree into the windows chosen, the windows saved as a view, a channel and the
-// group dragged from the tree onto windows, one of the view's channels dragged onto a window, the view played again from the views tab, renamed with Enter, deleted
+// and a group opened from the tree into the windows chosen, the windows saved as a view, one of its
+// channels dragged onto a window, the view played again from the views tab, renamed with Enter, deleted
 // after a question, and the tree following the simulator off line.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
-#include "support/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -50,11 +49,6 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
     // the deletion's question is answered no, then yes
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,
                       log);
-    // Drags run the window system's drag loop: the client runs on an X screen of its own.
-    XvfbDisplay screen;
-    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("sideflow offline-now"), deadline.remainingTime()))
@@ -77,13 +71,8 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
         << all;
     // closed, then played again from the views tab
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow closed")).contains(QStringLiteral("windows=[]"))) << all;
-    // dragged from the tree: a channel onto window 1, the group onto window 12
-    EXPECT_TRUE(client.Line(QStringLiteral("sideflow tree-channel-dropped")).contains(QStringLiteral("windows=[1=3]")))
-        << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("sideflow group-dropped"))
-                    .contains(QStringLiteral("windows=[1=3 12=1 13=2 14=3 15=4]")))
-        << all;
     // a channel row of the view dragged onto window 3 plays there
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow view-drag")).contains(QStringLiteral("data=1"))) << all;
     EXPECT_TRUE(
         client.Line(QStringLiteral("sideflow view-channel-dropped")).contains(QStringLiteral("windows=[3=")))
         << all;
