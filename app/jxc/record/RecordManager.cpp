@@ -631,43 +631,12 @@ void RecordManager::CopyServerSettings()
     if (dialog.GetCheckedItems(chosen.get()) != 0 || chosen->GetCount() == 0)
         return;
     SaveServerRecord(false);
-    std::vector<CopyResult> results;
-    QSet<uint32_t> sharedReported;
-    for (int i = 0; i < chosen->GetCount(); ++i) {
-        auto* channel = dynamic_cast<IVMSDataGRPItem*>(chosen->At(i));
-        if (!channel)
-            continue;
-        const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
-        if (device && device->IsFromShare()) {
-            results.push_back(CopyResult::Shared);
-            if (!sharedReported.contains(device->GetID())) {
-                sharedReported.insert(device->GetID());
-                Notify("K4505_Fail",
-                       QStringLiteral("%1 [%2]").arg(Tr("K8682_SharedDeviceNoSupport"), device->GetName()),
-                       kLevelFailure);
-            }
-            continue;
-        }
-        if (!HasRight(channel)) {
-            results.push_back(CopyResult::Refused);
-            continue;
-        }
-        if (SaveChannelToServer(channel, serverId) != 0) {
-            results.push_back(CopyResult::Failed);
-            NotifyFailure("K0645_SaveFailed");
-            continue;
-        }
-        results.push_back(CopyResult::Saved);
-    }
-    const CopySummary summary = SummariseCopy(results);
-    if (summary.allRefused) {
-        Notify("K2356_Fail", Tr("K4755_ErrNoPri"), kLevelFailure);
-        return;
-    }
-    if (summary.someRefused)
-        Notify("K2356_Fail", Tr("K0215_TheresChannelNoAuth"), kLevelFailure);
-    if (summary.anySaved)
-        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+    CopyToChannels(chosen.get(), [this, serverId](IVMSDataGRPItem* channel) {
+        if (SaveChannelToServer(channel, serverId) == 0)
+            return true;
+        NotifyFailure("K0645_SaveFailed");
+        return false;
+    });
 }
 
 void RecordManager::CopyDeviceSchedule()
@@ -690,6 +659,17 @@ void RecordManager::CopyDeviceSchedule()
         return;
     // The schedule as shown, so that a later load of another channel cannot change what is copied.
     const CJXAlarmScheduleCfg schedule = *m_guard;
+    CopyToChannels(chosen.get(), [this, &schedule](IVMSDataGRPItem* channel) {
+        const char* failure = WriteDeviceSchedule(channel, schedule);
+        if (!failure)
+            return true;
+        Notify("K4505_Fail", QStringLiteral("%1 [%2]").arg(Tr(failure), channel->GetName()), kLevelFailure);
+        return false;
+    });
+}
+
+void RecordManager::CopyToChannels(IVMSList* chosen, const std::function<bool(IVMSDataGRPItem*)>& write)
+{
     std::vector<CopyResult> results;
     QSet<uint32_t> sharedReported;
     for (int i = 0; i < chosen->GetCount(); ++i) {
@@ -711,13 +691,7 @@ void RecordManager::CopyDeviceSchedule()
             results.push_back(CopyResult::Refused);
             continue;
         }
-        if (const char* failure = WriteDeviceSchedule(channel, schedule)) {
-            results.push_back(CopyResult::Failed);
-            Notify("K4505_Fail", QStringLiteral("%1 [%2]").arg(Tr(failure), channel->GetName()),
-                   kLevelFailure);
-            continue;
-        }
-        results.push_back(CopyResult::Saved);
+        results.push_back(write(channel) ? CopyResult::Saved : CopyResult::Failed);
     }
     const CopySummary summary = SummariseCopy(results);
     if (summary.allRefused) {

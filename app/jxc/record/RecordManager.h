@@ -11,6 +11,7 @@
 
 #include <QModelIndex>
 
+#include <functional>
 #include <memory>
 
 class IVMSData;
@@ -87,6 +88,9 @@ private:
     const char* WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule);
     void CopyServerSettings();
     void CopyDeviceSchedule();
+    // Copies to every chosen channel its device allows and the operator may change (write gives true when
+    // written and shows its own failure notice), then the summary notices.
+    void CopyToChannels(IVMSList* chosen, const std::function<bool(IVMSDataGRPItem*)>& write);
     void CloseDevice();
 
     std::unique_ptr<Ui::RecordManager> m_ui;
