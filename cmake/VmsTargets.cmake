@@ -81,5 +81,6 @@ function(vms_add_test name)
     endif()
     set(environment QT_QPA_PLATFORM=offscreen VMS_BUILD_DIR=${CMAKE_BINARY_DIR} VMS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         ${VMS_SANITIZER_ENVIRONMENT})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    # A parallel run lasts as long as its longest test: those given the longest time start first.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()

@@ -185,6 +185,8 @@ public:
             const QNetworkReply::NetworkError error = reply->error();
             if (IsTransportError(error) || !status.isValid()) {
                 exchange->Finish(TransportCode(error), reply->errorString());
+            } else if (EndedEarly(*exchange, *reply)) {
+                exchange->Finish(kJXErrConnect, QStringLiteral("the connection ended before the whole answer"));
             } else {
                 {
                     std::lock_guard<std::mutex> lock(exchange->mutex);
@@ -203,6 +205,18 @@ public:
     }
 
 private:
+    // A peer that closes right after a body shorter than announced is not always reported as an error
+    // (it depends on which of the last read and the close the socket sees first).
+    static bool EndedEarly(Exchange& exchange, const QNetworkReply& reply)
+    {
+        bool known = false;
+        const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (!known || exchange.method == "HEAD" || reply.hasRawHeader("Content-Encoding"))
+            return false; // a decoded body's size is not the announced one
+        std::lock_guard<std::mutex> lock(exchange.mutex);
+        return exchange.answer.size() < length;
+    }
+
     static void Collect(const std::shared_ptr<Exchange>& exchange, QNetworkReply* reply)
     {
         if (!reply->isOpen())
