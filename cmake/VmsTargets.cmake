@@ -79,6 +79,9 @@ function(vms_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    if(VMS_SANITIZE)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3") # instrumented programs run two to three times slower
+    endif()
     set(environment QT_QPA_PLATFORM=offscreen VMS_BUILD_DIR=${CMAKE_BINARY_DIR} VMS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         ${VMS_SANITIZER_ENVIRONMENT})
     # A parallel run lasts as long as its longest test: those given the longest time start first.

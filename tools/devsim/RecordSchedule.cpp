@@ -96,8 +96,8 @@ bool RecordSchedule::HasDay(int channel, int stream, const QDate& day, qint64 no
     const QDate today = DayOf(nowMs);
     if (day > today || day <= today.addDays(-m_daysBack))
         return false;
-    // the main stream records every day lately, so that "now" always has something behind it
-    if (stream == 1 && day >= today.addDays(-1))
+    // both streams record every day lately, so that "now" and the last day always have something behind them
+    if (day >= today.addDays(-1))
         return true;
     return Seed(channel, day, static_cast<uint64_t>(stream)) % (stream == 1 ? 7 : 9) != 0;
 }

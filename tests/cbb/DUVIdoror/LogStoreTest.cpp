@@ -188,8 +188,11 @@ TEST_F(LogStoreTest, TheLogIsAppendOnlyAndClearedOnlyWithTheLogRightLeavingWhoCl
     ASSERT_EQ(JXCClearLog(m_server, clear.get()), JXC_OK);
     logs = All();
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0]->GetValue().module, LOG_MODULE_LOG);
-    EXPECT_EQ(logs[0]->GetValue().operation, LOG_OP_CLEAR);
+    // the block is packed: its fields are read into aligned values before anything binds to them
+    const int32_t module = logs[0]->GetValue().module;
+    const int32_t operation = logs[0]->GetValue().operation;
+    EXPECT_EQ(module, LOG_MODULE_LOG);
+    EXPECT_EQ(operation, LOG_OP_CLEAR);
     EXPECT_EQ(logs[0]->GetUser(), kAdmin);
 }
 

@@ -82,6 +82,18 @@ TEST(RecordSchedule, TodayEndsNowAndTheFutureAndThePastBeyondTheDaysHaveNothing)
         differ += longer.HasDay(3, 1, kToday.addDays(-back), kNow) !=
                   longer.HasDay(3, 2, kToday.addDays(-back), kNow);
     EXPECT_GT(differ, 0);
+    // but every channel records on both streams today and yesterday, whatever the date
+    for (int shift = 0; shift < 40; ++shift) {
+        const QDate today = kToday.addDays(-shift);
+        for (int channel = 1; channel <= kChannels; ++channel) {
+            for (int stream : {1, 2}) {
+                for (int back : {0, 1})
+                    EXPECT_TRUE(longer.HasDay(channel, stream, today.addDays(-back), At(today, 12)))
+                        << today.toString(Qt::ISODate).toStdString() << " channel " << channel << " stream "
+                        << stream << " back " << back;
+            }
+        }
+    }
 }
 
 TEST(RecordSchedule, FindCoversOverlapsOfSeveralChannelsInTimeOrderAndFiltersKinds)
@@ -108,8 +120,7 @@ TEST(RecordSchedule, FileNamesRoundTripAndAGrowingFileResolves)
 {
     const RecordSchedule schedule(0, kChannels, 62);
     const std::vector<RecordSegment> today = schedule.Day(2, 2, kToday, kNow);
-    if (today.empty())
-        GTEST_SKIP() << "the sub stream has no recording today";
+    ASSERT_FALSE(today.empty());
     RecordSegment last = today.back();
     const QString name = RecordSchedule::FileName(last);
     RecordSegment parsed;
