@@ -18,6 +18,8 @@
 // QDrag::exec blocks; the target moves and the release are then sent from inside that loop once the new
 // drag exists. Offscreen has no drag loop that takes them.
 namespace WindowDrag {
+constexpr int kSettleMs = 50;
+
 namespace Detail {
 inline QPoint InWindow(QWidget* widget, const QPoint& at)
 {
@@ -64,8 +66,10 @@ inline bool DragTo(QWidget* source, const QPoint& from, QWidget* target, const Q
         QTest::mouseRelease(targetWindow, Qt::LeftButton, Qt::NoModifier, InWindow(target, to));
         released = true;
     });
-    // the pointer itself rests on the start: the drag loop takes its first target from there
+    // the pointer itself rests on the start: the drag loop takes its first target from there; the
+    // window system's own move (no button held) is taken in before the press
     QCursor::setPos(source->mapToGlobal(from));
+    QTest::qWait(kSettleMs);
     QTest::mousePress(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, from));
     // item views arm their drag on the first move with the button down and start it on a later one
     QTest::mouseMove(sourceWindow, InWindow(source, from + QPoint(2, 0)));
