@@ -1,11 +1,13 @@
 // The live view's side panels in the real client, by mouse and keyboard, from the first start: a channel
-// and a group opened from the tree into the windows chosen, the windows saved as a view, one of its
-// channels dragged onto a window, the view played again from the views tab, renamed with Enter, deleted
-// after a question, and the tree following the simulator off line.
+// and a group opened from the tree into the windows chosen, the windows saved as a view; a channel and the
+// group dragged from the tree and a channel of the view dragged onto windows (real drags: the client runs
+// on an X screen of the test's own), the view played again from the views tab, renamed with Enter,
+// deleted after a question, and the tree following the simulator off line.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -35,6 +37,10 @@ QString MakePassword()
 
 TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimulatorByMouse)
 {
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     DevsimLauncher sim(
         {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
@@ -49,6 +55,8 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
     // the deletion's question is answered no, then yes
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,
                       log);
+    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("sideflow offline-now"), deadline.remainingTime()))
@@ -71,10 +79,23 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
         << all;
     // closed, then played again from the views tab
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow closed")).contains(QStringLiteral("windows=[]"))) << all;
-    // a channel row of the view dragged onto window 3 plays there
-    EXPECT_TRUE(client.Line(QStringLiteral("sideflow view-drag")).contains(QStringLiteral("data=1"))) << all;
+    // dragged by the window system: the tree's third channel onto window 1, the group onto window 12 (it
+    // fills 12 to 15), the view's first channel onto window 3
     EXPECT_TRUE(
-        client.Line(QStringLiteral("sideflow view-channel-dropped")).contains(QStringLiteral("windows=[3=")))
+        client.Line(QStringLiteral("sideflow tree-channel-drag")).contains(QStringLiteral("dragged=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow tree-channel-dropped"))
+                    .contains(QStringLiteral("windows=[1=3]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow tree-group-drag")).contains(QStringLiteral("dragged=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow tree-group-dropped"))
+                    .contains(QStringLiteral("windows=[1=3 12=1 13=2 14=3 15=4]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow view-drag")).contains(QStringLiteral("dragged=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("sideflow view-channel-dropped"))
+                    .contains(QStringLiteral("windows=[1=3 3=2 12=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow played")).contains(opened)) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow renamed")).contains(QStringLiteral("views=[Lobby:5]")))

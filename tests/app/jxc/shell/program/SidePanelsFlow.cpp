@@ -5,6 +5,7 @@
 #include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
@@ -32,12 +33,9 @@
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -46,6 +44,9 @@ constexpr int kChannels = 4;
 constexpr int kChannelWindow = 5;
 constexpr int kGroupWindow = 8;
 constexpr int kDraggedWindow = 3;
+constexpr int kTreeChannelWindow = 1;
+constexpr int kTreeChannelRow = 2;
+constexpr int kTreeGroupWindow = 12;
 const QString kViewName = QStringLiteral("Pair");
 const QString kNewName = QStringLiteral("Lobby");
 
@@ -162,24 +163,28 @@ private:
             m_log(QStringLiteral("sideflow no-icon %1").arg(action));
     }
     QModelIndex ViewRow() const { return Views()->GetModel()->index(0, 0); }
-    // The view's first channel row pressed where the tree paints it and moved away, which starts the
-    // tree's drag; the test platform runs no drag loop, so the drag's own data reaches the page's drop
-    // handler for the window as the grid hands it on.
-    void DragViewChannel(int window)
+    // Drags a tree row, held by its text (its icons show at its right end), onto the middle of a window.
+    bool DragRow(QTreeView* tree, const QModelIndex& row, int window)
     {
-        const QModelIndex row = Views()->GetModel()->index(0, 0, ViewRow());
-        Views()->scrollTo(row);
-        const QPoint start = Views()->visualRect(row).center();
-        QTest::mousePress(Views()->viewport(), Qt::LeftButton, Qt::NoModifier, start);
-        QTest::mouseMove(Views()->viewport(), start + QPoint(30, 0));
-        std::unique_ptr<QMimeData> mime(Views()->CreateDragMimeData(Views()->currentIndex()));
-        QTest::mouseRelease(Views()->viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
-        const auto* item = dynamic_cast<const IVMSDataGRPItem*>(Views()->GetRecord(Views()->currentIndex()));
-        m_draggedChannel = item ? item->GetChnIndex() : -1;
-        m_log(
-            QStringLiteral("sideflow view-drag channel=%1 data=%2").arg(m_draggedChannel).arg(mime ? 1 : 0));
-        if (mime)
-            emit Panel()->sigDataDropped(window, mime->text());
+        tree->scrollTo(row);
+        const QRect rect = tree->visualRect(row);
+        const QPoint from(rect.left() + qMin(rect.width() / 3, 40), rect.center().y());
+        QWidget* cell = Panel()->GetCellByIndex(window, false);
+        return WindowDrag::DragTo(tree->viewport(), from, cell, cell->rect().center());
+    }
+    // "W=1 W+1=2 ..." for the group's channels opened from window W on.
+    static QString GroupFrom(int window)
+    {
+        QStringList shown;
+        for (int i = 0; i < kChannels; ++i)
+            shown << QStringLiteral("%1=%2").arg(window + i).arg(i + 1);
+        return shown.join(QLatin1Char(' '));
+    }
+    // The channel of a tree row, -1 for other rows.
+    static int ChannelOf(const IVMSData* record)
+    {
+        const auto* item = dynamic_cast<const IVMSDataGRPItem*>(record);
+        return item ? item->GetChnIndex() : -1;
     }
 
     QList<Step> Steps();
@@ -190,6 +195,7 @@ private:
     QString m_shots;
     FlowSteps* m_steps;
     int m_draggedChannel = -1;
+    int m_treeChannel = -1;
 };
 
 QList<Step> SidePanelsFlow::Steps()
@@ -202,7 +208,9 @@ QList<Step> SidePanelsFlow::Steps()
                                    .arg(kGroupWindow + 2)
                                    .arg(kGroupWindow + 3);
     return {
-        {QStringLiteral("live-view-button"), [] { return true; },
+        // the window system shows the window once the start-up is over: drags look for windows there
+        {QStringLiteral("live-view-button"),
+         [this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); },
          [this] {
              m_window->resize(1600, 900);
              ClickLiveViewButton(m_window);
@@ -248,12 +256,41 @@ QList<Step> SidePanelsFlow::Steps()
         {QStringLiteral("closed"), [this] { return Windows().isEmpty(); },
          [this] {
              m_log(QStringLiteral("sideflow closed %1").arg(State()));
-             Views()->expand(ViewRow());
-             DragViewChannel(kDraggedWindow);
+             // a channel dragged from the tree plays in the window it is dropped on
+             const QModelIndex row = Tree()->GetModel()->index(kTreeChannelRow, 0, GroupRow());
+             m_treeChannel = ChannelOf(Tree()->GetRecord(row));
+             const bool dragged = DragRow(Tree(), row, kTreeChannelWindow);
+             m_log(QStringLiteral("sideflow tree-channel-drag channel=%1 dragged=%2")
+                       .arg(m_treeChannel)
+                       .arg(dragged ? 1 : 0));
          }},
-        // the channel row dragged from the view opens in the window it was dropped on
+        {QStringLiteral("tree-channel-dropped"),
+         [this] { return Windows() == QStringLiteral("%1=%2").arg(kTreeChannelWindow).arg(m_treeChannel); },
+         [this] {
+             m_log(QStringLiteral("sideflow tree-channel-dropped %1").arg(State()));
+             Shot(QStringLiteral("side-channel-dragged"));
+             // a group dragged onto a window fills the windows from there on
+             const bool dragged = DragRow(Tree(), GroupRow(), kTreeGroupWindow);
+             m_log(QStringLiteral("sideflow tree-group-drag dragged=%1").arg(dragged ? 1 : 0));
+         }},
+        {QStringLiteral("tree-group-dropped"),
+         [this] { return Windows().endsWith(GroupFrom(kTreeGroupWindow)); },
+         [this] {
+             m_log(QStringLiteral("sideflow tree-group-dropped %1").arg(State()));
+             Shot(QStringLiteral("side-group-dragged"));
+             // a channel row of a saved view dragged onto a window plays there
+             Views()->expand(ViewRow());
+             const QModelIndex row = Views()->GetModel()->index(0, 0, ViewRow());
+             m_draggedChannel = ChannelOf(Views()->GetRecord(row));
+             const bool dragged = DragRow(Views(), row, kDraggedWindow);
+             m_log(QStringLiteral("sideflow view-drag channel=%1 dragged=%2")
+                       .arg(m_draggedChannel)
+                       .arg(dragged ? 1 : 0));
+         }},
         {QStringLiteral("view-channel-dropped"),
-         [this] { return Windows() == QStringLiteral("%1=%2").arg(kDraggedWindow).arg(m_draggedChannel); },
+         [this] {
+             return Windows().contains(QStringLiteral(" %1=%2 ").arg(kDraggedWindow).arg(m_draggedChannel));
+         },
          [this] {
              m_log(QStringLiteral("sideflow view-channel-dropped %1").arg(State()));
              ClickRow(Views(), ViewRow(), true);
