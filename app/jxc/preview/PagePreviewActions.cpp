@@ -32,7 +32,6 @@
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSPermWidget.h"
 
 #include <QCoreApplication>
 

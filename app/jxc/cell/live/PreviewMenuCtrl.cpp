@@ -339,7 +339,10 @@ bool PreviewMenuCtrl::eventFilter(QObject* watched, QEvent* event)
     if (kind < 0 || !request || request(PREVIEW_REQ_ACTION_ALLOWED, QVariantList{-1, kind}).toBool())
         return false;
     // refused (the panel told the operator): the menus close as after a choice, and nothing acts
-    while (QWidget* popup = QApplication::activePopupWidget())
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
         popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
     return true;
 }
