@@ -56,6 +56,12 @@ public:
     // Takes the device off line (it accepts connections and answers nothing) or back; with backAfterMs > 0
     // it comes back by itself. Answers once the simulator has switched.
     bool SetOffline(bool offline, int backAfterMs = 0, int index = 0);
+    // Takes the device off line as SetOffline does and ends every live stream it sends; with backAfterMs > 0
+    // it comes back by itself.
+    bool DropOff(int backAfterMs = 0, int index = 0)
+    {
+        return Control(QStringLiteral("drop?ms=%1").arg(backAfterMs), index).startsWith(QStringLiteral("online=0"));
+    }
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
     // The simulator's own view of its recordings: query "idc=C&ids=S&month=yyyy-MM" answers "days=1,2,5";

@@ -168,6 +168,8 @@ void HttpConnection::HandleControl()
     const int backAfter = QUrlQuery(url).queryItemValue(QStringLiteral("ms")).toInt();
     if (action == QLatin1String("offline"))
         m_device->SetOnline(false, backAfter);
+    else if (action == QLatin1String("drop"))
+        m_device->DropOff(backAfter);
     else if (action == QLatin1String("online"))
         m_device->SetOnline(true);
     else if (action == QLatin1String("reboot"))
@@ -252,6 +254,12 @@ void HttpConnection::HandleLive()
                                                     main ? kMainHeight : kSubHeight);
     }
     m_streamer->Start();
+    // a device that leaves the network ends its streams as a broken line would
+    connect(m_device, &SimDevice::sigStreamsDropped, this, [this] {
+        StopStream();
+        m_socket->abort();
+        m_socket->deleteLater();
+    });
 }
 
 void HttpConnection::Send(const HttpAnswer& answer)

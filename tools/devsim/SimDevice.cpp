@@ -194,6 +194,12 @@ void SimDevice::SetOnline(bool online, int backAfterMs)
         QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
 }
 
+void SimDevice::DropOff(int backAfterMs)
+{
+    SetOnline(false, backAfterMs);
+    emit sigStreamsDropped();
+}
+
 void SimDevice::HoldRecordings(int channel, bool hold)
 {
     if (hold)

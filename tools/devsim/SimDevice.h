@@ -59,6 +59,8 @@ public:
     bool IsActive() const { return m_active; }
     // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
     void SetOnline(bool online, int backAfterMs = 0);
+    // The device leaves the network at once: offline as above, and every live stream it sends ends.
+    void DropOff(int backAfterMs);
     void Reboot();
     // A held channel stops sending its recordings (the connections stay open) until it is released.
     void HoldRecordings(int channel, bool hold);
@@ -94,6 +96,10 @@ public:
     EventService* ForwardedEvents(const QString& hostPort) const;
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
+
+signals:
+    // Live streams end (the device left the network).
+    void sigStreamsDropped();
 
 private:
     CgiAnswer Dispatch(const CgiRequest& request, const QString& peer);

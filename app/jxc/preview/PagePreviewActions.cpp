@@ -10,12 +10,14 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/WindowRights.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/CellState.h"
 #include "cruise/CruiseManager.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "device/tools/DevicesStatusServices.h"
 #include "shell/MessageCenter.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -30,13 +32,11 @@
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSPermWidget.h"
 
 #include <QCoreApplication>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
-constexpr int kRightRemoteConfig = 12;
 // A device reached by its cloud ID is edited as such.
 constexpr int kAddressModeCloudId = 5;
 // The device dialog asks for the credentials of a refused log-in.
@@ -62,6 +62,8 @@ void PagePreview::SetupWindowActions()
     m_flashOnEvent = ZODUD::Customization().GetEventTriggerWndFlash() == 1;
     connect(m_events, &MessageCenter::OnMessage, this, &PagePreview::OnEventMessage);
     m_panel->SetRemoteConfigOffered(true);
+    // the windows' menu and tool bar act only within the operator's rights
+    m_panel->SetRightsChecked(true);
     connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
     connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, &PagePreview::OnGridReLogin);
     connect(m_panel, &PreviewCellPanel::sigStitchingChanged, this, &PagePreview::OnStitching);
@@ -163,12 +165,18 @@ void PagePreview::UpdateStreamToPreData(uint32_t groupId, int64_t channelId, int
 
 void PagePreview::OnRemoteConfig(uint deviceId)
 {
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightRemoteConfig,
-                                                    __AolAct{true, static_cast<int>(deviceId), 0, 0})) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+    ChannelRef window;
+    window.deviceId = deviceId;
+    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::RemoteConfig, window);
+    if (!verdict.allowed) {
+        Notify(verdict.title, verdict.text, 1);
         return;
     }
-    RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId));
+    // the stored record carries no online state: the status the server reports decides
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const int online =
+        JXCGetDev(Server(), deviceId, device.get()) == 0 ? DevicesStatusServices::IsOnline(device.get()) : -1;
+    RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId), online);
 }
 
 void PagePreview::OnGridReLogin(uint deviceId)

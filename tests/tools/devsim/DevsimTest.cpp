@@ -186,3 +186,31 @@ TEST_F(DevsimTest, WebPageFilesCarryTheEmbedFlag)
     EXPECT_EQ(Get(m_devsim.httpPort(), "/autologin.html", QByteArray(), 0, &body), "HTTP/1.1 200 OK");
     EXPECT_TRUE(body.contains("<html>"));
 }
+
+// Dropping off the network ends the live streams at once; the device answers nothing until it is back.
+TEST_F(DevsimTest, ADropEndsTheLiveStreamsAndTheDeviceComesBack)
+{
+    const QByteArray good = (m_devsim.user() + QLatin1Char(':') + m_devsim.password()).toUtf8();
+    QTcpSocket stream;
+    stream.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_devsim.httpPort()));
+    ASSERT_TRUE(stream.waitForConnected(kWaitMs));
+    stream.write("GET /wmkmedia/live?idc=1&ids=2 HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                 good.toBase64() + "\r\n\r\n");
+    QByteArray received;
+    QDeadlineTimer started(kWaitMs);
+    while (received.size() < 188 * 20 && !started.hasExpired() &&
+           stream.waitForReadyRead(static_cast<int>(started.remainingTime())))
+        received += stream.readAll();
+    ASSERT_TRUE(received.startsWith("HTTP/1.1 200 OK"));
+
+    ASSERT_TRUE(m_devsim.DropOff(1500));
+    QDeadlineTimer ended(kWaitMs);
+    while (stream.state() == QAbstractSocket::ConnectedState && !ended.hasExpired()) {
+        stream.waitForReadyRead(100);
+        stream.readAll();
+    }
+    EXPECT_NE(stream.state(), QAbstractSocket::ConnectedState) << "the stream goes on";
+    EXPECT_TRUE(m_devsim.Status().startsWith(QStringLiteral("online=0")));
+    EXPECT_TRUE(m_devsim.WaitOnline(kWaitMs));
+    EXPECT_EQ(Get(m_devsim.httpPort(), "/wmkmedia/live?idc=1&ids=2", good, 188, nullptr), "HTTP/1.1 200 OK");
+}

@@ -335,6 +335,22 @@ int PreviewActionCtrl::SetLocalRecord(bool on)
     return rc;
 }
 
+int PreviewActionCtrl::ResumeLocalRecord()
+{
+    if (m_state.recording == 0)
+        return CELL_OK;
+    const int stopped = SetLocalRecord(false);
+    return stopped != CELL_OK ? stopped : SetLocalRecord(true);
+}
+
+int PreviewActionCtrl::ResumeListen()
+{
+    if (m_state.audio == 0)
+        return CELL_OK;
+    CJXGuard guard(m_mutex);
+    return m_player ? PlayerListenOn(m_player) : CELL_ERR_NO_PLAYER;
+}
+
 int PreviewActionCtrl::SetChannelTalk(bool on)
 {
     return Talk(false, on);

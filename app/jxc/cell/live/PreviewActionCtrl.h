@@ -65,6 +65,10 @@ public:
 
     // -9 without player, -4 without a live stream, -27 when one runs already, -22 below 2 GB free.
     int SetLocalRecord(bool on);
+    // After the stream came back: the running file ends and a new one starts (after the disk check).
+    int ResumeLocalRecord();
+    // After the stream came back: listening is switched on again on the player (0 when not listening).
+    int ResumeListen();
     int SetChannelTalk(bool on);
     int SetDeviceTalk(bool on);
 

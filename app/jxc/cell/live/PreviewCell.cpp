@@ -311,7 +311,8 @@ int PreviewCell::GetChannelStatus(ChannelStatusInfo* info)
 
 int PreviewCell::OnPlayerMessage(int /*param1*/, int messageId, const PlayerMessage& message)
 {
-    PreviewCellRules::ApplyPlayerMessage(&m_display, messageId, true, message.value);
+    if (PreviewCellRules::ApplyPlayerMessage(&m_display, messageId, true, message.value))
+        ResumeAfterReconnect();
     // a device that refuses the password: the prompt offers a new log-in; a picture takes it away
     if (messageId == LIVE_MSG_LOGIN_FAILED && message.value == LIVE_ERR_PASSWORD)
         emit m_ctrl->sigDevPwdChanged(true);

@@ -105,6 +105,8 @@ private:
     void ShowVideo(bool show);
     void UpdateStream(bool switching);
     void NotifyClosed();
+    // The stream came back after a loss: recording and listening go on with it.
+    void ResumeAfterReconnect();
     // The shared tool bar, when it sits on this cell, offers what the cell's video allows now.
     void RefreshToolBar();
     void HideViewsForPrompt();

@@ -327,6 +327,21 @@ int PreviewCell::SetLocalRecord(bool on)
     return CELL_OK;
 }
 
+void PreviewCell::ResumeAfterReconnect()
+{
+    const PreviewCellRules::ReconnectPlan plan = PreviewCellRules::PlanReconnect(*m_ctrl->GetPreviewState());
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::ResumeAfterReconnect", "cell %d record %d listen %d",
+                    GetIndex(), plan.record ? 1 : 0, plan.listen ? 1 : 0);
+    if (plan.listen)
+        NotifyActionError(m_ctrl->ResumeListen());
+    if (!plan.record)
+        return;
+    PreviewActionCtrl* ctrl = m_ctrl;
+    SubmitTask(
+        QString::fromLatin1(kRecordTask), [ctrl] { return QVariant(ctrl->ResumeLocalRecord()); },
+        [](const QVariant& result) { NotifyActionFailure(result.toInt()); });
+}
+
 void PreviewCell::OnPlaybackFile(QString fileName)
 {
     CreateRenderViews(false);

@@ -5,9 +5,13 @@
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/SmartActionCtrl.h"
+#include "cell/live/WindowRights.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/PanelShared.h"
 #include "cell/video/FisheyeMode.h"
+
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
 
 #include <QAction>
 #include <QMenu>
@@ -208,9 +212,19 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
     }
     case PREVIEW_REQ_STITCHING: {
         const QVariantList values = argument.toList();
-        if (values.size() == 2)
-            emit sigStitchingChanged(values[0].toInt(), values[1].toBool());
+        if (values.size() != 2)
+            return 0;
+        // the operator sets the distance on the whole picture: the window takes the panel
+        Cell* cell = GetCellByIndex(values[0].toInt());
+        if (values[1].toBool() && cell && !cell->TestState(CELL_STATE_MAXIMIZED) &&
+            GetSplitLayout().GetCellCount() > 1)
+            cell->ShowMaximized(size());
+        emit sigStitchingChanged(values[0].toInt(), values[1].toBool());
         return 0;
+    }
+    case PREVIEW_REQ_ACTION_ALLOWED: {
+        const QVariantList values = argument.toList();
+        return values.size() == 2 && MayAct(values[0].toInt(), values[1].toInt());
     }
     case PREVIEW_REQ_SWITCH_STREAM: {
         const QVariantList values = argument.toList();
@@ -239,6 +253,24 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
     default:
         return CellPanel::OnCellRequest(code, argument);
     }
+}
+
+bool PreviewCellPanel::MayAct(int index, int action)
+{
+    if (!m_rightsChecked)
+        return true;
+    const PreviewCell* cell = LiveCell(index < 0 ? GetSelectedIndex() : index);
+    // an empty window holds nothing to refuse
+    if (!cell || !PreviewCellRules::HasChannel(cell->Channel()))
+        return true;
+    const WindowRights::Verdict verdict =
+        WindowRights::Decide(static_cast<WindowAction>(action), cell->Channel());
+    if (!verdict.allowed) {
+        ZODUD::NotifierManager::instance().notify(VMSTranslator::Text(QString::fromLatin1(verdict.title)),
+                                                  VMSTranslator::Text(QString::fromLatin1(verdict.text)), 1,
+                                                  QStringLiteral("#"));
+    }
+    return verdict.allowed;
 }
 
 void PreviewCellPanel::OnCellClicked(Cell* cell, const QPoint& pos)

@@ -41,6 +41,9 @@ public:
     void SetRemoteConfigOffered(bool offered) { m_remoteConfigOffered = offered; }
     // The window menu's stream choice is open (closed while the embedding page runs a tour).
     void SetStreamChoiceEnabled(bool enabled) { m_streamChoiceEnabled = enabled; }
+    // The actions of a window's menu and tool bar need the logged-in user's rights on its channel and
+    // device (WindowRights); off, every action is allowed.
+    void SetRightsChecked(bool checked) { m_rightsChecked = checked; }
 
 public slots:
     void SnapshotAll();
@@ -70,6 +73,7 @@ protected:
 
 private:
     void OnChnCellSelected(int index);
+    bool MayAct(int index, int action);
     void AttachSmart(const PreviewParam& param);
     // One past the current page's last cell index.
     int PageEnd() const;
@@ -79,4 +83,5 @@ private:
     SmartActionCtrl* m_smartCtrl = nullptr;
     bool m_remoteConfigOffered = false;
     bool m_streamChoiceEnabled = true;
+    bool m_rightsChecked = false;
 };

@@ -1,5 +1,7 @@
 #include "cell/live/PreviewCellRules.h"
 
+#include "cell/live/PreviewState.h"
+
 #include "cell/layout/SplitLayout.h"
 
 #include <QCoreApplication>
@@ -74,38 +76,53 @@ void SetErrorInfo(PreviewDisplayInfo* info, int code)
         info->passwordState = LIVE_ERR_CAMERA_PASSWORD;
 }
 
-void ApplyPlayerMessage(PreviewDisplayInfo* info, int message, bool hasObject, long value)
+bool ApplyPlayerMessage(PreviewDisplayInfo* info, int message, bool hasObject, long value)
 {
     const int code = hasObject ? static_cast<int>(value) : 0;
     switch (message) {
     case LIVE_MSG_STREAM_ERROR:
         info->errorCode = code;
+        info->streamLost = true;
         if (!hasObject)
-            return;
+            return false;
         if (code != 0)
             SetErrorInfo(info, code);
         else
             info->errorText = Text("K1008_NoStream");
-        return;
+        return false;
     case LIVE_MSG_LOGIN_FAILED:
     case LIVE_MSG_OFFLINE:
         info->errorCode = code;
+        info->streamLost = true;
         if (!hasObject)
-            return;
+            return false;
         info->errorText =
             code == 0 ? Text("K1008_NoStream")
                       : Text(message == LIVE_MSG_LOGIN_FAILED ? "K0460_LoginFail" : "K1005_DevOffline");
-        return;
-    case LIVE_MSG_CONNECTED:
-        return;
+        return false;
+    case LIVE_MSG_CONNECTED: {
+        const bool again = info->streamLost;
+        info->streamLost = false;
+        return again;
+    }
     case LIVE_MSG_KEY_FRAME:
         info->errorCode = 0;
         info->passwordState = 0;
-        return;
+        return false;
     default:
         info->errorCode = 0;
-        return;
+        return false;
     }
+}
+
+ReconnectPlan PlanReconnect(const PreviewState& state)
+{
+    ReconnectPlan plan;
+    if (state.live <= 0 || state.instantType != 0 || state.filePlayback != 0)
+        return plan;
+    plan.record = state.recording > 0;
+    plan.listen = state.audio > 0;
+    return plan;
 }
 
 int DirectionZone(const QSize& cell, const QPoint& point)

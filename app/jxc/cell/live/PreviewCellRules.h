@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class SplitLayout;
+struct PreviewState;
 
 // Error codes a live cell shows in its information block (stream errors of the player).
 enum LiveErrorCode : int {
@@ -38,6 +39,7 @@ struct PreviewDisplayInfo
     bool passwordChanged = false;
     bool promptShown = false;
     bool ptzMode = false;
+    bool streamLost = false; // the player lost the stream and is trying again
     QRect lockRect;
     QRect promptTextRect;
     QString errorText;
@@ -80,8 +82,18 @@ bool IsSameChannel(const PreviewParam& a, const PreviewParam& b);
 const char* ErrorTextKey(int code);
 // SetErrorInfo: a non-zero code becomes the error code with its text (and the password state for -120).
 void SetErrorInfo(PreviewDisplayInfo* info, int code);
-// The display record after a player message (hasObject: the message carried its value).
-void ApplyPlayerMessage(PreviewDisplayInfo* info, int message, bool hasObject, long value);
+// The display record after a player message (hasObject: the message carried its value). True when the
+// message is the stream delivering again after it was lost: the window takes up what it did with it.
+bool ApplyPlayerMessage(PreviewDisplayInfo* info, int message, bool hasObject, long value);
+
+// What a live window takes up again once its lost stream delivers again: its local recording (a new file,
+// after the disk check) and its listening. A replay or a closed stream takes up nothing.
+struct ReconnectPlan
+{
+    bool record = false;
+    bool listen = false;
+};
+ReconnectPlan PlanReconnect(const PreviewState& state);
 
 // The steering zone of a point in a cell of this size; 0 in a cell too small to have zones.
 int DirectionZone(const QSize& cell, const QPoint& point);

@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewParam.h"
+#include "cell/live/WindowRights.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "ptz/CoaxialRules.h"
@@ -10,7 +11,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 // The panel's choice of stream for a cell: request 2001 with -1 answers the stream number.
@@ -129,6 +133,7 @@ void PreviewMenuCtrl::UpdateForCell(VideoActionCtrl* ctrl, CellPanelMenu* menu, 
     if (!m_ctrl || !menu)
         return;
     SetPanelMenu(menu);
+    WatchMenus();
     FillMenu(working);
 }
 
@@ -263,4 +268,81 @@ void PreviewMenuCtrl::OnInstantPlayback(int length)
     const int rc = m_ctrl->InstantPlayback(length);
     if (rc != 0)
         NotifyInstantPlaybackFailed(true, m_ctrl->GetCellName(0));
+}
+
+void PreviewMenuCtrl::WatchMenus()
+{
+    // installing again only moves the filter to the front
+    for (QMenu* menu : {static_cast<QMenu*>(GetPanelMenu()), m_menuTalk, m_menuStream, m_menuInstant,
+                        DisplayScaleMenu(), FisheyeMenu()}) {
+        if (menu)
+            menu->installEventFilter(this);
+    }
+}
+
+int PreviewMenuCtrl::RightsActionOf(const QAction* action) const
+{
+    // remote configuration: the page checks its right on the device when it opens the dialog
+    if (!action || action == m_actRemoteConfig)
+        return -1;
+    WindowAction kind = WindowAction::View;
+    if (action == m_actLocalRecord)
+        kind = WindowAction::LocalRecord;
+    else if (action == m_actLiveAudio || action == AudioAction())
+        kind = WindowAction::Listen;
+    else if (action == SnapshotAction())
+        kind = WindowAction::Snapshot;
+    else if (action == ContinuousSnapshotAction())
+        kind = WindowAction::ContinuousSnapshot;
+    else if (action == m_actCoaxial)
+        kind = WindowAction::Coaxial;
+    else if (action == DigitalZoomAction())
+        kind = WindowAction::DigitalZoom;
+    else if (action == CloseWindowAction())
+        kind = WindowAction::CloseWindow;
+    else if (action == CloseAllAction())
+        kind = WindowAction::CloseAll;
+    else if (action->parent() == m_menuStream)
+        kind = WindowAction::Stream;
+    else if (action == m_actTalkDevice)
+        kind = WindowAction::DeviceTalk;
+    else if (action == m_actTalkChannel)
+        kind = WindowAction::ChannelTalk;
+    else if (action == m_actStopInstant || action->parent() == m_menuInstant)
+        kind = WindowAction::InstantPlayback;
+    else if (action == m_actStitching)
+        kind = WindowAction::Stitching;
+    else if (action == m_actAlarmOut)
+        kind = WindowAction::AlarmOut;
+    return static_cast<int>(kind);
+}
+
+bool PreviewMenuCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || !m_ctrl)
+        return false;
+    QAction* chosen = nullptr;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        chosen = menu->actionAt(static_cast<QMouseEvent*>(event)->pos());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            chosen = menu->activeAction();
+    }
+    // sub-menus open as they always do: their entries are checked when chosen
+    if (!chosen || chosen->menu() || chosen->isSeparator() || !chosen->isEnabled())
+        return false;
+    const int kind = RightsActionOf(chosen);
+    const CellRequestCallback request =
+        GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
+    if (kind < 0 || !request || request(PREVIEW_REQ_ACTION_ALLOWED, QVariantList{-1, kind}).toBool())
+        return false;
+    // refused (the panel told the operator): the menus close as after a choice, and nothing acts
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    return true;
 }

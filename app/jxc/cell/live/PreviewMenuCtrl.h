@@ -43,7 +43,14 @@ public:
     // Hidden unless the panel offers it.
     QAction* RemoteConfigAction() const { return m_actRemoteConfig; }
 
+protected:
+    // A chosen entry the user has no right to is refused before it acts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The action kind of an entry for its right, -1 for an entry that needs none here.
+    int RightsActionOf(const QAction* action) const;
+    void WatchMenus();
     void FillMenu(bool showsVideo);
     // The channel index (from 1) of the cell the menu is for; 0 without one.
     int ChannelIndex() const;

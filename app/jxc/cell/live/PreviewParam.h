@@ -29,6 +29,8 @@ enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_STITCHING = 2010,      // [cell index, on]: image stitching opened or closed -> 0
     PREVIEW_REQ_SWITCH_STREAM = 2011,  // [cell index (-1: the selected cell), stream 0-3] -> true when
                                        // the page takes the change
+    PREVIEW_REQ_ACTION_ALLOWED = 2012, // [cell index (-1: the selected cell), WindowAction] -> bool; a
+                                       // refusal is told to the operator
 };
 
 // Values of ChannelStatusInfo::kind.

@@ -2,8 +2,10 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/live/WindowRights.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"
+#include "cell/panel/Cell.h"
 #include "cell/panel/ToolbarChoice.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/FisheyeMode.h"
@@ -254,6 +256,16 @@ void PreviewToolBar::OnButtonClicked()
     const int id = m_ids.value(button);
     PreviewActionCtrl* ctrl = m_ctrl;
     const PreviewState* state = ctrl->GetPreviewState();
+    // a refused button keeps its state (the panel told the operator why)
+    const auto* cell = qobject_cast<const Cell*>(parentWidget());
+    if (cell && cell->HasRequestCallback() &&
+        !cell->SendRequest(PREVIEW_REQ_ACTION_ALLOWED,
+                           QVariantList{cell->GetIndex(), static_cast<int>(ToolBarRules::ActionOf(id))})
+             .toBool()) {
+        if (button->isCheckable())
+            button->setChecked(!button->isChecked());
+        return;
+    }
     int rc = 0;
     switch (id) {
     case TOOL_ALARM_OUT:

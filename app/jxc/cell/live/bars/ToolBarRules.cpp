@@ -1,6 +1,7 @@
 #include "cell/live/bars/ToolBarRules.h"
 
 #include "cell/live/PreviewState.h"
+#include "cell/live/WindowRights.h"
 
 namespace ToolBarRules {
 
@@ -27,6 +28,38 @@ std::array<bool, TOOL_BUTTON_COUNT + 1> Visibility(const LiveCapabilities& caps,
             shown[TOOL_INSTANT_PLAY] = true;
     }
     return shown;
+}
+
+WindowAction ActionOf(int id)
+{
+    switch (id) {
+    case TOOL_ALARM_OUT:
+        return WindowAction::AlarmOut;
+    case TOOL_WHISTLE:
+    case TOOL_WARNING_LIGHT:
+    case TOOL_SMART_LIGHT:
+        return WindowAction::Lights;
+    case TOOL_LOCAL_RECORD:
+        return WindowAction::LocalRecord;
+    case TOOL_SNAPSHOT:
+        return WindowAction::Snapshot;
+    case TOOL_INSTANT_PLAY:
+        return WindowAction::InstantPlayback;
+    case TOOL_AUDIO:
+        return WindowAction::Listen;
+    case TOOL_TALK_CHANNEL:
+        return WindowAction::ChannelTalk;
+    case TOOL_TALK_DEVICE:
+        return WindowAction::DeviceTalk;
+    case TOOL_DIGITAL_ZOOM:
+        return WindowAction::DigitalZoom;
+    case TOOL_PTZ:
+        return WindowAction::Ptz;
+    case TOOL_STITCHING:
+        return WindowAction::Stitching;
+    default:
+        return WindowAction::View;
+    }
 }
 
 } // namespace ToolBarRules

@@ -2,6 +2,7 @@
 
 #include <array>
 
+enum class WindowAction : int;
 struct LiveCapabilities;
 struct PreviewState;
 
@@ -38,5 +39,8 @@ inline bool FlipsBackOnFailure(int id)
 {
     return id >= TOOL_ALARM_OUT && id <= TOOL_TALK_DEVICE;
 }
+
+// The action a button does, for the right it needs.
+WindowAction ActionOf(int id);
 
 } // namespace ToolBarRules

@@ -16,10 +16,14 @@
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/StitchingSlider.h"
 #include "cell/live/bars/ToolBarRules.h"
+#include "cell/panel/CellState.h"
+
+#include "support/MediaProbe.h"
 
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
+#include "VAZavu/JXAudioDevice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 constexpr int kAbilitySmartLight = 8;
@@ -285,5 +291,66 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
     Click(bar->CloseButton());
     EXPECT_EQ(State()->stitching, 0);
     ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+}
+} // namespace
+
+namespace {
+TEST_F(LiveCellBarsTest, StitchingEnlargesItsWindowToTheWholePanel)
+{
+    panel->SetGridLayout(2, 2);
+    ASSERT_TRUE(WaitFor([&] { return cell->width() < panel->width() / 2 + 1 && cell->isVisible(); }));
+    cell->GetPreviewCtrl()->SetStitchingMode(true);
+    ASSERT_TRUE(
+        WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
+    EXPECT_TRUE(cell->TestState(CELL_STATE_MAXIMIZED));
+    // the whole panel within the cell frame's border
+    const QRect whole = panel->rect().adjusted(2, 2, -2, -2);
+    EXPECT_EQ(cell->geometry(), whole);
+    PreviewStitchingBar* bar = cell->StitchingBar();
+    EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
+    // closing the stitching leaves the window as large
+    Click(bar->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_EQ(cell->geometry(), whole);
+}
+
+// The device leaves the network for a moment: the window's stream breaks and comes back by itself, and
+// the window goes on recording (into a new file) and listening.
+TEST_F(LiveCellBarsTest, AWindowWhoseDeviceDropsOffRecordsAndListensAgainOnceItIsBack)
+{
+    JXAudioSetDevices(JXAudioNullDevices());
+    const std::shared_ptr<void> systemAudio(nullptr, [](void*) { JXAudioSetDevices(JXAudioDevices{}); });
+    EnterCell();
+    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    Click(toolBar->Button(TOOL_LOCAL_RECORD));
+    Click(toolBar->Button(TOOL_AUDIO));
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 1 && State()->audio == 1; }));
+    const QString first = cell->GetPreviewCtrl()->GetRecordPath();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(first).size() > 0; })) << first.toStdString();
+    QTest::qWait(1500); // a second or more of pictures in the first file
+
+    ASSERT_TRUE(s_devsim->DropOff(1000));
+    ASSERT_TRUE(WaitFor([&] { return cell->DisplayInfo().streamLost; }, 5000));
+    // back: the first file is closed whole, a new one runs
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return !cell->DisplayInfo().streamLost && cell->GetPreviewCtrl()->GetRecordPath() != first &&
+                   QFileInfo(cell->GetPreviewCtrl()->GetRecordPath()).size() > 0;
+        },
+        20000));
+    const QString second = cell->GetPreviewCtrl()->GetRecordPath();
+    EXPECT_EQ(State()->recording, 1);
+    EXPECT_EQ(State()->audio, 1);
+    EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isChecked());
+    EXPECT_TRUE(toolBar->Button(TOOL_AUDIO)->isChecked());
+    const qint64 size = QFileInfo(second).size();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(second).size() > size; }, 5000)) << second.toStdString();
+    EXPECT_GE(ProbeSeconds(first), 1.0) << first.toStdString();
+
+    Click(toolBar->Button(TOOL_LOCAL_RECORD));
+    Click(toolBar->Button(TOOL_AUDIO));
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 0 && State()->audio == 0; }));
+    EXPECT_GE(ProbeSeconds(second), 1.0) << second.toStdString();
 }
 } // namespace

@@ -2,6 +2,7 @@
 // panel's stream choice and channel opening, the backdrop, the bit-rate and recording texts.
 #include "cell/layout/SplitLayout.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewState.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(LiveCellRulesTest, ErrorCodesGetTheirTexts)
 
 TEST(LiveCellRulesTest, PlayerMessagesSetTheDisplay)
 {
-    // one cell's display through a sequence of messages: (message, has object, value) -> code, text, pwd
+    // one cell's display through a sequence of messages: (message, has object, value) -> code, text, pwd,
+    // and whether the message is the stream delivering again after a loss
     const struct
     {
         int message;
@@ -60,27 +62,62 @@ TEST(LiveCellRulesTest, PlayerMessagesSetTheDisplay)
         int code;
         const char* text; // null: unchanged since the row before
         int password;
+        bool again;
     } steps[] = {
-        {2104, true, -120, -120, "K8985_PasswordIncorrecCamera", -120},
-        {4100, true, 0, -120, nullptr, -120},    // 4100 changes nothing
-        {9999, true, 0, 0, nullptr, -120},       // any other message clears the code only
-        {2106, true, 0, 0, nullptr, 0},          // a key frame clears the password state
-        {4101, true, 0, 0, "K1008_NoStream", 0}, // log-in failure without a code: no stream
-        {4101, true, -29, -29, "K0460_LoginFail", 0},
-        {4102, true, -2, -2, "K1005_DevOffline", 0},
-        {2104, true, 0, 0, "K1008_NoStream", 0},
-        {2104, true, -42, -42, "K4720_ChannelStreamInfo", 0},
-        {4102, false, -2, 0, nullptr, 0}, // without its object: code 0, text unchanged
+        {4100, true, 0, 0, nullptr, 0, false}, // the first connection takes nothing up
+        {2104, true, -120, -120, "K8985_PasswordIncorrecCamera", -120, false},
+        {4100, true, 0, -120, nullptr, -120, true},   // 4100 changes the display not; it follows a loss
+        {4100, true, 0, -120, nullptr, -120, false},  // only once
+        {9999, true, 0, 0, nullptr, -120, false},     // any other message clears the code only
+        {2106, true, 0, 0, nullptr, 0, false},        // a key frame clears the password state
+        {4101, true, 0, 0, "K1008_NoStream", 0, false}, // log-in failure without a code: no stream
+        {4101, true, -29, -29, "K0460_LoginFail", 0, false},
+        {4102, true, -2, -2, "K1005_DevOffline", 0, false},
+        {2104, true, 0, 0, "K1008_NoStream", 0, false},
+        {2104, true, -42, -42, "K4720_ChannelStreamInfo", 0, false},
+        {4102, false, -2, 0, nullptr, 0, false}, // without its object: code 0, text unchanged
+        {4100, false, 0, 0, nullptr, 0, true},
     };
     PreviewDisplayInfo info;
     QString text;
     for (const auto& s : steps) {
-        PreviewCellRules::ApplyPlayerMessage(&info, s.message, s.object, s.value);
+        EXPECT_EQ(PreviewCellRules::ApplyPlayerMessage(&info, s.message, s.object, s.value), s.again)
+            << s.message << " " << s.value;
         if (s.text)
             text = Text(s.text);
         EXPECT_EQ(info.errorCode, s.code) << s.message << " " << s.value;
         EXPECT_EQ(info.errorText, text) << s.message << " " << s.value;
         EXPECT_EQ(info.passwordState, s.password) << s.message << " " << s.value;
+    }
+}
+
+TEST(LiveCellRulesTest, AStreamThatComesBackTakesUpRecordingAndListeningOfLiveVideoOnly)
+{
+    const struct
+    {
+        int live;
+        int instant;
+        int file;
+        int recording;
+        int audio;
+        bool record;
+        bool listen;
+    } cases[] = {
+        {1, 0, 0, 1, 1, true, true},   {1, 0, 0, 1, 0, true, false}, {1, 0, 0, 0, 1, false, true},
+        {1, 0, 0, 0, 0, false, false}, {0, 0, 0, 1, 1, false, false}, // the stream was closed meanwhile
+        {0, 2, 0, 1, 1, false, false}, // a replay runs in the window
+        {1, 0, 1, 1, 1, false, false}, // a local file plays in the window
+    };
+    for (const auto& c : cases) {
+        PreviewState state;
+        state.live = c.live;
+        state.instantType = c.instant;
+        state.filePlayback = c.file;
+        state.recording = c.recording;
+        state.audio = c.audio;
+        const PreviewCellRules::ReconnectPlan plan = PreviewCellRules::PlanReconnect(state);
+        EXPECT_EQ(plan.record, c.record) << c.live << c.instant << c.file << c.recording << c.audio;
+        EXPECT_EQ(plan.listen, c.listen) << c.live << c.instant << c.file << c.recording << c.audio;
     }
 }
 

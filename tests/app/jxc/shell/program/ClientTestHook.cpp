@@ -42,6 +42,9 @@
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 #include "WindowActionsFlow.h"
+// rightsflow=1 runs the rights of a live window's menu and tool bar (WindowRightsFlow.h), pictures into
+// rightsshots=<folder>.
+#include "WindowRightsFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
 // into emapshots=<folder>.
 #include "EMapFlow.h"
@@ -239,6 +242,9 @@ private:
     {
         if (Option(QStringLiteral("usersflow")) == QLatin1String("1") && UsersFlowLogin(login, UsersHooks()))
             return;
+        if (Option(QStringLiteral("rightsflow")) == QLatin1String("1") &&
+            WindowRightsLogin(login, RightsHooks()))
+            return;
         const QString how = Option(QStringLiteral("login"));
         if (how == QLatin1String("cancel")) {
             QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
@@ -348,6 +354,8 @@ private:
             return StoreFlow::ListDevices(window, &Log, [](VMSMainWindow* shown) { Close(shown); });
         if (Option(QStringLiteral("usersflow")) == QLatin1String("1"))
             return RunUsersFlow(window, UsersHooks());
+        if (Option(QStringLiteral("rightsflow")) == QLatin1String("1"))
+            return RunWindowRightsFlow(window, RightsHooks());
         if (!Option(QStringLiteral("liveflow")).isEmpty())
             return RunLiveViewFlow(
                 window, Option(QStringLiteral("liveflow")), Log, [window]() { Close(window); },
@@ -410,6 +418,10 @@ private:
     }
 
     static UsersFlowHooks UsersHooks()
+    {
+        return {Option, Log, [](VMSMainWindow* shown) { Close(shown); }};
+    }
+    static WindowRightsHooks RightsHooks()
     {
         return {Option, Log, [](VMSMainWindow* shown) { Close(shown); }};
     }
