@@ -17,7 +17,6 @@
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "shell/MessageCenter.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -172,11 +171,7 @@ void PagePreview::OnRemoteConfig(uint deviceId)
         Notify(verdict.title, verdict.text, 1);
         return;
     }
-    // the stored record carries no online state: the status the server reports decides
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const int online =
-        JXCGetDev(Server(), deviceId, device.get()) == 0 ? DevicesStatusServices::IsOnline(device.get()) : -1;
-    RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId), online);
+    RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId));
 }
 
 void PagePreview::OnGridReLogin(uint deviceId)

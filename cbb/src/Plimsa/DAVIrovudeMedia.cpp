@@ -84,7 +84,7 @@ QString DAVIrovude::getSaveFileName(uint32_t deviceId, int channelIndex, int str
     QStringList parts;
     if (withDevice || deviceId != 0)
         parts << QStringLiteral("D%1").arg(deviceId);
-    parts << QStringLiteral("CH%1").arg(channelIndex + 1, 2, 10, QLatin1Char('0'));
+    parts << QStringLiteral("CH%1").arg(channelIndex, 2, 10, QLatin1Char('0')); // channels count from 1
     parts << QStringLiteral("S%1").arg(stream);
     if (withTime) {
         const QDateTime when = time.isValid() ? time : QDateTime::currentDateTime();

@@ -56,17 +56,17 @@ TEST(MediaNameTest, SanitizeNameKeepsOneSafeComponent)
 TEST(MediaNameTest, FileNamesAndSnapshotFolders)
 {
     const QDateTime time(QDate(2024, 3, 5), QTime(7, 8, 9, 45));
-    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 0, 2, time, true, false, true), "D12-CH01-S2-20240305-070809");
-    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 9, 1, time, false, false, true),
+    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 1, 2, time, true, false, true), "D12-CH01-S2-20240305-070809");
+    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 10, 1, time, false, false, true),
               "D12-CH10-S1-20240305-070809-045");
-    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 0, 1, time, true, false, false), "D12-CH01-S1");
+    EXPECT_EQ(DAVIrovude::getSaveFileName(12, 1, 1, time, true, false, false), "D12-CH01-S1");
 
     RefPtr<IVMSDataCHN> channel(static_cast<IVMSDataCHN*>(VMSCreateObject(VMS_OBJ_CHN)));
     channel->SetChnIndex(3);
     channel->SetChnName(QStringLiteral("../Gate"));
     const QString named = DAVIrovude::getSaveFileName(channel.get(), time, false, true, true);
     EXPECT_TRUE(named.startsWith(QStringLiteral("__Gate-"))) << named.toStdString();
-    EXPECT_TRUE(named.contains(QStringLiteral("-CH04-"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("-CH03-"))) << named.toStdString();
 
     EXPECT_EQ(DAVIrovude::GetSnapshotPath(0, 7, 1), "Live/7");
     EXPECT_EQ(DAVIrovude::GetSnapshotPath(1, 7, 0), "Playback/7");

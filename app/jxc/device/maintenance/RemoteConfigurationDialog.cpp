@@ -152,8 +152,8 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
         return false;
     }
     m_deviceId = deviceId;
-    if (knownOnline >= 0)
-        device->SetOnline(knownOnline);
+    // the stored record carries no online state: unless the caller knows it, the reported status decides
+    device->SetOnline(knownOnline >= 0 ? knownOnline : DevicesStatusServices::IsOnline(device.get()));
     if (device->IsOnline() == 0 || !device->IsActived()) {
         Notify(tr("K4505_Fail"), tr("K1005_DevOffline"), kLevelFailure);
         Refuse();

@@ -95,7 +95,7 @@ public:
     // Folder of snapshots below the picture folder: kind 0 live, 1 playback, 2 local player; the device
     // folder follows when deviceId is not 0 ("Live/12").
     static QString GetSnapshotPath(int kind, uint32_t deviceId, int channel);
-    // "D<device>-CH<nn>-S<stream>[-yyyyMMdd-HHmmss[-zzz]]": isRecord false adds milliseconds so that two
+    // "D<device>-CH<nn>-S<stream>[-yyyyMMdd-HHmmss[-zzz]]" (nn: the channel's index, from 1): isRecord false adds milliseconds so that two
     // snapshots of one second differ; withDevice false leaves the device part out.
     static QString getSaveFileName(uint32_t deviceId, int channelIndex, int stream, const QDateTime& time,
                                    bool isRecord, bool withDevice, bool withTime);
