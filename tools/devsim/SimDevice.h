@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -55,9 +56,11 @@ public:
     // 0, -29 wrong password, -30 wrong user, -32 locked.
     int Authenticate(const QString& user, const QString& password);
 
-    bool IsOnline() const { return m_online; }
+    // Any thread (the live encoders ask).
+    bool IsOnline() const { return m_online.load(); }
     bool IsActive() const { return m_active; }
-    // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
+    // Offline devices accept connections but answer nothing and their live streams stall; after ms (> 0)
+    // they come back.
     void SetOnline(bool online, int backAfterMs = 0);
     void Reboot();
     // A held channel stops sending its recordings (the connections stay open) until it is released.
@@ -95,6 +98,10 @@ public:
     // The JSON answer to a LAN probe.
     QByteArray ProbeAnswer() const;
 
+signals:
+    // The device is on the network again (live requests it took while away are answered now).
+    void backOnline();
+
 private:
     CgiAnswer Dispatch(const CgiRequest& request, const QString& peer);
     void FillSystemInfo(CgiNode& content) const;
@@ -116,7 +123,7 @@ private:
     QString m_accessKey;
     int m_httpPort = 0;
     int m_tlsPort = 0;
-    bool m_online = true;
+    std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.
