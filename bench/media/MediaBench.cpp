@@ -29,6 +29,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,7 +349,8 @@ BENCHMARK(BM_SixteenStreams1080p)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ---- walls of tiles in a real window ----
 
 const QSize kScreen(1920, 1080);
-constexpr int kWallSeconds = 10;
+constexpr int kRounds = 3;
+constexpr int kRoundSeconds = 6;
 constexpr int kGapSeconds = 5;
 const char kServerThread[] = "tsserver";
 
@@ -572,6 +574,12 @@ public:
         for (JXPLAYER player : m_players)
             JXPlayerStart(player);
     }
+    void Stop()
+    {
+        for (JXPLAYER player : m_players)
+            JXPlayerStop(player);
+        Spin(50);
+    }
     bool AllShowing(int timeoutMs)
     {
         return SpinUntil(
@@ -617,22 +625,41 @@ private:
     std::vector<JXPLAYER> m_players;
 };
 
-// Longest time the GUI thread went without turning its event loop (a 1 ms timer that came late).
-double LongestGuiGapMs(int seconds)
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Longest time the GUI thread went without turning its event loop (a 1 ms timer that came late): as seen
+// on the wall clock (work and waiting for a core on a loaded machine), and the GUI thread's own CPU time
+// in the longest such stretch of work (what video work blocks it for).
+struct GuiGap
+{
+    double wallMs = 0.0;
+    double busyMs = 0.0;
+};
+
+GuiGap LongestGuiGap(int seconds)
 {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     int64_t last = NowNs();
-    int64_t longest = 0;
+    double lastCpu = ThreadCpuMs();
+    GuiGap gap;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const int64_t now = NowNs();
-        longest = std::max(longest, now - last);
+        const double cpu = ThreadCpuMs();
+        gap.wallMs = std::max(gap.wallMs, double(now - last) / 1e6 - 1.0);
+        gap.busyMs = std::max(gap.busyMs, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
     tick.start(1);
     Spin(seconds * 1000);
     tick.stop();
-    return std::max(0.0, double(longest) / 1e6 - 1.0);
+    return gap;
 }
 
 struct WallFigures
@@ -671,6 +698,7 @@ double BareDecoderCores(const QString& clip, int count, int seconds)
     const QByteArray path = clip.toUtf8();
     for (int n = 0; n < count; ++n) {
         threads.emplace_back([&, n] {
+            pthread_setname_np(pthread_self(), "bare"); // apart in profiles
             // players start at different moments too
             std::this_thread::sleep_for(std::chrono::microseconds(40000 * n / count));
             FrameClock clock;
@@ -716,8 +744,15 @@ double BareDecoderCores(const QString& clip, int count, int seconds)
 
 double g_sixteenMainCores = 0.0;
 
-// side x side tiles of one stream kind against as many bare decoders, same run, then the GUI thread's
-// longest gap and the memory per tile.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// side x side tiles of one stream kind against as many bare decoders in the same run: the two take turns
+// (other work on the machine comes and goes, so each round compares neighbours in time) and the figures are
+// the rounds' medians. Then the GUI thread's longest gap and the memory per tile.
 void WallAgainstBare(benchmark::State& state, int side, bool main)
 {
     const int count = side * side;
@@ -727,29 +762,50 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         return;
     }
     for (auto _ : state) {
-        const double bare = BareDecoderCores(main ? Clip1080() : ClipSub(), count, kWallSeconds);
+        std::vector<double> bare;
+        std::vector<double> tiles;
+        std::vector<double> ratios;
+        std::vector<double> gui;
+        std::vector<double> x;
+        std::vector<double> fps;
+        double perTileMiB = 0.0;
         const double rssBefore = RssMiB();
         Wall wall(side, {main ? server.Main() : server.Sub()});
-        wall.Start();
-        if (!wall.AllShowing(20000)) {
-            state.SkipWithError("a tile shows nothing");
-            return;
+        for (int round = 0; round < kRounds; ++round) {
+            bare.push_back(BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds));
+            wall.Mark();
+            wall.Start();
+            if (wall.AllShownNs(20000) < 0) {
+                state.SkipWithError("a tile shows nothing");
+                return;
+            }
+            Spin(2000); // settle
+            if (round == 0)
+                perTileMiB = (RssMiB() - rssBefore) / count;
+            const WallFigures figures = MeasureWall(wall, kRoundSeconds);
+            tiles.push_back(figures.cores);
+            ratios.push_back(figures.cores / std::max(bare.back(), 1e-6));
+            gui.push_back(figures.guiCores);
+            x.push_back(figures.xCores);
+            fps.push_back(figures.fpsPerTile);
+            if (round + 1 < kRounds)
+                wall.Stop();
         }
-        Spin(2000); // settle
-        const WallFigures figures = MeasureWall(wall, kWallSeconds);
-        const double gap = LongestGuiGapMs(kGapSeconds);
-        state.counters["bare_cores"] = bare;
-        state.counters["tiles_cores"] = figures.cores;
-        state.counters["ratio"] = bare > 0.0 ? figures.cores / bare : 0.0;
-        state.counters["gui_thread_cores"] = figures.guiCores;
-        state.counters["x_server_cores"] = figures.xCores;
-        state.counters["fps_per_tile"] = figures.fpsPerTile;
-        state.counters["gui_gap_max_ms"] = gap;
-        state.counters["MiB_per_tile"] = (RssMiB() - rssBefore) / count;
+        const GuiGap gap = LongestGuiGap(kGapSeconds);
+        state.counters["bare_cores"] = Median(bare);
+        state.counters["tiles_cores"] = Median(tiles);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["gui_thread_cores"] = Median(gui);
+        state.counters["x_server_cores"] = Median(x);
+        state.counters["fps_per_tile"] = Median(fps);
+        state.counters["gui_gap_max_ms"] = gap.wallMs;
+        state.counters["gui_busy_max_ms"] = gap.busyMs;
+        state.counters["MiB_per_tile"] = perTileMiB;
         if (main)
-            g_sixteenMainCores = figures.cores + figures.xCores;
+            g_sixteenMainCores = Median(tiles) + Median(x);
         else if (g_sixteenMainCores > 0.0)
-            state.counters["of_16_main_budget"] = (figures.cores + figures.xCores) / g_sixteenMainCores;
+            state.counters["of_16_main_budget"] = (Median(tiles) + Median(x)) / g_sixteenMainCores;
     }
 }
 
