@@ -84,6 +84,9 @@ void Populate(const QString& folder)
         device->SetGUID(QStringLiteral("guid-%1").arg(n));
         device->SetUser(QStringLiteral("admin"));
         device->SetPwd(QStringLiteral("password-%1").arg(n));
+        // the addresses lead nowhere: stored disabled, the device watcher leaves them alone while the store
+        // is measured (probing 10,000 of them is another matter)
+        device->SetEnabled(false);
         devices->Add(device.get());
     }
     if (JXCCreateData(server, VMS_CAT_DEVICE, devices.get()) != JXC_OK)
