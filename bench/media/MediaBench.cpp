@@ -29,6 +29,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -617,6 +618,13 @@ public:
         return latest;
     }
     const std::vector<BenchTile*>& Tiles() const { return m_tiles; }
+    // With MEDIABENCH_SHOTS set to a folder, the window as painted now goes there as name.png.
+    void Shoot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("MEDIABENCH_SHOTS");
+        if (!folder.isEmpty())
+            m_window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
     int Count() const { return int(m_tiles.size()); }
 
 private:
@@ -768,30 +776,35 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         std::vector<double> gui;
         std::vector<double> x;
         std::vector<double> fps;
-        double perTileMiB = 0.0;
-        const double rssBefore = RssMiB();
-        Wall wall(side, {main ? server.Main() : server.Sub()});
+        double playingMiB = 0.0;
+        auto wall = std::make_unique<Wall>(side, QStringList{main ? server.Main() : server.Sub()});
         for (int round = 0; round < kRounds; ++round) {
             bare.push_back(BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds));
-            wall.Mark();
-            wall.Start();
-            if (wall.AllShownNs(20000) < 0) {
+            wall->Mark();
+            wall->Start();
+            if (wall->AllShownNs(20000) < 0) {
                 state.SkipWithError("a tile shows nothing");
                 return;
             }
             Spin(2000); // settle
-            if (round == 0)
-                perTileMiB = (RssMiB() - rssBefore) / count;
-            const WallFigures figures = MeasureWall(wall, kRoundSeconds);
+            if (round == 0) {
+                playingMiB = RssMiB();
+                wall->Shoot(QStringLiteral("wall%1").arg(count));
+            }
+            const WallFigures figures = MeasureWall(*wall, kRoundSeconds);
             tiles.push_back(figures.cores);
             ratios.push_back(figures.cores / std::max(bare.back(), 1e-6));
             gui.push_back(figures.guiCores);
             x.push_back(figures.xCores);
             fps.push_back(figures.fpsPerTile);
             if (round + 1 < kRounds)
-                wall.Stop();
+                wall->Stop();
         }
         const GuiGap gap = LongestGuiGap(kGapSeconds);
+        // memory of the playing wall: what goes when it goes (freed heap handed back first)
+        wall.reset();
+        malloc_trim(0);
+        const double perTileMiB = (playingMiB - RssMiB()) / count;
         state.counters["bare_cores"] = Median(bare);
         state.counters["tiles_cores"] = Median(tiles);
         state.counters["ratio"] = Median(ratios);
@@ -895,6 +908,7 @@ void BM_RecoveryAfterOutage(benchmark::State& state)
         Spin(1000);
         devsim.SetOffline(true);
         Spin(outageMs);
+        wall.Shoot(QStringLiteral("outage%1ms").arg(outageMs));
         wall.Mark();
         const int64_t back = NowNs();
         devsim.SetOffline(false);
@@ -905,6 +919,7 @@ void BM_RecoveryAfterOutage(benchmark::State& state)
         }
         state.SetIterationTime(double(shown - back) / 1e9);
         times.push_back(double(shown - back) / 1e6);
+        wall.Shoot(QStringLiteral("back%1ms").arg(outageMs));
     }
     state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
 }
