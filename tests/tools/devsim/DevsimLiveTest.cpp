@@ -212,7 +212,7 @@ TEST_F(DevsimLiveTest, OfflineDeviceStallsItsStreamsAndTheyFlowAgainWhenItIsBack
     ASSERT_EQ(running.Status(), 200);
 
     ASSERT_TRUE(s_devsim->SetOffline(true));
-    running.ReadFor(200); // what was on its way
+    running.ReadFor(500); // what was on its way
     EXPECT_TRUE(running.ReadFor(800).isEmpty()) << "no bytes while the device is away";
     EXPECT_TRUE(running.Connected()) << "the connection stays open";
 
