@@ -1,20 +1,26 @@
-// Media benchmarks: decode cost of the player against bare libavcodec, time to the first picture, and
-// sixteen 1080p streams into tiles. Run by hand: build-*/bench/media/MediaBench.
+// Media benchmarks: decode cost of the player against bare libavcodec, time to the first picture, walls of
+// 16 and 64 tiles in a real window against as many bare decoders, and recovery after a device outage.
+// Run by hand: VMS_BUILD_DIR=build build/bench/media/MediaBench. Without a DISPLAY it starts its own Xvfb
+// and the window is drawn through xcb; QT_QPA_PLATFORM=offscreen draws into memory instead.
 #include "MediaTestKit.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/RtspServer.h"
 
+#include "Plimsa/RenderView.h"
 #include "VAZavu/JXPlayer.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QGridLayout>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QEventLoop>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +29,15 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,43 +113,34 @@ template <class Predicate> bool SpinUntil(Predicate done, int ms)
     return done();
 }
 
-// A 1080p25 H.264 clip with camera-like detail (about 4 Mbit/s).
-const QString& Clip1080()
+// A 25 fps H.264 clip with camera-like detail, made once per run.
+QString MakeClip(const QString& name, QSize size, const QString& bitrate)
 {
     static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        const QString file = dir.filePath(QStringLiteral("hd.ts"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v",
-                      "error",
-                      "-y",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1,noise=alls=6:allf=t")
-                          .arg(kClipSeconds),
-                      "-c:v",
-                      "libx264",
-                      "-preset",
-                      "veryfast",
-                      "-b:v",
-                      "4M",
-                      "-maxrate",
-                      "4M",
-                      "-bufsize",
-                      "8M",
-                      "-g",
-                      "50",
-                      "-pix_fmt",
-                      "yuv420p",
-                      "-f",
-                      "mpegts",
-                      file});
-        if (ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0)
-            path = file;
-    }
+    const QString file = dir.filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3,noise=alls=6:allf=t")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(kClipSeconds),
+                  "-c:v", "libx264", "-preset", "veryfast", "-b:v", bitrate, "-maxrate", bitrate, "-bufsize",
+                  bitrate, "-g", "50", "-pix_fmt", "yuv420p", "-f", "mpegts", file});
+    return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0 ? file : QString();
+}
+
+// 1080p at about 4 Mbit/s: a camera's main stream.
+const QString& Clip1080()
+{
+    static const QString path = MakeClip(QStringLiteral("hd.ts"), QSize(1920, 1080), QStringLiteral("4M"));
+    return path;
+}
+
+// 640x360 at about 512 kbit/s: a sub stream, the size the simulator serves.
+const QString& ClipSub()
+{
+    static const QString path = MakeClip(QStringLiteral("sub.ts"), QSize(640, 360), QStringLiteral("512k"));
     return path;
 }
 
@@ -345,15 +347,607 @@ void BM_SixteenStreams1080p(benchmark::State& state)
 }
 BENCHMARK(BM_SixteenStreams1080p)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ---- walls of tiles in a real window ----
+
+const QSize kScreen(1920, 1080);
+constexpr int kRounds = 3;
+constexpr int kRoundSeconds = 6;
+constexpr int kGapSeconds = 5;
+const char kServerThread[] = "tsserver";
+
+int64_t NowNs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed();
+}
+
+double TicksToSeconds(const QByteArray& stat)
+{
+    // fields after the command name in parentheses: utime and stime are the 12th and 13th
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of this process's threads, by name: the loopback server's thread apart from the rest, the
+// GUI (main) thread apart too.
+struct ThreadCpu
+{
+    double server = 0.0;
+    double gui = 0.0;
+    double all = 0.0;
+
+    static ThreadCpu Now()
+    {
+        ThreadCpu cpu;
+        const QString self = QString::number(getpid());
+        const QStringList tasks =
+            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& tid : tasks) {
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const double seconds = TicksToSeconds(line);
+            const QByteArray name = line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1);
+            if (name == kServerThread)
+                cpu.server += seconds;
+            if (tid == self)
+                cpu.gui += seconds;
+        }
+        cpu.all = CpuSeconds(); // threads that ended meanwhile count too
+        return cpu;
+    }
+};
+
+// The X server the window is drawn by, when this run started one.
+class DisplayServer
+{
+public:
+    static DisplayServer& Get()
+    {
+        static DisplayServer server;
+        return server;
+    }
+    // Starts Xvfb on a free display and points DISPLAY at it; false when it does not come up.
+    bool Start()
+    {
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QByteArray display;
+        QElapsedTimer wait;
+        wait.start();
+        while (!display.contains('\n') && wait.elapsed() < 10000 && m_process.waitForReadyRead(10000))
+            display += m_process.readAllStandardOutput();
+        if (!display.contains('\n'))
+            return false;
+        qputenv("DISPLAY", ":" + display.trimmed());
+        return true;
+    }
+    bool Running() const { return m_process.state() == QProcess::Running; }
+    double CpuSeconds() const
+    {
+        if (!Running())
+            return 0.0;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        return stat.open(QIODevice::ReadOnly) ? TicksToSeconds(stat.readAll()) : 0.0;
+    }
+    ~DisplayServer()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A render view that notes when pictures come and when one is painted.
+class BenchTile : public ZODUD::RenderView
+{
+    Q_OBJECT
+
+public:
+    int Frames() const { return m_frames; }
+    int Painted() const { return m_painted; }
+    // From now on, the time of the first picture that comes and is painted.
+    void Mark()
+    {
+        m_marked = true;
+        m_sawFrame = false;
+        m_shownNs = -1;
+    }
+    int64_t ShownNs() const { return m_shownNs; }
+
+public slots:
+    // found before the base's slot by the player's connection, which goes by name
+    void OnVideoFrame(const QImage& image)
+    {
+        ++m_frames;
+        if (m_marked)
+            m_sawFrame = true;
+        RenderView::OnVideoFrame(image);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        RenderView::paintEvent(event);
+        if (!HasPicture())
+            return;
+        ++m_painted;
+        if (m_marked && m_sawFrame && m_shownNs < 0)
+            m_shownNs = NowNs();
+    }
+
+private:
+    int m_frames = 0;
+    int m_painted = 0;
+    bool m_marked = false;
+    bool m_sawFrame = false;
+    int64_t m_shownNs = -1;
+};
+
+// The loopback live endpoint on a thread of its own, so that the GUI thread only draws.
+class ServerThread
+{
+public:
+    ServerThread()
+    {
+        m_thread.reset(QThread::create([this] {
+            TsHttpServer server(QStringLiteral("u"), QStringLiteral("p"));
+            server.SetClip(1, Clip1080());
+            server.SetClip(2, ClipSub());
+            server.SetClipSeconds(kClipSeconds);
+            server.SetPace(1.0);
+            const bool listening = server.Listen();
+            m_address.set_value(listening ? std::make_pair(server.Address("u", "p", 1), server.Address("u", "p", 2))
+                                          : std::make_pair(QString(), QString()));
+            QEventLoop loop;
+            m_loop = &loop;
+            m_started.set_value();
+            loop.exec();
+        }));
+        m_thread->setObjectName(QString::fromLatin1(kServerThread));
+        auto address = m_address.get_future();
+        auto started = m_started.get_future();
+        m_thread->start();
+        m_addresses = address.get();
+        started.wait();
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+        m_thread->wait();
+    }
+    QString Main() const { return m_addresses.first; }
+    QString Sub() const { return m_addresses.second; }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::promise<std::pair<QString, QString>> m_address;
+    std::promise<void> m_started;
+    std::pair<QString, QString> m_addresses;
+    QEventLoop* m_loop = nullptr;
+};
+
+// A side x side grid of tiles filling a screen-sized window, one player each.
+class Wall
+{
+public:
+    Wall(int side, const QStringList& addresses)
+    {
+        m_window.resize(kScreen);
+        auto* grid = new QGridLayout(&m_window);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(1);
+        for (int i = 0; i < side * side; ++i) {
+            auto* tile = new BenchTile;
+            grid->addWidget(tile, i / side, i % side);
+            m_tiles.push_back(tile);
+        }
+        m_window.show();
+        SpinUntil([&] { return m_window.isVisible(); }, 2000);
+        Spin(200); // the layout gives the tiles their size before the players ask for it
+        for (int i = 0; i < int(m_tiles.size()); ++i) {
+            JXPLAYER player = nullptr;
+            JXPlayerCreate(&player, m_tiles[size_t(i)], nullptr);
+            JXPlayerOpen(player, addresses.at(i % addresses.size()).toUtf8().constData(), 0);
+            m_players.push_back(player);
+        }
+    }
+    ~Wall()
+    {
+        for (JXPLAYER player : m_players) {
+            JXPlayerStop(player);
+            JXPlayerDelete(player);
+        }
+        Spin(50); // the players' relays go on the GUI thread
+    }
+    void Start()
+    {
+        for (JXPLAYER player : m_players)
+            JXPlayerStart(player);
+    }
+    void Stop()
+    {
+        for (JXPLAYER player : m_players)
+            JXPlayerStop(player);
+        Spin(50);
+    }
+    bool AllShowing(int timeoutMs)
+    {
+        return SpinUntil(
+            [&] {
+                return std::all_of(m_tiles.begin(), m_tiles.end(), [](BenchTile* t) { return t->Painted() > 0; });
+            },
+            timeoutMs);
+    }
+    int Frames() const
+    {
+        int frames = 0;
+        for (BenchTile* tile : m_tiles)
+            frames += tile->Frames();
+        return frames;
+    }
+    void Mark()
+    {
+        for (BenchTile* tile : m_tiles)
+            tile->Mark();
+    }
+    // Once every tile painted a picture that came after Mark: the latest of those times, else -1.
+    int64_t AllShownNs(int timeoutMs)
+    {
+        SpinUntil(
+            [&] {
+                return std::all_of(m_tiles.begin(), m_tiles.end(), [](BenchTile* t) { return t->ShownNs() >= 0; });
+            },
+            timeoutMs);
+        int64_t latest = 0;
+        for (BenchTile* tile : m_tiles) {
+            if (tile->ShownNs() < 0)
+                return -1;
+            latest = std::max(latest, tile->ShownNs());
+        }
+        return latest;
+    }
+    const std::vector<BenchTile*>& Tiles() const { return m_tiles; }
+    // With MEDIABENCH_SHOTS set to a folder, the window as painted now goes there as name.png.
+    void Shoot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("MEDIABENCH_SHOTS");
+        if (!folder.isEmpty())
+            m_window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    int Count() const { return int(m_tiles.size()); }
+
+private:
+    QWidget m_window;
+    std::vector<BenchTile*> m_tiles;
+    std::vector<JXPLAYER> m_players;
+};
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Longest time the GUI thread went without turning its event loop (a 1 ms timer that came late): as seen
+// on the wall clock (work and waiting for a core on a loaded machine), and the GUI thread's own CPU time
+// in the longest such stretch of work (what video work blocks it for).
+struct GuiGap
+{
+    double wallMs = 0.0;
+    double busyMs = 0.0;
+};
+
+GuiGap LongestGuiGap(int seconds)
+{
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    int64_t last = NowNs();
+    double lastCpu = ThreadCpuMs();
+    GuiGap gap;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const int64_t now = NowNs();
+        const double cpu = ThreadCpuMs();
+        gap.wallMs = std::max(gap.wallMs, double(now - last) / 1e6 - 1.0);
+        gap.busyMs = std::max(gap.busyMs, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    });
+    tick.start(1);
+    Spin(seconds * 1000);
+    tick.stop();
+    return gap;
+}
+
+struct WallFigures
+{
+    double cores = 0.0;     // this process without the loopback server: decode, scaling, hand-over, painting
+    double guiCores = 0.0;  // of which the GUI thread
+    double xCores = 0.0;    // the X server drawing the window
+    double fpsPerTile = 0.0;
+};
+
+WallFigures MeasureWall(Wall& wall, int seconds)
+{
+    const ThreadCpu before = ThreadCpu::Now();
+    const double xBefore = DisplayServer::Get().CpuSeconds();
+    const int framesBefore = wall.Frames();
+    QElapsedTimer clock;
+    clock.start();
+    Spin(seconds * 1000);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const ThreadCpu after = ThreadCpu::Now();
+    WallFigures figures;
+    figures.cores = ((after.all - before.all) - (after.server - before.server)) / elapsed;
+    figures.guiCores = (after.gui - before.gui) / elapsed;
+    figures.xCores = (DisplayServer::Get().CpuSeconds() - xBefore) / elapsed;
+    figures.fpsPerTile = double(wall.Frames() - framesBefore) / wall.Count() / elapsed;
+    return figures;
+}
+
+// count bare decoders, each on its own thread, each decoding the clip (looped) as it would arrive: one
+// picture every 40 ms. The cores they use over the given time.
+double BareDecoderCores(const QString& clip, int count, int seconds)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> frames{0};
+    std::vector<std::thread> threads;
+    const QByteArray path = clip.toUtf8();
+    for (int n = 0; n < count; ++n) {
+        threads.emplace_back([&, n] {
+            pthread_setname_np(pthread_self(), "bare"); // apart in profiles
+            // players start at different moments too
+            std::this_thread::sleep_for(std::chrono::microseconds(40000 * n / count));
+            FrameClock clock;
+            AVPacket* packet = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            while (!stop) {
+                AVFormatContext* input = nullptr;
+                if (avformat_open_input(&input, path.constData(), nullptr, nullptr) < 0)
+                    break;
+                avformat_find_stream_info(input, nullptr);
+                const AVCodec* decoder = nullptr;
+                const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+                AVCodecContext* codec = avcodec_alloc_context3(decoder);
+                avcodec_parameters_to_context(codec, input->streams[index]->codecpar);
+                codec->thread_count = 1;
+                avcodec_open2(codec, decoder, nullptr);
+                while (!stop && av_read_frame(input, packet) >= 0) {
+                    if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
+                        while (avcodec_receive_frame(codec, frame) == 0)
+                            ++frames;
+                        clock.Wait();
+                    }
+                    av_packet_unref(packet);
+                }
+                avcodec_free_context(&codec);
+                avformat_close_input(&input);
+            }
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // all running
+    const double start = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cores = (CpuSeconds() - start) / (double(clock.nsecsElapsed()) / 1e9);
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    return cores;
+}
+
+double g_sixteenMainCores = 0.0;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// side x side tiles of one stream kind against as many bare decoders in the same run: the two take turns
+// (other work on the machine comes and goes, so each round compares neighbours in time) and the figures are
+// the rounds' medians. Then the GUI thread's longest gap and the memory per tile.
+void WallAgainstBare(benchmark::State& state, int side, bool main)
+{
+    const int count = side * side;
+    ServerThread server;
+    if (server.Main().isEmpty()) {
+        state.SkipWithError("server");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> bare;
+        std::vector<double> tiles;
+        std::vector<double> ratios;
+        std::vector<double> gui;
+        std::vector<double> x;
+        std::vector<double> fps;
+        double playingMiB = 0.0;
+        auto wall = std::make_unique<Wall>(side, QStringList{main ? server.Main() : server.Sub()});
+        for (int round = 0; round < kRounds; ++round) {
+            bare.push_back(BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds));
+            wall->Mark();
+            wall->Start();
+            if (wall->AllShownNs(20000) < 0) {
+                state.SkipWithError("a tile shows nothing");
+                return;
+            }
+            Spin(2000); // settle
+            if (round == 0) {
+                playingMiB = RssMiB();
+                wall->Shoot(QStringLiteral("wall%1").arg(count));
+            }
+            const WallFigures figures = MeasureWall(*wall, kRoundSeconds);
+            tiles.push_back(figures.cores);
+            ratios.push_back(figures.cores / std::max(bare.back(), 1e-6));
+            gui.push_back(figures.guiCores);
+            x.push_back(figures.xCores);
+            fps.push_back(figures.fpsPerTile);
+            if (round + 1 < kRounds)
+                wall->Stop();
+        }
+        const GuiGap gap = LongestGuiGap(kGapSeconds);
+        // memory of the playing wall: what goes when it goes (freed heap handed back first)
+        wall.reset();
+        malloc_trim(0);
+        const double perTileMiB = (playingMiB - RssMiB()) / count;
+        state.counters["bare_cores"] = Median(bare);
+        state.counters["tiles_cores"] = Median(tiles);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["gui_thread_cores"] = Median(gui);
+        state.counters["x_server_cores"] = Median(x);
+        state.counters["fps_per_tile"] = Median(fps);
+        state.counters["gui_gap_max_ms"] = gap.wallMs;
+        state.counters["gui_busy_max_ms"] = gap.busyMs;
+        state.counters["MiB_per_tile"] = perTileMiB;
+        if (main)
+            g_sixteenMainCores = Median(tiles) + Median(x);
+        else if (g_sixteenMainCores > 0.0)
+            state.counters["of_16_main_budget"] = (Median(tiles) + Median(x)) / g_sixteenMainCores;
+    }
+}
+
+void BM_Wall16Main1080p(benchmark::State& state)
+{
+    WallAgainstBare(state, 4, true);
+}
+BENCHMARK(BM_Wall16Main1080p)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Wall64Sub360p(benchmark::State& state)
+{
+    WallAgainstBare(state, 8, false);
+}
+BENCHMARK(BM_Wall64Sub360p)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the simulator: first picture and recovery ----
+
+QString LiveAddress(const DevsimLauncher& devsim, int channel, int stream)
+{
+    return devsim.DeviceUrl() + QStringLiteral("mode=real&idc=%1&ids=%2").arg(channel).arg(stream);
+}
+
+// From JXPlayerStart to the first picture painted in a window, on the simulator's main stream. Arg 0: a
+// channel nobody watches (the device starts encoding for this client); 1: one another client watches
+// already (the client joins mid-way through a group of pictures, as with a camera that always encodes).
+void BM_FirstPictureFromSimulator(benchmark::State& state)
+{
+    const bool watched = state.range(0) == 1;
+    DevsimLauncher devsim({QStringLiteral("--channels"), QStringLiteral("16")});
+    if (!devsim.Start()) {
+        state.SkipWithError("devsim");
+        return;
+    }
+    int channel = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        channel = channel % 16 + 1;
+        const QString address = LiveAddress(devsim, channel, 1);
+        std::unique_ptr<Player> other;
+        if (watched) {
+            other = std::make_unique<Player>(kTile);
+            JXPlayerOpen(other->handle, address.toUtf8().constData(), 0);
+            JXPlayerStart(other->handle);
+            SpinUntil([&] { return other->sink.Frames() > 0; }, 10000);
+            Spin(400 + 97 * channel % 1200); // somewhere in the group of pictures
+        }
+        Wall wall(1, {address});
+        wall.Mark();
+        const int64_t start = NowNs();
+        wall.Start();
+        const int64_t shown = wall.AllShownNs(10000);
+        if (shown < 0) {
+            state.SkipWithError("no picture");
+            return;
+        }
+        state.SetIterationTime(double(shown - start) / 1e9);
+        times.push_back(double(shown - start) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["worst_ms"] = times.empty() ? 0.0 : times.back();
+}
+BENCHMARK(BM_FirstPictureFromSimulator)->Arg(0)->Arg(1)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Sixteen sub-stream tiles on one simulated device; the device leaves the network for the given time and
+// comes back: the time from its return until every tile painted a new picture. Outages shorter than the
+// player's read time-out (5 s) keep the connections; longer ones go through the 2 s retry.
+void BM_RecoveryAfterOutage(benchmark::State& state)
+{
+    const int outageMs = int(state.range(0));
+    DevsimLauncher devsim({QStringLiteral("--channels"), QStringLiteral("16")});
+    if (!devsim.Start()) {
+        state.SkipWithError("devsim");
+        return;
+    }
+    QStringList addresses;
+    for (int channel = 1; channel <= 16; ++channel)
+        addresses << LiveAddress(devsim, channel, 2);
+    Wall wall(4, addresses);
+    wall.Start();
+    if (!wall.AllShowing(20000)) {
+        state.SkipWithError("a tile shows nothing");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        Spin(1000);
+        devsim.SetOffline(true);
+        Spin(outageMs);
+        wall.Shoot(QStringLiteral("outage%1ms").arg(outageMs));
+        wall.Mark();
+        const int64_t back = NowNs();
+        devsim.SetOffline(false);
+        const int64_t shown = wall.AllShownNs(20000);
+        if (shown < 0) {
+            state.SkipWithError("a tile stayed dark");
+            return;
+        }
+        state.SetIterationTime(double(shown - back) / 1e9);
+        times.push_back(double(shown - back) / 1e6);
+        wall.Shoot(QStringLiteral("back%1ms").arg(outageMs));
+    }
+    state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+}
+BENCHMARK(BM_RecoveryAfterOutage)
+    ->Arg(3000)
+    ->Arg(9000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool ownDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (ownDisplay && !DisplayServer::Get().Start()) {
+        fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    fprintf(stderr, "window drawn by: %s%s\n", qPrintable(QGuiApplication::platformName()),
+            ownDisplay ? " on Xvfb (its CPU counted as x_server_cores)" : "");
     benchmark::Initialize(&argc, argv);
-    if (Clip1080().isEmpty())
+    if (Clip1080().isEmpty() || ClipSub().isEmpty())
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
+
+#include "MediaBench.moc"

@@ -8,7 +8,13 @@
 #include "JXBase/RefPtr.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +84,9 @@ void Populate(const QString& folder)
         device->SetGUID(QStringLiteral("guid-%1").arg(n));
         device->SetUser(QStringLiteral("admin"));
         device->SetPwd(QStringLiteral("password-%1").arg(n));
+        // the addresses lead nowhere: stored disabled, the device watcher leaves them alone while the store
+        // is measured (probing 10,000 of them is another matter)
+        device->SetEnabled(false);
         devices->Add(device.get());
     }
     if (JXCCreateData(server, VMS_CAT_DEVICE, devices.get()) != JXC_OK)
@@ -132,6 +141,38 @@ void BM_AttachAndSynchronise(benchmark::State& state)
     }
 }
 
+// The floor of the attach: the same rows read straight from the database file, each body parsed as JSON,
+// nothing kept. Run next to BM_AttachAndSynchronise: the ratio of the two is the store's own cost.
+void BM_BareReadOfTheSameRows(benchmark::State& state)
+{
+    const QString file = QDir(Site()).filePath(QStringLiteral("vms.db"));
+    int64_t rows = 0;
+    for (auto _ : state) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open()) {
+                state.SkipWithError("database");
+                return;
+            }
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.exec(QStringLiteral("SELECT type, id, body FROM records"));
+            rows = 0;
+            while (query.next()) {
+                const QJsonObject body =
+                    QJsonDocument::fromJson(query.value(2).toString().toUtf8()).object();
+                benchmark::DoNotOptimize(body);
+                ++rows;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
+    state.counters["records"] = double(rows);
+}
+
 void BM_UpdateNotices(benchmark::State& state)
 {
     const QString folder = Site();
@@ -159,6 +200,7 @@ void BM_UpdateNotices(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AttachAndSynchronise)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_BareReadOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_UpdateNotices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)

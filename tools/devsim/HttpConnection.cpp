@@ -77,13 +77,23 @@ void HttpConnection::OnReadyRead()
     }
     if (m_done || m_buffer.size() < m_contentLength)
         return;
-    // An offline device takes the request and never answers.
+    // An offline device takes the request and never answers; a live stream asked for meanwhile is
+    // answered once it is back, as the client's repeated request would reach it then.
     if (!m_device->IsOnline() && !m_target.startsWith(kControlPath)) {
         m_done = true;
+        if (m_target.startsWith(kLivePath))
+            connect(m_device, &SimDevice::backOnline, this, &HttpConnection::DispatchHeld);
         return;
     }
     m_done = true;
     Dispatch();
+}
+
+void HttpConnection::DispatchHeld()
+{
+    disconnect(m_device, &SimDevice::backOnline, this, &HttpConnection::DispatchHeld);
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        Dispatch();
 }
 
 bool HttpConnection::ParseHeader()
@@ -235,23 +245,28 @@ void HttpConnection::HandleLive()
     m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-cache\r\n"
                     "Connection: close\r\n\r\n");
     const bool main = stream == 1;
+    // the device outlives its connections and their streams
+    const SimDevice* device = m_device;
+    const LiveStreamer::Online online = [device] { return device->IsOnline(); };
     if (channel == m_device->GetFisheyeChannel()) {
         const auto picture = FisheyePicture::ForSize(main ? kMainWidth : kSubWidth);
         m_streamer = std::make_unique<LiveStreamer>(
-            m_socket, channel, stream, picture->Size(), picture->Size(),
-            [picture](AVFrame* frame, int64_t tick) { picture->Paint(frame, tick); });
+            m_socket, m_device, channel, stream, picture->Size(), picture->Size(),
+            [picture](AVFrame* frame, int64_t tick) { picture->Paint(frame, tick); }, online);
     } else if (m_device->HasPtz()) {
         // the device outlives its connections
         PtzService* ptz = &m_device->Ptz();
         m_streamer = std::make_unique<LiveStreamer>(
-            m_socket, channel, stream, main ? kMainWidth : kSubWidth, main ? kMainHeight : kSubHeight,
+            m_socket, m_device, channel, stream, main ? kMainWidth : kSubWidth, main ? kMainHeight : kSubHeight,
             [ptz, channel, stream](AVFrame* frame, int64_t tick) {
                 LiveStreamer::DrawTestPicture(frame, channel, stream, tick);
                 ptz->DrawView(frame, channel);
-            });
+            },
+            online);
     } else {
-        m_streamer = std::make_unique<LiveStreamer>(m_socket, channel, stream, main ? kMainWidth : kSubWidth,
-                                                    main ? kMainHeight : kSubHeight);
+        m_streamer = std::make_unique<LiveStreamer>(m_socket, m_device, channel, stream,
+                                                    main ? kMainWidth : kSubWidth,
+                                                    main ? kMainHeight : kSubHeight, LiveStreamer::Painter(), online);
     }
     m_streamer->Start();
     // a device that leaves the network ends its streams as a broken line would

@@ -30,6 +30,8 @@ private:
     void OnReadyRead();
     bool ParseHeader();
     void Dispatch();
+    // A live request an offline device took, answered now that it is back.
+    void DispatchHeld();
     void HandleLive();
     void HandleControl();
     // The smart metadata stream and talk sessions (HttpConnectionMedia.cpp).

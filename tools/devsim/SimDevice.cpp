@@ -185,13 +185,15 @@ int SimDevice::CheckBasic(const QByteArray& authorization)
 void SimDevice::SetOnline(bool online, int backAfterMs)
 {
     m_online = online;
+    if (online)
+        emit backOnline();
     if (!online) {
         m_events->DropWaiting();
         if (m_forwarder)
             m_forwarder->DropWaiting();
     }
     if (!online && backAfterMs > 0)
-        QTimer::singleShot(backAfterMs, this, [this] { m_online = true; });
+        QTimer::singleShot(backAfterMs, this, [this] { SetOnline(true); });
 }
 
 void SimDevice::DropOff(int backAfterMs)

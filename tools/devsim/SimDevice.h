@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -55,9 +56,11 @@ public:
     // 0, -29 wrong password, -30 wrong user, -32 locked.
     int Authenticate(const QString& user, const QString& password);
 
-    bool IsOnline() const { return m_online; }
+    // Any thread (the live encoders ask).
+    bool IsOnline() const { return m_online.load(); }
     bool IsActive() const { return m_active; }
-    // Offline devices accept connections but answer nothing; after ms (> 0) they come back.
+    // Offline devices accept connections but answer nothing and their live streams stall; after ms (> 0)
+    // they come back.
     void SetOnline(bool online, int backAfterMs = 0);
     // The device leaves the network at once: offline as above, and every live stream it sends ends.
     void DropOff(int backAfterMs);
@@ -100,6 +103,8 @@ public:
 signals:
     // Live streams end (the device left the network).
     void sigStreamsDropped();
+    // The device is on the network again (live requests it took while away are answered now).
+    void backOnline();
 
 private:
     CgiAnswer Dispatch(const CgiRequest& request, const QString& peer);
@@ -122,7 +127,7 @@ private:
     QString m_accessKey;
     int m_httpPort = 0;
     int m_tlsPort = 0;
-    bool m_online = true;
+    std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.

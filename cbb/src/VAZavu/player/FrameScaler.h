@@ -23,8 +23,8 @@ public:
     QImage Scale(const AVFrame* frame, QSize target, bool smooth);
 
 private:
-    // Shrinks planar 4:2:0 pictures in their own format, then converts the small picture to RGB: cheaper
-    // than scaling into RGB, same picture.
+    // Shrinks large planar 4:2:0 pictures in their own format, then converts the small picture to RGB:
+    // cheaper than scaling into RGB, same picture.
     bool ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[], const int strides[]);
     bool ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
                        const int strides[]);
