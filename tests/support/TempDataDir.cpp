@@ -1,5 +1,7 @@
 #include "TempDataDir.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QtGlobal>
 
 TempDataDir::TempDataDir()
@@ -14,4 +16,23 @@ TempDataDir::~TempDataDir()
         qputenv("VMS_HOME", m_previous);
     else
         qunsetenv("VMS_HOME");
+}
+
+bool TempDataDir::WriteSecret(const QString& name, const QString& text) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = text.toUtf8();
+    return file.write(bytes) == bytes.size();
+}
+
+QString TempDataDir::MakePassword()
+{
+    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password = QStringLiteral("Aa1!");
+    for (int i = 0; i < 16; ++i)
+        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
+    return password;
 }

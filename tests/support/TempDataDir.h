@@ -15,6 +15,11 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Writes a file of the folder that only its owner may read (the passwords a flow types).
+    bool WriteSecret(const QString& name, const QString& text) const;
+
+    // A password the client's strength rule takes, another on every call.
+    static QString MakePassword();
 
 private:
     QTemporaryDir m_dir;

@@ -143,7 +143,8 @@ TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)
             answer.content.Add(QStringLiteral("abilities"), QString::fromLatin1(c.field));
         uint64_t bits = ~uint64_t{0};
         EXPECT_EQ(DeviceWatcher::ReportedAbilities(answer, &bits), c.named) << (c.field ? c.field : "none");
-        if (c.named)
+        if (c.named) {
             EXPECT_EQ(bits, c.bits) << c.field;
+        }
     }
 }

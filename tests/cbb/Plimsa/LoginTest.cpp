@@ -160,9 +160,10 @@ TEST_F(LoginTest, CreatingTheAdministratorKeepsTheDialogsWidthAndEnterPressesAdd
     auto* heading = dialog->findChild<QLabel*>(QStringLiteral("lblLoginHeading"));
     EXPECT_GE(heading->width(), heading->sizeHint().width());
     for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
-        if (field->isVisible())
+        if (field->isVisible()) {
             EXPECT_LE(field->mapTo(dialog.get(), QPoint(field->width(), 0)).x(), dialog->width())
                 << field->objectName().toStdString();
+        }
     }
     const QSize opened = dialog->size();
     auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"));

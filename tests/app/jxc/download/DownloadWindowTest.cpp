@@ -108,8 +108,9 @@ TEST_F(DownloadWindowTest, OneTaskRunsAtATimeTheOthersQueueAndEachBecomesAFileOf
     ASSERT_TRUE(done) << RowStates().toStdString();
     EXPECT_EQ(mostRunning, 1);
     // on an idle machine a short file may finish between two polls: the line's form is the row text table's
-    if (!speedLine.isEmpty())
+    if (!speedLine.isEmpty()) {
         EXPECT_TRUE(speedLine.contains(QStringLiteral("/s - "))) << speedLine.toStdString();
+    }
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_LT(progress.first().at(0).toInt(), 100);
     EXPECT_EQ(progress.last().at(0).toInt(), 100);

@@ -115,7 +115,8 @@ uint32_t RulesFixture::AddDevice(const QString& name, int channels, uint16_t typ
         channel->SetChnName(QStringLiteral("%1 cam %2").arg(name).arg(index));
         list->Add(channel.get());
     }
-    if (channels > 0)
+    if (channels > 0) {
         EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+    }
     return device->GetID();
 }

@@ -10,29 +10,12 @@
 #include "support/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 180000;
 
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8());
-}
-
-QString MakePassword()
-{
-    QString password = QStringLiteral("Sp1!");
-    for (int i = 0; i < 16; ++i)
-        password += QChar('a' + QRandomGenerator::system()->bounded(26));
-    return password;
-}
 } // namespace
 
 TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimulatorByMouse)
@@ -46,11 +29,11 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
-    const QString password = MakePassword();
+    const QString password = TempDataDir::MakePassword();
     const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",sideshots=%1").arg(shots);
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
 
     // the deletion's question is answered no, then yes
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,

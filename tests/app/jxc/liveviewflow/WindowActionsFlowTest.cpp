@@ -19,29 +19,12 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 200000;
-
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8());
-}
-
-QString MakePassword()
-{
-    QString password = QStringLiteral("Sp1!");
-    for (int i = 0; i < 16; ++i)
-        password += QChar('a' + QRandomGenerator::system()->bounded(26));
-    return password;
-}
 
 // The folders of the file options, as a previous run of the settings page left them.
 void WriteFolders(const QString& dataFolder, const QString& pictures, const QString& videos)
@@ -71,11 +54,11 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
-    const QString password = MakePassword();
+    const QString password = TempDataDir::MakePassword();
     const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",winshots=%1").arg(shots);
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), password));
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
     ASSERT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 0);
     // folder names a shell would split or read as commands
     const QString pictureFolder = data.filePath(QStringLiteral("R&D pictures; echo x"));

@@ -8,8 +8,6 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-#include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -19,22 +17,6 @@ constexpr int kChannels = 4;
 constexpr int kRuns = 4;
 const char kRefusal[] = "You have no permission for this operation.";
 
-QString MakePassword()
-{
-    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString password = QStringLiteral("Aa1!");
-    for (int i = 0; i < 16; ++i)
-        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
-    return password;
-}
-
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(text.toUtf8());
-}
 } // namespace
 
 TEST(WindowRightsFlowTest, TheAdministratorConfiguresTheDeviceAndTheOperatorIsRefusedWhatHisRightsDoNotGrant)
@@ -44,10 +26,10 @@ TEST(WindowRightsFlowTest, TheAdministratorConfiguresTheDeviceAndTheOperatorIsRe
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Lobby NVR"), kChannels, true);
-    const QString adminPassword = MakePassword();
-    const QString operatorPassword = MakePassword();
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("admin-secret")), adminPassword));
-    ASSERT_NO_FATAL_FAILURE(WriteSecret(data.filePath(QStringLiteral("rights-secrets")),
+    const QString adminPassword = TempDataDir::MakePassword();
+    const QString operatorPassword = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), adminPassword));
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("rights-secrets"),
                                         adminPassword + "\n" + operatorPassword + "\n"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     QString hook = QStringLiteral("login=create,auto=0,rightsflow=1");

@@ -7,8 +7,6 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-#include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -16,23 +14,6 @@ namespace {
 constexpr int kRunLimitMs = 120000;
 constexpr int kChannels = 4;
 
-// Letters, digits and a sign, so the password rule takes it.
-QString MakePassword()
-{
-    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString password = QStringLiteral("Aa1!");
-    for (int i = 0; i < 16; ++i)
-        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
-    return password;
-}
-
-void WriteSecret(const QString& path, const QString& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(text.toUtf8());
-}
 } // namespace
 
 TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAreLogged)
@@ -42,11 +23,10 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), kChannels, true);
-    const QString adminPassword = MakePassword();
-    const QString operatorPassword = MakePassword();
-    WriteSecret(data.filePath(QStringLiteral("admin-secret")), adminPassword);
-    WriteSecret(data.filePath(QStringLiteral("users-secrets")),
-                adminPassword + "\n" + operatorPassword + "\n");
+    const QString adminPassword = TempDataDir::MakePassword();
+    const QString operatorPassword = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), adminPassword));
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("users-secrets"), adminPassword + "\n" + operatorPassword + "\n"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     QString hook = QStringLiteral("login=create,auto=0,usersflow=1");
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");

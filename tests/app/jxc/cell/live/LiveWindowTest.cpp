@@ -62,8 +62,9 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        if (!s_hall->IsRunning())
+        if (!s_hall->IsRunning()) {
             ASSERT_TRUE(s_hall->Start());
+        }
         nvr = StoreSimulatedNvr(m_server, *s_hall, QStringLiteral("Hall NVR"), kChannels);
         gate = StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1,
                                  QStringLiteral("Old@sim:1"), 1);

@@ -1,6 +1,7 @@
 #include "UsersFlow.h"
 
 #include "FlowSteps.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -61,37 +62,24 @@ const char kSecretsFile[] = "users-secrets";
 const char kStageOperator[] = "operator";
 const char kStageAdmin[] = "admin";
 
-QString DataFile(const char* name)
-{
-    return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(name);
-}
+using StagedFlow::Server;
+using StagedFlow::StoredAccount;
+using StagedFlow::TopRow;
 
 QString Stage()
 {
-    QFile file(DataFile(kStageFile));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    return StagedFlow::Stage(kStageFile);
 }
 
 void SetStage(const char* stage)
 {
-    QFile file(DataFile(kStageFile));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(stage);
+    StagedFlow::SetStage(kStageFile, stage);
 }
 
-// Line 1 the administrator's password, line 2 the operator's.
+// Line 0 the administrator's password, line 1 the operator's.
 QString Secret(int line)
 {
-    QFile file(DataFile(kSecretsFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(line).trimmed();
-}
-
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return StagedFlow::Secret(kSecretsFile, line);
 }
 
 RefPtr<IVMSDataGRP> DefaultGroup()
@@ -99,25 +87,6 @@ RefPtr<IVMSDataGRP> DefaultGroup()
     RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
     return JXCGetGroup(Server(), IVMSDataGRP::kDefaultGroupId, group.get()) == 0 ? group
                                                                                  : RefPtr<IVMSDataGRP>();
-}
-
-RefPtr<IVMSDataUSR> StoredAccount(const QString& name)
-{
-    RefPtr<IVMSList> users(IVMSList::CreateObject());
-    JXCGetUserList(Server(), users.get(), 0);
-    for (int i = 0; i < users->GetCount(); ++i) {
-        auto* user = static_cast<IVMSDataUSR*>(users->At(i));
-        if (user->GetName() == name)
-            return RefPtr<IVMSDataUSR>::Share(user);
-    }
-    return RefPtr<IVMSDataUSR>();
-}
-
-// The top row of a tree model whose text is name, or null.
-QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
-{
-    const QList<QStandardItem*> found = model->findItems(name);
-    return found.isEmpty() ? nullptr : found.first();
 }
 
 class UsersFlow : public QObject
@@ -409,7 +378,7 @@ private:
                  }
                  Log(QStringLiteral("log rows=[%1]").arg(rows.join(QLatin1Char('|'))));
                  Shot("users-log-page", m_window);
-                 QFile::remove(DataFile(kStageFile));
+                 QFile::remove(StagedFlow::DataFile(kStageFile));
                  Done();
              }},
         };

@@ -1,6 +1,7 @@
 #include "WindowRightsFlow.h"
 
 #include "FlowSteps.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -65,54 +66,29 @@ const char kStageOperator[] = "operator";
 const char kStageRevoke[] = "revoke";
 const char kStageRefused[] = "refused";
 
-QString DataFile(const char* name)
-{
-    return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(name);
-}
+using StagedFlow::Server;
+using StagedFlow::StoredAccount;
+using StagedFlow::TopRow;
 
 QString Stage()
 {
-    QFile file(DataFile(kStageFile));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    return StagedFlow::Stage(kStageFile);
 }
 
 void SetStage(const char* stage)
 {
-    QFile file(DataFile(kStageFile));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(stage);
+    StagedFlow::SetStage(kStageFile, stage);
 }
 
-// Line 1 the administrator's password, line 2 the operator's.
+// Line 0 the administrator's password, line 1 the operator's.
 QString Secret(int line)
 {
-    QFile file(DataFile(kSecretsFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(line).trimmed();
-}
-
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return StagedFlow::Secret(kSecretsFile, line);
 }
 
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
-}
-
-RefPtr<IVMSDataUSR> StoredAccount(const QString& name)
-{
-    RefPtr<IVMSList> users(IVMSList::CreateObject());
-    JXCGetUserList(Server(), users.get(), 0);
-    for (int i = 0; i < users->GetCount(); ++i) {
-        auto* user = static_cast<IVMSDataUSR*>(users->At(i));
-        if (user->GetName() == name)
-            return RefPtr<IVMSDataUSR>::Share(user);
-    }
-    return RefPtr<IVMSDataUSR>();
 }
 
 // How many channels the stored operator may watch; -1 without him.
@@ -124,12 +100,6 @@ int WatchedChannels()
     std::vector<GroupItemId> watch;
     stored->GetGroupAuthority(UA_MainView, watch);
     return static_cast<int>(watch.size());
-}
-
-QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
-{
-    const QList<QStandardItem*> found = model->findItems(name);
-    return found.isEmpty() ? nullptr : found.first();
 }
 
 class WindowRightsFlow : public QObject
@@ -519,7 +489,7 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
          [this] {
              Log(QStringLiteral("refused record notice=[%1] %2")
                      .arg(m_notices.join(QLatin1Char('|')), State()));
-             QFile::remove(DataFile(kStageFile));
+             QFile::remove(StagedFlow::DataFile(kStageFile));
              Done();
          }},
     };

@@ -1,0 +1,64 @@
+#include "StagedFlow.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/DAVIrovude.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+
+namespace StagedFlow {
+
+QString DataFile(const char* name)
+{
+    return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString Stage(const char* file)
+{
+    QFile stage(DataFile(file));
+    return stage.open(QIODevice::ReadOnly) ? QString::fromUtf8(stage.readAll()).trimmed() : QString();
+}
+
+void SetStage(const char* file, const char* stage)
+{
+    QFile out(DataFile(file));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(stage);
+}
+
+QString Secret(const char* file, int line)
+{
+    QFile secrets(DataFile(file));
+    if (!secrets.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(secrets.readAll()).split(QLatin1Char('\n')).value(line).trimmed();
+}
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+RefPtr<IVMSDataUSR> StoredAccount(const QString& name)
+{
+    RefPtr<IVMSList> users(IVMSList::CreateObject());
+    JXCGetUserList(Server(), users.get(), 0);
+    for (int i = 0; i < users->GetCount(); ++i) {
+        auto* user = static_cast<IVMSDataUSR*>(users->At(i));
+        if (user->GetName() == name)
+            return RefPtr<IVMSDataUSR>::Share(user);
+    }
+    return RefPtr<IVMSDataUSR>();
+}
+
+QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
+{
+    const QList<QStandardItem*> found = model->findItems(name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace StagedFlow
