@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -99,5 +100,22 @@ inline void TypeTime(QTimeEdit* edit, const QString& digits)
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, digits);
+}
+// The visible, enabled entry with that text of the menu that is open, or null.
+inline QAction* PopupEntry(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (action->text() == text && action->isVisible() && action->isEnabled())
+            return action;
+    }
+    return nullptr;
+}
+
+// Clicks that entry where the open menu paints it.
+inline void ClickPopupEntry(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(PopupEntry(text)).center());
 }
 } // namespace WidgetClicks

@@ -130,7 +130,7 @@ void PicEditDlg::on_descTextChanged()
 
 void PicEditDlg::OnConfirm()
 {
-    const bool hasPicture = m_ui->labelPreview->pixmap() && !m_ui->labelPreview->pixmap()->isNull();
+    const bool hasPicture = !m_ui->labelPreview->pixmap(Qt::ReturnByValue).isNull();
     const char* failure =
         PicEditRules::CheckInput(m_ui->lineEditName->text(), m_ui->textEditDesc->toPlainText(), m_adding,
                                  hasPicture && !m_path.isEmpty(), m_ui->lineEditPath->text());

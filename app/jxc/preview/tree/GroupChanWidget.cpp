@@ -80,12 +80,6 @@ const QList<ActionInfo>& RowActions()
     return actions;
 }
 
-IVMSData* RecordAt(const QModelIndex& index)
-{
-    const auto address = index.data(VMSTreeModel::kRecordRole).value<qint64>();
-    return reinterpret_cast<IVMSData*>(address);
-}
-
 uint32_t TypeOf(const IVMSData* record)
 {
     return record ? record->GetObjectID() : 0;

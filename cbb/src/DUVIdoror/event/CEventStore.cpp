@@ -274,7 +274,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
         insert.addBindValue(event.channel);
         insert.addBindValue(QVariant::fromValue<qlonglong>(event.type));
         insert.addBindValue(event.status == 1 ? 1 : 0);
-        insert.addBindValue(int(rule ? rule->priority : EventPriorityOf(event.type)));
+        insert.addBindValue(rule ? int(rule->priority) : int(EventPriorityOf(event.type)));
         insert.addBindValue(int(source.deviceType));
         insert.addBindValue(QVariant::fromValue<qlonglong>(event.timeMs));
         insert.addBindValue(event.status == 1 ? QVariant(QVariant::LongLong)

@@ -52,8 +52,9 @@ TEST(EventTables, NamesAndIconsOfTypeCodes)
         EXPECT_EQ(EventTypeName(c.type), QObject::tr(c.name)) << std::hex << c.type;
         EXPECT_EQ(EventTypeIconPath(c.type, c.status), QString::fromLatin1(c.icon)) << std::hex << c.type;
         // Every named icon is in the resource bundle.
-        if (*c.icon)
+        if (*c.icon) {
             EXPECT_TRUE(QFile::exists(QString::fromLatin1(c.icon))) << c.icon;
+        }
     }
 }
 

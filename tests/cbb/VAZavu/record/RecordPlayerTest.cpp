@@ -160,8 +160,9 @@ TEST_F(RecordPlayerTest, SpeedsScaleTheRecordedTimeAgainstTheWallClock)
         // From 8 times on the player reads another stream (key frames, one every 2 s of recorded time),
         // which may take seconds to open on a slow machine: measure once its pictures come.
         const qint64 before = PlayTime();
-        if (c.speed >= 8)
+        if (c.speed >= 8) {
             ASSERT_TRUE(WaitFor([&] { return PlayTime() >= before + 2000; }, kWaitMs)) << "speed " << c.speed;
+        }
         QThread::msleep(600); // settle into the new speed
         const qint64 start = PlayTime();
         QElapsedTimer wall;

@@ -245,8 +245,9 @@ TEST_F(RecordSearchTest, EventsAreFoundByMaskOrBySmartCode)
         for (const JXDeviceEventRecord& event : events) {
             EXPECT_EQ(event.channel, 3);
             found.append(CJXTime(static_cast<RADEVI>(event.time)).ToString(true));
-            if (c.smartCode)
+            if (c.smartCode) {
                 EXPECT_EQ(event.code, c.asked);
+            }
         }
         EXPECT_EQ(found, expected) << "asked " << c.asked;
     }

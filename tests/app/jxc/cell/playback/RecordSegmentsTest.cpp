@@ -53,19 +53,22 @@ TEST(RecordSegments, EventTypeTables)
     for (const Case& c : cases) {
         int mask = 0;
         EXPECT_EQ(EventTypeToMask(c.code, &mask), c.mask == -10 ? -10 : 0) << c.code;
-        if (c.mask != -10)
+        if (c.mask != -10) {
             EXPECT_EQ(mask, c.mask) << c.code;
+        }
         QVector<int> codes;
         EXPECT_EQ(SmartTypeToCodes(c.code, &codes), c.smart.isEmpty() ? -10 : 0) << c.code;
-        if (!c.smart.isEmpty())
+        if (!c.smart.isEmpty()) {
             EXPECT_EQ(codes, c.smart) << c.code;
+        }
         EXPECT_EQ(IsSmartEventType(c.code), !c.smart.isEmpty()) << c.code;
         QVector<int> kept;
         EXPECT_EQ(EventFilterToCodes(c.code, kFilterHuman | kFilterVehicle | kFilterBike, &kept),
                   c.humanVehicleBike.isEmpty() ? -10 : 0)
             << c.code;
-        if (!c.humanVehicleBike.isEmpty())
+        if (!c.humanVehicleBike.isEmpty()) {
             EXPECT_EQ(kept, c.humanVehicleBike) << c.code;
+        }
     }
     QVector<int> kept;
     EXPECT_EQ(EventFilterToCodes(402, kFilterHuman | kFilterVehicle, &kept), 0);

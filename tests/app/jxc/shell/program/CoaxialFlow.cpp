@@ -104,20 +104,8 @@ private:
         const bool saved = target->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         m_log(QStringLiteral("coaxflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
-    QAction* MenuEntry(const QString& text) const
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
-            if (action->text() == text && action->isVisible() && action->isEnabled())
-                return action;
-        }
-        return nullptr;
-    }
-    void ClickMenuEntry(const QString& text)
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(MenuEntry(text)).center());
-    }
+    static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
+    static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
     QToolButton* Left() const { return Coax()->GetForm()->m_btnLeft; }
 
     QList<Step> Steps();

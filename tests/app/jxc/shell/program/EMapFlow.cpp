@@ -274,7 +274,7 @@ QList<Step> EMapFlow::BuildSteps()
         {QStringLiteral("floor-chosen"),
          [] {
              const QLabel* preview = Visible<PicEditDlg>()->GetForm()->labelPreview;
-             return preview->pixmap() && !preview->pixmap()->isNull();
+             return !preview->pixmap(Qt::ReturnByValue).isNull();
          },
          [this] {
              Shot(QStringLiteral("emap-add-map"), Visible<PicEditDlg>());

@@ -213,12 +213,12 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
+    bool m_iot = false;
     FlowSteps* m_steps;
     QElapsedTimer m_held;
     QElapsedTimer m_tour;
     int m_notices = 0;
     bool m_boxShown = false;
-    bool m_iot = false;
 };
 
 QList<Step> PtzFlow::Steps()

@@ -213,20 +213,8 @@ private:
                ToolBar()->Button(id) && ToolBar()->Button(id)->isVisible();
     }
     void RightClickCell() { QTest::mouseClick(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center()); }
-    QAction* MenuEntry(const QString& text) const
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
-            if (action->text() == text && action->isVisible() && action->isEnabled())
-                return action;
-        }
-        return nullptr;
-    }
-    void ClickMenuEntry(const QString& text)
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(MenuEntry(text)).center());
-    }
+    static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
+    static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
     static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
     static RemoteConfigurationDialog* ConfigDialog() { return Visible<RemoteConfigurationDialog>(); }
     bool MenuClosed() const { return QApplication::activePopupWidget() == nullptr; }
