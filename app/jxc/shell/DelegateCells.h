@@ -21,6 +21,8 @@ public:
     static constexpr int kBandOnline = 0;
     static constexpr int kBandOffline = 22;
     static constexpr int kBandThird = 44;
+    // The sprite's state dot ends here: the text is centred in what the band leaves right of it.
+    static constexpr int kBandDotRight = 8;
 
     static constexpr int kActionSize = 20;
 
@@ -30,8 +32,8 @@ public:
     static QString StatusSprite();
     // The rectangle of height kBandHeight centred vertically in the cell, from its left edge.
     static QRect BandRect(const QRect& cell, int width);
-    // Draws band bandY of the sprite scaled into rect and the text centred over it; elide cuts the text
-    // on the right to the rectangle's width.
+    // Draws band bandY of the sprite scaled into rect and the text centred right of its dot; elide cuts the
+    // text on the right to that width.
     static void PaintStatus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                             const QSize& pixmapSize, int bandY, const QString& text, bool elide);
     // The cell's background, selection and focus without its text, for cells that draw their value
