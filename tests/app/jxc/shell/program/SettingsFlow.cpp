@@ -1,6 +1,7 @@
 #include "SettingsFlow.h"
 
 #include "FlowSteps.h"
+#include "PlayingCells.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -243,18 +244,8 @@ private:
         const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
     }
-    void HoverCell()
-    {
-        PreviewCell* cell = Cell();
-        const QPoint local(cell->width() / 2, cell->height() / 3);
-        QTest::mouseMove(m_window->windowHandle(), cell->mapTo(m_window, local));
-        QEnterEvent enter(local, cell->mapTo(m_window, local), cell->mapToGlobal(local));
-        QApplication::sendEvent(cell, &enter);
-    }
-    bool ToolBarOnCell() const
-    {
-        return ToolBar()->IsAttached() && ToolBar()->parentWidget() == Cell() && ToolBar()->isVisible();
-    }
+    void HoverCell() { ::HoverCell(m_window, Cell()); }
+    bool ToolBarOnCell() const { return ::ToolBarOnCell(Cell()); }
     QString ToolBarButtons() const
     {
         return QStringLiteral("snapshot=%1 record=%2 zoom=%3")

@@ -1,6 +1,7 @@
 #include "WindowActionsFlow.h"
 
 #include "FlowSteps.h"
+#include "PlayingCells.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 
@@ -141,20 +142,8 @@ private:
             .arg(Decoding() ? 1 : 0)
             .arg(ToolBar()->IsAttached() ? 1 : 0);
     }
-    // The pointer comes over the window: the window tool bar settles on it.
-    void HoverCell()
-    {
-        PreviewCell* cell = Cell();
-        const QPoint local(cell->width() / 2, cell->height() / 3);
-        QTest::mouseMove(m_window->windowHandle(), cell->mapTo(m_window, local));
-        QEnterEvent enter(local, cell->mapTo(m_window, local), cell->mapToGlobal(local));
-        QApplication::sendEvent(cell, &enter);
-    }
-    bool ButtonReady(int id) const
-    {
-        return ToolBar()->IsAttached() && ToolBar()->parentWidget() == Cell() && ToolBar()->isVisible() &&
-               ToolBar()->Button(id) && ToolBar()->Button(id)->isVisible();
-    }
+    void HoverCell() { ::HoverCell(m_window, Cell()); }
+    bool ButtonReady(int id) const { return ToolButtonReady(Cell(), id); }
     // Clicks a tool-bar icon at its rectangle on the window.
     void ClickTool(int id) { ClickCenter(ToolBar()->Button(id)); }
     // The window's last picture as decoded, kept in the data folder for the test to read.

@@ -1,6 +1,7 @@
 #include "WindowRightsFlow.h"
 
 #include "FlowSteps.h"
+#include "PlayingCells.h"
 #include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
@@ -199,19 +200,8 @@ private:
         JXCGroupTreeView* tree = Page()->GetGroupTree();
         ClickRow(tree, tree->GetModel()->index(0, 0, GroupRow(rows)), true);
     }
-    void HoverCell()
-    {
-        PreviewCell* cell = Cell();
-        const QPoint local(cell->width() / 2, cell->height() / 3);
-        QTest::mouseMove(m_window->windowHandle(), cell->mapTo(m_window, local));
-        QEnterEvent enter(local, cell->mapTo(m_window, local), cell->mapToGlobal(local));
-        QApplication::sendEvent(cell, &enter);
-    }
-    bool ButtonReady(int id) const
-    {
-        return ToolBar()->IsAttached() && ToolBar()->parentWidget() == Cell() && ToolBar()->isVisible() &&
-               ToolBar()->Button(id) && ToolBar()->Button(id)->isVisible();
-    }
+    void HoverCell() { ::HoverCell(m_window, Cell()); }
+    bool ButtonReady(int id) const { return ToolButtonReady(Cell(), id); }
     void RightClickCell() { QTest::mouseClick(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center()); }
     static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
     static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
