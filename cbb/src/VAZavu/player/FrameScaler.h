@@ -10,7 +10,7 @@ struct SwsContext;
 
 // Converts decoded pictures into 32-bit images of a chosen size. Conversion contexts are kept while source
 // and target stay the same (a stream that changes resolution gets new ones), and images come from a small
-// pool: one the window has let go of is written again instead of allocating a new one.
+// pool: one the window has let go of is written again, with no allocation per picture.
 class FrameScaler
 {
 public:
@@ -28,8 +28,9 @@ private:
     bool ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[], const int strides[]);
     bool ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
                        const int strides[]);
-    // A pool image with room for a picture of the target size, not shared with anyone.
-    QImage& TakeStore(QSize target);
+    // A pool picture of the target size, not shared with anyone.
+    QImage& TakePicture(QSize target);
+    static QImage MakePicture(QSize target);
 
     static constexpr int kPoolSize = 4; // one being drawn, one queued, one kept for a repost, one written
     SwsContext* m_shrink = nullptr;

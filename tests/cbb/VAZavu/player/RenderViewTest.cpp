@@ -4,6 +4,7 @@
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
 
+#include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,45 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureRectTest,
                                            RectCase{{480, 270}, {480, 270}, {0, 0, 480, 270}},
                                            RectCase{{0, 0}, {400, 300}, {}}));
 
+struct MarginCase
+{
+    QRect picture;
+    QRect area;
+    std::vector<QRect> expected;
+};
+
+class MarginRectsTest : public ::testing::TestWithParam<MarginCase>
+{
+};
+
+TEST_P(MarginRectsTest, CoverWhatThePictureLeaves)
+{
+    const MarginCase& c = GetParam();
+    const std::vector<QRect> margins = ZODUD::RenderView::MarginRects(c.picture, c.area);
+    EXPECT_EQ(c.expected, margins);
+    // margins and picture cover the area once
+    QRegion covered = QRegion(c.picture & c.area);
+    for (const QRect& margin : margins) {
+        EXPECT_FALSE(covered.intersects(margin)) << margin.x() << "," << margin.y();
+        covered += margin;
+    }
+    EXPECT_EQ(QRegion(c.area), covered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MarginRectsTest,
+    ::testing::Values(
+        // letterboxed: bands above and below
+        MarginCase{{0, 87, 400, 225}, {0, 0, 400, 400}, {{0, 0, 400, 87}, {0, 312, 400, 88}}},
+        // pillarboxed: bands left and right
+        MarginCase{{87, 0, 225, 300}, {0, 0, 400, 300}, {{0, 0, 87, 300}, {312, 0, 88, 300}}},
+        // one pixel short of a 239x134 wall tile on both sides
+        MarginCase{{0, 0, 238, 134}, {0, 0, 239, 134}, {{238, 0, 1, 134}}},
+        MarginCase{{0, 0, 480, 270}, {0, 0, 480, 270}, {}},
+        // a picture larger than the area covers it
+        MarginCase{{-10, -10, 500, 300}, {0, 0, 480, 270}, {}},
+        MarginCase{{}, {0, 0, 40, 30}, {{0, 0, 40, 30}}}));
+
 TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
 {
     ASSERT_TRUE(MediaClips::Get().Ok());
@@ -63,6 +103,7 @@ TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
     EXPECT_NEAR(4.0 / 3.0, double(view->PictureSize().width()) / view->PictureSize().height(), 0.02);
     const QImage shot = view->grab().toImage();
     EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(10, 100)); // bar left of the picture
+    EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(shot.width() - 10, 100)); // and right of it
     EXPECT_NE(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(200, 100));
 
     EXPECT_EQ(1, grid->GetStream());
