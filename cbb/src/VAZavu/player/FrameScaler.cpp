@@ -29,7 +29,8 @@ FrameScaler::~FrameScaler()
     av_frame_free(&m_small);
 }
 
-QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth)
+QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
+                          const std::function<void(QImage&)>& decorate)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0 || target.isEmpty())
         return QImage();
@@ -45,6 +46,8 @@ QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth)
                              : ConvertDirect(frame, target, smooth, planes, strides);
     if (!done)
         return QImage();
+    if (decorate)
+        decorate(picture);
     // a shared copy: the slot stays taken for as long as any copy of it lives
     return picture;
 }

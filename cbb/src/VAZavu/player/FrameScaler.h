@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 
 struct AVFrame;
 struct SwsContext;
@@ -19,8 +20,10 @@ public:
     FrameScaler(const FrameScaler&) = delete;
     FrameScaler& operator=(const FrameScaler&) = delete;
 
-    // Null image when the frame cannot be converted.
-    QImage Scale(const AVFrame* frame, QSize target, bool smooth);
+    // Null image when the frame cannot be converted. decorate draws over the picture before it is handed out
+    // (drawing on the picture afterwards would copy it).
+    QImage Scale(const AVFrame* frame, QSize target, bool smooth,
+                 const std::function<void(QImage&)>& decorate = nullptr);
 
 private:
     // Shrinks large planar 4:2:0 pictures in their own format, then converts the small picture to RGB:

@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,4 +92,20 @@ TEST(FrameScalerTest, PictureOutlivesItsScaler)
     QImage written = kept;
     written.fill(Qt::black);
     EXPECT_TRUE(NearRed(kept, 80, 45));
+}
+
+TEST(FrameScalerTest, DecorationIsDrawnOnThePictureHandedOut)
+{
+    const FramePtr red = SolidFrame(320, 180, 81, 90, 240);
+    ASSERT_TRUE(red);
+    FrameScaler scaler;
+    const uchar* drawnOn = nullptr;
+    const QImage picture = scaler.Scale(red.get(), QSize(160, 90), false, [&drawnOn](QImage& target) {
+        QPainter(&target).fillRect(0, 0, 10, 10, Qt::green);
+        drawnOn = target.constBits();
+    });
+    ASSERT_EQ(QSize(160, 90), picture.size());
+    EXPECT_EQ(drawnOn, picture.constBits()); // drawn in place, not on a copy
+    EXPECT_EQ(QColor(Qt::green), picture.pixelColor(5, 5));
+    EXPECT_TRUE(NearRed(picture, 80, 45));
 }
