@@ -177,7 +177,9 @@ void CRecordStore::PutLocked(Entry&& entry)
         m_uniqueIndex.insert(key, id);
     for (uint64_t relation : entry.relations)
         m_relations[relation].push_back(Pack(type, id));
-    m_byType[type].emplace(id, std::move(entry));
+    // ids mostly come in rising order (loading, new records): the end is the place to look first
+    auto& kind = m_byType[type];
+    kind.emplace_hint(kind.end(), id, std::move(entry));
 }
 
 void CRecordStore::Remove(uint32_t type, uint32_t id)
