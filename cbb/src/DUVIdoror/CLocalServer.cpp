@@ -19,7 +19,6 @@
 #include <QJsonObject>
 #include <QtConcurrent>
 
-#include <deque>
 #include <future>
 #include <set>
 
@@ -178,57 +177,10 @@ CRecordStore::Ref CLocalServer::FromBody(uint32_t type, uint32_t id, const QByte
     return record;
 }
 
-namespace {
-// Stored records read at start-up, parsed on the pool.
-struct LoadChunk
-{
-    std::vector<CStoreDatabase::Row> rows;
-    std::vector<CRecordStore::Ref> records;
-    std::vector<CRecordStore::Prepared> prepared;
-    int unreadable = 0;
-    int badSecrets = 0;
-};
-} // namespace
-
 int CLocalServer::LoadRecords()
 {
-    // Parsing is the bulk of a start with many records: each chunk goes to the pool as soon as it is read,
-    // while the next one is read.
-    std::deque<LoadChunk> chunks; // grows at the end without moving the chunks being parsed
-    std::vector<QFuture<void>> parsing;
-    const auto parse = [this](LoadChunk* chunk) {
-        const size_t count = chunk->rows.size();
-        chunk->records.resize(count);
-        chunk->prepared.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            CStoreDatabase::Row& row = chunk->rows[i];
-            bool secretsOk = true;
-            chunk->records[i] = FromBody(row.type, row.id, row.body, &secretsOk);
-            row.body = QByteArray();
-            if (!chunk->records[i])
-                ++chunk->unreadable;
-            else
-                chunk->prepared[i] = CRecordStore::Prepare(chunk->records[i]);
-            if (!secretsOk)
-                ++chunk->badSecrets;
-        }
-    };
-    const auto startParsing = [&] {
-        LoadChunk* chunk = &chunks.back();
-        parsing.push_back(QtConcurrent::run([parse, chunk] { parse(chunk); }));
-    };
-    chunks.emplace_back();
-    int result = m_db.ReadRecords([&](CStoreDatabase::Row&& row) {
-        chunks.back().rows.push_back(std::move(row));
-        if (chunks.back().rows.size() == size_t(kLoadChunk)) {
-            startParsing();
-            chunks.emplace_back();
-        }
-    });
-    if (!chunks.back().rows.empty())
-        startParsing();
-    for (QFuture<void>& chunk : parsing)
-        chunk.waitForFinished();
+    std::vector<CStoreDatabase::Row> rows;
+    int result = m_db.ReadRecords([&rows](CStoreDatabase::Row&& row) { rows.push_back(std::move(row)); });
     if (result == JXC_OK)
         result = m_db.ReadSequences(&m_lastIds);
     std::map<uint32_t, PasswordHash> credentials;
@@ -237,23 +189,39 @@ int CLocalServer::LoadRecords()
     if (result != JXC_OK)
         return result;
 
-    int unreadable = 0;
-    int badSecrets = 0;
-    for (LoadChunk& chunk : chunks) {
-        unreadable += chunk.unreadable;
-        badSecrets += chunk.badSecrets;
-        m_store.PutAll(std::move(chunk.prepared));
-        for (const CRecordStore::Ref& record : chunk.records) {
-            if (!record || !StoreRules::AdvancesSequence(record->GetObjectID(), record->GetID()))
-                continue;
-            uint32_t& last = m_lastIds[record->GetObjectID()];
-            last = std::max(last, record->GetID());
+    // Parsing is the bulk of a start with many records: done in chunks on the pool.
+    std::vector<CRecordStore::Ref> records(rows.size());
+    std::vector<int> chunks;
+    for (size_t start = 0; start < rows.size(); start += kLoadChunk)
+        chunks.push_back(static_cast<int>(start));
+    std::atomic<int> unreadable{0};
+    std::atomic<int> badSecrets{0};
+    QtConcurrent::blockingMap(chunks, [&](int start) {
+        const size_t end = std::min(rows.size(), static_cast<size_t>(start) + kLoadChunk);
+        for (size_t i = static_cast<size_t>(start); i < end; ++i) {
+            bool secretsOk = true;
+            records[i] = FromBody(rows[i].type, rows[i].id, rows[i].body, &secretsOk);
+            if (!records[i])
+                ++unreadable;
+            if (!secretsOk)
+                ++badSecrets;
         }
-    }
+    });
     if (unreadable > 0)
-        qWarning("CLocalServer::LoadRecords: %d stored records of unknown kinds or damaged skipped", unreadable);
+        qWarning("CLocalServer::LoadRecords: %d stored records of unknown kinds or damaged skipped",
+                 unreadable.load());
     if (badSecrets > 0)
-        qWarning("CLocalServer::LoadRecords: %d records with secrets the key does not open", badSecrets);
+        qWarning("CLocalServer::LoadRecords: %d records with secrets the key does not open",
+                 badSecrets.load());
+    for (const CRecordStore::Ref& record : records) {
+        if (!record)
+            continue;
+        m_store.Put(record);
+        if (!StoreRules::AdvancesSequence(record->GetObjectID(), record->GetID()))
+            continue;
+        uint32_t& last = m_lastIds[record->GetObjectID()];
+        last = std::max(last, record->GetID());
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_credentials.swap(credentials);
     return JXC_OK;

@@ -117,14 +117,12 @@ size_t CRecordStore::Count(uint32_t type) const
     return kind == m_byType.end() ? 0 : kind->second.size();
 }
 
-CRecordStore::Prepared CRecordStore::Prepare(const Ref& record)
+void CRecordStore::Put(const Ref& record)
 {
-    Prepared prepared;
-    if (!record)
-        return prepared;
     const uint32_t type = record->GetObjectID();
-    // Keys are computed outside the lock: they call into the record kind.
-    Entry& entry = prepared.m_entry;
+    const uint32_t id = record->GetID();
+    // Keys are computed before taking the lock: they call into the record kind.
+    Entry entry;
     entry.record = record;
     const int textKeys = record->GetTextKeyNum();
     for (int k = 0; k < textKeys; ++k) {
@@ -141,35 +139,8 @@ CRecordStore::Prepared CRecordStore::Prepare(const Ref& record)
         if (relatedType != 0 && relatedId != 0)
             entry.relations.push_back(Pack(relatedType, relatedId));
     }
-    return prepared;
-}
 
-void CRecordStore::Put(const Ref& record)
-{
-    Put(Prepare(record));
-}
-
-void CRecordStore::Put(Prepared&& prepared)
-{
-    if (!prepared.m_entry.record)
-        return;
     std::unique_lock<std::shared_mutex> lock(m_mutex);
-    PutLocked(std::move(prepared.m_entry));
-}
-
-void CRecordStore::PutAll(std::vector<Prepared>&& prepared)
-{
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
-    for (Prepared& one : prepared) {
-        if (one.m_entry.record)
-            PutLocked(std::move(one.m_entry));
-    }
-}
-
-void CRecordStore::PutLocked(Entry&& entry)
-{
-    const uint32_t type = entry.record->GetObjectID();
-    const uint32_t id = entry.record->GetID();
     RemoveLocked(type, id);
     for (const QString& key : entry.textKeys)
         m_textIndex[key].push_back(id);
@@ -177,9 +148,7 @@ void CRecordStore::PutLocked(Entry&& entry)
         m_uniqueIndex.insert(key, id);
     for (uint64_t relation : entry.relations)
         m_relations[relation].push_back(Pack(type, id));
-    // ids mostly come in rising order (loading, new records): the end is the place to look first
-    auto& kind = m_byType[type];
-    kind.emplace_hint(kind.end(), id, std::move(entry));
+    m_byType[type].emplace(id, std::move(entry));
 }
 
 void CRecordStore::Remove(uint32_t type, uint32_t id)

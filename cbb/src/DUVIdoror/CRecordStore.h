@@ -34,15 +34,8 @@ public:
     uint32_t UniqueOwner(uint32_t type, const QString& uniqueKey) const;
     size_t Count(uint32_t type) const;
 
-    // A record with its index keys worked out; made on any thread.
-    class Prepared;
-    static Prepared Prepare(const Ref& record);
-
     // Adds or replaces the record (by its type and id).
     void Put(const Ref& record);
-    void Put(Prepared&& prepared);
-    // Many at once, under one lock; null records are skipped.
-    void PutAll(std::vector<Prepared>&& prepared);
     void Remove(uint32_t type, uint32_t id);
     void Clear();
 
@@ -55,7 +48,6 @@ private:
         std::vector<uint64_t> relations;
     };
 
-    void PutLocked(Entry&& entry);
     static uint64_t Pack(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }
     static QString TextIndexKey(uint32_t type, int keyKind, const QString& key);
     void RemoveLocked(uint32_t type, uint32_t id);
@@ -66,11 +58,4 @@ private:
     QHash<QString, uint32_t> m_uniqueIndex;
     // (related type, related id) -> records (type, id) relating to it.
     std::unordered_map<uint64_t, std::vector<uint64_t>> m_relations;
-
-public:
-    class Prepared
-    {
-        friend class CRecordStore;
-        Entry m_entry;
-    };
 };

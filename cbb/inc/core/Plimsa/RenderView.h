@@ -7,8 +7,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace ZODUD {
 class RenderViewCtrl;
 
@@ -60,8 +58,6 @@ public:
 
     // Where a picture of this size is drawn inside the area: centred, aspect ratio kept.
     static QRect PictureRect(QSize picture, const QRect& area);
-    // The parts of the area the picture leaves uncovered (all of it for an empty picture).
-    static std::vector<QRect> MarginRects(const QRect& picture, const QRect& area);
     // The text shown for a player message (empty: none).
     static QString StatusTextFor(int message, int value);
 

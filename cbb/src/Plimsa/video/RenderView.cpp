@@ -70,25 +70,6 @@ QRect RenderView::PictureRect(QSize picture, const QRect& area)
     return QRect(topLeft, fitted);
 }
 
-std::vector<QRect> RenderView::MarginRects(const QRect& picture, const QRect& area)
-{
-    const QRect inside = picture & area;
-    if (inside.isEmpty())
-        return {area};
-    const QRect bands[] = {
-        QRect(area.left(), area.top(), area.width(), inside.top() - area.top()),
-        QRect(area.left(), inside.bottom() + 1, area.width(), area.bottom() - inside.bottom()),
-        QRect(area.left(), inside.top(), inside.left() - area.left(), inside.height()),
-        QRect(inside.right() + 1, inside.top(), area.right() - inside.right(), inside.height()),
-    };
-    std::vector<QRect> margins;
-    for (const QRect& band : bands) {
-        if (!band.isEmpty())
-            margins.push_back(band);
-    }
-    return margins;
-}
-
 QString RenderView::StatusTextFor(int message, int value)
 {
     switch (message) {
@@ -241,16 +222,9 @@ void RenderView::mouseReleaseEvent(QMouseEvent* event)
 void RenderView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    const bool drawPicture = !m_stopped && m_visible && !m_picture.isNull();
-    const QRect target = drawPicture ? PictureRect(m_picture.size(), rect()) : QRect();
-    if (target.isEmpty()) {
-        painter.fillRect(rect(), kBackground);
-    } else {
-        // only the margins the picture leaves: a tile on a large wall is painted 25 times a second
-        for (const QRect& margin : MarginRects(target, rect()))
-            painter.fillRect(margin, kBackground);
-    }
-    if (!target.isEmpty()) {
+    painter.fillRect(rect(), kBackground);
+    if (!m_stopped && m_visible && !m_picture.isNull()) {
+        const QRect target = PictureRect(m_picture.size(), rect());
         if (target.size() == m_picture.size()) {
             painter.drawImage(target.topLeft(), m_picture);
         } else {

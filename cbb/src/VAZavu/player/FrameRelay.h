@@ -8,13 +8,9 @@
 
 #include <atomic>
 
-class FrameGather;
-
 // The player's agent on the window's thread: takes the newest picture from the decode thread and hands
 // it to the window, follows the window's size, and carries status messages. Only the newest picture is
-// kept, so a busy GUI drops frames instead of queueing them. Pictures of all the relays of a thread are
-// handed over together, a few milliseconds after the first of them came: one wake-up and one repaint of
-// the window for many tiles instead of one per picture.
+// kept, so a busy GUI drops frames instead of queueing them.
 class FrameRelay : public QObject
 {
     Q_OBJECT
@@ -22,7 +18,6 @@ class FrameRelay : public QObject
 public:
     // Call on any thread; the relay moves itself to the window's thread.
     explicit FrameRelay(QObject* window);
-    ~FrameRelay() override;
 
     // Decode thread: true when the window still has the previous picture pending (skip this one).
     bool Busy() const { return m_pending.load(); }
@@ -50,16 +45,12 @@ private slots:
     void Attach();
 
 private:
-    friend class FrameGather;
-
-private:
     void StoreSize(QSize size);
 
     QPointer<QObject> m_window;
     QMutex m_mutex;
     QImage m_latest;
     QImage m_shown;
-    std::atomic<FrameGather*> m_gather{nullptr};
     std::atomic<bool> m_pending{false};
     std::atomic<bool> m_visible{true};
     std::atomic<int> m_width{0};

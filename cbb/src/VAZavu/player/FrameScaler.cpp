@@ -12,9 +12,6 @@ constexpr int kFrameAlign = 32;
 // swscale's vector converters write whole blocks of pixels: rows of the images it writes into are padded
 // to this many pixels, with one spare row.
 constexpr int kRowAlignPixels = 32;
-// Shrinking in YUV first pays off for large pictures only (measured: 1080p or 720p into a 480x270 tile, 10-30 %
-// less); a sub stream's picture (640x360) goes to RGB in one pass, 20-40 % cheaper than in two.
-constexpr int kShrinkFirstAbovePixels = 640 * 480;
 
 void ReleaseStore(void* store)
 {
@@ -41,7 +38,7 @@ QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
     uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
     const bool shrink = !smooth && frame->format == AV_PIX_FMT_YUV420P && target.width() < frame->width &&
-                        target.height() < frame->height && frame->width * frame->height > kShrinkFirstAbovePixels;
+                        target.height() < frame->height;
     const bool done = shrink ? ShrinkThenConvert(frame, target, planes, strides)
                              : ConvertDirect(frame, target, smooth, planes, strides);
     if (!done)

@@ -26,8 +26,9 @@ public:
                  const std::function<void(QImage&)>& decorate = nullptr);
 
 private:
-    // Shrinks large planar 4:2:0 pictures in their own format, then converts the small picture to RGB:
-    // cheaper than scaling into RGB, same picture.
+    // Shrinks planar 4:2:0 pictures in their own format, then converts the small picture to RGB: both steps
+    // have vector code, scaling straight into RGB does not (a sub stream into a 64-tile wall: a third of the
+    // time).
     bool ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[], const int strides[]);
     bool ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
                        const int strides[]);

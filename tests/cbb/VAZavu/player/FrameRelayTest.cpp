@@ -37,7 +37,7 @@ QImage Picture(QRgb colour)
 }
 } // namespace
 
-TEST(FrameRelayTest, PicturesOfManyRelaysArriveTogetherAndOnlyTheNewest)
+TEST(FrameRelayTest, EachWindowGetsOnlyTheNewestPicture)
 {
     std::vector<std::unique_ptr<Window>> windows;
     std::vector<FrameRelay*> relays;
@@ -59,7 +59,7 @@ TEST(FrameRelayTest, PicturesOfManyRelaysArriveTogetherAndOnlyTheNewest)
     for (FrameRelay* relay : relays)
         EXPECT_TRUE(relay->Busy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.back()->frames > 0; }, kWaitMs));
-    // one round handed every waiting picture over
+    // every relay handed its newest picture over, once
     for (size_t i = 0; i < windows.size(); ++i) {
         EXPECT_EQ(1, windows[i]->frames) << i;
         EXPECT_EQ(qRgb(0, 0, 255), windows[i]->last.pixel(0, 0)) << i;

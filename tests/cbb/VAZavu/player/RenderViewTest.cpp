@@ -4,7 +4,6 @@
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
 
-#include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,45 +34,6 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureRectTest,
                                            RectCase{{300, 400}, {400, 300}, {87, 0, 225, 300}},
                                            RectCase{{480, 270}, {480, 270}, {0, 0, 480, 270}},
                                            RectCase{{0, 0}, {400, 300}, {}}));
-
-struct MarginCase
-{
-    QRect picture;
-    QRect area;
-    std::vector<QRect> expected;
-};
-
-class MarginRectsTest : public ::testing::TestWithParam<MarginCase>
-{
-};
-
-TEST_P(MarginRectsTest, CoverWhatThePictureLeaves)
-{
-    const MarginCase& c = GetParam();
-    const std::vector<QRect> margins = ZODUD::RenderView::MarginRects(c.picture, c.area);
-    EXPECT_EQ(c.expected, margins);
-    // margins and picture cover the area once
-    QRegion covered = QRegion(c.picture & c.area);
-    for (const QRect& margin : margins) {
-        EXPECT_FALSE(covered.intersects(margin)) << margin.x() << "," << margin.y();
-        covered += margin;
-    }
-    EXPECT_EQ(QRegion(c.area), covered);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, MarginRectsTest,
-    ::testing::Values(
-        // letterboxed: bands above and below
-        MarginCase{{0, 87, 400, 225}, {0, 0, 400, 400}, {{0, 0, 400, 87}, {0, 312, 400, 88}}},
-        // pillarboxed: bands left and right
-        MarginCase{{87, 0, 225, 300}, {0, 0, 400, 300}, {{0, 0, 87, 300}, {312, 0, 88, 300}}},
-        // one pixel short of a 239x134 wall tile on both sides
-        MarginCase{{0, 0, 238, 134}, {0, 0, 239, 134}, {{238, 0, 1, 134}}},
-        MarginCase{{0, 0, 480, 270}, {0, 0, 480, 270}, {}},
-        // a picture larger than the area covers it
-        MarginCase{{-10, -10, 500, 300}, {0, 0, 480, 270}, {}},
-        MarginCase{{}, {0, 0, 40, 30}, {{0, 0, 40, 30}}}));
 
 TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
 {
