@@ -266,7 +266,8 @@ int CStoreDatabase::ReadRecords(const std::function<void(Row&&)>& sink)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT type, id, body FROM records")) || !query.exec()) {
+    // the body as its stored UTF-8 bytes: read as text it would go to UTF-16 and back
+    if (!query.prepare(QStringLiteral("SELECT type, id, CAST(body AS BLOB) FROM records")) || !query.exec()) {
         m_lastError = query.lastError().text();
         return JXC_ERR_STORE_CORRUPT;
     }
@@ -274,7 +275,7 @@ int CStoreDatabase::ReadRecords(const std::function<void(Row&&)>& sink)
         Row row;
         row.type = static_cast<uint32_t>(query.value(0).toLongLong());
         row.id = static_cast<uint32_t>(query.value(1).toLongLong());
-        row.body = query.value(2).toString().toUtf8();
+        row.body = query.value(2).toByteArray();
         sink(std::move(row));
     }
     return JXC_OK;

@@ -37,6 +37,47 @@ TEST_F(StoreFileTest, DataSurvivesDetachAndReattach)
     EXPECT_GT(AddDevice(2), device);
 }
 
+TEST_F(StoreFileTest, ALargeSiteComesBackWithItsIndexes)
+{
+    // enough channels to be read back in several parts
+    constexpr int kDevices = 300;
+    constexpr int kChannels = 16;
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    for (int n = 0; n < kDevices; ++n) {
+        RefPtr<IVMSDataDEV> device = MakeDevice(n);
+        device->SetEnabled(false); // nothing to probe at these addresses
+        devices->Add(device.get());
+    }
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, devices.get()), JXC_OK);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    for (int n = 0; n < kDevices; ++n) {
+        for (int index = 0; index < kChannels; ++index)
+            channels->Add(MakeChannel(devices->At(n)->GetID(), index).get());
+    }
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CHANNEL, channels.get()), JXC_OK);
+    const uint32_t lastChannel = channels->At(channels->GetCount() - 1)->GetID();
+
+    ASSERT_EQ(Reopen(), JXC_OK);
+    RefPtr<IVMSList> allDevices(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, allDevices.get()), kDevices);
+    RefPtr<IVMSList> allChannels(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetVMSObjectAll(m_server, VMS_OBJ_CHN, allChannels.get()), kDevices * kChannels);
+    for (int n : {0, kDevices / 2, kDevices - 1}) {
+        const uint32_t device = devices->At(n)->GetID();
+        RefPtr<IVMSData> stored(JXCGetVMSObject(m_server, VMS_OBJ_DEV, device));
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->Equals(devices->At(n)));
+        // relations: the device's channels
+        RefPtr<IVMSList> own(IVMSList::CreateObject());
+        EXPECT_EQ(JXCGetVideoChnList(m_server, device, own.get()), kChannels);
+        // unique keys: the same device again is refused
+        RefPtr<IVMSDataDEV> again = MakeDevice(n);
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, again.get()), JXC_ERR_DEV_EXIST);
+    }
+    // ids go on after the newest
+    EXPECT_GT(AddChannel(devices->At(0)->GetID(), kChannels), lastChannel);
+}
+
 TEST_F(StoreFileTest, DevicePasswordIsSealedAtRestAndClearWhenRead)
 {
     RefPtr<IVMSDataDEV> device = MakeDevice(1);

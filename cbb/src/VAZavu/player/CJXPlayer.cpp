@@ -344,11 +344,11 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
         return; // the window still has the previous picture: drop this one
     const QSize target = DisplayPictureSize(QSize(frame->width, frame->height), sampleAspect,
                                             relay->WindowSize(), mode, ratio);
-    QImage image = scaler.Scale(frame, target, false);
+    const QImage image =
+        smart ? scaler.Scale(frame, target, false, [&smart](QImage& picture) { smart->Draw(picture); })
+              : scaler.Scale(frame, target, false);
     if (image.isNull())
         return;
-    if (smart)
-        smart->Draw(image);
     relay->PostFrame(image);
 }
 

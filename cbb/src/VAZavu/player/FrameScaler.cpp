@@ -12,9 +12,6 @@ constexpr int kFrameAlign = 32;
 // swscale's vector converters write whole blocks of pixels: rows of the images it writes into are padded
 // to this many pixels, with one spare row.
 constexpr int kRowAlignPixels = 32;
-// Shrinking in YUV first pays off for large pictures only (measured: 1080p or 720p into a 480x270 tile, 10-30 %
-// less); a sub stream's picture (640x360) goes to RGB in one pass, 20-40 % cheaper than in two.
-constexpr int kShrinkFirstAbovePixels = 640 * 480;
 
 void ReleaseStore(void* store)
 {
@@ -29,25 +26,27 @@ FrameScaler::~FrameScaler()
     av_frame_free(&m_small);
 }
 
-QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth)
+QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
+                          const std::function<void(QImage&)>& decorate)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0 || target.isEmpty())
         return QImage();
-    QImage& store = TakeStore(target);
-    if (store.isNull())
+    QImage& picture = TakePicture(target);
+    if (picture.isNull())
         return QImage();
-    // the store is not shared here, so bits() writes in place
-    uint8_t* planes[4] = {store.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(store.bytesPerLine()), 0, 0, 0};
+    // not shared, so bits() writes in place (and gives the picture a new cache key)
+    uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
     const bool shrink = !smooth && frame->format == AV_PIX_FMT_YUV420P && target.width() < frame->width &&
-                        target.height() < frame->height && frame->width * frame->height > kShrinkFirstAbovePixels;
+                        target.height() < frame->height;
     const bool done = shrink ? ShrinkThenConvert(frame, target, planes, strides)
                              : ConvertDirect(frame, target, smooth, planes, strides);
     if (!done)
         return QImage();
-    // the picture keeps its store referenced (not free for the pool) for as long as any copy of it lives
-    return QImage(planes[0], target.width(), target.height(), strides[0], QImage::Format_RGB32, &ReleaseStore,
-                  new QImage(store));
+    if (decorate)
+        decorate(picture);
+    // a shared copy: the slot stays taken for as long as any copy of it lives
+    return picture;
 }
 
 bool FrameScaler::ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
@@ -92,26 +91,38 @@ bool FrameScaler::ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t*
     return sws_scale(m_convert, m_small->data, m_small->linesize, 0, target.height(), planes, strides) > 0;
 }
 
-QImage& FrameScaler::TakeStore(QSize target)
+QImage FrameScaler::MakePicture(QSize target)
 {
     const QSize size((target.width() + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels,
                      target.height() + 1);
-    for (QImage& image : m_pool) {
-        if (image.size() == size && image.isDetached()) {
+    auto* store = new QImage(size, QImage::Format_RGB32);
+    if (store->isNull()) {
+        delete store;
+        return QImage();
+    }
+    // a picture of the target size over the padded store, which lives until the last copy of it goes
+    return QImage(store->bits(), target.width(), target.height(), store->bytesPerLine(), QImage::Format_RGB32,
+                  &ReleaseStore, store);
+}
+
+QImage& FrameScaler::TakePicture(QSize target)
+{
+    for (QImage& picture : m_pool) {
+        if (picture.size() == target && picture.isDetached()) {
             // the last holder let go on another thread: its reads of the picture come before our writes
             std::atomic_thread_fence(std::memory_order_acquire);
-            return image;
+            return picture;
         }
     }
     // none free of that size: replace one nobody holds, else the oldest (its holders keep their copy)
-    for (QImage& image : m_pool) {
-        if (image.isNull() || image.isDetached()) {
-            image = QImage(size, QImage::Format_RGB32);
-            return image;
+    for (QImage& picture : m_pool) {
+        if (picture.isNull() || picture.isDetached()) {
+            picture = MakePicture(target);
+            return picture;
         }
     }
     QImage& slot = m_pool[size_t(m_nextSlot)];
     m_nextSlot = (m_nextSlot + 1) % kPoolSize;
-    slot = QImage(size, QImage::Format_RGB32);
+    slot = MakePicture(target);
     return slot;
 }
