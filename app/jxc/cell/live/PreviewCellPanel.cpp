@@ -6,12 +6,10 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "cell/live/WindowRights.h"
+#include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/PanelShared.h"
 #include "cell/video/FisheyeMode.h"
-
-#include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <QAction>
 #include <QMenu>
@@ -265,11 +263,8 @@ bool PreviewCellPanel::MayAct(int index, int action)
         return true;
     const WindowRights::Verdict verdict =
         WindowRights::Decide(static_cast<WindowAction>(action), cell->Channel());
-    if (!verdict.allowed) {
-        ZODUD::NotifierManager::instance().notify(VMSTranslator::Text(QString::fromLatin1(verdict.title)),
-                                                  VMSTranslator::Text(QString::fromLatin1(verdict.text)), 1,
-                                                  QStringLiteral("#"));
-    }
+    if (!verdict.allowed)
+        NotifyRefusal(verdict.title, verdict.text);
     return verdict.allowed;
 }
 

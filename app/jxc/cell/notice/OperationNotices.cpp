@@ -54,6 +54,11 @@ QString OperationErrorText(int code)
     return QStringLiteral("%1 %2=%3").arg(Tr("K6404_OperationFail"), Tr("K0074_ErrorCode")).arg(code);
 }
 
+void NotifyRefusal(const char* titleKey, const char* textKey)
+{
+    ShowFailure(Tr(titleKey), Tr(textKey));
+}
+
 void NotifyActionError(int code)
 {
     NotifyAudioResult(code);

@@ -25,6 +25,8 @@ void NotifyChannelTalkResult(int code);
 int NotifyAudioInUse(QString* text = nullptr);
 // Starting local recording: 0 nothing, otherwise the failure under "K2356_Fail".
 void NotifyActionFailure(int code);
+// A refused action: its title and text keys, translated, as a failure.
+void NotifyRefusal(const char* titleKey, const char* textKey);
 // Stopping local recording: a failure as above; success with a path the folder box; no path nothing.
 FolderMessageBox* NotifyRecordResult(int code, const QString& filePath);
 FolderMessageBox* NotifySnapshotResult(bool failed, const QString& filePath);

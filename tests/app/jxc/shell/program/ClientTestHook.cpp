@@ -18,6 +18,7 @@
 #include "GroupFlowHook.h"
 #include "RecServerFlow.h"
 #include "RecordFlow.h"
+#include "StagedFlow.h"
 
 // settingsflow=1 runs the settings flow (SettingsFlow.h) on the files of settingsdir=<folder>, with
 // pictures into settingsshots=<folder>.
@@ -278,12 +279,7 @@ private:
     static void TypeLogin(CLoginDlg* login)
     {
         s_password = TakeAdminSecret();
-        auto* user = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
-        user->clear();
-        QTest::keyClicks(user, QStringLiteral("admin"));
-        auto* password = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
-        QTest::keyClicks(password, s_password);
-        QTest::keyClick(password, Qt::Key_Return);
+        StagedFlow::TypeLogin(login, QStringLiteral("admin"), s_password);
         Log(QStringLiteral("login-typed first-start=%1 open=%2 error=[%3]")
                 .arg(login->IsFirstStart() ? 1 : 0)
                 .arg(login->isVisible() ? 1 : 0)

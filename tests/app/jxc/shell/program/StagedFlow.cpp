@@ -4,10 +4,13 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/CLoginDlg.h"
 #include "Plimsa/DAVIrovude.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTest>
 
 namespace StagedFlow {
 
@@ -53,6 +56,17 @@ RefPtr<IVMSDataUSR> StoredAccount(const QString& name)
             return RefPtr<IVMSDataUSR>::Share(user);
     }
     return RefPtr<IVMSDataUSR>();
+}
+
+void TypeLogin(CLoginDlg* login, const QString& user, const QString& password)
+{
+    auto* userEdit = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
+    userEdit->clear();
+    QTest::keyClicks(userEdit, user);
+    auto* passwordEdit = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
+    passwordEdit->clear();
+    QTest::keyClicks(passwordEdit, password);
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
 }
 
 QStandardItem* TopRow(QStandardItemModel* model, const QString& name)

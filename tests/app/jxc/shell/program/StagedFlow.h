@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class CLoginDlg;
 class IVMSDataUSR;
 struct JXCServer;
 class QStandardItem;
@@ -20,6 +21,8 @@ void SetStage(const char* file, const char* stage);
 QString Secret(const char* file, int line);
 JXCServer* Server();
 RefPtr<IVMSDataUSR> StoredAccount(const QString& name);
+// Types the account's name and password into the log-in dialog and presses Enter.
+void TypeLogin(CLoginDlg* login, const QString& user, const QString& password);
 // The top row of a tree model whose text is name, or null.
 QStandardItem* TopRow(QStandardItemModel* model, const QString& name);
 } // namespace StagedFlow

@@ -397,13 +397,7 @@ bool UsersFlowLogin(CLoginDlg* login, const UsersFlowHooks& hooks)
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage == QLatin1String(kStageOperator);
-    auto* user = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
-    user->clear();
-    QTest::keyClicks(user, asOperator ? kOperator : kAdmin);
-    auto* password = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
-    password->clear();
-    QTest::keyClicks(password, Secret(asOperator ? 1 : 0));
-    QTest::keyClick(password, Qt::Key_Return);
+    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, Secret(asOperator ? 1 : 0));
     hooks.log(QStringLiteral("usersflow login user=[%1] open=%2 error=[%3]")
                   .arg(asOperator ? kOperator : kAdmin)
                   .arg(login->isVisible() ? 1 : 0)

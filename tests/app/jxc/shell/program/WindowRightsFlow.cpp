@@ -480,13 +480,7 @@ bool WindowRightsLogin(CLoginDlg* login, const WindowRightsHooks& hooks)
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage != QLatin1String(kStageRevoke);
-    auto* user = login->findChild<QLineEdit*>(QStringLiteral("editUser"));
-    user->clear();
-    QTest::keyClicks(user, asOperator ? kOperator : kAdmin);
-    auto* password = login->findChild<QLineEdit*>(QStringLiteral("editPassword"));
-    password->clear();
-    QTest::keyClicks(password, Secret(asOperator ? 1 : 0));
-    QTest::keyClick(password, Qt::Key_Return);
+    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, Secret(asOperator ? 1 : 0));
     hooks.log(QStringLiteral("rightsflow login user=[%1] open=%2 error=[%3]")
                   .arg(asOperator ? kOperator : kAdmin)
                   .arg(login->isVisible() ? 1 : 0)
