@@ -1,7 +1,9 @@
-// Media benchmarks: decode cost of the player against bare libavcodec, time to the first picture, walls of
+// Media benchmarks: decode cost of the player against bare libavcodec, a picture's scaling into a tile,
+// time to the first picture, walls of
 // 16 and 64 tiles in a real window against as many bare decoders, and recovery after a device outage.
 // Run by hand: VMS_BUILD_DIR=build build/bench/media/MediaBench. Without a DISPLAY it starts its own Xvfb
 // and the window is drawn through xcb; QT_QPA_PLATFORM=offscreen draws into memory instead.
+#include "FrameScaler.h"
 #include "MediaTestKit.h"
 
 #include "support/DevsimLauncher.h"
@@ -277,6 +279,42 @@ void StartToFirstFrame(benchmark::State& state, const QString& url)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
+
+// One decoded picture into a tile of the given size (source width, height, tile width, height): what each
+// picture costs a player besides its decode. Odd tile sizes too, as layouts give them.
+void BM_ScalePicture(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 32) < 0) {
+        av_frame_free(&frame);
+        state.SkipWithError("frame");
+        return;
+    }
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? height : height / 2;
+        for (int i = 0; i < frame->linesize[plane] * rows; ++i)
+            frame->data[plane][i] = uint8_t(i * 7 + plane * 31); // detail, so no path is trivial
+    }
+    FrameScaler scaler;
+    const QSize tile(int(state.range(2)), int(state.range(3)));
+    for (auto _ : state) {
+        const QImage picture = scaler.Scale(frame, tile, false);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    av_frame_free(&frame);
+}
+BENCHMARK(BM_ScalePicture)
+    ->Args({640, 360, 238, 134}) // sub stream into an 8x8 wall
+    ->Args({640, 360, 239, 135})
+    ->Args({1920, 1080, 478, 270}) // main stream into a 4x4 wall
+    ->Args({1920, 1080, 479, 269})
+    ->Args({640, 360, 958, 539}) // sub stream enlarged into a 2x2 wall
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StartToFirstFrameHttp(benchmark::State& state)
 {

@@ -10,7 +10,7 @@ extern "C" {
 namespace {
 constexpr int kFrameAlign = 32;
 // swscale's vector converters write whole blocks of pixels: rows of the images it writes into are padded
-// to this many pixels, with one spare row.
+// to this many pixels, with one spare row below an even number of rows.
 constexpr int kRowAlignPixels = 32;
 
 void ReleaseStore(void* store)
@@ -21,9 +21,9 @@ void ReleaseStore(void* store)
 
 FrameScaler::~FrameScaler()
 {
-    sws_freeContext(m_shrink);
+    sws_freeContext(m_scale);
     sws_freeContext(m_convert);
-    av_frame_free(&m_small);
+    av_frame_free(&m_resized);
 }
 
 QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
@@ -37,10 +37,13 @@ QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
     // not shared, so bits() writes in place (and gives the picture a new cache key)
     uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-    const bool shrink = !smooth && frame->format == AV_PIX_FMT_YUV420P && target.width() < frame->width &&
-                        target.height() < frame->height;
-    const bool done = shrink ? ShrinkThenConvert(frame, target, planes, strides)
-                             : ConvertDirect(frame, target, smooth, planes, strides);
+    // swscale's vector converters skip odd sizes (an odd height costs 5-20 times as much): an even size is
+    // written into the store, which has room for it, and the picture shows the target's part of it
+    const QSize even((target.width() + 1) & ~1, (target.height() + 1) & ~1);
+    const bool resize = frame->format == AV_PIX_FMT_YUV420P && even != QSize(frame->width, frame->height);
+    const int flags = smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR;
+    const bool done = resize ? ScaleThenConvert(frame, even, flags, planes, strides)
+                             : ConvertDirect(frame, even, flags, planes, strides);
     if (!done)
         return QImage();
     if (decorate)
@@ -49,10 +52,9 @@ QImage FrameScaler::Scale(const AVFrame* frame, QSize target, bool smooth,
     return picture;
 }
 
-bool FrameScaler::ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
+bool FrameScaler::ConvertDirect(const AVFrame* frame, QSize target, int flags, uint8_t* const planes[],
                                 const int strides[])
 {
-    const int flags = smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR;
     m_convert = sws_getCachedContext(m_convert, frame->width, frame->height, AVPixelFormat(frame->format),
                                      target.width(), target.height(), AV_PIX_FMT_RGB32, flags, nullptr,
                                      nullptr, nullptr);
@@ -60,41 +62,40 @@ bool FrameScaler::ConvertDirect(const AVFrame* frame, QSize target, bool smooth,
            sws_scale(m_convert, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }
 
-bool FrameScaler::ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[],
-                                    const int strides[])
+bool FrameScaler::ScaleThenConvert(const AVFrame* frame, QSize target, int flags, uint8_t* const planes[],
+                                   const int strides[])
 {
-    if (!m_small || m_small->width != target.width() || m_small->height != target.height()) {
-        av_frame_free(&m_small);
-        m_small = av_frame_alloc();
-        if (!m_small)
+    if (!m_resized || m_resized->width != target.width() || m_resized->height != target.height()) {
+        av_frame_free(&m_resized);
+        m_resized = av_frame_alloc();
+        if (!m_resized)
             return false;
-        m_small->format = AV_PIX_FMT_YUV420P;
-        m_small->width = target.width();
-        m_small->height = target.height();
-        if (av_frame_get_buffer(m_small, kFrameAlign) < 0) {
-            av_frame_free(&m_small);
+        m_resized->format = AV_PIX_FMT_YUV420P;
+        m_resized->width = target.width();
+        m_resized->height = target.height();
+        if (av_frame_get_buffer(m_resized, kFrameAlign) < 0) {
+            av_frame_free(&m_resized);
             return false;
         }
     }
-    m_shrink = sws_getCachedContext(m_shrink, frame->width, frame->height, AV_PIX_FMT_YUV420P, target.width(),
-                                    target.height(), AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                    nullptr);
+    m_scale = sws_getCachedContext(m_scale, frame->width, frame->height, AV_PIX_FMT_YUV420P, target.width(),
+                                   target.height(), AV_PIX_FMT_YUV420P, flags, nullptr, nullptr, nullptr);
     // same size: swscale takes its fast unscaled YUV to RGB path
     m_convert =
         sws_getCachedContext(m_convert, target.width(), target.height(), AV_PIX_FMT_YUV420P, target.width(),
                              target.height(), AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!m_shrink || !m_convert)
+    if (!m_scale || !m_convert)
         return false;
-    if (sws_scale(m_shrink, frame->data, frame->linesize, 0, frame->height, m_small->data,
-                  m_small->linesize) <= 0)
+    if (sws_scale(m_scale, frame->data, frame->linesize, 0, frame->height, m_resized->data,
+                  m_resized->linesize) <= 0)
         return false;
-    return sws_scale(m_convert, m_small->data, m_small->linesize, 0, target.height(), planes, strides) > 0;
+    return sws_scale(m_convert, m_resized->data, m_resized->linesize, 0, target.height(), planes, strides) > 0;
 }
 
 QImage FrameScaler::MakePicture(QSize target)
 {
     const QSize size((target.width() + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels,
-                     target.height() + 1);
+                     ((target.height() + 1) & ~1) + 1);
     auto* store = new QImage(size, QImage::Format_RGB32);
     if (store->isNull()) {
         delete store;

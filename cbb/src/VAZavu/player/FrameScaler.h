@@ -26,20 +26,21 @@ public:
                  const std::function<void(QImage&)>& decorate = nullptr);
 
 private:
-    // Shrinks planar 4:2:0 pictures in their own format, then converts the small picture to RGB: both steps
-    // have vector code, scaling straight into RGB does not (a sub stream into a 64-tile wall: a third of the
-    // time).
-    bool ShrinkThenConvert(const AVFrame* frame, QSize target, uint8_t* const planes[], const int strides[]);
-    bool ConvertDirect(const AVFrame* frame, QSize target, bool smooth, uint8_t* const planes[],
+    // Resizes planar 4:2:0 pictures in their own format, then converts the result to RGB at its size: both
+    // steps have vector code, resizing straight into RGB does not (35-50 % more time, shrinking or
+    // enlarging alike).
+    bool ScaleThenConvert(const AVFrame* frame, QSize target, int flags, uint8_t* const planes[],
+                          const int strides[]);
+    bool ConvertDirect(const AVFrame* frame, QSize target, int flags, uint8_t* const planes[],
                        const int strides[]);
     // A pool picture of the target size, not shared with anyone.
     QImage& TakePicture(QSize target);
     static QImage MakePicture(QSize target);
 
     static constexpr int kPoolSize = 4; // one being drawn, one queued, one kept for a repost, one written
-    SwsContext* m_shrink = nullptr;
+    SwsContext* m_scale = nullptr;
     SwsContext* m_convert = nullptr;
-    AVFrame* m_small = nullptr;
+    AVFrame* m_resized = nullptr;
     std::array<QImage, kPoolSize> m_pool;
     int m_nextSlot = 0;
 };

@@ -109,3 +109,37 @@ TEST(FrameScalerTest, DecorationIsDrawnOnThePictureHandedOut)
     EXPECT_EQ(QColor(Qt::green), picture.pixelColor(5, 5));
     EXPECT_TRUE(NearRed(picture, 80, 45));
 }
+
+// Odd sizes are written one column and row larger and shown cut to size: the picture still fills the
+// target edge to edge, its halves where they belong, whether it shrinks, grows or keeps its size.
+TEST(FrameScalerTest, EveryTargetSizeIsFilledEdgeToEdge)
+{
+    const FramePtr frame = SolidFrame(640, 360, 81, 90, 240); // red, its right half made blue below
+    ASSERT_TRUE(frame);
+    for (int row = 0; row < 360; ++row)
+        std::memset(frame->data[0] + row * frame->linesize[0] + 320, 41, 320);
+    for (int row = 0; row < 180; ++row) {
+        std::memset(frame->data[1] + row * frame->linesize[1] + 160, 240, 160);
+        std::memset(frame->data[2] + row * frame->linesize[2] + 160, 110, 160);
+    }
+    const auto nearBlue = [](const QImage& image, int x, int y) {
+        const QColor colour = image.pixelColor(x, y);
+        return colour.blue() > 220 && colour.red() < 40 && colour.green() < 40;
+    };
+    const QSize sizes[] = {{238, 134}, {239, 135}, {479, 269}, {640, 360}, {639, 359}, {958, 539}, {1001, 563}};
+    FrameScaler scaler;
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage picture = scaler.Scale(frame.get(), size, false);
+        ASSERT_EQ(size, picture.size());
+        const int w = size.width();
+        const int h = size.height();
+        const int blur = 3 + w / 64; // the filter's reach around the edge between the halves
+        EXPECT_TRUE(NearRed(picture, 0, 0));
+        EXPECT_TRUE(NearRed(picture, 0, h - 1));
+        EXPECT_TRUE(NearRed(picture, w / 2 - blur, h / 2));
+        EXPECT_TRUE(nearBlue(picture, w / 2 + blur, h / 2));
+        EXPECT_TRUE(nearBlue(picture, w - 1, 0));
+        EXPECT_TRUE(nearBlue(picture, w - 1, h - 1));
+    }
+}

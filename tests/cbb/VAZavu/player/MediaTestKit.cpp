@@ -13,7 +13,8 @@
 
 namespace {
 constexpr int kFfmpegTimeoutMs = 60000;
-constexpr int kTickMs = 40;
+constexpr int kTickMs = 5;
+constexpr double kFrameSeconds = 0.04; // the clips run at 25 fps
 constexpr int kClipSeconds = 4;
 
 bool RunFfmpeg(const QStringList& args)
@@ -168,8 +169,71 @@ bool TsHttpServer::Listen()
 void TsHttpServer::SetClip(int stream, const QString& path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        m_clips.insert(stream, file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Clip clip;
+    clip.bytes = file.readAll();
+    clip.frames = IndexFrames(clip.bytes);
+    m_clips.insert(stream, clip);
+}
+
+std::vector<TsHttpServer::FrameStart> TsHttpServer::IndexFrames(const QByteArray& ts)
+{
+    constexpr int kPacket = 188;
+    std::vector<FrameStart> frames;
+    const auto* data = reinterpret_cast<const uint8_t*>(ts.constData());
+    double last = 0.0;  // the previous frame's time as stamped
+    double shift = 0.0; // keeps the times rising where joined clips start again
+    for (qint64 at = 0; at + kPacket <= ts.size(); at += kPacket) {
+        const uint8_t* p = data + at;
+        const bool unitStart = p[1] & 0x40;
+        const int adaptation = (p[3] >> 4) & 3;
+        int payload = 4;
+        if (adaptation & 2)
+            payload += 1 + p[4];
+        if (p[0] != 0x47 || !unitStart || !(adaptation & 1) || payload + 19 > kPacket)
+            continue;
+        const uint8_t* pes = p + payload;
+        const bool video = pes[0] == 0 && pes[1] == 0 && pes[2] == 1 && (pes[3] & 0xf0) == 0xe0;
+        const int timeFlags = pes[7] >> 6;
+        if (!video || timeFlags < 2)
+            continue;
+        // the decoding time when given, else the presentation time
+        const uint8_t* t = pes + (timeFlags == 3 ? 14 : 9);
+        const int64_t ticks = (int64_t(t[0] & 0x0e) << 29) | (int64_t(t[1]) << 22) |
+                              (int64_t(t[2] & 0xfe) << 14) | (int64_t(t[3]) << 7) | (t[4] >> 1);
+        const double stamped = double(ticks) / 90000.0;
+        if (frames.empty())
+            shift = -stamped;
+        else if (stamped <= last)
+            shift = frames.back().seconds + kFrameSeconds - stamped;
+        last = stamped;
+        frames.push_back({frames.empty() ? 0 : at, stamped + shift}); // what precedes goes with the first
+    }
+    return frames;
+}
+
+qint64 TsHttpServer::DueBytes(Client& client) const
+{
+    const qint64 size = client.clip.bytes.size();
+    const auto& frames = client.clip.frames;
+    if (frames.empty()) {
+        const double bytesPerMs = double(size) / (m_clipSeconds * 1000.0) * m_pace;
+        return qint64(bytesPerMs * double(client.clock.elapsed() + kTickMs)) - client.sent;
+    }
+    // every frame due by now goes whole, no more than one loop of the clip at once
+    const double elapsed = double(client.clock.elapsed()) / 1000.0 * m_pace;
+    const double loop = frames.back().seconds + kFrameSeconds;
+    qint64 due = 0;
+    while (client.loopSeconds + frames[client.frame].seconds <= elapsed && due < size) {
+        const qint64 next = client.frame + 1 < frames.size() ? frames[client.frame + 1].offset : size;
+        due += next - frames[client.frame].offset;
+        if (++client.frame == frames.size()) {
+            client.frame = 0;
+            client.loopSeconds += loop;
+        }
+    }
+    return due;
 }
 
 QString TsHttpServer::Address(const QString& user, const QString& password, int stream) const
@@ -233,18 +297,24 @@ void TsHttpServer::OnTick()
 {
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
         Client& client = it.value();
-        if (!client.streaming || client.clip.isEmpty())
+        if (!client.streaming || client.clip.bytes.isEmpty())
             continue;
-        const double bytesPerMs = double(client.clip.size()) / (m_clipSeconds * 1000.0) * m_pace;
-        const qint64 due = qint64(bytesPerMs * double(client.clock.elapsed() + kTickMs)) - client.sent;
+        const qint64 due = DueBytes(client);
         if (due <= 0)
             continue;
-        const qint64 chunk = (due / 188 + 1) * 188; // whole transport packets
-        QByteArray bytes = client.clip.mid(client.offset, chunk);
-        client.offset += bytes.size();
+        const QByteArray& clip = client.clip.bytes;
+        QByteArray bytes;
+        if (client.clip.frames.empty()) {
+            const qint64 chunk = (due / 188 + 1) * 188; // whole transport packets
+            bytes = clip.mid(client.offset, chunk);
+        } else {
+            // frames due may run past the clip's end: its start follows
+            bytes = clip.mid(client.offset, due);
+            if (client.offset + due > clip.size())
+                bytes += clip.left(client.offset + due - clip.size());
+        }
+        client.offset = (client.offset + bytes.size()) % clip.size();
         client.sent += bytes.size();
-        if (client.offset >= client.clip.size())
-            client.offset = 0;
         if (m_corruptEvery > 0 && ++client.chunks % m_corruptEvery == 0) {
             for (int i = 7; i < bytes.size(); i += 97)
                 bytes[i] = char(bytes[i] ^ 0x5a);

@@ -81,7 +81,7 @@ private:
 };
 
 // A device's live endpoint on loopback: GET /wmkmedia/live?idc=1&ids=1|2 with Basic authentication,
-// answering an endless MPEG-TS made of a clip sent in a loop at about its own pace.
+// answering an endless MPEG-TS made of a clip sent in a loop, frame by frame at its own pace.
 class TsHttpServer : public QObject
 {
     Q_OBJECT
@@ -94,7 +94,7 @@ public:
     void SetClip(int stream, const QString& path);
     // Sending speed against the clip's own pace (benchmarks use 1.0).
     void SetPace(double factor) { m_pace = factor; }
-    // The clip's length in seconds, for pacing.
+    // The clip's length in seconds, for pacing clips without video.
     void SetClipSeconds(int seconds) { m_clipSeconds = seconds; }
     // Damages every n-th chunk of the stream (0: none).
     void SetCorruptEvery(int n) { m_corruptEvery = n; }
@@ -106,22 +106,40 @@ private slots:
     void OnTick();
 
 private:
+    // Where each video frame of a clip begins, with its decoding time: a camera sends a frame when it
+    // has encoded it, so the stream is sent frame by frame at those times (clips without video go by
+    // their byte rate).
+    struct FrameStart
+    {
+        qint64 offset = 0;
+        double seconds = 0.0;
+    };
+    struct Clip
+    {
+        QByteArray bytes;
+        std::vector<FrameStart> frames;
+    };
     struct Client
     {
         QByteArray request;
-        QByteArray clip;
+        Clip clip;
         qint64 offset = 0;
         qint64 sent = 0;
-        QElapsedTimer clock; // paces by elapsed time, so late timer ticks catch up
+        size_t frame = 0;         // the next frame to send
+        double loopSeconds = 0.0; // the clip's time sent in earlier loops
+        QElapsedTimer clock;      // paces by elapsed time, so late timer ticks catch up
         int chunks = 0;
         bool streaming = false;
     };
+    static std::vector<FrameStart> IndexFrames(const QByteArray& ts);
     void HandleRequest(QTcpSocket* socket, Client& client);
+    // The bytes due now: up to the next frame not yet due, or the byte rate's share.
+    qint64 DueBytes(Client& client) const;
 
     QTcpServer m_server;
     QString m_user;
     QString m_password;
-    QHash<int, QByteArray> m_clips;
+    QHash<int, Clip> m_clips;
     QHash<QTcpSocket*, Client> m_clients;
     QTimer* m_timer;
     int m_corruptEvery = 0;
