@@ -26,6 +26,7 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -175,6 +176,7 @@ bool CJXPlayer::WaitRetry()
 
 void CJXPlayer::Run()
 {
+    pthread_setname_np(pthread_self(), "player"); // apart from the GUI thread in top and profiles
     MediaInput input([this] { return ShouldStop(); }, m_wakeFd);
     while (!m_abort.load()) {
         MediaSource source;
