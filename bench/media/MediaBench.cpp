@@ -1,9 +1,11 @@
 // Media benchmarks: decode cost of the player against bare libavcodec, a picture's scaling into a tile,
-// time to the first picture, walls of
-// 16 and 64 tiles in a real window against as many bare decoders, and recovery after a device outage.
+// time to the first picture, walls of 16 and 64 tiles in a real window against as many bare decoders (64
+// painted by OpenGL too), and recovery after a device outage.
 // Run by hand: VMS_BUILD_DIR=build build/bench/media/MediaBench. Without a DISPLAY it starts its own Xvfb
 // and the window is drawn through xcb; QT_QPA_PLATFORM=offscreen draws into memory instead.
+#include "CJXPlayer.h"
 #include "FrameScaler.h"
+#include "GlWall.h"
 #include "MediaTestKit.h"
 
 #include "support/DevsimLauncher.h"
@@ -871,6 +873,69 @@ void BM_Wall64Sub360p(benchmark::State& state)
     WallAgainstBare(state, 8, false);
 }
 BENCHMARK(BM_Wall64Sub360p)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same 64 sub streams painted by OpenGL from their YUV planes (GlWall: textures and a converting
+// shader) instead of RGB pictures scaled by swscale, against as many bare decoders in the same run. Here GL
+// is Mesa's software renderer, whose threads count with the players'.
+void BM_Wall64Sub360pOpenGl(benchmark::State& state)
+{
+    constexpr int kSide = 8;
+    ServerThread server;
+    if (server.Sub().isEmpty()) {
+        state.SkipWithError("server");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> bare;
+        std::vector<double> tiles;
+        std::vector<double> ratios;
+        std::vector<double> x;
+        std::vector<double> fps;
+        GlWall wall(kSide);
+        wall.resize(kScreen);
+        wall.show();
+        SpinUntil([&] { return wall.isVisible(); }, 2000);
+        Spin(200);
+        for (int round = 0; round < kRounds; ++round) {
+            bare.push_back(BareDecoderCores(ClipSub(), wall.Tiles(), kRoundSeconds));
+            std::vector<std::unique_ptr<CJXPlayer>> players;
+            for (int i = 0; i < wall.Tiles(); ++i) {
+                players.push_back(std::make_unique<CJXPlayer>(nullptr));
+                players.back()->SetFrameTap(wall.Tap(i));
+                players.back()->Open(server.Sub().toUtf8());
+                players.back()->Start();
+            }
+            if (!SpinUntil([&] { return wall.AllPainted(); }, 20000)) {
+                state.SkipWithError("a tile shows nothing");
+                return;
+            }
+            Spin(2000); // settle
+            const QString shots = qEnvironmentVariable("MEDIABENCH_SHOTS");
+            if (round == 0 && !shots.isEmpty())
+                wall.grabFramebuffer().save(QDir(shots).filePath(QStringLiteral("wall64gl.png")));
+            const ThreadCpu before = ThreadCpu::Now();
+            const double xBefore = DisplayServer::Get().CpuSeconds();
+            const int paintedBefore = wall.Painted();
+            QElapsedTimer clock;
+            clock.start();
+            Spin(kRoundSeconds * 1000);
+            const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+            const ThreadCpu after = ThreadCpu::Now();
+            tiles.push_back(((after.all - before.all) - (after.server - before.server)) / elapsed);
+            ratios.push_back(tiles.back() / std::max(bare.back(), 1e-6));
+            x.push_back((DisplayServer::Get().CpuSeconds() - xBefore) / elapsed);
+            fps.push_back(double(wall.Painted() - paintedBefore) / wall.Tiles() / elapsed);
+            players.clear(); // each stops and joins its thread
+            Spin(50);
+        }
+        state.counters["bare_cores"] = Median(bare);
+        state.counters["tiles_cores"] = Median(tiles);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["x_server_cores"] = Median(x);
+        state.counters["fps_per_tile"] = Median(fps);
+    }
+}
+BENCHMARK(BM_Wall64Sub360pOpenGl)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- the simulator: first picture and recovery ----
 
