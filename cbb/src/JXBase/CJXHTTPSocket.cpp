@@ -45,18 +45,26 @@ struct CJXHTTPSocket::Exchange
     QByteArray contentType;
 
     QPointer<QNetworkReply> reply; // network thread only
+    CJXHTTPSocket::Done onDone;    // set before the exchange starts, for exchanges nobody waits for
 
     void Finish(int code, const QString& text)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (done)
-            return;
-        done = true;
-        result = code;
-        error = text;
-        if (code < 0)
-            answer.clear();
-        finished.notify_all();
+        QByteArray answered;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (done)
+                return;
+            done = true;
+            result = code;
+            error = text;
+            if (code < 0)
+                answer.clear();
+            finished.notify_all();
+            if (onDone)
+                answered = answer;
+        }
+        if (onDone)
+            onDone(code, answered);
     }
     bool IsDone()
     {
@@ -364,28 +372,22 @@ void CJXHTTPSocket::Abort()
     NetworkThread::Instance()->Cancel(running);
 }
 
-int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray& body,
-                       const QString& filePath, int timeoutMs, QByteArray& answer)
+std::shared_ptr<CJXHTTPSocket::Exchange> CJXHTTPSocket::Prepare(const char* method, const QString& url,
+                                                                const QByteArray& body, const QString& filePath,
+                                                                int timeoutMs, int* code)
 {
-    answer.clear();
-    m_contentType.clear();
+    *code = kJXErrParam;
     const QUrl target(url, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!method || !*method || !target.isValid() || target.host().isEmpty() || timeoutMs <= 0 ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_errorText = QStringLiteral("invalid request");
-        return kJXErrParam;
+        return nullptr;
     }
     if (GetUseSsl() && scheme != QLatin1String("https")) {
         m_errorText = QStringLiteral("TLS asked for a plain address");
-        return kJXErrParam;
+        return nullptr;
     }
-    NetworkThread* network = NetworkThread::Instance();
-    if (network->IsNetworkThread()) {
-        m_errorText = QStringLiteral("called on the network thread");
-        return kJXErrState;
-    }
-
     auto exchange = std::make_shared<Exchange>();
     exchange->method = QByteArray(method);
     exchange->url = target;
@@ -396,6 +398,44 @@ int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray&
     exchange->idleTimeout = !filePath.isEmpty();
     exchange->maxAnswerBytes = m_maxAnswerBytes;
     exchange->progress = m_progress;
+    return exchange;
+}
+
+int CJXHTTPSocket::Send(const char* method, const QString& url, const QByteArray& body, int timeoutMs, Done done)
+{
+    m_contentType.clear();
+    int code = kJXOk;
+    const std::shared_ptr<Exchange> exchange = Prepare(method, url, body, QString(), timeoutMs, &code);
+    if (!exchange)
+        return code;
+    exchange->onDone = std::move(done);
+    {
+        std::lock_guard<std::mutex> lock(m_runningMutex);
+        m_running = exchange;
+    }
+    if (!NetworkThread::Instance()->Post(exchange)) {
+        std::lock_guard<std::mutex> lock(m_runningMutex);
+        m_running.reset();
+        m_errorText = QStringLiteral("the network thread has stopped");
+        return kJXErrState;
+    }
+    return kJXOk;
+}
+
+int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray& body,
+                       const QString& filePath, int timeoutMs, QByteArray& answer)
+{
+    answer.clear();
+    m_contentType.clear();
+    NetworkThread* network = NetworkThread::Instance();
+    if (network->IsNetworkThread()) {
+        m_errorText = QStringLiteral("called on the network thread");
+        return kJXErrState;
+    }
+    int code = kJXOk;
+    const std::shared_ptr<Exchange> exchange = Prepare(method, url, body, filePath, timeoutMs, &code);
+    if (!exchange)
+        return code;
     {
         std::lock_guard<std::mutex> lock(m_runningMutex);
         m_running = exchange;

@@ -12,8 +12,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 int LoginAt(const QString& url)
@@ -182,4 +187,66 @@ TEST(CgiTransport, HttpSocketAnswersStatusAndLeavesTheBody)
     CJXString body("x");
     EXPECT_EQ(socket.Commit("POST", "http://127.0.0.1:1/wmkcgi/", body, CgiClient::kTimeoutMs), kJXErrParam);
     EXPECT_TRUE(body.IsEmpty());
+}
+
+// An exchange started without waiting ends exactly once, with what the peer did: its answer, its silence
+// past the time-out, or an abort from this side.
+TEST(CgiTransport, HttpSocketSendEndsOnceWithTheOutcome)
+{
+    struct Outcome
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int calls = 0;
+        int result = 0;
+        QByteArray answer;
+        void Done(int code, const QByteArray& body)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            result = code;
+            answer = body;
+            ended.notify_all();
+        }
+        bool Wait()
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            return ended.wait_for(lock, std::chrono::seconds(10), [this] { return calls > 0; });
+        }
+    };
+    const auto url = [](const CannedServer& server) {
+        return QStringLiteral("http://admin:pw@127.0.0.1:%1/events").arg(server.Port());
+    };
+    const auto send = [](CJXHTTPSocket& socket, const QString& address, int timeoutMs, Outcome& outcome) {
+        return socket.Send("GET", address, QByteArray(), timeoutMs,
+                           [&outcome](int code, const QByteArray& body) { outcome.Done(code, body); });
+    };
+
+    CannedServer answering(CannedServer::Mode::Answer, Http("200 OK", "<events/>"));
+    CJXHTTPSocket socket;
+    Outcome answered;
+    ASSERT_EQ(send(socket, url(answering), 5000, answered), kJXOk);
+    ASSERT_TRUE(answered.Wait());
+    EXPECT_EQ(answered.result, 200);
+    EXPECT_EQ(answered.answer, QByteArray("<events/>"));
+
+    CannedServer silent(CannedServer::Mode::Silent, QByteArray());
+    Outcome timedOut;
+    ASSERT_EQ(send(socket, url(silent), 300, timedOut), kJXOk);
+    ASSERT_TRUE(timedOut.Wait());
+    EXPECT_EQ(timedOut.result, kJXErrTimeout);
+
+    CannedServer held(CannedServer::Mode::Silent, QByteArray());
+    Outcome aborted;
+    ASSERT_EQ(send(socket, url(held), 60000, aborted), kJXOk);
+    socket.Abort();
+    ASSERT_TRUE(aborted.Wait());
+    EXPECT_EQ(aborted.result, kJXErrState);
+
+    // a request that cannot go out is refused at once and never ends later
+    Outcome refused;
+    EXPECT_EQ(send(socket, QStringLiteral("ftp://127.0.0.1/"), 1000, refused), kJXErrParam);
+    QThread::msleep(100);
+    std::lock_guard<std::mutex> lock(answered.mutex);
+    EXPECT_EQ(answered.calls + timedOut.calls + aborted.calls + refused.calls, 3);
 }

@@ -37,6 +37,13 @@ public:
     int CommitFile(const char* method, const QString& url, const QString& path, int timeoutMs,
                    QByteArray& answer);
 
+    // (HTTP status or negative code, answer body) of an exchange started with Send.
+    using Done = std::function<void(int result, const QByteArray& answer)>;
+    // Starts the exchange and returns at once, so that one thread can keep many exchanges going (a long
+    // poll per device). done is called once when it ends: on the network thread (keep it short), or on the
+    // thread that calls Abort. kJXOk when started; otherwise a negative code and done is never called.
+    int Send(const char* method, const QString& url, const QByteArray& body, int timeoutMs, Done done);
+
     void SetHeader(const QByteArray& name, const QByteArray& value);
     void SetMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
     void SetProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
@@ -50,6 +57,9 @@ public:
     struct Exchange;
 
 private:
+    // The exchange for a valid request, or null with the reason in m_errorText and *code.
+    std::shared_ptr<Exchange> Prepare(const char* method, const QString& url, const QByteArray& body,
+                                      const QString& filePath, int timeoutMs, int* code);
     int Run(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
             int timeoutMs, QByteArray& answer);
 

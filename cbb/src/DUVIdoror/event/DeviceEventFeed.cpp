@@ -5,6 +5,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/CJXHTTPSocket.h"
+#include "JXBase/JXBaseError.h"
 #include "JXBase/RefPtr.h"
 #include "ZOZizIRI/CgiCommands.h"
 
@@ -12,38 +13,43 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <atomic>
-#include <set>
+#include <deque>
 
-struct DeviceEventFeed::Worker
+struct DeviceEventFeed::Poll
 {
     uint32_t deviceId = 0;
+    uint64_t serial = 0; // tells this poll's answers from those of one it replaced
     QString address;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    std::condition_variable wake;
+    int64_t after = -1;
     CJXHTTPSocket http;
-    std::thread thread;
 };
 
-namespace {
-// Ends a worker: an abort that comes just before its exchange starts is repeated until it is out.
-void EndWorker(DeviceEventFeed::Worker& worker)
+// Answers handed from the network thread to the feed's thread. The exchanges' callbacks share it, so an
+// answer that comes while the feed stops still finds it.
+struct DeviceEventFeed::Inbox
 {
+    struct Answer
     {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        worker.stop = true;
-    }
-    worker.wake.notify_all();
-    while (!worker.done) {
-        worker.http.Abort();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker.thread.join();
-}
+        uint32_t deviceId = 0;
+        uint64_t serial = 0;
+        int status = 0;
+        QByteArray body;
+    };
 
-} // namespace
+    void Put(Answer answer)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            answers.push_back(std::move(answer));
+        }
+        wake.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Answer> answers;
+    bool stopping = false;
+};
 
 DeviceEventFeed::DeviceEventFeed(ReadDevices read, Report report)
     : m_read(std::move(read)), m_report(std::move(report))
@@ -84,36 +90,55 @@ void DeviceEventFeed::Start()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_thread.joinable())
         return;
-    m_stopping = false;
+    m_inbox = std::make_shared<Inbox>();
     m_thread = std::thread([this] { Loop(); });
 }
 
 void DeviceEventFeed::Stop()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_thread.joinable())
+        return;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-        m_wake.notify_all();
+        std::lock_guard<std::mutex> inboxLock(m_inbox->mutex);
+        m_inbox->stopping = true;
     }
-    if (m_thread.joinable())
-        m_thread.join();
-    std::map<uint32_t, std::shared_ptr<Worker>> workers;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        workers.swap(m_workers);
-    }
-    for (auto& entry : workers)
-        EndWorker(*entry.second);
+    m_inbox->wake.notify_all();
+    m_thread.join();
+    // the loop is gone: what the aborted exchanges answer only lands in the inbox
+    for (auto& entry : m_polls)
+        entry.second->http.Abort();
+    m_polls.clear();
+    m_due.clear();
 }
 
 void DeviceEventFeed::Loop()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stopping) {
-        lock.unlock();
-        Tick();
-        lock.lock();
-        m_wake.wait_for(lock, std::chrono::milliseconds(kTickMs), [this] { return m_stopping; });
+    auto nextTick = Clock::now();
+    for (;;) {
+        std::deque<Inbox::Answer> answers;
+        {
+            std::unique_lock<std::mutex> lock(m_inbox->mutex);
+            const auto until = m_due.empty() ? nextTick : std::min(nextTick, m_due.begin()->first);
+            m_inbox->wake.wait_until(lock, until,
+                                     [this] { return m_inbox->stopping || !m_inbox->answers.empty(); });
+            if (m_inbox->stopping)
+                return;
+            answers.swap(m_inbox->answers);
+        }
+        for (Inbox::Answer& answer : answers)
+            Answered(answer.deviceId, answer.serial, answer.status, answer.body);
+        if (Clock::now() >= nextTick) {
+            Tick();
+            nextTick = Clock::now() + std::chrono::milliseconds(kTickMs);
+        }
+        while (!m_due.empty() && m_due.begin()->first <= Clock::now()) {
+            const auto [deviceId, serial] = m_due.begin()->second;
+            m_due.erase(m_due.begin());
+            const auto poll = m_polls.find(deviceId);
+            if (poll != m_polls.end() && poll->second->serial == serial)
+                Begin(*poll->second);
+        }
     }
 }
 
@@ -136,63 +161,60 @@ void DeviceEventFeed::Tick()
         if (!address.isEmpty())
             wanted[device->GetID()] = address;
     }
-    std::vector<std::shared_ptr<Worker>> ended;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
-            return;
-        for (auto it = m_workers.begin(); it != m_workers.end();) {
-            const auto want = wanted.find(it->first);
-            if (want == wanted.end() || want->second != it->second->address) {
-                ended.push_back(it->second);
-                it = m_workers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (const auto& entry : wanted) {
-            if (m_workers.count(entry.first))
-                continue;
-            auto worker = std::make_shared<Worker>();
-            worker->deviceId = entry.first;
-            worker->address = entry.second;
-            m_workers[entry.first] = worker;
-            worker->thread = std::thread([this, worker] { RunWorker(worker); });
+    for (auto it = m_polls.begin(); it != m_polls.end();) {
+        const auto want = wanted.find(it->first);
+        if (want == wanted.end() || want->second != it->second->address) {
+            it->second->http.Abort(); // its answer no longer finds it
+            it = m_polls.erase(it);
+        } else {
+            ++it;
         }
     }
-    for (auto& worker : ended)
-        EndWorker(*worker);
+    for (const auto& entry : wanted) {
+        if (m_polls.count(entry.first))
+            continue;
+        auto poll = std::make_unique<Poll>();
+        poll->deviceId = entry.first;
+        poll->serial = m_nextSerial++;
+        poll->address = entry.second;
+        Begin(*poll);
+        m_polls[entry.first] = std::move(poll);
+    }
 }
 
-void DeviceEventFeed::RunWorker(const std::shared_ptr<Worker>& worker)
+void DeviceEventFeed::Begin(Poll& poll)
 {
-    int64_t after = -1;
-    while (!worker->stop) {
-        QUrl url(worker->address);
-        QUrlQuery query(url);
-        query.addQueryItem(QStringLiteral("after"), QString::number(after));
-        query.addQueryItem(QStringLiteral("wait"), QString::number(kWaitMs));
-        url.setQuery(query);
-        QByteArray body;
-        const int status = worker->http.Commit("GET", url.toString(), body, kWaitMs + 5000);
-        if (worker->stop)
-            break;
-        std::vector<DeviceEvent> events;
-        int64_t last = 0;
-        int64_t lost = 0;
-        int pauseMs = 0;
-        if (status == 200 && ParseDeviceEvents(body, &events, &last, &lost)) {
-            after = last;
-            if (!events.empty())
-                m_report(worker->deviceId, std::move(events));
-        } else {
-            pauseMs = status == 401 ? kRefusedRetryMs : kRetryMs;
-        }
-        if (pauseMs > 0) {
-            std::unique_lock<std::mutex> lock(worker->mutex);
-            worker->wake.wait_for(lock, std::chrono::milliseconds(pauseMs),
-                                  [&] { return worker->stop.load(); });
-        }
+    QUrl url(poll.address);
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("after"), QString::number(poll.after));
+    query.addQueryItem(QStringLiteral("wait"), QString::number(kWaitMs));
+    url.setQuery(query);
+    const uint32_t deviceId = poll.deviceId;
+    const uint64_t serial = poll.serial;
+    const int rc = poll.http.Send("GET", url.toString(), QByteArray(), kWaitMs + 5000,
+                                  [inbox = m_inbox, deviceId, serial](int status, const QByteArray& body) {
+                                      inbox->Put({deviceId, serial, status, body});
+                                  });
+    if (rc != kJXOk)
+        m_due.emplace(Clock::now() + std::chrono::milliseconds(kRetryMs), std::make_pair(deviceId, serial));
+}
+
+void DeviceEventFeed::Answered(uint32_t deviceId, uint64_t serial, int status, const QByteArray& body)
+{
+    const auto found = m_polls.find(deviceId);
+    if (found == m_polls.end() || found->second->serial != serial)
+        return; // a poll that has ended since
+    Poll& poll = *found->second;
+    std::vector<DeviceEvent> events;
+    int64_t last = 0;
+    int64_t lost = 0;
+    if (status == 200 && ParseDeviceEvents(body, &events, &last, &lost)) {
+        poll.after = last;
+        if (!events.empty())
+            m_report(deviceId, std::move(events));
+        Begin(poll);
+        return;
     }
-    worker->done = true;
+    const int pauseMs = status == 401 ? kRefusedRetryMs : kRetryMs;
+    m_due.emplace(Clock::now() + std::chrono::milliseconds(pauseMs), std::make_pair(deviceId, serial));
 }
