@@ -26,8 +26,8 @@ public:
     // The tap a player of tile i hands its pictures to.
     std::shared_ptr<FrameTap> Tap(int tile);
     // Pictures uploaded and painted, over all tiles.
-    int Painted() const { return m_painted; }
-    int Tiles() const { return m_side * m_side; }
+    int Frames() const { return m_painted; }
+    int Count() const { return m_side * m_side; }
     bool AllPainted() const;
 
 protected:

@@ -718,7 +718,8 @@ struct WallFigures
     double fpsPerTile = 0.0;
 };
 
-WallFigures MeasureWall(Wall& wall, int seconds)
+// Over the given time, of a wall that counts its pictures (Frames) over its tiles (Count).
+template <class AnyWall> WallFigures MeasureWall(AnyWall& wall, int seconds)
 {
     const ThreadCpu before = ThreadCpu::Now();
     const double xBefore = DisplayServer::Get().CpuSeconds();
@@ -798,6 +799,37 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// Each round's figures of a wall and of the bare decoders measured next to it; reported as medians.
+struct WallRounds
+{
+    std::vector<double> bare;
+    std::vector<double> tiles;
+    std::vector<double> ratios;
+    std::vector<double> gui;
+    std::vector<double> x;
+    std::vector<double> fps;
+
+    void Add(double bareCores, const WallFigures& figures)
+    {
+        bare.push_back(bareCores);
+        tiles.push_back(figures.cores);
+        ratios.push_back(figures.cores / std::max(bareCores, 1e-6));
+        gui.push_back(figures.guiCores);
+        x.push_back(figures.xCores);
+        fps.push_back(figures.fpsPerTile);
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["bare_cores"] = Median(bare);
+        state.counters["tiles_cores"] = Median(tiles);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["gui_thread_cores"] = Median(gui);
+        state.counters["x_server_cores"] = Median(x);
+        state.counters["fps_per_tile"] = Median(fps);
+    }
+};
+
 // side x side tiles of one stream kind against as many bare decoders in the same run: the two take turns
 // (other work on the machine comes and goes, so each round compares neighbours in time) and the figures are
 // the rounds' medians. Then the GUI thread's longest gap and the memory per tile.
@@ -810,16 +842,11 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         return;
     }
     for (auto _ : state) {
-        std::vector<double> bare;
-        std::vector<double> tiles;
-        std::vector<double> ratios;
-        std::vector<double> gui;
-        std::vector<double> x;
-        std::vector<double> fps;
+        WallRounds rounds;
         double playingMiB = 0.0;
         auto wall = std::make_unique<Wall>(side, QStringList{main ? server.Main() : server.Sub()});
         for (int round = 0; round < kRounds; ++round) {
-            bare.push_back(BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds));
+            const double bare = BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds);
             wall->Mark();
             wall->Start();
             if (wall->AllShownNs(20000) < 0) {
@@ -831,12 +858,7 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
                 playingMiB = RssMiB();
                 wall->Shoot(QStringLiteral("wall%1").arg(count));
             }
-            const WallFigures figures = MeasureWall(*wall, kRoundSeconds);
-            tiles.push_back(figures.cores);
-            ratios.push_back(figures.cores / std::max(bare.back(), 1e-6));
-            gui.push_back(figures.guiCores);
-            x.push_back(figures.xCores);
-            fps.push_back(figures.fpsPerTile);
+            rounds.Add(bare, MeasureWall(*wall, kRoundSeconds));
             if (round + 1 < kRounds)
                 wall->Stop();
         }
@@ -845,20 +867,15 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         wall.reset();
         malloc_trim(0);
         const double perTileMiB = (playingMiB - RssMiB()) / count;
-        state.counters["bare_cores"] = Median(bare);
-        state.counters["tiles_cores"] = Median(tiles);
-        state.counters["ratio"] = Median(ratios);
-        state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
-        state.counters["gui_thread_cores"] = Median(gui);
-        state.counters["x_server_cores"] = Median(x);
-        state.counters["fps_per_tile"] = Median(fps);
+        rounds.Report(state);
         state.counters["gui_gap_max_ms"] = gap.wallMs;
         state.counters["gui_busy_max_ms"] = gap.busyMs;
         state.counters["MiB_per_tile"] = perTileMiB;
+        const double wallCores = Median(rounds.tiles) + Median(rounds.x);
         if (main)
-            g_sixteenMainCores = Median(tiles) + Median(x);
+            g_sixteenMainCores = wallCores;
         else if (g_sixteenMainCores > 0.0)
-            state.counters["of_16_main_budget"] = (Median(tiles) + Median(x)) / g_sixteenMainCores;
+            state.counters["of_16_main_budget"] = wallCores / g_sixteenMainCores;
     }
 }
 
@@ -886,20 +903,16 @@ void BM_Wall64Sub360pOpenGl(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::vector<double> bare;
-        std::vector<double> tiles;
-        std::vector<double> ratios;
-        std::vector<double> x;
-        std::vector<double> fps;
+        WallRounds rounds;
         GlWall wall(kSide);
         wall.resize(kScreen);
         wall.show();
         SpinUntil([&] { return wall.isVisible(); }, 2000);
         Spin(200);
         for (int round = 0; round < kRounds; ++round) {
-            bare.push_back(BareDecoderCores(ClipSub(), wall.Tiles(), kRoundSeconds));
+            const double bare = BareDecoderCores(ClipSub(), wall.Count(), kRoundSeconds);
             std::vector<std::unique_ptr<CJXPlayer>> players;
-            for (int i = 0; i < wall.Tiles(); ++i) {
+            for (int i = 0; i < wall.Count(); ++i) {
                 players.push_back(std::make_unique<CJXPlayer>(nullptr));
                 players.back()->SetFrameTap(wall.Tap(i));
                 players.back()->Open(server.Sub().toUtf8());
@@ -913,26 +926,11 @@ void BM_Wall64Sub360pOpenGl(benchmark::State& state)
             const QString shots = qEnvironmentVariable("MEDIABENCH_SHOTS");
             if (round == 0 && !shots.isEmpty())
                 wall.grabFramebuffer().save(QDir(shots).filePath(QStringLiteral("wall64gl.png")));
-            const ThreadCpu before = ThreadCpu::Now();
-            const double xBefore = DisplayServer::Get().CpuSeconds();
-            const int paintedBefore = wall.Painted();
-            QElapsedTimer clock;
-            clock.start();
-            Spin(kRoundSeconds * 1000);
-            const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-            const ThreadCpu after = ThreadCpu::Now();
-            tiles.push_back(((after.all - before.all) - (after.server - before.server)) / elapsed);
-            ratios.push_back(tiles.back() / std::max(bare.back(), 1e-6));
-            x.push_back((DisplayServer::Get().CpuSeconds() - xBefore) / elapsed);
-            fps.push_back(double(wall.Painted() - paintedBefore) / wall.Tiles() / elapsed);
+            rounds.Add(bare, MeasureWall(wall, kRoundSeconds));
             players.clear(); // each stops and joins its thread
             Spin(50);
         }
-        state.counters["bare_cores"] = Median(bare);
-        state.counters["tiles_cores"] = Median(tiles);
-        state.counters["ratio"] = Median(ratios);
-        state.counters["x_server_cores"] = Median(x);
-        state.counters["fps_per_tile"] = Median(fps);
+        rounds.Report(state);
     }
 }
 BENCHMARK(BM_Wall64Sub360pOpenGl)->Iterations(1)->Unit(benchmark::kMillisecond);
