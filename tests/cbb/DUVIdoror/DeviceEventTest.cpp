@@ -1,5 +1,6 @@
 // Events raised on a device reach the server over the device's event channel, are stored and published.
 #include "ServerFixture.h"
+#include "SilentDevices.h"
 
 #include "event/DeviceEventFeed.h"
 #include "support/DevsimLauncher.h"
@@ -15,11 +16,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <set>
@@ -250,37 +246,15 @@ int ThreadCount()
 }
 } // namespace
 
-// Every watched device keeps a long poll open. Devices whose channels hold their answers (here: a port that
-// takes connections and never answers) must not cost a thread each: a site of hundreds of devices would
-// otherwise run hundreds of threads, and ten thousand would not start.
+// Every watched device keeps a long poll open. Devices whose channels hold their answers must not cost a
+// thread each: a site of hundreds of devices would otherwise run hundreds of threads, and ten thousand would
+// not start.
 TEST(DeviceEventFeedScale, HeldPollsOfManyDevicesShareOneThread)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof(any);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
-    ASSERT_EQ(::listen(listener, 1024), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&any), &length), 0);
-    const uint16_t port = ntohs(any.sin_port);
-
+    SilentPort silent;
+    ASSERT_TRUE(silent.Ok());
     constexpr int kDevices = 300;
-    std::vector<RefPtr<IVMSDataDEV>> devices;
-    for (int n = 1; n <= kDevices; ++n) {
-        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-        device->SetID(uint32_t(n));
-        device->SetType(VMS_DEV_IPC);
-        device->SetProtocal(QStringLiteral("tovi"));
-        // one loopback address each: connections to one host would queue behind each other
-        device->SetAddress(QStringLiteral("127.0.%1.%2").arg(n / 200).arg(n % 200 + 1));
-        device->SetIPPort(port);
-        device->SetUser(QStringLiteral("admin"));
-        device->SetPwd(QStringLiteral("pw"));
-        device->UpdateDeviceURL();
-        devices.push_back(device);
-    }
+    const std::vector<RefPtr<IVMSDataDEV>> devices = MakeSilentDevices(kDevices, silent.Port());
     std::atomic<int> reported{0};
     DeviceEventFeed feed(
         [&devices](IVMSList* list) {
@@ -291,21 +265,12 @@ TEST(DeviceEventFeedScale, HeldPollsOfManyDevicesShareOneThread)
     const int before = ThreadCount();
     feed.Start();
 
-    std::vector<int> held;
     QDeadlineTimer deadline(20000);
-    while (int(held.size()) < kDevices && !deadline.hasExpired()) {
-        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0)
-            held.push_back(connection);
-        else
-            QThread::msleep(10);
-    }
-    EXPECT_EQ(int(held.size()), kDevices) << "not every device's poll reached its channel";
+    while (silent.Hold() < kDevices && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(silent.Hold(), kDevices) << "not every device's poll reached its channel";
     // the feed's thread, the network thread and the network library's helpers: a handful, not one a device
     EXPECT_LT(ThreadCount() - before, 16);
     feed.Stop();
     EXPECT_EQ(reported.load(), 0);
-    for (int connection : held)
-        ::close(connection);
-    ::close(listener);
 }

@@ -136,7 +136,13 @@ void DeviceWatcher::Stop()
     }
     if (m_thread.joinable())
         m_thread.join();
+    // probes still queued are dropped: with many unreachable devices they would hold the stop (and the
+    // client's close) for their time-out each, sixteen at a time
+    m_pool->clear();
     m_pool->waitForDone();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& watch : m_watches)
+        watch.second.running = false; // a later start probes them again
 }
 
 void DeviceWatcher::Loop()
