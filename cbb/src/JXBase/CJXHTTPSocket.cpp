@@ -409,6 +409,11 @@ int CJXHTTPSocket::Send(const char* method, const QString& url, const QByteArray
     if (!exchange)
         return code;
     exchange->onDone = std::move(done);
+    return Launch(exchange);
+}
+
+int CJXHTTPSocket::Launch(const std::shared_ptr<Exchange>& exchange)
+{
     {
         std::lock_guard<std::mutex> lock(m_runningMutex);
         m_running = exchange;
@@ -436,16 +441,9 @@ int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray&
     const std::shared_ptr<Exchange> exchange = Prepare(method, url, body, filePath, timeoutMs, &code);
     if (!exchange)
         return code;
-    {
-        std::lock_guard<std::mutex> lock(m_runningMutex);
-        m_running = exchange;
-    }
-    if (!network->Post(exchange)) {
-        std::lock_guard<std::mutex> lock(m_runningMutex);
-        m_running.reset();
-        m_errorText = QStringLiteral("the network thread has stopped");
-        return kJXErrState;
-    }
+    code = Launch(exchange);
+    if (code != kJXOk)
+        return code;
 
     {
         std::unique_lock<std::mutex> lock(exchange->mutex);

@@ -60,6 +60,8 @@ private:
     // The exchange for a valid request, or null with the reason in m_errorText and *code.
     std::shared_ptr<Exchange> Prepare(const char* method, const QString& url, const QByteArray& body,
                                       const QString& filePath, int timeoutMs, int* code);
+    // Makes the exchange the running one (for Abort) and hands it to the network thread.
+    int Launch(const std::shared_ptr<Exchange>& exchange);
     int Run(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
             int timeoutMs, QByteArray& answer);
 

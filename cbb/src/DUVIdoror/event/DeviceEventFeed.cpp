@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <condition_variable>
 #include <deque>
 
 struct DeviceEventFeed::Poll

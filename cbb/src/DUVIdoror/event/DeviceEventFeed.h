@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,7 +65,6 @@ private:
     // the loop thread's alone while it runs
     std::map<uint32_t, std::unique_ptr<Poll>> m_polls;
     std::multimap<Clock::time_point, std::pair<uint32_t, uint64_t>> m_due; // (device, poll serial) to ask again
-
     uint64_t m_nextSerial = 1;
     std::thread m_thread;
 };
