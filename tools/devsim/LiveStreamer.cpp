@@ -259,7 +259,9 @@ void LiveSource::Run()
     encoder->bit_rate = m_stream == 1 ? 1500000 : 400000;
     av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
     av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
-    av_opt_set(encoder->priv_data, "threads", "1", 0);
+    // one thread per stream: x264 would otherwise slice every small picture over a thread per core,
+    // whose hand-overs cost more than the encoding
+    encoder->thread_count = 1;
     AVFormatContext* muxer = nullptr;
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();

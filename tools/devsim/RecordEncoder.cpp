@@ -158,7 +158,9 @@ AVCodecContext* OpenVideoEncoder(const RecordEncoder::Settings& settings, int wi
     av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
     av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
     av_opt_set(encoder->priv_data, "crf", kQuality, 0);
-    av_opt_set(encoder->priv_data, "threads", "1", 0);
+    // one thread per stream: x264 would otherwise slice every small picture over a thread per core,
+    // whose hand-overs cost more than the encoding
+    encoder->thread_count = 1;
     // key frames only where the groups of pictures begin, or the budgets would not hold
     av_opt_set(encoder->priv_data, "x264-params", "scenecut=0", 0);
     if (avcodec_open2(encoder, codec, nullptr) < 0)
@@ -240,6 +242,9 @@ qint64 RecordEncoder::Encode(const std::vector<RecordPiece>& pieces, const Setti
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
     muxer->pb = avio_alloc_context(ioBuffer, kIoBufferSize, 1, &output, nullptr, &Output::Callback, nullptr);
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // the buffer goes out when full and at the end of every group of pictures, not after every frame: one
+    // hand-over to the socket's thread per frame cost more than the encoding
+    muxer->flush_packets = 0;
     AVStream* video = avformat_new_stream(muxer, nullptr);
     if (!muxer->pb || !video)
         return -1;

@@ -8,10 +8,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr uint8_t kLit = 235;
 constexpr uint8_t kDark = 16;
+constexpr int kRampPeriod = 128;
 } // namespace
 
 int PatternBoxSize(int pictureHeight)
@@ -23,10 +25,14 @@ void DrawPatternScene(AVFrame* frame, int channel, int stream, int64_t frameInde
 {
     const int width = frame->width;
     const int height = frame->height;
+    // every luma row is the same 128-step ramp, shifted: copied from one ramp rather than drawn pixel by
+    // pixel (the simulator draws every recorded frame it sends)
+    std::vector<uint8_t> ramp(static_cast<size_t>(width) + kRampPeriod);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<uint8_t>(64 + (i & (kRampPeriod - 1)));
     for (int y = 0; y < height; ++y) {
-        uint8_t* line = frame->data[0] + y * frame->linesize[0];
-        for (int x = 0; x < width; ++x)
-            line[x] = static_cast<uint8_t>(64 + ((x + y + frameIndex * 4) & 0x7F));
+        const int64_t shift = (y + frameIndex * 4) & (kRampPeriod - 1);
+        std::memcpy(frame->data[0] + y * frame->linesize[0], ramp.data() + shift, static_cast<size_t>(width));
     }
     for (int y = 0; y < height / 2; ++y) {
         std::memset(frame->data[1] + y * frame->linesize[1], 128 + 12 * (channel % 8),
@@ -50,11 +56,13 @@ void DrawPatternText(AVFrame* frame, int x, int y, int scale, const QByteArray& 
             if (py < 0 || py >= frame->height)
                 continue;
             uint8_t* line = frame->data[0] + py * frame->linesize[0];
-            for (int col = 0; col < kGlyphWidth * scale; ++col) {
-                const int px = x + col;
-                if (px < 0 || px >= frame->width)
-                    continue;
-                line[px] = Lit(glyph, col / scale, row / scale) ? kLit : kDark;
+            // one run of scale pixels per glyph column, cut to the picture
+            for (int col = 0; col < kGlyphWidth; ++col) {
+                const int from = std::max(x + col * scale, 0);
+                const int to = std::min(x + (col + 1) * scale, frame->width);
+                if (from < to)
+                    std::memset(line + from, Lit(glyph, col, row / scale) ? kLit : kDark,
+                                static_cast<size_t>(to - from));
             }
         }
         x += (kGlyphWidth + 1) * scale;
