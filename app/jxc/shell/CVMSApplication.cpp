@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -41,6 +42,7 @@ const char* const kSkinKey = "skin/res";
 const char* const kDefaultSkin = "default";
 constexpr int kLoadMetaSplashMs = 1000;
 constexpr int kRestartLogoutWaitMs = 3000;
+constexpr int kUnwindPollMs = 10;
 constexpr uint32_t kLogMask = 0x7fff;
 
 constexpr int kBuildTagReach = 100;
@@ -119,8 +121,10 @@ void CVMSApplication::ShowSplashMessage(const QString& text, int ms)
 {
     if (!m_splash || !m_splash->isVisible())
         return;
+    ++m_splashTexts;
     m_splash->showMessage(text, Qt::AlignLeft, Qt::black);
     m_splash->repaint();
+    --m_splashTexts;
     JXSleepMS(ms);
 }
 
@@ -270,6 +274,10 @@ bool CVMSApplication::Logout()
 
 void CVMSApplication::DetachServer()
 {
+    if (IsShowingSplashText()) {
+        QTimer::singleShot(kUnwindPollMs, this, &CVMSApplication::DetachServer);
+        return;
+    }
     m_facility->GetLinkAgeManager()->Teardown();
     if (m_mainWindow)
         m_mainWindow->ExitMainWindow(false);
@@ -282,6 +290,10 @@ void CVMSApplication::DetachServer()
 
 bool CVMSApplication::Restart()
 {
+    if (IsShowingSplashText()) {
+        QTimer::singleShot(kUnwindPollMs, this, &CVMSApplication::Restart);
+        return true;
+    }
     Logout();
     JXSleepMS(kRestartLogoutWaitMs);
     DetachServer();

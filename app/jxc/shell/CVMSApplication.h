@@ -58,8 +58,12 @@ public:
     bool IsCategoryInitialised(int category) const;
     // GUI thread. Ignores another user's record while a current user is held.
     void UpdateCurrentUser(IVMSDataUSR* user);
+    // Both wait, when asked while a splash text is shown, until the page that showed it has returned.
     void DetachServer();
     bool Restart();
+    // Showing a splash text runs the event loop inside the handler of the page that shows it: pages must not
+    // be torn down meanwhile.
+    bool IsShowingSplashText() const { return m_splashTexts > 0; }
     // A stop signal: from the main window the exit menu's path without its questions, before it the
     // running dialog ends (a log-in as cancelled); the event loops are left with 0.
     void StopInOrder(int signo);
@@ -94,6 +98,7 @@ private:
     QString m_skin;
     QString m_startLanguage;
     int m_syncValue = 0;
+    int m_splashTexts = 0;
     VMSMainWindow* m_mainWindow = nullptr;
     CLoginDlg* m_loginDlg = nullptr;
     JXCSplash* m_splash = nullptr;

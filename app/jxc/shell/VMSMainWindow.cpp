@@ -497,7 +497,8 @@ void VMSMainWindow::CloseModalDialogs()
 
 void VMSMainWindow::FinishSession()
 {
-    if (QThread::currentThread()->loopLevel() > 1) {
+    CVMSApplication* app = CVMSApplication::GetApp();
+    if (QThread::currentThread()->loopLevel() > 1 || (app && app->IsShowingSplashText())) {
         QTimer::singleShot(kUnwindPollMs, this, &VMSMainWindow::FinishSession);
         return;
     }

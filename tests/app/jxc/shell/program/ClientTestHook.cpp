@@ -1,7 +1,8 @@
 // The client program with a test hook: it answers message boxes, drives the log-in dialog and the main
 // window as an operator would, and writes what it saw into a log. Built only for the whole-program tests.
 // VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
-// shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit dialog,
+// loading=close|restart-once (asked from inside the account page's first-data handler, while its splash
+// text shows), shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit dialog,
 // steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1 (change-password
 // entry of the settings menu), download=1 (a download runs); VMS_TEST_LOG: the log file. Passwords never come
 // from outside: the first-start administrator password is made here and only typed into the dialogs.
@@ -114,6 +115,7 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kPasswordLength = 20;
 constexpr int kLoginPolls = 50;
+const char kAccountsLoading[] = "Loading Account management";
 const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112, 113, 114};
 
 QString Option(const QString& name)
@@ -159,8 +161,11 @@ public:
         ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon icon, const QString& title,
                                               const QString& text,
                                               int buttons) { return Answer(icon, title, text, buttons); });
-        connect(app.GetSplash(), &QSplashScreen::messageChanged, this,
-                [](const QString& text) { Log(QStringLiteral("splash %1").arg(text)); });
+        connect(app.GetSplash(), &QSplashScreen::messageChanged, this, [this](const QString& text) {
+            Log(QStringLiteral("splash %1").arg(text));
+            if (text == QLatin1String(kAccountsLoading))
+                ActWhileLoading();
+        });
         app.installEventFilter(this);
         Log(QStringLiteral("started args=%1").arg(QCoreApplication::arguments().size() - 1));
     }
@@ -299,6 +304,9 @@ private:
 
     void OnMainShown(VMSMainWindow* window)
     {
+        // a restart asked for while loading comes once the pages are loaded: nothing else is done here
+        if (m_restartingWhileLoading)
+            return;
         PageControlPanel* panel = window->GetControlPanel();
         QStringList notReady;
         if (!window->IsReady())
@@ -462,6 +470,24 @@ private:
             QTimer::singleShot(kPollMs, window, [window, attempt]() { Close(window, attempt + 1); });
     }
 
+    // From inside the account page's first-data handler, whose splash text is being shown.
+    void ActWhileLoading()
+    {
+        const QString what = Option(QStringLiteral("loading"));
+        VMSMainWindow* window = m_app.GetVMSMainWindow();
+        if (what == QLatin1String("close") && window) {
+            Close(window);
+        } else if (what == QLatin1String("restart-once")) {
+            QFile marker(DataFile("restarted-loading"));
+            if (marker.exists())
+                return;
+            marker.open(QIODevice::WriteOnly);
+            Log(QStringLiteral("restarting while loading"));
+            m_restartingWhileLoading = true;
+            m_app.Restart();
+        }
+    }
+
     void RestartOnce(VMSMainWindow* window)
     {
         QFile marker(DataFile("restarted"));
@@ -493,6 +519,7 @@ private:
     // The administrator's password made at the first start, kept in memory for the exit dialog.
     static QString s_password;
     QTimer* m_watch = nullptr;
+    bool m_restartingWhileLoading = false;
 };
 
 QString Hook::s_password;

@@ -180,6 +180,32 @@ TEST_F(ShellProgramTest, RestartStartsExactlyOneNewProcessWithoutArguments)
     EXPECT_GE(IndexOf(LogLines(), QStringLiteral("restarting")), 0);
 }
 
+// A page shows its loading text from inside its first-data handler, and showing it runs the event loop:
+// a close or restart asked for there must wait until the page has returned rather than delete it.
+TEST_F(ShellProgramTest, CloseOrRestartAskedWhileAPageLoadsWaitsForThePage)
+{
+    CreateAdministratorWithAutoLogin(false);
+    EXPECT_EQ(Run(QStringLiteral("loading=close")), 0);
+    QStringList lines = LogLines();
+    const int loading = IndexOf(lines, QStringLiteral("splash Loading Account management"));
+    ASSERT_GE(loading, 0) << lines.join('\n').toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), loading), 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
+
+    QFile::remove(LogPath());
+    EXPECT_EQ(Run(QStringLiteral("loading=restart-once,main=close")), 0);
+    const bool bothEnded =
+        QTest::qWaitFor([this] { return LogLines().filter(QStringLiteral("exit code=0")).size() == 2; }, kRunLimitMs);
+    lines = LogLines();
+    EXPECT_TRUE(bothEnded);
+    ASSERT_EQ(lines.filter(QStringLiteral("exit code=0")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("restarting while loading")), 0);
+    EXPECT_EQ(lines.filter(QStringLiteral(" started ")).size(), 2);
+    // the new process is not a child of the test: follow it until it has ended
+    const QString secondPid = lines.filter(QStringLiteral(" started ")).last().section(QLatin1Char(' '), 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(QStringLiteral("/proc/") + secondPid).exists(), kRunLimitMs);
+}
+
 TEST_F(ShellProgramTest, LastRunPagesComeBackAndARefusedCloseKeepsTheWindow)
 {
     CreateAdministratorWithAutoLogin(true);
