@@ -242,8 +242,8 @@ qint64 RecordEncoder::Encode(const std::vector<RecordPiece>& pieces, const Setti
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
     muxer->pb = avio_alloc_context(ioBuffer, kIoBufferSize, 1, &output, nullptr, &Output::Callback, nullptr);
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // the buffer goes out when full and at the end of every group of pictures, not after every frame: one
-    // hand-over to the socket's thread per frame cost more than the encoding
+    // the buffer goes out when full and at the end of every group of pictures, not after every frame,
+    // which woke the socket's thread hundreds of times a second
     muxer->flush_packets = 0;
     AVStream* video = avformat_new_stream(muxer, nullptr);
     if (!muxer->pb || !video)
