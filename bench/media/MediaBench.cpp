@@ -506,8 +506,7 @@ public:
     int64_t ShownNs() const { return m_shownNs; }
 
 public slots:
-    // found before the base's slot by the player's connection, which goes by name
-    void OnVideoFrame(const QImage& image)
+    void OnVideoFrame(const QImage& image) override
     {
         ++m_frames;
         if (m_marked)

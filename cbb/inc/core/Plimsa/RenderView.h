@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VAZavu/IVideoSink.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -12,7 +14,7 @@ class RenderViewCtrl;
 
 // The surface a player draws into: its pointer is the player's window. It paints the newest picture
 // centred with its aspect ratio kept, and a text instead of a frozen picture while the stream is away.
-class RenderView : public QWidget
+class RenderView : public QWidget, public IVideoSink
 {
     Q_OBJECT
 
@@ -67,9 +69,9 @@ signals:
 
 public slots:
     // Called by the player on this view's thread.
-    void OnVideoFrame(const QImage& image);
-    void OnVideoStatus(int message, int value);
-    void OnVideoVisible(bool visible);
+    void OnVideoFrame(const QImage& image) override;
+    void OnVideoStatus(int message, int value) override;
+    void OnVideoVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,9 +13,9 @@ class QObject;
 // The player: one decode thread per handle, frames scaled to the window and handed to it on its own
 // thread. Every call answers 0 or a negative JXPlayerError code.
 //
-// The window is any QObject living on the GUI thread (a render view). The player reads its "size"
-// property, follows its resize events and calls, through queued connections, its slots
-// "OnVideoFrame(QImage)" and, when present, "OnVideoStatus(int,int)" (message, value).
+// The window is a QObject living on the GUI thread that derives from IVideoSink (a render view). The
+// player reads its "size" property, follows its resize events and hands it pictures and status through
+// queued connections.
 
 struct JXPlayerHandle;
 using JXPLAYER = JXPlayerHandle*;

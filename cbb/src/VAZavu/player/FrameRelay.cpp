@@ -1,33 +1,24 @@
 #include "FrameRelay.h"
 
+#include "VAZavu/IVideoSink.h"
+
 #include <QEvent>
 #include <QMetaObject>
 #include <QResizeEvent>
 #include <QVariant>
-
-namespace {
-const char kFrameSlot[] = "OnVideoFrame(QImage)";
-const char kStatusSlot[] = "OnVideoStatus(int,int)";
-const char kVisibleSlot[] = "OnVideoVisible(bool)";
-
-void ConnectIfPresent(QObject* relay, const char* signal, QObject* window, const char* slot)
-{
-    const QByteArray normal = QMetaObject::normalizedSignature(slot);
-    if (window->metaObject()->indexOfSlot(normal.constData()) < 0)
-        return;
-    // string connections: the media library does not know the widget classes
-    QObject::connect(relay, signal, window, QByteArray("1" + normal).constData(), Qt::AutoConnection);
-}
-} // namespace
 
 FrameRelay::FrameRelay(QObject* window) : m_window(window)
 {
     if (!window)
         return;
     StoreSize(window->property("size").toSize());
-    ConnectIfPresent(this, SIGNAL(frameReady(QImage)), window, kFrameSlot);
-    ConnectIfPresent(this, SIGNAL(statusChanged(int, int)), window, kStatusSlot);
-    ConnectIfPresent(this, SIGNAL(visibilityChanged(bool)), window, kVisibleSlot);
+    // The window is the context of each connection: nothing reaches it after it is gone.
+    if (IVideoSink* sink = dynamic_cast<IVideoSink*>(window)) {
+        connect(this, &FrameRelay::frameReady, window, [sink](const QImage& image) { sink->OnVideoFrame(image); });
+        connect(this, &FrameRelay::statusChanged, window,
+                [sink](int message, int value) { sink->OnVideoStatus(message, value); });
+        connect(this, &FrameRelay::visibilityChanged, window, [sink](bool visible) { sink->OnVideoVisible(visible); });
+    }
     moveToThread(window->thread());
     QMetaObject::invokeMethod(this, "Attach", Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 // The boxes of a channel's smart stream drawn over its live pictures, from the simulator's moving person and
 // vehicle: where they are drawn, in which colours, and that the player draws them only while asked.
+#include "VAZavu/IVideoSink.h"
 #include "player/SmartOverlay.h"
 
 #include "support/DevsimLauncher.h"
@@ -22,7 +23,7 @@ constexpr int kWaitMs = 15000;
 constexpr int kSmartChannel = 2;
 
 // A window stand-in: takes pictures the way a render view does.
-class PictureSink : public QObject
+class PictureSink : public QObject, public IVideoSink
 {
     Q_OBJECT
 
@@ -32,7 +33,7 @@ public:
     QImage Last() const { return m_last; }
 
 public slots:
-    void OnVideoFrame(const QImage& image)
+    void OnVideoFrame(const QImage& image) override
     {
         ++m_frames;
         m_last = image;

@@ -1,4 +1,5 @@
 #include "FrameRelay.h"
+#include "VAZavu/IVideoSink.h"
 
 #include <QImage>
 #include <QTest>
@@ -12,8 +13,8 @@
 namespace {
 constexpr int kWaitMs = 5000;
 
-// A window as the relay sees it: a frame slot, found by name.
-class Window : public QObject
+// A window as the relay sees it: a video sink.
+class Window : public QObject, public IVideoSink
 {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ public:
     QImage last;
 
 public slots:
-    void OnVideoFrame(const QImage& image)
+    void OnVideoFrame(const QImage& image) override
     {
         ++frames;
         last = image;

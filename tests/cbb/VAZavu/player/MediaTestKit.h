@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VAZavu/IVideoSink.h"
+
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 
@@ -60,7 +62,7 @@ private:
 };
 
 // A window stand-in: receives pictures like a render view does.
-class FrameSink : public QObject
+class FrameSink : public QObject, public IVideoSink
 {
     Q_OBJECT
 
@@ -71,8 +73,8 @@ public:
     int LastStatus() const { return m_lastStatus; }
 
 public slots:
-    void OnVideoFrame(const QImage& image);
-    void OnVideoStatus(int message, int value);
+    void OnVideoFrame(const QImage& image) override;
+    void OnVideoStatus(int message, int value) override;
 
 private:
     int m_frames = 0;

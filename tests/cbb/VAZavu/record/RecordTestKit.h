@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VAZavu/IVideoSink.h"
+
 #include "support/DevsimLauncher.h"
 
 #include "JXBase/CJXTime.h"
@@ -69,7 +71,7 @@ private:
 } // namespace RecordTestKit
 
 // A window stand-in for players: counts the pictures it receives.
-class PictureWindow : public QObject
+class PictureWindow : public QObject, public IVideoSink
 {
     Q_OBJECT
 
@@ -79,7 +81,7 @@ public:
     QImage Last() const { return m_last; }
 
 public slots:
-    void OnVideoFrame(const QImage& image);
+    void OnVideoFrame(const QImage& image) override;
 
 private:
     int m_frames = 0;
