@@ -69,18 +69,26 @@ inline bool ClickComboEntry(QComboBox* combo, const QString& text)
     const int row = combo->findText(text);
     if (row < 0)
         return false;
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
-    QAbstractItemView* list = combo->view();
-    if (!list || !QTest::qWaitForWindowExposed(list->window()))
-        return false;
-    // the list takes no release until a double-click's time has passed since it opened
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QModelIndex index = combo->model()->index(row, combo->modelColumn());
-    list->scrollTo(index);
-    // near the entry's left end: a list at the screen's edge may be cut short
-    const QRect entry = list->visualRect(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+    // A loaded machine may show the list before it is laid out: the click then misses, and is made again.
+    for (int attempt = 0; attempt < 3 && combo->currentIndex() != row; ++attempt) {
+        QAbstractItemView* list = combo->view();
+        if (list && list->window()->isVisible())
+            combo->hidePopup();
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+        list = combo->view();
+        if (!list || !QTest::qWaitForWindowExposed(list->window()))
+            continue;
+        // the list takes no release until a double-click's time has passed since it opened
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex index = combo->model()->index(row, combo->modelColumn());
+        list->scrollTo(index);
+        if (!QTest::qWaitFor([&] { return list->visualRect(index).isValid(); }, 2000))
+            continue;
+        // near the entry's left end: a list at the screen's edge may be cut short
+        const QRect entry = list->visualRect(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+    }
     return combo->currentIndex() == row;
 }
 

@@ -31,6 +31,7 @@ struct DevsimOptions
     bool inactive = false;    // not activated: no password until system.activate sets one
     int recordDays = 62;      // days back (today included) that channels have recordings
     bool gapless = false;     // recordings without breaks: the last minutes are always recorded
+    int longestFileSec = 3600; // the longest recording file
     int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
     int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none
     QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel

@@ -6,8 +6,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kMinSegmentSec = 300;
-constexpr int kSegmentSpreadSec = 3300;
+constexpr int kShortestFileSec = 300;
 constexpr int kMinGapSec = 60;
 constexpr int kGapSpreadSec = 1740;
 constexpr int kMaxSearchDays = 62;
@@ -76,8 +75,10 @@ QDateTime NaiveToDateTime(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-RecordSchedule::RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless)
-    : m_deviceIndex(deviceIndex), m_channels(channels), m_daysBack(daysBack), m_gapless(gapless)
+RecordSchedule::RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless, int longestFileSec)
+    : m_deviceIndex(deviceIndex), m_channels(channels), m_daysBack(daysBack), m_gapless(gapless),
+      m_shortestFileSec(std::min(kShortestFileSec, std::max(longestFileSec, 2) / 2)),
+      m_fileSpreadSec(std::max(longestFileSec, 2) - m_shortestFileSec)
 {
 }
 
@@ -109,7 +110,7 @@ std::vector<RecordSegment> RecordSchedule::MakeDay(int channel, const QDate& day
     const qint64 start = DayStart(day);
     int second = static_cast<int>(SplitMix(state) % 3) * 60; // some days begin a little late
     while (second < kLastSecondOfDay) {
-        const int length = kMinSegmentSec + static_cast<int>(SplitMix(state) % kSegmentSpreadSec);
+        const int length = m_shortestFileSec + static_cast<int>(SplitMix(state) % static_cast<uint64_t>(m_fileSpreadSec));
         const int end = std::min(second + length, kLastSecondOfDay);
         RecordSegment segment;
         segment.channel = channel;

@@ -88,8 +88,12 @@ public:
     // Stored alarm pictures: one at the start of an event recording and one every this many seconds.
     static constexpr int kPictureEverySec = 300;
 
+    static constexpr int kLongestFileSec = 3600;
+
     // gapless: every day records without a break, so that the last minutes before "now" are always there.
-    RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless = false);
+    // longestFileSec: the longest recording file (tests that download whole files keep them short).
+    RecordSchedule(int deviceIndex, int channels, int daysBack, bool gapless = false,
+                   int longestFileSec = kLongestFileSec);
 
     int Channels() const { return m_channels; }
     // Recordings of one channel, stream and day, in time order.
@@ -165,4 +169,6 @@ private:
     int m_channels;
     int m_daysBack;
     bool m_gapless;
+    int m_shortestFileSec;
+    int m_fileSpreadSec;
 };

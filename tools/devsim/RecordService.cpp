@@ -94,8 +94,8 @@ void SendText(QTcpSocket* socket, int status, const QByteArray& reason, const QB
 } // namespace
 
 RecordService::RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps,
-                             bool gapless)
-    : m_device(device), m_schedule(deviceIndex, channels, daysBack, gapless), m_mediaKbps(mediaKbps)
+                             int longestFileSec, bool gapless)
+    : m_device(device), m_schedule(deviceIndex, channels, daysBack, gapless, longestFileSec), m_mediaKbps(mediaKbps)
 {
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxEventsPerAnswer = 500;
     static constexpr qint64 kMaxRangeMs = 24LL * 3600 * 1000;
 
-    RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps,
+    RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps, int longestFileSec,
                   bool gapless = false);
 
     static bool IsRecordCommand(const QString& command);

@@ -88,7 +88,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetPrimaryDNS("127.0.0.53", -1);
     m_net.SetSecondaryDNS("0.0.0.0", -1);
     m_records = std::make_unique<RecordService>(this, index, options.channels, options.recordDays,
-                                                options.mediaKbps, options.gapless);
+                                                options.mediaKbps, options.longestFileSec, options.gapless);
     m_ptz = std::make_unique<PtzService>(options.channels, options.ptz);
     m_schedules = std::make_unique<ScheduleService>(options.channels);
     // Recordings follow the schedules written from then on.

@@ -139,6 +139,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("record-days"),
          QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
         {QStringLiteral("record-gapless"), QStringLiteral("Channels record without breaks.")},
+        {QStringLiteral("record-file-max"),
+         QStringLiteral("Longest recording file in seconds (default 3600; files last from half of it, at most "
+                        "300 s, up to it)."),
+         QStringLiteral("seconds")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
          QStringLiteral("kbps")},
         {QStringLiteral("fisheye"), QStringLiteral("Channel served as a fisheye camera (square picture)."),
@@ -221,6 +225,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("count", options.count) && number("lock-after", options.lockAfter) &&
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
            number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
+           number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
            number("disks", options.disks);

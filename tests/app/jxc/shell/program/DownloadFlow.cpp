@@ -38,8 +38,9 @@ using namespace WidgetClicks;
 
 namespace {
 constexpr int kPollMs = 200;
-constexpr int kStepLimitMs = 900000; // an hour of recordings downloads within this on a loaded machine
-constexpr int kHour = 3600;
+constexpr int kStepLimitMs = 900000; // the ticked recordings download within this on a loaded machine
+// The simulator's files last one to two minutes here: five minutes of them are three tasks or more.
+constexpr int kSpanSec = 300;
 
 class DownloadFlow : public QObject
 {
@@ -105,13 +106,13 @@ private:
     }
     void Shot(const QString& name) { Shot(m_window, name); }
     static int Seconds(const QString& text) { return int(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toSecsSinceEpoch()); }
-    // Ticks the dialog's files from the first on until they cover an hour; the seconds ticked.
-    int TickHour(VideoDownloadDlg* dialog)
+    // Ticks the dialog's files from the first on until they cover the span; the seconds ticked.
+    int TickSpan(VideoDownloadDlg* dialog)
     {
         auto* view = dialog->findChild<QTableView*>(QStringLiteral("tableView"));
         QAbstractItemModel* model = view->model();
         int covered = 0;
-        for (int row = 0; row < model->rowCount() && covered < kHour; ++row) {
+        for (int row = 0; row < model->rowCount() && covered < kSpanSec; ++row) {
             const int begin = Seconds(model->index(row, 2).data().toString());
             const int end = Seconds(model->index(row, 3).data().toString());
             ClickRowCheck(view, row);
@@ -124,7 +125,7 @@ private:
     QList<Step> Steps()
     {
         return {
-            // the sub stream's files: an hour of them downloads in a few minutes
+            // the sub stream's files download in seconds
             {QStringLiteral("sub-stream"),
              [this] { return Page() && Page()->GetRecordGrid()->GetWorkingCellCount() > 0; },
              [this] {
@@ -149,7 +150,7 @@ private:
                  return m_searched.elapsed() > 10000 && Page()->GetRecordGrid()->GetWorkingCellCount() > 0;
              },
              [this] { ClickCenter(Page()->GetForm()->btnDownload); }},
-            {QStringLiteral("tick-hour"),
+            {QStringLiteral("tick-span"),
              [this] {
                  VideoDownloadDlg* dialog = Visible<VideoDownloadDlg>();
                  auto* view = dialog ? dialog->findChild<QTableView*>(QStringLiteral("tableView")) : nullptr;
@@ -157,7 +158,7 @@ private:
              },
              [this] {
                  VideoDownloadDlg* dialog = Visible<VideoDownloadDlg>();
-                 const int covered = TickHour(dialog);
+                 const int covered = TickSpan(dialog);
                  m_log(QStringLiteral("downloadflow ticked files=%1 seconds=%2").arg(m_ticked).arg(covered));
                  ClickBox(dialog->findChild<QRadioButton*>(QStringLiteral("rbtnMp4")));
                  Shot(dialog, QStringLiteral("download-files"));

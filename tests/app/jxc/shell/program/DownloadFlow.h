@@ -6,9 +6,9 @@
 
 class VMSMainWindow;
 
-// The operator downloads about an hour of the playing channel and plays it, by mouse, after the playback
+// The operator downloads minutes of the playing channel and plays them, by mouse, after the playback
 // flow (PlaybackFlow.h) has the first window playing: the transport bar's download button, files of the
-// day ticked in the dialog until they cover an hour, mp4, confirm; the main window's download button opens
+// day ticked in the dialog until they cover five minutes, mp4, confirm; the main window's download button opens
 // the download window, whose rows run one at a time to 100 %; a finished row's Play opens the local player,
 // which shows the recording; its close button ends it. Logs "downloadflow ..."; done ends the run; shots
 // (may be empty) is a picture folder.
