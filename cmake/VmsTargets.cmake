@@ -1,7 +1,6 @@
-# Shared target conventions: warnings, precompiled Qt headers, include roots.
+# Shared target conventions: warnings, library kind, include roots.
 
 set(VMS_INC_ROOT ${CMAKE_SOURCE_DIR}/cbb/inc/core)
-set(VMS_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/vms_pch.h)
 
 # How the sanitizer tree's tests run (children the tests start inherit it): the first finding ends the
 # program with a failure, leaks included; known leaks of system libraries are listed in cmake/lsan.supp.
@@ -22,32 +21,10 @@ function(vms_set_flags target)
     target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS QT_NO_FOREACH)
 endfunction()
 
-# The precompiled headers are compiled once for the whole tree and reused by every target: one per
-# target cost a compile each and ~280 MB of disk each. The compiler refuses a header precompiled with a
-# Qt module macro (QT_WIDGETS_LIB, ...) its user lacks, so Qt Core's users get their own: a target picks
-# the widgets header when it links Qt5::Widgets itself, test programs the one with the test bridge.
-function(vms_add_pch name)
-    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
-    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    vms_set_flags(${name})
-    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
-endfunction()
-
-vms_add_pch(vms_pch_core HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Core)
-vms_add_pch(vms_pch_widgets HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Widgets)
-vms_add_pch(vms_pch_test HEADERS ${VMS_PCH_HEADER} ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h
-    LIBS GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets Qt5::Network)
-
-# Call after the target's own target_link_libraries.
+# No precompiled headers: GCC's header of QtCore, QtGui and QtWidgets with debug information (270 MB) cost
+# every source more to load than it saved (a page's source: 29 s of CPU with it, 18 s without).
 function(vms_apply_conventions target)
     vms_set_flags(${target})
-    get_target_property(libs ${target} LINK_LIBRARIES)
-    if(libs AND "Qt5::Widgets" IN_LIST libs)
-        target_precompile_headers(${target} REUSE_FROM vms_pch_widgets)
-    else()
-        target_precompile_headers(${target} REUSE_FROM vms_pch_core)
-    endif()
 endfunction()
 
 # vms_add_library(<Name> [DEPS <targets>...])
@@ -60,7 +37,7 @@ function(vms_add_library name)
         ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.ui
         ${CMAKE_SOURCE_DIR}/cbb/src/${name}/*.qrc
         ${VMS_INC_ROOT}/${name}/*.h)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${VMS_LIBRARY_KIND} ${srcs})
     target_include_directories(${name} PUBLIC ${VMS_INC_ROOT} PRIVATE ${CMAKE_SOURCE_DIR}/cbb/src/${name})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vms_apply_conventions(${name})
@@ -73,8 +50,8 @@ function(vms_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
     vms_set_flags(${name})
-    # QtTest's checks fail the GoogleTest test they are in (see the header).
-    target_precompile_headers(${name} REUSE_FROM vms_pch_test)
+    # QtTest's checks fail the GoogleTest test they are in (see the header), in every source of a test.
+    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

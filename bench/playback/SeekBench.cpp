@@ -3,10 +3,10 @@
 // where the play lands against the asked second. The page waits a second after the operator's last click
 // before it seeks (bursts end in one seek); that second is not in these figures.
 // Usage: SeekBench [seeks]; run by hand, never by ctest.
+#include "base/DevicesStatusServices.h"
 #include "cell/playback/CellPlaybackParam.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 

@@ -1,6 +1,6 @@
 #include "audio/PageBroadcast.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 PageBroadcast::PageBroadcast(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

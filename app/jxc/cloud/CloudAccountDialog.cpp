@@ -1,6 +1,6 @@
 #include "cloud/CloudAccountDialog.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 #include <QCoreApplication>
 

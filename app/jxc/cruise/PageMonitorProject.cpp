@@ -1,6 +1,6 @@
 #include "cruise/PageMonitorProject.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 PageMonitorProject::PageMonitorProject(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

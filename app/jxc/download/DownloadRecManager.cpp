@@ -1,13 +1,13 @@
 #include "download/DownloadRecManager.h"
 
+#include "base/DevicesStatusServices.h"
 #include "download/DownloadNaming.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"

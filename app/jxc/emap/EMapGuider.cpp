@@ -3,6 +3,7 @@
 #include "emap/EMapGeometry.h"
 #include "emap/EMapImageCtrl.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>

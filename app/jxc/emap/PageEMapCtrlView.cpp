@@ -1,14 +1,14 @@
 #include "emap/PageEMapCtrlView.h"
 
+#include "base/DataServer.h"
+#include "base/MessageCenter.h"
+#include "base/TaskRun.h"
+#include "base/VMSAppEvent.h"
 #include "emap/AddHotzone.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
 #include "emap/EmGalleryView.h"
-#include "group/GroupServer.h"
 #include "group/JXCGroupTreeViewEmap.h"
-#include "shell/MessageCenter.h"
-#include "shell/TaskRun.h"
-#include "shell/VMSAppEvent.h"
 #include "ui_PageEMapCtrlView.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -103,7 +103,7 @@ void PageEMapCtrlView::SetServer(JXCServer* server)
 
 JXCServer* PageEMapCtrlView::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 JXCGroupTreeViewEmap* PageEMapCtrlView::tree() const

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/JXCDispatcher.h"
 #include "emap/EMapBlinkTable.h"
 #include "emap/EMapCanvasHost.h"
 #include "emap/EMapLinkTable.h"
-#include "shell/JXCDispatcher.h"
 
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Plimsa/PageBase.h"

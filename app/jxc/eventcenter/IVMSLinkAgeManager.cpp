@@ -1,8 +1,8 @@
 #include "eventcenter/IVMSLinkAgeManager.h"
 
+#include "Plimsa/Applicatioin.h"
+#include "base/MessageCenter.h"
 #include "eventcenter/linkage/AlarmSnapshot.h"
-#include "shell/CVMSApplication.h"
-#include "shell/MessageCenter.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataLOG.h"
@@ -32,6 +32,20 @@ QString Tr(const char* key)
 }
 } // namespace
 
+namespace {
+IVMSLinkAgeManager* g_instance = nullptr;
+} // namespace
+
+IVMSLinkAgeManager* IVMSLinkAgeManager::Instance()
+{
+    return g_instance;
+}
+
+void IVMSLinkAgeManager::SetInstance(IVMSLinkAgeManager* manager)
+{
+    g_instance = manager;
+}
+
 IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent)
 {
     m_hooks.snapshot = AlarmSnapshot::Take;
@@ -39,6 +53,8 @@ IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent)
 
 IVMSLinkAgeManager::~IVMSLinkAgeManager()
 {
+    if (g_instance == this)
+        g_instance = nullptr;
     Teardown();
     m_slotSound.reset();
 }
@@ -238,7 +254,7 @@ void IVMSLinkAgeManager::EmailSendReturn(int code, bool notify, bool writelog, v
 
 void IVMSLinkAgeManager::WriteEmailLog(int sent)
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     if (!app)
         return;
     RefPtr<IVMSDataLOG> log(IVMSDataLOG::CreateObject());

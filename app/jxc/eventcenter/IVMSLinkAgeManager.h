@@ -31,6 +31,10 @@ public:
     static constexpr int kLogMailSent = 8;
     static constexpr int kLogMailFailed = 9;
 
+    // The program's linkage manager (the one the facility owns), or null while there is none.
+    static IVMSLinkAgeManager* Instance();
+    static void SetInstance(IVMSLinkAgeManager* manager);
+
     // What the services use of the outside; tests give their own before the first event.
     struct Hooks
     {

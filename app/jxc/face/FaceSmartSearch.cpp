@@ -1,6 +1,6 @@
 #include "face/FaceSmartSearch.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 FaceSmartSearch::FaceSmartSearch(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

@@ -1,6 +1,6 @@
 #include "face/FaceTabWidget.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 FaceTabWidget::FaceTabWidget(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

@@ -2,7 +2,7 @@
 
 #include "ui_CopyToDlg.h"
 
-#include "group/GroupServer.h"
+#include "base/DataServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -35,7 +35,7 @@ CopyToDlg::~CopyToDlg() = default;
 void CopyToDlg::SetSourceItem(IVMSData* source)
 {
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    JXCGetGroupList(GroupServer(m_server), groups.get(), 0);
+    JXCGetGroupList(DataServer(m_server), groups.get(), 0);
     GroupTreeView* tree = m_ui->treeViewGroup;
     if (source && source->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM)
         tree->setItemType(GroupTreeView::kShowVideo);
@@ -99,7 +99,7 @@ int CopyToDlg::CopyToGroups(IVMSData* sourceRecord, IVMSData* refresh)
         auto* group = dynamic_cast<IVMSDataGRP*>(marked->At(i));
         if (!group)
             break;
-        if (JXCModifyGroup(GroupServer(m_server), group) != 0) {
+        if (JXCModifyGroup(DataServer(m_server), group) != 0) {
             ZODUD::NotifierManager::instance().notify(
                 Tr("K2356_Fail"), QStringLiteral("%1 %2").arg(group->GetName(), Tr("K0645_SaveFailed")), 1,
                 "#");

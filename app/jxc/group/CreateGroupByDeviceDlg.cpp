@@ -2,9 +2,9 @@
 
 #include "ui_CreateGroupByDeviceDlg.h"
 
+#include "base/DataServer.h"
 #include "group/DevDlgDataModel.h"
 #include "group/GroupRules.h"
-#include "group/GroupServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -74,7 +74,7 @@ CreateGroupByDeviceDlg::CreateGroupByDeviceDlg(QWidget* parent, JXCServer* serve
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &CreateGroupByDeviceDlg::on_btnCancel_clicked);
     resize(kWidth, kHeight);
     UpdateCounter();
-    LoadDevices(GroupServer(server));
+    LoadDevices(DataServer(server));
 }
 
 CreateGroupByDeviceDlg::~CreateGroupByDeviceDlg() = default;

@@ -1,6 +1,6 @@
 #include "group/GroupEdits.h"
 
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 #include "group/GroupRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"

@@ -1,6 +1,6 @@
 #include "group/JXCGroupTreeView.h"
 
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "group/GroupTreeModel.h"
 

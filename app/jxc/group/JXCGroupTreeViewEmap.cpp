@@ -1,6 +1,6 @@
 #include "group/JXCGroupTreeViewEmap.h"
 
-#include "group/GroupServer.h"
+#include "base/DataServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataEMAPBinder.h"
@@ -15,7 +15,7 @@
 
 JXCServer* JXCGroupTreeViewEmap::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 IVMSDataHIR* JXCGroupTreeViewEmap::CreateGroupNode(IVMSData* record)

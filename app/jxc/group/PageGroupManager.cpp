@@ -2,16 +2,16 @@
 
 #include "ui_PageGroupManager.h"
 
+#include "base/DataServer.h"
 #include "group/GroupDataModel.h"
 #include "group/GroupEdits.h"
 #include "group/GroupRules.h"
-#include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
 #include "group/VideoItemEdit.h"
 
+#include "base/VMSAppEvent.h"
+#include "base/VMSGroupTreeDelegate.h"
 #include "device/tools/PreviewForm.h"
-#include "shell/VMSAppEvent.h"
-#include "shell/VMSGroupTreeDelegate.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -93,7 +93,7 @@ void PageGroupManager::SetServer(JXCServer* server)
 
 JXCServer* PageGroupManager::GetServer() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 GroupTreeView* PageGroupManager::GetGroupTree() const

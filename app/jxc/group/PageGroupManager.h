@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/DeviceOnlineSet.h"
-#include "shell/JXCDispatcher.h"
+#include "base/DeviceOnlineSet.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"

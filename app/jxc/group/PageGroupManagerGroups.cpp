@@ -3,8 +3,8 @@
 
 #include "ui_PageGroupManager.h"
 
+#include "base/GroupRights.h"
 #include "group/GroupEdits.h"
-#include "group/GroupRights.h"
 #include "group/GroupRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"

@@ -4,18 +4,18 @@
 
 #include "ui_PageGroupManager.h"
 
+#include "base/GroupRights.h"
 #include "group/AlarmInItemEdit.h"
 #include "group/ChannelNameRefresh.h"
 #include "group/CreateGroupByDeviceDlg.h"
 #include "group/GroupDataModel.h"
 #include "group/GroupEdits.h"
-#include "group/GroupRights.h"
 #include "group/GroupRules.h"
 #include "group/VideoItemEdit.h"
 
-#include "device/tools/PreviewForm.h"
+#include "base/VMSAppEvent.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
-#include "shell/VMSAppEvent.h"
+#include "device/tools/PreviewForm.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

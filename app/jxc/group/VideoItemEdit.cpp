@@ -2,11 +2,11 @@
 
 #include "ui_VideoItemEdit.h"
 
+#include "base/DataServer.h"
 #include "group/CopyToDlg.h"
 #include "group/GroupEdits.h"
-#include "group/GroupServer.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -95,7 +95,7 @@ VideoItemEdit::~VideoItemEdit()
 
 JXCServer* VideoItemEdit::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void VideoItemEdit::Select(QComboBox* box, int value)

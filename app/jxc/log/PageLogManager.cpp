@@ -6,9 +6,9 @@
 #include "log/LogRules.h"
 #include "log/SystemLogModel.h"
 
-#include "group/GroupServer.h"
-#include "settings/SettingsDialogs.h"
-#include "shell/MultiComboBox.h"
+#include "base/DataServer.h"
+#include "base/FileChoosers.h"
+#include "base/MultiComboBox.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSCmdLOG.h"
@@ -63,7 +63,7 @@ void PageLogManager::SetServer(JXCServer* server)
 
 JXCServer* PageLogManager::GetServer() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void PageLogManager::SetupForm()
@@ -273,7 +273,7 @@ void PageLogManager::OnSystemLogClear()
 void PageLogManager::OnSystemLogBak()
 {
     const QString path =
-        SettingsDialogs::ChooseSaveFile(this, Tr("LogBak"), QStringLiteral("log"), QStringLiteral("*.xml"));
+        FileChoosers::ChooseSaveFile(this, Tr("LogBak"), QStringLiteral("log"), QStringLiteral("*.xml"));
     if (path.isEmpty())
         return;
     // A back-up that could not be written completely is reported; the old file, if any, stays.

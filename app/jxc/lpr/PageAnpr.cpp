@@ -1,6 +1,6 @@
 #include "lpr/PageAnpr.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 PageAnpr::PageAnpr(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

@@ -7,19 +7,19 @@
 #include "playback/timeline/TimeCtrlLegend.h"
 #include "ui_PagePlaybackNew.h"
 
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
 #include "cell/panel/CellState.h"
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/VideoSettings.h"
-#include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "settings/config/SysConfig.h"
 #include "settings/config/SysConfigPage.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
@@ -106,7 +106,7 @@ PagePlaybackNew::~PagePlaybackNew()
 
 JXCServer* PagePlaybackNew::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 const SplitLayout& PagePlaybackNew::CurrentLayout() const

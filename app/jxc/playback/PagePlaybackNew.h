@@ -2,7 +2,7 @@
 
 #include "playback/PlaybackPageState.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"

@@ -9,20 +9,20 @@
 #include "preview/view/PanelView.h"
 #include "ui_PagePreview.h"
 
+#include "base/DataServer.h"
+#include "base/MessageCenter.h"
+#include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/VideoCell.h"
 #include "cell/video/VideoSettings.h"
 #include "cruise/CruiseManager.h"
-#include "group/GroupServer.h"
 #include "group/JXCGroupTreeView.h"
+#include "ptz/CoaxialCtrl.h"
+#include "ptz/PTZWidget.h"
 #include "settings/config/SysConfig.h"
 #include "settings/config/SysConfigPage.h"
 #include "settings/config/VideoConfig.h"
-#include "ptz/CoaxialCtrl.h"
-#include "shell/MessageCenter.h"
-#include "ptz/PTZWidget.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCruiseSchedule.h"
@@ -38,9 +38,9 @@
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
-#include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QCoreApplication>
@@ -148,7 +148,7 @@ void PagePreview::SetServer(JXCServer* server)
 
 JXCServer* PagePreview::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void PagePreview::SetupForm()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"

@@ -5,6 +5,7 @@
 
 #include "ui_PagePreview.h"
 
+#include "base/MessageCenter.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
@@ -17,7 +18,6 @@
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
-#include "shell/MessageCenter.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -27,8 +27,8 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/NotifierManager.h"
 

@@ -6,10 +6,10 @@
 
 #include "ui_PagePreview.h"
 
+#include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cruise/CruiseManager.h"
 #include "cruise/TourRules.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"

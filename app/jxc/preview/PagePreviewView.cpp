@@ -10,11 +10,11 @@
 #include "preview/view/SaveViewDlg.h"
 #include "ui_PagePreview.h"
 
+#include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/panel/CellState.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

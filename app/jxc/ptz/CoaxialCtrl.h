@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ptz/CoaxialRules.h"
+#include "cell/live/CoaxialRules.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/FrameLessDialog.h"

@@ -5,18 +5,18 @@
 #include "ptz/PtzModels.h"
 #include "ptz/PtzWorkers.h"
 
+#include "base/DataServer.h"
+#include "base/DevicesStatusServices.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/media/PtzWrappers.h"
-#include "device/tools/DevicesStatusServices.h"
-#include "group/GroupServer.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSObjectType.h"
-#include "DUVIdoror/DUVIdoror.h"
 #include "JXBase/JXPrintf.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
 #include "Plimsa/NotifierManager.h"
@@ -65,7 +65,7 @@ PTZWidget::~PTZWidget()
 
 JXCServer* PTZWidget::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void PTZWidget::InitPanel()

@@ -2,14 +2,14 @@
 
 #include "ui_RecordManager.h"
 
+#include "base/VMSAppEvent.h"
 #include "group/JXCGroupTreeView.h"
 #include "record/GroupCopyTo.h"
 #include "record/GroupTreeFilter.h"
 #include "record/RecordSchedule.h"
 #include "record/RecordScheduleDev.h"
-#include "record/server/PageRecordServerConfig.h"
 #include "record/rules/ScheduleSpanRules.h"
-#include "shell/VMSAppEvent.h"
+#include "record/server/PageRecordServerConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"

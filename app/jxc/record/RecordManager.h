@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/DeviceOnlineSet.h"
+#include "base/JXCDispatcher.h"
 #include "record/rules/RecordPageRules.h"
-#include "shell/DeviceOnlineSet.h"
-#include "shell/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXRecordCfg.h"

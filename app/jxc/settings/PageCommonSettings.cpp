@@ -1,11 +1,11 @@
 #include "settings/PageCommonSettings.h"
 
+#include "base/PlaceholderNote.h"
 #include "device/page/DevManagerForm.h"
 #include "settings/HostedPages.h"
 #include "settings/SettingsContainerRules.h"
 #include "settings/SettingsText.h"
 #include "settings/config/SysConfig.h"
-#include "shell/controlpanel/PlaceholderNote.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/CombineToolBox.h"

@@ -1,10 +1,9 @@
 #include "settings/PageHelpCenter.h"
 
+#include "base/AppRequests.h"
 #include "settings/SettingsText.h"
 #include "settings/help/HelpCenterRules.h"
 #include "settings/help/HelpDocument.h"
-#include "shell/CVMSApplication.h"
-#include "shell/VMSMainWindow.h"
 
 #include "ui_PageHelpCenter.h"
 
@@ -141,10 +140,7 @@ void PageHelpCenter::OnOperation(int id)
 void PageHelpCenter::OnOpenPlayer(int id)
 {
     // One way to the player program: the main window's tool entry.
-    if (CVMSApplication* app = CVMSApplication::GetApp()) {
-        if (VMSMainWindow* window = app->GetVMSMainWindow())
-            window->OnToolOpenPlayer();
-    }
+    emit AppRequests::Instance().sigOpenPlayerTool();
 }
 
 void PageHelpCenter::OnOpenHelp(int id)

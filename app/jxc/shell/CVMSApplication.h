@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AppRequests.h"
 #include "shell/ServerNotifyRouter.h"
 
 #include "JXBase/IJXRef.h"
@@ -27,7 +28,7 @@ class VMSMainWindow;
 class CVMSApplication : public ZODUD::Applicatioin, public CJXObject
 {
 public:
-    static constexpr int kRestartCode = 551;
+    static constexpr int kRestartCode = AppRequests::kRestartCode;
 
     CVMSApplication(int& argc, char** argv);
     ~CVMSApplication() override;
@@ -57,7 +58,7 @@ public:
     bool IsLoggedIn() const;
     bool IsCategoryInitialised(int category) const;
     // GUI thread. Ignores another user's record while a current user is held.
-    void UpdateCurrentUser(IVMSDataUSR* user);
+    void UpdateCurrentUser(IVMSDataUSR* user) override;
     // Both wait, when asked while a splash text is shown, until the page that showed it has returned.
     void DetachServer();
     bool Restart();

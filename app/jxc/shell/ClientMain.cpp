@@ -1,11 +1,11 @@
 #include "shell/ClientMain.h"
 
+#include "base/PendingConfig.h"
+#include "base/ShellText.h"
 #include "settings/config/FileConfig.h"
 #include "shell/CVMSApplication.h"
 #include "shell/CrashHandler.h"
 #include "shell/JXCSplash.h"
-#include "shell/PendingConfig.h"
-#include "shell/ShellText.h"
 #include "shell/StopSignals.h"
 
 #include "DUVIdoror/DUVIdoror.h"

@@ -1,6 +1,6 @@
 #include "shell/ServerNotifyRouter.h"
 
-#include "shell/VMSAppEvent.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/VMSObjectType.h"

@@ -2,7 +2,10 @@
 
 #include "eventcenter/IVMSLinkAgeManager.h"
 
-VMSFacility::VMSFacility(QObject* parent) : QObject(parent), m_linkAgeManager(new IVMSLinkAgeManager(this)) {}
+VMSFacility::VMSFacility(QObject* parent) : QObject(parent), m_linkAgeManager(new IVMSLinkAgeManager(this))
+{
+    IVMSLinkAgeManager::SetInstance(m_linkAgeManager);
+}
 
 VMSFacility::~VMSFacility()
 {

@@ -1,16 +1,20 @@
 #include "shell/VMSMainWindow.h"
 
+#include "base/AppRequests.h"
+#include "base/DevicesStatusServices.h"
+
+#include "base/ModifyPassword.h"
+#include "base/ShellText.h"
+#include "base/VMSAppEvent.h"
 #include "shell/AppStyleSheet.h"
 #include "shell/CVMSApplication.h"
 #include "shell/JXCSplash.h"
-#include "shell/ModifyPassword.h"
-#include "shell/ShellText.h"
-#include "shell/VMSAppEvent.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXString.h"
 #include "JXBase/JXClock.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/AuxiliaryWindow.h"
@@ -140,10 +144,27 @@ VMSMainWindow::VMSMainWindow()
     m_exitFullScreenType = QEvent::registerEventType(-1);
     m_dailyTimer = startTimer(kDailyCheckMs, Qt::CoarseTimer);
     m_aboutDialog = new CAboutDlg(GetWidgetAncestor(this));
+    AnswerAreaRequests();
+}
+
+void VMSMainWindow::AnswerAreaRequests()
+{
+    AppRequests& requests = AppRequests::Instance();
+    connect(&requests, &AppRequests::sigOpenPage, m_controlPanel, &PageControlPanel::OnOpenPage);
+    connect(&requests, &AppRequests::sigOpenPlayerTool, this, &VMSMainWindow::OnToolOpenPlayer);
+    connect(&requests, &AppRequests::sigRestartAfterImport, this, &VMSMainWindow::RestartAfterImport);
+    connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog, &DownLoadDialog::SignalDeviceKeyChanged);
+    // A device's CGI address is the device page's answer (the tunnel address of a cloud device).
+    DevicesStatusServices::SetCgiResolver([this](uint32_t deviceId) {
+        CJXString url;
+        GetDeviceCgiUrl(static_cast<int>(deviceId), url);
+        return QString::fromUtf8(url.c_str());
+    });
 }
 
 VMSMainWindow::~VMSMainWindow()
 {
+    DevicesStatusServices::SetCgiResolver({});
     // A check still running on the pool uses the about dialog.
     m_upgradeCheck.waitForFinished();
     m_trayIcon->ShowIcon(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "Plimsa/PageMainWindow.h"
 
@@ -109,6 +109,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Answers the requests that areas make of the program (AppRequests) and gives them the device page's
+    // CGI addresses.
+    void AnswerAreaRequests();
     void BuildSettingsMenu();
     void ApplyUserRights(IVMSDataUSR* user);
     // The operator's confirmation of closing or switching; false keeps the window as it is.

@@ -1,6 +1,6 @@
 #include "smart/PagePeopleCounting.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 PagePeopleCounting::PagePeopleCounting(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

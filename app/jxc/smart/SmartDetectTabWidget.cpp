@@ -1,6 +1,6 @@
 #include "smart/SmartDetectTabWidget.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 SmartDetectTabWidget::SmartDetectTabWidget(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

@@ -5,11 +5,10 @@
 #include "user/AuthorityModel.h"
 #include "user/UserPageRules.h"
 
-#include "group/GroupServer.h"
-#include "shell/CVMSApplication.h"
-#include "shell/ModifyPassword.h"
-#include "shell/PasswordStrength.h"
-#include "shell/VMSAppEvent.h"
+#include "base/DataServer.h"
+#include "base/ModifyPassword.h"
+#include "base/PasswordStrength.h"
+#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
@@ -96,7 +95,7 @@ void PageUserManage::SetServer(JXCServer* server)
 
 JXCServer* PageUserManage::GetServer() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 IVMSDataUSR* PageUserManage::WorkingRecord() const
@@ -633,9 +632,8 @@ void PageUserManage::OnAccountDataChanged(int operation, IVMSData* data, IVMSDat
         }
         if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp()) {
             IVMSDataUSR* current = app->GetCurrentUser();
-            CVMSApplication* vms = CVMSApplication::GetApp();
-            if (vms && current && current->GetName() == record->GetName())
-                vms->UpdateCurrentUser(record);
+            if (current && current->GetName() == record->GetName())
+                app->UpdateCurrentUser(record);
         }
         break;
     }

@@ -1,6 +1,6 @@
 #include "user/UserPageRules.h"
 
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPAlarmInItem.h"

@@ -1,6 +1,6 @@
 #include "videowall/PageVideoWall.h"
 
-#include "shell/controlpanel/PlaceholderNote.h"
+#include "base/PlaceholderNote.h"
 
 PageVideoWall::PageVideoWall(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {

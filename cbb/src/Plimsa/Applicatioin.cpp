@@ -70,6 +70,8 @@ IVMSDataUSR* Applicatioin::GetCurrentUser()
     return nullptr;
 }
 
+void Applicatioin::UpdateCurrentUser(IVMSDataUSR* user) {}
+
 void Applicatioin::ShowSplashMessage(const QString& text, int ms) {}
 
 int Applicatioin::StartLocalServers()

@@ -2,6 +2,8 @@
 
 #include "Plimsa/PageBase.h"
 
+#include <QToolButton>
+
 namespace ZODUD {
 AuxiliaryWindow::AuxiliaryWindow(QWidget* parent) : PageMainWindow(parent, Qt::Window)
 {

@@ -8,6 +8,7 @@
 
 #include "JXBase/JXPrivateFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

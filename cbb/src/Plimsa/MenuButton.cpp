@@ -1,5 +1,7 @@
 #include "Plimsa/MenuButton.h"
 
+#include <QVariant>
+
 namespace ZODUD {
 MenuButton::MenuButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {

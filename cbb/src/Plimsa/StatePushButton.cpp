@@ -1,6 +1,7 @@
 #include "Plimsa/StatePushButton.h"
 
 #include <QStyle>
+#include <QVariant>
 
 namespace ZODUD {
 StatePushButton::StatePushButton(QWidget* parent) : QPushButton(parent)

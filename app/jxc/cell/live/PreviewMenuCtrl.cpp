@@ -1,11 +1,11 @@
 #include "cell/live/PreviewMenuCtrl.h"
 
+#include "cell/live/CoaxialRules.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewParam.h"
 #include "cell/live/WindowRights.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
-#include "ptz/CoaxialRules.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 

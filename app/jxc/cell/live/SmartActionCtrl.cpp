@@ -1,11 +1,11 @@
 #include "cell/live/SmartActionCtrl.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/media/MediaLocators.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/ChannelRef.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

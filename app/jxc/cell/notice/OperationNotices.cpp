@@ -1,8 +1,8 @@
 #include "cell/notice/OperationNotices.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

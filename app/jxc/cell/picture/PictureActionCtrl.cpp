@@ -1,5 +1,6 @@
 #include "cell/picture/PictureActionCtrl.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/media/DeviceAccess.h"
 #include "cell/media/DownloadWrappers.h"
 #include "cell/media/MediaLocators.h"
@@ -10,7 +11,6 @@
 #include "cell/video/CellResult.h"
 #include "cell/video/DeviceCheck.h"
 #include "cell/video/VideoActionState.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

@@ -1,5 +1,6 @@
 #include "cell/playback/PlaybackActionCtrl.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/media/DeviceAccess.h"
 #include "cell/media/MediaLocators.h"
 #include "cell/media/RecordPlayerWrappers.h"
@@ -9,7 +10,6 @@
 #include "cell/playback/RecordSegments.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/CellResult.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -20,6 +20,7 @@
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QThread>
+#include <QWidget>
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "cell/video/DeviceCheck.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/video/VideoActionState.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 

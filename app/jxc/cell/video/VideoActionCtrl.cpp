@@ -1,5 +1,6 @@
 #include "cell/video/VideoActionCtrl.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/fisheye/FisheyeDewarp.h"
 #include "cell/media/PlayerWrappers.h"
 #include "cell/media/RecordPlayerWrappers.h"
@@ -8,7 +9,6 @@
 #include "cell/video/CellResult.h"
 #include "cell/video/DeviceCheck.h"
 #include "cell/video/FisheyeMode.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

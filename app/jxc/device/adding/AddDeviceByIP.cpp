@@ -1,6 +1,6 @@
 #include "device/adding/AddDeviceByIP.h"
 
-#include "shell/ProtocolTables.h"
+#include "base/ProtocolTables.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"

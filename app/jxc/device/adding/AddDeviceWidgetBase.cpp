@@ -1,6 +1,6 @@
 #include "device/adding/AddDeviceWidgetBase.h"
 
-#include "shell/ProtocolTables.h"
+#include "base/ProtocolTables.h"
 
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/Customization.h"

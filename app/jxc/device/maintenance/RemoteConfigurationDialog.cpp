@@ -1,7 +1,7 @@
 #include "device/maintenance/RemoteConfigurationDialog.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/tools/CheckSharedDeviceAccess.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"

@@ -2,32 +2,31 @@
 
 #include "ui_devmanagerform.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/adding/AddDeviceDialog.h"
-#include "device/maintenance/CDlgActive.h"
-#include "device/page/CDeviceManager.h"
-#include "device/page/DeviceDataModel.h"
-#include "device/tools/DeviceDetailInfo.h"
-#include "device/page/DeviceFilterDialog.h"
 #include "device/adding/DeviceLanSearch.h"
-#include "device/page/DevicePageRules.h"
-#include "device/tools/DevicesStatusDlg.h"
-#include "device/tools/DevicesStatusServices.h"
+#include "device/maintenance/CDlgActive.h"
 #include "device/maintenance/JXCUpdaterManager.h"
 #include "device/maintenance/ModifyIPForm.h"
-#include "device/tools/PreviewForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
-#include "record/server/PageRecordServerConfig.h"
-#include "device/page/SearchDataModel.h"
 #include "device/maintenance/UpgradeDialog.h"
+#include "device/page/CDeviceManager.h"
+#include "device/page/DeviceDataModel.h"
+#include "device/page/DeviceFilterDialog.h"
+#include "device/page/DevicePageRules.h"
+#include "device/page/SearchDataModel.h"
+#include "device/tools/DeviceDetailInfo.h"
+#include "device/tools/DevicesStatusDlg.h"
+#include "device/tools/PreviewForm.h"
+#include "record/server/PageRecordServerConfig.h"
 
+#include "base/AppRequests.h"
+#include "base/TaskRun.h"
+#include "base/VMSAppEvent.h"
+#include "base/VMSTableDevDelegate.h"
+#include "base/VMSTableSrhDelegate.h"
 #include "cloud/CloudServers.h"
 #include "download/DownLoadDialog.h"
-#include "shell/CVMSApplication.h"
-#include "shell/TaskRun.h"
-#include "shell/VMSMainWindow.h"
-#include "shell/VMSAppEvent.h"
-#include "shell/VMSTableDevDelegate.h"
-#include "shell/VMSTableSrhDelegate.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
@@ -510,11 +509,7 @@ void DevManagerForm::TellViewersOfChange(IVMSDataDEV* device, IVMSDataDEV* old)
     }
     if (device->IsAccessConfidentialEqual(old))
         return;
-    CVMSApplication* app = CVMSApplication::GetApp();
-    VMSMainWindow* window = app ? app->GetVMSMainWindow() : nullptr;
-    if (window && window->GetDownloadDialog())
-        emit window->GetDownloadDialog()->SignalDeviceKeyChanged(static_cast<uint>(id),
-                                                                 device->GetAccessKey());
+    emit AppRequests::Instance().sigDeviceKeyChanged(static_cast<uint>(id), device->GetAccessKey());
 }
 
 int DevManagerForm::OnDataResetEvent(VMSAppEvent* event)

@@ -3,7 +3,7 @@
 #include "device/page/DeviceListFile.h"
 #include "device/page/DevicePageRules.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Plimsa/VMSPermWidget.h"

@@ -1,6 +1,6 @@
 #include "device/tools/CheckSharedDeviceAccess.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,6 +1,6 @@
 #include "device/tools/DevNodeCreator.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "device/tools/IVMSDataDevNode.h"
 
 #include "DUVIdoror/DUVIdoror.h"

@@ -1,10 +1,10 @@
 #include "device/tools/DeviceChanWidget.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/tools/DevNodeCreator.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "device/tools/JXCDeviceTreeView.h"
 
-#include "shell/VMSAppEvent.h"
+#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,7 +1,7 @@
 #include "device/tools/DeviceDetailInfo.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceInfoModel.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/OnlineUserModel.h"
 #include "device/tools/RecordStatusDelegate.h"

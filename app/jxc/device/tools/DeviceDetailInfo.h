@@ -6,6 +6,8 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/FrameLessDialog.h"
 
+#include <QAbstractItemModel>
+
 #include <memory>
 
 class DeviceInfoModel;

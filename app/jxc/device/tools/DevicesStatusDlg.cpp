@@ -1,7 +1,7 @@
 #include "device/tools/DevicesStatusDlg.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/tools/DevicesStatusDelegate.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/DevicesStatusThread.h"
 #include "ui_DevicesStatusDlg.h"

@@ -1,6 +1,6 @@
 #include "device/tools/DevicesStatusReader.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "VAZavu/JXDevice.h"
 

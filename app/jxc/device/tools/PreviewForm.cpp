@@ -1,12 +1,12 @@
 #include "device/tools/PreviewForm.h"
 
+#include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceStreamUrl.h"
-#include "device/tools/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"

@@ -3,12 +3,12 @@
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
-#include "shell/CVMSApplication.h"
-#include "shell/VMSFacility.h"
 
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/PageMainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,9 +38,7 @@ QString Tr(const char* key)
 
 IVMSLinkAgeManager* LinkAge()
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
-    VMSFacility* facility = app ? app->GetFacility() : nullptr;
-    return facility ? facility->GetLinkAgeManager() : nullptr;
+    return IVMSLinkAgeManager::Instance();
 }
 
 template <class T> T* Sized(T* widget, const char* name, const char* tip = nullptr)

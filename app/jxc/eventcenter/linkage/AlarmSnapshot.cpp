@@ -1,7 +1,7 @@
 #include "eventcenter/linkage/AlarmSnapshot.h"
 
+#include "Plimsa/Applicatioin.h"
 #include "cell/media/MediaLocators.h"
-#include "shell/CVMSApplication.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -23,7 +23,7 @@ constexpr int kSubStream = 2;
 
 QString Take(const IVMSEvent* event)
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     if (!event || !app || event->GetChnID() == 0)
         return QString();
     RefPtr<IVMSData> device;

@@ -1,8 +1,8 @@
 #include "eventcenter/linkage/VMSDeviceActionSVC.h"
 
+#include "Plimsa/Applicatioin.h"
+#include "base/DevicesStatusServices.h"
 #include "cell/media/DeviceControlWrappers.h"
-#include "device/tools/DevicesStatusServices.h"
-#include "shell/CVMSApplication.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -50,7 +50,7 @@ int VMSDeviceActionSVC::OnWork()
 
 int VMSDeviceActionSVC::SwitchAlarmOutOn(const IVMSEvent* event)
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     if (!event || !app)
         return kNoDevice;
     RefPtr<IVMSData> record;

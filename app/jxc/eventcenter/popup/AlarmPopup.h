@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/JXCDispatcher.h"
 #include "eventcenter/popup/AlarmPopupGrid.h"
-#include "shell/JXCDispatcher.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"

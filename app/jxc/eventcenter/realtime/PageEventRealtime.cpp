@@ -2,6 +2,7 @@
 
 #include "ui_PageEventRealtime.h"
 
+#include "base/MessageCenter.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventBatchNotes.h"
@@ -12,9 +13,6 @@
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/video/EventVideoOPT.h"
-#include "shell/CVMSApplication.h"
-#include "shell/MessageCenter.h"
-#include "shell/VMSFacility.h"
 
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -27,6 +25,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/ActionInfo.h"
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
@@ -69,9 +68,7 @@ const QList<ActionInfo>* RowActions()
 
 IVMSLinkAgeManager* LinkAge()
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
-    VMSFacility* facility = app ? app->GetFacility() : nullptr;
-    return facility ? facility->GetLinkAgeManager() : nullptr;
+    return IVMSLinkAgeManager::Instance();
 }
 } // namespace
 

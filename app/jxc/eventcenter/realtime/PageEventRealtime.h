@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/JXCDispatcher.h"
 #include "eventcenter/realtime/EventListRules.h"
-#include "shell/JXCDispatcher.h"
 
 #include "Plimsa/PageBase.h"
 

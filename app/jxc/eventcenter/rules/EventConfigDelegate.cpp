@@ -1,7 +1,7 @@
 #include "eventcenter/rules/EventConfigDelegate.h"
 
+#include "base/DelegateCells.h"
 #include "eventcenter/rules/EventConfigModel.h"
-#include "shell/DelegateCells.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,11 +1,12 @@
 #include "eventcenter/rules/EventManager.h"
 
+#include "Plimsa/Applicatioin.h"
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
 #include "eventcenter/rules/EventConfigDelegate.h"
 #include "eventcenter/rules/EventConfigModel.h"
 #include "eventcenter/rules/EventRuleWriter.h"
 #include "eventcenter/rules/PageEventLinkage.h"
-#include "shell/CVMSApplication.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -124,10 +125,7 @@ void EventManager::SetServer(JXCServer* server)
 
 JXCServer* EventManager::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    CVMSApplication* app = CVMSApplication::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 EventManager::~EventManager()
@@ -306,7 +304,7 @@ int EventManager::OnDataInitEvent(VMSAppEvent* event)
     LoadDeviceTree();
     ShowTreeForType(m_ComboxEventType->currentIndex());
     SetupRuleTable();
-    if (CVMSApplication* app = CVMSApplication::GetApp())
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
         app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
                                kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);

@@ -1,9 +1,8 @@
 #include "eventcenter/rules/PageEventLinkage.h"
 
+#include "base/AppRequests.h"
+#include "base/DataServer.h"
 #include "eventcenter/model/EventTables.h"
-#include "shell/CVMSApplication.h"
-#include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PageControlPanel.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -77,10 +76,7 @@ PageEventLinkage::PageEventLinkage(QWidget* parent) : QWidget(parent)
 
 JXCServer* PageEventLinkage::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    CVMSApplication* app = CVMSApplication::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 PageEventLinkage::~PageEventLinkage()
@@ -405,12 +401,7 @@ void PageEventLinkage::OnTestSound()
 
 void PageEventLinkage::OnConfigSound()
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
-    auto* window = app ? qobject_cast<VMSMainWindow*>(app->GetMainWindow()) : nullptr;
-    PageControlPanel* panel = window ? window->GetControlPanel() : nullptr;
-    if (!panel)
-        return;
-    panel->OnOpenPage(kSettingsPage, true);
+    emit AppRequests::Instance().sigOpenPage(kSettingsPage, true);
     if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
         config->OnSwitchConfig(kAlarmSoundRow);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_PageEventSearch.h"
 
+#include "base/MultiComboBox.h"
 #include "device/tools/PreviewForm.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventDelegate.h"
@@ -11,9 +12,6 @@
 #include "eventcenter/realtime/EventListRules.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/video/EventVideoOPT.h"
-#include "shell/CVMSApplication.h"
-#include "shell/MultiComboBox.h"
-#include "shell/VMSFacility.h"
 
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -22,6 +20,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/ActionInfo.h"
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -46,9 +45,7 @@ QString Tr(const char* key)
 
 IVMSLinkAgeManager* LinkAge()
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
-    VMSFacility* facility = app ? app->GetFacility() : nullptr;
-    return facility ? facility->GetLinkAgeManager() : nullptr;
+    return IVMSLinkAgeManager::Instance();
 }
 
 // The row icons: live preview, recorded video, download. Built once for every table.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/JXCDispatcher.h"
 #include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/search/EventSearchRules.h"
-#include "shell/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"

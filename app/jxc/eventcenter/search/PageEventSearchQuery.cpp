@@ -3,13 +3,13 @@
 
 #include "ui_PageEventSearch.h"
 
+#include "base/MultiComboBox.h"
 #include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/realtime/EventListRules.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/search/EventBackupFile.h"
-#include "shell/MultiComboBox.h"
 
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSArray.h"
@@ -19,8 +19,8 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/BusyLoading.h"
-#include "Plimsa/GroupTreeView.h"
 #include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/GroupTreeView.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"

@@ -4,9 +4,9 @@
 
 #include "ui_PageEventSearch.h"
 
+#include "base/MultiComboBox.h"
+#include "base/VMSAppEvent.h"
 #include "group/JXCGroupTreeView.h"
-#include "shell/MultiComboBox.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,7 +1,7 @@
 #include "eventcenter/servers/EventServerTables.h"
 
-#include "shell/CVMSApplication.h"
-#include "shell/DelegateCells.h"
+#include "base/DataServer.h"
+#include "base/DelegateCells.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -96,8 +96,7 @@ EventDeviceModel::EventDeviceModel(IVMSList* rows, QObject* parent) : VMSTableDa
 
 QString EventDeviceModel::ServerName(uint32_t serverId) const
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
-    JXCServer* handle = m_server ? m_server : app ? app->GetServer() : nullptr;
+    JXCServer* handle = DataServer(m_server);
     RefPtr<IVMSData> server;
     if (serverId != 0 && handle && JXCGetVMSObject(handle, VMS_OBJ_DEV, serverId, server.out()) == 0 &&
         server)

@@ -1,13 +1,14 @@
 #include "eventcenter/servers/PageEventServerManager.h"
 
+#include "Plimsa/Applicatioin.h"
+#include "base/DataServer.h"
+#include "base/TaskRun.h"
+#include "base/VMSAppEvent.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/PreviewForm.h"
 #include "eventcenter/servers/EventServerTables.h"
-#include "shell/CVMSApplication.h"
-#include "shell/TaskRun.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -131,10 +132,7 @@ void PageEventServerManager::SetServer(JXCServer* server)
 
 JXCServer* PageEventServerManager::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    CVMSApplication* app = CVMSApplication::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 PageEventServerManager::~PageEventServerManager()
@@ -370,7 +368,7 @@ int PageEventServerManager::OnDataInitEvent(VMSAppEvent* event)
     LoadServers();
     LoadDevices();
     UpdateButtons();
-    if (CVMSApplication* app = CVMSApplication::GetApp())
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
         app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
                                kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);

@@ -1,6 +1,6 @@
 #include "playback/finder/RecordDaysQuery.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -8,8 +8,8 @@
 #include "preview/view/SaveViewDlg.h"
 #include "ui_CustomizeGrid.h"
 
-#include "group/GroupServer.h"
-#include "shell/VMSAppEvent.h"
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
@@ -99,7 +99,7 @@ CustomizeGrid::~CustomizeGrid()
 
 JXCServer* CustomizeGrid::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 IVMSDataPanelLayout* CustomizeGrid::RecordOf(const QListWidgetItem* item)

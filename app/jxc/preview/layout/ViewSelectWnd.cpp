@@ -4,7 +4,7 @@
 #include "preview/layout/PreviewLayoutRules.h"
 #include "ui_ViewSelectWnd.h"
 
-#include "group/GroupServer.h"
+#include "base/DataServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
@@ -148,7 +148,7 @@ void ViewSelectWnd::ShowCustomizedButtons(int count)
 int ViewSelectWnd::GetCustomizedIndex(uint32_t id) const
 {
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    JXCGetVMSObjectAll(DataServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     for (int i = 0; i < layouts->GetCount(); ++i) {
         if (layouts->At(i) && layouts->At(i)->GetID() == id)
             return i;
@@ -178,7 +178,7 @@ void ViewSelectWnd::SetCheckedLayout(bool customised, uint32_t id)
 void ViewSelectWnd::RefreshCustomizedLayouts()
 {
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    JXCGetVMSObjectAll(DataServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     for (int i = 0; i < layouts->GetCount() && i < PreviewLayoutRules::kMaxCustomized; ++i) {
         const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(i));
         if (!layout)
@@ -197,7 +197,7 @@ void ViewSelectWnd::PopUpAbove(const QWidget* button, int limit, bool customised
     move(corner.x() - kPickerLeft, qMax(0, bottom - height()));
     SetMaxWindowNum(limit);
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
-    ShowCustomizedButtons(JXCGetVMSObjectAll(GroupServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
+    ShowCustomizedButtons(JXCGetVMSObjectAll(DataServer(m_server), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
     SetCheckedLayout(customised, layoutId);
     RefreshCustomizedLayouts();
     show();

@@ -8,14 +8,14 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "ui_PagePreview.h"
 
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/panel/CellState.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/FaceSmartDevCreator.h"
-#include "group/GroupServer.h"
 #include "ptz/PTZWidget.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -168,7 +168,7 @@ void GroupPanelWidget::SetServer(JXCServer* server)
 
 JXCServer* GroupPanelWidget::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void GroupPanelWidget::SetShowViewTab(bool show)

@@ -2,7 +2,7 @@
 
 #include "preview/PtzArea.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "Plimsa/PageBase.h"
 

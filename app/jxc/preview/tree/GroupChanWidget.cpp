@@ -2,16 +2,16 @@
 
 #include "preview/tree/SideTreeRules.h"
 
+#include "base/DataServer.h"
+#include "base/DelegateCells.h"
+#include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
+#include "base/VMSAppEvent.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "group/GroupEdits.h"
-#include "group/GroupRights.h"
 #include "group/GroupRules.h"
-#include "group/GroupServer.h"
 #include "group/GroupTreeModel.h"
 #include "group/JXCGroupTreeView.h"
-#include "shell/DelegateCells.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -112,7 +112,7 @@ GroupChanWidget::~GroupChanWidget()
 
 JXCServer* GroupChanWidget::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void GroupChanWidget::InitUi()

@@ -5,10 +5,10 @@
 #include "preview/view/JXCViewTreeView.h"
 #include "ui_PanelView.h"
 
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
+#include "base/VMSViewTreeDelegate.h"
 #include "group/GroupRules.h"
-#include "group/GroupServer.h"
-#include "shell/VMSAppEvent.h"
-#include "shell/VMSViewTreeDelegate.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -94,7 +94,7 @@ void PanelView::SetServer(JXCServer* server)
 
 JXCServer* PanelView::Server() const
 {
-    return GroupServer(m_server);
+    return DataServer(m_server);
 }
 
 void PanelView::SetPreviewPage(PagePreview* page)

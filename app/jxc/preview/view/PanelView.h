@@ -2,8 +2,9 @@
 
 #include "preview/view/IVMSDataWidget.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
+#include <QAbstractItemView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "preview/view/ViewWindowItem.h"
 
-#include "group/GroupServer.h"
+#include "base/DataServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -16,7 +16,7 @@ std::vector<RefPtr<IVMSDataGRPItem>> ViewWindowItems(JXCServer* server, const IV
         const IVMSDataPanelGrid* grid = view->GetGridByListIndex(i);
         if (!grid)
             continue;
-        RefPtr<IVMSData> stored(JXCGetVMSObject(GroupServer(server), VMS_OBJ_GRP, grid->GetGroupID()));
+        RefPtr<IVMSData> stored(JXCGetVMSObject(DataServer(server), VMS_OBJ_GRP, grid->GetGroupID()));
         const auto* group = dynamic_cast<const IVMSDataGRP*>(stored.get());
         IVMSDataGRPItem* item = group ? group->GetItem(VMS_OBJ_GRP_VIDEO_ITEM, grid->GetChanID()) : nullptr;
         if (item)

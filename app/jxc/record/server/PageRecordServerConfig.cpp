@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace {
 constexpr int kTimeoutMs = kJXSRTimeoutMs;

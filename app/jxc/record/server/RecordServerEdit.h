@@ -6,6 +6,7 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QModelIndex>
+#include <QTableView>
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "settings/backup/ExportImportThread.h"
 
+#include "base/PendingConfig.h"
 #include "settings/SettingsText.h"
 #include "settings/backup/ConfigBackup.h"
-#include "shell/PendingConfig.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/DAVIrovude.h"

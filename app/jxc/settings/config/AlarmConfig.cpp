@@ -1,6 +1,6 @@
 #include "settings/config/AlarmConfig.h"
 
-#include "settings/SettingsDialogs.h"
+#include "base/FileChoosers.h"
 #include "settings/SettingsText.h"
 #include "settings/config/ConfigOptionRules.h"
 #include "settings/config/SysConfig.h"
@@ -176,7 +176,7 @@ QString AlarmConfig::SelectAudioFile()
 {
     const QString filter =
         QStringLiteral("%1 %2").arg(SettingsText("K3544_Audio"), QStringLiteral("(*.wav)"));
-    const QString path = SettingsDialogs::ChooseOpenFile(Owner(), SettingsText("K2214_SelectAudioFile"),
+    const QString path = FileChoosers::ChooseOpenFile(Owner(), SettingsText("K2214_SelectAudioFile"),
                                                          QDir::currentPath(), filter);
     return QDir::toNativeSeparators(path);
 }

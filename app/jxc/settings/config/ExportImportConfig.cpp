@@ -1,16 +1,16 @@
 #include "settings/config/ExportImportConfig.h"
 
-#include "settings/SettingsDialogs.h"
+#include "base/AppRequests.h"
+#include "base/FileChoosers.h"
+#include "base/LocalServers.h"
 #include "settings/SettingsText.h"
 #include "settings/backup/ConfigBackup.h"
 #include "settings/backup/ExportImportThread.h"
 #include "settings/config/SysConfig.h"
-#include "shell/CVMSApplication.h"
-#include "shell/LocalServers.h"
-#include "shell/VMSMainWindow.h"
 
 #include "ui_SysConfig.h"
 
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
@@ -93,7 +93,7 @@ void ExportImportConfig::OnExportClicked()
     if (!Asked(Owner(), SettingsText("K9689_ImportExportConfig_ExportQuestion")
                             .arg(SettingsText("K9687_ImportExportConfig_NotProtected"))))
         return;
-    const QString path = SettingsDialogs::ChooseSaveFile(
+    const QString path = FileChoosers::ChooseSaveFile(
         Owner(), SettingsText("K9679_ImportExportConfig_Export"),
         DesktopFolder() + QLatin1Char('/') + DefaultFileName(), QLatin1String(kFilter));
     if (path.isEmpty())
@@ -108,7 +108,7 @@ void ExportImportConfig::OnImportClicked()
         return;
     if (!Asked(Owner(), SettingsText("K9682_ImportExportConfig_ImportNote")))
         return;
-    const QString path = SettingsDialogs::ChooseOpenFile(
+    const QString path = FileChoosers::ChooseOpenFile(
         Owner(), SettingsText("K9678_ImportExportConfig_Import"), DesktopFolder(), QLatin1String(kFilter));
     if (path.isEmpty())
         return;
@@ -149,12 +149,9 @@ void ExportImportConfig::OnResult(int res, QString msg, bool bkillexe)
 
 void ExportImportConfig::Restart()
 {
-    CVMSApplication* app = CVMSApplication::GetApp();
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     if (app)
         app->Logout();
     LocalServers::StopStarted();
-    if (app && app->GetVMSMainWindow())
-        app->GetVMSMainWindow()->RestartAfterImport();
-    else
-        QCoreApplication::exit(CVMSApplication::kRestartCode);
+    AppRequests::Instance().RestartAfterImport();
 }

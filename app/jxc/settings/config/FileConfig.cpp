@@ -1,6 +1,6 @@
 #include "settings/config/FileConfig.h"
 
-#include "settings/SettingsDialogs.h"
+#include "base/FileChoosers.h"
 #include "settings/SettingsText.h"
 #include "settings/config/SysConfig.h"
 
@@ -25,7 +25,7 @@ FileConfig::FileConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
 QString FileConfig::SelectFolder()
 {
     QString folder =
-        SettingsDialogs::ChooseFolder(Owner(), SettingsText("K2056_SelectFilePath"), QDir::currentPath());
+        FileChoosers::ChooseFolder(Owner(), SettingsText("K2056_SelectFilePath"), QDir::currentPath());
     folder = QDir::toNativeSeparators(folder);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return folder;

@@ -1,9 +1,9 @@
 #include "settings/popup/PopupConfig.h"
 
+#include "base/VMSAppEvent.h"
 #include "settings/SettingsText.h"
 #include "settings/config/ConfigOptionRules.h"
 #include "settings/popup/PopupRules.h"
-#include "shell/VMSAppEvent.h"
 
 #include "ui_PopupConfig.h"
 

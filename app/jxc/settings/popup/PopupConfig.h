@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/VMSPermWidget.h"

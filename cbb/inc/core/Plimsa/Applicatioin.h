@@ -29,6 +29,8 @@ public slots:
     virtual void SetServer(JXCServer* server);
     virtual QWidget* GetMainWindow();
     virtual IVMSDataUSR* GetCurrentUser();
+    // A changed record of the current user (GUI thread); records of other accounts are ignored.
+    virtual void UpdateCurrentUser(IVMSDataUSR* user);
     virtual void ShowSplashMessage(const QString& text, int ms);
     virtual int StartLocalServers();
     virtual bool Logout();

@@ -2,6 +2,7 @@
 
 #include "Plimsa/FramelessForm.h"
 
+#include <QEventLoop>
 #include <QPointer>
 
 class QEventLoop;

@@ -2,6 +2,7 @@
 
 #include "Plimsa/ActionInfo.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>

@@ -3,6 +3,7 @@
 #include "VAZavu/VAZavuLocator.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QSize>
 #include <QString>
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace EMapGeometry;
 
 TEST(EMapGeometryTest, FactorStaysWithinAQuarterAndTwoAndTheSliderFollows)

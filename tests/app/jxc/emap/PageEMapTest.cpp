@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The event search page against the embedded server with generated events: the criteria as a table of
 // cases, long answers paged, 500 events handled at once, and the back-up file.
+#include "base/MultiComboBox.h"
+#include "base/VMSAppEvent.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/search/PageEventSearch.h"
-#include "shell/VMSAppEvent.h"
-#include "shell/MultiComboBox.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
 

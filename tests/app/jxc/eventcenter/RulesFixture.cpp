@@ -1,14 +1,14 @@
 #include "RulesFixture.h"
 
-#include "shell/JXCDispatcher.h"
-#include "shell/VMSAppEvent.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
-#include "Dovrel/IVMSDataUSR.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
 

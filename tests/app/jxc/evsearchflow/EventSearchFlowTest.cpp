@@ -2,7 +2,7 @@
 // one channel found in the event search, the recording of one played from its row at the event's time,
 // and twenty of them handled at once with one note, which the event store keeps.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
@@ -19,11 +19,6 @@ constexpr int kRunLimitMs = 240000;
 constexpr uint32_t kMotion = 0x03010002;
 constexpr uint32_t kVideoLost = 0x03010001;
 
-int Field(const QString& line, const QString& name)
-{
-    const int at = line.indexOf(QLatin1Char(' ') + name + QLatin1Char('='));
-    return at < 0 ? -1000 : line.mid(at + name.size() + 2).section(QLatin1Char(' '), 0, 0).toInt();
-}
 
 // The stored device's id; it gets the GUID that adding a device by its address gives it.
 uint32_t StoredDeviceId(const QString& folder)
@@ -70,40 +65,32 @@ TEST(EventSearchFlowTest, YesterdaysMotionOfAChannelIsFoundPlayedAndHandledByMou
                                      yesterday.addDays(-1).addSecs(i * 60 + 30)});
     ASSERT_TRUE(StoreEvents(data.path(), device, QStringLiteral("Hall NVR"), 4, events));
 
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,evsearchflow=1");
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        hook += QStringLiteral(",evsearchshots=%1").arg(shots);
-    HookClient client(data.path(), hook, log);
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    EXPECT_EQ(client.process().exitCode(), 0);
-
-    const QStringList lines = client.Lines();
-    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    FlowRun run(data.path(), QStringLiteral("evsearchflow=1"), QStringLiteral("evsearchshots"));
+    EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("evsearchflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow types cleared=1 picked=1 checked=1 ")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow ticked=1")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow answered code=0")).isEmpty()) << all;
     // Exactly yesterday's motion events of the ticked channel.
     const QString found = FindLine(lines, QStringLiteral("evsearchflow found"));
-    EXPECT_EQ(Field(found, QStringLiteral("rows")), 25) << all;
-    EXPECT_EQ(Field(found, QStringLiteral("yesterday")), 25) << all;
-    EXPECT_EQ(Field(found, QStringLiteral("motion")), 25) << all;
-    EXPECT_EQ(Field(found, QStringLiteral("channel")), 25) << all;
-    EXPECT_EQ(Field(found, QStringLiteral("pages")), 2) << all;
+    EXPECT_EQ(FieldNumber(found, QStringLiteral("rows")), 25) << all;
+    EXPECT_EQ(FieldNumber(found, QStringLiteral("yesterday")), 25) << all;
+    EXPECT_EQ(FieldNumber(found, QStringLiteral("motion")), 25) << all;
+    EXPECT_EQ(FieldNumber(found, QStringLiteral("channel")), 25) << all;
+    EXPECT_EQ(FieldNumber(found, QStringLiteral("pages")), 2) << all;
     // The player shows the recording from the event's start.
     const QString played = FindLine(lines, QStringLiteral("evsearchflow played"));
     ASSERT_FALSE(played.isEmpty()) << all;
-    EXPECT_GE(Field(played, QStringLiteral("offset")), 0) << played.toStdString();
-    EXPECT_LE(Field(played, QStringLiteral("offset")), 3) << played.toStdString();
+    EXPECT_GE(FieldNumber(played, QStringLiteral("offset")), 0) << played.toStdString();
+    EXPECT_LE(FieldNumber(played, QStringLiteral("offset")), 3) << played.toStdString();
     EXPECT_TRUE(played.contains(QStringLiteral("title=[Camera 2_Hall NVR_2 "))) << played.toStdString();
     // Twenty handled at once: shown handled and kept by the store.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow checked=20 batch=1")).isEmpty()) << all;
     const QString handled = FindLine(lines, QStringLiteral("evsearchflow handled"));
-    EXPECT_EQ(Field(handled, QStringLiteral("ids")), 20) << all;
-    EXPECT_EQ(Field(handled, QStringLiteral("shown")), 20) << all;
-    EXPECT_EQ(Field(handled, QStringLiteral("stored")), 20) << all;
+    EXPECT_EQ(FieldNumber(handled, QStringLiteral("ids")), 20) << all;
+    EXPECT_EQ(FieldNumber(handled, QStringLiteral("shown")), 20) << all;
+    EXPECT_EQ(FieldNumber(handled, QStringLiteral("stored")), 20) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

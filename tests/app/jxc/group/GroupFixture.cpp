@@ -1,9 +1,9 @@
 #include "GroupFixture.h"
 
-#include "device/tools/DevicesStatusServices.h"
-#include "group/GroupRights.h"
-#include "shell/JXCDispatcher.h"
-#include "shell/VMSAppEvent.h"
+#include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataPORT.h"

@@ -5,6 +5,7 @@
 // closing all windows, which brings the saved view back, and a monitor task of three channels chosen in the
 // tour bar's list, run in its own layout and ended the same way.
 #include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,6 @@ void WriteFolders(const QString& dataFolder, const QString& pictures, const QStr
     QFile file(dataFolder + QStringLiteral("/options.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(root).toJson());
-}
-
-// The value of "name=[text]" in a log line.
-QString Field(const QString& line, const QString& name)
-{
-    const QRegularExpression pattern(name + QStringLiteral("=\\[([^\\]]*)\\]"));
-    return pattern.match(line).captured(1);
 }
 } // namespace
 
@@ -74,25 +67,25 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     ASSERT_TRUE(client.Line(QStringLiteral("winflow stuck")).isEmpty()) << all;
 
     // the snapshot: a picture of the live window, its folder opened through the desktop opener
-    const QString snapshot = Field(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
+    const QString snapshot = FieldBracketed(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
     ASSERT_FALSE(snapshot.isEmpty()) << all;
     EXPECT_TRUE(snapshot.startsWith(pictureFolder + QLatin1Char('/'))) << snapshot.toStdString();
     QImage picture;
     ASSERT_TRUE(picture.load(snapshot)) << snapshot.toStdString();
     EXPECT_GE(picture.width(), 320);
-    EXPECT_EQ(Field(client.Line(QStringLiteral("winflow desktop-open")), QStringLiteral("path")),
+    EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("winflow desktop-open")), QStringLiteral("path")),
               QFileInfo(snapshot).absolutePath())
         << all;
 
     // ten seconds recorded: the file plays that long and every frame decodes
     const QString recorded = client.Line(QStringLiteral("winflow recorded"));
-    const QString file = Field(recorded, QStringLiteral("file"));
+    const QString file = FieldBracketed(recorded, QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
     EXPECT_TRUE(file.startsWith(videoFolder + QLatin1Char('/'))) << file.toStdString();
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     const double seconds = ProbeSeconds(file);
     EXPECT_GE(seconds, 8.0) << file.toStdString();
-    EXPECT_LE(seconds, Field(recorded, QStringLiteral("ms")).toDouble() / 1000 + 1) << seconds;
+    EXPECT_LE(seconds, FieldBracketed(recorded, QStringLiteral("ms")).toDouble() / 1000 + 1) << seconds;
     EXPECT_GE(DecodedFrames(file), 8 * 20) << file.toStdString();
 
     // the alarm output of the window's channel is on in the device
@@ -110,7 +103,7 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-interval")).contains(QStringLiteral("running=1")))
         << all;
     const int step =
-        Field(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms")).toInt();
+        FieldBracketed(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms")).toInt();
     EXPECT_GE(step, 4500) << all;
     EXPECT_LE(step, 8000) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-stopped"))
@@ -125,7 +118,7 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     const QString taskStarted = client.Line(QStringLiteral("winflow task-started"));
     EXPECT_TRUE(taskStarted.contains(QStringLiteral("running=1 windows=[0=2] layout=4 play=1"))) << all;
     const int taskStep =
-        Field(client.Line(QStringLiteral("winflow task-step channel=4")), QStringLiteral("ms")).toInt();
+        FieldBracketed(client.Line(QStringLiteral("winflow task-step channel=4")), QStringLiteral("ms")).toInt();
     EXPECT_GE(taskStep, 4500) << all;
     EXPECT_LE(taskStep, 8000) << all;
     const QString taskStopped = client.Line(QStringLiteral("winflow task-stopped"));

@@ -8,8 +8,8 @@
 #include "log/PageLogManager.h"
 #include "log/SystemLogModel.h"
 
-#include "settings/SettingsDialogs.h"
-#include "shell/MultiComboBox.h"
+#include "base/FileChoosers.h"
+#include "base/MultiComboBox.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         m_page.reset();
-        SettingsDialogs::SetChooser(nullptr);
+        FileChoosers::SetChooser(nullptr);
         ZODUD::MessageBox::SetAnswerer(nullptr);
         GroupFixture::TearDown();
     }
@@ -122,9 +122,9 @@ TEST_F(PageLogManagerTest, BackUpWritesEveryRowAndClearLeavesWhoClearedIt)
     QTest::keyClicks(Form()->m_edit_filter, QStringLiteral("Lobby"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log.xml"));
-    SettingsDialogs::SetChooser(
-        [&](SettingsDialogs::Ask ask, const QString& caption, const QString& start, const QString& filter) {
-            EXPECT_EQ(ask, SettingsDialogs::Ask::SaveFile);
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask ask, const QString& caption, const QString& start, const QString& filter) {
+            EXPECT_EQ(ask, FileChoosers::Ask::SaveFile);
             EXPECT_EQ(start, QStringLiteral("log"));
             EXPECT_EQ(filter, QStringLiteral("*.xml"));
             return path;

@@ -4,7 +4,7 @@
 // moving the play there, a file of the list played, pause and play; then two channels in step, jumped to
 // 10:30 and 14:00 by clicks on the time line.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
@@ -12,12 +12,6 @@
 
 namespace {
 constexpr int kRunLimitMs = 200000;
-
-int Field(const QString& line, const QString& name)
-{
-    const int at = line.indexOf(name + QLatin1Char('='));
-    return at < 0 ? -1 : line.mid(at + name.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
-}
 } // namespace
 
 TEST(PlaybackFlowTest, ARecordingFoundPlayedAndMovedByTheTimeLine)
@@ -27,34 +21,26 @@ TEST(PlaybackFlowTest, ARecordingFoundPlayedAndMovedByTheTimeLine)
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,playflow=1");
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        hook += QStringLiteral(",playshots=%1").arg(shots);
-    HookClient client(data.path(), hook, log);
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    EXPECT_EQ(client.process().exitCode(), 0);
-
-    const QStringList lines = client.Lines();
-    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    FlowRun run(data.path(), QStringLiteral("playflow=1"), QStringLiteral("playshots"));
+    EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("playflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow ticked Channel 01 checked=1")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow ticked Channel 02 checked=1")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow day clicked=1")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow marked")).isEmpty()) << all;
     const QString playing = FindLine(lines, QStringLiteral("playflow playing"));
-    EXPECT_EQ(Field(playing, QStringLiteral("playing")), 2) << all;
-    EXPECT_GT(Field(playing, QStringLiteral("segments")), 1) << all;
-    EXPECT_GT(Field(playing, QStringLiteral("files")), 1) << all;
+    EXPECT_EQ(FieldNumber(playing, QStringLiteral("playing")), 2) << all;
+    EXPECT_GT(FieldNumber(playing, QStringLiteral("segments")), 1) << all;
+    EXPECT_GT(FieldNumber(playing, QStringLiteral("files")), 1) << all;
     // the time line's click moved the window: the picked moment is where it plays
     const QString seeked = FindLine(lines, QStringLiteral("playflow seeked"));
     ASSERT_FALSE(seeked.isEmpty()) << all;
-    const int picked = Field(seeked, QStringLiteral("picked"));
+    const int picked = FieldNumber(seeked, QStringLiteral("picked"));
     EXPECT_GT(picked, 0);
-    EXPECT_LT(qAbs(Field(seeked, QStringLiteral("playing")) - picked), 20) << seeked.toStdString();
-    EXPECT_GT(qAbs(Field(playing, QStringLiteral("second")) - picked), 3000) << all;
+    EXPECT_LT(qAbs(FieldNumber(seeked, QStringLiteral("playing")) - picked), 20) << seeked.toStdString();
+    EXPECT_GT(qAbs(FieldNumber(playing, QStringLiteral("second")) - picked), 3000) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow file begin=")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow paused")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("playflow resumed")).isEmpty()) << all;
@@ -67,18 +53,18 @@ TEST(PlaybackFlowTest, ARecordingFoundPlayedAndMovedByTheTimeLine)
     ASSERT_EQ(steps.size(), 2) << all;
     for (const auto& [line, second] :
          {std::make_pair(steps[0], 10 * 3600 + 30 * 60), std::make_pair(steps[1], 14 * 3600)}) {
-        const int picked = Field(line, QStringLiteral("picked"));
+        const int picked = FieldNumber(line, QStringLiteral("picked"));
         EXPECT_LT(qAbs(picked - second), 120)
             << line.toStdString(); // a pixel of the day's axis is about a minute
-        EXPECT_LT(qAbs(Field(line, QStringLiteral("first")) - picked), 20) << line.toStdString();
-        EXPECT_LE(qAbs(Field(line, QStringLiteral("first")) - Field(line, QStringLiteral("second"))), 2)
+        EXPECT_LT(qAbs(FieldNumber(line, QStringLiteral("first")) - picked), 20) << line.toStdString();
+        EXPECT_LE(qAbs(FieldNumber(line, QStringLiteral("first")) - FieldNumber(line, QStringLiteral("second"))), 2)
             << line.toStdString();
     }
     // a few seconds on, both still play, still in step
     const QString watched = FindLine(lines, QStringLiteral("playflow watched"));
     ASSERT_FALSE(watched.isEmpty()) << all;
-    EXPECT_GT(Field(watched, QStringLiteral("first")), Field(watched, QStringLiteral("from")))
+    EXPECT_GT(FieldNumber(watched, QStringLiteral("first")), FieldNumber(watched, QStringLiteral("from")))
         << watched.toStdString();
-    EXPECT_EQ(Field(watched, QStringLiteral("instep")), 1) << watched.toStdString();
+    EXPECT_EQ(FieldNumber(watched, QStringLiteral("instep")), 1) << watched.toStdString();
     EXPECT_EQ(FindLine(lines, sim.password()), QString());
 }

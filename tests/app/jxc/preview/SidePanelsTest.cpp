@@ -6,14 +6,14 @@
 
 #include "support/WidgetClicks.h"
 
-#include "device/tools/DevicesStatusServices.h"
-#include "group/GroupRights.h"
+#include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
+#include "base/VMSAppEvent.h"
+#include "base/VMSViewTreeDelegate.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "preview/view/JXCViewTreeView.h"
 #include "preview/view/PanelView.h"
-#include "shell/VMSAppEvent.h"
-#include "shell/VMSViewTreeDelegate.h"
 #include "ui_PanelView.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -29,6 +29,7 @@
 #include <QHoverEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
 

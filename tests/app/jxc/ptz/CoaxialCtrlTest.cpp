@@ -4,8 +4,8 @@
 // opened sends nothing.
 #include "support/DevsimLauncher.h"
 
+#include "cell/live/CoaxialRules.h"
 #include "ptz/CoaxialCtrl.h"
-#include "ptz/CoaxialRules.h"
 #include "ui_CoaxialCtrl.h"
 
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,6 +1,6 @@
 // The coaxial panel's decisions as tables: the option of every button, the channels it lists for a
 // recorder, the channels an option goes to, and when the live window offers the panel.
-#include "ptz/CoaxialRules.h"
+#include "cell/live/CoaxialRules.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"

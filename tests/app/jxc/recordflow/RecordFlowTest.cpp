@@ -2,7 +2,7 @@
 // simulated recorder, saved to the device and copied to two more channels; the simulator then keeps the same
 // schedule on the three channels and its own on the fourth.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
@@ -20,18 +20,10 @@ TEST(RecordFlowTest, WeekdayScheduleTypedForOneChannelAndCopiedToTwoMore)
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Yard NVR"), 4, true);
     const QString untouched = sim.Schedule(4);
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,recordflow=1");
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        hook += QStringLiteral(",recordshots=%1").arg(shots);
-    HookClient client(data.path(), hook, log);
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    EXPECT_EQ(client.process().exitCode(), 0);
-
-    const QStringList lines = client.Lines();
-    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    FlowRun run(data.path(), QStringLiteral("recordflow=1"), QStringLiteral("recordshots"));
+    EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("recordflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("recordflow copy-tree source-shown=0")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("recordflow copied monday-periods=6")).isEmpty()) << all;

@@ -2,7 +2,7 @@
 // page, two channels of a simulated recorder given to it on the record page, their recordings found and one
 // played in the record-server dialog, whose disk pages show the server's two disks.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -55,18 +55,10 @@ TEST(RecServerFlowTest, RecordServerAddedGivenTwoChannelsAndTheirRecordingsPlaye
     secret.write(QStringLiteral("%1 %2").arg(server.httpPort()).arg(server.password()).toUtf8());
     secret.close();
 
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    QString hook = QStringLiteral("login=create,recserverflow=1");
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        hook += QStringLiteral(",recservershots=%1").arg(shots);
-    HookClient client(data.path(), hook, log);
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    EXPECT_EQ(client.process().exitCode(), 0);
-
-    const QStringList lines = client.Lines();
-    const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+    FlowRun run(data.path(), QStringLiteral("recserverflow=1"), QStringLiteral("recservershots"));
+    EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
     EXPECT_TRUE(FindLine(lines, QStringLiteral("recserverflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("recserverflow added type=50")).isEmpty()) << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("recserverflow disks=2 space=")).isEmpty()) << all;

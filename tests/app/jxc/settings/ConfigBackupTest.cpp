@@ -1,7 +1,7 @@
 // The configuration back-up: its format, an export and import round trip through the data folder, and
 // hostile or damaged back-ups refused before anything is written.
+#include "base/PendingConfig.h"
 #include "settings/backup/ConfigBackup.h"
-#include "shell/PendingConfig.h"
 
 #include "support/TempDataDir.h"
 

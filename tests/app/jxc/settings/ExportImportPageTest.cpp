@@ -72,7 +72,7 @@ TEST_F(ExportImportPageTest, ExportTellsTheKeyIsInTheFileThenWritesIt)
     m_paths = QStringList{path};
     ClickAndWait(m_form->btnExportCfg);
     ASSERT_EQ(m_asked.size(), 1);
-    EXPECT_EQ(m_asked.first(), SettingsDialogs::Ask::SaveFile);
+    EXPECT_EQ(m_asked.first(), FileChoosers::Ask::SaveFile);
     EXPECT_TRUE(m_askedStarts.first().contains(QRegularExpression(QStringLiteral("/Config_\\d{14}\\.bak$"))));
     EXPECT_TRUE(QFileInfo(path).size() > ConfigBackup::kHeaderSize);
     EXPECT_EQ(m_messages.last(), SettingsText("K9681_ImportExportConfig_ExportSuccess"));

@@ -1,12 +1,12 @@
 // The maintenance page: the tab each sub-page id opens, rights, the hosted pages and the signals it relays.
 #include "SettingsFixture.h"
 
+#include "base/PlaceholderNote.h"
 #include "device/page/DevManagerForm.h"
 #include "settings/HostedPages.h"
 #include "settings/PageCommonSettings.h"
 #include "settings/SettingsContainerRules.h"
 #include "settings/SettingsText.h"
-#include "shell/controlpanel/PlaceholderNote.h"
 
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/ToolBox.h"

@@ -2,9 +2,9 @@
 // the filter, the layout lock, and changes of groups and devices in the data model.
 #include "SettingsFixture.h"
 
+#include "base/VMSAppEvent.h"
 #include "settings/SettingsText.h"
 #include "settings/popup/PopupConfig.h"
-#include "shell/VMSAppEvent.h"
 
 #include "ui_PopupConfig.h"
 

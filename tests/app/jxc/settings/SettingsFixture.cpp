@@ -36,8 +36,8 @@ void SettingsFixture::SetUp()
     qputenv("XDG_CONFIG_HOME", m_xdg.path().toUtf8());
     JXCConfiguration::Teardown();
     SetUser({0, 1, 2, 6, 8, 9, 10, 11, 14, 15, 16, 17, 18});
-    SettingsDialogs::SetChooser(
-        [this](SettingsDialogs::Ask ask, const QString&, const QString& start, const QString&) {
+    FileChoosers::SetChooser(
+        [this](FileChoosers::Ask ask, const QString&, const QString& start, const QString&) {
             m_asked << ask;
             m_askedStarts << start;
             return m_paths.isEmpty() ? QString() : m_paths.takeFirst();
@@ -69,7 +69,7 @@ void SettingsFixture::TearDown()
     m_listener->Release();
     m_context.reset();
     ZODUD::MessageBox::SetAnswerer(nullptr);
-    SettingsDialogs::SetChooser(nullptr);
+    FileChoosers::SetChooser(nullptr);
     JXCConfiguration::Teardown();
     qputenv("XDG_CONFIG_HOME", m_previousXdg);
 }

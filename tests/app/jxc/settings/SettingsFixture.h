@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsDialogs.h"
+#include "base/FileChoosers.h"
 #include "settings/config/SysConfig.h"
 
 #include "support/TempDataDir.h"
@@ -53,7 +53,7 @@ protected:
     std::vector<std::unique_ptr<SysConfig>> m_frames;
     // Paths the choosers answer in turn (empty: cancelled), and what they were asked.
     QStringList m_paths;
-    QList<SettingsDialogs::Ask> m_asked;
+    QList<FileChoosers::Ask> m_asked;
     QStringList m_askedStarts;
     // Message box answers in turn ("yes", "no"; yes when none left) and their texts.
     QStringList m_answers;

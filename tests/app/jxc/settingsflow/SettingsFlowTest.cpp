@@ -6,6 +6,7 @@
 #include "settings/backup/ConfigBackup.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,17 +67,7 @@ QByteArray HostileBackup()
     return sealed;
 }
 
-// The value of "name=[text]" in a log line.
-QString Field(const QString& line, const QString& name)
-{
-    return QRegularExpression(name + QStringLiteral("=\\[([^\\]]*)\\]")).match(line).captured(1);
-}
 
-// The number of "name=<n>" in a log line.
-int Number(const QString& line, const QString& name)
-{
-    return QRegularExpression(name + QStringLiteral("=(-?[0-9]+)")).match(line).captured(1).toInt();
-}
 } // namespace
 
 TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
@@ -123,15 +113,15 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_TRUE(saved.contains(QStringLiteral("pathname=%1/Live/1").arg(one))) << all.toStdString();
     // A snapshot from the live window's tool bar is a picture in that folder.
     const QString snapshot =
-        Field(FindLine(lines, QStringLiteral("settingsflow snapshot")), QStringLiteral("file"));
+        FieldBracketed(FindLine(lines, QStringLiteral("settingsflow snapshot")), QStringLiteral("file"));
     EXPECT_TRUE(snapshot.startsWith(one + QLatin1Char('/'))) << all.toStdString();
     EXPECT_FALSE(QImage(snapshot).isNull()) << snapshot.toStdString();
     // So is a recording from the window's tool bar in the recording folder chosen on the same page.
     const QString recorded = FindLine(lines, QStringLiteral("settingsflow recorded"));
     EXPECT_TRUE(
-        Field(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
+        FieldBracketed(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
         << all.toStdString();
-    EXPECT_GT(Number(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
+    EXPECT_GT(FieldNumber(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
     // The tool-bar choice: every button at first; without the snapshot after the save, and the live
     // window's tool bar shows it so.
     EXPECT_FALSE(
@@ -148,8 +138,8 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow display-scale saved=3")).isEmpty())
         << all.toStdString();
     const QString shape = FindLine(lines, QStringLiteral("settingsflow display-scale shape"));
-    EXPECT_NEAR(Number(shape, QStringLiteral("before")), 178, 3) << all.toStdString();
-    EXPECT_NEAR(Number(shape, QStringLiteral("after")), 133, 3) << all.toStdString();
+    EXPECT_NEAR(FieldNumber(shape, QStringLiteral("before")), 178, 3) << all.toStdString();
+    EXPECT_NEAR(FieldNumber(shape, QStringLiteral("after")), 133, 3) << all.toStdString();
     // The pop-up's settings page saves what was chosen on it.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=1 stream=2")).isEmpty())
         << all.toStdString();

@@ -1,5 +1,5 @@
+#include "base/VMSAppEvent.h"
 #include "shell/ServerNotifyRouter.h"
-#include "shell/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSObjectType.h"

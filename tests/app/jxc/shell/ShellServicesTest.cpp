@@ -1,11 +1,11 @@
 #include "support/TempDataDir.h"
 
+#include "base/LocalServers.h"
+#include "base/PendingConfig.h"
 #include "shell/AppStyleSheet.h"
 #include "shell/CVMSApplication.h"
 #include "shell/CrashHandler.h"
 #include "shell/JXCSplash.h"
-#include "shell/LocalServers.h"
-#include "shell/PendingConfig.h"
 #include "shell/StopSignals.h"
 #include "shell/VMSMainWindow.h"
 

@@ -8,19 +8,19 @@
 #include "user/AuthorityModel.h"
 #include "user/PageUserManage.h"
 
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 #include "group/JXCGroupTreeView.h"
-#include "shell/JXCDispatcher.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/VMSTreeModel.h"
-#include "Dovrel/IVMSDataHIR.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTreeModel.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "CellFixture.h"
 #include "TableChecks.h"
 
+#include "cell/picture/PicDownlodDlg.h"
 #include "cell/picture/PictureCell.h"
 #include "cell/picture/PictureCellPanel.h"
-#include "cell/picture/PicDownlodDlg.h"
 #include "cell/video/CellResult.h"
 
 #include "JXFSBase/CJXFileDescList.h"
@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>

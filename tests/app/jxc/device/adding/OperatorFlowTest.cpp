@@ -3,15 +3,15 @@
 #include "AddDeviceFixture.h"
 
 #include "device/adding/AddDeviceDialog.h"
-#include "device/page/DevManagerForm.h"
-#include "device/page/DeviceDataModel.h"
 #include "device/adding/DeviceLanSearch.h"
 #include "device/adding/DeviceSearchProbe.h"
+#include "device/page/DevManagerForm.h"
+#include "device/page/DeviceDataModel.h"
 #include "device/page/SearchDataModel.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 #include "shell/ServerNotifyRouter.h"
-#include "shell/VMSAppEvent.h"
 
 #include "DUVIdoror/JXCDeviceWatch.h"
 #include "Dovrel/IVMSArray.h"

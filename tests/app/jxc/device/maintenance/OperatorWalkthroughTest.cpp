@@ -4,14 +4,14 @@
 #include "MaintFixture.h"
 
 #include "app/jxc/device/tools/Screenshot.h"
+#include "base/DevicesStatusServices.h"
+#include "base/VMSTableDevDelegate.h"
 #include "device/maintenance/CDlgActive.h"
-#include "device/page/DeviceDataModel.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "device/maintenance/JXCUpdaterManager.h"
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "device/maintenance/UpgradeDialog.h"
-#include "shell/VMSTableDevDelegate.h"
+#include "device/page/DeviceDataModel.h"
 
 #include "support/TempDataDir.h"
 

@@ -1,6 +1,6 @@
 #include "MaintFixture.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 
 #include "support/TempDataDir.h"

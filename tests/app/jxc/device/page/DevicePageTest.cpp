@@ -2,22 +2,22 @@
 // from the server's status records, filters, list export and import, rights and cloud tunnels.
 #include "device/page/DevManagerForm.h"
 
-#include "device/page/CDeviceManager.h"
+#include "base/DevicesStatusServices.h"
+#include "base/VMSTableDevDelegate.h"
 #include "device/maintenance/CDlgActive.h"
+#include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DeviceListFile.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
-#include "device/tools/DevicesStatusServices.h"
 #include "device/tools/PreviewForm.h"
-#include "device/page/SearchDataModel.h"
-#include "shell/VMSTableDevDelegate.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 #include "shell/ServerNotifyRouter.h"
-#include "shell/VMSAppEvent.h"
 
 #include "support/DevsimLauncher.h"
 #include "support/FakeCloud.h"
@@ -52,6 +52,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>

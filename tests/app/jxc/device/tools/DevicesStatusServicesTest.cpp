@@ -2,7 +2,7 @@
 // the device's current record (or the device page) says, never to a host an older copy names.
 #include "DeviceToolsFixture.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include <QUrl>
 

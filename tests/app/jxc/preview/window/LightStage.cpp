@@ -2,9 +2,9 @@
 
 #include "SimulatedNvr.h"
 
-#include "device/tools/DevicesStatusServices.h"
-#include "shell/JXCDispatcher.h"
-#include "shell/VMSAppEvent.h"
+#include "base/DevicesStatusServices.h"
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataUSR.h"

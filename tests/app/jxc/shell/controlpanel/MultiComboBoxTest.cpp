@@ -1,4 +1,4 @@
-#include "shell/MultiComboBox.h"
+#include "base/MultiComboBox.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
+#include "base/JXCDispatcher.h"
+#include "base/VMSAppEvent.h"
 #include "preview/PagePreview.h"
-#include "shell/JXCDispatcher.h"
 #include "shell/ServerNotifyRouter.h"
-#include "shell/VMSAppEvent.h"
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/PanelPreviewButton.h"
@@ -14,9 +14,9 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
-#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 

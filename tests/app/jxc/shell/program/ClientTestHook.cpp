@@ -38,8 +38,8 @@
 #include "EventSearchFlow.h"
 // playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>; playflow=download
 // goes on with the download flow (DownloadFlow.h).
-#include "PlaybackFlow.h"
 #include "DownloadFlow.h"
+#include "PlaybackFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
@@ -52,19 +52,19 @@
 #include "EMapFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
+#include "DeviceFlow.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "RulesFlow.h"
-#include "shell/CVMSApplication.h"
-#include "shell/ClientMain.h"
-#include "shell/JXCDispatcher.h"
-#include "shell/JXCSplash.h"
-#include "shell/ModifyPassword.h"
-#include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PageControlPanel.h"
+#include "StoreFlow.h"
+#include "base/JXCDispatcher.h"
+#include "base/ModifyPassword.h"
 #include "download/DownLoadDialog.h"
 #include "download/DownloadRecManager.h"
-#include "JXFSBase/CJXFileDescList.h"
-#include "DeviceFlow.h"
-#include "StoreFlow.h"
+#include "shell/CVMSApplication.h"
+#include "shell/ClientMain.h"
+#include "shell/JXCSplash.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"

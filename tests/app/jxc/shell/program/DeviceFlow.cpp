@@ -1,5 +1,7 @@
 #include "DeviceFlow.h"
 
+#include "base/VMSTableDevDelegate.h"
+#include "base/VMSTableSrhDelegate.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/adding/DeviceLanSearch.h"
@@ -7,8 +9,6 @@
 #include "device/page/DeviceDataModel.h"
 #include "device/page/SearchDataModel.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/VMSTableDevDelegate.h"
-#include "shell/VMSTableSrhDelegate.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "Dovrel/IVMSDataDEV.h"

@@ -4,6 +4,7 @@
 
 #include "support/WidgetClicks.h"
 
+#include "base/MultiComboBox.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "eventcenter/PageEventCenter.h"
@@ -12,7 +13,6 @@
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/search/PageEventSearch.h"
 #include "eventcenter/video/EventVideoOPT.h"
-#include "shell/MultiComboBox.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"

@@ -4,7 +4,7 @@
 #include "PlaybackWindow.h"
 #include "SimulatedNvr.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "shell/AppStyleSheet.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"

@@ -1,0 +1,142 @@
+#include "base/LocalServers.h"
+
+#include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <utility>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
+const char* const kIniFile = "/localservers.ini";
+const char* const kInstallPathKey = "InstallPath";
+constexpr int kStartWaitMs = 5000;
+constexpr int kPollMs = 100;
+
+// The program file name of a process: its executable, else the first word of its command line (processes
+// of other users hide their executable).
+QString ProgramName(const QString& pid)
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (!exe.isEmpty())
+        return QFileInfo(exe).fileName();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray first = cmdline.readAll().split('\0').value(0);
+    return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+}
+
+std::vector<std::pair<qint64, QString>>& Started()
+{
+    static std::vector<std::pair<qint64, QString>> started;
+    return started;
+}
+
+// A process that has ended but was not reaped yet (a zombie) counts as gone.
+bool IsAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+void StartAndWait(const QString& path, const QString& name)
+{
+    qint64 pid = 0;
+    if (!QProcess::startDetached(path, QStringList(), QString(), &pid))
+        return;
+    LocalServers::Track(pid, path);
+    QElapsedTimer waited;
+    waited.start();
+    while (!LocalServers::IsProcessRunning(name) && waited.elapsed() < kStartWaitMs)
+        QThread::msleep(kPollMs);
+}
+} // namespace
+
+namespace LocalServers {
+bool IsProcessRunning(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool numeric = false;
+        pid.toLongLong(&numeric);
+        if (numeric && ProgramName(pid).contains(name))
+            return true;
+    }
+    return false;
+}
+
+void Track(qint64 pid, const QString& program)
+{
+    if (pid > 0)
+        Started().emplace_back(pid, QFileInfo(program).canonicalFilePath());
+}
+
+int StopStarted(int waitMs)
+{
+    int ended = 0;
+    auto& started = Started();
+    while (!started.empty()) {
+        const auto [pid, program] = started.back();
+        started.pop_back();
+        const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+        if (!IsAlive(pid) || running.isEmpty() || running != program)
+            continue;
+        ::kill(pid_t(pid), SIGTERM);
+        QElapsedTimer waited;
+        waited.start();
+        while (IsAlive(pid) && waited.elapsed() < waitMs)
+            QThread::msleep(kPollMs);
+        if (IsAlive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        ++ended;
+    }
+    return ended;
+}
+
+QString DefaultIniPath()
+{
+    return DAVIrovude::GetDataFolder() + QLatin1String(kIniFile);
+}
+
+int Start(const QString& programFolder, const QString& iniPath)
+{
+    const ZODUD::Customization custom;
+    const QString serverBase = custom.GetVMSServer();
+    const QString server = serverBase;
+    if (server.isEmpty() || IsProcessRunning(server))
+        return 0;
+    const QString eventServer = custom.GetEventServerName();
+    QString serverPath = QStringLiteral("%1/%2").arg(programFolder, server);
+    QString eventPath = QStringLiteral("%1/%2").arg(programFolder, eventServer);
+    if (!QFile::exists(serverPath) || !QFile::exists(eventPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        const QString installPath =
+            ini.value(serverBase + QLatin1Char('/') + QLatin1String(kInstallPathKey)).toString();
+        if (!installPath.isEmpty()) {
+            serverPath = QStringLiteral("%1/%2").arg(installPath, server);
+            eventPath = QStringLiteral("%1/%2").arg(installPath, eventServer);
+        }
+    }
+    StartAndWait(serverPath, server);
+    if (!eventServer.isEmpty() && !IsProcessRunning(eventServer))
+        StartAndWait(eventPath, eventServer);
+    return 0;
+}
+} // namespace LocalServers

@@ -1,6 +1,0 @@
-#pragma once
-
-struct JXCServer;
-
-// The data server a page or dialog works on: the one it was given, else the application's.
-JXCServer* GroupServer(JXCServer* given);

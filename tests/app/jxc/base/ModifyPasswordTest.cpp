@@ -1,0 +1,109 @@
+#include "support/AdminServerFixture.h"
+
+#include "base/ModifyPassword.h"
+
+#include "Dovrel/IVMSDataUSR.h"
+#include "JXBase/RefPtr.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace
+{
+class ModifyPasswordTest : public AdminServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdminServerFixture::SetUp();
+        const uint32_t id = JXCGetLoginUserID(m_server);
+        m_user.reset(dynamic_cast<IVMSDataUSR*>(JXCGetVMSObject(m_server, VMS_OBJ_USR, id)));
+        ASSERT_TRUE(m_user);
+        m_dialog = std::make_unique<ModifyPassword>();
+        m_dialog->SetServerHandle(m_server);
+        m_dialog->SetUser(m_user.get());
+        m_dialog->show();
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_user.reset();
+        AdminServerFixture::TearDown();
+    }
+
+    void Fill(const QString& oldPassword, const QString& password, const QString& confirm)
+    {
+        m_dialog->GetOldPasswordEdit()->setText(oldPassword);
+        m_dialog->GetPasswordEdit()->setText(password);
+        m_dialog->GetConfirmEdit()->setText(confirm);
+    }
+    bool CanLogIn(const QString& password)
+    {
+        return JXCUserLogin(m_server, QLatin1String(kAdmin), password) == 0;
+    }
+
+    RefPtr<IVMSDataUSR> m_user;
+    std::unique_ptr<ModifyPassword> m_dialog;
+};
+} // namespace
+
+TEST_F(ModifyPasswordTest, AWrongOldPasswordIsRefusedByTheServerAndTheDialogStays)
+{
+    const QString newPassword = QStringLiteral("Other-Pass-2025");
+    Fill(QStringLiteral("Wrong-Pass-2024"), newPassword, newPassword);
+    m_dialog->OnConfirm();
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->GetPasswordEdit()->text(), newPassword);
+    EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
+    EXPECT_FALSE(CanLogIn(newPassword));
+}
+
+TEST_F(ModifyPasswordTest, TheRightOldPasswordChangesItOnTheServer)
+{
+    const QString newPassword = QStringLiteral("Other-Pass-2025");
+    Fill(QLatin1String(kPassword), newPassword, newPassword);
+    m_dialog->OnConfirm();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->getErrorCode(), 0);
+    EXPECT_TRUE(CanLogIn(newPassword));
+    EXPECT_FALSE(CanLogIn(QLatin1String(kPassword)));
+}
+
+TEST_F(ModifyPasswordTest, LocalChecksStopBeforeTheServer)
+{
+    const struct
+    {
+        const char* oldPassword;
+        const char* password;
+        const char* confirm;
+    } cases[] = {
+        {"", "Other-Pass-2025", "Other-Pass-2025"},                   // old password missing
+        {kPassword, "a", "a"},                                        // breaks the rule
+        {kPassword, "Other-Pass-2025", "Other-Pass-2026"},            // confirmation differs
+        {kPassword, kPassword, kPassword},                            // same as the old one
+    };
+    for (const auto& c : cases) {
+        Fill(QLatin1String(c.oldPassword), QLatin1String(c.password), QLatin1String(c.confirm));
+        m_dialog->OnConfirm();
+        EXPECT_TRUE(m_dialog->isVisible()) << c.password;
+    }
+    EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
+}
+
+TEST_F(ModifyPasswordTest, FieldsLimitsStrengthAndHiddenOldPassword)
+{
+    QTest::keyClicks(m_dialog->GetPasswordEdit(), QString(33, QLatin1Char('x')));
+    EXPECT_EQ(m_dialog->GetPasswordEdit()->text().size(), ModifyPassword::kMaxPasswordLength);
+    m_dialog->GetPasswordEdit()->setText(QStringLiteral("a"));
+    EXPECT_TRUE(m_dialog->GetSafetyLabel()->text().isEmpty());
+    EXPECT_EQ(m_dialog->GetSafetyLabel()->palette().color(QPalette::Text), QColor(170, 170, 170));
+
+    ModifyPassword other;
+    other.SetVerifyOldPassword(false);
+    other.SetUser(nullptr);
+    EXPECT_TRUE(other.GetOldPasswordLabel()->isVisibleTo(&other));
+    other.SetUser(m_user.get());
+    EXPECT_FALSE(other.GetOldPasswordEdit()->isVisibleTo(&other));
+    EXPECT_FALSE(other.GetOldPasswordLabel()->isVisibleTo(&other));
+}
