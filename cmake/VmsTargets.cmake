@@ -16,15 +16,64 @@ if(VMS_SANITIZE)
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endif()
 
+# The sanitizer tree builds and runs only the test programs that tests/sanitizer-tests.txt names (chosen by what
+# the instrumented runs found and what they reach: parsers, threads, teardown, the client under flows).
+set(VMS_SANITIZER_TESTS "")
+if(VMS_SANITIZE)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/sanitizer-tests.txt lines REGEX "^[A-Za-z]")
+    foreach(line ${lines})
+        string(REGEX REPLACE "[ \t]*#.*$" "" test "${line}")
+        list(APPEND VMS_SANITIZER_TESTS ${test})
+    endforeach()
+endif()
+
 function(vms_set_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS QT_NO_FOREACH)
 endfunction()
 
-# No precompiled headers: GCC's header of QtCore, QtGui and QtWidgets with debug information (270 MB) cost
-# every source more to load than it saved (a page's source: 29 s of CPU with it, 18 s without).
+# With Clang, the Qt headers nearly every source pulls in are precompiled once for the whole tree and reused by
+# every target (Clang loads what a source uses of a 37 MB header: a page's source compiles in two thirds of the
+# time). The compiler refuses a header precompiled with a Qt module macro (QT_WIDGETS_LIB, ...) its user lacks, so
+# Qt Core's users get their own: a target takes the widgets header when it links Qt5::Widgets itself, test programs
+# the one with the test bridge. GCC's precompiled header (200-270 MB) cost each source more to load than it saved,
+# so GCC builds go without.
+# A precompiled header holds the paths of the checkout, so the compiler cache cannot share what it compiled
+# with another checkout: VMS_PCH=OFF for work trees that build beside a warm cache.
+set(VMS_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/vms_pch.h)
+option(VMS_PCH "Precompile the Qt headers (Clang only)" ON)
+set(VMS_USE_PCH OFF)
+if(VMS_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(VMS_USE_PCH ON)
+endif()
+
+function(vms_add_pch name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    vms_set_flags(${name})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+if(VMS_USE_PCH)
+    vms_add_pch(vms_pch_core HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Core)
+    vms_add_pch(vms_pch_widgets HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Widgets)
+    vms_add_pch(vms_pch_test HEADERS ${VMS_PCH_HEADER} ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h
+        LIBS GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets Qt5::Network)
+endif()
+
+# Call after the target's own target_link_libraries.
 function(vms_apply_conventions target)
     vms_set_flags(${target})
+    if(NOT VMS_USE_PCH)
+        return()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(libs AND "Qt5::Widgets" IN_LIST libs)
+        target_precompile_headers(${target} REUSE_FROM vms_pch_widgets)
+    else()
+        target_precompile_headers(${target} REUSE_FROM vms_pch_core)
+    endif()
 endfunction()
 
 # vms_add_library(<Name> [DEPS <targets>...])
@@ -51,7 +100,11 @@ function(vms_add_test name)
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
     vms_set_flags(${name})
     # QtTest's checks fail the GoogleTest test they are in (see the header), in every source of a test.
-    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h)
+    if(VMS_USE_PCH)
+        target_precompile_headers(${name} REUSE_FROM vms_pch_test)
+    else()
+        target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
@@ -63,4 +116,11 @@ function(vms_add_test name)
         ${VMS_SANITIZER_ENVIRONMENT})
     # A parallel run lasts as long as its longest test: those given the longest time start first.
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    if(VMS_SANITIZE)
+        if(name IN_LIST VMS_SANITIZER_TESTS)
+            set_tests_properties(${name} PROPERTIES LABELS sanitized)
+        else()
+            set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+        endif()
+    endif()
 endfunction()

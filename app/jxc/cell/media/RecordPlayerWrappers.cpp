@@ -121,7 +121,8 @@ int StartLocalFilePlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, 
         if (rc != 0)
             return rc;
         auto* file = new CJXFileDesc;
-        const QByteArray locator = "filer://local/type=rec&format=" + suffix.toUtf8() + "&filename=" + local;
+        const QByteArray locator =
+            "filer://local/type=rec&format=" + suffix.toUtf8() + "&filename=" + QByteArray(local);
         file->SetUri(locator.constData());
         files.Add(file);
     }

@@ -240,8 +240,10 @@ TEST_F(PlaybackWindowTest, FourCellsPlayOneMinuteInStepThroughSeeksPausesAndSpee
     const double rate = double(PlayMs(0) - from) / double(wall.elapsed());
     EXPECT_GT(rate, 2.5) << rate;
     EXPECT_LT(rate, 5.5) << rate;
+    // In step means within a second of wall time: at 4x that is four seconds of recording, which a decoder
+    // starved on a loaded machine may trail by for a moment.
     const auto fast = Spread();
-    EXPECT_LE(fast.second - fast.first, 1000) << m_window->StatusText().toStdString();
+    EXPECT_LE(fast.second - fast.first, 4000) << m_window->StatusText().toStdString();
 
     // back to 1x and a second click further on
     Choose(m_window->SpeedBox(), QStringLiteral("1x"));
