@@ -1,0 +1,231 @@
+#include "playback/classic/search/SearchObject.h"
+
+#include "Dovrel/IVMSData.h"
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/JXClock.h"
+#include "JXBase/JXPrintf.h"
+#include "VAZavu/JXMediaSearch.h"
+#include "VAZavu/VAZavuError.h"
+
+#include <memory>
+
+WindowChannelRequest::WindowChannelRequest(int window, IVMSData* groupItem) : windowIndex(window), item(groupItem)
+{
+    if (item)
+        item->AddRef();
+}
+
+WindowChannelRequest::~WindowChannelRequest()
+{
+    if (item)
+        item->Release();
+}
+
+SearchObject::SearchObject(unsigned deviceId, int direct)
+    : QObject(nullptr), CJXThread(nullptr, 0, 30), m_deviceId(deviceId), m_direct(direct)
+{
+}
+
+SearchObject::~SearchObject()
+{
+    ThreadStop();
+    for (WindowChannelRequest* request : m_requests)
+        delete request;
+}
+
+void SearchObject::AddRequest(int window, IVMSData* item)
+{
+    m_requests.push_back(new WindowChannelRequest(window, item));
+}
+
+int SearchObject::StartMediaSearch(const IJXFSSearchParam& param)
+{
+    m_param = param;
+    m_place = 0;
+    return ThreadStart();
+}
+
+int SearchObject::StartOtherPlaceSearch(const IJXFSSearchParam& param)
+{
+    m_param = param;
+    m_place = 1;
+    return ThreadStart();
+}
+
+int SearchObject::StartEventSearch(const IFSSearchEvtParam* param)
+{
+    if (param)
+        m_eventParam = *param;
+    m_place = 0;
+    m_type = 1;
+    return ThreadStart();
+}
+
+int SearchObject::StartSmartSearch(const SmartSearchRequest& request, const QByteArray& area)
+{
+    m_smartRequest = request;
+    m_smartArea = area;
+    m_place = 0;
+    m_type = 2;
+    return ThreadStart();
+}
+
+int SearchObject::OnThreadRun()
+{
+    int result = -1;
+    if (m_place == 0) {
+        switch (m_subtype) {
+        case 0:
+            result = remoteSearchRecord();
+            break;
+        case 1:
+            result = remoteSearchEvent();
+            break;
+        case 2:
+            result = remoteSearchSmart();
+            break;
+        case 3:
+            result = remoteSearchPicture();
+            break;
+        default:
+            break;
+        }
+    }
+    // a stop during the pause ends the worker without a report
+    CJXMessageT message;
+    if (JXGetMessage(message, m_reportDelayMs) == 0 && message.Command == 1)
+        return 0;
+    emit searchEnd_signal(result, m_deviceId, m_type, m_subtype);
+    return 0;
+}
+
+int SearchObject::Search(IJXFSSearchParam& param, CJXFileDescList* out)
+{
+    const char* key = m_info.accessKey.constData();
+    return JXMediaSearch(m_info.url.constData(), &param, out, 0, key, key);
+}
+
+int SearchObject::remoteSearchRecord()
+{
+    m_fileList.RemoveAll();
+    if (m_info.onvif)
+        return SearchOnvif();
+    VMSDBG_Printf_f(0x7fff, 1, "SearchObject::remoteSearchRecord", "so[1]============>key=> %s", "***");
+    if (m_mergeStreams)
+        return SearchMergedStreams(&m_fileList, m_param);
+    return Search(m_param, &m_fileList);
+}
+
+int SearchObject::remoteSearchPicture()
+{
+    m_fileList.RemoveAll();
+    VMSDBG_Printf_f(0x7fff, 1, "SearchObject::remoteSearchPicture", "so[3]============>key=> %s", "***");
+    return Search(m_param, &m_fileList);
+}
+
+int SearchObject::remoteSearchEvent()
+{
+    m_eventList.RemoveAll();
+    VMSDBG_Printf_f(0x7fff, 1, "SearchObject::remoteSearchEvent", "so[2]============>key=> %s", "***");
+    const char* key = m_info.accessKey.constData();
+    if (m_eventTypes.isEmpty())
+        return JXEventSearch(m_info.url.constData(), &m_eventParam, &m_eventList, 0, key, key);
+    int result = 0;
+    for (int type : m_eventTypes) {
+        m_eventParam.SetEventMask(static_cast<uint32_t>(type));
+        IJXEventList found;
+        result = JXEventSearch(m_info.url.constData(), &m_eventParam, &found, 0, key, key);
+        if (result == 0) {
+            for (const JXDeviceEventRecord& event : found)
+                m_eventList.Add(event);
+        }
+    }
+    return m_eventList.IsEmpty() ? result : 0;
+}
+
+int SearchObject::remoteSearchSmart()
+{
+    JXCGIHANDLE handle = nullptr;
+    int result = JXCGIConfigCreate(&handle, m_info.url.constData());
+    if (result != 0)
+        return result;
+    if (m_smartMap.isEmpty())
+        m_smartMap = QByteArray(kJXCGISmartDaySeconds, 0);
+    else
+        m_smartMap.fill(0);
+    m_smartRequest.area = m_smartArea.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartArea.constData());
+    result = JXCGIConfigSmartSearch(handle, m_info.firstChannel - 1, &m_smartRequest,
+                                    reinterpret_cast<uint8_t*>(m_smartMap.data()));
+    JXCGIConfigDelete(handle);
+    m_smartRequest.area = nullptr;
+    m_smartArea.clear();
+    return result;
+}
+
+int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& param)
+{
+    CJXFileDescList subFiles;
+    CJXFileDescList mainFiles;
+    param.SetStreamType(1);
+    const int subResult = Search(param, &subFiles);
+    param.SetStreamType(0);
+    const int mainResult = Search(param, &mainFiles);
+    if (subFiles.IsEmpty()) {
+        out->CopyFrom(mainFiles);
+        return mainResult;
+    }
+    if (mainFiles.IsEmpty()) {
+        out->CopyFrom(subFiles);
+        return subResult;
+    }
+    const QVector<DaySpan> gaps = SearchRules::BuildDayCoverage(subFiles, true);
+    const QVector<DaySpan> cover = SearchRules::BuildDayCoverage(mainFiles, false);
+    const QVector<DaySpan> spans = SearchRules::FillSpans(gaps, cover);
+    if (param.GetTimeS().IsEmpty())
+        return -1;
+    const CJXTime day = param.GetTimeS();
+    CJXFileDescList fill;
+    for (const DaySpan& span : spans) {
+        param.SetStreamType(0);
+        CJXTime t1 = day;
+        t1.SetMS(0);
+        SearchRules::SetTimeOfDay(span.start, t1);
+        CJXTime t2 = t1;
+        SearchRules::SetTimeOfDay(span.end, t2);
+        param.SetTimeS(t1);
+        param.SetTimeE(t2);
+        if (t1 == t2)
+            continue;
+        JXPrintf("--------->search timeS: %02d:%02d:%02d --- %02d:%02d:%02d\n", t1.GetHour(), t1.GetMinute(),
+                 t1.GetSecond(), t2.GetHour(), t2.GetMinute(), t2.GetSecond());
+        CJXFileDescList found;
+        if (Search(param, &found) != 0)
+            continue;
+        for (const CJXFileDesc* file : found) {
+            CJXFileDesc copy(*file);
+            const CJXTime& begin = copy.GetTimeS();
+            const CJXTime& end = copy.GetTimeE();
+            if (begin.GetYear() != end.GetYear() || begin.GetMonth() != end.GetMonth() || begin.GetDay() != end.GetDay()) {
+                // a file over midnight counts from the searched day's start
+                CJXTime start(end.GetYear(), end.GetMonth(), end.GetDay());
+                CJXTime stop = end;
+                stop.SetMS(0);
+                copy.SetTimeS(start);
+                copy.SetTimeE(stop);
+                if (start == stop)
+                    continue;
+            }
+            fill.AddCopy(copy);
+        }
+    }
+    CJXFileDescList merged;
+    SearchRules::MergeInTimeOrder(fill, subFiles, merged);
+    out->CopyFrom(merged);
+    return 0;
+}
+
+int SearchObject::SearchOnvif()
+{
+    // ONVIF recorders are searched through the recording search of their own protocol
+    return VAZAVU_ERR_UNSUPPORTED;
+}

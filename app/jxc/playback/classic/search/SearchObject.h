@@ -1,0 +1,116 @@
+#pragma once
+
+#include "playback/classic/search/SearchRules.h"
+
+#include "JXBase/CJXString.h"
+#include "JXBase/CJXThread.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IFSSearchEvtParam.h"
+#include "JXFSBase/IJXEventList.h"
+#include "JXFSBase/IJXFSSearchParam.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <vector>
+
+class IVMSData;
+
+// One channel a worker searches, with the window its files go to. The group item is held by reference.
+struct WindowChannelRequest
+{
+    WindowChannelRequest(int window, IVMSData* item);
+    ~WindowChannelRequest();
+    WindowChannelRequest(const WindowChannelRequest&) = delete;
+    WindowChannelRequest& operator=(const WindowChannelRequest&) = delete;
+
+    int windowIndex;
+    IVMSData* item;
+};
+
+// The smart search request as the CGI takes it.
+using SmartSearchRequest = JXCGISmartSearchRequest;
+
+// What a worker needs of its device, read on the GUI thread before it starts (workers read no records).
+struct SearchDeviceInfo
+{
+    bool found = false;
+    QByteArray url;       // device, record server or CGI address as the search kind needs it
+    QByteArray accessKey; // never logged
+    bool iot = false;
+    bool onvif = false;
+    int firstChannel = 1; // of the first request, from 1
+};
+
+// The worker of a record search: one device (or record server) searched on a thread of its own, its
+// findings kept until the coordinator routes them, the end reported by a queued signal.
+class SearchObject : public QObject, public CJXThread
+{
+    Q_OBJECT
+
+public:
+    // The pause before every report, so that quick answers do not flicker the page.
+    static constexpr int kReportDelayMs = 1500;
+
+    SearchObject(unsigned deviceId, int direct);
+    ~SearchObject() override;
+
+    void AddRequest(int window, IVMSData* item);
+    void SetEventTypes(const QList<int>& types) { m_eventTypes = types; }
+    void SetMergeStreams(int merge) { m_mergeStreams = merge; }
+    void SetDirect(int direct) { m_direct = direct; }
+    void SetType(int type) { m_type = type; }
+    void SetSubType(int subtype) { m_subtype = subtype; }
+    void SetDeviceInfo(const SearchDeviceInfo& info) { m_info = info; }
+    // Tests shorten the report delay.
+    void SetReportDelay(int ms) { m_reportDelayMs = ms; }
+
+    const std::vector<WindowChannelRequest*>& GetRequests() const { return m_requests; }
+    CJXFileDescList* GetFileList() { return &m_fileList; }
+    IJXEventList* GetEventList() { return &m_eventList; }
+    const uint8_t* GetSmartMap() const { return m_smartMap.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartMap.constData()); }
+    unsigned GetDeviceId() const { return m_deviceId; }
+
+    int StartMediaSearch(const IJXFSSearchParam& param);
+    int StartOtherPlaceSearch(const IJXFSSearchParam& param);
+    int StartEventSearch(const IFSSearchEvtParam* param);
+    // Takes the area the request points to (freed after the search).
+    int StartSmartSearch(const SmartSearchRequest& request, const QByteArray& area);
+
+    // The sub stream with the main stream's recordings in its gaps, in time order.
+    int SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& param);
+
+signals:
+    void searchEnd_signal(int nResult, uint devID, int type, int subtype);
+
+protected:
+    int OnThreadRun() override;
+
+private:
+    int remoteSearchRecord();
+    int remoteSearchEvent();
+    int remoteSearchSmart();
+    int remoteSearchPicture();
+    int SearchOnvif();
+    int Search(IJXFSSearchParam& param, CJXFileDescList* out);
+
+    unsigned m_deviceId;
+    std::vector<WindowChannelRequest*> m_requests;
+    SearchDeviceInfo m_info;
+    int m_place = 0;
+    IJXFSSearchParam m_param{1};
+    IFSSearchEvtParam m_eventParam{6};
+    SmartSearchRequest m_smartRequest{};
+    QByteArray m_smartArea;
+    int m_type = 0;
+    int m_subtype = 0;
+    CJXFileDescList m_fileList{1};
+    IJXEventList m_eventList;
+    int m_direct;
+    QByteArray m_smartMap;
+    int m_mergeStreams = 0;
+    QList<int> m_eventTypes;
+    int m_reportDelayMs = kReportDelayMs;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+
+class CJXFileDescList;
+class CJXTime;
+
+// Seconds of one day, start and end (0 to 86,400).
+struct DaySpan
+{
+    int start = 0;
+    int end = 0;
+    bool operator==(const DaySpan& other) const { return start == other.start && end == other.end; }
+};
+
+// The arithmetic of record searches that needs no device: channel masks, record addresses, file sizes and
+// the day coverage behind the merge of the two streams.
+namespace SearchRules {
+
+constexpr int kMaxChannel = 256;
+constexpr int kDaySeconds = 86400;
+constexpr uint32_t kOnvifBytesPerSecond = 102400;
+constexpr uint32_t kKiB = 1024;
+
+// Four 64-bit words: channels 1-64 in word 0 (bit n-1), 65-128 in word 1 ...; channels above 256 dropped.
+std::array<uint64_t, 4> ChannelMaskWords(const QList<int>& channels);
+
+// "%1/mode=file&type=rec&filename=%2" of a device's address; "%1/tls=1/mode=..." for a TLS device whose
+// address says "tls=1". The password replaces "*****" and the credentials go in as the address's
+// user info, both percent-encoded; the name is percent-encoded, so that a device's name never adds
+// parameters or path parts to the address.
+QString RecordFileUri(const QString& deviceUrl, const QString& user, const QString& password, bool tls,
+                      const QString& fileName);
+// A device file name made safe for a local file: no separators, no "..", no control characters.
+QString SafeFileName(const QString& name);
+
+// Covered spans of the list's files on their day (or the gaps between them with invert), merged in list
+// order as the record search does it.
+QVector<DaySpan> BuildDayCoverage(const CJXFileDescList& files, bool invert);
+// Parts of the gaps the cover spans fill, walking both in order.
+QVector<DaySpan> FillSpans(const QVector<DaySpan>& gaps, const QVector<DaySpan>& cover);
+// Sub-stream files with the fill files merged in time order (copies into out).
+void MergeInTimeOrder(CJXFileDescList& fill, CJXFileDescList& sub, CJXFileDescList& out);
+
+void SetTimeOfDay(int seconds, CJXTime& time);
+
+} // namespace SearchRules
