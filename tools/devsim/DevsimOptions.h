@@ -32,6 +32,8 @@ struct DevsimOptions
     int recordDays = 62;      // days back (today included) that channels have recordings
     bool gapless = false;     // recordings without breaks: the last minutes are always recorded
     int longestFileSec = 3600; // the longest recording file
+    bool onvif = false;       // the device answers as an ONVIF recorder (its recording search)
+    QStringList onvifTokens;  // recording tokens an ONVIF search lists besides the recordings
     int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
     int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none
     QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel

@@ -3,6 +3,7 @@
 #include "EventService.h"
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
+#include "OnvifService.h"
 #include "PtzService.h"
 #include "RecordService.h"
 #include "RecorderService.h"
@@ -160,6 +161,8 @@ void HttpConnection::Dispatch()
         SendText(405, "POST only");
     } else if (path == kUpgradePath) {
         Send(m_device->HandleUpgrade(body, m_headers.value("authorization")));
+    } else if (OnvifService::IsOnvifPath(path) && m_device->Onvif()) {
+        Send(m_device->Onvif()->HandleSoap(body));
     } else if (path.startsWith("/wmkcgi")) {
         Send(m_device->HandleCgi(body, m_socket->peerAddress().toString()));
     } else {

@@ -1,5 +1,7 @@
 #include "RecordService.h"
 
+#include "RecordLockService.h"
+
 #include "RecordStreamer.h"
 #include "SimDevice.h"
 
@@ -188,6 +190,8 @@ CgiAnswer RecordService::Search(const CgiNode& content)
             const RecordSegment& segment = found[static_cast<size_t>(i)];
             CgiNode& file = out.Add(QStringLiteral("file"));
             file.Add(QStringLiteral("name"), RecordSchedule::FileName(segment));
+            if (m_device->RecordLocks().IsLocked(RecordSchedule::FileName(segment)))
+                file.Add(QStringLiteral("locked"), 1);
             file.Add(QStringLiteral("channel"), segment.channel);
             file.Add(QStringLiteral("stream"), segment.stream);
             file.Add(QStringLiteral("type"), segment.kind);

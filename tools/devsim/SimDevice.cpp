@@ -4,6 +4,8 @@
 #include "EventService.h"
 #include "FirmwareImage.h"
 #include "PtzService.h"
+#include "OnvifService.h"
+#include "RecordLockService.h"
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
@@ -89,6 +91,14 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetSecondaryDNS("0.0.0.0", -1);
     m_records = std::make_unique<RecordService>(this, index, options.channels, options.recordDays,
                                                 options.mediaKbps, options.longestFileSec, options.gapless);
+    m_recordLocks = std::make_unique<RecordLockService>([this](const QString& name) {
+        RecordSegment segment;
+        return m_records->Schedule().ResolveFile(name, m_records->NowMs(), &segment);
+    });
+    if (options.onvif)
+        m_onvif = std::make_unique<OnvifService>(
+            m_records->Schedule(), [this] { return m_records->NowMs(); }, [this] { return GetUser(); },
+            [this] { return GetPassword(); }, options.onvifTokens);
     m_ptz = std::make_unique<PtzService>(options.channels, options.ptz);
     m_schedules = std::make_unique<ScheduleService>(options.channels);
     // Recordings follow the schedules written from then on.
@@ -326,6 +336,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_records->HandleCgi(request);
     if (PtzService::IsPtzCommand(request.command))
         return m_ptz->HandleCgi(request);
+    if (RecordLockService::IsRecordLockCommand(request.command))
+        return m_recordLocks->HandleCgi(request);
     if (ScheduleService::IsScheduleCommand(request.command))
         return m_schedules->HandleCgi(request);
     CgiAnswer answer;

@@ -24,6 +24,8 @@ class EventService;
 class PtzService;
 class ScheduleService;
 class RecordService;
+class RecordLockService;
+class OnvifService;
 class RecorderService;
 
 // An HTTP answer of the device.
@@ -84,6 +86,8 @@ public:
     QDateTime GetDeviceTime() const { return DeviceTime(); }
     // Recordings and stored pictures of the device's channels.
     RecordService& Records() { return *m_records; }
+    RecordLockService& RecordLocks() { return *m_recordLocks; }
+    OnvifService* Onvif() { return m_onvif.get(); }
     PtzService& Ptz() { return *m_ptz; }
     bool HasPtz() const { return m_options.ptz; }
     ChannelControls& GetControls() { return m_controls; }
@@ -165,6 +169,8 @@ private:
     int m_cloudPercent = -1;
 
     std::unique_ptr<RecordService> m_records;
+    std::unique_ptr<RecordLockService> m_recordLocks;
+    std::unique_ptr<OnvifService> m_onvif;
     std::unique_ptr<PtzService> m_ptz;
     std::unique_ptr<ScheduleService> m_schedules;
     std::unique_ptr<EventService> m_events;

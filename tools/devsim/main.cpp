@@ -143,6 +143,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Longest recording file in seconds (default 3600; files last from half of it, at most "
                         "300 s, up to it)."),
          QStringLiteral("seconds")},
+        {QStringLiteral("onvif"), QStringLiteral("The device answers as an ONVIF recorder (recording search).")},
+        {QStringLiteral("onvif-token"), QStringLiteral("A recording token every ONVIF search lists too."),
+         QStringLiteral("text")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
          QStringLiteral("kbps")},
         {QStringLiteral("fisheye"), QStringLiteral("Channel served as a fisheye camera (square picture)."),
@@ -210,6 +213,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
     options.ptz = parser.isSet(QStringLiteral("ptz"));
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
+    options.onvif = parser.isSet(QStringLiteral("onvif"));
+    options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
         return false;

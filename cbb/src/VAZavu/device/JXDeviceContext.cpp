@@ -211,6 +211,11 @@ int JXDeviceContext::IoControl(uint32_t code, CJXConfigBase* input, CJXConfigBas
         return result == VAZAVU_OK ? ReadInto<CJXChannelsName>(output, answer) : result;
     case JXDEV_IO_LOCAL_UPGRADE:
         return StartUpgrade(input);
+    case JXDEV_IO_ONVIF_RECORD_SEARCH:
+        return OnvifRecordSearch(output ? output : input, timeoutMs);
+    case JXDEV_IO_RECORD_LOCK:
+    case JXDEV_IO_RECORD_LOCK_STATE:
+        return RecordLockControl(code, input, output, timeoutMs);
     default:
         return PtzIoControl(code, input, output, timeoutMs);
     }

@@ -34,6 +34,10 @@ struct JXDeviceContext
 
 private:
     int Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs);
+    // Record file locks (JXDeviceRecordLock.cpp).
+    int RecordLockControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);
+    // Recording search of an ONVIF recorder (JXDeviceOnvifSearch.cpp).
+    int OnvifRecordSearch(CJXConfigBase* record, int timeoutMs);
     int StartUpgrade(CJXConfigBase* input);
     // The PTZ control codes (JXDevicePtzControl.cpp); VAZAVU_ERR_UNSUPPORTED for any other code.
     int PtzIoControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);

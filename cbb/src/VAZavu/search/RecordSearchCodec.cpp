@@ -102,6 +102,8 @@ bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFil
     JXFILEAVINFO info = desc->GetInfo();
     info.kind = kJXFileKindClient;
     info.media = static_cast<uint16_t>(media);
+    // byte 3: the device keeps the file locked
+    info.byte3 = file.Number(QStringLiteral("locked")) != 0 ? 1 : 0;
     desc->Setup(info);
     desc->SetMediaType(media);
     desc->SetFileName(name);

@@ -4,10 +4,18 @@
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXClock.h"
 #include "JXBase/JXPrintf.h"
+#include "JXConfig/CJXOnvifRecordSearch.h"
+#include "VAZavu/JXDevice.h"
 #include "VAZavu/JXMediaSearch.h"
 #include "VAZavu/VAZavuError.h"
 
+#include <QUrl>
+
 #include <memory>
+
+namespace {
+constexpr int kOnvifTimeoutMs = 5000;
+} // namespace
 
 WindowChannelRequest::WindowChannelRequest(int window, IVMSData* groupItem) : windowIndex(window), item(groupItem)
 {
@@ -226,6 +234,50 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
 
 int SearchObject::SearchOnvif()
 {
-    // ONVIF recorders are searched through the recording search of their own protocol
-    return VAZAVU_ERR_UNSUPPORTED;
+    JXDEVICE device = nullptr;
+    if (JXDeviceOpen(&device, m_info.url.constData(), nullptr, nullptr) != 0)
+        return -1;
+    CJXOnvifRecordSearch search;
+    const uint64_t mask = m_param.GetMaskWord(m_param.GetStreamType(), 0);
+    for (int bit = 0; bit < 64; ++bit) {
+        if (mask & (uint64_t(1) << bit)) {
+            search.SetChannel(bit + 1);
+            break;
+        }
+    }
+    // the offset of the searched moment itself, so that a day across a daylight-saving change stays right
+    search.SetTimeS(SearchRules::ToUtc(m_param.GetTimeS()));
+    search.SetTimeE(SearchRules::ToUtc(m_param.GetTimeE()));
+    const int result = JXDeviceIoControl(device, JXDEV_IO_ONVIF_RECORD_SEARCH, nullptr, &search, kOnvifTimeoutMs);
+    if (result != 0) {
+        JXDeviceClose(device);
+        return result;
+    }
+    const QUrl address(QString::fromUtf8(m_info.url));
+    for (const CJXOnvifRecordResult& record : search.GetRecords()) {
+        // a token names a file: one that would add parts to the address is left out
+        if (!SearchRules::IsSafeToken(record.token))
+            continue;
+        CJXTime begin;
+        CJXTime end;
+        if (!SearchRules::ParseOnvifTime(record.start, &begin) || !SearchRules::ParseOnvifTime(record.end, &end) ||
+            end < begin)
+            continue;
+        JXFILEAVINFO info{};
+        info.kind = kJXFileKindClient;
+        info.begin = begin.GetRADEVI();
+        info.end = end.GetRADEVI();
+        info.size = static_cast<uint32_t>(CJXTime::GetTimeSpan(end, begin) / 1000 * SearchRules::kOnvifBytesPerSecond);
+        info.channel = static_cast<uint32_t>(search.GetChannel());
+        info.media = 1;
+        auto* file = new CJXFileDesc();
+        file->Setup(info);
+        file->SetChannelNum(search.GetChannel() - 1);
+        file->SetStreamType(0);
+        file->SetFileName(record.token);
+        file->SetUri(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(), record.token));
+        m_fileList.Add(file);
+    }
+    JXDeviceClose(device);
+    return 0;
 }

@@ -3,6 +3,8 @@
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace SearchRules {
@@ -163,6 +165,41 @@ void SetTimeOfDay(int seconds, CJXTime& time)
     time.SetHour(seconds / 3600);
     time.SetMinute((seconds % 3600) / 60);
     time.SetSecond(seconds % 60);
+}
+
+CJXTime ToUtc(const CJXTime& local)
+{
+    const QDateTime moment = local.ToQDateTime();
+    CJXTime utc = local;
+    utc.AddMS(-int64_t(moment.offsetFromUtc()) * 1000);
+    return utc;
+}
+
+bool ParseOnvifTime(const QString& text, CJXTime* local)
+{
+    QString compact = text.trimmed();
+    compact.remove(QLatin1Char('-'));
+    compact.remove(QLatin1Char(':'));
+    CJXTime utc;
+    if (utc.ParseISO8601(compact) != 0 || !utc.IsValid())
+        return false;
+    QDateTime moment(QDate(utc.GetYear(), utc.GetMonth(), utc.GetDay()),
+                     QTime(utc.GetHour(), utc.GetMinute(), utc.GetSecond()), Qt::UTC);
+    *local = CJXTime::FromQDateTime(moment.toLocalTime());
+    return true;
+}
+
+bool IsSafeToken(const QString& token)
+{
+    static const QRegularExpression kSafe(QStringLiteral("^[A-Za-z0-9._-]{1,128}$"));
+    return kSafe.match(token).hasMatch() && !token.startsWith(QLatin1Char('.'));
+}
+
+QString OnvifRecordUri(const QString& base, const QString& user, const QString& password, const QString& token)
+{
+    return base + QStringLiteral("/mode=file&type=rec&filename=") + token + QStringLiteral("/authen=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(user)) + QLatin1Char('&') +
+           QString::fromLatin1(QUrl::toPercentEncoding(password));
 }
 
 } // namespace SearchRules

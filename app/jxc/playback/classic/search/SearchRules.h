@@ -49,4 +49,13 @@ void MergeInTimeOrder(CJXFileDescList& fill, CJXFileDescList& sub, CJXFileDescLi
 
 void SetTimeOfDay(int seconds, CJXTime& time);
 
+// A local time as UTC, with the offset of that moment (not of now).
+CJXTime ToUtc(const CJXTime& local);
+// An ONVIF time ("2024-05-01T08:00:00Z", dashes and colons optional) as local time; false when malformed.
+bool ParseOnvifTime(const QString& text, CJXTime* local);
+// Plain file names only: letters, digits, ".", "_" and "-", not starting with a dot, at most 128.
+bool IsSafeToken(const QString& token);
+// "tovi://host:port/mode=file&type=rec&filename=TOKEN/authen=USER&PASSWORD", both percent-encoded.
+QString OnvifRecordUri(const QString& base, const QString& user, const QString& password, const QString& token);
+
 } // namespace SearchRules

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "playback/classic/engine/VMSDataPBGrid.h"
+
+#include "JXBase/CJXMutex.h"
+#include "JXBase/CJXThread.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+
+class CJXFileDescList;
+class IJXFSSearchParam;
+
+// The record behind a row of the event table: the group, the group item and the event.
+struct EventRowRecord
+{
+    int groupId = 0;
+    int itemId = 0;
+    DeviceEventRecord event{};
+};
+
+// One queued event with what the worker needs of its device, read on the GUI thread when it was queued.
+struct EventDownloadItem
+{
+    EventRowRecord row;
+    QByteArray deviceUrl;
+    QByteArray accessKey; // never logged
+};
+
+// Progress of an event download run posted to the panel: the index of the event that starts downloading and
+// the number of queued events; (0, 0) when the run ended.
+class CMessageEvent : public QEvent
+{
+public:
+    CMessageEvent(int index, int count) : QEvent(Type()), m_index(index), m_count(count) {}
+    static QEvent::Type Type();
+    int Index() const { return m_index; }
+    int Count() const { return m_count; }
+
+private:
+    int m_index;
+    int m_count;
+};
+
+// Downloads the recordings around each queued event: searches the event's device for the seconds before
+// and after it, writes what it found to the target folder and reports progress. The worker alone opens,
+// polls and closes each download; the panel only asks it to stop or to skip a stalled file.
+class EventDownload : public QObject, public CJXThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPollMs = 50;
+    static constexpr int kStallMs = 10000;
+
+    explicit EventDownload(QObject* parent = nullptr);
+    ~EventDownload() override;
+
+    void SetTarget(QObject* owner, CJXFileDescList* files);
+    void SetSaveLocator(const QByteArray& locator) { m_saveLocator = locator; }
+    void SetClipSeconds(int before, int after);
+    void AddEvent(const EventDownloadItem& item);
+    int EventCount();
+    // Ends the run: the current download is closed by the worker and the thread joined.
+    void Stop();
+    // The current file counts as stalled: the worker closes it and moves on.
+    void SkipCurrent() { m_skip = true; }
+    int64_t Progress() const { return m_progress.load(); }
+    int Downloaded() const { return m_downloaded.load(); }
+
+    // Search parameters of the clip around an event: media 1, the event time minus before to plus after
+    // seconds, the event's channel, every record type, the sub stream when the event was on it.
+    static bool FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param, int before, int after);
+
+signals:
+    void ResetEventEvtDownloadThread();
+    void SetEventEvtDownloadThread();
+
+protected:
+    int OnThreadRun() override;
+    void OnThreadStop() override { m_stop = true; }
+
+private:
+    void DownloadEventFiles(int index, int count, const QByteArray& key);
+    void Post(int index, int count);
+
+    QByteArray m_saveLocator;
+    QByteArray m_deviceUrl;
+    CJXFileDescList* m_fileList = nullptr;
+    CJXMutex m_lock;
+    QList<EventDownloadItem> m_events;
+    QPointer<QObject> m_owner;
+    std::atomic<int> m_before{0};
+    std::atomic<int> m_after{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_skip{false};
+    std::atomic<int64_t> m_progress{0};
+    std::atomic<int> m_downloaded{0};
+};

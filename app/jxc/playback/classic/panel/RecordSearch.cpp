@@ -1,0 +1,274 @@
+#include "playback/classic/panel/RecordSearch.h"
+
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/panel/PlaybackResultDelegate.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
+#include "playback/classic/panel/RecordSearchHost.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/SearchManager.h"
+
+#include "download/DownloadRecManager.h"
+
+#include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
+
+#include "JXBase/IJXCallback.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+#include <QUrl>
+
+RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
+    : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("RecordSearch"), {3}, Main),
+      m_ui(new Ui::RecordSearch), m_host(host), m_eventDownload(this)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("recordsearch"));
+    m_result = new WidgetResult(nullptr);
+    if (m_host)
+        m_host->SetResultWidget(m_result);
+    m_configListener = IJXCallback::Create(this, &RecordSearch::OnConfigSwitched);
+    JXCConfiguration::GetJXCConfig()->Attach(m_configListener);
+    Customization custom;
+    const int streamType = custom.GetPlaybackStreamType();
+    if (streamType == 2)
+        m_ui->m_chkSubStream->setChecked(true);
+    else if (streamType == 3)
+        m_ui->m_chkSubStreamFirst->setChecked(true);
+    m_subStreamPriority = custom.GetSubStreamPriority();
+    if (m_subStreamPriority == 0) {
+        m_ui->m_chkSubStreamFirst->setChecked(false);
+        m_ui->m_chkSubStreamFirst->hide();
+    }
+    if (!custom.GetPresianCalendar())
+        m_ui->CheckPersian->hide();
+    m_opener = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+RecordSearch::~RecordSearch()
+{
+    JXCConfiguration::GetJXCConfig()->Detach(m_configListener);
+    m_configListener->Release();
+    // the run ends at once: the worker closes its download and is joined
+    if (m_eventDownloading)
+        FinishEventFile(true);
+    m_eventDownload.Stop();
+    delete m_stallClock;
+    delete m_ui;
+    if (!m_result->parent())
+        delete m_result;
+}
+
+void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchManager)
+{
+    connect(m_ui->m_chkSubStreamFirst, &QCheckBox::clicked, this, &RecordSearch::OnSubstreamPriorityChecked);
+    connect(m_ui->m_chkSubStream, &QCheckBox::clicked, this, &RecordSearch::OnSubStreamChecked);
+    connect(m_ui->cbSearch, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &RecordSearch::OnCbSearchIndexChanged);
+    InitState();
+    m_buttonGroup = new QButtonGroup(this);
+    m_buttonGroup->addButton(m_result->Form()->m_btnJpg, 2);
+    InitInputs();
+    InitEventTable();
+    InitRecordTable();
+    RetranslateTexts();
+    m_ui->m_dateEdit->setMinimumDate(QDate(2000, 1, 1));
+    m_displayManager = displayManager;
+    m_searchManager = searchManager;
+    m_downloadService = DownloadRecManager::GetInstance();
+    Ui::RecordSearchResult* form = m_result->Form();
+    connect(m_searchManager, &SearchManager::signalSearchEnd, this, &RecordSearch::search_end);
+    connect(m_displayManager, &CDisplayManager::onChangeFile, this, &RecordSearch::OnChangeFile, Qt::QueuedConnection);
+    connect(form->m_listResult, &QTableView::doubleClicked, this, &RecordSearch::on_m_listResult_itemDoubleClicked);
+    connect(form->m_listResult, &QTableView::clicked, this, &RecordSearch::on_m_listResult_itemClicked);
+    connect(form->m_listEventResult, &QTableWidget::itemDoubleClicked, this,
+            &RecordSearch::on_m_listEventResult_itemDoubleClicked);
+    connect(form->m_btnDownLoad, &QPushButton::clicked, this, &RecordSearch::on_m_btnDownLoad_clicked);
+    connect(form->m_cmbChannel, QOverload<int>::of(&QComboBox::activated), this, &RecordSearch::on_m_cmbChannel_activated);
+    connect(form->lineEditFilter, &QLineEdit::textChanged, this, &RecordSearch::OnSearchResultFiltering);
+    for (QCheckBox* box : {form->m_chkPeds, form->m_chkVech, form->m_chkBycy})
+        connect(box, &QCheckBox::stateChanged, this, &RecordSearch::OnPedsVehcByCyCheckStateChanged);
+    connect(m_ui->treeViewGroup, &QTreeView::pressed, this, &RecordSearch::OnTreeViewGroupPressed);
+    connect(m_ui->m_dateEdit->calendarWidget(), &QCalendarWidget::currentPageChanged, this,
+            &RecordSearch::StartRecordDaysQuery);
+    connect(this, &RecordSearch::DateEditPageChange, this, &RecordSearch::StartRecordDaysQuery);
+    form->m_lblPeds->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_peds.png")));
+    form->m_lblVech->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_vech.png")));
+    form->m_lblBycy->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
+    ShowResultPanel(-1);
+}
+
+void RecordSearch::InitState()
+{
+    m_resultView = 0;
+    m_playMode = kRecordMode;
+    m_currentWindow = -1;
+    m_eventDownloading = false;
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressPollMs);
+    connect(m_progressTimer, &QTimer::timeout, this, &RecordSearch::handleTimeout);
+    m_eventDownload.SetTarget(this, &m_eventFiles);
+    connect(&m_eventDownload, &EventDownload::ResetEventEvtDownloadThread, this,
+            &RecordSearch::ResetEventEvtDownloadThread, Qt::QueuedConnection);
+    connect(&m_eventDownload, &EventDownload::SetEventEvtDownloadThread, this,
+            &RecordSearch::SetEventEvtDownloadThread, Qt::QueuedConnection);
+    m_stallClock = new QElapsedTimer();
+    m_eventIndex = 0;
+    m_eventCount = 0;
+    m_lastProgress = 0;
+    m_eventThreadIdle = true;
+}
+
+void RecordSearch::SetPlayMode(int mode, int view)
+{
+    if (mode == m_playMode)
+        return;
+    m_playMode = mode;
+    m_resultView = view;
+    ApplyModeLayout();
+    ShowResultPanel(0);
+    ClearEventTable();
+    ClearResults();
+    OnCbSearchIndexChanged(0);
+}
+
+void RecordSearch::ApplyModeLayout()
+{
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    if (m_playMode == kEventMode) {
+        m_ui->stackedWidgetOption->setCurrentIndex(0);
+        m_ui->stackedWidgetOption->show();
+        tree->setCheckable(true);
+        tree->SetCheckVisible(true);
+        tree->setDragEnabled(false);
+        m_ui->devSearchButton->show();
+        FillEventStyles();
+    } else {
+        tree->setItemType(GroupTreeView::kShowVideo);
+        tree->setCheckable(false);
+        tree->SetCheckVisible(false);
+        tree->setDragEnabled(true);
+        tree->setDragGroupEnabled(m_playMode != kSmartMode);
+        m_ui->devSearchButton->hide();
+        m_ui->stackedWidgetOption->hide();
+    }
+}
+
+void RecordSearch::ShowResultPanel(int how)
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    const bool event = m_playMode == kEventMode;
+    form->m_listEventResult->setVisible(event);
+    form->beforelabel->setVisible(event);
+    form->delaylabel->setVisible(event);
+    form->m_ComboxPlayBefore->setVisible(event);
+    form->m_ComboxPlayDelay->setVisible(event);
+    if (event) {
+        form->m_ComboxPlayBefore->setCurrentIndex(0);
+        form->m_ComboxPlayDelay->setCurrentIndex(0);
+    }
+    form->m_listResult->setVisible(!event);
+    form->m_cmbChannel->setVisible(!event);
+    form->m_btnJpg->setVisible(m_playMode == kPictureMode);
+    if (m_playMode == kPictureMode)
+        form->m_btnJpg->setChecked(true);
+    form->m_btnDownLoad->show();
+    form->m_Play->hide();
+    form->m_progCtrl->hide();
+    form->ReturnButton->hide();
+    m_result->setMinimumWidth(kResultWidth);
+    if (how == 1) {
+        emit BtnHidePanelSRState(false);
+        m_result->show();
+    } else if (how == 0) {
+        emit BtnHidePanelSRState(true);
+    }
+}
+
+int RecordSearch::OnDataInitEvent(VMSAppEvent* event)
+{
+    FillGroupTree();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int RecordSearch::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    FillGroupTree();
+    return 0;
+}
+
+int RecordSearch::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (!event || IsInitPending())
+        return 0;
+    m_ui->treeViewGroup->clearModel();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+void RecordSearch::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        RetranslateTexts();
+    }
+    ZODUD::VMSPermWidget::changeEvent(event);
+}
+
+void RecordSearch::RetranslateTexts()
+{
+    m_ui->CheckPersian->setText(tr("K3512_Jalaali"));
+    m_ui->m_chkSubStream->setText(tr("K0436_SubStream"));
+}
+
+long RecordSearch::OnConfigSwitched(uint32_t, intptr_t, IJXRef*, IJXRef*)
+{
+    if (m_playMode == kEventMode || m_playMode == kSmartMode)
+        return 0;
+    const int location = JXCConfiguration::GetJXCConfig()->GetPlaybackOption().searchLocation;
+    QMetaObject::invokeMethod(this, [this, location] { SetSearchLocationFromOption(location == 0 ? 0 : 1); },
+                              Qt::QueuedConnection);
+    return 0;
+}
+
+void RecordSearch::Warn(const QString& key)
+{
+    ZODUD::NotifierManager::instance().notify(QString(), tr(key.toLatin1().constData()), 1, QStringLiteral("#"));
+}
+
+void RecordSearch::Notify(const QString& title, const QString& text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(tr(title.toLatin1().constData()), text, level, QStringLiteral("#"));
+}
+
+bool RecordSearch::HasRight(int right, uint32_t itemId, uint32_t groupId, int kind)
+{
+    __AolAct act;
+    act.flag = true;
+    act.id = static_cast<int>(itemId);
+    act.groupId = static_cast<int>(groupId);
+    act.kind = kind;
+    return ZODUD::VMSPermWidget::VerifyUserPermission(right, act);
+}
+
+bool RecordSearch::event(QEvent* event)
+{
+    if (event->type() == CMessageEvent::Type()) {
+        auto* message = static_cast<CMessageEvent*>(event);
+        if (message->Count() <= 0 && m_eventDownloading)
+            FinishEventFile(true);
+        else
+            ShowDownloadProgress(message->Index(), message->Count());
+        return true;
+    }
+    return ZODUD::VMSPermWidget::event(event);
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "playback/classic/panel/EventDownload.h"
+
+#include "shell/JXCDispatcher.h"
+
+#include "JXBase/CJXTime.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/JXFILEAVINFO.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class CDisplayManager;
+class DownloadRecManager;
+class IJXCallback;
+class IJXRef;
+class IVMSData;
+class PlaybackResultDelegate;
+class PlaybackResultModel;
+class QButtonGroup;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTableWidgetItem;
+class QTimer;
+class RecordSearchHost;
+class SearchManager;
+class WidgetResult;
+namespace Ui {
+class RecordSearch;
+}
+
+// The search column of the classic playback page: where, which stream, which day and time, the event style
+// and type in event playback, and the channels of the group tree. It starts searches through the search
+// engine, lists what they found in the result panel it hands to the page, plays, locks and downloads.
+class RecordSearch : public ZODUD::VMSPermWidget, public JXCDispatcher
+{
+    Q_OBJECT
+
+public:
+    enum PlayMode { kRecordMode = 0, kEventMode = 1, kSmartMode = 2, kPictureMode = 3 };
+    static constexpr int kPlaybackRight = 2;
+    static constexpr int kDownloadRight = 13;
+    static constexpr int kProgressPollMs = 100;
+    static constexpr int kStallWatchMs = 30000;
+    static constexpr int kResultWidth = 600;
+
+    explicit RecordSearch(QWidget* parent = nullptr, RecordSearchHost* host = nullptr);
+    ~RecordSearch() override;
+
+    void Init(CDisplayManager* displayManager, SearchManager* searchManager);
+    void SetPlayMode(int mode, int view);
+    int GetPlayMode() const { return m_playMode; }
+    void ShowResultPanel(int how);
+    WidgetResult* ResultWidget() const { return m_result; }
+    Ui::RecordSearch* Form() const { return m_ui; }
+    PlaybackResultModel* ResultModel() const { return m_resultModel; }
+    QSortFilterProxyModel* FilterModel() const { return m_filterModel; }
+
+    // Criteria.
+    int GetSearchLocation() const;
+    void SetSearchLocationFromOption(int value);
+    void RestrictSearchLocation(bool a, bool b);
+    bool ReadSearchRange(CJXTime* begin, CJXTime* end);
+    uint32_t GetEventTypeMask() const;
+    bool HasTargetFilter() const;
+    void FillGroupTree();
+    void FilterGroupTree(const QString& text);
+    void SelectTreeItemOfWindow(int wnd);
+    // Which days of a month hold recordings of the tree's current channel (bit d-1 for day d); blocks.
+    uint32_t QueryRecordDays(int year, int month);
+    void StartRecordDaysQuery(int year, int month);
+    uint32_t RecordDaysMask() const { return m_recordDays; }
+
+    // Results.
+    int SelectWindow(int wnd);
+    void UpdateWindowLabels();
+    void UpdateWindowLabel(int wnd);
+    int ShowWindowResults(int wnd);
+    int RefreshWindowResults(int wnd);
+    void ClearResults();
+    int FillEventTable();
+    void FilterEventTable(const QString& text);
+    void PlayResultRow(int row);
+    void PlayEventRow(int row);
+    int CurrentWindow() const { return m_currentWindow; }
+
+    // Locking and downloading.
+    int LockRecordFile(int row, bool lock);
+    QString DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName);
+    bool IsEventDownloading() const { return m_eventDownloading; }
+    EventDownload* EventDownloader() { return &m_eventDownload; }
+    // The folder of the last event run (shown when it ended).
+    QString LastEventFolder() const { return m_recordFolder; }
+
+    // How the panel opens a local picture or file; tests replace it.
+    using Opener = std::function<void(const QString& path)>;
+    void SetOpener(Opener opener) { m_opener = std::move(opener); }
+
+    int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+signals:
+    void closeAll(bool clearData);
+    void signalSearchBegin(int wnd);
+    void channelChanged(int wnd);
+    void playbackStart(const JXFILEAVINFO& fileinfo);
+    // Record downloads were queued: device, channel index, writer locator (the access key stays with the
+    // download service).
+    void signalDownLoadStar(long devid, uint chn, const QString& strDst);
+    void BtnHidePanelSRState(bool hide);
+    void DateEditPageChange(int year, int month);
+    void searchLocationChanged(int index);
+    void SignalSearchSmartEnd();
+    void recordDaysChanged(uint mask);
+
+public slots:
+    void search_end(int ret, int type, int subtype, int wnd);
+    void on_m_nMonth_currentIndexChanged(int index);
+    void on_m_nYear_editingFinished();
+    void on_m_listResult_itemClicked(const QModelIndex& index);
+    void on_m_listResult_itemDoubleClicked(const QModelIndex& index);
+    void on_m_cmbChannel_activated(int index);
+    void on_ReturnButton_clicked();
+    void on_m_btnDownLoad_clicked();
+    void on_devSearchButton_clicked();
+    void on_CheckPersian_clicked();
+    void on_m_ComboxPlayStyle_currentIndexChanged(int index);
+    void on_m_ComboxPlayEvent_currentIndexChanged(int index);
+    void on_cbSearch_activated(int index);
+    void on_m_listEventResult_itemDoubleClicked(QTableWidgetItem* item);
+    void RecHeaderCheckChange(bool checked);
+    void OnTreeViewGroupPressed(const QModelIndex& index);
+    void setSearchLocation(int index);
+    void OnSearchResultFiltering(const QString& text);
+    static QString FilterKeies(const QString& str);
+    void OnPedsVehcByCyCheckStateChanged(int state);
+    void OnChangeFile(uint wnd);
+    void searchByGroup(uint groupId, int wnd);
+    void searchByGroupChn(uint groupId, uint chnId, int wnd);
+    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, const QByteArray& area);
+    void onPlayStatusChanged(uint groupId, uint chnId, int status);
+    void handleTimeout();
+    void OnSubstreamPriorityChecked(bool checked);
+    void OnSubStreamChecked(bool checked);
+    void OnCbSearchIndexChanged(int index);
+    void on_m_Play_clicked();
+    void on_edtsearch_textChanged(const QString& text);
+    void on_btnsearch_clicked();
+    void SetEventEvtDownloadThread();
+    void ResetEventEvtDownloadThread();
+    void on_treeViewGroup_doubleClicked(const QModelIndex& index);
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void InitState();
+    void InitInputs();
+    void InitEventTable();
+    void InitRecordTable();
+    void RetranslateTexts();
+    void ApplyModeLayout();
+    void FillEventStyles();
+    void ShowToday();
+    void RefillPersianDays(int year, int month);
+    void UpdateSubStreamFirstOption();
+    bool MergeFlag() const;
+    int SearchChannel(IVMSData* item, int wnd);
+    void StartSearchBusy();
+    void StopSearchBusy();
+    void ClearEventTable();
+    bool StartEventDownload(const QString& locator);
+    int FinishEventFile(bool force);
+    void ShowDownloadProgress(int index, int count);
+    void Warn(const QString& key);
+    void Notify(const QString& title, const QString& text, int level);
+    bool HasRight(int right, uint32_t itemId, uint32_t groupId, int kind);
+    long OnConfigSwitched(uint32_t code, intptr_t, IJXRef*, IJXRef*);
+
+    Ui::RecordSearch* m_ui;
+    RecordSearchHost* m_host;
+    CDisplayManager* m_displayManager = nullptr;
+    SearchManager* m_searchManager = nullptr;
+    DownloadRecManager* m_downloadService = nullptr;
+    WidgetResult* m_result = nullptr;
+    int m_resultView = 0;
+    int m_playMode = kRecordMode;
+    QDateTime m_beginTimeOfDay;
+    QDateTime m_endTimeOfDay;
+    CJXTime m_searchBegin;
+    CJXTime m_searchEnd;
+    bool m_searchBusy = false;
+    PlaybackResultDelegate* m_resultDelegate = nullptr;
+    PlaybackResultModel* m_resultModel = nullptr;
+    QSortFilterProxyModel* m_filterModel = nullptr;
+    int m_subStreamPriority = 1;
+    IJXCallback* m_configListener = nullptr;
+    bool m_persian = false;
+    int m_currentWindow = -1;
+    int m_currentRow = -1;
+    int m_playingRow = -1;
+    QString m_recordFolder;
+    QString m_pictureFolder;
+    QButtonGroup* m_buttonGroup = nullptr;
+    Opener m_opener;
+    bool m_eventDownloading = false;
+    CJXFileDescList m_eventFiles;
+    QTimer* m_progressTimer = nullptr;
+    EventDownload m_eventDownload;
+    int m_eventIndex = 0;
+    int m_eventCount = 0;
+    int64_t m_lastProgress = 0;
+    QElapsedTimer* m_stallClock = nullptr;
+    int m_treeFindCursor = -1;
+    bool m_eventThreadIdle = true;
+    bool m_smartTargetFilter = false;
+    uint32_t m_recordDays = 0;
+    QList<EventRowRecord> m_eventRows;
+};

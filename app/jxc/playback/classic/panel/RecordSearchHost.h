@@ -1,0 +1,18 @@
+#pragma once
+
+class WidgetResult;
+
+// What the search panel needs of the playback page that holds it.
+class RecordSearchHost
+{
+public:
+    virtual ~RecordSearchHost() = default;
+    // A channel (chnId != 0) or a whole group opened from window wnd on.
+    virtual void addChannel(unsigned chnId, unsigned groupId, int wnd) = 0;
+    virtual void SetPlaybackDay(int year, int month, int day) = 0;
+    virtual void SetTemporaryLayout(int layout, int page) = 0;
+    virtual bool IsSyncLimitReached() const = 0;
+    virtual int MaxSyncNum() const = 0;
+    // The page keeps and places the result panel.
+    virtual void SetResultWidget(WidgetResult* widget) = 0;
+};

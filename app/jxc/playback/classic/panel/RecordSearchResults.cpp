@@ -1,0 +1,634 @@
+// The search panel's searches and result lists.
+#include "playback/classic/panel/RecordSearch.h"
+
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/panel/PlaybackResultDelegate.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
+#include "playback/classic/panel/RecordSearchHost.h"
+#include "playback/classic/panel/RecordSearchRules.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/RecordSearchManager.h"
+#include "playback/classic/search/SearchManager.h"
+
+#include "device/tools/DevicesStatusServices.h"
+
+#include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPAlarmInItem.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/GroupTreeView.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTableWidgetItem>
+
+#include <cstring>
+
+namespace {
+constexpr int kCuidBytes = 19;
+constexpr int kClipSecondsChoices[] = {5, 10, 20, 30, 60, 120};
+
+RefPtr<IVMSDataGRP> GroupOf(uint32_t id)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(DevicesStatusServices::Server(), id, group.get()) != 0)
+        return RefPtr<IVMSDataGRP>();
+    return group;
+}
+
+RefPtr<IVMSDataDEV> DeviceOf(uint32_t id)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(DevicesStatusServices::Server(), id, device.get()) != 0)
+        return RefPtr<IVMSDataDEV>();
+    return device;
+}
+
+QString TimeText(const CJXTime& t)
+{
+    return QStringLiteral("%1/%2/%3 %4:%5:%6")
+        .arg(t.GetYear(), 4, 10, QLatin1Char('0'))
+        .arg(t.GetMonth(), 2, 10, QLatin1Char('0'))
+        .arg(t.GetDay(), 2, 10, QLatin1Char('0'))
+        .arg(t.GetHour(), 2, 10, QLatin1Char('0'))
+        .arg(t.GetMinute(), 2, 10, QLatin1Char('0'))
+        .arg(t.GetSecond(), 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void RecordSearch::InitEventTable()
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    table->setColumnCount(4);
+    table->setHorizontalHeaderLabels({QString(), tr("K2210_HvNo"), tr("K0150_Channel"), tr("K3703_StartTime")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    for (QComboBox* box : {form->m_ComboxPlayBefore, form->m_ComboxPlayDelay}) {
+        box->clear();
+        for (int seconds : kClipSecondsChoices)
+            box->addItem(QString::number(seconds), seconds);
+    }
+    form->m_rdbtnMp4->setText(QStringLiteral("mp4"));
+    form->m_rdbtnDav->setText(QStringLiteral("dav"));
+    form->m_rdbtnAvi->setText(QStringLiteral("avi"));
+    form->m_rdbtnMp4->setChecked(true);
+}
+
+void RecordSearch::InitRecordTable()
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    m_resultModel = new PlaybackResultModel(nullptr, this);
+    m_filterModel = new QSortFilterProxyModel(this);
+    m_filterModel->setSourceModel(m_resultModel);
+    m_filterModel->setFilterKeyColumn(-1);
+    m_resultDelegate = new PlaybackResultDelegate(form->m_listResult, this);
+    form->m_listResult->setModel(m_filterModel);
+    form->m_listResult->setItemDelegate(m_resultDelegate);
+    form->m_listResult->setSortingEnabled(true);
+    for (int i = 0; i < 4; ++i)
+        form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(i, QString()), i);
+}
+
+void RecordSearch::UpdateWindowLabels()
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    const int count = m_displayManager ? m_displayManager->GetWindowCount() : 0;
+    while (form->m_cmbChannel->count() < count)
+        form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(form->m_cmbChannel->count(), QString()),
+                                    form->m_cmbChannel->count());
+    for (int i = 0; i < count; ++i)
+        UpdateWindowLabel(i);
+}
+
+void RecordSearch::UpdateWindowLabel(int wnd)
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    if (wnd < 0)
+        return;
+    while (form->m_cmbChannel->count() <= wnd)
+        form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(form->m_cmbChannel->count(), QString()),
+                                    form->m_cmbChannel->count());
+    QString name;
+    VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
+    if (record && record->GetFileList() && !record->GetFileList()->IsEmpty()) {
+        RefPtr<IVMSDataGRP> group = GroupOf(record->GetGroupID());
+        IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(record->GetChanID()) : nullptr;
+        if (item)
+            name = item->GetName();
+    }
+    form->m_cmbChannel->setItemText(wnd, RecordSearchRules::WindowLabel(wnd, name));
+    form->m_cmbChannel->setItemData(wnd, wnd);
+    if (!name.isEmpty())
+        form->m_cmbChannel->setCurrentIndex(wnd);
+}
+
+void RecordSearch::ClearResults()
+{
+    if (m_resultModel)
+        m_resultModel->Clear();
+}
+
+void RecordSearch::ClearEventTable()
+{
+    m_eventRows.clear();
+    QTableWidget* table = m_result->Form()->m_listEventResult;
+    table->clearContents();
+    table->setRowCount(0);
+}
+
+void RecordSearch::StartSearchBusy()
+{
+    m_searchBusy = true;
+    m_ui->devSearchButton->setEnabled(false);
+}
+
+void RecordSearch::StopSearchBusy()
+{
+    m_searchBusy = false;
+    m_ui->devSearchButton->setEnabled(true);
+}
+
+void RecordSearch::searchByGroup(uint groupId, int wnd)
+{
+    RefPtr<IVMSDataGRP> group = GroupOf(groupId);
+    if (!group)
+        return;
+    RefPtr<IVMSDataGRP> copy(IVMSDataGRP::CreateObject());
+    copy->Copy(group.get(), 1);
+    for (int i = copy->GetVideoItemCount() - 1; i >= 0; --i) {
+        IVMSDataGRPVideoItem* item = copy->GetVideoItemByIndex(i);
+        if (!HasRight(kPlaybackRight, item->GetID(), groupId, 0))
+            copy->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, item->GetID());
+    }
+    if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        Warn(QStringLiteral("K4764_InvalidTimeInfo"));
+        return;
+    }
+    const int stream = m_ui->m_chkSubStream->isChecked() ? 2 : 1;
+    const int result = m_searchManager->SearchGroup(copy.get(), wnd, m_playMode, m_searchBegin, m_searchEnd, stream,
+                                                    GetSearchLocation(), MergeFlag() ? 1 : 0);
+    if (result != 0) {
+        Notify(QStringLiteral("K4602_LbTitle"), tr("K3585_NoRecord"), 0);
+        return;
+    }
+    emit signalSearchBegin(wnd);
+    ClearResults();
+    ClearEventTable();
+}
+
+void RecordSearch::searchByGroupChn(uint groupId, uint chnId, int wnd)
+{
+    RefPtr<IVMSDataGRP> group = GroupOf(groupId);
+    IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(chnId) : nullptr;
+    if (item)
+        SearchChannel(item, wnd);
+}
+
+int RecordSearch::SearchChannel(IVMSData* data, int wnd)
+{
+    RecordSearchManager* manager = m_searchManager ? m_searchManager->GetWindowManager(wnd) : nullptr;
+    auto* item = dynamic_cast<IVMSDataGRPVideoItem*>(data);
+    if (!manager || !item)
+        return -1;
+    if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        Warn(QStringLiteral("K4764_InvalidTimeInfo"));
+        return -1;
+    }
+    const int stream = m_ui->m_chkSubStream->isChecked() ? 2 : 1;
+    manager->Reset();
+    manager->SetType(m_playMode);
+    manager->SetSubType(0);
+    manager->SetTimeRange(&m_searchBegin, &m_searchEnd);
+    item->SetStreamType(stream);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(item);
+    manager->SetChannels(list.get(), GetSearchLocation(), {});
+    manager->SetStream(stream);
+    manager->SetSearchPlace(m_resultView);
+    manager->SetMergeStreams(MergeFlag() ? 1 : 0);
+    if (manager->Start() != 0) {
+        Notify(QStringLiteral("K4602_LbTitle"), tr("K3585_NoRecord"), 0);
+        return -1;
+    }
+    emit signalSearchBegin(wnd);
+    ClearResults();
+    ClearEventTable();
+    return 0;
+}
+
+void RecordSearch::on_devSearchButton_clicked()
+{
+    m_ui->devSearchButton->setFocus();
+    emit closeAll(false);
+    if (m_host)
+        m_host->SetTemporaryLayout(1, 0);
+    ClearResults();
+    ClearEventTable();
+    RecordSearchManager* manager = m_searchManager->GetEventManager();
+    manager->Reset();
+    manager->SetType(m_playMode);
+    manager->SetSubType(1);
+    if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        Warn(QStringLiteral("K4764_InvalidTimeInfo"));
+        return;
+    }
+    manager->SetTimeRange(&m_searchBegin, &m_searchEnd);
+    RefPtr<IVMSList> checked(IVMSList::CreateObject());
+    m_ui->treeViewGroup->getCheckedChnItems(checked.get());
+    if (checked->GetCount() == 0) {
+        Warn(QStringLiteral("K4765_ErrMsgSelectChn"));
+        return;
+    }
+    RefPtr<IVMSList> items(IVMSList::CreateObject());
+    QStringList disconnected;
+    for (int i = 0; i < checked->GetCount(); ++i) {
+        auto* item = dynamic_cast<IVMSDataGRPItem*>(checked->At(i));
+        if (!item)
+            continue;
+        if (!HasRight(kPlaybackRight, item->GetID(), item->GetGroupId(), 0)) {
+            Notify(QStringLiteral("K2356_Fail"), item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"), 1);
+            continue;
+        }
+        RefPtr<IVMSDataDEV> device = DeviceOf(item->GetDevId());
+        if (device && device->GetManaulDisc()) {
+            if (!disconnected.contains(device->GetName()))
+                disconnected << device->GetName();
+            continue;
+        }
+        items->Add(item);
+    }
+    if (!disconnected.isEmpty())
+        Notify(QStringLiteral("K6003_Information"),
+               QStringLiteral("%1-[%2]").arg(tr("K9835_Disconnect"), disconnected.join(QLatin1Char(','))), 1);
+    const int style = m_ui->m_ComboxPlayStyle->currentData().toInt();
+    const int type = m_ui->m_ComboxPlayEvent->currentIndex();
+    manager->SetChannels(items.get(), GetSearchLocation(),
+                         m_smartTargetFilter ? RecordSearchRules::TargetCodes(style, type) : QList<int>());
+    manager->SetStream(m_ui->m_chkSubStream->isChecked() ? 2 : 1);
+    manager->SetEventMask(static_cast<int>(GetEventTypeMask()));
+    manager->SetSmartEventFlag(HasTargetFilter());
+    manager->SetSearchPlace(m_resultView);
+    if (items->GetCount() > 0 && manager->Start() == 0)
+        StartSearchBusy();
+}
+
+int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType, const QByteArray& area)
+{
+    RefPtr<IVMSDataGRP> group = GroupOf(groupId);
+    IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(chnId) : nullptr;
+    if (!item || smartType == -1)
+        return -1;
+    ClearEventTable();
+    RecordSearchManager* manager = m_searchManager->GetSmartManager();
+    manager->Reset();
+    manager->SetType(m_playMode);
+    manager->SetSubType(2);
+    manager->SetSmartType(smartType);
+    manager->SetSmartArea(area);
+    manager->SetSearchPlace(m_resultView);
+    manager->SetTimeRange(&m_searchBegin, &m_searchEnd);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(item);
+    manager->SetChannels(list.get(), GetSearchLocation(), {});
+    return manager->Start() == 0 ? 0 : -1;
+}
+
+void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
+{
+    emit SignalSearchSmartEnd();
+    StopSearchBusy();
+    if (type != m_playMode || !m_displayManager)
+        return;
+    VMSDataPBGrid* record = m_displayManager->GetWindowData(wnd);
+    if (!record)
+        record = m_displayManager->CreateWindowData(wnd);
+    if (!record)
+        return;
+    QString prefix;
+    RefPtr<IVMSDataGRP> group = GroupOf(record->GetGroupID());
+    IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(record->GetChanID()) : nullptr;
+    RefPtr<IVMSDataDEV> device = DeviceOf(record->GetDevID());
+    if (item && device && !item->GetName().isEmpty() && !device->GetName().isEmpty())
+        prefix = item->GetName() + QLatin1Char('_') + device->GetName() + QLatin1Char(' ');
+    if (ret == -18) {
+        Notify(QStringLiteral("K4602_LbTitle"), prefix + tr("K3585_NoRecord"), 1);
+        return;
+    }
+    if (ret == -10) {
+        Notify(QStringLiteral("K4602_LbTitle"), tr("K6865_DeviceNoSupportFunction"), 1);
+        return;
+    }
+    if (ret != 0) {
+        Notify(QStringLiteral("K2356_Fail"),
+               QStringLiteral("%1 %2=%3").arg(tr("K3568_FailedToSearch"), tr("K0074_ErrorCode")).arg(ret), 1);
+        return;
+    }
+    const bool noFiles = (subtype == 0 || subtype == 3) && (!record->GetFileList() || record->GetFileList()->IsEmpty());
+    RecordSearchManager* events = m_searchManager->GetEventManager();
+    const bool noEvents = subtype == 1 && (!events->GetEventResults() || events->GetEventResults()->isEmpty());
+    if (noFiles || noEvents) {
+        Notify(QStringLiteral("K4602_LbTitle"), prefix + tr("K3585_NoRecord"), 1);
+        UpdateWindowLabel(wnd);
+        return;
+    }
+    if (m_host && m_host->IsSyncLimitReached()) {
+        UpdateWindowLabel(wnd);
+        record->Clear();
+        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_host->MaxSyncNum()), 1);
+        return;
+    }
+    if (subtype == 1) {
+        FillEventTable();
+        ShowResultPanel(1);
+    } else {
+        RefreshWindowResults(wnd);
+        if (record->GetFileList() && !record->GetFileList()->IsEmpty())
+            ShowResultPanel(subtype);
+    }
+}
+
+int RecordSearch::ShowWindowResults(int wnd)
+{
+    m_resultModel->Clear();
+    m_currentWindow = wnd;
+    VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
+    CJXFileDescList* files = record ? record->GetFileList() : nullptr;
+    if (!files || files->IsEmpty())
+        return -1;
+    RefPtr<IVMSDataDEV> device = DeviceOf(record->GetDevID());
+    QString cuid;
+    if (device)
+        device->GetCUID(cuid, record->GetChanIndex());
+    const QByteArray cuidBytes = cuid.toUtf8().left(kCuidBytes);
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    int number = 0;
+    for (const CJXFileDesc* file : *files) {
+        RefPtr<IJXRFileInfoAV> row(IJXRFileInfoAV::CreateObject());
+        row->GetInfo() = file->GetInfo();
+        JXFILEAVINFO& info = row->GetInfo();
+        info.begin = file->GetTimeS().GetRADEVI();
+        info.end = file->GetTimeE().GetRADEVI();
+        info.beginMs = static_cast<uint16_t>(file->GetTimeS().GetMS());
+        info.endMs = static_cast<uint16_t>(file->GetTimeE().GetMS());
+        if (info.size == 0)
+            info.size = static_cast<uint32_t>(qMin<uint64_t>(file->GetLength(), 0xFFFFFFFFu));
+        if (info.cuid[0] == 0) {
+            std::memset(info.cuid, 0, sizeof(info.cuid));
+            std::memcpy(info.cuid, cuidBytes.constData(), static_cast<size_t>(cuidBytes.size()));
+        }
+        row->SetFileName(file->GetFileName().ToQString());
+        row->SetURI(QByteArray(file->GetUri().c_str()));
+        row->SetFileLockStatus(file->GetInfo().byte3 != 0);
+        row->SetID(static_cast<uint32_t>(number++));
+        rows->Add(row.get());
+    }
+    m_resultModel->SetLockSupported(device && device->IsSupport(2));
+    m_resultModel->SetupModelData(rows.get());
+    return 0;
+}
+
+int RecordSearch::RefreshWindowResults(int wnd)
+{
+    VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
+    if (!record || !record->GetFileList() || record->GetFileList()->IsEmpty())
+        return -1;
+    UpdateWindowLabel(wnd);
+    ShowWindowResults(wnd);
+    return 0;
+}
+
+int RecordSearch::SelectWindow(int wnd)
+{
+    if (wnd == -1)
+        return -1;
+    if (wnd == m_currentWindow)
+        return 0;
+    ShowWindowResults(wnd);
+    const int entry = m_result->Form()->m_cmbChannel->findData(wnd);
+    if (entry >= 0)
+        m_result->Form()->m_cmbChannel->setCurrentIndex(entry);
+    SelectTreeItemOfWindow(wnd);
+    return 0;
+}
+
+void RecordSearch::on_m_cmbChannel_activated(int index)
+{
+    if (index < 0)
+        return;
+    const int wnd = m_result->Form()->m_cmbChannel->itemData(index).toInt();
+    SelectWindow(wnd);
+    emit channelChanged(wnd);
+}
+
+int RecordSearch::FillEventTable()
+{
+    ClearEventTable();
+    QTableWidget* table = m_result->Form()->m_listEventResult;
+    QList<PlaybackEventItem*>* events = m_searchManager->GetEventManager()->GetEventResults();
+    if (!events)
+        return 0;
+    const bool sub = m_ui->m_chkSubStream->isChecked();
+    for (const PlaybackEventItem* event : *events) {
+        EventRowRecord row;
+        row.groupId = event->groupId;
+        row.itemId = event->itemId;
+        row.event = event->record;
+        m_eventRows.append(row);
+        const int n = table->rowCount();
+        table->insertRow(n);
+        auto* check = new QTableWidgetItem(QString());
+        check->setFlags(check->flags() | Qt::ItemIsUserCheckable);
+        check->setCheckState(Qt::Unchecked);
+        table->setItem(n, 0, check);
+        const int channel = (sub ? event->record.alarmIn : event->record.channel) + 1;
+        table->setItem(n, 1, new QTableWidgetItem(QStringLiteral("%1").arg(channel)));
+        auto* name = new QTableWidgetItem(event->name.ToQString());
+        name->setToolTip(event->name.ToQString());
+        name->setData(Qt::UserRole, n);
+        table->setItem(n, 2, name);
+        const QString time = TimeText(CJXTime(event->record.time));
+        auto* when = new QTableWidgetItem(time);
+        when->setToolTip(time);
+        table->setItem(n, 3, when);
+        for (int c = 0; c < 4; ++c)
+            table->item(n, c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return table->rowCount();
+}
+
+QString RecordSearch::FilterKeies(const QString& str)
+{
+    return RecordSearchRules::FilterKeies(str);
+}
+
+void RecordSearch::OnSearchResultFiltering(const QString& text)
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    if (form->m_listResult->isVisible() || m_playMode != kEventMode)
+        m_filterModel->setFilterRegExp(QRegExp(FilterKeies(text.trimmed()), Qt::CaseSensitive));
+    if (form->m_listEventResult->isVisible() || m_playMode == kEventMode)
+        FilterEventTable(text);
+}
+
+void RecordSearch::FilterEventTable(const QString& text)
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    const QString needle = text.trimmed();
+    for (int r = 0; r < table->rowCount(); ++r) {
+        bool shown = needle.isEmpty();
+        for (int c = 0; c < table->columnCount() && !shown; ++c) {
+            if (table->item(r, c) && table->item(r, c)->text().contains(needle, Qt::CaseInsensitive))
+                shown = true;
+        }
+        if (shown && m_smartTargetFilter && r < m_eventRows.size())
+            shown = RecordSearchRules::TargetShown(m_eventRows[r].event.code, form->m_chkPeds->isChecked(),
+                                                   form->m_chkVech->isChecked(), form->m_chkBycy->isChecked());
+        table->setRowHidden(r, !shown);
+    }
+}
+
+void RecordSearch::OnPedsVehcByCyCheckStateChanged(int)
+{
+    OnSearchResultFiltering(m_result->Form()->lineEditFilter->text());
+}
+
+void RecordSearch::RecHeaderCheckChange(bool checked)
+{
+    m_resultModel->SetAllItemCheckState(checked);
+}
+
+void RecordSearch::on_m_listResult_itemDoubleClicked(const QModelIndex& index)
+{
+    if (m_resultModel->GetRowCount() == 0)
+        return;
+    const int row = m_filterModel->mapToSource(index).row();
+    if (row < 0)
+        return;
+    for (int r = 0; r < m_resultModel->GetRowCount(); ++r)
+        m_resultModel->SetRowChecked(r, false);
+    m_resultModel->SetRowChecked(row, true);
+    PlayResultRow(row);
+    m_resultModel->SetRowChecked(row, false);
+    m_currentRow = row;
+}
+
+void RecordSearch::on_m_Play_clicked()
+{
+    for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
+        if (m_resultModel->IsRowChecked(r)) {
+            PlayResultRow(r);
+            return;
+        }
+    }
+}
+
+void RecordSearch::PlayResultRow(int row)
+{
+    auto* file = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(row));
+    if (!file)
+        return;
+    if (file->GetInfo().media == 2)
+        return; // pictures open in the picture tab
+    emit playbackStart(file->GetInfo());
+}
+
+void RecordSearch::on_m_listEventResult_itemDoubleClicked(QTableWidgetItem* item)
+{
+    QTableWidget* table = m_result->Form()->m_listEventResult;
+    if (!item || table->rowCount() < 1 || item->row() < 0)
+        return;
+    PlayEventRow(item->row());
+}
+
+void RecordSearch::PlayEventRow(int row)
+{
+    if (row < 0 || row >= m_eventRows.size())
+        return;
+    const EventRowRecord& record = m_eventRows[row];
+    RefPtr<IVMSDataGRP> group = GroupOf(static_cast<uint32_t>(record.groupId));
+    if (!group)
+        return;
+    IVMSDataGRPItem* item = nullptr;
+    if (record.event.code == 1) {
+        IVMSDataGRPAlarmInItem* alarm = group->GetAlarmInItem(static_cast<uint32_t>(record.itemId));
+        if (alarm)
+            alarm->SetChnIndex(record.event.channel + 1);
+        item = alarm;
+    } else {
+        item = group->GetVideoItem(static_cast<uint32_t>(record.itemId));
+    }
+    if (!item)
+        return;
+    emit closeAll(false);
+    QTableWidget* table = m_result->Form()->m_listEventResult;
+    if (m_currentRow >= 0 && m_currentRow < table->rowCount() && table->item(m_currentRow, 1))
+        table->item(m_currentRow, 1)->setIcon(QIcon());
+    m_displayManager->SetWindowChannel(0, item->GetID(), static_cast<uint32_t>(record.groupId), item->GetDevId(),
+                                       static_cast<uint32_t>(item->GetChnIndex()));
+    RecordSearchManager* manager = m_searchManager->GetWindowManager(0);
+    manager->Reset();
+    manager->SetType(m_playMode);
+    manager->SetSubType(0);
+    const int before = m_result->Form()->m_ComboxPlayBefore->currentData().toInt();
+    const int after = m_result->Form()->m_ComboxPlayDelay->currentData().toInt();
+    CJXTime begin(record.event.time);
+    CJXTime end = begin;
+    begin.AddMS(-int64_t(before) * 1000);
+    end.AddMS(int64_t(after) * 1000);
+    manager->SetTimeRange(&begin, &end);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(item);
+    manager->SetChannels(list.get(), GetSearchLocation(), {});
+    manager->SetStream(record.event.alarmIn != 0 ? 2 : 1);
+    if (manager->Start() == 0)
+        StartSearchBusy();
+    if (table->item(row, 1))
+        table->item(row, 1)->setIcon(QIcon(QStringLiteral(":res/default/image/playback/playback-triplay.png")));
+    m_currentRow = row;
+}
+
+void RecordSearch::OnChangeFile(uint wndArg)
+{
+    const int wnd = static_cast<int>(wndArg);
+    if (m_playMode == kEventMode) {
+        QTableWidget* table = m_result->Form()->m_listEventResult;
+        if (table->rowCount() > 0 && m_currentRow >= 0 && m_currentRow < table->rowCount() && wnd == -1 &&
+            table->item(m_currentRow, 1))
+            table->item(m_currentRow, 1)->setIcon(QIcon());
+        return;
+    }
+    if (wnd != m_currentWindow || wnd < 0)
+        return;
+    CJXFileDesc file;
+    if (m_displayManager->GetCurrentFile(m_displayManager->GetCurrentWindow(), file) != 0 || file.GetUri().IsEmpty())
+        return;
+    for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
+        auto* row = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));
+        if (!row)
+            continue;
+        const CJXTime begin(row->GetInfo().begin);
+        const CJXTime end(row->GetInfo().end);
+        if (begin.Compare(file.GetTimeS(), kJXTimeCompareDayTime) == 0 &&
+            end.Compare(file.GetTimeE(), kJXTimeCompareDayTime) == 0) {
+            if (m_resultView == 0) {
+                m_resultModel->SetPlayingRow(r);
+                m_result->Form()->m_listResult->viewport()->update();
+            }
+            m_playingRow = r;
+            break;
+        }
+    }
+    m_currentRow = m_playingRow;
+}

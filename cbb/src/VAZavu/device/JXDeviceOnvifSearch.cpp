@@ -1,0 +1,172 @@
+// Recording search of an ONVIF recorder: FindRecordings and GetRecordingSearchResults of the search service
+// as SOAP 1.2 over HTTP, authenticated with a WS-Security UsernameToken digest.
+#include "JXDeviceContext.h"
+
+#include "JXBase/CJXHTTPSocket.h"
+#include "JXConfig/CJXOnvifRecordSearch.h"
+#include "VAZavu/JXDevice.h"
+#include "VAZavu/VAZavuError.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDomDocument>
+#include <QRandomGenerator>
+#include <QXmlStreamWriter>
+
+namespace {
+constexpr char kSearchPath[] = "/onvif/search_service";
+constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
+constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
+constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
+constexpr char kSecurity[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+constexpr char kUtility[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+constexpr char kDigestType[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest";
+constexpr char kBase64Type[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-soap-message-security-1.0#Base64Binary";
+constexpr int kNonceBytes = 16;
+constexpr int kMaxResults = 500;
+constexpr int kMaxRounds = 200;
+
+QString Utc(const CJXTime& time)
+{
+    return QStringLiteral("%1-%2-%3T%4:%5:%6Z")
+        .arg(time.GetYear(), 4, 10, QLatin1Char('0'))
+        .arg(time.GetMonth(), 2, 10, QLatin1Char('0'))
+        .arg(time.GetDay(), 2, 10, QLatin1Char('0'))
+        .arg(time.GetHour(), 2, 10, QLatin1Char('0'))
+        .arg(time.GetMinute(), 2, 10, QLatin1Char('0'))
+        .arg(time.GetSecond(), 2, 10, QLatin1Char('0'));
+}
+
+// The envelope with the security header and the body written by body().
+QByteArray Envelope(const QString& user, const QString& password, const std::function<void(QXmlStreamWriter&)>& body)
+{
+    QByteArray nonce(kNonceBytes, 0);
+    for (char& byte : nonce)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    const QByteArray created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
+    const QByteArray digest =
+        QCryptographicHash::hash(nonce + created + password.toUtf8(), QCryptographicHash::Sha1).toBase64();
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeNamespace(QLatin1String(kSoap), QStringLiteral("s"));
+    xml.writeNamespace(QLatin1String(kSearch), QStringLiteral("tse"));
+    xml.writeNamespace(QLatin1String(kSchema), QStringLiteral("tt"));
+    xml.writeNamespace(QLatin1String(kSecurity), QStringLiteral("wsse"));
+    xml.writeNamespace(QLatin1String(kUtility), QStringLiteral("wsu"));
+    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Envelope"));
+    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Header"));
+    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Security"));
+    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("UsernameToken"));
+    xml.writeTextElement(QLatin1String(kSecurity), QStringLiteral("Username"), user);
+    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Password"));
+    xml.writeAttribute(QStringLiteral("Type"), QLatin1String(kDigestType));
+    xml.writeCharacters(QString::fromLatin1(digest));
+    xml.writeEndElement();
+    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Nonce"));
+    xml.writeAttribute(QStringLiteral("EncodingType"), QLatin1String(kBase64Type));
+    xml.writeCharacters(QString::fromLatin1(nonce.toBase64()));
+    xml.writeEndElement();
+    xml.writeTextElement(QLatin1String(kUtility), QStringLiteral("Created"), QString::fromLatin1(created));
+    xml.writeEndElement(); // UsernameToken
+    xml.writeEndElement(); // Security
+    xml.writeEndElement(); // Header
+    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Body"));
+    body(xml);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+QDomElement First(const QDomNode& parent, const char* ns, const char* name)
+{
+    return parent.toElement().elementsByTagNameNS(QLatin1String(ns), QLatin1String(name)).item(0).toElement();
+}
+} // namespace
+
+int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
+{
+    auto* search = dynamic_cast<CJXOnvifRecordSearch*>(record);
+    if (!search || !search->GetTimeS().IsValid() || !search->GetTimeE().IsValid())
+        return VAZAVU_ERR_ARGUMENT;
+    QUrl service = uploadUrl;
+    const QString user = service.userName();
+    const QString password = service.password();
+    service.setUserInfo(QString());
+    service.setPath(QLatin1String(kSearchPath));
+    const QString serviceUrl = service.toString();
+
+    // one exchange: the answer's body element, or a negative code
+    auto exchange = [&](const QByteArray& request, QDomDocument& answer) -> int {
+        CJXHTTPSocket socket;
+        socket.SetHeader("Content-Type", "application/soap+xml; charset=utf-8");
+        QByteArray body = request;
+        const int status = socket.Commit("POST", serviceUrl, body, timeoutMs);
+        if (status < 0)
+            return status == -2 ? VAZAVU_ERR_TIMEOUT : VAZAVU_ERR_CONNECT;
+        if (!answer.setContent(body, true))
+            return VAZAVU_ERR_BAD_ANSWER;
+        if (status != 200) {
+            lastError = "the recorder refused the search";
+            return body.contains("NotAuthorized") ? VAZAVU_ERR_USER_PASSWORD : VAZAVU_ERR_DEVICE;
+        }
+        return VAZAVU_OK;
+    };
+
+    const QByteArray find = Envelope(user, password, [&](QXmlStreamWriter& xml) {
+        xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("FindRecordings"));
+        xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("Scope"));
+        xml.writeStartElement(QLatin1String(kSchema), QStringLiteral("IncludedSources"));
+        xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("Token"),
+                             QStringLiteral("VideoSource_%1").arg(search->GetChannel()));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("StartPoint"), Utc(search->GetTimeS()));
+        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("EndPoint"), Utc(search->GetTimeE()));
+        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("KeepAliveTime"), QStringLiteral("PT60S"));
+        xml.writeEndElement();
+    });
+    QDomDocument answer;
+    int result = exchange(find, answer);
+    if (result != VAZAVU_OK)
+        return result;
+    const QString token = First(answer.documentElement(), kSearch, "SearchToken").text();
+    if (token.isEmpty())
+        return VAZAVU_ERR_BAD_ANSWER;
+
+    QList<CJXOnvifRecordResult> records;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        const QByteArray get = Envelope(user, password, [&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResults"));
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("SearchToken"), token);
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"), QString::number(kMaxResults));
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("WaitTime"), QStringLiteral("PT5S"));
+            xml.writeEndElement();
+        });
+        QDomDocument page;
+        result = exchange(get, page);
+        if (result != VAZAVU_OK)
+            return result;
+        const QDomElement list = First(page.documentElement(), kSearch, "ResultList");
+        const QDomNodeList infos =
+            list.elementsByTagNameNS(QLatin1String(kSchema), QStringLiteral("RecordingInformation"));
+        for (int i = 0; i < infos.size(); ++i) {
+            CJXOnvifRecordResult entry;
+            entry.token = First(infos.item(i), kSchema, "RecordingToken").text().trimmed();
+            entry.start = First(infos.item(i), kSchema, "EarliestRecording").text().trimmed();
+            entry.end = First(infos.item(i), kSchema, "LatestRecording").text().trimmed();
+            records.append(entry);
+        }
+        if (First(list, kSchema, "SearchState").text().trimmed() == QLatin1String("Completed"))
+            break;
+    }
+    search->SetRecords(records);
+    QString base = QStringLiteral("tovi://%1:%2").arg(uploadUrl.host()).arg(uploadUrl.port());
+    if (uploadUrl.scheme() == QLatin1String("https"))
+        base += QStringLiteral("/tls=1");
+    search->SetUrl(base);
+    return VAZAVU_OK;
+}

@@ -1,0 +1,228 @@
+// The search panel on the simulator: a channel search listed in the record table, locking read back from
+// the device, downloads of checked rows that ffprobe reads, and closing during an event download.
+#include "ClassicFixture.h"
+
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/RecordSearchHost.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/RecordSearchManager.h"
+#include "playback/classic/search/SearchManager.h"
+
+#include "download/DownloadRecManager.h"
+
+#include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/JXCConfiguration.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class TestHost : public RecordSearchHost
+{
+public:
+    void addChannel(unsigned chnId, unsigned groupId, int wnd) override { added << QList<int>{int(chnId), int(groupId), wnd}; }
+    void SetPlaybackDay(int year, int month, int day) override { this->day = QDate(year, month, day); }
+    void SetTemporaryLayout(int layout, int) override { this->layout = layout; }
+    bool IsSyncLimitReached() const override { return false; }
+    int MaxSyncNum() const override { return 4; }
+    void SetResultWidget(WidgetResult* widget) override { result = widget; }
+
+    QList<QList<int>> added;
+    QDate day;
+    int layout = -1;
+    WidgetResult* result = nullptr;
+};
+
+// ffprobe's count of video frames in a file, -1 when it cannot read it.
+int ProbeFrames(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                                            QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                            QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int frames = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? frames : -1;
+}
+} // namespace
+
+class RecordSearchPanelTest : public ClassicFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassicFixture::SetUp();
+        ASSERT_TRUE(m_downloads.isValid());
+        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder = m_downloads.path();
+        m_panelHost = std::make_unique<QWidget>();
+        m_searchPanel = new RecordSearch(m_panelHost.get(), &m_host);
+        m_searchPanel->Init(m_engine.get(), m_search.get());
+        m_searchPanel->FillGroupTree();
+        m_searchPanel->Form()->m_dateEdit->setDate(m_day);
+        m_panelHost->show();
+        m_host.result->show();
+    }
+    void TearDown() override
+    {
+        m_panelHost.reset();
+        DownloadRecManager::ReleaseInstance();
+        ClassicFixture::TearDown();
+    }
+    // Searches channel n into window 0 through the panel and waits for its rows.
+    bool SearchChannel(int channel)
+    {
+        RefPtr<IVMSDataGRP> group = DefaultGroup();
+        IVMSDataGRPVideoItem* item = ItemOf(group.get(), channel);
+        m_engine->SetWindowChannel(0, item->GetID(), group->GetID(), m_device->GetID(), channel);
+        QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
+        m_searchPanel->searchByGroupChn(group->GetID(), item->GetID(), 0);
+        return WaitFor([&] { return ended.count() > 0; }) && m_searchPanel->ResultModel()->GetRowCount() > 0;
+    }
+    IJXRFileInfoAV* Row(int row) const
+    {
+        return dynamic_cast<IJXRFileInfoAV*>(m_searchPanel->ResultModel()->GetRowData(row));
+    }
+
+    QTemporaryDir m_downloads;
+    TestHost m_host;
+    std::unique_ptr<QWidget> m_panelHost;
+    RecordSearch* m_searchPanel = nullptr;
+};
+
+TEST_F(RecordSearchPanelTest, AChannelSearchListsItsFilesAndLabelsTheWindow)
+{
+    ASSERT_TRUE(SearchChannel(2));
+    EXPECT_EQ(m_host.day, m_day);
+    const int rows = m_searchPanel->ResultModel()->GetRowCount();
+    EXPECT_EQ(rows, m_engine->GetWindowFiles(0)->GetCount());
+    EXPECT_EQ(m_host.result->Form()->m_cmbChannel->itemText(0), QStringLiteral("Grid1(Cam 2)"));
+    EXPECT_EQ(m_host.result->Form()->m_cmbChannel->itemText(1), QStringLiteral("Grid2"));
+    // the filter keeps only rows whose texts match
+    const QString name = QString::fromUtf8(Row(0)->GetFileName());
+    m_host.result->Form()->lineEditFilter->setText(name);
+    EXPECT_EQ(m_searchPanel->FilterModel()->rowCount(), 1);
+    m_host.result->Form()->lineEditFilter->clear();
+    EXPECT_EQ(m_searchPanel->FilterModel()->rowCount(), rows);
+}
+
+TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
+{
+    ASSERT_TRUE(SearchChannel(3));
+    ASSERT_FALSE(Row(1)->GetFileLockStatus());
+    const QByteArray name = Row(1)->GetFileName();
+    ASSERT_EQ(m_searchPanel->LockRecordFile(1, true), 0);
+    EXPECT_TRUE(Row(1)->GetFileLockStatus());
+    // a new search answers the file as locked
+    ASSERT_TRUE(SearchChannel(3));
+    bool found = false;
+    for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
+        if (QByteArray(Row(r)->GetFileName()) == name) {
+            EXPECT_TRUE(Row(r)->GetFileLockStatus());
+            found = true;
+        } else {
+            EXPECT_FALSE(Row(r)->GetFileLockStatus());
+        }
+    }
+    EXPECT_TRUE(found);
+    // toggling unlocks it again
+    for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
+        if (QByteArray(Row(r)->GetFileName()) == name)
+            ASSERT_EQ(m_searchPanel->LockRecordFile(r, false), 0);
+    }
+    ASSERT_TRUE(SearchChannel(3));
+    for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
+        EXPECT_FALSE(Row(r)->GetFileLockStatus());
+}
+
+TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
+{
+    ASSERT_TRUE(SearchChannel(4));
+    // the two shortest files keep the test quick
+    int shortest[2] = {-1, -1};
+    for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
+        const JXFILEAVINFO& info = Row(r)->GetInfo();
+        const int64_t span = CJXTime::GetTimeSpan(CJXTime(info.end), CJXTime(info.begin));
+        for (int& slot : shortest) {
+            if (slot < 0) {
+                slot = r;
+                break;
+            }
+            const JXFILEAVINFO& other = Row(slot)->GetInfo();
+            if (span < CJXTime::GetTimeSpan(CJXTime(other.end), CJXTime(other.begin))) {
+                std::swap(slot, r);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(shortest[1], 0);
+    m_searchPanel->ResultModel()->SetRowChecked(shortest[0], true);
+    m_searchPanel->ResultModel()->SetRowChecked(shortest[1], true);
+    m_host.result->Form()->m_rdbtnMp4->setChecked(true);
+    QSignalSpy started(m_searchPanel, &RecordSearch::signalDownLoadStar);
+    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_TRUE(started.first().at(2).toString().contains(QStringLiteral("&format=mp4&pathname=")));
+    // the download window's part: start the next task when one ends
+    DownloadRecManager* service = DownloadRecManager::GetInstance();
+    const QByteArray locator = started.first().at(2).toString().toUtf8();
+    const QByteArray key = m_device->GetAccessKey().toUtf8();
+    const QString folder = m_searchPanel->DownloadFolder(0, m_device->GetName(), QStringLiteral("Cam 4"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!service->IsDownloading())
+                service->StartDown(m_device->GetID(), 4, locator.constData(), key.constData(), "");
+            return QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).size() == 2;
+        },
+        120000));
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files))
+        EXPECT_GT(ProbeFrames(QDir(folder).filePath(file)), 25) << file.toStdString();
+    EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download/")));
+}
+
+TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
+{
+    m_searchPanel->SetPlayMode(RecordSearch::kEventMode, 0);
+    RecordSearchManager* events = m_search->GetEventManager();
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    RefPtr<IVMSList> items(IVMSList::CreateObject());
+    items->Add(ItemOf(group.get(), 1));
+    QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
+    events->Reset();
+    events->SetType(RecordSearchManager::kEvent);
+    events->SetSubType(RecordSearchManager::kEvents);
+    const CJXTime begin = At(0);
+    const CJXTime end = At(86399);
+    events->SetTimeRange(&begin, &end);
+    events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
+    events->SetEventMask(0x2 | 0x4);
+    ASSERT_EQ(events->Start(), 0);
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    QTableWidget* table = m_host.result->Form()->m_listEventResult;
+    ASSERT_GT(table->rowCount(), 1);
+    // long clips so that the download is still running when the page closes
+    m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
+    m_host.result->Form()->m_ComboxPlayDelay->setCurrentIndex(m_host.result->Form()->m_ComboxPlayDelay->count() - 1);
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    table->item(1, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    ASSERT_TRUE(WaitFor([&] { return m_searchPanel->EventDownloader()->Progress() > 0; }));
+    QElapsedTimer clock;
+    clock.start();
+    m_panelHost.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+}

@@ -1,0 +1,127 @@
+#include "playback/classic/search/SearchRules.h"
+
+#include "JXFSBase/CJXFileDescList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+CJXFileDesc File(int h1, int m1, int s1, int h2, int m2, int s2, int day1 = 1, int day2 = 1, const char* name = "f")
+{
+    CJXFileDesc file;
+    file.SetTimeS(CJXTime(2024, 5, day1, h1, m1, s1));
+    file.SetTimeE(CJXTime(2024, 5, day2, h2, m2, s2));
+    file.SetFileName(name);
+    return file;
+}
+
+QVector<DaySpan> Spans(std::initializer_list<std::pair<int, int>> list)
+{
+    QVector<DaySpan> spans;
+    for (const auto& p : list)
+        spans.append(DaySpan{p.first, p.second});
+    return spans;
+}
+
+constexpr int H = 3600;
+} // namespace
+
+TEST(SearchRulesTest, ChannelMasks)
+{
+    const struct {
+        QList<int> channels;
+        std::array<uint64_t, 4> words;
+    } cases[] = {
+        {{1}, {1, 0, 0, 0}},
+        {{64}, {uint64_t(1) << 63, 0, 0, 0}},
+        {{65}, {0, 1, 0, 0}},
+        {{129, 256}, {0, 0, 1, uint64_t(1) << 63}},
+        {{0, 257, 300}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchRules::ChannelMaskWords(c.channels), c.words);
+}
+
+TEST(SearchRulesTest, PackedFileTime)
+{
+    EXPECT_EQ(CJXTime(2024, 5, 1, 8, 30, 15).GetRADEVI(), 0x6142878Fu);
+}
+
+TEST(SearchRulesTest, DayCoverageAndItsGaps)
+{
+    CJXFileDescList sub;
+    sub.AddCopy(File(0, 0, 0, 8, 0, 0));
+    sub.AddCopy(File(9, 0, 0, 23, 59, 59));
+    EXPECT_EQ(SearchRules::BuildDayCoverage(sub, false), Spans({{0, 8 * H}, {9 * H, 86399}}));
+    EXPECT_EQ(SearchRules::BuildDayCoverage(sub, true), Spans({{8 * H, 9 * H}, {86399, 86400}}));
+
+    CJXFileDescList one;
+    one.AddCopy(File(10, 0, 0, 11, 0, 0));
+    // a {0, 0} span is put in front first
+    EXPECT_EQ(SearchRules::BuildDayCoverage(one, true), Spans({{0, 10 * H}, {11 * H, 86400}}));
+
+    CJXFileDescList morning;
+    morning.AddCopy(File(0, 0, 0, 12, 0, 0));
+    EXPECT_TRUE(SearchRules::BuildDayCoverage(morning, true).isEmpty());
+
+    CJXFileDescList overnight;
+    overnight.AddCopy(File(23, 0, 0, 1, 0, 0, 0, 1));
+    EXPECT_EQ(SearchRules::BuildDayCoverage(overnight, false), Spans({{0, H}}));
+}
+
+TEST(SearchRulesTest, FillSpansWalkGapsAndCoverInOrder)
+{
+    EXPECT_EQ(SearchRules::FillSpans(Spans({{8 * H, 9 * H}, {86399, 86400}}), Spans({{8 * H + 600, 8 * H + 3000}})),
+              Spans({{8 * H + 600, 8 * H + 3000}}));
+    // a cover span after the first gap is passed over for the later gaps as well
+    EXPECT_TRUE(SearchRules::FillSpans(Spans({{H, 2 * H}, {5 * H, 6 * H}}), Spans({{5 * H + 1800, 5 * H + 2700}})).isEmpty());
+}
+
+TEST(SearchRulesTest, MergeInTimeOrder)
+{
+    const struct {
+        CJXFileDesc fill;
+        QStringList order;
+    } cases[] = {
+        {File(8, 10, 0, 8, 50, 0, 1, 1, "M"), {"A", "M", "B"}},
+        {File(7, 0, 0, 10, 0, 0, 1, 1, "M"), {"A", "B", "M"}},
+    };
+    for (const auto& c : cases) {
+        CJXFileDescList sub;
+        sub.AddCopy(File(0, 0, 0, 8, 0, 0, 1, 1, "A"));
+        sub.AddCopy(File(9, 0, 0, 23, 59, 59, 1, 1, "B"));
+        CJXFileDescList fill;
+        fill.AddCopy(c.fill);
+        CJXFileDescList out;
+        SearchRules::MergeInTimeOrder(fill, sub, out);
+        QStringList names;
+        for (const CJXFileDesc* file : out)
+            names << file->GetFileName().ToQString();
+        EXPECT_EQ(names, c.order);
+    }
+}
+
+TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
+{
+    const struct {
+        const char* name;
+    } cases[] = {{"../../etc/passwd"}, {"a&pathname=/tmp/x"}, {"dir/file.mp4"}, {".."}, {"c:\\x"}, {""}};
+    for (const auto& c : cases) {
+        const QString safe = SearchRules::SafeFileName(QString::fromUtf8(c.name));
+        EXPECT_FALSE(safe.contains(QLatin1Char('/'))) << c.name;
+        EXPECT_FALSE(safe.contains(QLatin1Char('\\'))) << c.name;
+        EXPECT_FALSE(safe.contains(QLatin1Char('&'))) << c.name;
+        EXPECT_FALSE(safe.contains(QStringLiteral(".."))) << c.name;
+        EXPECT_FALSE(safe.isEmpty()) << c.name;
+        const QString uri = SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
+                                                       QStringLiteral("p@ss&w/rd"), false, QString::fromUtf8(c.name));
+        // one name part: nothing of the name adds a parameter or a path part
+        EXPECT_EQ(uri.count(QLatin1Char('&')), 2) << uri.toStdString();
+        EXPECT_EQ(uri.count(QLatin1Char('/')), 3) << uri.toStdString();
+    }
+    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/tls=1/"), QStringLiteral("u"),
+                                         QStringLiteral("p"), true, QStringLiteral("n")),
+              QStringLiteral("tovi://u:p@127.0.0.1:8000/tls=1/mode=file&type=rec&filename=n"));
+    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("u"),
+                                         QStringLiteral("p"), true, QStringLiteral("n")),
+              QStringLiteral("tovi://u:p@127.0.0.1:8000/mode=file&type=rec&filename=n"));
+}

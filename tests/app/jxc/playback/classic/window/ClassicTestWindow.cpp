@@ -1,0 +1,202 @@
+#include "ClassicTestWindow.h"
+
+#include "playback/classic/axis/TimeShaft.h"
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/RecordSearchManager.h"
+#include "playback/classic/search/SearchManager.h"
+
+#include "device/tools/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/VideoGrid.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+AxisTime ToAxis(const CJXTime& t)
+{
+    AxisTime a;
+    a.year = t.GetYear();
+    a.month = t.GetMonth();
+    a.day = t.GetDay();
+    a.hour = t.GetHour();
+    a.minute = t.GetMinute();
+    a.second = t.GetSecond();
+    return a;
+}
+} // namespace
+
+ClassicTestWindow::ClassicTestWindow(QWidget* parent) : QWidget(parent), m_day(QDate::currentDate())
+{
+    setWindowTitle(QStringLiteral("Classic playback"));
+    m_engine = std::make_unique<CDisplayManager>(kWindows);
+    m_search = std::make_unique<SearchManager>(m_engine.get(), kWindows);
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    m_panel = new RecordSearch(this, this);
+    m_panel->setMinimumWidth(300);
+    left->addWidget(m_panel, 1);
+    if (m_result) {
+        m_result->setParent(this);
+        left->addWidget(m_result, 1);
+        m_result->setMinimumWidth(300);
+    }
+    layout->addLayout(left);
+    auto* right = new QVBoxLayout();
+    m_video = new VideoPanelPlayback(this);
+    m_video->SetGridLayout(3, 3);
+    right->addWidget(m_video, 1);
+    m_axis = new TimeShaft(this);
+    m_axis->setMinimumHeight(70);
+    right->addWidget(m_axis);
+    layout->addLayout(right, 1);
+    m_engine->SetDisplayPanel(m_video);
+    m_panel->Init(m_engine.get(), m_search.get());
+    m_panel->FillGroupTree();
+    connect(m_search.get(), &SearchManager::signalSearchEnd, this, &ClassicTestWindow::OnSearchEnd);
+    connect(m_video, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &ClassicTestWindow::SelectWindow);
+    m_axis->SetSeekCallback(&ClassicTestWindow::OnAxisSeek, this);
+    QVector<AxisWindowEntry> windows;
+    for (int i = 0; i < kWindows; ++i)
+        windows.append({i, QStringLiteral("Grid%1").arg(i + 1)});
+    m_axis->SetWindows(windows);
+    m_tick = new QTimer(this);
+    connect(m_tick, &QTimer::timeout, this, &ClassicTestWindow::OnTick);
+    m_tick->start(kTickMs);
+    SelectWindow(0);
+}
+
+ClassicTestWindow::~ClassicTestWindow()
+{
+    m_tick->stop();
+    // the panel stops its workers before the engines go
+    delete m_panel;
+    m_panel = nullptr;
+    m_search.reset();
+    m_engine.reset();
+}
+
+void ClassicTestWindow::SetResultWidget(WidgetResult* widget)
+{
+    m_result = widget;
+}
+
+void ClassicTestWindow::SetPlaybackDay(int year, int month, int day)
+{
+    m_day = QDate(year, month, day);
+}
+
+void ClassicTestWindow::SelectWindow(int wnd)
+{
+    m_engine->SetCurrentWindow(wnd);
+    m_video->SetCurrentGrid(wnd);
+    m_engine->SetPollWindow(wnd);
+    m_panel->SelectWindow(wnd);
+    ShowWindowOnAxis(wnd);
+}
+
+void ClassicTestWindow::addChannel(unsigned chnId, unsigned groupId, int wnd)
+{
+    OpenChannel(chnId, groupId, wnd);
+}
+
+void ClassicTestWindow::OpenChannel(unsigned chnId, unsigned groupId, int wnd)
+{
+    if (chnId == 0) {
+        m_panel->searchByGroup(groupId, wnd);
+        return;
+    }
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(DevicesStatusServices::Server(), groupId, group.get()) != 0)
+        return;
+    IVMSDataGRPVideoItem* item = group->GetVideoItem(chnId);
+    if (!item)
+        return;
+    m_engine->CloseWindow(wnd);
+    m_engine->SetWindowChannel(wnd, chnId, groupId, item->GetDevId(), static_cast<uint32_t>(item->GetChnIndex()));
+    m_panel->searchByGroupChn(groupId, chnId, wnd);
+}
+
+void ClassicTestWindow::OnSearchEnd(int ret, int type, int subtype, int wnd)
+{
+    if (ret != 0 || subtype != 0 || type != m_panel->GetPlayMode())
+        return;
+    CJXFileDescList* files = m_engine->GetWindowFiles(wnd);
+    VMSDataPBGrid* record = m_engine->GetWindowData(wnd);
+    if (!files || files->IsEmpty() || !record)
+        return;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    QByteArray key;
+    if (JXCGetDev(DevicesStatusServices::Server(), record->GetDevID(), device.get()) == 0)
+        key = device->GetAccessKey().toUtf8();
+    const CJXTime start = files->GetHead()->GetTimeS();
+    m_engine->ResetSmartSeekMark();
+    const int result = m_engine->PlayFiles(wnd, &start, false, false, key.constData());
+    emit sigWindowPlayed(wnd, result);
+    if (wnd == m_engine->GetCurrentWindow())
+        ShowWindowOnAxis(wnd);
+}
+
+void ClassicTestWindow::ShowWindowOnAxis(int wnd)
+{
+    m_axis->ClearSegments();
+    m_axis->SetSelectedWindow(wnd);
+    CJXFileDescList* files = m_engine->GetWindowFiles(wnd);
+    if (!files || files->IsEmpty()) {
+        m_axis->update();
+        return;
+    }
+    std::vector<AxisRecordBlock> blocks(static_cast<size_t>((files->GetCount() + kAxisBlockRecords - 1) / kAxisBlockRecords));
+    int i = 0;
+    for (const CJXFileDesc* file : *files) {
+        AxisRecordBlock& block = blocks[static_cast<size_t>(i / kAxisBlockRecords)];
+        block.channel = wnd;
+        AxisRecord& record = block.records[i % kAxisBlockRecords];
+        record.kind = file->GetRecordType() & 0xF;
+        record.start = ToAxis(file->GetTimeS());
+        record.end = ToAxis(file->GetTimeE());
+        block.count = static_cast<uint16_t>(i % kAxisBlockRecords + 1);
+        ++i;
+    }
+    AxisTime day;
+    day.year = m_day.year();
+    day.month = m_day.month();
+    day.day = m_day.day();
+    m_axis->SetDaySegments(day, static_cast<int>(blocks.size()), blocks.data());
+}
+
+void ClassicTestWindow::OnTick()
+{
+    for (int wnd = 0; wnd < kWindows; ++wnd) {
+        if (m_engine->GetPlayState(wnd) == VMSDataPBGrid::kIdle)
+            continue;
+        CJXTime time;
+        if (m_engine->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+            continue;
+        if (m_engine->IsSeekPending(time, m_engine->GetDirection(wnd)))
+            continue;
+        const AxisTime cursor = ToAxis(time);
+        m_axis->SetCursorTime(wnd, &cursor);
+        m_engine->CheckPosition(wnd, time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond());
+    }
+}
+
+void ClassicTestWindow::OnAxisSeek(int32_t window, const AxisTime* time, void* user)
+{
+    auto* self = static_cast<ClassicTestWindow*>(user);
+    if (!time || window < 0)
+        return;
+    const CJXTime target(time->year, time->month, time->day, time->hour, time->minute, time->second);
+    self->m_engine->QueueSeek(window, target, self->m_engine->IsSyncPlay());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct HttpAnswer;
+class RecordSchedule;
+
+// The device as an ONVIF recorder (devsim --onvif): the search service's FindRecordings and
+// GetRecordingSearchResults over SOAP 1.2, each request authenticated with a WS-Security UsernameToken
+// digest of the device's user and password. Every recorded stretch of the main stream is one recording whose
+// token is the record file's name, so that it plays on the device's own record path.
+class OnvifService
+{
+public:
+    static constexpr const char* kPath = "/onvif/search_service";
+    // How old a token's creation time may be.
+    static constexpr int kMaxTokenAgeSeconds = 300;
+
+    OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs, std::function<QString()> user,
+                 std::function<QString()> password, const QStringList& extraTokens);
+
+    static bool IsOnvifPath(const QByteArray& path);
+    HttpAnswer HandleSoap(const QByteArray& body);
+
+private:
+    struct Search
+    {
+        std::vector<std::pair<QString, std::pair<qint64, qint64>>> results; // token, begin and end (local ms)
+        int next = 0;
+    };
+
+    const RecordSchedule& m_schedule;
+    std::function<qint64()> m_nowMs;
+    std::function<QString()> m_user;
+    std::function<QString()> m_password;
+    QStringList m_extraTokens;
+    QMutex m_lock;
+    QHash<QString, Search> m_searches;
+    int m_nextToken = 1;
+};
