@@ -97,9 +97,9 @@ struct World
 
     bool Start()
     {
-        sim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("NVR"),
-                                                           QStringLiteral("--channels"), QString::number(kChannels),
-                                                           QStringLiteral("--record-gapless")});
+        sim = std::make_unique<DevsimLauncher>(
+            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QString::number(kChannels), QStringLiteral("--record-gapless")});
         if (!sim->Start())
             return false;
         data = std::make_unique<TempDataDir>();
@@ -290,8 +290,10 @@ void BM_AxisSeek(benchmark::State& state)
         const QRect r = axis.AxisRect();
         const int x = r.left() + r.width() * hour / 24 + 3;
         hour = hour >= 21 ? 7 : hour + 1;
-        QMouseEvent press(QEvent::MouseButtonPress, QPoint(x, r.top() + 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(x, r.top() + 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(x, r.top() + 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(x, r.top() + 5), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(&axis, &press);
         QCoreApplication::sendEvent(&axis, &release);
         const int64_t wanted = target.second * 1000;
@@ -413,16 +415,18 @@ void BM_NineWindows(benchmark::State& state)
         std::atomic<bool> stop{false};
         std::atomic<int64_t> frames{0};
         std::vector<std::thread> threads;
-        const QString base = QStringLiteral("http://%1:%2@127.0.0.1:%3/wmkmedia/record?idc=%4&ids=1&begin=%5&end=%6");
+        const QString base =
+            QStringLiteral("http://%1:%2@127.0.0.1:%3/wmkmedia/record?idc=%4&ids=1&begin=%5&end=%6");
         const QString begin = QDateTime(world.day, QTime(8, 0)).toString(QStringLiteral("yyyyMMddThhmmss"));
         const QString end = QDateTime(world.day, QTime(9, 0)).toString(QStringLiteral("yyyyMMddThhmmss"));
         for (int wnd = 0; wnd < kWindows; ++wnd) {
-            const QByteArray url = base.arg(QString::fromLatin1(QUrl::toPercentEncoding(world.sim->user())),
-                                            QString::fromLatin1(QUrl::toPercentEncoding(world.sim->password())))
-                                       .arg(world.sim->httpPort())
-                                       .arg(wnd + 1)
-                                       .arg(begin, end)
-                                       .toUtf8();
+            const QByteArray url =
+                base.arg(QString::fromLatin1(QUrl::toPercentEncoding(world.sim->user())),
+                         QString::fromLatin1(QUrl::toPercentEncoding(world.sim->password())))
+                    .arg(world.sim->httpPort())
+                    .arg(wnd + 1)
+                    .arg(begin, end)
+                    .toUtf8();
             threads.emplace_back([url, &stop, &frames] { BareDecoder(url, stop, frames); });
         }
         QThread::msleep(2000);

@@ -431,7 +431,8 @@ void TimeShaft::wheelEvent(QWheelEvent* event)
     JXPrintf("##############current_x = %d, dis = %d, pecent = %d\n", x, delta, static_cast<int>(f));
     const double p = r.width() * f + step;
     if (delta > 0 && p > r.width() && m_viewEnd.hour != 24) {
-        const QTime moved = QTime(m_viewEnd.hour % 24, m_viewEnd.minute, m_viewEnd.second).addSecs(kWheelForwardSecs);
+        const QTime moved =
+            QTime(m_viewEnd.hour % 24, m_viewEnd.minute, m_viewEnd.second).addSecs(kWheelForwardSecs);
         m_cursorTime[m_selectedWindow] = FromQTime(cursor, moved);
         UpdateViewRange();
         Relayout();
@@ -518,14 +519,16 @@ void TimeShaft::paintEvent(QPaintEvent*)
     for (int i = 0; i <= m_intervalCount && i < m_scaleLabels.size(); ++i) {
         const int top = r.top() - kLabelHeight;
         if (i == 0) {
-            painter.drawText(QRect(r.left(), top, static_cast<int>(w), kLabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             m_scaleLabels[i]);
+            painter.drawText(QRect(r.left(), top, static_cast<int>(w), kLabelHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, m_scaleLabels[i]);
         } else if (i == m_intervalCount) {
-            painter.drawText(QRect(static_cast<int>(r.left() + i * w - w), top, static_cast<int>(w), kLabelHeight),
-                             Qt::AlignRight | Qt::AlignVCenter, m_scaleLabels[i]);
+            painter.drawText(
+                QRect(static_cast<int>(r.left() + i * w - w), top, static_cast<int>(w), kLabelHeight),
+                Qt::AlignRight | Qt::AlignVCenter, m_scaleLabels[i]);
         } else {
-            painter.drawText(QRect(static_cast<int>(r.left() + i * w - w / 2 + 2), top, static_cast<int>(w), kLabelHeight),
-                             Qt::AlignCenter, m_scaleLabels[i]);
+            painter.drawText(
+                QRect(static_cast<int>(r.left() + i * w - w / 2 + 2), top, static_cast<int>(w), kLabelHeight),
+                Qt::AlignCenter, m_scaleLabels[i]);
         }
     }
     painter.restore();

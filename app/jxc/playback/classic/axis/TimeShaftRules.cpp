@@ -127,7 +127,8 @@ double TimeFraction(const AxisTime& time, const AxisTime& viewStart, const AxisT
         clamped = viewStart;
     if (CompareTimeOfDay(clamped, viewEnd) > 0)
         clamped = viewEnd;
-    const int offset = ((clamped.hour - viewStart.hour) * 60 + clamped.minute - viewStart.minute) * 60 + clamped.second;
+    const int offset =
+        ((clamped.hour - viewStart.hour) * 60 + clamped.minute - viewStart.minute) * 60 + clamped.second;
     return static_cast<double>(offset) / SpanSeconds(mode);
 }
 

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// The arithmetic of the time axis, apart from painting: view ranges per zoom mode, scale labels and row paging.
+// The arithmetic of the time axis, apart from painting: view ranges per zoom mode, scale labels and row
+// paging.
 namespace TimeShaftRules {
 
 enum ZoomMode { kZoom24Hours = 0, kZoom2Hours = 1, kZoom1Hour = 2, kZoom30Minutes = 3 };

@@ -258,8 +258,8 @@ void CDisplayManager::RewriteAddresses(VMSDataPBGrid* record, CJXFileDescList* f
         for (CJXFileDesc* file : *files) {
             QString password;
             if (device->CheckSubDevList(file->GetChannelNum() + 1, password, 0) && !password.isEmpty())
-                file->SetUri(PlayerEngineRules::RewriteCloudAuthen(file->GetUri().ToQString(), device->GetUser(),
-                                                                   password));
+                file->SetUri(PlayerEngineRules::RewriteCloudAuthen(file->GetUri().ToQString(),
+                                                                   device->GetUser(), password));
         }
     } else if (device->GetCloud() != 0 && device->GetCloudLoginType() != 4) {
         for (CJXFileDesc* file : *files)
@@ -319,8 +319,8 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
     int result = JXPlayerCreate(&player, view, m_task);
     if (result != 0)
         return result;
-    IJXCallback* observer = IJXCallback::Create(
-        [this, player](uint32_t code, intptr_t param, IJXRef* data, IJXRef*) -> long {
+    IJXCallback* observer =
+        IJXCallback::Create([this, player](uint32_t code, intptr_t param, IJXRef* data, IJXRef*) -> long {
             return OnStreamSignal(code, param, data, reinterpret_cast<IJXRef*>(player));
         });
     JXPlayerAttachStream(player, observer, &IJXCallback::OnSignal);

@@ -58,7 +58,8 @@ public:
     JXPLAYER GetWindowPlayer(int window) const;
     CJXFileDescList* GetWindowFiles(int window) const;
     VMSDataPBGrid* CreateWindowData(int window);
-    int SetWindowChannel(int window, uint32_t channelId, uint32_t groupId, uint32_t deviceId, uint32_t channelIndex);
+    int SetWindowChannel(int window, uint32_t channelId, uint32_t groupId, uint32_t deviceId,
+                         uint32_t channelIndex);
     // The record owns the list from now on; -1 for a window outside the table.
     int SetWindowFiles(int window, CJXFileDescList* files);
     int SetWindowEvents(int window, QList<PlaybackEventItem*>* events);

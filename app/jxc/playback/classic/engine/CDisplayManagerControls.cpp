@@ -275,7 +275,8 @@ int CDisplayManager::CountPlaying() const
     int count = 0;
     for (const auto& entry : m_windows) {
         const int state = entry.second ? entry.second->GetPlayState() : 0;
-        if (state == VMSDataPBGrid::kPlaying || state == VMSDataPBGrid::kPaused || state == VMSDataPBGrid::kStepping)
+        if (state == VMSDataPBGrid::kPlaying || state == VMSDataPBGrid::kPaused ||
+            state == VMSDataPBGrid::kStepping)
             ++count;
     }
     return count;
@@ -302,22 +303,26 @@ int ForRecords(const std::map<int, VMSDataPBGrid*>& windows, VMSDataPBGrid* sing
 
 int CDisplayManager::SetDirection(int window, int direction)
 {
-    return ForRecords(m_windows, GetWindowData(window), window, [=](VMSDataPBGrid* r) { r->SetDirection(direction); });
+    return ForRecords(m_windows, GetWindowData(window), window,
+                      [=](VMSDataPBGrid* r) { r->SetDirection(direction); });
 }
 
 int CDisplayManager::SetSpeedLevel(int window, int level)
 {
-    return ForRecords(m_windows, GetWindowData(window), window, [=](VMSDataPBGrid* r) { r->SetSpeedLevel(level); });
+    return ForRecords(m_windows, GetWindowData(window), window,
+                      [=](VMSDataPBGrid* r) { r->SetSpeedLevel(level); });
 }
 
 int CDisplayManager::SetLocal(int window, bool local)
 {
-    return ForRecords(m_windows, GetWindowData(window), window, [=](VMSDataPBGrid* r) { r->SetIsLocal(local); });
+    return ForRecords(m_windows, GetWindowData(window), window,
+                      [=](VMSDataPBGrid* r) { r->SetIsLocal(local); });
 }
 
 int CDisplayManager::SetListening(int window, bool on)
 {
-    return ForRecords(m_windows, GetWindowData(window), window, [=](VMSDataPBGrid* r) { r->SetListening(on); });
+    return ForRecords(m_windows, GetWindowData(window), window,
+                      [=](VMSDataPBGrid* r) { r->SetListening(on); });
 }
 
 bool CDisplayManager::IsListening(int window) const

@@ -23,7 +23,8 @@ public:
     static constexpr int kMessageWaitMs = 100;
     static constexpr int kIdleSleepMs = 20;
 
-    explicit CSeekTimeThread(PlaybackSeekTarget* engine, int debounceMs = kDebounceMs, int settleMs = kSettleMs);
+    explicit CSeekTimeThread(PlaybackSeekTarget* engine, int debounceMs = kDebounceMs,
+                             int settleMs = kSettleMs);
     ~CSeekTimeThread() override;
 
     void Push(int window, const CJXTime& time, bool all);

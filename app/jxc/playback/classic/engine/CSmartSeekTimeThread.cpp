@@ -4,7 +4,8 @@
 
 #include "JXBase/JXClock.h"
 
-CSmartSeekTimeThread::CSmartSeekTimeThread(PlaybackSeekTarget* engine) : CJXThread(nullptr, 0, 30), m_engine(engine)
+CSmartSeekTimeThread::CSmartSeekTimeThread(PlaybackSeekTarget* engine)
+    : CJXThread(nullptr, 0, 30), m_engine(engine)
 {
 }
 

@@ -33,7 +33,8 @@ void VMSDataPBGrid::SetCurFile(const CJXFileDesc& file)
 bool VMSDataPBGrid::ChangeCurFile(const CJXFileDesc& file)
 {
     std::lock_guard<std::mutex> guard(m_fileLock);
-    const bool same = m_curFile->GetUri() == file.GetUri() && m_curFile->GetFileName() == file.GetFileName() &&
+    const bool same = m_curFile->GetUri() == file.GetUri() &&
+                      m_curFile->GetFileName() == file.GetFileName() &&
                       m_curFile->GetTimeS() == file.GetTimeS() && m_curFile->GetTimeE() == file.GetTimeE();
     if (same)
         return false;

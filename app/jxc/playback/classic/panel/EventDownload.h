@@ -75,7 +75,8 @@ public:
 
     // Search parameters of the clip around an event: media 1, the event time minus before to plus after
     // seconds, the event's channel, every record type, the sub stream when the event was on it.
-    static bool FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param, int before, int after);
+    static bool FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param, int before,
+                                     int after);
 
 signals:
     void ResetEventEvtDownloadThread();

@@ -79,5 +79,6 @@ void EventOption::InitCombos()
 
 void EventOption::OnStyleChanged()
 {
-    m_ui->m_ComboxPlayEvent->setEnabled(m_ui->m_ComboxPlayStyle->currentData(kValueRole).toInt() == kSmartStyle);
+    m_ui->m_ComboxPlayEvent->setEnabled(m_ui->m_ComboxPlayStyle->currentData(kValueRole).toInt() ==
+                                        kSmartStyle);
 }

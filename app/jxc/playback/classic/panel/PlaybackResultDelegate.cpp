@@ -35,8 +35,8 @@ PlaybackResultDelegate::~PlaybackResultDelegate() = default;
 
 QRect PlaybackResultDelegate::CentredSquare(const QRect& cell)
 {
-    return QRect(cell.x() + cell.width() / 2 - kIconSize / 2, cell.y() + cell.height() / 2 - kIconSize / 2, kIconSize,
-                 kIconSize);
+    return QRect(cell.x() + cell.width() / 2 - kIconSize / 2, cell.y() + cell.height() / 2 - kIconSize / 2,
+                 kIconSize, kIconSize);
 }
 
 void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -51,7 +51,8 @@ void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             const bool locked = index.data(kVMSUserRole).toBool();
             QStyledItemDelegate::paint(painter, option, index);
             const QIcon icon = DAVIrovude::getLockIcon(locked ? kLocked : kUnlocked);
-            painter->drawPixmap(CentredSquare(option.rect), icon.pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off));
+            painter->drawPixmap(CentredSquare(option.rect),
+                                icon.pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off));
         } else {
             VMSTableDelegate::paint(painter, option, index);
         }
@@ -60,7 +61,8 @@ void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (index.column() == PlaybackResultModel::kNumberColumn) {
         QStyledItemDelegate::paint(painter, option, index);
         if (model && source.isValid() && source.row() == model->PlayingRow()) {
-            const QPixmap play(QStringLiteral(":res/%1/image/playback/playback-triplay.png").arg(QStringLiteral("default")));
+            const QPixmap play(
+                QStringLiteral(":res/%1/image/playback/playback-triplay.png").arg(QStringLiteral("default")));
             painter->drawPixmap(CentredSquare(option.rect), play.scaled(kIconSize, kIconSize));
         }
         return;

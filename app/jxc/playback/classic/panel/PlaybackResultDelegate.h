@@ -14,7 +14,8 @@ public:
     explicit PlaybackResultDelegate(QAbstractItemView* view, QObject* parent = nullptr);
     ~PlaybackResultDelegate() override;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     // The 16 x 16 square centred in a cell.
     static QRect CentredSquare(const QRect& cell);

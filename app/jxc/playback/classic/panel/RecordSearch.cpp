@@ -86,13 +86,16 @@ void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchMa
     m_downloadService = DownloadRecManager::GetInstance();
     Ui::RecordSearchResult* form = m_result->Form();
     connect(m_searchManager, &SearchManager::signalSearchEnd, this, &RecordSearch::search_end);
-    connect(m_displayManager, &CDisplayManager::onChangeFile, this, &RecordSearch::OnChangeFile, Qt::QueuedConnection);
-    connect(form->m_listResult, &QTableView::doubleClicked, this, &RecordSearch::on_m_listResult_itemDoubleClicked);
+    connect(m_displayManager, &CDisplayManager::onChangeFile, this, &RecordSearch::OnChangeFile,
+            Qt::QueuedConnection);
+    connect(form->m_listResult, &QTableView::doubleClicked, this,
+            &RecordSearch::on_m_listResult_itemDoubleClicked);
     connect(form->m_listResult, &QTableView::clicked, this, &RecordSearch::on_m_listResult_itemClicked);
     connect(form->m_listEventResult, &QTableWidget::itemDoubleClicked, this,
             &RecordSearch::on_m_listEventResult_itemDoubleClicked);
     connect(form->m_btnDownLoad, &QPushButton::clicked, this, &RecordSearch::on_m_btnDownLoad_clicked);
-    connect(form->m_cmbChannel, QOverload<int>::of(&QComboBox::activated), this, &RecordSearch::on_m_cmbChannel_activated);
+    connect(form->m_cmbChannel, QOverload<int>::of(&QComboBox::activated), this,
+            &RecordSearch::on_m_cmbChannel_activated);
     connect(form->lineEditFilter, &QLineEdit::textChanged, this, &RecordSearch::OnSearchResultFiltering);
     for (QCheckBox* box : {form->m_chkPeds, form->m_chkVech, form->m_chkBycy})
         connect(box, &QCheckBox::stateChanged, this, &RecordSearch::OnPedsVehcByCyCheckStateChanged);
@@ -235,19 +238,21 @@ long RecordSearch::OnConfigSwitched(uint32_t, intptr_t, IJXRef*, IJXRef*)
     if (m_playMode == kEventMode || m_playMode == kSmartMode)
         return 0;
     const int location = JXCConfiguration::GetJXCConfig()->GetPlaybackOption().searchLocation;
-    QMetaObject::invokeMethod(this, [this, location] { SetSearchLocationFromOption(location == 0 ? 0 : 1); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, location] { SetSearchLocationFromOption(location == 0 ? 0 : 1); }, Qt::QueuedConnection);
     return 0;
 }
 
 void RecordSearch::Warn(const QString& key)
 {
-    ZODUD::NotifierManager::instance().notify(QString(), tr(key.toLatin1().constData()), 1, QStringLiteral("#"));
+    ZODUD::NotifierManager::instance().notify(QString(), tr(key.toLatin1().constData()), 1,
+                                              QStringLiteral("#"));
 }
 
 void RecordSearch::Notify(const QString& title, const QString& text, int level)
 {
-    ZODUD::NotifierManager::instance().notify(tr(title.toLatin1().constData()), text, level, QStringLiteral("#"));
+    ZODUD::NotifierManager::instance().notify(tr(title.toLatin1().constData()), text, level,
+                                              QStringLiteral("#"));
 }
 
 bool RecordSearch::HasRight(int right, uint32_t itemId, uint32_t groupId, int kind)

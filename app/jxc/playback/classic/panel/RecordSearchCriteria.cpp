@@ -38,8 +38,10 @@ void RecordSearch::InitInputs()
 {
     m_ui->m_dateEdit->setDateRange(QDate(1970, 1, 1), QDate(2037, 12, 31));
     const QDate today = QDate::currentDate();
-    m_beginTimeOfDay = QDateTime(today, QTime::fromString(QStringLiteral("00:00:00"), QStringLiteral("hh:mm:ss")));
-    m_endTimeOfDay = QDateTime(today, QTime::fromString(QStringLiteral("23:59:59"), QStringLiteral("hh:mm:ss")));
+    m_beginTimeOfDay =
+        QDateTime(today, QTime::fromString(QStringLiteral("00:00:00"), QStringLiteral("hh:mm:ss")));
+    m_endTimeOfDay =
+        QDateTime(today, QTime::fromString(QStringLiteral("23:59:59"), QStringLiteral("hh:mm:ss")));
     m_ui->m_timeCtrlbTime->setTime(m_beginTimeOfDay.time());
     m_ui->m_timeCtrleTime->setTime(m_endTimeOfDay.time());
     m_ui->m_nYear->setRange(1000, 3000);
@@ -64,7 +66,8 @@ void RecordSearch::InitInputs()
     m_ui->cbSearch->setItemData(0, 0, Qt::UserRole + 0);
     m_ui->cbSearch->setItemData(1, 1, Qt::UserRole + 0);
     const int stored = JXCConfiguration::GetJXCConfig()->GetPlaybackOption().searchLocation;
-    m_ui->cbSearch->setCurrentIndex(m_ui->cbSearch->findData(stored) >= 0 ? m_ui->cbSearch->findData(stored) : 1);
+    m_ui->cbSearch->setCurrentIndex(m_ui->cbSearch->findData(stored) >= 0 ? m_ui->cbSearch->findData(stored)
+                                                                          : 1);
     m_ui->cbSearch->blockSignals(false);
     UpdateSubStreamFirstOption();
 }
@@ -225,7 +228,7 @@ void RecordSearch::on_m_ComboxPlayStyle_currentIndexChanged(int)
         on_m_ComboxPlayEvent_currentIndexChanged(0);
     }
     m_ui->treeViewGroup->setItemType(style == RecordSearchRules::kAlarmIn ? GroupTreeView::kShowAlarm
-                                                                           : GroupTreeView::kShowVideo);
+                                                                          : GroupTreeView::kShowVideo);
 }
 
 void RecordSearch::on_m_ComboxPlayEvent_currentIndexChanged(int)
@@ -233,7 +236,8 @@ void RecordSearch::on_m_ComboxPlayEvent_currentIndexChanged(int)
     const int style = m_ui->m_ComboxPlayStyle->currentData().toInt();
     if (style != RecordSearchRules::kSmart)
         return;
-    m_smartTargetFilter = RecordSearchRules::HasSmartTargetFilter(style, m_ui->m_ComboxPlayEvent->currentIndex());
+    m_smartTargetFilter =
+        RecordSearchRules::HasSmartTargetFilter(style, m_ui->m_ComboxPlayEvent->currentIndex());
     m_result->Form()->pvbWidget->setVisible(m_smartTargetFilter);
 }
 
@@ -255,8 +259,8 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
     int month = 0;
     int day = 0;
     if (m_ui->CheckPersian->isChecked()) {
-        const QVector<int> gregorian = JalaaliToGregorian(m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1,
-                                                          m_ui->m_nDay->currentIndex() + 1);
+        const QVector<int> gregorian = JalaaliToGregorian(
+            m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
         year = gregorian[0];
         month = gregorian[1];
         day = gregorian[2];
@@ -289,7 +293,8 @@ uint32_t RecordSearch::QueryRecordDays(int year, int month)
     if (!item)
         return 0;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 || !device->IsOnline())
+    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 ||
+        !device->IsOnline())
         return 0;
     QString url;
     device->GetDeviceURL(url);
@@ -322,7 +327,8 @@ void RecordSearch::StartRecordDaysQuery(int year, int month)
     if (!item || year < 1970 || month < 1 || month > 12)
         return;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 || !device->IsOnline())
+    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 ||
+        !device->IsOnline())
         return;
     QString url;
     device->GetDeviceURL(url);
@@ -389,10 +395,10 @@ void RecordSearch::FilterGroupTree(const QString& text)
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());
     if (!model)
         return;
-    const int shownKind =
-        (m_playMode == kEventMode && m_ui->m_ComboxPlayStyle->currentData().toInt() == RecordSearchRules::kAlarmIn)
-            ? GroupTreeView::KindAlarmIn
-            : GroupTreeView::KindVideo;
+    const int shownKind = (m_playMode == kEventMode &&
+                           m_ui->m_ComboxPlayStyle->currentData().toInt() == RecordSearchRules::kAlarmIn)
+                              ? GroupTreeView::KindAlarmIn
+                              : GroupTreeView::KindVideo;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* group = model->item(r);
         bool anyChild = false;

@@ -73,7 +73,8 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     if (result != 0)
         return result;
     result = JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK, nullptr, &request, kLockTimeoutMs);
-    const int readBack = JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK_STATE, nullptr, &request, kLockTimeoutMs);
+    const int readBack =
+        JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK_STATE, nullptr, &request, kLockTimeoutMs);
     JXDeviceClose(handle);
     if (result == 0)
         result = readBack;
@@ -92,7 +93,7 @@ int RecordSearch::LockRecordFile(int row, bool lock)
 
 void RecordSearch::on_m_listResult_itemClicked(const QModelIndex& index)
 {
-    if (index.column() != PlaybackResultModel::kLockColumn || !m_resultModel->IsLockSupported())
+    if (index.column() != PlaybackResultModel::kLockColumn)
         return;
     LockRecordFile(m_filterModel->mapToSource(index).row(), false);
 }
@@ -101,8 +102,8 @@ QString RecordSearch::DownloadFolder(int kind, const QString& deviceLabel, const
 {
     const JXC::FileSaveOption& option = JXCConfiguration::GetJXCConfig()->GetFileOption();
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    const QString folder =
-        RecordSearchRules::DownloadFolder(kind, option.recordFolder, option.pictureFolder, home, deviceLabel, channelName);
+    const QString folder = RecordSearchRules::DownloadFolder(kind, option.recordFolder, option.pictureFolder,
+                                                             home, deviceLabel, channelName);
     QDir().mkpath(folder);
     if (kind == 3)
         m_pictureFolder = folder;
@@ -149,8 +150,8 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     if (!manager)
         return;
     const int kind = manager->GetType();
-    const int format = RecordSearchRules::DownloadFormat(kind, form->m_rdbtnMp4->isChecked(),
-                                                         form->m_rdbtnDav->isChecked(), form->m_rdbtnAvi->isChecked());
+    const int format = RecordSearchRules::DownloadFormat(
+        kind, form->m_rdbtnMp4->isChecked(), form->m_rdbtnDav->isChecked(), form->m_rdbtnAvi->isChecked());
     if (!records) {
         const QString folder = DownloadFolder(kind, QString(), QString());
         if (StartEventDownload(RecordSearchRules::WriterLocator(kind, format, folder)))
@@ -181,7 +182,8 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         file->SetUri(row->GetURI());
         file->SetFileName(row->GetFileName());
         files.Add(file);
-        m_downloadService->AddTask(&files, static_cast<int>(record->GetDevID()), record->GetChanIndex(), format, 0);
+        m_downloadService->AddTask(&files, static_cast<int>(record->GetDevID()), record->GetChanIndex(),
+                                   format, 0);
     }
     Notify(QStringLiteral("K4712_Success"), tr("K3587_JoinDownloadQueueSuccess"), 0);
     const QByteArray key = device->GetAccessKey().toUtf8();
@@ -193,7 +195,8 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         }
         form->m_progCtrl->setValue(0);
     }
-    emit signalDownLoadStar(static_cast<long>(record->GetDevID()), static_cast<uint>(record->GetChanIndex()), locator);
+    emit signalDownLoadStar(static_cast<long>(record->GetDevID()), static_cast<uint>(record->GetChanIndex()),
+                            locator);
 }
 
 bool RecordSearch::StartEventDownload(const QString& locator)
@@ -213,15 +216,17 @@ bool RecordSearch::StartEventDownload(const QString& locator)
         const EventRowRecord& row = m_eventRows[r];
         // the right on the event's own kind: video item 0, alarm input 1
         const int kind = row.event.code == 1 ? 1 : 0;
-        if (!HasRight(kDownloadRight, static_cast<uint32_t>(row.itemId), static_cast<uint32_t>(row.groupId), kind))
+        if (!HasRight(kDownloadRight, static_cast<uint32_t>(row.itemId), static_cast<uint32_t>(row.groupId),
+                      kind))
             continue;
         EventDownloadItem item;
         item.row = row;
         RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-        if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) == 0) {
-            IVMSDataGRPItem* groupItem = row.event.code == 1
-                                             ? static_cast<IVMSDataGRPItem*>(group->GetAlarmInItem(row.itemId))
-                                             : static_cast<IVMSDataGRPItem*>(group->GetVideoItem(row.itemId));
+        if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) ==
+            0) {
+            IVMSDataGRPItem* groupItem =
+                row.event.code == 1 ? static_cast<IVMSDataGRPItem*>(group->GetAlarmInItem(row.itemId))
+                                    : static_cast<IVMSDataGRPItem*>(group->GetVideoItem(row.itemId));
             if (groupItem) {
                 if (RefPtr<IVMSDataDEV> device = DeviceOf(groupItem->GetDevId())) {
                     QString url;

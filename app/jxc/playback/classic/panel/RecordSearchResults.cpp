@@ -72,7 +72,8 @@ void RecordSearch::InitEventTable()
     Ui::RecordSearchResult* form = m_result->Form();
     QTableWidget* table = form->m_listEventResult;
     table->setColumnCount(4);
-    table->setHorizontalHeaderLabels({QString(), tr("K2210_HvNo"), tr("K0150_Channel"), tr("K3703_StartTime")});
+    table->setHorizontalHeaderLabels(
+        {QString(), tr("K2210_HvNo"), tr("K0150_Channel"), tr("K3703_StartTime")});
     table->horizontalHeader()->setStretchLastSection(true);
     for (QComboBox* box : {form->m_ComboxPlayBefore, form->m_ComboxPlayDelay}) {
         box->clear();
@@ -176,8 +177,8 @@ void RecordSearch::searchByGroup(uint groupId, int wnd)
         return;
     }
     const int stream = m_ui->m_chkSubStream->isChecked() ? 2 : 1;
-    const int result = m_searchManager->SearchGroup(copy.get(), wnd, m_playMode, m_searchBegin, m_searchEnd, stream,
-                                                    GetSearchLocation(), MergeFlag() ? 1 : 0);
+    const int result = m_searchManager->SearchGroup(copy.get(), wnd, m_playMode, m_searchBegin, m_searchEnd,
+                                                    stream, GetSearchLocation(), MergeFlag() ? 1 : 0);
     if (result != 0) {
         Notify(QStringLiteral("K4602_LbTitle"), tr("K3585_NoRecord"), 0);
         return;
@@ -257,7 +258,8 @@ void RecordSearch::on_devSearchButton_clicked()
         if (!item)
             continue;
         if (!HasRight(kPlaybackRight, item->GetID(), item->GetGroupId(), 0)) {
-            Notify(QStringLiteral("K2356_Fail"), item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"), 1);
+            Notify(QStringLiteral("K2356_Fail"), item->GetName() + QLatin1Char(' ') + tr("K4755_ErrNoPri"),
+                   1);
             continue;
         }
         RefPtr<IVMSDataDEV> device = DeviceOf(item->GetDevId());
@@ -334,9 +336,11 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
                QStringLiteral("%1 %2=%3").arg(tr("K3568_FailedToSearch"), tr("K0074_ErrorCode")).arg(ret), 1);
         return;
     }
-    const bool noFiles = (subtype == 0 || subtype == 3) && (!record->GetFileList() || record->GetFileList()->IsEmpty());
+    const bool noFiles =
+        (subtype == 0 || subtype == 3) && (!record->GetFileList() || record->GetFileList()->IsEmpty());
     RecordSearchManager* events = m_searchManager->GetEventManager();
-    const bool noEvents = subtype == 1 && (!events->GetEventResults() || events->GetEventResults()->isEmpty());
+    const bool noEvents =
+        subtype == 1 && (!events->GetEventResults() || events->GetEventResults()->isEmpty());
     if (noFiles || noEvents) {
         Notify(QStringLiteral("K4602_LbTitle"), prefix + tr("K3585_NoRecord"), 1);
         UpdateWindowLabel(wnd);
@@ -493,8 +497,9 @@ void RecordSearch::FilterEventTable(const QString& text)
                 shown = true;
         }
         if (shown && m_smartTargetFilter && r < m_eventRows.size())
-            shown = RecordSearchRules::TargetShown(m_eventRows[r].event.code, form->m_chkPeds->isChecked(),
-                                                   form->m_chkVech->isChecked(), form->m_chkBycy->isChecked());
+            shown =
+                RecordSearchRules::TargetShown(m_eventRows[r].event.code, form->m_chkPeds->isChecked(),
+                                               form->m_chkVech->isChecked(), form->m_chkBycy->isChecked());
         table->setRowHidden(r, !shown);
     }
 }
@@ -575,8 +580,8 @@ void RecordSearch::PlayEventRow(int row)
     QTableWidget* table = m_result->Form()->m_listEventResult;
     if (m_currentRow >= 0 && m_currentRow < table->rowCount() && table->item(m_currentRow, 1))
         table->item(m_currentRow, 1)->setIcon(QIcon());
-    m_displayManager->SetWindowChannel(0, item->GetID(), static_cast<uint32_t>(record.groupId), item->GetDevId(),
-                                       static_cast<uint32_t>(item->GetChnIndex()));
+    m_displayManager->SetWindowChannel(0, item->GetID(), static_cast<uint32_t>(record.groupId),
+                                       item->GetDevId(), static_cast<uint32_t>(item->GetChnIndex()));
     RecordSearchManager* manager = m_searchManager->GetWindowManager(0);
     manager->Reset();
     manager->SetType(m_playMode);
@@ -595,7 +600,8 @@ void RecordSearch::PlayEventRow(int row)
     if (manager->Start() == 0)
         StartSearchBusy();
     if (table->item(row, 1))
-        table->item(row, 1)->setIcon(QIcon(QStringLiteral(":res/default/image/playback/playback-triplay.png")));
+        table->item(row, 1)->setIcon(
+            QIcon(QStringLiteral(":res/default/image/playback/playback-triplay.png")));
     m_currentRow = row;
 }
 
@@ -612,7 +618,8 @@ void RecordSearch::OnChangeFile(uint wndArg)
     if (wnd != m_currentWindow || wnd < 0)
         return;
     CJXFileDesc file;
-    if (m_displayManager->GetCurrentFile(m_displayManager->GetCurrentWindow(), file) != 0 || file.GetUri().IsEmpty())
+    if (m_displayManager->GetCurrentFile(m_displayManager->GetCurrentWindow(), file) != 0 ||
+        file.GetUri().IsEmpty())
         return;
     for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
         auto* row = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));

@@ -22,13 +22,14 @@ QStringList EventTypeKeys(int style)
     case kAlarmIn:
         return {QStringLiteral("K1584_AlarmLocal"), QStringLiteral("K1585_AlarmNet")};
     case kSmart:
-        return {QStringLiteral("K8662_SmartMotionDetection"), QStringLiteral("K3565_LineCrossing"),
-                QStringLiteral("K3566_AreaIntrusion"), QStringLiteral("K6069_RegionEntrance"),
-                QStringLiteral("K6070_RegionExiting"), QStringLiteral("K6071_FastMoving"),
-                QStringLiteral("K6067_UnattendedObject"), QStringLiteral("K6068_ObjectMissing"),
-                QStringLiteral("K6072_FaceRecognition"), QStringLiteral("K6073_LoiteringDetection"),
-                QStringLiteral("K6075_ParkingDetection"), QStringLiteral("K6074_PeopleGatheringDetection"),
-                QStringLiteral("K8622_PeopleFlowCounting"), QStringLiteral("K8623_CrowdDensityMonitoring")};
+        return {
+            QStringLiteral("K8662_SmartMotionDetection"), QStringLiteral("K3565_LineCrossing"),
+            QStringLiteral("K3566_AreaIntrusion"),        QStringLiteral("K6069_RegionEntrance"),
+            QStringLiteral("K6070_RegionExiting"),        QStringLiteral("K6071_FastMoving"),
+            QStringLiteral("K6067_UnattendedObject"),     QStringLiteral("K6068_ObjectMissing"),
+            QStringLiteral("K6072_FaceRecognition"),      QStringLiteral("K6073_LoiteringDetection"),
+            QStringLiteral("K6075_ParkingDetection"),     QStringLiteral("K6074_PeopleGatheringDetection"),
+            QStringLiteral("K8622_PeopleFlowCounting"),   QStringLiteral("K8623_CrowdDensityMonitoring")};
     case kDiagnosis:
         return {QStringLiteral("K2941_Focused_Detection"), QStringLiteral("K2942_Scene_Change_Detection")};
     case kAudio:
@@ -47,8 +48,8 @@ uint32_t EventTypeMask(int style, int type)
     case kAnr:
         return 0x200000;
     case kSmart: {
-        static const uint32_t masks[] = {4,      8,      16,     256,     512, 1024, 2048,
-                                         4096,   8192,   0x4000, 0x8000,  0x10000, 42, 43};
+        static const uint32_t masks[] = {4,    8,    16,     256,    512,     1024, 2048,
+                                         4096, 8192, 0x4000, 0x8000, 0x10000, 42,   43};
         return type >= 0 && type < 14 ? masks[type] : 0;
     }
     case kAlarmIn:
@@ -139,8 +140,9 @@ QString DownloadFolder(int kind, const QString& recordFolder, const QString& pic
 {
     const bool pictures = kind == 3;
     const QString base = pictures ? pictureFolder : recordFolder;
-    QString folder = base.isEmpty() ? defaultRoot + (pictures ? QStringLiteral("/Picture") : QStringLiteral("/Record"))
-                                    : base;
+    QString folder = base.isEmpty()
+                         ? defaultRoot + (pictures ? QStringLiteral("/Picture") : QStringLiteral("/Record"))
+                         : base;
     folder += QStringLiteral("/Download");
     if (!deviceLabel.isEmpty())
         folder += QLatin1Char('/') + SafeFolderName(deviceLabel);
@@ -151,7 +153,8 @@ QString DownloadFolder(int kind, const QString& recordFolder, const QString& pic
 
 QString WriterLocator(int kind, int format, const QString& folder)
 {
-    QString locator = QStringLiteral("filew://local/type=%1").arg(kind == 3 ? QStringLiteral("pic") : QStringLiteral("rec"));
+    QString locator = QStringLiteral("filew://local/type=%1")
+                          .arg(kind == 3 ? QStringLiteral("pic") : QStringLiteral("rec"));
     switch (format) {
     case 1:
         locator += QStringLiteral("&format=dav");

@@ -190,7 +190,8 @@ int RecordSearchManager::Start()
         SearchObject* worker = entry.second;
         if (m_type == kEvent && m_subtype == kEvents)
             last = StartEvent(worker);
-        else if (m_type == kRecord || (m_type == kEvent && m_subtype == kFiles) || (m_type == kSmart && m_subtype == kFiles))
+        else if (m_type == kRecord || (m_type == kEvent && m_subtype == kFiles) ||
+                 (m_type == kSmart && m_subtype == kFiles))
             last = StartRecord(worker, 1);
         else if (m_type == kSmart)
             last = StartSmart(worker);
@@ -302,9 +303,9 @@ int RecordSearchManager::StartSmart(SearchObject* worker)
     }
     SmartSearchRequest request{};
     request.kind = m_smartType;
-    const int begin[8] = {m_beginTime.GetYear(), m_beginTime.GetMonth(), m_beginTime.GetDay(), 0,
+    const int begin[8] = {m_beginTime.GetYear(), m_beginTime.GetMonth(),  m_beginTime.GetDay(),    0,
                           m_beginTime.GetHour(), m_beginTime.GetMinute(), m_beginTime.GetSecond(), 0};
-    const int end[8] = {m_endTime.GetYear(), m_endTime.GetMonth(), m_endTime.GetDay(), 0,
+    const int end[8] = {m_endTime.GetYear(), m_endTime.GetMonth(),  m_endTime.GetDay(),    0,
                         m_endTime.GetHour(), m_endTime.GetMinute(), m_endTime.GetSecond(), 0};
     for (int i = 0; i < 8; ++i) {
         request.begin[i] = begin[i];

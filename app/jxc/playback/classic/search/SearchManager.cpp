@@ -92,8 +92,8 @@ void SearchManager::SwapWindows(int a, int b)
     }
 }
 
-int SearchManager::SearchGroup(IVMSDataGRP* group, int wnd, int type, const CJXTime& begin, const CJXTime& end,
-                               int stream, int location, int merge)
+int SearchManager::SearchGroup(IVMSDataGRP* group, int wnd, int type, const CJXTime& begin,
+                               const CJXTime& end, int stream, int location, int merge)
 {
     if (!group)
         return -1;

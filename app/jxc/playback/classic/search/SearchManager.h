@@ -28,8 +28,8 @@ public:
     void SwapWindows(int a, int b);
     // The group's first video item in window wnd, the next ones in the windows after it (as many as there
     // are); 0, or -1 when window wnd cannot search.
-    int SearchGroup(IVMSDataGRP* group, int wnd, int type, const CJXTime& begin, const CJXTime& end, int stream,
-                    int location, int merge);
+    int SearchGroup(IVMSDataGRP* group, int wnd, int type, const CJXTime& begin, const CJXTime& end,
+                    int stream, int location, int merge);
     // Tests shorten the workers' report delay.
     void SetReportDelay(int ms) { m_reportDelayMs = ms; }
 

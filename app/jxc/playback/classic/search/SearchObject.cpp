@@ -17,7 +17,8 @@ namespace {
 constexpr int kOnvifTimeoutMs = 5000;
 } // namespace
 
-WindowChannelRequest::WindowChannelRequest(int window, IVMSData* groupItem) : windowIndex(window), item(groupItem)
+WindowChannelRequest::WindowChannelRequest(int window, IVMSData* groupItem)
+    : windowIndex(window), item(groupItem)
 {
     if (item)
         item->AddRef();
@@ -161,7 +162,8 @@ int SearchObject::remoteSearchSmart()
         m_smartMap = QByteArray(kJXCGISmartDaySeconds, 0);
     else
         m_smartMap.fill(0);
-    m_smartRequest.area = m_smartArea.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartArea.constData());
+    m_smartRequest.area =
+        m_smartArea.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartArea.constData());
     result = JXCGIConfigSmartSearch(handle, m_info.firstChannel - 1, &m_smartRequest,
                                     reinterpret_cast<uint8_t*>(m_smartMap.data()));
     JXCGIConfigDelete(handle);
@@ -213,7 +215,8 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
             CJXFileDesc copy(*file);
             const CJXTime& begin = copy.GetTimeS();
             const CJXTime& end = copy.GetTimeE();
-            if (begin.GetYear() != end.GetYear() || begin.GetMonth() != end.GetMonth() || begin.GetDay() != end.GetDay()) {
+            if (begin.GetYear() != end.GetYear() || begin.GetMonth() != end.GetMonth() ||
+                begin.GetDay() != end.GetDay()) {
                 // a file over midnight counts from the searched day's start
                 CJXTime start(end.GetYear(), end.GetMonth(), end.GetDay());
                 CJXTime stop = end;
@@ -248,7 +251,8 @@ int SearchObject::SearchOnvif()
     // the offset of the searched moment itself, so that a day across a daylight-saving change stays right
     search.SetTimeS(SearchRules::ToUtc(m_param.GetTimeS()));
     search.SetTimeE(SearchRules::ToUtc(m_param.GetTimeE()));
-    const int result = JXDeviceIoControl(device, JXDEV_IO_ONVIF_RECORD_SEARCH, nullptr, &search, kOnvifTimeoutMs);
+    const int result =
+        JXDeviceIoControl(device, JXDEV_IO_ONVIF_RECORD_SEARCH, nullptr, &search, kOnvifTimeoutMs);
     if (result != 0) {
         JXDeviceClose(device);
         return result;
@@ -260,14 +264,15 @@ int SearchObject::SearchOnvif()
             continue;
         CJXTime begin;
         CJXTime end;
-        if (!SearchRules::ParseOnvifTime(record.start, &begin) || !SearchRules::ParseOnvifTime(record.end, &end) ||
-            end < begin)
+        if (!SearchRules::ParseOnvifTime(record.start, &begin) ||
+            !SearchRules::ParseOnvifTime(record.end, &end) || end < begin)
             continue;
         JXFILEAVINFO info{};
         info.kind = kJXFileKindClient;
         info.begin = begin.GetRADEVI();
         info.end = end.GetRADEVI();
-        info.size = static_cast<uint32_t>(CJXTime::GetTimeSpan(end, begin) / 1000 * SearchRules::kOnvifBytesPerSecond);
+        info.size = static_cast<uint32_t>(CJXTime::GetTimeSpan(end, begin) / 1000 *
+                                          SearchRules::kOnvifBytesPerSecond);
         info.channel = static_cast<uint32_t>(search.GetChannel());
         info.media = 1;
         auto* file = new CJXFileDesc();
@@ -275,7 +280,8 @@ int SearchObject::SearchOnvif()
         file->SetChannelNum(search.GetChannel() - 1);
         file->SetStreamType(0);
         file->SetFileName(record.token);
-        file->SetUri(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(), record.token));
+        file->SetUri(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(),
+                                                 record.token));
         m_fileList.Add(file);
     }
     JXDeviceClose(device);

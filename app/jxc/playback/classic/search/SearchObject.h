@@ -70,7 +70,10 @@ public:
     const std::vector<WindowChannelRequest*>& GetRequests() const { return m_requests; }
     CJXFileDescList* GetFileList() { return &m_fileList; }
     IJXEventList* GetEventList() { return &m_eventList; }
-    const uint8_t* GetSmartMap() const { return m_smartMap.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartMap.constData()); }
+    const uint8_t* GetSmartMap() const
+    {
+        return m_smartMap.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartMap.constData());
+    }
     unsigned GetDeviceId() const { return m_deviceId; }
 
     int StartMediaSearch(const IJXFSSearchParam& param);

@@ -140,8 +140,9 @@ void MergeInTimeOrder(CJXFileDescList& fill, CJXFileDescList& sub, CJXFileDescLi
     while (f < fill.GetCount() && s < sub.GetCount()) {
         const CJXFileDesc* d = fill.GetAt(f);
         const CJXFileDesc* h = sub.GetAt(s);
-        const bool takeFill = d->GetTimeE().IsEmpty() || h->GetTimeS().IsEmpty() ||
-                              (d->GetTimeS().Compare(h->GetTimeS()) <= 0 && d->GetTimeE().Compare(h->GetTimeS()) < 0);
+        const bool takeFill =
+            d->GetTimeE().IsEmpty() || h->GetTimeS().IsEmpty() ||
+            (d->GetTimeS().Compare(h->GetTimeS()) <= 0 && d->GetTimeE().Compare(h->GetTimeS()) < 0);
         if (takeFill) {
             out.AddCopy(*d);
             ++f;
@@ -195,7 +196,8 @@ bool IsSafeToken(const QString& token)
     return kSafe.match(token).hasMatch() && !token.startsWith(QLatin1Char('.'));
 }
 
-QString OnvifRecordUri(const QString& base, const QString& user, const QString& password, const QString& token)
+QString OnvifRecordUri(const QString& base, const QString& user, const QString& password,
+                       const QString& token)
 {
     return base + QStringLiteral("/mode=file&type=rec&filename=") + token + QStringLiteral("/authen=") +
            QString::fromLatin1(QUrl::toPercentEncoding(user)) + QLatin1Char('&') +

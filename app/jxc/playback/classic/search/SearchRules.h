@@ -56,6 +56,7 @@ bool ParseOnvifTime(const QString& text, CJXTime* local);
 // Plain file names only: letters, digits, ".", "_" and "-", not starting with a dot, at most 128.
 bool IsSafeToken(const QString& token);
 // "tovi://host:port/mode=file&type=rec&filename=TOKEN/authen=USER&PASSWORD", both percent-encoded.
-QString OnvifRecordUri(const QString& base, const QString& user, const QString& password, const QString& token);
+QString OnvifRecordUri(const QString& base, const QString& user, const QString& password,
+                       const QString& token);
 
 } // namespace SearchRules

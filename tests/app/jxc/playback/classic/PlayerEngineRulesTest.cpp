@@ -8,7 +8,8 @@ using namespace PlayerEngineRules;
 
 TEST(PlayerEngineRulesTest, SpeedLevelsStepAndWrap)
 {
-    const struct {
+    const struct
+    {
         int level;
         int value;
         int faster;
@@ -24,13 +25,17 @@ TEST(PlayerEngineRulesTest, SpeedLevelsStepAndWrap)
 
 TEST(PlayerEngineRulesTest, CloudAddressesGainTheirAuthenticationBeforeTheCloudPart)
 {
-    const struct {
+    const struct
+    {
         const char* uri;
         const char* expected;
     } cases[] = {
-        {"tovi://h:1/mode=file&type=rec&filename=a/cloudid=C9", "tovi://h:1/mode=file&type=rec&filename=a/authen=u&p%26w/cloudid=C9"},
-        {"tovi://h:1/mode=file&filename=a/authen=old&x/cloudid=C9", "tovi://h:1/mode=file&filename=a/authen=u&p%26w/cloudid=C9"},
-        {"tovi://h:1/mode=file&filename=a/cloudid=C9/authen=old&x", "tovi://h:1/mode=file&filename=a/cloudid=C9/authen=old&x"},
+        {"tovi://h:1/mode=file&type=rec&filename=a/cloudid=C9",
+         "tovi://h:1/mode=file&type=rec&filename=a/authen=u&p%26w/cloudid=C9"},
+        {"tovi://h:1/mode=file&filename=a/authen=old&x/cloudid=C9",
+         "tovi://h:1/mode=file&filename=a/authen=u&p%26w/cloudid=C9"},
+        {"tovi://h:1/mode=file&filename=a/cloudid=C9/authen=old&x",
+         "tovi://h:1/mode=file&filename=a/cloudid=C9/authen=old&x"},
         {"tovi://h:1/mode=file&filename=a/authen=old&x", "tovi://h:1/mode=file&filename=a/authen=old&x"},
     };
     for (const auto& c : cases)
@@ -47,15 +52,17 @@ TEST(PlayerEngineRulesTest, StartFileBoundaryFollowsTheDirection)
         file.SetTimeE(CJXTime(2024, 5, 1, hour + 1, 0, 0));
         files.AddCopy(file);
     }
-    const struct {
+    const struct
+    {
         CJXTime time;
         int direction;
         int index;
     } cases[] = {
-        {CJXTime(2024, 5, 1, 8, 0, 0), 1, 0},  {CJXTime(2024, 5, 1, 8, 0, 0), -1, -1},
-        {CJXTime(2024, 5, 1, 9, 0, 0), 1, -1}, {CJXTime(2024, 5, 1, 9, 0, 0), -1, 0},
+        {CJXTime(2024, 5, 1, 8, 0, 0), 1, 0},   {CJXTime(2024, 5, 1, 8, 0, 0), -1, -1},
+        {CJXTime(2024, 5, 1, 9, 0, 0), 1, -1},  {CJXTime(2024, 5, 1, 9, 0, 0), -1, 0},
         {CJXTime(2024, 5, 1, 10, 30, 0), 1, 1}, {CJXTime(2024, 5, 1, 9, 30, 0), 1, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindStartFile(files, c.time, c.direction), c.index) << c.time.ToString().toStdString() << c.direction;
+        EXPECT_EQ(FindStartFile(files, c.time, c.direction), c.index)
+            << c.time.ToString().toStdString() << c.direction;
 }

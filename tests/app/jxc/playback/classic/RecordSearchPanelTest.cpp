@@ -31,7 +31,10 @@ namespace {
 class TestHost : public RecordSearchHost
 {
 public:
-    void addChannel(unsigned chnId, unsigned groupId, int wnd) override { added << QList<int>{int(chnId), int(groupId), wnd}; }
+    void addChannel(unsigned chnId, unsigned groupId, int wnd) override
+    {
+        added << QList<int>{int(chnId), int(groupId), wnd};
+    }
     void SetPlaybackDay(int year, int month, int day) override { this->day = QDate(year, month, day); }
     void SetTemporaryLayout(int layout, int) override { this->layout = layout; }
     bool IsSyncLimitReached() const override { return false; }
@@ -48,10 +51,11 @@ public:
 int ProbeFrames(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                                            QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
-                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         return -1;
     bool ok = false;
@@ -214,8 +218,10 @@ TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
     QTableWidget* table = m_host.result->Form()->m_listEventResult;
     ASSERT_GT(table->rowCount(), 1);
     // long clips so that the download is still running when the page closes
-    m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
-    m_host.result->Form()->m_ComboxPlayDelay->setCurrentIndex(m_host.result->Form()->m_ComboxPlayDelay->count() - 1);
+    m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(
+        m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
+    m_host.result->Form()->m_ComboxPlayDelay->setCurrentIndex(
+        m_host.result->Form()->m_ComboxPlayDelay->count() - 1);
     table->item(0, 0)->setCheckState(Qt::Checked);
     table->item(1, 0)->setCheckState(Qt::Checked);
     QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);

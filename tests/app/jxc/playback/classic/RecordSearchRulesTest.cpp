@@ -7,15 +7,15 @@ using namespace RecordSearchRules;
 
 TEST(RecordSearchRulesTest, EventTypeMasks)
 {
-    const struct {
+    const struct
+    {
         int style;
         int type;
         uint32_t mask;
     } cases[] = {
-        {0, 0, 100},        {0, 7, 100},       {5, 0, 4},         {5, 1, 8},         {5, 2, 16},
-        {5, 3, 256},        {5, 8, 8192},      {5, 9, 0x4000},    {5, 11, 0x10000},  {5, 12, 42},
-        {5, 13, 43},        {6, 0, 2},         {6, 1, 0x2000000}, {7, 1, 0x40000},   {8, 2, 0x800000},
-        {9, 3, 0x200000},   {5, 14, 0},
+        {0, 0, 100},       {0, 7, 100},     {5, 0, 4},        {5, 1, 8},        {5, 2, 16},  {5, 3, 256},
+        {5, 8, 8192},      {5, 9, 0x4000},  {5, 11, 0x10000}, {5, 12, 42},      {5, 13, 43}, {6, 0, 2},
+        {6, 1, 0x2000000}, {7, 1, 0x40000}, {8, 2, 0x800000}, {9, 3, 0x200000}, {5, 14, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EventTypeMask(c.style, c.type), c.mask) << c.style << "/" << c.type;
@@ -32,7 +32,8 @@ TEST(RecordSearchRulesTest, TargetCodesAndFilters)
     EXPECT_TRUE(HasTargetFilter(5, 12));
     EXPECT_FALSE(HasSmartTargetFilter(5, 12));
     EXPECT_TRUE(HasSmartTargetFilter(5, 4));
-    const struct {
+    const struct
+    {
         int code;
         bool peds, vehicles, bikes;
         bool shown;
@@ -53,23 +54,27 @@ TEST(RecordSearchRulesTest, FilterPattern)
 
 TEST(RecordSearchRulesTest, DownloadFoldersAndLocators)
 {
-    EXPECT_EQ(DownloadFolder(0, QStringLiteral("/r"), QString(), QStringLiteral("/home/op"), QStringLiteral("NVR"),
-                             QStringLiteral("Cam 1")),
+    EXPECT_EQ(DownloadFolder(0, QStringLiteral("/r"), QString(), QStringLiteral("/home/op"),
+                             QStringLiteral("NVR"), QStringLiteral("Cam 1")),
               QStringLiteral("/r/Download/NVR/Cam 1"));
-    EXPECT_EQ(DownloadFolder(1, QString(), QString(), QStringLiteral("/home/op"), QStringLiteral("NVR"), QString()),
-              QStringLiteral("/home/op/Record/Download/NVR"));
-    EXPECT_EQ(DownloadFolder(3, QStringLiteral("/r"), QString(), QStringLiteral("/home/op"), QStringLiteral("NVR"),
-                             QStringLiteral("Cam 1")),
+    EXPECT_EQ(
+        DownloadFolder(1, QString(), QString(), QStringLiteral("/home/op"), QStringLiteral("NVR"), QString()),
+        QStringLiteral("/home/op/Record/Download/NVR"));
+    EXPECT_EQ(DownloadFolder(3, QStringLiteral("/r"), QString(), QStringLiteral("/home/op"),
+                             QStringLiteral("NVR"), QStringLiteral("Cam 1")),
               QStringLiteral("/home/op/Picture/Download/NVR"));
     // names of devices and channels stay one folder level each
-    const QString hostile = DownloadFolder(0, QStringLiteral("/r"), QString(), QString(), QStringLiteral("../../x"),
-                                           QStringLiteral("a/b&c"));
+    const QString hostile = DownloadFolder(0, QStringLiteral("/r"), QString(), QString(),
+                                           QStringLiteral("../../x"), QStringLiteral("a/b&c"));
     EXPECT_FALSE(hostile.contains(QStringLiteral("..")));
     EXPECT_EQ(hostile.count(QLatin1Char('/')), 4);
 
-    EXPECT_EQ(WriterLocator(0, 3, QStringLiteral("/d")), QStringLiteral("filew://local/type=rec&format=mp4&pathname=/d"));
-    EXPECT_EQ(WriterLocator(0, 0, QStringLiteral("/d")), QStringLiteral("filew://local/type=rec&pathname=/d"));
-    EXPECT_EQ(WriterLocator(3, 4, QStringLiteral("/d")), QStringLiteral("filew://local/type=pic&format=jpg&pathname=/d"));
+    EXPECT_EQ(WriterLocator(0, 3, QStringLiteral("/d")),
+              QStringLiteral("filew://local/type=rec&format=mp4&pathname=/d"));
+    EXPECT_EQ(WriterLocator(0, 0, QStringLiteral("/d")),
+              QStringLiteral("filew://local/type=rec&pathname=/d"));
+    EXPECT_EQ(WriterLocator(3, 4, QStringLiteral("/d")),
+              QStringLiteral("filew://local/type=pic&format=jpg&pathname=/d"));
     EXPECT_EQ(DownloadFormat(0, false, true, false), 1);
     EXPECT_EQ(DownloadFormat(3, true, false, false), 4);
     EXPECT_EQ(DownloadFormat(0, false, false, false), 0);

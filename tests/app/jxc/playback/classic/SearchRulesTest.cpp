@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-CJXFileDesc File(int h1, int m1, int s1, int h2, int m2, int s2, int day1 = 1, int day2 = 1, const char* name = "f")
+CJXFileDesc File(int h1, int m1, int s1, int h2, int m2, int s2, int day1 = 1, int day2 = 1,
+                 const char* name = "f")
 {
     CJXFileDesc file;
     file.SetTimeS(CJXTime(2024, 5, day1, h1, m1, s1));
@@ -27,14 +28,13 @@ constexpr int H = 3600;
 
 TEST(SearchRulesTest, ChannelMasks)
 {
-    const struct {
+    const struct
+    {
         QList<int> channels;
         std::array<uint64_t, 4> words;
     } cases[] = {
-        {{1}, {1, 0, 0, 0}},
-        {{64}, {uint64_t(1) << 63, 0, 0, 0}},
-        {{65}, {0, 1, 0, 0}},
-        {{129, 256}, {0, 0, 1, uint64_t(1) << 63}},
+        {{1}, {1, 0, 0, 0}},           {{64}, {uint64_t(1) << 63, 0, 0, 0}},
+        {{65}, {0, 1, 0, 0}},          {{129, 256}, {0, 0, 1, uint64_t(1) << 63}},
         {{0, 257, 300}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases)
@@ -70,15 +70,19 @@ TEST(SearchRulesTest, DayCoverageAndItsGaps)
 
 TEST(SearchRulesTest, FillSpansWalkGapsAndCoverInOrder)
 {
-    EXPECT_EQ(SearchRules::FillSpans(Spans({{8 * H, 9 * H}, {86399, 86400}}), Spans({{8 * H + 600, 8 * H + 3000}})),
-              Spans({{8 * H + 600, 8 * H + 3000}}));
+    EXPECT_EQ(
+        SearchRules::FillSpans(Spans({{8 * H, 9 * H}, {86399, 86400}}), Spans({{8 * H + 600, 8 * H + 3000}})),
+        Spans({{8 * H + 600, 8 * H + 3000}}));
     // a cover span after the first gap is passed over for the later gaps as well
-    EXPECT_TRUE(SearchRules::FillSpans(Spans({{H, 2 * H}, {5 * H, 6 * H}}), Spans({{5 * H + 1800, 5 * H + 2700}})).isEmpty());
+    EXPECT_TRUE(
+        SearchRules::FillSpans(Spans({{H, 2 * H}, {5 * H, 6 * H}}), Spans({{5 * H + 1800, 5 * H + 2700}}))
+            .isEmpty());
 }
 
 TEST(SearchRulesTest, MergeInTimeOrder)
 {
-    const struct {
+    const struct
+    {
         CJXFileDesc fill;
         QStringList order;
     } cases[] = {
@@ -102,7 +106,8 @@ TEST(SearchRulesTest, MergeInTimeOrder)
 
 TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
 {
-    const struct {
+    const struct
+    {
         const char* name;
     } cases[] = {{"../../etc/passwd"}, {"a&pathname=/tmp/x"}, {"dir/file.mp4"}, {".."}, {"c:\\x"}, {""}};
     for (const auto& c : cases) {
@@ -112,8 +117,9 @@ TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
         EXPECT_FALSE(safe.contains(QLatin1Char('&'))) << c.name;
         EXPECT_FALSE(safe.contains(QStringLiteral(".."))) << c.name;
         EXPECT_FALSE(safe.isEmpty()) << c.name;
-        const QString uri = SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
-                                                       QStringLiteral("p@ss&w/rd"), false, QString::fromUtf8(c.name));
+        const QString uri =
+            SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
+                                       QStringLiteral("p@ss&w/rd"), false, QString::fromUtf8(c.name));
         // one name part: nothing of the name adds a parameter or a path part
         EXPECT_EQ(uri.count(QLatin1Char('&')), 2) << uri.toStdString();
         EXPECT_EQ(uri.count(QLatin1Char('/')), 3) << uri.toStdString();
@@ -124,4 +130,42 @@ TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
     EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("u"),
                                          QStringLiteral("p"), true, QStringLiteral("n")),
               QStringLiteral("tovi://u:p@127.0.0.1:8000/mode=file&type=rec&filename=n"));
+}
+
+TEST(SearchRulesTest, OnvifTimesUseTheOffsetOfTheirOwnMoment)
+{
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    // before and after the change to summer time on 2024-03-31 at 02:00
+    const CJXTime before = SearchRules::ToUtc(CJXTime(2024, 3, 31, 1, 30, 0));
+    const CJXTime after = SearchRules::ToUtc(CJXTime(2024, 3, 31, 3, 30, 0));
+    CJXTime early;
+    CJXTime late;
+    const bool parsedEarly = SearchRules::ParseOnvifTime(QStringLiteral("2024-03-31T00:30:00Z"), &early);
+    const bool parsedLate = SearchRules::ParseOnvifTime(QStringLiteral("20240331T013000Z"), &late);
+    CJXTime bad;
+    const bool parsedBad = SearchRules::ParseOnvifTime(QStringLiteral("yesterday"), &bad);
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
+    EXPECT_EQ(before, CJXTime(2024, 3, 31, 0, 30, 0));
+    EXPECT_EQ(after, CJXTime(2024, 3, 31, 1, 30, 0));
+    ASSERT_TRUE(parsedEarly);
+    ASSERT_TRUE(parsedLate);
+    EXPECT_EQ(early, CJXTime(2024, 3, 31, 1, 30, 0));
+    EXPECT_EQ(late, CJXTime(2024, 3, 31, 3, 30, 0));
+    EXPECT_FALSE(parsedBad);
+}
+
+TEST(SearchRulesTest, OnlyPlainTokensNameRecordings)
+{
+    EXPECT_TRUE(SearchRules::IsSafeToken(QStringLiteral("ch01_s1_20240501T080000.rec")));
+    for (const char* token : {"../x", "a&pathname=/tmp", "a/b", ".hidden", "", "a b"})
+        EXPECT_FALSE(SearchRules::IsSafeToken(QString::fromLatin1(token))) << token;
+    EXPECT_EQ(SearchRules::OnvifRecordUri(QStringLiteral("tovi://h:80"), QStringLiteral("u"),
+                                          QStringLiteral("p&/"), QStringLiteral("t1")),
+              QStringLiteral("tovi://h:80/mode=file&type=rec&filename=t1/authen=u&p%26%2F"));
 }

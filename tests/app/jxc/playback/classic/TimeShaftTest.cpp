@@ -23,7 +23,10 @@ AxisTime Time(int hour, int minute, int second, int day = 1)
 
 QString Hms(const AxisTime& t)
 {
-    return QStringLiteral("%1:%2:%3").arg(t.hour, 2, 10, QLatin1Char('0')).arg(t.minute, 2, 10, QLatin1Char('0')).arg(t.second, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(t.hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute, 2, 10, QLatin1Char('0'))
+        .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
 struct Picked
@@ -58,7 +61,8 @@ std::unique_ptr<TimeShaft> MakeAxis(int windows, int width = 1450)
 
 TEST(TimeShaftTest, ViewRangePerZoomMode)
 {
-    const struct {
+    const struct
+    {
         int mode;
         int hour;
         int minute;
@@ -67,12 +71,9 @@ TEST(TimeShaftTest, ViewRangePerZoomMode)
         int labels;
         const char* second;
     } cases[] = {
-        {0, 13, 20, "00:00:00", "23:59:59", 25, "1"},
-        {1, 22, 30, "22:00:00", "23:59:59", 13, "22:10"},
-        {1, 13, 5, "12:00:00", "14:00:00", 13, "12:10"},
-        {1, 14, 5, "14:00:00", "16:00:00", 13, "14:10"},
-        {2, 23, 10, "23:00:00", "24:00:00", 13, "23:05"},
-        {3, 9, 29, "09:00:00", "09:30:00", 11, "09:03"},
+        {0, 13, 20, "00:00:00", "23:59:59", 25, "1"},     {1, 22, 30, "22:00:00", "23:59:59", 13, "22:10"},
+        {1, 13, 5, "12:00:00", "14:00:00", 13, "12:10"},  {1, 14, 5, "14:00:00", "16:00:00", 13, "14:10"},
+        {2, 23, 10, "23:00:00", "24:00:00", 13, "23:05"}, {3, 9, 29, "09:00:00", "09:30:00", 11, "09:03"},
         {3, 9, 30, "09:30:00", "10:00:00", 11, "09:33"},
     };
     for (const auto& c : cases) {
@@ -87,7 +88,8 @@ TEST(TimeShaftTest, ViewRangePerZoomMode)
 
 TEST(TimeShaftTest, RowPagingWraps)
 {
-    const struct {
+    const struct
+    {
         int first;
         int last;
         int direction;

@@ -65,6 +65,7 @@ ClassicTestWindow::ClassicTestWindow(QWidget* parent) : QWidget(parent), m_day(Q
     m_panel->Init(m_engine.get(), m_search.get());
     m_panel->FillGroupTree();
     connect(m_search.get(), &SearchManager::signalSearchEnd, this, &ClassicTestWindow::OnSearchEnd);
+    connect(m_panel, &RecordSearch::playbackStart, this, &ClassicTestWindow::OnPlayFile);
     connect(m_video, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &ClassicTestWindow::SelectWindow);
     m_axis->SetSeekCallback(&ClassicTestWindow::OnAxisSeek, this);
     QVector<AxisWindowEntry> windows;
@@ -124,7 +125,8 @@ void ClassicTestWindow::OpenChannel(unsigned chnId, unsigned groupId, int wnd)
     if (!item)
         return;
     m_engine->CloseWindow(wnd);
-    m_engine->SetWindowChannel(wnd, chnId, groupId, item->GetDevId(), static_cast<uint32_t>(item->GetChnIndex()));
+    m_engine->SetWindowChannel(wnd, chnId, groupId, item->GetDevId(),
+                               static_cast<uint32_t>(item->GetChnIndex()));
     m_panel->searchByGroupChn(groupId, chnId, wnd);
 }
 
@@ -148,6 +150,22 @@ void ClassicTestWindow::OnSearchEnd(int ret, int type, int subtype, int wnd)
         ShowWindowOnAxis(wnd);
 }
 
+void ClassicTestWindow::OnPlayFile(const JXFILEAVINFO& info)
+{
+    const int wnd = m_panel->CurrentWindow() >= 0 ? m_panel->CurrentWindow() : m_engine->GetCurrentWindow();
+    VMSDataPBGrid* record = m_engine->GetWindowData(wnd);
+    if (!record || !record->GetFileList())
+        return;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    QByteArray key;
+    if (JXCGetDev(DevicesStatusServices::Server(), record->GetDevID(), device.get()) == 0)
+        key = device->GetAccessKey().toUtf8();
+    const CJXTime start(info.begin);
+    const int result = record->GetPlayer() ? m_engine->SeekPlayerTime(wnd, &start)
+                                           : m_engine->PlayFiles(wnd, &start, false, false, key.constData());
+    emit sigWindowPlayed(wnd, result);
+}
+
 void ClassicTestWindow::ShowWindowOnAxis(int wnd)
 {
     m_axis->ClearSegments();
@@ -157,7 +175,8 @@ void ClassicTestWindow::ShowWindowOnAxis(int wnd)
         m_axis->update();
         return;
     }
-    std::vector<AxisRecordBlock> blocks(static_cast<size_t>((files->GetCount() + kAxisBlockRecords - 1) / kAxisBlockRecords));
+    std::vector<AxisRecordBlock> blocks(
+        static_cast<size_t>((files->GetCount() + kAxisBlockRecords - 1) / kAxisBlockRecords));
     int i = 0;
     for (const CJXFileDesc* file : *files) {
         AxisRecordBlock& block = blocks[static_cast<size_t>(i / kAxisBlockRecords)];

@@ -3,6 +3,7 @@
 #include "playback/classic/panel/RecordSearchHost.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXFSBase/JXFILEAVINFO.h"
 
 #include <QDate>
 #include <QWidget>
@@ -53,6 +54,7 @@ signals:
 
 private:
     void OnSearchEnd(int ret, int type, int subtype, int wnd);
+    void OnPlayFile(const JXFILEAVINFO& info);
     void ShowWindowOnAxis(int wnd);
     void OnTick();
     static void OnAxisSeek(int32_t window, const struct AxisTime* time, void* user);

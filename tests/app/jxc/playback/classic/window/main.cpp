@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     QCoreApplication::installTranslator(english);
     constexpr int kChannels = 9;
     DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                           QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Play@sim:1"),
-                           QStringLiteral("--smart"), QStringLiteral("all")});
+                           QString::number(kChannels), QStringLiteral("--password"),
+                           QStringLiteral("Play@sim:1"), QStringLiteral("--smart"), QStringLiteral("all")});
     if (!devsim.Start()) {
         std::fprintf(stderr, "classicwindow: devsim did not start: %s\n", qPrintable(devsim.Error()));
         return 1;
