@@ -5,21 +5,53 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
 constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
 constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
-constexpr char kSecurity[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-constexpr char kUtility[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+constexpr char kSecurity[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+constexpr char kUtility[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
 constexpr char kError[] = "http://www.onvif.org/ver10/error";
 constexpr int kDefaultMaxResults = 100;
 
-QDomElement First(const QDomNode& parent, const char* ns, const char* name)
+// The texts of a request by the local names of its elements (the last one of a name wins), and its
+// operation: the first element of the body.
+struct Request
 {
-    return parent.toElement().elementsByTagNameNS(QLatin1String(ns), QLatin1String(name)).item(0).toElement();
+    QHash<QString, QString> texts;
+    QString operation;
+    bool wellFormed = false;
+};
+
+Request ReadRequest(const QByteArray& body)
+{
+    Request request;
+    QXmlStreamReader xml(body);
+    QStringList open;
+    bool inBody = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            if (inBody && request.operation.isEmpty())
+                request.operation = name;
+            if (name == QLatin1String("Body") && xml.namespaceUri() == QLatin1String(kSoap))
+                inBody = true;
+            open.append(name);
+        } else if (xml.isEndElement()) {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (xml.isCharacters() && !xml.isWhitespace() && !open.isEmpty()) {
+            request.texts[open.last()] += xml.text().toString().trimmed();
+        }
+    }
+    request.wellFormed = !xml.hasError();
+    return request;
 }
 
 QByteArray Envelope(const std::function<void(QXmlStreamWriter&)>& body)
@@ -50,7 +82,8 @@ HttpAnswer Fault(int status, const char* subcode, const QString& reason)
         xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Code"));
         xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Value"), QStringLiteral("s:Sender"));
         xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Subcode"));
-        xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Value"), QStringLiteral("ter:") + QLatin1String(subcode));
+        xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Value"),
+                             QStringLiteral("ter:") + QLatin1String(subcode));
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Reason"));
@@ -91,8 +124,8 @@ QString UtcText(qint64 localMs)
 OnvifService::OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
                            std::function<QString()> user, std::function<QString()> password,
                            const QStringList& extraTokens)
-    : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_user(std::move(user)), m_password(std::move(password)),
-      m_extraTokens(extraTokens)
+    : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_user(std::move(user)),
+      m_password(std::move(password)), m_extraTokens(extraTokens)
 {
 }
 
@@ -103,29 +136,27 @@ bool OnvifService::IsOnvifPath(const QByteArray& path)
 
 HttpAnswer OnvifService::HandleSoap(const QByteArray& body)
 {
-    QDomDocument document;
-    if (!document.setContent(body, true))
+    const Request request = ReadRequest(body);
+    if (!request.wellFormed)
         return Fault(400, "WellFormed", QStringLiteral("malformed envelope"));
-    const QDomElement root = document.documentElement();
-    const QDomElement token = First(root, kSecurity, "UsernameToken");
-    const QString user = First(token, kSecurity, "Username").text();
-    const QByteArray digest = First(token, kSecurity, "Password").text().toLatin1();
-    const QByteArray nonce = QByteArray::fromBase64(First(token, kSecurity, "Nonce").text().toLatin1());
-    const QByteArray created = First(token, kUtility, "Created").text().toLatin1();
+    const QString user = request.texts.value(QStringLiteral("Username"));
+    const QByteArray digest = request.texts.value(QStringLiteral("Password")).toLatin1();
+    const QByteArray nonce = QByteArray::fromBase64(request.texts.value(QStringLiteral("Nonce")).toLatin1());
+    const QByteArray created = request.texts.value(QStringLiteral("Created")).toLatin1();
     const QByteArray expected =
-        QCryptographicHash::hash(nonce + created + m_password().toUtf8(), QCryptographicHash::Sha1).toBase64();
+        QCryptographicHash::hash(nonce + created + m_password().toUtf8(), QCryptographicHash::Sha1)
+            .toBase64();
     const QDateTime createdAt = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODate);
-    if (token.isNull() || user != m_user() || digest != expected || !createdAt.isValid() ||
+    if (user.isEmpty() || user != m_user() || digest != expected || !createdAt.isValid() ||
         qAbs(createdAt.secsTo(QDateTime::currentDateTimeUtc())) > kMaxTokenAgeSeconds)
         return Fault(400, "NotAuthorized", QStringLiteral("sender not authorized"));
 
-    const QDomElement find = First(root, kSearch, "FindRecordings");
-    if (!find.isNull()) {
-        const QString source = First(First(find, kSchema, "IncludedSources"), kSchema, "Token").text();
+    if (request.operation == QLatin1String("FindRecordings")) {
+        const QString source = request.texts.value(QStringLiteral("Token"));
         bool ok = false;
         const int channel = source.mid(source.indexOf(QLatin1Char('_')) + 1).toInt(&ok);
-        const qint64 from = LocalMs(First(find, kSearch, "StartPoint").text());
-        const qint64 to = LocalMs(First(find, kSearch, "EndPoint").text());
+        const qint64 from = LocalMs(request.texts.value(QStringLiteral("StartPoint")));
+        const qint64 to = LocalMs(request.texts.value(QStringLiteral("EndPoint")));
         if (!ok || channel < 1 || from < 0 || to < from)
             return Fault(400, "InvalidArgVal", QStringLiteral("scope or period not understood"));
         Search search;
@@ -142,10 +173,9 @@ HttpAnswer OnvifService::HandleSoap(const QByteArray& body)
             xml.writeEndElement();
         }));
     }
-    const QDomElement get = First(root, kSearch, "GetRecordingSearchResults");
-    if (!get.isNull()) {
-        const QString key = First(get, kSearch, "SearchToken").text();
-        int max = First(get, kSearch, "MaxResults").text().toInt();
+    if (request.operation == QLatin1String("GetRecordingSearchResults")) {
+        const QString key = request.texts.value(QStringLiteral("SearchToken"));
+        int max = request.texts.value(QStringLiteral("MaxResults")).toInt();
         if (max <= 0)
             max = kDefaultMaxResults;
         QMutexLocker guard(&m_lock);
@@ -155,7 +185,8 @@ HttpAnswer OnvifService::HandleSoap(const QByteArray& body)
         const int end = qMin<int>(static_cast<int>(search.results.size()), search.next + max);
         const bool completed = end >= static_cast<int>(search.results.size());
         QByteArray answer = Envelope([&](QXmlStreamWriter& xml) {
-            xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResultsResponse"));
+            xml.writeStartElement(QLatin1String(kSearch),
+                                  QStringLiteral("GetRecordingSearchResultsResponse"));
             xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("ResultList"));
             xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("SearchState"),
                                  completed ? QStringLiteral("Completed") : QStringLiteral("Searching"));
@@ -167,7 +198,8 @@ HttpAnswer OnvifService::HandleSoap(const QByteArray& body)
                                      UtcText(result.second.first));
                 xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("LatestRecording"),
                                      UtcText(result.second.second));
-                xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("RecordingStatus"), QStringLiteral("Stopped"));
+                xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("RecordingStatus"),
+                                     QStringLiteral("Stopped"));
                 xml.writeEndElement();
             }
             xml.writeEndElement();

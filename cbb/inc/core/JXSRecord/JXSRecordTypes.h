@@ -193,16 +193,12 @@ public:
     const char* GetURI() const { return m_uri.constData(); }
     void SetFileName(const QString& name) { m_name = name.toUtf8(); }
     void SetURI(const QByteArray& uri) { m_uri = uri; }
-    // The device keeps a locked file when it overwrites old recordings.
-    bool GetFileLockStatus() const { return m_locked; }
-    void SetFileLockStatus(bool locked) { m_locked = locked; }
 
 private:
     IJXRFileInfoAV() : IVMSData(JXSR_OBJ_FILE), m_info() {}
     tag_JXFILEAVINFO m_info;
     QByteArray m_name;
     QByteArray m_uri;
-    bool m_locked = false;
 };
 
 // A format request: the identifier is the disk number.

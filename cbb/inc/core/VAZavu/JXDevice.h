@@ -26,9 +26,6 @@ enum JXDeviceIoCode : uint32_t {
     JXDEV_IO_CLOUD_UPGRADE_START = 133,    // in CJXCloudUpgradeInfo
     JXDEV_IO_LOCAL_UPGRADE_STOP = 184,     // in/out CJXSystemMaintain
     JXDEV_IO_GET_CHANNELS_NAME = 196,      // out CJXChannelsName
-    JXDEV_IO_ONVIF_RECORD_SEARCH = 124,    // in/out CJXOnvifRecordSearch: recordings of an ONVIF recorder
-    JXDEV_IO_RECORD_LOCK = 171,            // in CJXPlayBackLock (as output): lock or unlock one record file
-    JXDEV_IO_RECORD_LOCK_STATE = 170,      // out CJXPlayBackLock: the device's lock flag of its file
     JXDEV_IO_SET_SMART_LIGHT = 0x6A000F,   // in CJXCameraImageChnCfg: the smart-light mode of its scenes
     // PTZ: the record named goes as the output (in/out) unless marked in; channels from 0.
     JXDEV_IO_PTZ_PRESET_POINTS = 125,      // CJXPtzPresetPointCfg (SetChannelID): the presets

@@ -4,6 +4,8 @@
 
 #include "LocalUpgradeJob.h"
 
+#include "VAZavu/JXDeviceRecordControl.h"
+
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXCameraImageCfg.h"
 #include "JXConfig/CJXChannelsName.h"

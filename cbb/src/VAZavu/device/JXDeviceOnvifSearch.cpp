@@ -5,12 +5,13 @@
 #include "JXBase/CJXHTTPSocket.h"
 #include "JXConfig/CJXOnvifRecordSearch.h"
 #include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/VAZavuError.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDomDocument>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -18,8 +19,10 @@ constexpr char kSearchPath[] = "/onvif/search_service";
 constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
 constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
-constexpr char kSecurity[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-constexpr char kUtility[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+constexpr char kSecurity[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+constexpr char kUtility[] =
+    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
 constexpr char kDigestType[] =
     "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest";
 constexpr char kBase64Type[] =
@@ -40,7 +43,8 @@ QString Utc(const CJXTime& time)
 }
 
 // The envelope with the security header and the body written by body().
-QByteArray Envelope(const QString& user, const QString& password, const std::function<void(QXmlStreamWriter&)>& body)
+QByteArray Envelope(const QString& user, const QString& password,
+                    const std::function<void(QXmlStreamWriter&)>& body)
 {
     QByteArray nonce(kNonceBytes, 0);
     for (char& byte : nonce)
@@ -81,9 +85,44 @@ QByteArray Envelope(const QString& user, const QString& password, const std::fun
     return out;
 }
 
-QDomElement First(const QDomNode& parent, const char* ns, const char* name)
+// What an answer of the search service says: its search token, its recordings and whether the search is
+// complete. Elements are matched by their local names in the ONVIF namespaces.
+struct SearchAnswer
 {
-    return parent.toElement().elementsByTagNameNS(QLatin1String(ns), QLatin1String(name)).item(0).toElement();
+    QString searchToken;
+    QList<CJXOnvifRecordResult> records;
+    bool completed = false;
+};
+
+bool ReadAnswer(const QByteArray& body, SearchAnswer* out)
+{
+    QXmlStreamReader xml(body);
+    CJXOnvifRecordResult current;
+    bool inRecord = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringRef name = xml.name();
+            if (name == QLatin1String("RecordingInformation")) {
+                inRecord = true;
+                current = CJXOnvifRecordResult();
+            } else if (name == QLatin1String("SearchToken")) {
+                out->searchToken = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("SearchState")) {
+                out->completed = xml.readElementText().trimmed() == QLatin1String("Completed");
+            } else if (inRecord && name == QLatin1String("RecordingToken")) {
+                current.token = xml.readElementText().trimmed();
+            } else if (inRecord && name == QLatin1String("EarliestRecording")) {
+                current.start = xml.readElementText().trimmed();
+            } else if (inRecord && name == QLatin1String("LatestRecording")) {
+                current.end = xml.readElementText().trimmed();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("RecordingInformation")) {
+            inRecord = false;
+            out->records.append(current);
+        }
+    }
+    return !xml.hasError();
 }
 } // namespace
 
@@ -100,19 +139,19 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
     const QString serviceUrl = service.toString();
 
     // one exchange: the answer's body element, or a negative code
-    auto exchange = [&](const QByteArray& request, QDomDocument& answer) -> int {
+    auto exchange = [&](const QByteArray& request, SearchAnswer& answer) -> int {
         CJXHTTPSocket socket;
         socket.SetHeader("Content-Type", "application/soap+xml; charset=utf-8");
         QByteArray body = request;
         const int status = socket.Commit("POST", serviceUrl, body, timeoutMs);
         if (status < 0)
             return status == -2 ? VAZAVU_ERR_TIMEOUT : VAZAVU_ERR_CONNECT;
-        if (!answer.setContent(body, true))
-            return VAZAVU_ERR_BAD_ANSWER;
         if (status != 200) {
             lastError = "the recorder refused the search";
             return body.contains("NotAuthorized") ? VAZAVU_ERR_USER_PASSWORD : VAZAVU_ERR_DEVICE;
         }
+        if (!ReadAnswer(body, &answer))
+            return VAZAVU_ERR_BAD_ANSWER;
         return VAZAVU_OK;
     };
 
@@ -126,14 +165,15 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
         xml.writeEndElement();
         xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("StartPoint"), Utc(search->GetTimeS()));
         xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("EndPoint"), Utc(search->GetTimeE()));
-        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("KeepAliveTime"), QStringLiteral("PT60S"));
+        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("KeepAliveTime"),
+                             QStringLiteral("PT60S"));
         xml.writeEndElement();
     });
-    QDomDocument answer;
+    SearchAnswer answer;
     int result = exchange(find, answer);
     if (result != VAZAVU_OK)
         return result;
-    const QString token = First(answer.documentElement(), kSearch, "SearchToken").text();
+    const QString token = answer.searchToken;
     if (token.isEmpty())
         return VAZAVU_ERR_BAD_ANSWER;
 
@@ -142,25 +182,17 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
         const QByteArray get = Envelope(user, password, [&](QXmlStreamWriter& xml) {
             xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResults"));
             xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("SearchToken"), token);
-            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"), QString::number(kMaxResults));
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"),
+                                 QString::number(kMaxResults));
             xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("WaitTime"), QStringLiteral("PT5S"));
             xml.writeEndElement();
         });
-        QDomDocument page;
+        SearchAnswer page;
         result = exchange(get, page);
         if (result != VAZAVU_OK)
             return result;
-        const QDomElement list = First(page.documentElement(), kSearch, "ResultList");
-        const QDomNodeList infos =
-            list.elementsByTagNameNS(QLatin1String(kSchema), QStringLiteral("RecordingInformation"));
-        for (int i = 0; i < infos.size(); ++i) {
-            CJXOnvifRecordResult entry;
-            entry.token = First(infos.item(i), kSchema, "RecordingToken").text().trimmed();
-            entry.start = First(infos.item(i), kSchema, "EarliestRecording").text().trimmed();
-            entry.end = First(infos.item(i), kSchema, "LatestRecording").text().trimmed();
-            records.append(entry);
-        }
-        if (First(list, kSchema, "SearchState").text().trimmed() == QLatin1String("Completed"))
+        records.append(page.records);
+        if (page.completed)
             break;
     }
     search->SetRecords(records);

@@ -3,6 +3,7 @@
 
 #include "JXConfig/CJXPlayBackLock.h"
 #include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/VAZavuError.h"
 #include "ZOZizIRI/CgiEnvelope.h"
 

@@ -88,5 +88,17 @@ QVariant PlaybackResultModel::GetUserData(const QModelIndex& index) const
     auto* file = dynamic_cast<IJXRFileInfoAV*>(GetRowData(index.row()));
     if (!file)
         return QVariant();
-    return file->GetFileLockStatus();
+    return GetFileLockStatus(file);
+}
+
+bool PlaybackResultModel::GetFileLockStatus(const IVMSData* row)
+{
+    const auto* file = dynamic_cast<const IJXRFileInfoAV*>(row);
+    return file && file->GetInfo().byte3 != 0;
+}
+
+void PlaybackResultModel::SetFileLockStatus(IVMSData* row, bool locked)
+{
+    if (auto* file = dynamic_cast<IJXRFileInfoAV*>(row))
+        file->GetInfo().byte3 = locked ? 1 : 0;
 }

@@ -25,6 +25,10 @@ public:
     };
 
     explicit PlaybackResultModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
+
+    // The lock state of a row's file, kept in byte 3 of its information record as the search answered it.
+    static bool GetFileLockStatus(const IVMSData* row);
+    static void SetFileLockStatus(IVMSData* row, bool locked);
     ~PlaybackResultModel() override;
 
     void SetPlayingRow(int row) { m_playingRow = row; }

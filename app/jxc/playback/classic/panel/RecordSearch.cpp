@@ -37,7 +37,7 @@ RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
         m_host->SetResultWidget(m_result);
     m_configListener = IJXCallback::Create(this, &RecordSearch::OnConfigSwitched);
     JXCConfiguration::GetJXCConfig()->Attach(m_configListener);
-    Customization custom;
+    ZODUD::Customization custom;
     const int streamType = custom.GetPlaybackStreamType();
     if (streamType == 2)
         m_ui->m_chkSubStream->setChecked(true);

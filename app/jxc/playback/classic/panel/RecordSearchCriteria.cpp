@@ -4,6 +4,7 @@
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
+#include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
 #include "playback/calendar/JalaaliDate.h"
 
@@ -159,7 +160,7 @@ void RecordSearch::ShowToday()
         m_ui->m_dateEdit->setDate(today);
         return;
     }
-    const QVector<int> persian = GregorianToJalaali(today.year(), today.month(), today.day());
+    const QVector<int> persian = JalaaliDate::GregorianToJalaali(today.year(), today.month(), today.day());
     m_ui->m_nYear->setValue(persian[0]);
     m_ui->m_nMonth->setCurrentIndex(persian[1] - 1);
     RefillPersianDays(persian[0], persian[1]);
@@ -168,7 +169,7 @@ void RecordSearch::ShowToday()
 
 void RecordSearch::RefillPersianDays(int year, int month)
 {
-    const int days = JalaaliMonthDays(year, month);
+    const int days = JalaaliDate::JalaaliMonthDays(year, month);
     if (m_ui->m_nDay->count() == days)
         return;
     const int previous = m_ui->m_nDay->currentIndex();
@@ -259,7 +260,7 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
     int month = 0;
     int day = 0;
     if (m_ui->CheckPersian->isChecked()) {
-        const QVector<int> gregorian = JalaaliToGregorian(
+        const QVector<int> gregorian = JalaaliDate::JalaaliToGregorian(
             m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
         year = gregorian[0];
         month = gregorian[1];

@@ -26,6 +26,7 @@
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDeviceRecordControl.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ int RecordSearch::LockRecordFile(int row, bool lock)
         return -1;
     CJXPlayBackLock request;
     request.SetFileName(file->GetFileName());
-    request.SetLock(lock ? true : !file->GetFileLockStatus());
+    request.SetLock(lock ? true : !PlaybackResultModel::GetFileLockStatus(file));
     const int wnd = m_result->Form()->m_cmbChannel->currentData().toInt();
     VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
     if (!record)
@@ -83,7 +84,7 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
         auto* other = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));
         if (other && QByteArray(other->GetFileName()) == QByteArray(file->GetFileName())) {
-            other->SetFileLockStatus(request.GetLock());
+            PlaybackResultModel::SetFileLockStatus(other, request.GetLock());
             break;
         }
     }

@@ -393,7 +393,6 @@ int RecordSearch::ShowWindowResults(int wnd)
         }
         row->SetFileName(file->GetFileName().ToQString());
         row->SetURI(QByteArray(file->GetUri().c_str()));
-        row->SetFileLockStatus(file->GetInfo().byte3 != 0);
         row->SetID(static_cast<uint32_t>(number++));
         rows->Add(row.get());
     }

@@ -6,6 +6,7 @@
 #include "JXBase/JXPrintf.h"
 #include "JXConfig/CJXOnvifRecordSearch.h"
 #include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/JXMediaSearch.h"
 #include "VAZavu/VAZavuError.h"
 
@@ -176,6 +177,14 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
 {
     CJXFileDescList subFiles;
     CJXFileDescList mainFiles;
+    // the channels asked for, on both streams
+    const int asked = param.GetStreamType();
+    for (int stream : {0, 1}) {
+        param.SetChannelMask(stream, param.GetMaskWord(asked, 0));
+        param.SetChannelMaskEx128(stream, param.GetMaskWord(asked, 1));
+        param.SetChannelMaskEx192(stream, param.GetMaskWord(asked, 2));
+        param.SetChannelMaskEx256(stream, param.GetMaskWord(asked, 3));
+    }
     param.SetStreamType(1);
     const int subResult = Search(param, &subFiles);
     param.SetStreamType(0);

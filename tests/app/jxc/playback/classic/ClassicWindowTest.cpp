@@ -136,5 +136,5 @@ TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysLocksAndDownloads)
     // a click in its lock column locks it on the device
     const QModelIndex lock = table->model()->index(2, PlaybackResultModel::kLockColumn);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
-    EXPECT_TRUE(file->GetFileLockStatus());
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(file));
 }

@@ -126,19 +126,19 @@ TEST_F(RecordSearchPanelTest, AChannelSearchListsItsFilesAndLabelsTheWindow)
 TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
 {
     ASSERT_TRUE(SearchChannel(3));
-    ASSERT_FALSE(Row(1)->GetFileLockStatus());
+    ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(1)));
     const QByteArray name = Row(1)->GetFileName();
     ASSERT_EQ(m_searchPanel->LockRecordFile(1, true), 0);
-    EXPECT_TRUE(Row(1)->GetFileLockStatus());
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(Row(1)));
     // a new search answers the file as locked
     ASSERT_TRUE(SearchChannel(3));
     bool found = false;
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
         if (QByteArray(Row(r)->GetFileName()) == name) {
-            EXPECT_TRUE(Row(r)->GetFileLockStatus());
+            EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(Row(r)));
             found = true;
         } else {
-            EXPECT_FALSE(Row(r)->GetFileLockStatus());
+            EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(r)));
         }
     }
     EXPECT_TRUE(found);
@@ -149,7 +149,7 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
     }
     ASSERT_TRUE(SearchChannel(3));
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
-        EXPECT_FALSE(Row(r)->GetFileLockStatus());
+        EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(r)));
 }
 
 TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)

@@ -139,6 +139,9 @@ TEST(TimeShaftTest, ACursorOutsideTheViewMovesTheView)
     time = Time(15, 45, 10);
     EXPECT_TRUE(axis->SetCursorTime(0, &time));
     EXPECT_EQ(Hms(axis->ViewStart()), QStringLiteral("15:00:00"));
+    // the moved view draws the cursor from the next tick on
+    EXPECT_TRUE(axis->CursorText(0).isEmpty());
+    EXPECT_TRUE(axis->SetCursorTime(0, &time));
     EXPECT_EQ(axis->CursorText(0), QStringLiteral("15:45:10"));
     // a window without a row refuses
     EXPECT_FALSE(axis->SetCursorTime(5, &time));
