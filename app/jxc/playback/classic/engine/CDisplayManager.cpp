@@ -8,7 +8,6 @@
 #include "playback/classic/search/SearchManager.h"
 
 #include "device/tools/DevicesStatusServices.h"
-#include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -16,7 +15,9 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXBase/IJXSignal.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
@@ -53,7 +54,7 @@ CDisplayManager::CDisplayManager(int windowCount, QObject* parent)
         m_windows[i] = nullptr;
     JXPlayerTaskCreate(&m_task, m_windowCount);
     m_configCallback = IJXCallback::Create(this, &CDisplayManager::OnConfigSignal);
-    SysConfigPage::Attach(m_configCallback);
+    JXCConfiguration::SettingsChanged().Attach(m_configCallback);
     m_seekThread = new CSeekTimeThread(this);
     m_timeThread = new CPlaybackTime(this);
     m_smartSeekThread = new CSmartSeekTimeThread(this);
@@ -74,7 +75,7 @@ CDisplayManager::~CDisplayManager()
     m_seekThread = nullptr;
     m_timeThread = nullptr;
     m_smartSeekThread = nullptr;
-    SysConfigPage::Detach(m_configCallback);
+    JXCConfiguration::SettingsChanged().Detach(m_configCallback);
     m_configCallback->Release();
     // players still open are ours: close them so that no decode thread outlives its window
     for (int i = 0; i < m_windowCount; ++i)

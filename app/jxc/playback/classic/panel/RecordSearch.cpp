@@ -19,6 +19,7 @@
 #include "Plimsa/NotifierManager.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEvent>

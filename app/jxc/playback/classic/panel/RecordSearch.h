@@ -23,6 +23,7 @@ class IVMSData;
 class PlaybackResultDelegate;
 class PlaybackResultModel;
 class QButtonGroup;
+class QElapsedTimer;
 class QModelIndex;
 class QSortFilterProxyModel;
 class QTableWidgetItem;
@@ -88,6 +89,8 @@ public:
     void PlayResultRow(int row);
     void PlayEventRow(int row);
     int CurrentWindow() const { return m_currentWindow; }
+    // The result filter's pattern: ".*word.*" alternatives of the text's words.
+    static QString FilterKeies(const QString& str);
 
     // Locking and downloading.
     int LockRecordFile(int row, bool lock);
@@ -139,7 +142,6 @@ public slots:
     void OnTreeViewGroupPressed(const QModelIndex& index);
     void setSearchLocation(int index);
     void OnSearchResultFiltering(const QString& text);
-    static QString FilterKeies(const QString& str);
     void OnPedsVehcByCyCheckStateChanged(int state);
     void OnChangeFile(uint wnd);
     void searchByGroup(uint groupId, int wnd);
