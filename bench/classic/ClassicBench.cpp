@@ -130,7 +130,7 @@ struct World
             channel->SetStatus(VMS_CHN_ONLINE);
             list->Add(channel.get());
         }
-        if (JXCBatchAddChn(server, list.get(), false) != 0)
+        if (JXCBatchAddChn(server, list.get(), true) != 0)
             return false;
         group = RefPtr<IVMSDataGRP>(IVMSDataGRP::CreateObject());
         return JXCGetGroup(server, IVMSDataGRP::kDefaultGroupId, group.get()) == 0;

@@ -363,15 +363,14 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
     return result;
 }
 
-void CDisplayManager::EmitStoppedIfLast(const VMSDataPBGrid* record)
+void CDisplayManager::EmitStoppedIfLast(const VMSDataPBGrid* record, uint32_t groupId, uint32_t chanId)
 {
     for (const auto& entry : m_windows) {
         const VMSDataPBGrid* other = entry.second;
-        if (other && other != record && other->GetGroupID() == record->GetGroupID() &&
-            other->GetChanID() == record->GetChanID())
+        if (other && other != record && other->GetGroupID() == groupId && other->GetChanID() == chanId)
             return;
     }
-    emit signalPlayStatusChanged(record->GetGroupID(), record->GetChanID(), 0);
+    emit signalPlayStatusChanged(groupId, chanId, 0);
 }
 
 int CDisplayManager::CloseWindow(int window)
@@ -383,6 +382,8 @@ int CDisplayManager::CloseWindow(int window)
         return 0;
     bool wasListening = false;
     JXPLAYER player = nullptr;
+    const uint32_t groupId = record->GetGroupID();
+    const uint32_t chanId = record->GetChanID();
     {
         std::lock_guard<std::mutex> guard(m_lock);
         player = record->GetPlayer();
@@ -398,7 +399,7 @@ int CDisplayManager::CloseWindow(int window)
     // no lock across the teardown: deleting the player waits for its decode thread, whose callbacks look up
     // windows
     DeletePlayer(player);
-    EmitStoppedIfLast(record);
+    EmitStoppedIfLast(record, groupId, chanId);
     if (ZODUD::VideoGrid* grid = m_panel ? m_panel->GetIndexGrid(window) : nullptr) {
         grid->SetErr(0);
         if (grid->GetRenderView()) {

@@ -159,7 +159,7 @@ private:
     ZODUD::RenderView* PlayerView(int window) const;
     bool InRange(int window) const { return window >= 0 && window < m_windowCount; }
     bool AllWindows(int window) const { return m_syncPlay || window == -1; }
-    void EmitStoppedIfLast(const VMSDataPBGrid* record);
+    void EmitStoppedIfLast(const VMSDataPBGrid* record, uint32_t groupId, uint32_t chanId);
     static void DeletePlayer(JXPLAYER player);
 
     ZODUD::VideoDisplayPanel* m_panel = nullptr;

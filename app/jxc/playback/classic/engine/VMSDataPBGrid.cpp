@@ -94,7 +94,9 @@ void VMSDataPBGrid::Clear()
     delete m_eventList;
     m_eventList = nullptr;
     SetStream(-1);
-    SetRecordStatus(0);
+    // a cleared window shows no channel any more: it no longer keeps the channel's play mark
+    SetGroupID(0);
+    SetChanID(0);
     SetListening(false);
 }
 

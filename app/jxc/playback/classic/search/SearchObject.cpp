@@ -246,8 +246,19 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
 
 int SearchObject::SearchOnvif()
 {
+    // the recorder's service address as the device address the device control opens
+    const QUrl address(QString::fromUtf8(m_info.url));
+    QUrl control;
+    control.setScheme(QStringLiteral("tovi"));
+    control.setHost(address.host());
+    control.setPort(address.port());
+    control.setUserName(address.userName());
+    control.setPassword(address.password());
+    control.setPath(address.scheme() == QLatin1String("https") ? QStringLiteral("/tls=1/")
+                                                               : QStringLiteral("/"));
     JXDEVICE device = nullptr;
-    if (JXDeviceOpen(&device, m_info.url.constData(), nullptr, nullptr) != 0)
+    if (JXDeviceOpen(&device, control.toString(QUrl::FullyEncoded).toUtf8().constData(), nullptr, nullptr) !=
+        0)
         return -1;
     CJXOnvifRecordSearch search;
     const uint64_t mask = m_param.GetMaskWord(m_param.GetStreamType(), 0);
@@ -266,7 +277,6 @@ int SearchObject::SearchOnvif()
         JXDeviceClose(device);
         return result;
     }
-    const QUrl address(QString::fromUtf8(m_info.url));
     for (const CJXOnvifRecordResult& record : search.GetRecords()) {
         // a token names a file: one that would add parts to the address is left out
         if (!SearchRules::IsSafeToken(record.token))

@@ -8,11 +8,14 @@
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
 
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
+
+#include "Plimsa/VideoGrid.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"

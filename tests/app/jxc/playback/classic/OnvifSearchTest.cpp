@@ -66,7 +66,7 @@ protected:
             channel->SetStatus(VMS_CHN_ONLINE);
             list->Add(channel.get());
         }
-        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
+        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
         m_day = QDate::currentDate().addDays(-1);
     }
 

@@ -7,6 +7,7 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 #include "playback/classic/search/SearchObject.h"
+#include "playback/classic/search/SearchRules.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
@@ -115,7 +116,19 @@ TEST_F(SearchManagerTest, AnEventSearchCollectsEventsOfEveryCheckedChannel)
 
 TEST_F(SearchManagerTest, ASmartSearchReturnsTheSecondMapOfTheDay)
 {
-    const RefPtr<IVMSList> items = Items({1});
+    // a channel that recorded motion yesterday
+    int channel = 0;
+    for (int c = 1; c <= kChannels && channel == 0; ++c) {
+        const QString text = s_devsim->Recordings(
+            QStringLiteral("idc=%1&ids=1&date=%2").arg(c).arg(m_day.toString(QStringLiteral("yyyy-MM-dd"))));
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(QLatin1Char(' '));
+            if (fields.size() > 4 && (fields[4] == QLatin1String("2") || fields[4] == QLatin1String("33")))
+                channel = c;
+        }
+    }
+    ASSERT_GT(channel, 0);
+    const RefPtr<IVMSList> items = Items({channel});
     RecordSearchManager* manager = m_search->GetSmartManager();
     QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
     manager->Reset();
@@ -160,12 +173,26 @@ TEST_F(SearchManagerTest, TheMergedStreamsCoverTheSubStreamAndFillItsGaps)
     for (const CJXFileDesc* file : *files)
         (file->GetStreamType() == 1 ? sub : main) += 1;
     EXPECT_EQ(sub, RecordingCount(7, 2));
-    // the main stream recorded yesterday too, partly where the sub stream did not
-    EXPECT_GT(main, 0);
-    for (int i = 0; i + 1 < files->GetCount(); ++i) {
-        if (files->GetAt(i + 1)->GetStreamType() == 0 || files->GetAt(i)->GetStreamType() == 0)
-            EXPECT_LE(files->GetAt(i)->GetTimeS().Compare(files->GetAt(i + 1)->GetTimeS()), 0) << i;
+    // main-stream files only fill the sub stream's gaps
+    CJXFileDescList subFiles;
+    for (const CJXFileDesc* file : *files) {
+        if (file->GetStreamType() == 1)
+            subFiles.AddCopy(*file);
     }
+    const QVector<DaySpan> gaps = SearchRules::BuildDayCoverage(subFiles, true);
+    for (const CJXFileDesc* file : *files) {
+        if (file->GetStreamType() != 0)
+            continue;
+        const int begin = file->GetTimeS().GetHour() * 3600 + file->GetTimeS().GetMinute() * 60 +
+                          file->GetTimeS().GetSecond();
+        bool inGap = false;
+        for (const DaySpan& gap : gaps)
+            inGap = inGap || (begin >= gap.start - 1 && begin <= gap.end);
+        EXPECT_TRUE(inGap) << file->GetFileName().c_str();
+    }
+    for (int i = 0; i + 1 < files->GetCount(); ++i)
+        EXPECT_LE(files->GetAt(i)->GetTimeS().Compare(files->GetAt(i + 1)->GetTimeS()), 0) << i;
+    EXPECT_EQ(main, files->GetCount() - subFiles.GetCount());
 }
 
 TEST_F(SearchManagerTest, RecordServerModeWithoutServersRefuses)

@@ -160,7 +160,7 @@ TEST(TimeShaftTest, AClickInsideARecordingPicksItsTimeOutsideChangesNothing)
     axis->SetDaySegments(Time(0, 0, 0), 1, blocks.data());
     const QRect r = axis->AxisRect();
     const int y = r.top() + 5;
-    const int x = r.left() + r.width() * 9 / 24; // 09:00
+    const int x = r.left() + r.width() * 9 / 24 + 3; // just after 09:00
     QTest::mouseClick(axis.get(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     ASSERT_EQ(picked.count, 1);
     EXPECT_EQ(picked.window, 0);

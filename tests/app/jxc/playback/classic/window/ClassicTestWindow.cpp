@@ -13,6 +13,8 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/VideoGrid.h"

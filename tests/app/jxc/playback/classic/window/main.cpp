@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         channel->SetStatus(VMS_CHN_ONLINE);
         list->Add(channel.get());
     }
-    if (JXCBatchAddChn(server, list.get(), false) != 0)
+    if (JXCBatchAddChn(server, list.get(), true) != 0)
         return 1;
     int rc = 0;
     {
