@@ -18,7 +18,7 @@
 #include "playback/classic/search/SearchManager.h"
 #include "playback/classic/search/SearchObject.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 

@@ -7,7 +7,7 @@
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/search/SearchManager.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

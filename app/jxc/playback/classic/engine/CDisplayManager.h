@@ -2,7 +2,7 @@
 
 #include "playback/classic/engine/PlaybackSeekTarget.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/CJXTime.h"
 #include "VAZavu/JXPlayerRecord.h"

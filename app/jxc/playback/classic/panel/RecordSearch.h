@@ -2,7 +2,7 @@
 
 #include "playback/classic/panel/EventDownload.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -114,9 +114,10 @@ signals:
     void signalSearchBegin(int wnd);
     void channelChanged(int wnd);
     void playbackStart(const JXFILEAVINFO& fileinfo);
-    // Record downloads were queued: device, channel index, writer locator (the access key stays with the
-    // download service).
-    void signalDownLoadStar(long devid, uint chn, const QString& strDst);
+    // Record downloads were queued: device, channel index, writer locator and the device's access key, for
+    // the download window that starts the next task when one ends (the same signature as the other pages'
+    // download requests). The texts live only for the emission.
+    void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void BtnHidePanelSRState(bool hide);
     void DateEditPageChange(int year, int month);
     void searchLocationChanged(int index);

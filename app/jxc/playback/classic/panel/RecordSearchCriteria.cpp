@@ -8,7 +8,7 @@
 #include "playback/classic/search/SearchManager.h"
 #include "playback/calendar/JalaaliDate.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"

@@ -9,7 +9,7 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "download/DownloadRecManager.h"
 
 #include "ui_WidgetResult.h"
@@ -188,16 +188,17 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     }
     Notify(QStringLiteral("K4712_Success"), tr("K3587_JoinDownloadQueueSuccess"), 0);
     const QByteArray key = device->GetAccessKey().toUtf8();
+    const QByteArray target = locator.toUtf8();
     if (!m_downloadService->IsDownloading()) {
         if (m_downloadService->StartDown(static_cast<int>(record->GetDevID()), record->GetChanIndex(),
-                                         locator.toUtf8().constData(), key.constData(), "") < 0) {
+                                         target.constData(), key.constData(), "") < 0) {
             Warn(QStringLiteral("K3522_MsgDownloadFileErr"));
             return;
         }
         form->m_progCtrl->setValue(0);
     }
     emit signalDownLoadStar(static_cast<long>(record->GetDevID()), static_cast<uint>(record->GetChanIndex()),
-                            locator);
+                            target.constData(), key.constData());
 }
 
 bool RecordSearch::StartEventDownload(const QString& locator)

@@ -4,7 +4,7 @@
 #include "playback/classic/search/SearchManager.h"
 #include "playback/classic/search/SearchObject.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"

@@ -1,5 +1,5 @@
 // The test window by mouse: nine channels playing with seeks on the time axis, and the operator's search,
-// play, lock and download of found files.
+// play and lock of a found file.
 #include "ClassicFixture.h"
 #include "ClassicTestWindow.h"
 
@@ -110,9 +110,7 @@ TEST_F(ClassicWindowTest, NineChannelsPlayAndAClickOnTheAxisSeeksTheSelectedWind
     EXPECT_GT(WindowMs(0), 0);
 }
 
-// Disabled until the result table's double click is seen to move the window to the file: the search by mouse
-// passes, the window did not reach the file's start within the wait in the last run.
-TEST_F(ClassicWindowTest, DISABLED_TheOperatorSearchesPlaysLocksAndDownloads)
+TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
 {
     GroupTreeView* tree = m_window->Panel()->Form()->treeViewGroup;
     const QModelIndex index = TreeIndexOf(2);
@@ -135,7 +133,10 @@ TEST_F(ClassicWindowTest, DISABLED_TheOperatorSearchesPlaysLocksAndDownloads)
     auto* file = dynamic_cast<IJXRFileInfoAV*>(m_window->Panel()->ResultModel()->GetRowData(sourceRow));
     ASSERT_TRUE(file);
     const int64_t begin = CJXTime::GetTimeSpan(CJXTime(file->GetInfo().begin), At(0));
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(third).center());
+    // a mouse's double click is a click and a second press: the view takes a lone second press for a click
+    const QPoint row = table->visualRect(third).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
     ASSERT_TRUE(WaitFor([&] { return WindowMs(0) >= begin && WindowMs(0) < begin + 10000; }));
 
     // a click in its lock column locks it on the device

@@ -178,14 +178,21 @@ TEST_F(RecordSearchPanelTest, DISABLED_CheckedRowsDownloadAsFilesFfprobeReads)
     m_searchPanel->ResultModel()->SetRowChecked(shortest[0], true);
     m_searchPanel->ResultModel()->SetRowChecked(shortest[1], true);
     m_host.result->Form()->m_rdbtnMp4->setChecked(true);
-    QSignalSpy started(m_searchPanel, &RecordSearch::signalDownLoadStar);
+    int started = 0;
+    QByteArray locator;
+    QByteArray key;
+    QObject::connect(m_searchPanel, &RecordSearch::signalDownLoadStar,
+                     [&](long, uint, const char* target, const char* access) {
+                         ++started;
+                         locator = target;
+                         key = access;
+                     });
     QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
-    ASSERT_EQ(started.count(), 1);
-    EXPECT_TRUE(started.first().at(2).toString().contains(QStringLiteral("&format=mp4&pathname=")));
+    ASSERT_EQ(started, 1);
+    EXPECT_TRUE(locator.contains("&format=mp4&pathname="));
+    EXPECT_EQ(key, m_device->GetAccessKey().toUtf8());
     // the download window's part: start the next task when one ends
     DownloadRecManager* service = DownloadRecManager::GetInstance();
-    const QByteArray locator = started.first().at(2).toString().toUtf8();
-    const QByteArray key = m_device->GetAccessKey().toUtf8();
     const QString folder = m_searchPanel->DownloadFolder(0, m_device->GetName(), QStringLiteral("Cam 4"));
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -40,6 +40,8 @@
 // goes on with the download flow (DownloadFlow.h).
 #include "DownloadFlow.h"
 #include "PlaybackFlow.h"
+// classicflow=1 runs the classic playback flow (ClassicFlow.h), pictures into classicshots=<folder>.
+#include "ClassicFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
@@ -399,6 +401,9 @@ private:
                         window, Log, [window]() { Close(window); }, Option(QStringLiteral("playshots")));
                 },
                 Option(QStringLiteral("playshots")));
+        if (Option(QStringLiteral("classicflow")) == QLatin1String("1"))
+            return RunClassicFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("classicshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

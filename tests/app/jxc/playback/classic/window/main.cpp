@@ -5,7 +5,7 @@
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/engine/CDisplayManager.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "shell/AppStyleSheet.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"

@@ -1,0 +1,263 @@
+#include "ClassicFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "ClassicTestWindow.h"
+#include "download/DownLoadDialog.h"
+#include "download/DownloadRecManager.h"
+#include "download/DownloadTaskState.h"
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "shell/VMSMainWindow.h"
+#include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
+
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VideoGrid.h"
+
+#include <QDateEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 200;
+constexpr int kStepLimitMs = 120000; // a search, a play start or two short downloads on a loaded machine
+constexpr int kFileSlackMs = 10000;  // how far into its file a played row may be when first seen
+constexpr int kPlayedRow = 2;
+constexpr int kDownloads = 2;
+
+class ClassicFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    ClassicFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+                QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("classicflow notice [%1] [%2]").arg(title, text));
+                });
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("classicflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("classicflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("classic-stuck"));
+                Finish();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    Ui::RecordSearch* Form() const { return m_classic ? m_classic->Panel()->Form() : nullptr; }
+    QTableView* Table() const { return m_classic->Panel()->ResultWidget()->Form()->m_listResult; }
+    // Channel n (from 1) of the first group of the classic tree that has that many.
+    QStandardItem* Channel(int n) const
+    {
+        QStandardItemModel* model = Form() ? Form()->treeViewGroup->getModel() : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() >= n)
+                return model->item(row)->child(n - 1);
+        return nullptr;
+    }
+    // Where window wnd plays, in ms of the played day; -1 when it does not.
+    int64_t PlayMs(int wnd) const
+    {
+        CJXTime time;
+        if (!m_classic || m_classic->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+            return -1;
+        return CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day()));
+    }
+    int Rows() const { return m_classic ? Table()->model()->rowCount() : 0; }
+    IJXRFileInfoAV* RowFile(int row) const
+    {
+        const QModelIndex index = Table()->model()->index(row, 0);
+        const int source = m_classic->Panel()->FilterModel()->mapToSource(index).row();
+        return dynamic_cast<IJXRFileInfoAV*>(m_classic->Panel()->ResultModel()->GetRowData(source));
+    }
+    // Tasks the download service finished with a file written.
+    QStringList WrittenFiles() const
+    {
+        QStringList files;
+        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+        for (const DownloadRecManager::TaskRecord* task : list ? *list : DownloadRecManager::TaskList()) {
+            if (!task->writtenPath.isEmpty() && task->state == TaskStopped)
+                files << task->writtenPath;
+        }
+        return files;
+    }
+    QString State() const
+    {
+        return QStringLiteral("window=%1 first=%2 second=%3 rows=%4 current=%5 written=%6")
+            .arg(m_classic ? 1 : 0)
+            .arg(PlayMs(0))
+            .arg(PlayMs(1))
+            .arg(Rows())
+            .arg(m_classic ? m_classic->Engine()->GetCurrentWindow() : -1)
+            .arg(WrittenFiles().size());
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty() || !m_classic)
+            return;
+        const bool saved = m_classic->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("classicflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    void Finish()
+    {
+        delete m_classic;
+        m_done();
+    }
+    // Selects window wnd by a click on it, then double-clicks channel n in the tree: the panel searches the
+    // day and the window plays what it found.
+    void OpenChannel(int wnd, int channel)
+    {
+        ClickCenter(m_classic->Video()->GetIndexGrid(wnd));
+        GroupTreeView* tree = Form()->treeViewGroup;
+        QStandardItem* item = Channel(channel);
+        tree->expand(item->parent()->index());
+        ClickRow(tree, item->index(), true);
+        m_log(QStringLiteral("classicflow opened channel=%1 window=%2 selected=%3")
+                  .arg(channel)
+                  .arg(wnd)
+                  .arg(m_classic->Engine()->GetCurrentWindow()));
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"), [this] { return m_window->isVisible(); },
+             [this] {
+                 m_classic = new ClassicTestWindow();
+                 m_classic->setAttribute(Qt::WA_DeleteOnClose, false);
+                 m_classic->resize(1400, 860);
+                 m_classic->show();
+                 // the frame's page hands its download requests to the main window's download window
+                 QObject::connect(m_classic->Panel(),
+                                  SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
+                                  m_window->GetDownloadDialog(),
+                                  SLOT(slotDownloadStar(long, uint, const char*, const char*)));
+                 connect(m_classic.data(), &ClassicTestWindow::sigWindowPlayed, this,
+                         [this](int wnd, int rc) {
+                             m_log(QStringLiteral("classicflow played window=%1 result=%2").arg(wnd).arg(rc));
+                         });
+             }},
+            {QStringLiteral("type-day"), [this] { return m_classic->isVisible() && Channel(2) != nullptr; },
+             [this] {
+                 QDateEdit* edit = Form()->m_dateEdit;
+                 edit->setFocus(Qt::MouseFocusReason);
+                 QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(6, edit->height() / 2));
+                 for (int i = 0; i < 4; ++i)
+                     QTest::keyClick(edit, Qt::Key_Delete);
+                 QTest::keyClicks(edit, m_day.toString(QStringLiteral("yyyyMMdd")));
+                 m_log(QStringLiteral("classicflow typed day=[%1]").arg(edit->text()));
+             }},
+            {QStringLiteral("first-channel"), [this] { return Form()->m_dateEdit->date() == m_day; },
+             [this] { OpenChannel(0, 1); }},
+            {QStringLiteral("second-channel"), [this] { return PlayMs(0) >= 0 && Rows() > 0; },
+             [this] {
+                 m_log(QStringLiteral("classicflow first playing %1").arg(State()));
+                 OpenChannel(1, 2);
+             }},
+            {QStringLiteral("play-row"),
+             [this] { return PlayMs(1) >= 0 && Rows() > kPlayedRow && RowFile(kPlayedRow) != nullptr; },
+             [this] {
+                 m_log(QStringLiteral("classicflow both playing %1").arg(State()));
+                 Shot(QStringLiteral("classic-two-channels"));
+                 m_playWindow = m_classic->Panel()->CurrentWindow();
+                 m_file = RowFile(kPlayedRow)->GetFileName();
+                 const JXFILEAVINFO& info = RowFile(kPlayedRow)->GetInfo();
+                 const CJXTime day(m_day.year(), m_day.month(), m_day.day());
+                 m_fileBegin = CJXTime::GetTimeSpan(CJXTime(info.begin), day);
+                 m_fileEnd = CJXTime::GetTimeSpan(CJXTime(info.end), day);
+                 ClickRow(Table(), Table()->model()->index(kPlayedRow, PlaybackResultModel::kStartColumn),
+                          true);
+             }},
+            {QStringLiteral("row-played"),
+             [this] {
+                 const int64_t at = PlayMs(m_playWindow);
+                 return at >= m_fileBegin && at < qMin(m_fileEnd, m_fileBegin + kFileSlackMs);
+             },
+             [this] {
+                 m_log(QStringLiteral("classicflow row played window=%1 begin=%2 end=%3 at=%4")
+                           .arg(m_playWindow)
+                           .arg(m_fileBegin / 1000)
+                           .arg(m_fileEnd / 1000)
+                           .arg(PlayMs(m_playWindow) / 1000));
+                 Shot(QStringLiteral("classic-row-played"));
+                 ClickRow(Table(), Table()->model()->index(kPlayedRow, PlaybackResultModel::kLockColumn));
+             }},
+            {QStringLiteral("locked"),
+             [this] { return PlaybackResultModel::GetFileLockStatus(RowFile(kPlayedRow)); },
+             [this] {
+                 m_log(QStringLiteral("classicflow locked file=[%1]").arg(QString::fromUtf8(m_file)));
+                 // the two rows after the locked one
+                 for (int row = kPlayedRow + 1; row <= kPlayedRow + kDownloads; ++row)
+                     ClickRow(Table(), Table()->model()->index(row, PlaybackResultModel::kCheckColumn));
+             }},
+            {QStringLiteral("download"),
+             [this] {
+                 int checked = 0;
+                 for (int row = 0; row < m_classic->Panel()->ResultModel()->GetRowCount(); ++row)
+                     checked += m_classic->Panel()->ResultModel()->IsRowChecked(row) ? 1 : 0;
+                 return checked == kDownloads;
+             },
+             [this] {
+                 Ui::RecordSearchResult* result = m_classic->Panel()->ResultWidget()->Form();
+                 ClickBox(result->m_rdbtnMp4);
+                 m_log(QStringLiteral("classicflow ticked rows=%1 mp4=%2")
+                           .arg(kDownloads)
+                           .arg(result->m_rdbtnMp4->isChecked() ? 1 : 0));
+                 ClickCenter(result->m_btnDownLoad);
+                 // the main window's download button shows the download window
+                 ClickCenter(m_window->GetBtnDownload());
+             }},
+            {QStringLiteral("downloaded"), [this] { return WrittenFiles().size() == kDownloads; },
+             [this] {
+                 m_log(QStringLiteral("classicflow download window shown=%1")
+                           .arg(m_window->GetDownloadDialog()->isVisible() ? 1 : 0));
+                 for (const QString& path : WrittenFiles())
+                     m_log(QStringLiteral("classicflow file path=[%1]").arg(path));
+                 Shot(QStringLiteral("classic-downloaded"));
+                 m_log(QStringLiteral("classicflow done %1").arg(State()));
+                 Finish();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QDate m_day;
+    QPointer<ClassicTestWindow> m_classic;
+    int m_playWindow = 0;
+    QByteArray m_file;
+    int64_t m_fileBegin = 0;
+    int64_t m_fileEnd = 0;
+};
+} // namespace
+
+void RunClassicFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                    const std::function<void()>& done, const QString& shots)
+{
+    new ClassicFlow(window, log, done, shots);
+}
