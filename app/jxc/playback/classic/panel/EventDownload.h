@@ -6,6 +6,7 @@
 #include "JXBase/CJXThread.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>

@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
