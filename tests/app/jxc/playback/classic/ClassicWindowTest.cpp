@@ -101,11 +101,14 @@ TEST_F(ClassicWindowTest, NineChannelsPlayAndAClickOnTheAxisSeeksTheSelectedWind
     }
     ASSERT_GT(longest.rect.width(), 4);
     const QPoint click(longest.rect.center().x(), longest.rect.top() + 2);
+    const int64_t before = WindowMs(4);
     QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier, click);
     AxisTime picked;
     axis->GetCursorTime(4, picked);
     const int64_t target = int64_t(picked.SecondsOfDay()) * 1000;
-    ASSERT_TRUE(WaitFor([&] { return std::llabs(WindowMs(4) - target) < 5000; }));
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(WindowMs(4) - target) < 5000; }))
+        << "plays at " << WindowMs(4) << " ms, picked " << target << " ms, before the click " << before
+        << " ms, state " << m_window->Engine()->GetPlayState(4);
     // the other windows kept playing where they were
     EXPECT_GT(WindowMs(0), 0);
 }

@@ -148,8 +148,7 @@ void ClassicTestWindow::OnSearchEnd(int ret, int type, int subtype, int wnd)
     m_engine->ResetSmartSeekMark();
     const int result = m_engine->PlayFiles(wnd, &start, false, false, key.constData());
     emit sigWindowPlayed(wnd, result);
-    if (wnd == m_engine->GetCurrentWindow())
-        ShowWindowOnAxis(wnd);
+    ShowWindowOnAxis(m_engine->GetCurrentWindow());
 }
 
 void ClassicTestWindow::OnPlayFile(const JXFILEAVINFO& info)
@@ -170,25 +169,33 @@ void ClassicTestWindow::OnPlayFile(const JXFILEAVINFO& info)
 
 void ClassicTestWindow::ShowWindowOnAxis(int wnd)
 {
+    // Every window's recordings stay on the axis: it paints the selected window's, and a click counts in
+    // a row whose window has recordings.
     m_axis->ClearSegments();
     m_axis->SetSelectedWindow(wnd);
-    CJXFileDescList* files = m_engine->GetWindowFiles(wnd);
-    if (!files || files->IsEmpty()) {
+    std::vector<AxisRecordBlock> blocks;
+    for (int shown = 0; shown < kWindows; ++shown) {
+        CJXFileDescList* files = m_engine->GetWindowFiles(shown);
+        if (!files)
+            continue;
+        int i = 0;
+        for (const CJXFileDesc* file : *files) {
+            if (i % kAxisBlockRecords == 0) {
+                blocks.emplace_back();
+                blocks.back().channel = shown;
+            }
+            AxisRecordBlock& block = blocks.back();
+            AxisRecord& record = block.records[i % kAxisBlockRecords];
+            record.kind = file->GetRecordType() & 0xF;
+            record.start = ToAxis(file->GetTimeS());
+            record.end = ToAxis(file->GetTimeE());
+            block.count = static_cast<uint16_t>(i % kAxisBlockRecords + 1);
+            ++i;
+        }
+    }
+    if (blocks.empty()) {
         m_axis->update();
         return;
-    }
-    std::vector<AxisRecordBlock> blocks(
-        static_cast<size_t>((files->GetCount() + kAxisBlockRecords - 1) / kAxisBlockRecords));
-    int i = 0;
-    for (const CJXFileDesc* file : *files) {
-        AxisRecordBlock& block = blocks[static_cast<size_t>(i / kAxisBlockRecords)];
-        block.channel = wnd;
-        AxisRecord& record = block.records[i % kAxisBlockRecords];
-        record.kind = file->GetRecordType() & 0xF;
-        record.start = ToAxis(file->GetTimeS());
-        record.end = ToAxis(file->GetTimeE());
-        block.count = static_cast<uint16_t>(i % kAxisBlockRecords + 1);
-        ++i;
     }
     AxisTime day;
     day.year = m_day.year();
