@@ -27,6 +27,9 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 class TestHost : public RecordSearchHost
@@ -68,6 +71,24 @@ int ProbeFrames(const QString& path)
 class RecordSearchPanelTest : public ClassicFixture
 {
 protected:
+    // The download service's tasks: state, percent and file written, for failure messages.
+    static QString TaskStates()
+    {
+        QStringList states;
+        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+        for (DownloadRecManager::TaskRecord* task : list ? *list : DownloadRecManager::TaskList()) {
+            int percent = -1;
+            uint64_t done = 0;
+            DownloadRecManager::GetInstance()->GetProgress(0, 0, nullptr, &percent, nullptr, &done, nullptr,
+                                                           nullptr, task->saveName.constData());
+            states << QStringLiteral("%1:%2%/%3B[%4]")
+                          .arg(task->state)
+                          .arg(percent)
+                          .arg(done)
+                          .arg(task->writtenPath);
+        }
+        return states.join(QLatin1Char(' '));
+    }
     void SetUp() override
     {
         ClassicFixture::SetUp();
@@ -153,29 +174,18 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
         EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(r)));
 }
 
-// Disabled until the download service's files of this flow are found where the panel's folder says: the
-// files did not appear there within two minutes in the last run.
-TEST_F(RecordSearchPanelTest, DISABLED_CheckedRowsDownloadAsFilesFfprobeReads)
+TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
 {
     ASSERT_TRUE(SearchChannel(4));
     // the two shortest files keep the test quick
-    int shortest[2] = {-1, -1};
+    QVector<QPair<int64_t, int>> spans;
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
         const JXFILEAVINFO& info = Row(r)->GetInfo();
-        const int64_t span = CJXTime::GetTimeSpan(CJXTime(info.end), CJXTime(info.begin));
-        for (int& slot : shortest) {
-            if (slot < 0) {
-                slot = r;
-                break;
-            }
-            const JXFILEAVINFO& other = Row(slot)->GetInfo();
-            if (span < CJXTime::GetTimeSpan(CJXTime(other.end), CJXTime(other.begin))) {
-                std::swap(slot, r);
-                break;
-            }
-        }
+        spans.append({CJXTime::GetTimeSpan(CJXTime(info.end), CJXTime(info.begin)), r});
     }
-    ASSERT_GE(shortest[1], 0);
+    ASSERT_GE(spans.size(), 2);
+    std::sort(spans.begin(), spans.end());
+    const int shortest[2] = {spans[0].second, spans[1].second};
     m_searchPanel->ResultModel()->SetRowChecked(shortest[0], true);
     m_searchPanel->ResultModel()->SetRowChecked(shortest[1], true);
     m_host.result->Form()->m_rdbtnMp4->setChecked(true);
@@ -201,7 +211,9 @@ TEST_F(RecordSearchPanelTest, DISABLED_CheckedRowsDownloadAsFilesFfprobeReads)
                 service->StartDown(m_device->GetID(), 4, locator.constData(), key.constData(), "");
             return QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).size() == 2;
         },
-        120000));
+        120000))
+        << QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << " in "
+        << folder.toStdString() << "; tasks " << TaskStates().toStdString();
     for (const QString& file : QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files))
         EXPECT_GT(ProbeFrames(QDir(folder).filePath(file)), 25) << file.toStdString();
     EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download/")));
