@@ -2,14 +2,15 @@
 
 #include "playback/classic/panel/PlaybackResultModel.h"
 
-#include "Plimsa/DAVIrovude.h"
-
+#include <QIcon>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 
 namespace {
-constexpr int kLocked = 0;
-constexpr int kUnlocked = 4;
+// the program's own lock and play pictures (the common folder has no lock pictures)
+constexpr char kLockedIcon[] = ":/res/default/image/svg/lock.svg";
+constexpr char kUnlockedIcon[] = ":/res/default/image/svg/unlock.svg";
+constexpr char kPlayingIcon[] = ":/res/default/image/svg/play.svg";
 
 const PlaybackResultModel* SourceOf(const QModelIndex& index, QModelIndex* sourceIndex)
 {
@@ -50,9 +51,8 @@ void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         if (model->IsLockSupported()) {
             const bool locked = index.data(kVMSUserRole).toBool();
             QStyledItemDelegate::paint(painter, option, index);
-            const QIcon icon = DAVIrovude::getLockIcon(locked ? kLocked : kUnlocked);
-            painter->drawPixmap(CentredSquare(option.rect),
-                                icon.pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off));
+            const QIcon icon(QString::fromLatin1(locked ? kLockedIcon : kUnlockedIcon));
+            icon.paint(painter, CentredSquare(option.rect));
         } else {
             VMSTableDelegate::paint(painter, option, index);
         }
@@ -61,9 +61,7 @@ void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (index.column() == PlaybackResultModel::kNumberColumn) {
         QStyledItemDelegate::paint(painter, option, index);
         if (model && source.isValid() && source.row() == model->PlayingRow()) {
-            const QPixmap play(
-                QStringLiteral(":res/%1/image/playback/playback-triplay.png").arg(QStringLiteral("default")));
-            painter->drawPixmap(CentredSquare(option.rect), play.scaled(kIconSize, kIconSize));
+            QIcon(QString::fromLatin1(kPlayingIcon)).paint(painter, CentredSquare(option.rect));
         }
         return;
     }

@@ -38,6 +38,10 @@
 namespace {
 constexpr int kCuidBytes = 19;
 constexpr int kClipSecondsChoices[] = {5, 10, 20, 30, 60, 120};
+constexpr int kCheckColumnWidth = 36;
+constexpr int kNumberColumnWidth = 50;
+constexpr int kLockColumnWidth = 44;
+constexpr int kTimeColumnWidth = 150;
 
 RefPtr<IVMSDataGRP> GroupOf(uint32_t id)
 {
@@ -97,6 +101,13 @@ void RecordSearch::InitRecordTable()
     form->m_listResult->setModel(m_filterModel);
     form->m_listResult->setItemDelegate(m_resultDelegate);
     form->m_listResult->setSortingEnabled(true);
+    // narrow check, number and lock columns leave room for the whole start and end times
+    QHeaderView* header = form->m_listResult->horizontalHeader();
+    header->resizeSection(PlaybackResultModel::kCheckColumn, kCheckColumnWidth);
+    header->resizeSection(PlaybackResultModel::kNumberColumn, kNumberColumnWidth);
+    header->resizeSection(PlaybackResultModel::kLockColumn, kLockColumnWidth);
+    header->resizeSection(PlaybackResultModel::kStartColumn, kTimeColumnWidth);
+    header->resizeSection(PlaybackResultModel::kEndColumn, kTimeColumnWidth);
     for (int i = 0; i < 4; ++i)
         form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(i, QString()), i);
 }
