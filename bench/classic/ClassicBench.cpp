@@ -46,6 +46,7 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
