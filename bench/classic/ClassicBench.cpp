@@ -96,6 +96,22 @@ struct World
     RefPtr<IVMSDataGRP> group;
     QDate day = QDate::currentDate().addDays(-1);
 
+    // The server's workers end before the process does (its event store would write into a torn-down
+    // database layer).
+    void Stop()
+    {
+        DevicesStatusServices::SetServer(nullptr);
+        group = RefPtr<IVMSDataGRP>();
+        device = RefPtr<IVMSDataDEV>();
+        if (server) {
+            JXCDeleteServer(server);
+            server = nullptr;
+            JXCInvalidate();
+        }
+        data.reset();
+        sim.reset();
+    }
+
     bool Start()
     {
         sim = std::make_unique<DevsimLauncher>(
@@ -510,6 +526,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DevicesStatusServices::SetServer(nullptr);
+    TheWorld().Stop();
     return 0;
 }
