@@ -154,6 +154,8 @@ void HttpConnection::Dispatch()
         HandleSmart();
     } else if (path == kTalkPath) {
         HandleTalk();
+    } else if (path == kBroadcastPath) {
+        HandleBroadcast();
     } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
         Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
@@ -207,6 +209,9 @@ void HttpConnection::HandleControl()
         int status = 200;
         const QByteArray text = m_device->Recorder()->Control(action, QUrlQuery(url), &status);
         SendText(status, text);
+        return;
+    } else if (action == QLatin1String("speaker")) {
+        SendText(200, m_device->Speakers().StateText(QUrlQuery(url)));
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
