@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdint>
 
 const char PulseServer::kSink[] = "vms_speaker";
 const char PulseServer::kSource[] = "vms_mic";

@@ -8,6 +8,7 @@
 #include "RecorderService.h"
 #include "ScheduleService.h"
 #include "SimDevice.h"
+#include "SpeakerService.h"
 
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"

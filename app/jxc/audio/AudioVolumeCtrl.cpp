@@ -1,6 +1,7 @@
 #include "audio/AudioVolumeCtrl.h"
 
 #include <QByteArray>
+#include <QThread>
 #include <QtDebug>
 
 #include <pulse/pulseaudio.h>
@@ -11,6 +12,7 @@ namespace {
 // A server that does not answer within this time counts as none.
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kOperationTimeoutMs = 2000;
+constexpr unsigned long kWaitSliceUs = 500;
 const char kClientName[] = "vmsclient-volume";
 
 // The endpoint's state as the server reports it.
@@ -200,7 +202,7 @@ private:
                 return false;
             // signals wake the wait; a short timed wait keeps the deadline without a timer of its own
             pa_threaded_mainloop_unlock(m_loop);
-            pa_msleep(1);
+            QThread::usleep(kWaitSliceUs);
             pa_threaded_mainloop_lock(m_loop);
         }
         return true;

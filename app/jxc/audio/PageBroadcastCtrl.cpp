@@ -384,6 +384,12 @@ int PageBroadcastCtrl::StartBroadcastTo(IVMSDataBC* row)
     QString address;
     if (!BroadcastUrlOf(row->GetRecord(), &url, &key, &address))
         return -1;
+    // the operator speaks through this device only with the talk right on it, as in a two-way talk
+    __AolAct act;
+    act.flag = true;
+    act.id = static_cast<int>(row->GetRecord()->GetRelateDataID(VMS_OBJ_DEV));
+    if (!VerifyUserPermission(kBroadcastRight, act))
+        return -1;
     row->SetDeviceAddress(address);
     const QByteArray urlText = url.toUtf8();
     const QByteArray keyText = key.toUtf8();

@@ -50,6 +50,8 @@ class PageBroadcastCtrl : public ZODUD::PageBase, public JXCDispatcher
 public:
     // Media library notification of the devices' broadcast results.
     static constexpr uint32_t kBroadcastResult = 6101;
+    // The right the operator needs on each device broadcast to.
+    static constexpr int kBroadcastRight = 20;
     // Device types the tree leaves out (record and event servers).
     static constexpr int kRecordServerType = 50;
     static constexpr int kEventServerType = 51;

@@ -39,8 +39,8 @@ protected:
         int videoChannels = 0;
         int ipsChannels = 0;
         QList<int> abilities;
-        uint32_t ipsAbility = 3;    // talk and broadcast
-        uint32_t videoAbility = 0;  // channel abilities (bit 1 broadcast)
+        uint32_t ipsAbility = 3;   // talk and broadcast
+        uint32_t videoAbility = 0; // channel abilities (bit 1 broadcast)
         int online = 1;
     };
     RefPtr<IVMSDataDEV> AddDevice(const DeviceSpec& spec);

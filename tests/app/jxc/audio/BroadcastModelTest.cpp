@@ -62,10 +62,20 @@ TEST(BroadcastModelTest, ColumnsStatusTextsAndToolTips)
         {camera.get(), BC_STATUS_FAILED, 7, {}, Tr("K9869_Broadcastfailed"), Tr("K0470_CustomerNumErr"), {}},
         {camera.get(), BC_STATUS_FAILED, 11, {}, Tr("K9869_Broadcastfailed"), Tr("K0467_BusyErr"), {}},
         {camera.get(), BC_STATUS_FAILED, 110, {}, Tr("K9869_Broadcastfailed"), Tr("K1006_OprNotSupport"), {}},
-        {camera.get(), BC_STATUS_FAILED, 3, {}, Tr("K9869_Broadcastfailed"),
-         Tr("K9869_Broadcastfailed") + QStringLiteral(", Code = 3"), {}},
-        {camera.get(), BC_STATUS_FAILED, 1000, {}, Tr("K9869_Broadcastfailed"),
-         Tr("K9869_Broadcastfailed") + QStringLiteral(", Code = 1000"), {}},
+        {camera.get(),
+         BC_STATUS_FAILED,
+         3,
+         {},
+         Tr("K9869_Broadcastfailed"),
+         Tr("K9869_Broadcastfailed") + QStringLiteral(", Code = 3"),
+         {}},
+        {camera.get(),
+         BC_STATUS_FAILED,
+         1000,
+         {},
+         Tr("K9869_Broadcastfailed"),
+         Tr("K9869_Broadcastfailed") + QStringLiteral(", Code = 1000"),
+         {}},
         {camera.get(), 9, 0, {}, QString(), QString(), {}},
     };
     RefPtr<IVMSList> list(IVMSList::CreateObject());
@@ -79,7 +89,8 @@ TEST(BroadcastModelTest, ColumnsStatusTextsAndToolTips)
     model.SetupModelData(list.get());
     ASSERT_EQ(model.rowCount(), id);
     EXPECT_EQ(model.columnCount(), 7);
-    EXPECT_EQ(model.headerData(BroadcastModel::ColStatus, Qt::Horizontal).toString(), Tr("K9861_BroadcastStatus"));
+    EXPECT_EQ(model.headerData(BroadcastModel::ColStatus, Qt::Horizontal).toString(),
+              Tr("K9861_BroadcastStatus"));
     for (int r = 0; r < id; ++r) {
         const Case& c = cases[r];
         EXPECT_EQ(model.index(r, BroadcastModel::ColNumber).data().toInt(), r + 1);
@@ -89,7 +100,8 @@ TEST(BroadcastModelTest, ColumnsStatusTextsAndToolTips)
         if (!c.type.isEmpty())
             EXPECT_EQ(model.index(r, BroadcastModel::ColType).data().toString(), c.type) << r;
         if (!c.channelStatus.isEmpty())
-            EXPECT_EQ(model.index(r, BroadcastModel::ColChannelStatus).data().toString(), c.channelStatus) << r;
+            EXPECT_EQ(model.index(r, BroadcastModel::ColChannelStatus).data().toString(), c.channelStatus)
+                << r;
         EXPECT_EQ(model.GetUserData(model.index(r, BroadcastModel::ColStatus)).toUInt(), uint(c.status));
         EXPECT_FALSE(model.index(r, BroadcastModel::ColOperation).data().isValid());
     }

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 QString Tr(const char* key)
@@ -46,9 +47,8 @@ protected:
         AudioFixture::SetUp();
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
         JXAudioSetDevices(JXAudioNullDevices());
-        ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
-            return int(QMessageBox::Ok);
-        });
+        ZODUD::MessageBox::SetAnswerer(
+            [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Ok); });
     }
     void TearDown() override
     {
@@ -79,10 +79,10 @@ protected:
 
 TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
 {
-    DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"),
-                             QStringLiteral("4")});
-    DevsimLauncher refusing({QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--broadcast-refuse"),
-                             QStringLiteral("11")});
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("4")});
+    DevsimLauncher refusing({QStringLiteral("--type"), QStringLiteral("IPS"),
+                             QStringLiteral("--broadcast-refuse"), QStringLiteral("11")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     ASSERT_TRUE(refusing.Start()) << refusing.Error().toStdString();
     for (int i = 0; i < 4; ++i)
@@ -124,8 +124,10 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(RowOf(&page, names[i])->GetStatus(), BC_STATUS_IN_USE) << i;
         EXPECT_EQ(Tip(&page, names[i]), Tr("K9868_Broadcastinuse"));
-        EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }))
-            << "speaker " << i << " hears the microphone";
+        EXPECT_TRUE(WaitFor([&] {
+            return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600;
+        })) << "speaker "
+            << i << " hears the microphone";
     }
     EXPECT_EQ(RowOf(&page, names[3])->GetStatus(), BC_STATUS_FAILED);
     EXPECT_EQ(RowOf(&page, names[3])->GetResultCode(), JXBROADCAST_NO_CONNECTION);
@@ -133,7 +135,8 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     EXPECT_EQ(RowOf(&page, names[4])->GetStatus(), BC_STATUS_FAILED);
     EXPECT_EQ(Tip(&page, names[4]), Tr("K0467_BusyErr"));
     EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
-    EXPECT_EQ(page.Model()->index(0, BroadcastModel::ColStatus).data().toString(), Tr("K9868_Broadcastinuse"));
+    EXPECT_EQ(page.Model()->index(0, BroadcastModel::ColStatus).data().toString(),
+              Tr("K9868_Broadcastinuse"));
 
     // Stop: every broadcast ends, the rows' status clears, their codes stay
     start->click();
@@ -143,13 +146,14 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
         EXPECT_EQ(RowOf(&page, name)->GetStatus(), BC_STATUS_NONE);
     EXPECT_EQ(RowOf(&page, names[4])->GetResultCode(), 11);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }));
+        EXPECT_TRUE(
+            WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }));
 }
 
 TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
 {
-    DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"),
-                             QStringLiteral("2")});
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
     AddDevice(SpecOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
@@ -174,10 +178,12 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     page->OnBcDataFilter(QString());
     start->click();
     ASSERT_TRUE(DAVIrovude::GetBroadcast());
-    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
     tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
 
@@ -190,7 +196,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_EQ(RowOf(page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE);
-    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
     audio.TalkPage()->OnStopTalk();
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
@@ -207,5 +214,24 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_FALSE(remove->isEnabled());
-    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 0; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 0; }));
+}
+
+TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
+{
+    DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS")});
+    ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
+    AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    PageBroadcastCtrl page(-1);
+    page.LoadDeviceTree();
+    auto* tree = page.findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
+    page.OnBtnAddClicked();
+    page.OnBtnBcClicked();
+    EXPECT_EQ(RowOf(&page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_FAILED);
+    QTest::qWait(300);
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);
+    page.StopBroadcast();
 }

@@ -74,8 +74,9 @@ TEST(BroadcastRulesTest, BigValuesSplitIntoWordsLeastSignificantFirst)
     EXPECT_FALSE(FindResultCode(ipc, 0, &code));
     // a mask of 256 bits
     BroadcastResultMap big;
-    ParseResultGroup(QStringLiteral("5=57896044618658097711785492504343953926634992332820282019728792003956564819968)"), 0,
-                     &big);
+    ParseResultGroup(
+        QStringLiteral("5=57896044618658097711785492504343953926634992332820282019728792003956564819968)"), 0,
+        &big);
     EXPECT_TRUE(FindResultCode(big, 256, &code));
     EXPECT_EQ(code, 5u);
     EXPECT_FALSE(FindResultCode(big, 255, &code));
@@ -120,9 +121,9 @@ TEST(BroadcastRulesTest, OnlyChannelsABroadcastSetHoldsHaveAnIndex)
         int expected;
         int kind;
     } cases[] = {
-        {VMS_OBJ_CHN, 1, 1, kVideoChannel},      {VMS_OBJ_CHN, 256, 256, kVideoChannel},
-        {VMS_OBJ_CHN, 0, -1, kNoChannel},        {VMS_OBJ_CHN, 257, -1, kNoChannel},
-        {VMS_OBJ_IPS_CHN, 3, 3, kIpsChannel},    {VMS_OBJ_IPS_CHN, 300, -1, kNoChannel},
+        {VMS_OBJ_CHN, 1, 1, kVideoChannel},   {VMS_OBJ_CHN, 256, 256, kVideoChannel},
+        {VMS_OBJ_CHN, 0, -1, kNoChannel},     {VMS_OBJ_CHN, 257, -1, kNoChannel},
+        {VMS_OBJ_IPS_CHN, 3, 3, kIpsChannel}, {VMS_OBJ_IPS_CHN, 300, -1, kNoChannel},
         {VMS_OBJ_DEV, 1, -1, kNoChannel},
     };
     for (const Case& c : cases) {
@@ -156,7 +157,7 @@ TEST(TalkRulesTest, ListeningKeyTalkIndexAndSpeakerAddress)
         uint32_t device;
         uint32_t channel;
     } keys[] = {
-        {QStringLiteral("17-3"), true, 17, 3}, {QStringLiteral("17"), false, 0, 0},
+        {QStringLiteral("17-3"), true, 17, 3},  {QStringLiteral("17"), false, 0, 0},
         {QStringLiteral("1-2-3"), false, 0, 0}, {QStringLiteral("-"), true, 0, 0},
         {QStringLiteral("x-4"), true, 0, 4},
     };

@@ -97,8 +97,8 @@ protected:
 
 TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
 {
-    DevsimLauncher recorder({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                             QStringLiteral("2")});
+    DevsimLauncher recorder(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("2")});
     DevsimLauncher camera;
     ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
@@ -155,8 +155,8 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
 TEST_F(TalkPageTest, SpeakerChannelFromTheTreeAndABusyChannelRefused)
 {
     DevsimLauncher speaker({QStringLiteral("--type"), QStringLiteral("IPS")});
-    DevsimLauncher recorder({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                             QStringLiteral("2")});
+    DevsimLauncher recorder(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("2")});
     ASSERT_TRUE(speaker.Start()) << speaker.Error().toStdString();
     ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
     const RefPtr<IVMSDataDEV> ips = AddDevice(SpecOf(speaker, 0, QStringLiteral("Hall"), VMS_DEV_IPS, 0, 1));

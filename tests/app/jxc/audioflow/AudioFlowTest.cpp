@@ -86,10 +86,10 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     PulseServer pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Error().toStdString();
     DevsimLauncher camera;
-    DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"),
-                             QStringLiteral("4")});
-    DevsimLauncher refusing({QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--broadcast-refuse"),
-                             QStringLiteral("11")});
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("4")});
+    DevsimLauncher refusing({QStringLiteral("--type"), QStringLiteral("IPS"),
+                             QStringLiteral("--broadcast-refuse"), QStringLiteral("11")});
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     ASSERT_TRUE(refusing.Start()) << refusing.Error().toStdString();
@@ -122,11 +122,13 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     // the talk: the camera hears the microphone, the PC's speaker plays the camera's tone
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talking")).contains(QStringLiteral("channel=[Cam CH1]")));
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow talking")).contains(QStringLiteral("channel=[Cam CH1]")));
     EXPECT_TRUE(WaitUntil([&] { return camera.ChannelValue(0, QStringLiteral("received")) >= 8000; }, 20000))
         << "the camera heard " << camera.ChannelValue(0, QStringLiteral("received")) << " bytes";
     EXPECT_EQ(camera.ChannelValue(0, QStringLiteral("talking")), 1);
-    const int speakerVolume = Number(client.Line(QStringLiteral("audioflow speaker volume")), QStringLiteral("volume"));
+    const int speakerVolume =
+        Number(client.Line(QStringLiteral("audioflow speaker volume")), QStringLiteral("volume"));
     EXPECT_GT(speakerVolume, 60);
     EXPECT_EQ(pulse.Volume(true), speakerVolume) << "the slider set the PC's speaker";
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-stopped"), kLineLimitMs)) << client.All();
@@ -138,7 +140,8 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     // the broadcast: three speakers play, the off-line one and the refusing one say why
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcasting"), kLineLimitMs)) << client.All();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
+        EXPECT_TRUE(WaitUntil(
+            [&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
             << "speaker " << i + 1;
         EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 IPS1").arg(i + 1))
                         .contains(QStringLiteral("status=[Playing] tip=[Playing]")))
@@ -147,19 +150,25 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 IPS1"))
                     .contains(QStringLiteral("status=[Failed] tip=[Failed, Code = 100]")))
         << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S5 IPS1"))
-                    .contains(QStringLiteral("status=[Failed] tip=[The device is busy. Please try again later.]")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow row S5 IPS1"))
+            .contains(QStringLiteral("status=[Failed] tip=[The device is busy. Please try again later.]")))
         << client.All();
     EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow broadcasting")).contains(QStringLiteral("[Stop Broadcast]")));
-    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcast-stopped"), kLineLimitMs)) << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow broadcast-stopped")).contains(QStringLiteral("[Start Broadcast]")));
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow broadcasting")).contains(QStringLiteral("[Stop Broadcast]")));
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcast-stopped"), kLineLimitMs))
+        << client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow broadcast-stopped"))
+                    .contains(QStringLiteral("[Start Broadcast]")));
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }, 10000));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }, 10000));
 
     // the microphone's volume from the broadcast tab's slider
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow done"), kLineLimitMs)) << client.All();
-    const int micVolume = Number(client.Line(QStringLiteral("audioflow microphone volume")), QStringLiteral("volume"));
+    const int micVolume =
+        Number(client.Line(QStringLiteral("audioflow microphone volume")), QStringLiteral("volume"));
     EXPECT_GT(micVolume, 10);
     EXPECT_LT(micVolume, 50);
     EXPECT_EQ(pulse.Volume(false), micVolume);

@@ -68,7 +68,10 @@ public:
 
 private:
     PageBroadcast* Page() const { return Visible<PageBroadcast>(); }
-    QTabWidget* Tabs() const { return Page() ? Page()->findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr; }
+    QTabWidget* Tabs() const
+    {
+        return Page() ? Page()->findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr;
+    }
     PageTwowayAudio* Talk() const { return Page() ? Page()->TalkPage() : nullptr; }
     PageBroadcastCtrl* Broadcast() const { return Page() ? Page()->BroadcastPage() : nullptr; }
     DeviceTreeView* Tree() const
@@ -224,7 +227,8 @@ private:
                           ClickBranch(Tree(), DeviceRow(QLatin1String(kCameraName)));
                           Shot(QStringLiteral("audio-tree"));
                       }};
-        steps << Step{QStringLiteral("drag"), [this] { return Tree()->isExpanded(DeviceRow(QLatin1String(kCameraName))); },
+        steps << Step{QStringLiteral("drag"),
+                      [this] { return Tree()->isExpanded(DeviceRow(QLatin1String(kCameraName))); },
                       [this] { DragCameraToTalk(); }};
         steps << Step{QStringLiteral("talking"),
                       [this] {
@@ -267,12 +271,14 @@ private:
                           }
                           ClickCenter(BroadcastChild<QPushButton>("btnAdd"));
                       }};
-        steps << Step{QStringLiteral("added"), [this] { return Broadcast()->Model()->GetRowCount() == kDevices - 1; },
+        steps << Step{QStringLiteral("added"),
+                      [this] { return Broadcast()->Model()->GetRowCount() == kDevices - 1; },
                       [this] {
                           ClickCenter(BroadcastChild<QPushButton>("btnBroadcast"));
                           m_clock.start();
                       }};
-        steps << Step{QStringLiteral("answered"), [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
+        steps << Step{QStringLiteral("answered"),
+                      [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
                       [this] {
                           BroadcastModel* model = Broadcast()->Model();
                           for (int row = 0; row < model->GetRowCount(); ++row)
@@ -289,7 +295,8 @@ private:
                       }};
         steps << Step{QStringLiteral("broadcast-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
                       [this] { ClickCenter(BroadcastChild<QPushButton>("btnBroadcast")); }};
-        steps << Step{QStringLiteral("broadcast-stopped"), [this] { return !Broadcast()->State().broadcasting; },
+        steps << Step{QStringLiteral("broadcast-stopped"),
+                      [this] { return !Broadcast()->State().broadcasting; },
                       [this] {
                           m_log(QStringLiteral("audioflow broadcast-stopped button=[%1]")
                                     .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
