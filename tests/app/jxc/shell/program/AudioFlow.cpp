@@ -18,6 +18,7 @@
 #include "Plimsa/VideoGrid.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QPushButton>
