@@ -13,6 +13,7 @@
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXBroadcast.h"
 
@@ -199,6 +200,7 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
+    ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
     audio.TalkPage()->OnStopTalk();
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
 
