@@ -153,6 +153,15 @@ bool PulseServer::SetVolume(bool sink, int percent) const
     return ok;
 }
 
+bool PulseServer::SetRawVolume(bool sink, int volume) const
+{
+    bool ok = false;
+    Pactl({sink ? QStringLiteral("set-sink-volume") : QStringLiteral("set-source-volume"),
+           QLatin1String(sink ? kSink : kSource), QString::number(volume)},
+          &ok);
+    return ok;
+}
+
 bool PulseServer::SetMuted(bool sink, bool muted) const
 {
     bool ok = false;

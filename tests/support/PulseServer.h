@@ -32,6 +32,8 @@ public:
     int Volume(bool sink) const;
     bool Muted(bool sink) const;
     bool SetVolume(bool sink, int percent) const;
+    // The server's own volume number (65536 the normal level).
+    bool SetRawVolume(bool sink, int volume) const;
     bool SetMuted(bool sink, bool muted) const;
 
     // Records what the sink plays (its monitor), raw 16-bit mono at kRate, until TakeRecording.

@@ -273,7 +273,9 @@ int main(int argc, char** argv)
         return 2;
     if (!makeFirmware.isEmpty())
         return MakeFirmware(makeFirmware, firmwareVersion, corrupt);
-    if (options.channels < 1 || options.count < 1) {
+    // an IP speaker may have no camera channel
+    const bool speaker = options.type.compare(QLatin1String("IPS"), Qt::CaseInsensitive) == 0;
+    if (options.channels < (speaker ? 0 : 1) || options.count < 1) {
         std::fprintf(stderr, "devsim: --channels and --count must be at least 1\n");
         return 2;
     }

@@ -43,6 +43,6 @@ protected:
 private:
     int m_status = BC_STATUS_NONE;
     int m_resultCode = 0;
-    QString m_deviceAddress;
+    QString m_deviceAddress; // "host:port"
     IVMSData* m_record = nullptr;
 };

@@ -67,6 +67,12 @@ bool SameRecord(const IVMSData* a, const IVMSData* b)
     return a && b && a->GetObjectID() == b->GetObjectID() && a->GetID() == b->GetID();
 }
 
+// "host:port" of a device address.
+QString EndpointOf(const CJXUrl& url)
+{
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(url.GetIP())).arg(url.GetPort());
+}
+
 bool LostBroadcast(const IVMSData* record)
 {
     if (const auto* video = dynamic_cast<const IVMSDataCHN*>(record))
@@ -366,9 +372,10 @@ bool PageBroadcastCtrl::BroadcastUrlOf(IVMSData* record, QString* url, QString* 
     (kind == BroadcastRules::kVideoChannel ? video : ips).set(static_cast<size_t>(channel - 1));
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     JXCGetDev(DevicesStatusServices::Server(), record->GetRelateDataID(VMS_OBJ_DEV), device.get());
-    if (address)
-        *address = device->GetAddress();
     device->GetBroadcastURL(*url, video, ips);
+    // Devices behind one address differ by port: rows are matched on both.
+    if (address)
+        *address = EndpointOf(CJXUrl(*url));
     if (key)
         *key = device->GetAccessKey().isEmpty() ? DevicesStatusServices::DefaultAccessKey()
                                                 : device->GetAccessKey();
@@ -418,7 +425,7 @@ long PageBroadcastCtrl::OnBroadcastNotify(uint32_t code, intptr_t, IJXRef* data,
     const QString text = msg->GetParam0().toString();
     if (!text.isEmpty())
         BroadcastRules::ParseBroadcastResult(text, &ipc, &ips);
-    const QString address = QString::fromUtf8(msg->GetUrl().GetIP());
+    const QString address = EndpointOf(msg->GetUrl());
     QMetaObject::invokeMethod(
         this, [this, address, ipc, ips] { ApplyBroadcastResult(address, ipc, ips); }, Qt::QueuedConnection);
     return 0;

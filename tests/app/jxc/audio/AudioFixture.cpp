@@ -5,6 +5,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/VMSTranslator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,7 +16,14 @@ namespace {
 class PulseEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(TestPulse().Start()) << TestPulse().Error().toStdString(); }
+    void SetUp() override
+    {
+        // texts in English, as the program shows them
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
+        ASSERT_TRUE(TestPulse().Start()) << TestPulse().Error().toStdString();
+    }
     void TearDown() override { TestPulse().Stop(); }
 };
 

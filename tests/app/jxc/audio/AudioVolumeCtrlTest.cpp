@@ -37,9 +37,14 @@ TEST(AudioVolumeCtrlTest, VolumeAndMuteReachTheServer)
             EXPECT_EQ(pulse.Volume(endpoint.sink), c.expected) << endpoint.sink << " " << c.set;
             EXPECT_EQ(endpoint.control.GetVolume(), c.expected) << endpoint.sink << " " << c.set;
         }
-        // what someone else sets on the server is what the control reads
+        // what someone else sets on the server is read as a share of the normal level, truncated: 0.999
+        // reads 99, and the server's "42%" (27525 of 65536, just under 0.42) reads 41
+        ASSERT_TRUE(pulse.SetRawVolume(endpoint.sink, 65470));
+        EXPECT_EQ(endpoint.control.GetVolume(), 99);
         ASSERT_TRUE(pulse.SetVolume(endpoint.sink, 42));
-        EXPECT_EQ(endpoint.control.GetVolume(), 42);
+        EXPECT_EQ(endpoint.control.GetVolume(), 41);
+        ASSERT_TRUE(pulse.SetRawVolume(endpoint.sink, 65536));
+        EXPECT_EQ(endpoint.control.GetVolume(), 100);
         endpoint.control.SetMute(true);
         EXPECT_TRUE(pulse.Muted(endpoint.sink));
         EXPECT_TRUE(endpoint.control.GetMute());

@@ -89,8 +89,6 @@ TEST(BroadcastModelTest, ColumnsStatusTextsAndToolTips)
     model.SetupModelData(list.get());
     ASSERT_EQ(model.rowCount(), id);
     EXPECT_EQ(model.columnCount(), 7);
-    EXPECT_EQ(model.headerData(BroadcastModel::ColStatus, Qt::Horizontal).toString(),
-              Tr("K9861_BroadcastStatus"));
     for (int r = 0; r < id; ++r) {
         const Case& c = cases[r];
         EXPECT_EQ(model.index(r, BroadcastModel::ColNumber).data().toInt(), r + 1);

@@ -183,10 +183,12 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
     tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-    EXPECT_TRUE(
-        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return RowOf(page, QStringLiteral("B speaker 1"))->GetStatus() == BC_STATUS_IN_USE; }));
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees)
     DevsimLauncher camera;
