@@ -98,6 +98,7 @@ PageBroadcastCtrl::PageBroadcastCtrl(int id, QWidget* parent)
     SetupTree();
     SetupTable();
     m_callback = RefPtr<IJXCallback>(IJXCallback::Create(this, &PageBroadcastCtrl::OnBroadcastNotify));
+    m_ui->btnMicrophone->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/talk.svg")));
     m_ui->sliderVolume->setMaximum(AudioVolumeCtrl::kMaxVolume);
     m_ui->sliderVolume->setValue(AudioVolumeCtrl::Microphone().GetVolume());
     if (AudioVolumeCtrl::Microphone().GetMute())

@@ -46,6 +46,8 @@ bool IsDevice(const IVMSData* record)
 }
 
 constexpr int kOnline = 2;
+const char kTalkIcon[] = ":/res/default/image/svg/talk.svg";
+const char kSpeakerIcon[] = ":/res/default/image/svg/audio.svg";
 } // namespace
 
 PageTwowayAudio::PageTwowayAudio(int id, QWidget* parent)
@@ -55,6 +57,9 @@ PageTwowayAudio::PageTwowayAudio(int id, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageTwowayAudio"));
     m_ui->wgtimage->installEventFilter(this);
+    m_ui->tbtnTalk->setIcon(QIcon(QLatin1String(kTalkIcon)));
+    m_ui->tbtnMphone->setIcon(QIcon(QLatin1String(kTalkIcon)));
+    m_ui->tbtnEphone->setIcon(QIcon(QLatin1String(kSpeakerIcon)));
     m_ui->treeViewDevice->SetNodeCreator(new TADevNodeCreator());
     m_ui->treeViewDevice->SetCreatorFlags(DevNodeCreator::IpsChannels);
     m_ui->sliderMphone->setValue(AudioVolumeCtrl::Microphone().GetVolume());
