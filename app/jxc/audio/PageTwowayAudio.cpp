@@ -6,10 +6,10 @@
 #include "audio/TADevNodeCreator.h"
 #include "audio/TalkRules.h"
 
+#include "base/DevicesStatusServices.h"
 #include "cell/task/AudioOwner.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/DeviceTreeModel.h"
-#include "base/DevicesStatusServices.h"
 #include "device/tools/IVMSDataDevNode.h"
 
 #include "DUVIdoror/DUVIdoror.h"
