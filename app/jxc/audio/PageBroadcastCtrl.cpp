@@ -103,6 +103,8 @@ PageBroadcastCtrl::PageBroadcastCtrl(int id, QWidget* parent)
     m_ui->sliderVolume->setValue(AudioVolumeCtrl::Microphone().GetVolume());
     if (AudioVolumeCtrl::Microphone().GetMute())
         OnBtnMuteClicked();
+    else
+        UpdateMuteButton(false);
     RetranslateTexts();
 
     connect(m_ui->btnAdd, &QPushButton::clicked, this, &PageBroadcastCtrl::OnBtnAddClicked);
@@ -467,7 +469,8 @@ void PageBroadcastCtrl::OnBtnMuteClicked()
 void PageBroadcastCtrl::UpdateMuteButton(bool muted)
 {
     m_ui->btnMicrophone->setChecked(muted);
-    m_ui->btnMicrophone->setToolTip(muted ? Tr("K9855_TurnMicOff") : Tr("K9854_TurnMicOn"));
+    // the tip says what a click does, as on the talk tab
+    m_ui->btnMicrophone->setToolTip(muted ? Tr("K9854_TurnMicOn") : Tr("K9855_TurnMicOff"));
 }
 
 void PageBroadcastCtrl::OnMicValueChanged(int val)
