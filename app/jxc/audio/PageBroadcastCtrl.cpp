@@ -143,6 +143,8 @@ void PageBroadcastCtrl::SetupTable()
     m_filter = new VMSPagedFilterModel(this);
     m_filter->setSourceModel(m_model);
     m_filter->setFilterCaseSensitivity(Qt::CaseSensitive);
+    // the list filter looks at every column's text (column 0 holds only the check box)
+    m_filter->setFilterKeyColumn(-1);
     QTableView* table = m_ui->tableView;
     table->setModel(m_filter);
     m_delegate = new BroadcastDelegate(table, this);
