@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class CgiNode;
+struct CgiNode;
 class QTcpSocket;
 class QUrlQuery;
 
