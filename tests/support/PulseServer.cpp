@@ -176,6 +176,7 @@ bool PulseServer::StartRecording()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kServerVariable), Address());
     m_recorder.setProcessEnvironment(environment);
+    m_recorded.clear();
     m_recorder.start(QStringLiteral("parec"),
                      {QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSink)),
                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
@@ -183,9 +184,17 @@ bool PulseServer::StartRecording()
     return m_recorder.waitForStarted(kCommandTimeoutMs);
 }
 
+QByteArray PulseServer::Recorded()
+{
+    m_recorder.waitForReadyRead(0);
+    m_recorded += m_recorder.readAllStandardOutput();
+    return m_recorded;
+}
+
 QByteArray PulseServer::TakeRecording()
 {
-    QByteArray data = m_recorder.readAllStandardOutput();
+    QByteArray data = m_recorded + m_recorder.readAllStandardOutput();
+    m_recorded.clear();
     m_recorder.terminate();
     m_recorder.waitForFinished(kCommandTimeoutMs);
     data += m_recorder.readAllStandardOutput();

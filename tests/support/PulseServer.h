@@ -38,6 +38,8 @@ public:
 
     // Records what the sink plays (its monitor), raw 16-bit mono at kRate, until TakeRecording.
     bool StartRecording();
+    // What was recorded so far; the recording goes on.
+    QByteArray Recorded();
     QByteArray TakeRecording();
 
     // The share of the signal's power at hz (Goertzel), 0 to 1; 0 for silence.
@@ -49,6 +51,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_server;
     QProcess m_recorder;
+    QByteArray m_recorded;
     QString m_error;
     QByteArray m_previous;
     bool m_hadPrevious = false;

@@ -122,10 +122,13 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(2, QStringLiteral("received")) >= 4000; }));
     EXPECT_EQ(recorder.ChannelValue(1, QStringLiteral("sessions")), 0);
     EXPECT_EQ(recorder.ChannelValue(0, QStringLiteral("sessions")), 0);
-    QTest::qWait(1500);
-    const QByteArray played = pulse.TakeRecording();
-    EXPECT_GT(played.size(), PulseServer::kRate) << "the monitor recorded";
-    EXPECT_GT(PulseServer::ToneShare(played, kToneHz), 0.3) << "the device's tone came out of the speaker";
+    // the last second of what the speaker played (two bytes a sample) holds the device's tone
+    constexpr int kSecond = 2 * PulseServer::kRate;
+    EXPECT_TRUE(WaitFor([&] {
+        const QByteArray played = pulse.Recorded();
+        return played.size() >= kSecond && PulseServer::ToneShare(played.right(kSecond), kToneHz) > 0.3;
+    })) << "the device's tone came out of the speaker";
+    const QByteArray played = pulse.TakeRecording().right(kSecond);
     EXPECT_LT(PulseServer::ToneShare(played, 1500.0), 0.05);
 
     // the talk button ends it; the microphone is muted again as the operator had it
