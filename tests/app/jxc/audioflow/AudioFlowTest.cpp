@@ -1,9 +1,12 @@
-// The operator uses the audio page of the real client by mouse from the first start: talks to a simulated
-// camera (the camera counts the microphone's audio, the PC's speaker plays the camera's tone), broadcasts
-// to five simulated speakers (one off line, one refusing) and sees each one's answer, and sets the PC's
-// speaker and microphone volume on the page's sliders, as the test's PulseAudio server reports them.
+// The operator uses the audio page of the real client by mouse and keys from the first start: talks to a
+// simulated IP speaker picked in the talk tree (the speaker counts the microphone's audio, the PC's speaker
+// plays its tone), to another by a double click and, by a double click during the talk, to a third, mutes
+// the PC's microphone and speaker during the talk; broadcasts to five simulated speakers (one off line, one
+// refusing) and sees each one's answer, filters the tree (the camera goes) and the list, takes rows out by
+// their icon and by their boxes, and sets the PC's speaker and microphone volume and mute on the page, as
+// the test's PulseAudio server reports them.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/PulseServer.h"
 #include "support/TempDataDir.h"
 
@@ -15,10 +18,11 @@
 #include "JXBase/RefPtr.h"
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 constexpr int kRunLimitMs = 240000;
@@ -66,12 +70,6 @@ void Store(JXCHandle server, const DevsimLauncher& sim, int index, const QString
     ASSERT_EQ(JXCBatchAddChn(server, channels.get(), false), 0);
 }
 
-int Number(const QString& line, const QString& name)
-{
-    const QRegularExpressionMatch match = QRegularExpression(name + QStringLiteral("=(\\d+)")).match(line);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 template <class Condition> bool WaitUntil(Condition condition, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -111,34 +109,73 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     ASSERT_TRUE(WriteAdminSecret(data.path(), password));
     ASSERT_TRUE(pulse.SetVolume(true, 50));
     ASSERT_TRUE(pulse.SetVolume(false, 50));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",audioshots=%1").arg(shots);
-    HookClient client(data.path(),
-                      QStringLiteral("login=create,auto=0,audioflow=1,audiohold=%1").arg(kHoldMs) + pictures,
-                      data.filePath(QStringLiteral("hook.log")));
+    FlowRun run(data.path(), QStringLiteral("auto=0,audioflow=1,audiohold=%1").arg(kHoldMs),
+                QStringLiteral("audioshots"));
+    HookClient& client = run.Client();
     client.SetEnv(QStringLiteral("PULSE_SERVER"), pulse.Address());
-    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(run.Start());
 
-    // the talk: the camera hears the microphone, the PC's speaker plays the camera's tone
+    // the talk: the speaker picked in the talk tree hears the microphone, the PC's speaker plays its tone
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
     EXPECT_TRUE(
-        client.Line(QStringLiteral("audioflow talking")).contains(QStringLiteral("channel=[Cam CH1]")));
-    EXPECT_TRUE(WaitUntil([&] { return camera.ChannelValue(0, QStringLiteral("received")) >= 8000; }, 20000))
-        << "the camera heard " << camera.ChannelValue(0, QStringLiteral("received")) << " bytes";
-    EXPECT_EQ(camera.ChannelValue(0, QStringLiteral("talking")), 1);
+        client.Line(QStringLiteral("audioflow talking")).contains(QStringLiteral("channel=[S1 IPS1]")));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
+        << "the speaker heard " << speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) << " bytes";
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0), 1);
     const int speakerVolume =
-        Number(client.Line(QStringLiteral("audioflow speaker volume")), QStringLiteral("volume"));
+        FieldNumber(client.Line(QStringLiteral("audioflow speaker volume")), QStringLiteral("volume"));
     EXPECT_GT(speakerVolume, 60);
     EXPECT_EQ(pulse.Volume(true), speakerVolume) << "the slider set the PC's speaker";
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-stopped"), kLineLimitMs)) << client.All();
     const QByteArray played = pulse.TakeRecording();
     EXPECT_GT(played.size(), PulseServer::kRate) << "the speaker's monitor recorded";
-    EXPECT_GT(PulseServer::ToneShare(played, 1000.0), 0.3) << "the camera's 1 kHz tone reached the speaker";
-    EXPECT_TRUE(WaitUntil([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }, 10000));
+    // a second of it holds the device's 1 kHz tone (the talk's start and end hold silence and jitter)
+    double best = 0;
+    constexpr int kSecond = 2 * PulseServer::kRate;
+    for (int at = 0; at + kSecond <= played.size(); at += kSecond / 2)
+        best = std::max(best, PulseServer::ToneShare(played.mid(at, kSecond), 1000.0));
+    EXPECT_GT(best, 0.3) << "the device's tone reached the PC's speaker";
+
+    // another speaker by a double click, then a third one while the talk runs
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-double"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-double"))
+                    .contains(QStringLiteral("channel=[S2 IPS1] info=[Channel name: S2 IPS1]")))
+        << client.All();
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-muted"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-moved")).contains(QStringLiteral("[S3 IPS1]")));
+    EXPECT_GE(speakers.SpeakerValue(1, true, QStringLiteral("received"), 1), 1) << "the second speaker heard";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 2) >= 1600; }, 10000))
+        << "the third speaker heard the microphone";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(WaitUntil(
+            [&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), i) == 0; }, 10000))
+            << "speaker " << i + 1 << " talks no more";
+    // both mute buttons show the muted state and the server has both muted
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-muted"))
+                    .contains(QStringLiteral(
+                        "mic checked=0 tip=[Turn the microphone on] slider=0 speaker checked=0")))
+        << client.All();
+    EXPECT_TRUE(WaitUntil([&] { return pulse.Muted(false) && pulse.Muted(true); }, 3000));
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-ended"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(
+        WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 2) == 0; }, 10000));
+    // the microphone is as the operator had it before the talk; the speaker stays as it was set
+    EXPECT_FALSE(pulse.Muted(false));
+    EXPECT_TRUE(pulse.Muted(true));
+    const int talkMic =
+        FieldNumber(client.Line(QStringLiteral("audioflow talk microphone")), QStringLiteral("volume"));
+    EXPECT_GT(talkMic, 50);
+    EXPECT_EQ(pulse.Volume(false), talkMic) << "the talk tab's slider set the PC's microphone";
 
     // the broadcast: three speakers play, the off-line one and the refusing one say why
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcasting"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow tree-filter")).contains(QStringLiteral("camera-hidden=1")));
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow tree-unfiltered")).contains(QStringLiteral("camera-hidden=0")));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(WaitUntil(
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
@@ -157,6 +194,15 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow broadcasting")).contains(QStringLiteral("[Stop Broadcast]")));
+
+    // the first speaker's delete icon takes it out of the running broadcast; the others play on
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow removed"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow removed"))
+                    .contains(QStringLiteral("names=[S2 IPS1,S3 IPS1,S4 IPS1,S5 IPS1] broadcasting=1")))
+        << client.All();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }, 3000));
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcast-stopped"), kLineLimitMs))
         << client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow broadcast-stopped"))
@@ -165,18 +211,45 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         EXPECT_TRUE(WaitUntil(
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }, 10000));
 
-    // the microphone's volume from the broadcast tab's slider
-    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow done"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(run.Finish(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
+    // the list's filter: one word, either of two words, then every row
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow list-filter [S5]"))
+                    .contains(QStringLiteral("shown=1 names=[S5 IPS1]")))
+        << all;
+    const QString either = FindLine(lines, QStringLiteral("audioflow list-filter [S3 S4]"));
+    EXPECT_TRUE(either.contains(QStringLiteral("shown=2 ")) && either.contains(QStringLiteral("S3 IPS1")) &&
+                either.contains(QStringLiteral("S4 IPS1")))
+        << all;
+    EXPECT_TRUE(
+        FindLine(lines, QStringLiteral("audioflow list-filter []")).contains(QStringLiteral("shown=5")))
+        << all;
+    // a ticked row: the header partly checked, delete enabled; deleted, the rest renumbered
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow row-checked"))
+                    .contains(QStringLiteral("header=1 delete=1")))
+        << all;
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow deleted-checked"))
+                    .contains(QStringLiteral("names=[S2 IPS1,S3 IPS1,S4 IPS1] delete=0")))
+        << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("audioflow all-checked header=2")).isEmpty()) << all;
+    EXPECT_TRUE(
+        FindLine(lines, QStringLiteral("audioflow emptied")).contains(QStringLiteral("header=0 delete=0")))
+        << all;
+
+    // the microphone's volume and mute from the broadcast tab
     const int micVolume =
-        Number(client.Line(QStringLiteral("audioflow microphone volume")), QStringLiteral("volume"));
+        FieldNumber(FindLine(lines, QStringLiteral("audioflow microphone volume")), QStringLiteral("volume"));
     EXPECT_GT(micVolume, 10);
     EXPECT_LT(micVolume, 50);
     EXPECT_EQ(pulse.Volume(false), micVolume);
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow microphone-mute"))
+                    .contains(QStringLiteral("checked=1 tip=[Turn the microphone on] slider=0")))
+        << all;
+    EXPECT_TRUE(pulse.Muted(false));
 
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    const std::string all = client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow stuck")).isEmpty()) << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow notice")).isEmpty()) << all;
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow stuck")).isEmpty()) << all;
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow notice")).isEmpty()) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
-    EXPECT_FALSE(QString::fromStdString(all).contains(camera.password()));
+    EXPECT_FALSE(QString::fromStdString(all).contains(speakers.password()));
 }

@@ -9,39 +9,47 @@
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
+#include "device/tools/DeviceChanWidget.h"
+#include "device/tools/JXCDeviceTreeView.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
 
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QDrag>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
-constexpr int kAnswerLimitMs = 30000;
 constexpr int kDevices = 6; // the camera and five speakers
-constexpr int kTabSwitchMs = 1200;
 const char kCameraName[] = "Cam";
+// the speakers the talk tab talks to from its own tree: picked and the talk button pressed, double-clicked,
+// and double-clicked while the talk runs
+const char kFirstSpeaker[] = "S1";
+const char kSecondSpeaker[] = "S2";
+const char kThirdSpeaker[] = "S3";
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickBranch;
 using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
 class AudioFlow : public QObject
@@ -127,6 +135,79 @@ private:
             .arg(Talk()->State().talking ? 1 : 0)
             .arg(Broadcast()->Model()->GetRowCount());
     }
+    JXCDeviceTreeView* TalkTree() const
+    {
+        auto* panel = TalkChild<DeviceChanWidget>("treeViewDevice");
+        return panel ? panel->TreeView() : nullptr;
+    }
+    // The speaker channel of the talk tree's device with that name; invalid while it has none.
+    QModelIndex TalkChannel(const QString& device) const
+    {
+        if (!TalkTree())
+            return QModelIndex();
+        QAbstractItemModel* model = TalkTree()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex top = model->index(row, 0);
+            if (top.data().toString() == device)
+                return model->rowCount(top) > 0 ? model->index(0, 0, top) : QModelIndex();
+        }
+        return QModelIndex();
+    }
+    QTableView* Table() const { return BroadcastChild<QTableView>("tableView"); }
+    // Rows the broadcast list shows (after its filter).
+    int ShownRows() const { return Table() ? Table()->model()->rowCount() : -1; }
+    // Clicks the delete icon of a shown row where the delegate paints it.
+    void ClickDeleteIcon(int row)
+    {
+        QTableView* table = Table();
+        const QModelIndex index = table->model()->index(row, BroadcastModel::ColOperation);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+        m_log(QStringLiteral("audioflow delete-icon found=%1").arg(icons.size()));
+        if (!icons.isEmpty())
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
+    }
+    // Clicks the check box the delegate paints in a shown row.
+    void ClickRowCheck(int row)
+    {
+        QTableView* table = Table();
+        const QModelIndex index = table->model()->index(row, BroadcastModel::ColCheck);
+        table->scrollTo(index);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(index)).center());
+    }
+    ZODUD::TableHeaderView* Header() const
+    {
+        return Table() ? qobject_cast<ZODUD::TableHeaderView*>(Table()->horizontalHeader()) : nullptr;
+    }
+    // Types into a line edit as an operator does: a click, the old text selected and typed over.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        ClickCenter(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    QString Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < ShownRows(); ++row)
+            names << Table()->model()->index(row, BroadcastModel::ColName).data().toString();
+        return names.join(QLatin1Char(','));
+    }
+    bool TalkIdle() const { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }
+    QString Button(const char* name, bool talkTab) const
+    {
+        auto* button = talkTab ? TalkChild<QPushButton>(name) : BroadcastChild<QPushButton>(name);
+        return QStringLiteral("checked=%1 tip=[%2]").arg(button->isChecked() ? 1 : 0).arg(button->toolTip());
+    }
     void Shot(const QString& name)
     {
         if (m_shots.isEmpty())
@@ -141,66 +222,12 @@ private:
         QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    // The camera's channel dragged out of the broadcast tree, held over the talk tab until the tab bar
-    // opens it, and let go on the talk page's picture. The moves and the release go to the window as the
-    // window system delivers them, from inside the drag loop.
-    void DragCameraToTalk()
+    // Expands a speaker of the talk tree where its arrow is painted.
+    void ExpandSpeaker(const char* name)
     {
-        const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
-        const QModelIndex channel = Tree()->getModel()->index(0, 0, camera);
-        Tree()->scrollTo(channel);
-        QWidget* source = Tree()->viewport();
-        const QPoint from = Tree()->visualRect(channel).center();
-        QWindow* window = m_window->windowHandle();
-        auto inWindow = [window](QWidget* widget, const QPoint& at) {
-            return window->mapFromGlobal(widget->mapToGlobal(at));
-        };
-        QTabBar* bar = Tabs()->tabBar();
-        QWidget* picture = TalkChild<QWidget>("wgtimage");
-        const QPoint overTab = bar->tabRect(0).center();
-        bool released = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QElapsedTimer clock;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QList<QDrag*> drags;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                drags += top->findChildren<QDrag*>();
-            if (drags.isEmpty()) {
-                if (clock.elapsed() > 5000)
-                    poll.stop();
-                return;
-            }
-            poll.stop();
-            QTest::mouseMove(window, inWindow(bar, overTab + QPoint(-4, -2)));
-            QTest::mouseMove(window, inWindow(bar, overTab));
-            // the tab bar opens the tab a drag rests on after a moment; moves keep the drag alive there
-            QElapsedTimer rest;
-            rest.start();
-            while (rest.elapsed() < kTabSwitchMs && Tabs()->currentIndex() != 0) {
-                QTest::qWait(100);
-                QTest::mouseMove(window, inWindow(bar, overTab + QPoint(rest.elapsed() % 2, 0)));
-            }
-            m_log(QStringLiteral("audioflow drag over-tab current=%1").arg(Tabs()->currentIndex()));
-            const QPoint to = picture->rect().center();
-            QTest::mouseMove(window, inWindow(picture, to + QPoint(-6, -4)));
-            QTest::mouseMove(window, inWindow(picture, to));
-            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(picture, to));
-            released = true;
-        });
-        QCursor::setPos(source->mapToGlobal(from));
-        QTest::qWait(50);
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(source, from));
-        QTest::mouseMove(window, inWindow(source, from + QPoint(2, 0)));
-        clock.start();
-        poll.start();
-        const QPoint away = from + QPoint(QApplication::startDragDistance() + 8, 0);
-        QTest::mouseMove(window, inWindow(source, away));
-        while (poll.isActive())
-            QTest::qWait(20);
-        if (!released)
-            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(source, away));
-        m_log(QStringLiteral("audioflow dragged released=%1").arg(released ? 1 : 0));
+        const QModelIndex device = TalkChannel(QLatin1String(name)).parent();
+        if (!TalkTree()->isExpanded(device))
+            ClickBranch(TalkTree(), device);
     }
 
     QList<Step> Steps()
@@ -217,25 +244,25 @@ private:
                           ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
                               QStringLiteral("pageBroadcastButton")));
                       }};
-        // the devices log in and report their channels; the broadcast tree shows each with its channel
-        steps << Step{QStringLiteral("page"), [this] { return Page() && Tabs(); },
+        // the devices log in; the talk tree shows each speaker with its channel
+        steps << Step{QStringLiteral("talk-tree"),
                       [this] {
-                          QTest::mouseClick(Tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                                            Tabs()->tabBar()->tabRect(1).center());
-                      }};
-        steps << Step{QStringLiteral("tree"), [this] { return Tree() && DevicesWithChannels() == kDevices; },
-                      [this] {
-                          ClickBranch(Tree(), DeviceRow(QLatin1String(kCameraName)));
-                          Shot(QStringLiteral("audio-tree"));
-                      }};
-        steps << Step{QStringLiteral("drag"),
-                      [this] { return Tree()->isExpanded(DeviceRow(QLatin1String(kCameraName))); },
-                      [this] { DragCameraToTalk(); }};
-        steps << Step{QStringLiteral("talking"),
-                      [this] {
-                          return Talk()->State().talking &&
-                                 ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle;
+                          return Page() && Tabs() && Tabs()->currentIndex() == 0 &&
+                                 TalkChannel(QLatin1String(kFirstSpeaker)).isValid();
                       },
+                      [this] {
+                          ExpandSpeaker(kFirstSpeaker);
+                          Shot(QStringLiteral("audio-talk-tree"));
+                      }};
+        // the first speaker's channel picked in the tree and the talk button pressed
+        steps << Step{
+            QStringLiteral("pick"),
+            [this] { return TalkTree()->isExpanded(TalkChannel(QLatin1String(kFirstSpeaker)).parent()); },
+            [this] {
+                ClickRow(TalkTree(), TalkChannel(QLatin1String(kFirstSpeaker)));
+                ClickCenter(TalkChild<QPushButton>("tbtnTalk"));
+            }};
+        steps << Step{QStringLiteral("talking"), [this] { return Talk()->State().talking && TalkIdle(); },
                       [this] {
                           m_log(QStringLiteral("audioflow talking channel=[%1] tab=%2")
                                     .arg(Talk()->State().channelName)
@@ -248,33 +275,85 @@ private:
                       }};
         steps << Step{QStringLiteral("talk-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
                       [this] { ClickCenter(TalkChild<QPushButton>("tbtnTalk")); }};
+        // another speaker double-clicked in the tree
         steps << Step{QStringLiteral("talk-stopped"),
-                      [this] {
-                          return !Talk()->State().talking &&
-                                 ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle;
-                      },
+                      [this] { return !Talk()->State().talking && TalkIdle(); },
                       [this] {
                           m_log(QStringLiteral("audioflow talk-stopped"));
+                          ExpandSpeaker(kSecondSpeaker);
+                          ClickRow(TalkTree(), TalkChannel(QLatin1String(kSecondSpeaker)), true);
+                      }};
+        // a double click on a third speaker moves the talk there
+        steps << Step{QStringLiteral("talk-double"), [this] { return Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-double channel=[%1] info=[%2]")
+                                    .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text()));
+                          ExpandSpeaker(kThirdSpeaker);
+                          ClickRow(TalkTree(), TalkChannel(QLatin1String(kThirdSpeaker)), true);
+                      }};
+        // the operator mutes the PC's microphone and speaker during the talk
+        steps << Step{
+            QStringLiteral("talk-moved"),
+            [this] {
+                return Talk()->State().talking && TalkIdle() &&
+                       Talk()->State().channelName.startsWith(QLatin1String(kThirdSpeaker));
+            },
+            [this] {
+                m_log(QStringLiteral("audioflow talk-moved channel=[%1]").arg(Talk()->State().channelName));
+                ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
+                ClickCenter(TalkChild<QPushButton>("tbtnEphone"));
+                m_log(QStringLiteral("audioflow talk-muted mic %1 slider=%2 speaker %3 slider=%4")
+                          .arg(Button("tbtnMphone", true))
+                          .arg(TalkChild<QSlider>("sliderMphone")->isEnabled() ? 1 : 0)
+                          .arg(Button("tbtnEphone", true))
+                          .arg(TalkChild<QSlider>("sliderEphone")->isEnabled() ? 1 : 0));
+                Shot(QStringLiteral("audio-talk-muted"));
+                m_clock.start();
+            }};
+        // the microphone back on, its volume set, the talk ended
+        steps << Step{QStringLiteral("talk-unmute"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] {
+                          ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
+                          ClickSlider(TalkChild<QSlider>("sliderMphone"), 0.6);
+                          m_log(QStringLiteral("audioflow talk microphone %1 volume=%2")
+                                    .arg(Button("tbtnMphone", true))
+                                    .arg(TalkChild<QSlider>("sliderMphone")->value()));
+                          ClickCenter(TalkChild<QPushButton>("tbtnTalk"));
+                      }};
+        steps << Step{QStringLiteral("talk-ended"), [this] { return !Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-ended talk %1").arg(Button("tbtnTalk", true)));
                           QTest::mouseClick(Tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
                                             Tabs()->tabBar()->tabRect(1).center());
                       }};
-        // every speaker's channel ticked where the tree paints its box, then added and broadcast to
-        steps << Step{QStringLiteral("tick"), [this] { return Tabs()->currentIndex() == 1; },
-                      [this] {
-                          QStandardItemModel* model = Tree()->getModel();
-                          for (int row = 0; row < model->rowCount(); ++row) {
-                              const QModelIndex device = model->index(row, 0);
-                              if (model->itemFromIndex(device)->text() == QLatin1String(kCameraName))
-                                  continue;
-                              if (!Tree()->isExpanded(device))
-                                  ClickBranch(Tree(), device);
-                              ClickCheck(Tree(), model->index(0, 0, device));
-                          }
-                          ClickCenter(BroadcastChild<QPushButton>("btnAdd"));
-                      }};
+        // the tree filtered to the speakers; every speaker's channel ticked where the tree paints its box,
+        // then added and broadcast to
+        steps << Step{
+            QStringLiteral("tick"),
+            [this] { return Tabs()->currentIndex() == 1 && Tree() && DevicesWithChannels() == kDevices; },
+            [this] {
+                Type(BroadcastChild<QLineEdit>("leditTreeFilter"), QStringLiteral("s"));
+                const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                m_log(QStringLiteral("audioflow tree-filter camera-hidden=%1")
+                          .arg(Tree()->isRowHidden(camera.row(), QModelIndex()) ? 1 : 0));
+                QStandardItemModel* model = Tree()->getModel();
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QModelIndex device = model->index(row, 0);
+                    if (Tree()->isRowHidden(row, QModelIndex()))
+                        continue;
+                    if (!Tree()->isExpanded(device))
+                        ClickBranch(Tree(), device);
+                    ClickCheck(Tree(), model->index(0, 0, device));
+                }
+                ClickCenter(BroadcastChild<QPushButton>("btnAdd"));
+            }};
         steps << Step{QStringLiteral("added"),
                       [this] { return Broadcast()->Model()->GetRowCount() == kDevices - 1; },
                       [this] {
+                          Type(BroadcastChild<QLineEdit>("leditTreeFilter"), QString());
+                          const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                          m_log(QStringLiteral("audioflow tree-unfiltered camera-hidden=%1")
+                                    .arg(Tree()->isRowHidden(camera.row(), QModelIndex()) ? 1 : 0));
                           ClickCenter(BroadcastChild<QPushButton>("btnBroadcast"));
                           m_clock.start();
                       }};
@@ -294,16 +373,82 @@ private:
                           Shot(QStringLiteral("audio-broadcast"));
                           m_clock.start();
                       }};
+        // the list filtered by one word, by two, then shown whole; the first speaker's delete icon
+        // takes it out of the running broadcast
+        steps << Step{
+            QStringLiteral("list-filter"), [this] { return m_clock.elapsed() >= m_holdMs; },
+            [this] {
+                auto* filter = BroadcastChild<QLineEdit>("leditTableFilter");
+                for (const QString& text : {QStringLiteral("S5"), QStringLiteral("S3 S4"), QString()}) {
+                    Type(filter, text);
+                    m_log(QStringLiteral("audioflow list-filter [%1] shown=%2 names=[%3]")
+                              .arg(text)
+                              .arg(ShownRows())
+                              .arg(Names()));
+                }
+                for (int row = 0; row < ShownRows(); ++row) {
+                    const QString name =
+                        Table()->model()->index(row, BroadcastModel::ColName).data().toString();
+                    if (name.startsWith(QLatin1String(kFirstSpeaker))) {
+                        ClickDeleteIcon(row);
+                        break;
+                    }
+                }
+            }};
+        steps << Step{QStringLiteral("deleted-one"), [this] { return ShownRows() == kDevices - 2; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow removed names=[%1] broadcasting=%2")
+                                    .arg(Names())
+                                    .arg(Broadcast()->State().broadcasting ? 1 : 0));
+                          m_clock.start();
+                      }};
         steps << Step{QStringLiteral("broadcast-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
                       [this] { ClickCenter(BroadcastChild<QPushButton>("btnBroadcast")); }};
+        // rows ticked in the list and deleted: one, then all through the header's box
         steps << Step{QStringLiteral("broadcast-stopped"),
                       [this] { return !Broadcast()->State().broadcasting; },
                       [this] {
                           m_log(QStringLiteral("audioflow broadcast-stopped button=[%1]")
                                     .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
+                          ClickRowCheck(ShownRows() - 1);
+                          m_log(QStringLiteral("audioflow row-checked header=%1 delete=%2")
+                                    .arg(Header()->checkedState())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
+                      }};
+        steps << Step{QStringLiteral("delete-checked"),
+                      [this] { return BroadcastChild<QPushButton>("btnDel")->isEnabled(); },
+                      [this] { ClickCenter(BroadcastChild<QPushButton>("btnDel")); }};
+        steps << Step{QStringLiteral("deleted-checked"), [this] { return ShownRows() == kDevices - 3; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow deleted-checked names=[%1] delete=%2")
+                                    .arg(Names())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
+                          QTest::mouseClick(Header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                            Header()->CheckBoxRect().center());
+                      }};
+        steps << Step{
+            QStringLiteral("all-checked"),
+            [this] {
+                return Header()->checkedState() == 2 && BroadcastChild<QPushButton>("btnDel")->isEnabled();
+            },
+            [this] {
+                m_log(QStringLiteral("audioflow all-checked header=%1").arg(Header()->checkedState()));
+                Shot(QStringLiteral("audio-all-checked"));
+                ClickCenter(BroadcastChild<QPushButton>("btnDel"));
+            }};
+        // the microphone's volume and mute from the broadcast tab
+        steps << Step{QStringLiteral("emptied"), [this] { return ShownRows() == 0; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow emptied header=%1 delete=%2")
+                                    .arg(Header()->checkedState())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
                           ClickSlider(BroadcastChild<QSlider>("sliderVolume"), 0.3);
                           m_log(QStringLiteral("audioflow microphone volume=%1")
                                     .arg(BroadcastChild<QSlider>("sliderVolume")->value()));
+                          ClickCenter(BroadcastChild<QPushButton>("btnMicrophone"));
+                          m_log(QStringLiteral("audioflow microphone-mute %1 slider=%2")
+                                    .arg(Button("btnMicrophone", false))
+                                    .arg(BroadcastChild<QSlider>("sliderVolume")->isEnabled() ? 1 : 0));
                           Shot(QStringLiteral("audio-stopped"));
                           m_log(QStringLiteral("audioflow done"));
                           m_done();
