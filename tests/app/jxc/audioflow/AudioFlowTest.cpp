@@ -118,8 +118,8 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     // the talk: the speaker picked in the talk tree hears the microphone, the PC's speaker plays its tone
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("audioflow talking")).contains(QStringLiteral("channel=[S1 IPS1]")));
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talking"))
+                    .contains(QStringLiteral("channel=[S1 IPS1] tab=0 tree=5")));
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
         << "the speaker heard " << speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) << " bytes";

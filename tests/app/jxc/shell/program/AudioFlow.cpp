@@ -264,9 +264,10 @@ private:
             }};
         steps << Step{QStringLiteral("talking"), [this] { return Talk()->State().talking && TalkIdle(); },
                       [this] {
-                          m_log(QStringLiteral("audioflow talking channel=[%1] tab=%2")
+                          m_log(QStringLiteral("audioflow talking channel=[%1] tab=%2 tree=%3")
                                     .arg(Talk()->State().channelName)
-                                    .arg(Tabs()->currentIndex()));
+                                    .arg(Tabs()->currentIndex())
+                                    .arg(TalkTree()->model()->rowCount()));
                           ClickSlider(TalkChild<QSlider>("sliderEphone"), 0.8);
                           m_log(QStringLiteral("audioflow speaker volume=%1")
                                     .arg(TalkChild<QSlider>("sliderEphone")->value()));
