@@ -110,6 +110,18 @@ public:
                            .arg(count),
                        index);
     }
+    // One number of a channel's broadcast and speaker state (docs/device-protocol.md, 1.4): video channel C
+    // (ips false) or IP-speaker channel C: broadcasting, heard, broadcasts, talking, received, sessions; -1
+    // when missing.
+    qint64 SpeakerValue(int channel, bool ips, const QString& name, int index = 0)
+    {
+        const QString state = Control(QStringLiteral("speaker?idc=%1&ips=%2").arg(channel).arg(ips ? 1 : 0), index);
+        for (const QString& item : state.split(QLatin1Char(' '))) {
+            if (item.startsWith(name + QLatin1Char('=')))
+                return item.mid(name.size() + 1).toLongLong();
+        }
+        return -1;
+    }
     // A record server's test controls: "disk?disk=N&fail=1", "recorder" (docs/device-protocol.md, 10).
     QString RecorderControl(const QString& action, int index = 0) { return Control(action, index); }
     // Waits until the device answers as online again (after a restart).

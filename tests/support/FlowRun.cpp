@@ -20,7 +20,21 @@ FlowRun::FlowRun(const QString& dataFolder, const QString& script, const QString
 
 bool FlowRun::Run(int limitMs)
 {
-    const bool ended = m_client.Start() && m_client.Finish(limitMs);
+    if (Start())
+        return Finish(limitMs);
+    m_lines = m_client.Lines();
+    m_all = m_lines.join(QLatin1Char('\n')).toStdString();
+    return false;
+}
+
+bool FlowRun::Start()
+{
+    return m_client.Start();
+}
+
+bool FlowRun::Finish(int limitMs)
+{
+    const bool ended = m_client.Finish(limitMs);
     m_lines = m_client.Lines();
     m_all = m_lines.join(QLatin1Char('\n')).toStdString();
     return ended && m_client.process().exitCode() == 0;

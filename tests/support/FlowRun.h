@@ -21,6 +21,9 @@ public:
     // Starts the client and waits (bounded) until it ends; its log is then read. True when it ended by
     // itself with exit code 0.
     bool Run(int limitMs);
+    // Run in two halves, for a test that checks the world while the flow runs (Client().WaitForLine).
+    bool Start();
+    bool Finish(int limitMs);
 
     const QStringList& Lines() const { return m_lines; }
     // The whole log, for failure messages.

@@ -16,6 +16,7 @@ constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
 constexpr int kAbilityArming = 23;
+constexpr int kAbilityBroadcast = 28;
 constexpr int kAbilityBoxPositioning = 29;
 
 void Refuse(CgiAnswer& answer, const QString& why)
@@ -223,6 +224,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityChannelTalk) << QString::number(kAbilityDeviceTalk);
     if (m_options.lights)
         abilities << QString::number(kAbilityWarningLight) << QString::number(kAbilityWhistle);
+    if (m_options.broadcast)
+        abilities << QString::number(kAbilityBroadcast);
     if (!m_options.smartLightModes.isEmpty())
         abilities << QString::number(kAbilitySmartLight);
     if (m_options.ptz)

@@ -28,6 +28,7 @@ public:
         bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
         int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
         QList<int> listenDenied; // channels the device's user may not listen to
+        bool broadcast = true;   // the device takes voice broadcasts
     };
 
     explicit ChannelControls(const Options& options);

@@ -14,7 +14,7 @@ struct DevsimOptions
     int replyPort = 0; // re-addressing replies go to this port of the sender (0: the sender's port)
     QString user = QStringLiteral("admin");
     QString password;
-    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, event-server, record-server
+    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, IPS, event-server, record-server
     int channels = 1;
     int alarmIns = 0;
     QString model = QStringLiteral("DS-SIM");
@@ -47,4 +47,7 @@ struct DevsimOptions
     QStringList forward;      // an event server's devices: http://user:password@host:port each
     int disks = 2;            // a record server's disks
     QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
+    int ipsChannels = -1;     // IP-speaker channels; -1: 1 for an IP speaker (type IPS), else none
+    bool broadcast = true;    // the device takes voice broadcasts (ability 28)
+    int broadcastRefuse = 0;  // every channel answers a broadcast with this result code (0: they play)
 };

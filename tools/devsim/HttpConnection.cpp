@@ -9,6 +9,7 @@
 #include "RecorderService.h"
 #include "ScheduleService.h"
 #include "SimDevice.h"
+#include "SpeakerService.h"
 
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -155,6 +156,8 @@ void HttpConnection::Dispatch()
         HandleSmart();
     } else if (path == kTalkPath) {
         HandleTalk();
+    } else if (path == kBroadcastPath) {
+        HandleBroadcast();
     } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
         Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
@@ -210,6 +213,9 @@ void HttpConnection::HandleControl()
         int status = 200;
         const QByteArray text = m_device->Recorder()->Control(action, QUrlQuery(url), &status);
         SendText(status, text);
+        return;
+    } else if (action == QLatin1String("speaker")) {
+        SendText(200, m_device->Speakers().StateText(QUrlQuery(url)));
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));

@@ -37,6 +37,8 @@ private:
     // The smart metadata stream and talk sessions (HttpConnectionMedia.cpp).
     void HandleSmart();
     void HandleTalk();
+    void HandleBroadcast();
+    void HandleSpeakerTalk(int channel);
     // The long poll of the device's events.
     void HandleEvents();
     // 0 after a 401 answer went out for bad credentials, else the channel asked for (idc, from 0 for

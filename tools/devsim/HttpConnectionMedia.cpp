@@ -5,6 +5,7 @@
 #include "EventService.h"
 #include "SimDevice.h"
 #include "SmartStreamer.h"
+#include "SpeakerService.h"
 #include "TalkSession.h"
 
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -49,6 +50,11 @@ void HttpConnection::HandleSmart()
 
 void HttpConnection::HandleTalk()
 {
+    const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
+    if (query.queryItemValue(QStringLiteral("ips")) == QLatin1String("1")) {
+        HandleSpeakerTalk(query.queryItemValue(QStringLiteral("idc")).toInt());
+        return;
+    }
     // Channel 0 is the device's own talk.
     const int channel = MediaChannel(0);
     if (channel < 0)
@@ -71,6 +77,93 @@ void HttpConnection::HandleTalk()
     m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: wmk-talk\r\nConnection: Upgrade\r\n"
                     "Content-Type: audio/basic\r\n\r\n");
     new TalkSession(m_socket, &controls, channel, m_buffer);
+    m_buffer.clear();
+}
+
+void HttpConnection::HandleSpeakerTalk(int channel)
+{
+    // The device's own talk (channel 0) is its first speaker's.
+    if (channel == 0)
+        channel = 1;
+    if (m_method != "GET") {
+        SendText(405, "GET only");
+        return;
+    }
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return;
+    }
+    SpeakerService& speakers = m_device->Speakers();
+    if (!speakers.HasIpsTalk(channel)) {
+        SendText(404, "no such speaker channel");
+        return;
+    }
+    if (!speakers.CanIpsTalk(channel)) {
+        SendText(409, "talk busy");
+        return;
+    }
+    if (m_headers.value("upgrade").toLower() != "wmk-talk") {
+        SendText(400, "talk needs Upgrade: wmk-talk");
+        return;
+    }
+    disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
+    m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: wmk-talk\r\nConnection: Upgrade\r\n"
+                    "Content-Type: audio/basic\r\n\r\n");
+    SpeakerService* service = &speakers;
+    new TalkSession(m_socket,
+                    TalkSession::Hooks{[service, channel] { service->BeginIpsTalk(channel); },
+                                       [service, channel](qint64 bytes) { service->CountIpsTalk(channel, bytes); },
+                                       [service, channel] { service->EndIpsTalk(channel); }},
+                    m_buffer);
+    m_buffer.clear();
+}
+
+namespace {
+QList<int> ChannelList(const QString& text)
+{
+    QList<int> channels;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int channel = part.toInt();
+        if (channel > 0 && !channels.contains(channel))
+            channels.append(channel);
+    }
+    return channels;
+}
+} // namespace
+
+void HttpConnection::HandleBroadcast()
+{
+    if (m_method != "GET") {
+        SendText(405, "GET only");
+        return;
+    }
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return;
+    }
+    SpeakerService& speakers = m_device->Speakers();
+    if (!speakers.HasBroadcast()) {
+        SendText(404, "no broadcast on this device");
+        return;
+    }
+    if (m_headers.value("upgrade").toLower() != "wmk-broadcast") {
+        SendText(400, "broadcast needs Upgrade: wmk-broadcast");
+        return;
+    }
+    const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
+    const QList<int> video = ChannelList(query.queryItemValue(QStringLiteral("chns")));
+    const QList<int> ips = ChannelList(query.queryItemValue(QStringLiteral("ips")));
+    bool plays = false;
+    const QByteArray result = speakers.Answer(video, ips, &plays);
+    if (!plays) {
+        SendText(409, "no channel plays", "Broadcast-Result: " + result + "\r\n");
+        return;
+    }
+    disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
+    m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: wmk-broadcast\r\nConnection: Upgrade\r\n"
+                    "Broadcast-Result: " +
+                    result + "\r\n\r\n");
+    speakers.Serve(m_socket, video, ips, m_buffer);
     m_buffer.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
+#include "SpeakerService.h"
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
@@ -60,7 +61,18 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.ptz = options.ptz;
     controls.coaxChannels = options.coaxChannels;
     controls.listenDenied = options.listenDenied;
+    controls.broadcast = options.broadcast;
     return controls;
+}
+SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)
+{
+    constexpr int kTypeSpeaker = 4;
+    SpeakerService::Options speakers;
+    speakers.videoChannels = options.channels;
+    speakers.ipsChannels = options.ipsChannels >= 0 ? options.ipsChannels : (type == kTypeSpeaker ? 1 : 0);
+    speakers.broadcast = options.broadcast;
+    speakers.refuseCode = options.broadcastRefuse;
+    return speakers;
 }
 } // namespace
 
@@ -111,6 +123,9 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_forwarder = std::make_unique<EventForwarder>(options.forward);
     if (IsRecordServer())
         m_recorder = std::make_unique<RecorderService>(this, index, options.disks, options.recordDays);
+    m_speakers = std::make_unique<SpeakerService>(SpeakerOptions(options, TypeCode()), [this](int channel) {
+        return m_controls.HasTalk(channel) && !m_controls.CanTalk(channel);
+    });
 }
 
 bool SimDevice::IsRecordServer() const
@@ -144,6 +159,8 @@ int SimDevice::TypeCode() const
         return 1;
     if (m_options.type.compare(QLatin1String("IOT"), Qt::CaseInsensitive) == 0)
         return 3;
+    if (m_options.type.compare(QLatin1String("IPS"), Qt::CaseInsensitive) == 0)
+        return 4;
     if (m_options.type.compare(QLatin1String("event-server"), Qt::CaseInsensitive) == 0)
         return 51;
     if (IsRecordServer())
@@ -264,6 +281,7 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("devicetime"),
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_controls.FillInfo(content);
+    m_speakers->FillInfo(content);
 }
 
 bool SimDevice::HasSmartStream(int channel) const

@@ -22,6 +22,7 @@
 class EventForwarder;
 class EventService;
 class PtzService;
+class SpeakerService;
 class ScheduleService;
 class RecordService;
 class RecordLockService;
@@ -91,6 +92,7 @@ public:
     PtzService& Ptz() { return *m_ptz; }
     bool HasPtz() const { return m_options.ptz; }
     ChannelControls& GetControls() { return m_controls; }
+    SpeakerService& Speakers() { return *m_speakers; }
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
     ScheduleService& Schedules() { return *m_schedules; }
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<RecordLockService> m_recordLocks;
     std::unique_ptr<OnvifService> m_onvif;
     std::unique_ptr<PtzService> m_ptz;
+    std::unique_ptr<SpeakerService> m_speakers;
     std::unique_ptr<ScheduleService> m_schedules;
     std::unique_ptr<EventService> m_events;
     std::unique_ptr<EventForwarder> m_forwarder;

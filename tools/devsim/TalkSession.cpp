@@ -16,10 +16,19 @@ constexpr double kToneLevel = 8000.0;
 
 TalkSession::TalkSession(QTcpSocket* socket, ChannelControls* controls, int channel,
                          const QByteArray& received)
-    : QObject(socket), m_socket(socket), m_controls(controls), m_channel(channel), m_timer(new QTimer(this))
+    : TalkSession(socket,
+                  Hooks{[controls, channel] { controls->BeginTalk(channel); },
+                        [controls, channel](qint64 bytes) { controls->CountTalk(channel, bytes); },
+                        [controls, channel] { controls->EndTalk(channel); }},
+                  received)
 {
-    m_controls->BeginTalk(channel);
-    m_controls->CountTalk(channel, received.size());
+}
+
+TalkSession::TalkSession(QTcpSocket* socket, const Hooks& hooks, const QByteArray& received)
+    : QObject(socket), m_socket(socket), m_hooks(hooks), m_timer(new QTimer(this))
+{
+    m_hooks.begin();
+    m_hooks.count(received.size());
     connect(socket, &QTcpSocket::readyRead, this, &TalkSession::Receive);
     connect(m_timer, &QTimer::timeout, this, &TalkSession::SendTone);
     m_timer->start(kChunkMs);
@@ -27,19 +36,26 @@ TalkSession::TalkSession(QTcpSocket* socket, ChannelControls* controls, int chan
 
 TalkSession::~TalkSession()
 {
-    m_controls->EndTalk(m_channel);
+    End();
+}
+
+void TalkSession::End()
+{
+    if (!m_ended)
+        m_hooks.end();
+    m_ended = true;
 }
 
 void TalkSession::Receive()
 {
-    m_controls->CountTalk(m_channel, m_socket->readAll().size());
+    m_hooks.count(m_socket->readAll().size());
 }
 
 void TalkSession::SendTone()
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         m_timer->stop();
-        m_controls->EndTalk(m_channel);
+        End();
         return;
     }
     constexpr int samples = G711::kSampleRate * kChunkMs / 1000;

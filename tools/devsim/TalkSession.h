@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ChannelControls;
 class QTcpSocket;
 class QTimer;
@@ -14,17 +16,28 @@ class TalkSession : public QObject
 public:
     static constexpr int kChunkMs = 20;
 
+    // What a session tells its channel's keeper: it began, bytes heard, it ended.
+    struct Hooks
+    {
+        std::function<void()> begin;
+        std::function<void(qint64 bytes)> count;
+        std::function<void()> end;
+    };
+
     // received: bytes of the talk stream that came with the request.
     TalkSession(QTcpSocket* socket, ChannelControls* controls, int channel, const QByteArray& received);
+    TalkSession(QTcpSocket* socket, const Hooks& hooks, const QByteArray& received);
     ~TalkSession() override;
 
 private:
     void Receive();
     void SendTone();
 
+    void End();
+
     QTcpSocket* m_socket;
-    ChannelControls* m_controls;
-    int m_channel;
+    Hooks m_hooks;
+    bool m_ended = false;
     QTimer* m_timer;
     qint64 m_phase = 0;
 };

@@ -114,7 +114,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
         {QStringLiteral("type"),
-         QStringLiteral("IPC, NVR, IOT, event-server (device type 51, no channels) or record-server "
+         QStringLiteral("IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels) or record-server "
                         "(device type 50: records channels it is given)."),
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
@@ -154,6 +154,11 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("list")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("ips-channels"),
+         QStringLiteral("IP-speaker channels (default 1 for an IP speaker, else 0)."), QStringLiteral("n")},
+        {QStringLiteral("no-broadcast"), QStringLiteral("The device takes no voice broadcast.")},
+        {QStringLiteral("broadcast-refuse"),
+         QStringLiteral("Every channel answers a broadcast with this result code."), QStringLiteral("code")},
         {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
         {QStringLiteral("alarm-outputs"), QStringLiteral("Channels with an alarm output (default 1)."),
          QStringLiteral("n")},
@@ -211,6 +216,11 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    options.broadcast = !parser.isSet(QStringLiteral("no-broadcast"));
+    // an IP speaker has speaker channels and no camera
+    if (options.type.compare(QLatin1String("IPS"), Qt::CaseInsensitive) == 0 &&
+        !parser.isSet(QStringLiteral("channels")))
+        options.channels = 0;
     options.ptz = parser.isSet(QStringLiteral("ptz"));
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     options.onvif = parser.isSet(QStringLiteral("onvif"));
@@ -233,7 +243,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
-           number("disks", options.disks);
+           number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
+           number("broadcast-refuse", options.broadcastRefuse);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)
@@ -267,7 +278,9 @@ int main(int argc, char** argv)
         return 2;
     if (!makeFirmware.isEmpty())
         return MakeFirmware(makeFirmware, firmwareVersion, corrupt);
-    if (options.channels < 1 || options.count < 1) {
+    // an IP speaker may have no camera channel
+    const bool speaker = options.type.compare(QLatin1String("IPS"), Qt::CaseInsensitive) == 0;
+    if (options.channels < (speaker ? 0 : 1) || options.count < 1) {
         std::fprintf(stderr, "devsim: --channels and --count must be at least 1\n");
         return 2;
     }

@@ -9,6 +9,7 @@
 #include "Dovrel/IVMSDataEMAP.h"
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataIPSCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/VMSUrlText.h"
@@ -18,6 +19,9 @@
 namespace {
 // Stored as a text key: every page shows it translated.
 const QString kDefaultGroupName = QStringLiteral("K6927_DefaultGroup");
+
+// a device reports at most 256 IP-speaker channels (the broadcast sets hold 256)
+constexpr int kMaxIpsChannels = 256;
 
 QString PlainName(const QString& prefix, int index)
 {
@@ -120,7 +124,8 @@ bool CLocalServer::NeedsChannels(uint32_t deviceId) const
     const CRecordStore::Ref device = m_store.Find(VMS_OBJ_DEV, deviceId);
     return device && static_cast<const IVMSDataDEV*>(device.get())->GetType() != VMS_DEV_EVENT_SERVER &&
            m_store.Related(VMS_OBJ_CHN, VMS_OBJ_DEV, deviceId).empty() &&
-           m_store.Related(VMS_OBJ_ALARMIN, VMS_OBJ_DEV, deviceId).empty();
+           m_store.Related(VMS_OBJ_ALARMIN, VMS_OBJ_DEV, deviceId).empty() &&
+           m_store.Related(VMS_OBJ_IPS_CHN, VMS_OBJ_DEV, deviceId).empty();
 }
 
 int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported)
@@ -151,6 +156,16 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
             port->SetPortName(PlainName(QStringLiteral("AlarmIn"), index));
             port->SetStatus(VMS_CHN_ONLINE);
             list->Add(port.get());
+        }
+        for (int index = 1; index <= qMin(reported.ipsCount, kMaxIpsChannels); ++index) {
+            RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
+            speaker->SetDeviceId(deviceId);
+            speaker->SetChnIndex(index);
+            speaker->SetChnName(PlainName(QStringLiteral("IPS"), index));
+            speaker->SetStatus(VMS_CHN_ONLINE);
+            // an IP-speaker channel that a device reports takes talk and broadcast
+            speaker->SetAbility(IVMSDataIPSCHN::kAbilityTalk | IVMSDataIPSCHN::kAbilityBroadcast);
+            list->Add(speaker.get());
         }
         if (list->GetCount() == 0)
             return int(JXC_OK);

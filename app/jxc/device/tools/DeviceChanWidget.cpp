@@ -108,6 +108,8 @@ void DeviceChanWidget::LoadDevices()
         if (device && !IsServerType(device->GetType()))
             shown->Add(device);
     }
+    // built anew: a second load (a page shown again) never lists a device twice
+    m_tree->Clear();
     m_tree->LoadDevices(shown.get());
 }
 

@@ -7,6 +7,7 @@
 
 namespace ZODUD {
 class RenderView;
+class TalkThread;
 
 // One playing window of a video panel: a render view with the player that draws into it.
 class VideoGrid : public QWidget
@@ -14,6 +15,11 @@ class VideoGrid : public QWidget
     Q_OBJECT
 
 public:
+    // The program's one two-way talk worker and what it is doing (0 idle, 1 opening, 2 stopping).
+    enum TalkState { TalkIdle = 0, TalkOpening = 1, TalkStopping = 2 };
+    static TalkThread* GetTalkThread();
+    static TalkState GetTalkState();
+
     explicit VideoGrid(int index, QWidget* parent = nullptr);
     ~VideoGrid() override;
 

@@ -19,6 +19,9 @@ int JXTalkStart(const char* url, const char* key1, const char* key2, const char*
 int JXTalkStop(const char* url);
 // Whether a talk on url runs and has not been lost.
 bool JXTalkIsRunning(const char* url);
+// Tells the observers that a talk on url could not start (2104 with the code and the address without
+// credentials), for callers that start talks in the background and learn the outcome from the observers.
+void JXTalkNotifyStartFailed(const char* url, int code);
 int JXTalkAttach(IJXCallback* observer, JXStreamFunc function);
 int JXTalkDetach(IJXCallback* observer, JXStreamFunc function);
 

@@ -25,6 +25,7 @@ struct MediaAddress
     QString fileName;    // record files: the device's file name
     QByteArray original; // the address as given (may hold credentials: never log it)
     bool recordServer = false; // given as "vmsr://": a record server, reached as a device ("tovi")
+    bool ipsChannel = false;   // a "/ips" segment: the channel is an IP-speaker channel (talk)
 };
 
 // A write ("filew://local/...") or read ("filer://local/...") locator of a local file.

@@ -76,5 +76,6 @@ constexpr char kRecordPath[] = "/wmkmedia/record";   // a record file or a time 
 constexpr char kPicturePath[] = "/wmkmedia/picture"; // a stored picture, as JPEG
 constexpr char kSmartPath[] = "/wmkmedia/smart";
 constexpr char kTalkPath[] = "/wmkmedia/talk";
+constexpr char kBroadcastPath[] = "/wmkmedia/broadcast";
 constexpr char kEventPath[] = "/wmkmedia/events"; // the device's events, long-polled
 constexpr char kControlPath[] = "/wmkctl/";

@@ -305,7 +305,8 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
     DeviceChannels reported;
     reported.videoCount = static_cast<int>(info.content.Number(QStringLiteral("channels")));
     reported.alarmInCount = static_cast<int>(info.content.Number(QStringLiteral("alarmins")));
-    if (reported.videoCount <= 0 && reported.alarmInCount <= 0)
+    reported.ipsCount = static_cast<int>(info.content.Number(QStringLiteral("ipschannels")));
+    if (reported.videoCount <= 0 && reported.alarmInCount <= 0 && reported.ipsCount <= 0)
         return;
     // Names are a courtesy: without them the channels get plain ones.
     CgiAnswer names;

@@ -23,6 +23,7 @@ struct DeviceChannels
 {
     int videoCount = 0;
     int alarmInCount = 0;
+    int ipsCount = 0; // IP-speaker channels
     QStringList names;
 };
 

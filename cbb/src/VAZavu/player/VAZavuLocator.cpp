@@ -96,6 +96,10 @@ bool ParseDevicePath(const QString& path, MediaAddress* out)
             }
             continue;
         }
+        if (segment == QLatin1String("ips")) {
+            out->ipsChannel = true;
+            continue;
+        }
         const QStringList items = segment.split('&', Qt::SkipEmptyParts);
         for (const QString& item : items) {
             const int eq = item.indexOf('=');

@@ -43,6 +43,11 @@ StreamObservers& Observers()
     return observers;
 }
 
+QString PublicTalkUrl(const MediaAddress& address)
+{
+    return QStringLiteral("tovi://%1:%2/mode=talk&idc=%3").arg(address.host).arg(address.port).arg(address.channel);
+}
+
 std::shared_ptr<Talk> Take(const QByteArray& url)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -72,10 +77,7 @@ int JXTalkStart(const char* url, const char*, const char*, const char*)
     }
     Take(key); // a talk that was lost goes
     auto talk = std::make_shared<Talk>();
-    const QString publicUrl = QStringLiteral("tovi://%1:%2/mode=talk&idc=%3")
-                                  .arg(address.host)
-                                  .arg(address.port)
-                                  .arg(address.channel);
+    const QString publicUrl = PublicTalkUrl(address);
     talk->thread = std::make_unique<QThread>();
     talk->thread->setObjectName(QStringLiteral("talk"));
     auto lost = talk->lost;
@@ -114,6 +116,17 @@ bool JXTalkIsRunning(const char* url)
     std::lock_guard<std::mutex> lock(g_mutex);
     const auto found = g_talks.find(QByteArray(url));
     return found != g_talks.end() && !found->second->lost->load();
+}
+
+void JXTalkNotifyStartFailed(const char* url, int code)
+{
+    MediaAddress address;
+    if (!url || ParseMediaAddress(QByteArray(url), &address) != 0)
+        return;
+    RefPtr<CJXMsg> msg(CJXMsg::Create(JXPLAYER_MSG_STREAM_ERROR));
+    msg->SetErrorCode(code);
+    msg->SetParam0(PublicTalkUrl(address));
+    Observers().Notify(JXPLAYER_MSG_STREAM_ERROR, msg.get());
 }
 
 int JXTalkAttach(IJXCallback* observer, JXStreamFunc function)

@@ -28,8 +28,9 @@ TalkWorker::~TalkWorker()
 int TalkWorker::Open()
 {
     DeviceMediaSocket connection;
-    const int status = connection.Open(m_address, kTalkTarget + QByteArray::number(m_address.channel),
-                                       kTalkHeaders, kJXTalkOpenTimeoutMs);
+    const QByteArray target = kTalkTarget + QByteArray::number(m_address.channel) +
+                              (m_address.ipsChannel ? QByteArray("&ips=1") : QByteArray());
+    const int status = connection.Open(m_address, target, kTalkHeaders, kJXTalkOpenTimeoutMs);
     if (status != kStatusSwitching)
         return status == 200 ? VAZAVU_ERR_BAD_ANSWER : DeviceMediaSocket::StatusCode(status);
     const QByteArray early = connection.TakeBuffered();

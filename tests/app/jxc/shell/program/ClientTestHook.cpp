@@ -32,6 +32,9 @@
 #include "SidePanelsFlow.h"
 // ptzflow=1 runs the PTZ flow (PtzFlow.h), pictures into ptzshots=<folder>; ptzflow=iot its IoT camera run.
 #include "PtzFlow.h"
+// audioflow=1 runs the audio flow (AudioFlow.h), talk and broadcast held audiohold=<ms> each, pictures into
+// audioshots=<folder>.
+#include "AudioFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
 // evsearchflow=1 runs the event search flow (EventSearchFlow.h), pictures into evsearchshots=<folder>.
@@ -371,6 +374,10 @@ private:
             return RunPtzFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("ptzshots")),
                 Option(QStringLiteral("ptzflow")) == QLatin1String("iot"));
+        if (Option(QStringLiteral("audioflow")) == QLatin1String("1"))
+            return RunAudioFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("audioshots")),
+                Option(QStringLiteral("audiohold")).toInt());
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));

@@ -1,0 +1,132 @@
+#include "AudioFixture.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataIPSCHN.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QThread>
+
+namespace {
+class PulseEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // texts in English, as the program shows them
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
+        ASSERT_TRUE(TestPulse().Start()) << TestPulse().Error().toStdString();
+    }
+    void TearDown() override { TestPulse().Stop(); }
+};
+
+// Registered before main runs the tests, so the server is up before the first test touches audio.
+::testing::Environment* const g_pulse = ::testing::AddGlobalTestEnvironment(new PulseEnvironment());
+} // namespace
+
+PulseServer& TestPulse()
+{
+    static PulseServer server;
+    return server;
+}
+
+void AudioFixture::SetUp()
+{
+    m_dir = std::make_unique<TempDataDir>();
+    JXCInitialize();
+    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+    DevicesStatusServices::SetServer(m_server);
+}
+
+void AudioFixture::TearDown()
+{
+    DevicesStatusServices::SetServer(nullptr);
+    if (m_server)
+        JXCDeleteServer(m_server);
+    m_server = nullptr;
+    JXCInvalidate();
+    m_dir.reset();
+}
+
+AudioFixture::DeviceSpec AudioFixture::SpecOf(const DevsimLauncher& devsim, int index, const QString& name,
+                                              uint16_t type, int video, int ips) const
+{
+    DeviceSpec spec;
+    spec.name = name;
+    spec.type = type;
+    spec.port = static_cast<uint16_t>(devsim.httpPort(index));
+    spec.user = devsim.user(index);
+    spec.password = devsim.password(index);
+    spec.videoChannels = video;
+    spec.ipsChannels = ips;
+    spec.abilities = {kAbilityTalk, kAbilityBroadcast};
+    return spec;
+}
+
+RefPtr<IVMSDataDEV> AudioFixture::AddDevice(const DeviceSpec& spec)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(spec.name);
+    device->SetType(spec.type);
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(spec.port);
+    device->SetUser(spec.user.isEmpty() ? QStringLiteral("admin") : spec.user);
+    device->SetPwd(spec.password);
+    device->SetOnline(spec.online);
+    device->SetChanNumber(spec.videoChannels);
+    for (int ability : spec.abilities)
+        device->SetSupport(ability, true);
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= spec.videoChannels; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(QStringLiteral("%1 cam %2").arg(spec.name).arg(i));
+        channel->SetStatus(spec.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
+        channel->SetAbility(spec.videoAbility);
+        list->Add(channel.get());
+    }
+    for (int i = 1; i <= spec.ipsChannels; ++i) {
+        RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
+        speaker->SetDeviceId(device->GetID());
+        speaker->SetChnIndex(i);
+        speaker->SetChnName(QStringLiteral("%1 speaker %2").arg(spec.name).arg(i));
+        speaker->SetStatus(spec.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
+        speaker->SetAbility(spec.ipsAbility);
+        list->Add(speaker.get());
+    }
+    if (list->GetCount() > 0) {
+        EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
+    }
+    return device;
+}
+
+uint16_t AudioFixture::DeadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const uint16_t port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+bool AudioFixture::WaitFor(const std::function<bool()>& condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}

@@ -1,0 +1,241 @@
+// Voice broadcast to five simulated speakers, one of them off line and one refusing: every row shows the
+// device's answer, the playing speakers hear the microphone, and ending the broadcast clears the rows.
+#include "AudioFixture.h"
+
+#include "audio/BroadcastModel.h"
+#include "audio/IVMSDataBC.h"
+#include "audio/PageBroadcast.h"
+#include "audio/PageBroadcastCtrl.h"
+#include "audio/PageTwowayAudio.h"
+
+#include "Dovrel/IVMSDataUSR.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VideoGrid.h"
+#include "VAZavu/JXAudioDevice.h"
+#include "VAZavu/JXBroadcast.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+void CheckEveryChannel(DeviceTreeView* tree)
+{
+    QStandardItemModel* model = tree->getModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem* device = model->item(row);
+        for (int child = 0; child < device->rowCount(); ++child)
+            device->child(child)->setCheckState(Qt::Checked);
+    }
+}
+} // namespace
+
+class BroadcastPageTest : public AudioFixture
+{
+protected:
+    void SetUp() override
+    {
+        AudioFixture::SetUp();
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        JXAudioSetDevices(JXAudioNullDevices());
+        ZODUD::MessageBox::SetAnswerer(
+            [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Ok); });
+    }
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        JXAudioSetDevices(JXAudioDevices{});
+        DAVIrovude::SetBroadcast(false);
+        AudioFixture::TearDown();
+    }
+    static IVMSDataBC* RowOf(PageBroadcastCtrl* page, const QString& name)
+    {
+        BroadcastModel* model = page->Model();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            if (model->index(row, BroadcastModel::ColName).data().toString() == name)
+                return dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
+        }
+        return nullptr;
+    }
+    static QString Tip(PageBroadcastCtrl* page, const QString& name)
+    {
+        BroadcastModel* model = page->Model();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            if (model->index(row, BroadcastModel::ColName).data().toString() == name)
+                return model->GetToolTip(model->index(row, BroadcastModel::ColStatus)).toString();
+        }
+        return QString();
+    }
+};
+
+TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
+{
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("4")});
+    DevsimLauncher refusing({QStringLiteral("--type"), QStringLiteral("IPS"),
+                             QStringLiteral("--broadcast-refuse"), QStringLiteral("11")});
+    ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
+    ASSERT_TRUE(refusing.Start()) << refusing.Error().toStdString();
+    for (int i = 0; i < 4; ++i)
+        AddDevice(SpecOf(speakers, i, QStringLiteral("S%1").arg(i + 1), VMS_DEV_IPS, 0, 1));
+    AddDevice(SpecOf(refusing, 0, QStringLiteral("S5"), VMS_DEV_IPS, 0, 1));
+    ASSERT_TRUE(speakers.SetOffline(true, 0, 3));
+
+    PageBroadcastCtrl page(-1);
+    page.resize(1125, 710);
+    page.show();
+    page.LoadDeviceTree();
+    auto* tree = page.findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    ASSERT_EQ(tree->getModel()->rowCount(), 5);
+    CheckEveryChannel(tree);
+    page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    // adding the same channels again keeps one row each
+    page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    ASSERT_EQ(page.Model()->GetRowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColNumber).data().toInt(), row + 1);
+
+    auto* start = page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
+    start->click();
+    EXPECT_EQ(start->text(), Tr("K9860_StopBroadcast"));
+    EXPECT_TRUE(DAVIrovude::GetBroadcast());
+    const QString names[] = {QStringLiteral("S1 speaker 1"), QStringLiteral("S2 speaker 1"),
+                             QStringLiteral("S3 speaker 1"), QStringLiteral("S4 speaker 1"),
+                             QStringLiteral("S5 speaker 1")};
+    // every row gets its device's answer; the off-line one once its open gives up
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const QString& name : names) {
+                if (RowOf(&page, name)->GetStatus() == BC_STATUS_PENDING)
+                    return false;
+            }
+            return true;
+        },
+        kJXBroadcastOpenTimeoutMs + 10000));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RowOf(&page, names[i])->GetStatus(), BC_STATUS_IN_USE) << i;
+        EXPECT_EQ(Tip(&page, names[i]), Tr("K9868_Broadcastinuse"));
+        EXPECT_TRUE(WaitFor([&] {
+            return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600;
+        })) << "speaker "
+            << i << " hears the microphone";
+    }
+    EXPECT_EQ(RowOf(&page, names[3])->GetStatus(), BC_STATUS_FAILED);
+    EXPECT_EQ(RowOf(&page, names[3])->GetResultCode(), JXBROADCAST_NO_CONNECTION);
+    EXPECT_EQ(Tip(&page, names[3]), Tr("K9869_Broadcastfailed") + QStringLiteral(", Code = 100"));
+    EXPECT_EQ(RowOf(&page, names[4])->GetStatus(), BC_STATUS_FAILED);
+    EXPECT_EQ(Tip(&page, names[4]), Tr("K0467_BusyErr"));
+    EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
+    EXPECT_EQ(page.Model()->index(0, BroadcastModel::ColStatus).data().toString(),
+              Tr("K9868_Broadcastinuse"));
+
+    // Stop: every broadcast ends, the rows' status clears, their codes stay
+    start->click();
+    EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+    for (const QString& name : names)
+        EXPECT_EQ(RowOf(&page, name)->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(&page, names[4])->GetResultCode(), 11);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }));
+}
+
+TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
+{
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
+    ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
+    AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
+    AddDevice(SpecOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
+
+    PageBroadcast audio(115);
+    audio.show();
+    PageBroadcastCtrl* page = audio.BroadcastPage();
+    page->LoadDeviceTree();
+    auto* tree = page->findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    auto* start = page->findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
+    // an empty list starts nothing
+    start->click();
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+
+    // one speaker listed and started; the second joins when it is added
+    tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
+    page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    // a filter that hides every row starts nothing either
+    page->OnBcDataFilter(QStringLiteral("nothing-matches"));
+    start->click();
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+    page->OnBcDataFilter(QString());
+    start->click();
+    ASSERT_TRUE(DAVIrovude::GetBroadcast());
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
+    tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
+    page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE)
+        << "a row added meanwhile shows nothing until its answer";
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return RowOf(page, QStringLiteral("B speaker 1"))->GetStatus() == BC_STATUS_IN_USE; }));
+
+    // a talk that starts in the first tab ends the broadcast (the operator agrees)
+    DevsimLauncher camera;
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    const RefPtr<IVMSDataDEV> cam = AddDevice(SpecOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
+    audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+    EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
+    EXPECT_EQ(RowOf(page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
+    ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
+    audio.TalkPage()->OnStopTalk();
+    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
+
+    // broadcasting again, then deleting every row ends it
+    start->click();
+    ASSERT_TRUE(DAVIrovude::GetBroadcast());
+    page->Model()->SetAllItemCheckState(true);
+    page->OnItemCheckStateChange(nullptr, QModelIndex());
+    auto* remove = page->findChild<QPushButton*>(QStringLiteral("btnDel"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(page->Model()->GetRowCount(), 0);
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+    EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 0; }));
+}
+
+TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
+{
+    DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS")});
+    ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
+    AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    PageBroadcastCtrl page(-1);
+    page.LoadDeviceTree();
+    auto* tree = page.findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
+    page.OnBtnAddClicked();
+    page.OnBtnBcClicked();
+    EXPECT_EQ(RowOf(&page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_FAILED);
+    QTest::qWait(300);
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);
+    page.StopBroadcast();
+}

@@ -1,0 +1,474 @@
+#include "AudioFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "audio/BroadcastModel.h"
+#include "audio/IVMSDataBC.h"
+#include "audio/PageBroadcast.h"
+#include "audio/PageBroadcastCtrl.h"
+#include "audio/PageTwowayAudio.h"
+#include "device/tools/DeviceChanWidget.h"
+#include "device/tools/JXCDeviceTreeView.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+
+#include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VideoGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kDevices = 6; // the camera and five speakers
+const char kCameraName[] = "Cam";
+// the speakers the talk tab talks to from its own tree: picked and the talk button pressed, double-clicked,
+// and double-clicked while the talk runs
+const char kFirstSpeaker[] = "S1";
+const char kSecondSpeaker[] = "S2";
+const char kThirdSpeaker[] = "S3";
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickBranch;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+class AudioFlow : public QObject
+{
+public:
+    AudioFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+              QString shots, int holdMs)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)), m_holdMs(holdMs),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("audioflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("audioflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("audio-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("audioflow notice [%1] [%2]").arg(title, text));
+                });
+        m_steps->Start(Steps());
+    }
+
+private:
+    PageBroadcast* Page() const { return Visible<PageBroadcast>(); }
+    QTabWidget* Tabs() const
+    {
+        return Page() ? Page()->findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr;
+    }
+    PageTwowayAudio* Talk() const { return Page() ? Page()->TalkPage() : nullptr; }
+    PageBroadcastCtrl* Broadcast() const { return Page() ? Page()->BroadcastPage() : nullptr; }
+    DeviceTreeView* Tree() const
+    {
+        return Broadcast() ? Broadcast()->findChild<DeviceTreeView*>(QStringLiteral("treeView")) : nullptr;
+    }
+    template <class T> T* TalkChild(const char* name) const
+    {
+        return Talk() ? Talk()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    template <class T> T* BroadcastChild(const char* name) const
+    {
+        return Broadcast() ? Broadcast()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    // Devices of the broadcast tree that show their channel.
+    int DevicesWithChannels() const
+    {
+        if (!Tree())
+            return 0;
+        int shown = 0;
+        for (int row = 0; row < Tree()->getModel()->rowCount(); ++row)
+            shown += Tree()->getModel()->item(row)->rowCount() > 0 ? 1 : 0;
+        return shown;
+    }
+    QModelIndex DeviceRow(const QString& name) const
+    {
+        QStandardItemModel* model = Tree()->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row)->text() == name)
+                return model->index(row, 0);
+        }
+        return QModelIndex();
+    }
+    int Pending() const
+    {
+        int pending = 0;
+        BroadcastModel* model = Broadcast()->Model();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            auto* entry = dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
+            pending += entry && entry->GetStatus() == BC_STATUS_PENDING ? 1 : 0;
+        }
+        return pending;
+    }
+    QString State() const
+    {
+        if (!Page())
+            return QStringLiteral("no page");
+        return QStringLiteral("tab=%1 devices=%2 withchannels=%3 talking=%4 rows=%5")
+            .arg(Tabs()->currentIndex())
+            .arg(Tree() ? Tree()->getModel()->rowCount() : -1)
+            .arg(DevicesWithChannels())
+            .arg(Talk()->State().talking ? 1 : 0)
+            .arg(Broadcast()->Model()->GetRowCount());
+    }
+    JXCDeviceTreeView* TalkTree() const
+    {
+        auto* panel = TalkChild<DeviceChanWidget>("treeViewDevice");
+        return panel ? panel->TreeView() : nullptr;
+    }
+    // The speaker channel of the talk tree's device with that name; invalid while it has none.
+    QModelIndex TalkChannel(const QString& device) const
+    {
+        if (!TalkTree())
+            return QModelIndex();
+        QAbstractItemModel* model = TalkTree()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex top = model->index(row, 0);
+            if (top.data().toString() == device)
+                return model->rowCount(top) > 0 ? model->index(0, 0, top) : QModelIndex();
+        }
+        return QModelIndex();
+    }
+    QTableView* Table() const { return BroadcastChild<QTableView>("tableView"); }
+    // Rows the broadcast list shows (after its filter).
+    int ShownRows() const { return Table() ? Table()->model()->rowCount() : -1; }
+    // Clicks the delete icon of a shown row where the delegate paints it.
+    void ClickDeleteIcon(int row)
+    {
+        QTableView* table = Table();
+        const QModelIndex index = table->model()->index(row, BroadcastModel::ColOperation);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+        m_log(QStringLiteral("audioflow delete-icon found=%1").arg(icons.size()));
+        if (!icons.isEmpty())
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
+    }
+    // Clicks the check box the delegate paints in a shown row.
+    void ClickRowCheck(int row)
+    {
+        QTableView* table = Table();
+        const QModelIndex index = table->model()->index(row, BroadcastModel::ColCheck);
+        table->scrollTo(index);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(index)).center());
+    }
+    ZODUD::TableHeaderView* Header() const
+    {
+        return Table() ? qobject_cast<ZODUD::TableHeaderView*>(Table()->horizontalHeader()) : nullptr;
+    }
+    // Types into a line edit as an operator does: a click, the old text selected and typed over.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        ClickCenter(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    QString Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < ShownRows(); ++row)
+            names << Table()->model()->index(row, BroadcastModel::ColName).data().toString();
+        return names.join(QLatin1Char(','));
+    }
+    bool TalkIdle() const { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }
+    QString Button(const char* name, bool talkTab) const
+    {
+        auto* button = talkTab ? TalkChild<QPushButton>(name) : BroadcastChild<QPushButton>(name);
+        return QStringLiteral("checked=%1 tip=[%2]").arg(button->isChecked() ? 1 : 0).arg(button->toolTip());
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("audioflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // Clicks a slider's groove at a share of its length; the slider goes to the value there.
+    static void ClickSlider(QSlider* slider, double share)
+    {
+        const QPoint at(static_cast<int>(slider->width() * share), slider->height() / 2);
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Expands a speaker of the talk tree where its arrow is painted.
+    void ExpandSpeaker(const char* name)
+    {
+        const QModelIndex device = TalkChannel(QLatin1String(name)).parent();
+        if (!TalkTree()->isExpanded(device))
+            ClickBranch(TalkTree(), device);
+    }
+
+    QList<Step> Steps()
+    {
+        QList<Step> steps;
+        steps << Step{QStringLiteral("open"),
+                      [this] {
+                          return m_window->GetControlPanel() &&
+                                 m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                                     QStringLiteral("pageBroadcastButton"));
+                      },
+                      [this] {
+                          m_window->resize(1600, 900);
+                          ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                              QStringLiteral("pageBroadcastButton")));
+                      }};
+        // the devices log in; the talk tree shows each speaker with its channel
+        steps << Step{QStringLiteral("talk-tree"),
+                      [this] {
+                          return Page() && Tabs() && Tabs()->currentIndex() == 0 &&
+                                 TalkChannel(QLatin1String(kFirstSpeaker)).isValid();
+                      },
+                      [this] {
+                          ExpandSpeaker(kFirstSpeaker);
+                          Shot(QStringLiteral("audio-talk-tree"));
+                      }};
+        // the first speaker's channel picked in the tree and the talk button pressed
+        steps << Step{
+            QStringLiteral("pick"),
+            [this] { return TalkTree()->isExpanded(TalkChannel(QLatin1String(kFirstSpeaker)).parent()); },
+            [this] {
+                ClickRow(TalkTree(), TalkChannel(QLatin1String(kFirstSpeaker)));
+                ClickCenter(TalkChild<QPushButton>("tbtnTalk"));
+            }};
+        steps << Step{QStringLiteral("talking"), [this] { return Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talking channel=[%1] tab=%2 tree=%3")
+                                    .arg(Talk()->State().channelName)
+                                    .arg(Tabs()->currentIndex())
+                                    .arg(TalkTree()->model()->rowCount()));
+                          ClickSlider(TalkChild<QSlider>("sliderEphone"), 0.8);
+                          m_log(QStringLiteral("audioflow speaker volume=%1")
+                                    .arg(TalkChild<QSlider>("sliderEphone")->value()));
+                          Shot(QStringLiteral("audio-talking"));
+                          m_clock.start();
+                      }};
+        steps << Step{QStringLiteral("talk-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] { ClickCenter(TalkChild<QPushButton>("tbtnTalk")); }};
+        // another speaker double-clicked in the tree
+        steps << Step{QStringLiteral("talk-stopped"),
+                      [this] { return !Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-stopped"));
+                          ExpandSpeaker(kSecondSpeaker);
+                          ClickRow(TalkTree(), TalkChannel(QLatin1String(kSecondSpeaker)), true);
+                      }};
+        // a double click on a third speaker moves the talk there
+        steps << Step{QStringLiteral("talk-double"), [this] { return Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-double channel=[%1] info=[%2]")
+                                    .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text()));
+                          ExpandSpeaker(kThirdSpeaker);
+                          ClickRow(TalkTree(), TalkChannel(QLatin1String(kThirdSpeaker)), true);
+                      }};
+        // the operator mutes the PC's microphone and speaker during the talk
+        steps << Step{
+            QStringLiteral("talk-moved"),
+            [this] {
+                return Talk()->State().talking && TalkIdle() &&
+                       Talk()->State().channelName.startsWith(QLatin1String(kThirdSpeaker));
+            },
+            [this] {
+                m_log(QStringLiteral("audioflow talk-moved channel=[%1]").arg(Talk()->State().channelName));
+                ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
+                ClickCenter(TalkChild<QPushButton>("tbtnEphone"));
+                m_log(QStringLiteral("audioflow talk-muted mic %1 slider=%2 speaker %3 slider=%4")
+                          .arg(Button("tbtnMphone", true))
+                          .arg(TalkChild<QSlider>("sliderMphone")->isEnabled() ? 1 : 0)
+                          .arg(Button("tbtnEphone", true))
+                          .arg(TalkChild<QSlider>("sliderEphone")->isEnabled() ? 1 : 0));
+                Shot(QStringLiteral("audio-talk-muted"));
+                m_clock.start();
+            }};
+        // the microphone back on, its volume set, the talk ended
+        steps << Step{QStringLiteral("talk-unmute"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] {
+                          ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
+                          ClickSlider(TalkChild<QSlider>("sliderMphone"), 0.6);
+                          m_log(QStringLiteral("audioflow talk microphone %1 volume=%2")
+                                    .arg(Button("tbtnMphone", true))
+                                    .arg(TalkChild<QSlider>("sliderMphone")->value()));
+                          ClickCenter(TalkChild<QPushButton>("tbtnTalk"));
+                      }};
+        steps << Step{QStringLiteral("talk-ended"), [this] { return !Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-ended talk %1").arg(Button("tbtnTalk", true)));
+                          QTest::mouseClick(Tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                            Tabs()->tabBar()->tabRect(1).center());
+                      }};
+        // the tree filtered to the speakers; every speaker's channel ticked where the tree paints its box,
+        // then added and broadcast to
+        steps << Step{
+            QStringLiteral("tick"),
+            [this] { return Tabs()->currentIndex() == 1 && Tree() && DevicesWithChannels() == kDevices; },
+            [this] {
+                Type(BroadcastChild<QLineEdit>("leditTreeFilter"), QStringLiteral("s"));
+                const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                m_log(QStringLiteral("audioflow tree-filter camera-hidden=%1")
+                          .arg(Tree()->isRowHidden(camera.row(), QModelIndex()) ? 1 : 0));
+                QStandardItemModel* model = Tree()->getModel();
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QModelIndex device = model->index(row, 0);
+                    if (Tree()->isRowHidden(row, QModelIndex()))
+                        continue;
+                    if (!Tree()->isExpanded(device))
+                        ClickBranch(Tree(), device);
+                    ClickCheck(Tree(), model->index(0, 0, device));
+                }
+                ClickCenter(BroadcastChild<QPushButton>("btnAdd"));
+            }};
+        steps << Step{QStringLiteral("added"),
+                      [this] { return Broadcast()->Model()->GetRowCount() == kDevices - 1; },
+                      [this] {
+                          Type(BroadcastChild<QLineEdit>("leditTreeFilter"), QString());
+                          const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                          m_log(QStringLiteral("audioflow tree-unfiltered camera-hidden=%1")
+                                    .arg(Tree()->isRowHidden(camera.row(), QModelIndex()) ? 1 : 0));
+                          ClickCenter(BroadcastChild<QPushButton>("btnBroadcast"));
+                          m_clock.start();
+                      }};
+        steps << Step{QStringLiteral("answered"),
+                      [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
+                      [this] {
+                          BroadcastModel* model = Broadcast()->Model();
+                          for (int row = 0; row < model->GetRowCount(); ++row)
+                              m_log(QStringLiteral("audioflow row %1 status=[%2] tip=[%3]")
+                                        .arg(model->index(row, BroadcastModel::ColName).data().toString(),
+                                             model->index(row, BroadcastModel::ColStatus).data().toString(),
+                                             model->index(row, BroadcastModel::ColStatus)
+                                                 .data(Qt::ToolTipRole)
+                                                 .toString()));
+                          m_log(QStringLiteral("audioflow broadcasting button=[%1]")
+                                    .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
+                          Shot(QStringLiteral("audio-broadcast"));
+                          m_clock.start();
+                      }};
+        // the list filtered by one word, by two, then shown whole; the first speaker's delete icon
+        // takes it out of the running broadcast
+        steps << Step{
+            QStringLiteral("list-filter"), [this] { return m_clock.elapsed() >= m_holdMs; },
+            [this] {
+                auto* filter = BroadcastChild<QLineEdit>("leditTableFilter");
+                for (const QString& text : {QStringLiteral("S5"), QStringLiteral("S3 S4"), QString()}) {
+                    Type(filter, text);
+                    m_log(QStringLiteral("audioflow list-filter [%1] shown=%2 names=[%3]")
+                              .arg(text)
+                              .arg(ShownRows())
+                              .arg(Names()));
+                }
+                for (int row = 0; row < ShownRows(); ++row) {
+                    const QString name =
+                        Table()->model()->index(row, BroadcastModel::ColName).data().toString();
+                    if (name.startsWith(QLatin1String(kFirstSpeaker))) {
+                        ClickDeleteIcon(row);
+                        break;
+                    }
+                }
+            }};
+        steps << Step{QStringLiteral("deleted-one"), [this] { return ShownRows() == kDevices - 2; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow removed names=[%1] broadcasting=%2")
+                                    .arg(Names())
+                                    .arg(Broadcast()->State().broadcasting ? 1 : 0));
+                          m_clock.start();
+                      }};
+        steps << Step{QStringLiteral("broadcast-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] { ClickCenter(BroadcastChild<QPushButton>("btnBroadcast")); }};
+        // rows ticked in the list and deleted: one, then all through the header's box
+        steps << Step{QStringLiteral("broadcast-stopped"),
+                      [this] { return !Broadcast()->State().broadcasting; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow broadcast-stopped button=[%1]")
+                                    .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
+                          ClickRowCheck(ShownRows() - 1);
+                          m_log(QStringLiteral("audioflow row-checked header=%1 delete=%2")
+                                    .arg(Header()->checkedState())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
+                      }};
+        steps << Step{QStringLiteral("delete-checked"),
+                      [this] { return BroadcastChild<QPushButton>("btnDel")->isEnabled(); },
+                      [this] { ClickCenter(BroadcastChild<QPushButton>("btnDel")); }};
+        steps << Step{QStringLiteral("deleted-checked"), [this] { return ShownRows() == kDevices - 3; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow deleted-checked names=[%1] delete=%2")
+                                    .arg(Names())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
+                          QTest::mouseClick(Header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                            Header()->CheckBoxRect().center());
+                      }};
+        steps << Step{
+            QStringLiteral("all-checked"),
+            [this] {
+                return Header()->checkedState() == 2 && BroadcastChild<QPushButton>("btnDel")->isEnabled();
+            },
+            [this] {
+                m_log(QStringLiteral("audioflow all-checked header=%1").arg(Header()->checkedState()));
+                Shot(QStringLiteral("audio-all-checked"));
+                ClickCenter(BroadcastChild<QPushButton>("btnDel"));
+            }};
+        // the microphone's volume and mute from the broadcast tab
+        steps << Step{QStringLiteral("emptied"), [this] { return ShownRows() == 0; },
+                      [this] {
+                          m_log(QStringLiteral("audioflow emptied header=%1 delete=%2")
+                                    .arg(Header()->checkedState())
+                                    .arg(BroadcastChild<QPushButton>("btnDel")->isEnabled() ? 1 : 0));
+                          ClickSlider(BroadcastChild<QSlider>("sliderVolume"), 0.3);
+                          m_log(QStringLiteral("audioflow microphone volume=%1")
+                                    .arg(BroadcastChild<QSlider>("sliderVolume")->value()));
+                          ClickCenter(BroadcastChild<QPushButton>("btnMicrophone"));
+                          m_log(QStringLiteral("audioflow microphone-mute %1 slider=%2")
+                                    .arg(Button("btnMicrophone", false))
+                                    .arg(BroadcastChild<QSlider>("sliderVolume")->isEnabled() ? 1 : 0));
+                          Shot(QStringLiteral("audio-stopped"));
+                          m_log(QStringLiteral("audioflow done"));
+                          m_done();
+                      }};
+        return steps;
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    int m_holdMs;
+    FlowSteps* m_steps;
+    QElapsedTimer m_clock;
+};
+} // namespace
+
+void RunAudioFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                  const std::function<void()>& done, const QString& shots, int holdMs)
+{
+    new AudioFlow(window, log, done, shots, holdMs);
+}
