@@ -172,6 +172,10 @@ TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedO
     config->SetServer(QStringLiteral("127.0.0.1"));
     config->SetPort(7002);
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CLOUD, config.get()), 0);
+    // The state column shows the language's words, as in the client.
+    VMSTranslator translator;
+    translator.LoadLanguage(QStringLiteral("en"));
+    QCoreApplication::installTranslator(&translator);
     AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
     dialog.exec(ZODUD::ShowModeless);
     auto* selector = Child<QRadioButton>(&dialog, "m_RdoModeCloud");
@@ -203,4 +207,5 @@ TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedO
     EXPECT_EQ(device->GetConnMode(), 2);
     EXPECT_TRUE(device->IsCloudTunnel());
     EXPECT_EQ(device->GetAccessUrl(), QStringLiteral("tovi://127.0.0.1:7002/cloudid=JX502"));
+    QCoreApplication::removeTranslator(&translator);
 }

@@ -21,6 +21,7 @@
 
 #include "Dovrel/IVMSDataCloudDev.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableView.h"
 #include "Plimsa/VMSDelegate.h"
