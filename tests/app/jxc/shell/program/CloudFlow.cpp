@@ -166,11 +166,13 @@ private:
                          .arg(details->SharedModel()->GetRowCount());
         return state.join(QLatin1Char(' '));
     }
-    void Shot(const QString& name)
+    // Pictures the given window, else the modal one on top, else the main window.
+    void Shot(const QString& name, QWidget* shown = nullptr)
     {
         if (m_shots.isEmpty())
             return;
-        QWidget* top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
+        QWidget* top = shown ? shown
+                             : (QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window);
         const bool saved = top->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         m_log(QStringLiteral("cloudflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
@@ -252,7 +254,7 @@ QList<Step> CloudFlow::Steps()
                       m_log(QStringLiteral("cloudflow own-devices rows=%1 name=[%2] added=[%3]")
                                 .arg(model->GetRowCount())
                                 .arg(model->index(0, 2).data().toString(), model->index(0, 1).data().toString()));
-                      Shot(QStringLiteral("cloud-details"));
+                      Shot(QStringLiteral("cloud-details"), Details());
                       CloseDialog(Details());
                   }};
     steps << Step{QStringLiteral("close-accounts"), [this] { return !Details(); },
@@ -310,7 +312,7 @@ QList<Step> CloudFlow::Steps()
     steps << Step{QStringLiteral("offered"),
                   [this, friendName] { return DetailsOf(friendName) && Details()->SharedModel()->GetRowCount() == 1; },
                   [this] {
-                      Shot(QStringLiteral("cloud-offered"));
+                      Shot(QStringLiteral("cloud-offered"), Details());
                       const bool clicked =
                           ClickAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
                       m_log(QStringLiteral("cloudflow accept-icon clicked=%1").arg(clicked ? 1 : 0));
@@ -327,7 +329,7 @@ QList<Step> CloudFlow::Steps()
                                 .arg(device->GetCloudId())
                                 .arg(device->GetChannelNum())
                                 .arg(model->index(0, 6).data().toString(), model->index(0, 7).data().toString()));
-                      Shot(QStringLiteral("cloud-friend"));
+                      Shot(QStringLiteral("cloud-friend"), Details());
                       CloseDialog(Details());
                   }};
     steps << Step{QStringLiteral("done"), [this] { return !Details(); },
