@@ -31,7 +31,8 @@ void CloudsimLauncher::AddAccount(const QString& user, const QString& password)
     m_accounts.append(QJsonObject{{QStringLiteral("user"), user}, {QStringLiteral("password"), password}});
 }
 
-void CloudsimLauncher::AddDevice(const QString& cloudId, int httpPort, int httpsPort, const QJsonObject& extra)
+void CloudsimLauncher::AddDevice(const QString& cloudId, int httpPort, int httpsPort,
+                                 const QJsonObject& extra)
 {
     QJsonObject device = extra;
     device.insert(QStringLiteral("cloudid"), cloudId);
@@ -73,13 +74,15 @@ bool CloudsimLauncher::Start(int timeoutMs)
     static const QRegularExpression ready(QStringLiteral("^cloudsim ready port=(\\d+) admin=([0-9a-f]+)"));
     QDeadlineTimer deadline(timeoutMs);
     while (m_port == 0) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        if (!m_process.canReadLine() &&
+            !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             m_error = QStringLiteral("cloudsim gave no ready line");
             Stop();
             return false;
         }
         while (m_process.canReadLine()) {
-            const QRegularExpressionMatch match = ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
+            const QRegularExpressionMatch match =
+                ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
             if (match.hasMatch()) {
                 m_port = match.captured(1).toInt();
                 m_token = match.captured(2).toLatin1();
@@ -108,7 +111,8 @@ QString CloudsimLauncher::AccessUrl() const
 
 void CloudsimLauncher::SetDeviceOnline(const QString& cloudId, bool online)
 {
-    Control(QStringLiteral("online"), {{QStringLiteral("cloudid"), cloudId}, {QStringLiteral("online"), online}});
+    Control(QStringLiteral("online"),
+            {{QStringLiteral("cloudid"), cloudId}, {QStringLiteral("online"), online}});
 }
 
 void CloudsimLauncher::DropTunnels(const QString& cloudId)
@@ -130,7 +134,8 @@ int CloudsimLauncher::OpenTunnels()
 
 QJsonObject CloudsimLauncher::View(const QString& user, const QString& cloudId)
 {
-    return Control(QStringLiteral("view"), {{QStringLiteral("user"), user}, {QStringLiteral("cloudid"), cloudId}});
+    return Control(QStringLiteral("view"),
+                   {{QStringLiteral("user"), user}, {QStringLiteral("cloudid"), cloudId}});
 }
 
 QJsonObject CloudsimLauncher::Control(const QString& action, const QJsonObject& request)
@@ -144,8 +149,9 @@ QJsonObject CloudsimLauncher::Control(const QString& action, const QJsonObject& 
     if (!socket.waitForEncrypted(kControlTimeoutMs))
         return QJsonObject();
     const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    socket.write("POST /sim/" + action.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sim-Token: " + m_token +
-                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket.write(
+        "POST /sim/" + action.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sim-Token: " + m_token +
+        "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     QByteArray answer;
     QDeadlineTimer deadline(kControlTimeoutMs);
     while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {

@@ -37,8 +37,9 @@ QByteArray StatusText(int status)
 
 void Reply(QSslSocket* socket, int status, const QByteArray& body)
 {
-    socket->write("HTTP/1.1 " + StatusText(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->write("HTTP/1.1 " + StatusText(status) +
+                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }
 
@@ -203,7 +204,8 @@ void CloudServer::OnHttp(QSslSocket* socket)
             return;
         }
         int status = 200;
-        const QByteArray answer = Control(QString::fromUtf8(path.mid(int(sizeof(kSimPrefix)) - 1)), body, &status);
+        const QByteArray answer =
+            Control(QString::fromUtf8(path.mid(int(sizeof(kSimPrefix)) - 1)), body, &status);
         Reply(socket, status, answer);
         return;
     }

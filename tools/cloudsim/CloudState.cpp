@@ -21,8 +21,8 @@ QString Text(const QJsonObject& object, const char* key)
 bool ValidCloudId(const QString& cloudId)
 {
     const QByteArray bytes = cloudId.toUtf8();
-    return !bytes.isEmpty() && bytes.size() <= kMaxCloudIdBytes && !bytes.contains(' ') && !bytes.contains('\n') &&
-           !bytes.contains('\r');
+    return !bytes.isEmpty() && bytes.size() <= kMaxCloudIdBytes && !bytes.contains(' ') &&
+           !bytes.contains('\n') && !bytes.contains('\r');
 }
 
 bool FitsRule(const QString& text)
@@ -138,11 +138,11 @@ QJsonObject CloudState::Handle(const QString& operation, const QJsonObject& requ
     if (operation == QLatin1String("devices"))
         return Devices(request);
     static const QStringList operations = {
-        QStringLiteral("bind"),     QStringLiteral("bindcheck"), QStringLiteral("addbyid"),
-        QStringLiteral("rename"),   QStringLiteral("memo"),      QStringLiteral("unbind"),
-        QStringLiteral("leave"),    QStringLiteral("audit"),     QStringLiteral("channels"),
-        QStringLiteral("share"),    QStringLiteral("sharemany"), QStringLiteral("shares"),
-        QStringLiteral("unshare"),  QStringLiteral("deviceinfo")};
+        QStringLiteral("bind"),    QStringLiteral("bindcheck"), QStringLiteral("addbyid"),
+        QStringLiteral("rename"),  QStringLiteral("memo"),      QStringLiteral("unbind"),
+        QStringLiteral("leave"),   QStringLiteral("audit"),     QStringLiteral("channels"),
+        QStringLiteral("share"),   QStringLiteral("sharemany"), QStringLiteral("shares"),
+        QStringLiteral("unshare"), QStringLiteral("deviceinfo")};
     if (!operations.contains(operation)) {
         *known = false;
         return Answer(kNotAllowed);
@@ -261,12 +261,9 @@ QJsonArray CloudState::ChannelEntries(const Device& device, const QString& user)
     const Share* share = device.owner == user ? nullptr : FindShare(device.cloudId, user);
     for (int number = 1; number <= device.channels; ++number) {
         const QString code = QStringLiteral("ch%1").arg(number);
-        QJsonObject entry{{QStringLiteral("number"), number},
-                          {QStringLiteral("code"), code},
-                          {QStringLiteral("name"), device.name},
-                          {QStringLiteral("powers"), QString()},
-                          {QStringLiteral("weekdays"), QString()},
-                          {QStringLiteral("periods"), QString()}};
+        QJsonObject entry{{QStringLiteral("number"), number},      {QStringLiteral("code"), code},
+                          {QStringLiteral("name"), device.name},   {QStringLiteral("powers"), QString()},
+                          {QStringLiteral("weekdays"), QString()}, {QStringLiteral("periods"), QString()}};
         if (share && share->mode == kWhole) {
             entry.insert(QStringLiteral("powers"), share->powers);
             entry.insert(QStringLiteral("weekdays"), share->weekdays);
@@ -433,8 +430,8 @@ int CloudState::ShareOne(const QString& owner, const QJsonObject& request, bool 
     } else {
         for (const QJsonValue& value : request.value(QStringLiteral("subdevs")).toArray()) {
             const QJsonObject entry = value.toObject();
-            SubRule sub{Text(entry, "code"), Text(entry, "name"), Text(entry, "powers"), Text(entry, "weekdays"),
-                        Text(entry, "periods")};
+            SubRule sub{Text(entry, "code"), Text(entry, "name"), Text(entry, "powers"),
+                        Text(entry, "weekdays"), Text(entry, "periods")};
             static const QRegularExpression channelCode(QStringLiteral("^ch(\\d+)$"));
             const QRegularExpressionMatch match = channelCode.match(sub.code);
             if (!match.hasMatch() || match.captured(1).toInt() < 1 ||
@@ -492,16 +489,17 @@ QJsonObject CloudState::Shares(const QString& user)
                                     {QStringLiteral("powers"), sub.powers},
                                     {QStringLiteral("weekdays"), sub.weekdays},
                                     {QStringLiteral("periods"), sub.periods}});
-        list.append(QJsonObject{{QStringLiteral("cloudid"), share.cloudId},
-                                {QStringLiteral("accountid"), m_accounts.value(share.to).id},
-                                {QStringLiteral("to"), share.to},
-                                {QStringLiteral("mode"), share.mode},
-                                {QStringLiteral("powers"), share.powers},
-                                {QStringLiteral("weekdays"), share.weekdays},
-                                {QStringLiteral("periods"), share.periods},
-                                {QStringLiteral("subdevs"), subs},
-                                {QStringLiteral("state"), share.state},
-                                {QStringLiteral("rq"), share.cloudId.startsWith(QLatin1String("um")) ? 1 : 0}});
+        list.append(
+            QJsonObject{{QStringLiteral("cloudid"), share.cloudId},
+                        {QStringLiteral("accountid"), m_accounts.value(share.to).id},
+                        {QStringLiteral("to"), share.to},
+                        {QStringLiteral("mode"), share.mode},
+                        {QStringLiteral("powers"), share.powers},
+                        {QStringLiteral("weekdays"), share.weekdays},
+                        {QStringLiteral("periods"), share.periods},
+                        {QStringLiteral("subdevs"), subs},
+                        {QStringLiteral("state"), share.state},
+                        {QStringLiteral("rq"), share.cloudId.startsWith(QLatin1String("um")) ? 1 : 0}});
     }
     QJsonObject answer = Answer(kOk);
     answer.insert(QStringLiteral("shares"), list);

@@ -13,9 +13,9 @@ QByteArray Derive(const QString& password, const QByteArray& salt)
 {
     const QByteArray text = password.toUtf8();
     QByteArray digest(kDigestBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(text.constData(), text.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          salt.size(), kIterations, EVP_sha256(), digest.size(),
-                          reinterpret_cast<unsigned char*>(digest.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(text.constData(), text.size(),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), kIterations,
+                          EVP_sha256(), digest.size(), reinterpret_cast<unsigned char*>(digest.data())) != 1)
         return QByteArray();
     return digest;
 }
@@ -37,6 +37,6 @@ bool PasswordHash::Matches(const QString& password) const
     if (!IsValid())
         return false;
     const QByteArray digest = Derive(password, salt);
-    return digest.size() == this->digest.size() &&
-           CRYPTO_memcmp(digest.constData(), this->digest.constData(), static_cast<size_t>(digest.size())) == 0;
+    return digest.size() == this->digest.size() && CRYPTO_memcmp(digest.constData(), this->digest.constData(),
+                                                                 static_cast<size_t>(digest.size())) == 0;
 }

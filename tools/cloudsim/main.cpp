@@ -67,17 +67,19 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Address to listen on."),
                                      QStringLiteral("A"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("P"),
-                                  QStringLiteral("0"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("JSON file of accounts and devices."),
-                                  QStringLiteral("FILE"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
+                                  QStringLiteral("P"), QStringLiteral("0"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"), QStringLiteral("JSON file of accounts and devices."), QStringLiteral("FILE"));
     const QCommandLineOption identityFile(QStringLiteral("identity"),
                                           QStringLiteral("PEM file keeping the TLS key and certificate."),
                                           QStringLiteral("FILE"));
-    const QCommandLineOption lockAfter(QStringLiteral("lock-after"), QStringLiteral("Wrong passwords before a lock."),
-                                       QStringLiteral("N"), QStringLiteral("5"));
-    const QCommandLineOption lockMinutes(QStringLiteral("lock-minutes"), QStringLiteral("Minutes a lock lasts."),
-                                         QStringLiteral("M"), QStringLiteral("10"));
+    const QCommandLineOption lockAfter(QStringLiteral("lock-after"),
+                                       QStringLiteral("Wrong passwords before a lock."), QStringLiteral("N"),
+                                       QStringLiteral("5"));
+    const QCommandLineOption lockMinutes(QStringLiteral("lock-minutes"),
+                                         QStringLiteral("Minutes a lock lasts."), QStringLiteral("M"),
+                                         QStringLiteral("10"));
     parser.addOptions({address, port, seed, identityFile, lockAfter, lockMinutes});
     parser.process(app);
 

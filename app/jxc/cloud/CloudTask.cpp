@@ -5,8 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace CloudTask
-{
+namespace CloudTask {
 bool Run(QWidget* cover, std::function<int()> work, std::function<void(int)> done)
 {
     if (!cover || !work)

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace WMKText
-{
+namespace WMKText {
 bool Write(char* field, size_t size, const QString& text)
 {
     if (!field || size == 0)

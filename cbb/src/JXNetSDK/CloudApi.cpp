@@ -10,8 +10,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 constexpr int kMaxHeaderBytes = 16 * 1024;
 constexpr int kMaxAnswerBytes = 4 * 1024 * 1024;
 constexpr char kApiPath[] = "/api/v1/";
@@ -41,8 +40,9 @@ int JXNETSDKCloudRequest(const QString& host, int port, const QString& operation
     if (connected != JXNETSDK_OK)
         return connected;
     const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    const QByteArray hostPort = (host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8()) +
-                                ':' + QByteArray::number(port);
+    const QByteArray hostPort =
+        (host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8()) + ':' +
+        QByteArray::number(port);
     socket->write("POST " + QByteArray(kApiPath) + operation.toLatin1() + " HTTP/1.1\r\nHost: " + hostPort +
                   "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
                   "\r\nConnection: close\r\n\r\n" + body);
@@ -80,7 +80,8 @@ int JXNETSDKCloudRequest(const QString& host, int port, const QString& operation
     const QList<QByteArray> status = received.left(received.indexOf('\n')).trimmed().split(' ');
     if (status.size() < 2 || !status.at(0).startsWith("HTTP/1.") || status.at(1) != "200")
         return JXNETSDK_ERR_REFUSED;
-    const QByteArray content = length >= 0 ? received.mid(headerEnd + 4, int(length)) : received.mid(headerEnd + 4);
+    const QByteArray content =
+        length >= 0 ? received.mid(headerEnd + 4, int(length)) : received.mid(headerEnd + 4);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||

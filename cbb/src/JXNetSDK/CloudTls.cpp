@@ -7,13 +7,11 @@
 #include <QElapsedTimer>
 #include <QSslSocket>
 
-namespace
-{
+namespace {
 constexpr char kTrustProperty[] = "cloudTrust";
 } // namespace
 
-namespace CloudTls
-{
+namespace CloudTls {
 QSslSocket* NewSocket(const QString& host, int port)
 {
     auto* socket = new QSslSocket();
@@ -48,7 +46,8 @@ int ConnectBlocking(QSslSocket* socket, const QString& host, int port, int timeo
     const int left = qMax(1, timeoutMs - static_cast<int>(clock.elapsed()));
     if (socket->waitForEncrypted(left))
         return JXNETSDK_OK;
-    if (socket->property(kTrustProperty).isValid() || socket->error() == QAbstractSocket::SslHandshakeFailedError)
+    if (socket->property(kTrustProperty).isValid() ||
+        socket->error() == QAbstractSocket::SslHandshakeFailedError)
         return HandshakeError(socket);
     return clock.elapsed() >= timeoutMs ? JXNETSDK_ERR_TIMEOUT : JXNETSDK_ERR_CONNECT;
 }

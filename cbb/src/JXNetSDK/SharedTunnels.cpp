@@ -13,8 +13,7 @@
 #include <memory>
 #include <mutex>
 
-namespace
-{
+namespace {
 struct Tunnel
 {
     QString key;
@@ -69,7 +68,8 @@ void Close(const std::shared_ptr<Tunnel>& tunnel)
     JXNETSDKDeleteCloud(tunnel->cloud);
 }
 
-int Open(const QString& host, int port, const QString& cloudId, int kind, const std::shared_ptr<Tunnel>& tunnel)
+int Open(const QString& host, int port, const QString& cloudId, int kind,
+         const std::shared_ptr<Tunnel>& tunnel)
 {
     QUrl endpoint;
     endpoint.setScheme(QStringLiteral("cloud"));

@@ -99,7 +99,8 @@ protected:
         return device;
     }
 
-    static RefPtr<IVMSDataCloudDev> Listed(const QString& user, const QString& password, const QString& cloudId)
+    static RefPtr<IVMSDataCloudDev> Listed(const QString& user, const QString& password,
+                                           const QString& cloudId)
     {
         RefPtr<VMSCloudAccount> account(VMSCloudAccount::Create(user, password));
         account->SetConfig(s_config);
@@ -176,7 +177,8 @@ TEST_F(CloudServiceTest, BoundDeviceSharedForPlaybackOnWeekdaysReachesTheFriendE
     EXPECT_EQ(VMSCloudAccountWMK::BindDevice(other.get(), s_config, info1, info2, value1, value2), 100101152);
     RefPtr<IVMSDataDEV> unknown = Request(QStringLiteral("NOPE"), kOwner, kOwnerPwd);
     unknown->SetVerifiCodeValue(kCode);
-    EXPECT_EQ(VMSCloudAccountWMK::BindDevice(unknown.get(), s_config, info1, info2, value1, value2), 100152004);
+    EXPECT_EQ(VMSCloudAccountWMK::BindDevice(unknown.get(), s_config, info1, info2, value1, value2),
+              100152004);
 
     const RefPtr<IVMSDataCloudDev> own = Listed(kOwner, kOwnerPwd, kDevice);
     ASSERT_TRUE(own);
@@ -185,7 +187,8 @@ TEST_F(CloudServiceTest, BoundDeviceSharedForPlaybackOnWeekdaysReachesTheFriendE
     EXPECT_EQ(own->GetToken(), kCode);
     EXPECT_EQ(own->GetChannelNum(), 4);
 
-    const ShareRule playback{QStringLiteral("1,3"), QStringLiteral("0,1,2,3,4"), QStringLiteral("09:00:00-17:00:00")};
+    const ShareRule playback{QStringLiteral("1,3"), QStringLiteral("0,1,2,3,4"),
+                             QStringLiteral("09:00:00-17:00:00")};
     tag_WMKCLOUD_SHARE_DEVICE request = WholeShare(kDevice, QStringLiteral("nobody"), playback);
     EXPECT_EQ(VMSCloudAccountWMK::AddFriendShare(kOwner, kOwnerPwd, s_config, &request),
               VMSCloudAccountWMK::kErrNoAccount);
@@ -239,7 +242,8 @@ TEST_F(CloudServiceTest, ChannelShareListsOnlyTheSharedChannelsWithTheirRules)
 {
     tag_WMKCLOUD_DEV_CHANNEL* channels = nullptr;
     int count = 0;
-    ASSERT_EQ(VMSCloudAccountWMK::GetSubdevList(kOwner, kOwnerPwd, s_config, kChannelDevice, &channels, &count), 0);
+    ASSERT_EQ(
+        VMSCloudAccountWMK::GetSubdevList(kOwner, kOwnerPwd, s_config, kChannelDevice, &channels, &count), 0);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(channels[3].channel, 4);
     EXPECT_EQ(WMKText::Read(channels[3].subCode), QStringLiteral("ch4"));
@@ -262,7 +266,9 @@ TEST_F(CloudServiceTest, ChannelShareListsOnlyTheSharedChannelsWithTheirRules)
     const RefPtr<IVMSDataCloudDev> shared = Listed(kFriend, kFriendPwd, kChannelDevice);
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->GetChannelNum(), 2);
-    ASSERT_EQ(VMSCloudAccountWMK::GetSubdevList(kFriend, kFriendPwd, s_config, kChannelDevice, &channels, &count), 0);
+    ASSERT_EQ(
+        VMSCloudAccountWMK::GetSubdevList(kFriend, kFriendPwd, s_config, kChannelDevice, &channels, &count),
+        0);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(channels[0].channel, 1);
     EXPECT_EQ(WMKText::Read(channels[0].periods), QStringLiteral("08:00:00-12:00:00,13:00:00-18:00:00"));
@@ -278,7 +284,8 @@ TEST_F(CloudServiceTest, ChannelShareListsOnlyTheSharedChannelsWithTheirRules)
     WMKText::Write(subs[1].subCode, QStringLiteral("ch9"));
     EXPECT_NE(VMSCloudAccountWMK::ShareSubdevs(kOwner, kOwnerPwd, kChannelDevice, s_config, &request), 0);
     // A third account that nothing was shared with sees no channel.
-    EXPECT_NE(VMSCloudAccountWMK::GetSubdevList(kThird, kThirdPwd, s_config, kChannelDevice, &channels, &count), 0);
+    EXPECT_NE(
+        VMSCloudAccountWMK::GetSubdevList(kThird, kThirdPwd, s_config, kChannelDevice, &channels, &count), 0);
     EXPECT_EQ(channels, nullptr);
 }
 

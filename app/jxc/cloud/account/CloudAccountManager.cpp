@@ -73,7 +73,10 @@ uint32_t ClientUserId(bool enabled)
 }
 } // namespace
 
-CloudAccountManager::CloudAccountManager(QWidget* parent) : CloudAccountManager(SwitchesOfCustomization(), parent) {}
+CloudAccountManager::CloudAccountManager(QWidget* parent)
+    : CloudAccountManager(SwitchesOfCustomization(), parent)
+{
+}
 
 CloudAccountManager::CloudAccountManager(const Switches& switches, QWidget* parent)
     : QWidget(parent), JXCDispatcher(QStringLiteral("CloudAccountManager"), {int(VMS_CAT_CLOUD)}, Main),
@@ -130,11 +133,14 @@ void CloudAccountManager::Build()
         m_ui->tblcloud->setItemDelegate(delegate);
     }
     delegate->SetView(m_ui->tblcloud);
-    delegate->SetActionButtonRepo([this](QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) { return GetAccountActions(view, option, index); });
+    delegate->SetActionButtonRepo(
+        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+            return GetAccountActions(view, option, index);
+        });
     m_ui->tblcloud->setItemDelegate(delegate);
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &CloudAccountManager::OnActionTriggered);
-    connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this, &CloudAccountManager::OnItemCheckStateChange);
+    connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &CloudAccountManager::OnItemCheckStateChange);
 
     m_details = new CloudDeviceDetails(this);
     connect(m_details, &CloudDeviceDetails::SigRefresh, this,
@@ -224,7 +230,8 @@ int CloudAccountManager::OnDataChangeEvent(VMSAppEvent* event)
         return -1;
     switch (event->GetOperation()) {
     case 0: {
-        VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::OnDataChangeEvent", "========>!!cloud account-vms_dbs_add");
+        VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::OnDataChangeEvent",
+                        "========>!!cloud account-vms_dbs_add");
         if (m_model->FindDataByID(account->GetID()) < 0)
             m_model->OnInsert(account);
         if (m_pending && m_pending->GetAccount() == account->GetUser()) {
@@ -308,8 +315,9 @@ void CloudAccountManager::StartAutoLogin(IVMSList* accounts)
         auto* account = dynamic_cast<IVMSDataCloud*>(accounts->At(i));
         if (!account)
             continue;
-        if (CloudAccountRules::ShouldAutoLogin(account->GetUser(), m_switches.autoLogin, account->GetAutoLogin(),
-                                               account->IsEnabled(), account->GetStatus())) {
+        if (CloudAccountRules::ShouldAutoLogin(account->GetUser(), m_switches.autoLogin,
+                                               account->GetAutoLogin(), account->IsEnabled(),
+                                               account->GetStatus())) {
             StartLoginThread(account);
         } else if (auto* row = dynamic_cast<IVMSDataCloud*>(m_model->GetRowDataByID(account->GetID()))) {
             row->SetEnabled(false);
@@ -325,9 +333,10 @@ void CloudAccountManager::StartLoginThread(IVMSDataCloud* account)
     JXCServer* server = GetServer();
     const int aws = m_switches.aws;
     auto* thread = new LoginThread(
-        account, [server, aws](IVMSDataCloud* copy) { return CloudLogin::TryLoginAnyType(copy, server, aws); },
-        this);
-    connect(thread, &LoginThread::SignalLoginRet, this, &CloudAccountManager::OnLoginRet, Qt::QueuedConnection);
+        account,
+        [server, aws](IVMSDataCloud* copy) { return CloudLogin::TryLoginAnyType(copy, server, aws); }, this);
+    connect(thread, &LoginThread::SignalLoginRet, this, &CloudAccountManager::OnLoginRet,
+            Qt::QueuedConnection);
     m_threads.append(thread);
     {
         std::lock_guard<std::mutex> lock(m_runningMutex);
@@ -351,7 +360,8 @@ void CloudAccountManager::OnLoginRet(int id, int ret, int type)
     // The thread worked on a copy: the type it found is taken here, on the GUI thread.
     if (type != 0)
         account->SetType(type);
-    const CloudAccountRules::LoginApplied applied = CloudAccountRules::ApplyLoginResult(ret, m_switches.autoLogin);
+    const CloudAccountRules::LoginApplied applied =
+        CloudAccountRules::ApplyLoginResult(ret, m_switches.autoLogin);
     account->SetStatus(applied.state);
     account->SetEnabled(applied.recordEnabled);
     account->SetPwdChanged(applied.passwordChanged);
@@ -459,7 +469,8 @@ void CloudAccountManager::OnAddAccount()
 
 void CloudAccountManager::OnAccountCreated(IVMSCloudChange* change)
 {
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::OnAccountCreated", "cam============>updater return");
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::OnAccountCreated",
+                    "cam============>updater return");
     if (!change)
         return;
     auto* account = dynamic_cast<IVMSDataCloud*>(m_model->GetRowDataByID(change->GetAccountId()));
@@ -564,7 +575,8 @@ void CloudAccountManager::OnEnableAccount(int index)
     JXCServer* server = GetServer();
     if (!record || !server)
         return;
-    RefPtr<IVMSDataCloud> stored(static_cast<IVMSDataCloud*>(JXCGetVMSObject(server, VMS_OBJ_CLOUD, record->GetID())));
+    RefPtr<IVMSDataCloud> stored(
+        static_cast<IVMSDataCloud*>(JXCGetVMSObject(server, VMS_OBJ_CLOUD, record->GetID())));
     if (!stored || CloudAccountRules::IsGuest(stored->GetUser()))
         return;
     const bool autoLogin = m_switches.autoLogin && stored->GetAutoLogin();
@@ -609,8 +621,8 @@ void CloudAccountManager::OnUpdateCloudPwd(int index)
     JXCServer* server = GetServer();
     if (!record || !server)
         return;
-    const QString offered = CloudAccountRules::OfferedPassword(record->GetPwd(), m_switches.autoLogin,
-                                                               m_switches.savePassword);
+    const QString offered =
+        CloudAccountRules::OfferedPassword(record->GetPwd(), m_switches.autoLogin, m_switches.savePassword);
     AddCloudDlg form(record->GetUser(), offered, record->GetAutoLogin(), record->GetSavePassword(), this,
                      m_switches.autoLogin, m_switches.savePassword);
     if (form.exec(ZODUD::ShowModalWindow) != 1 || form.GetPassword().isEmpty())

@@ -15,8 +15,7 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 1;
 } // namespace
 
-namespace CloudLogin
-{
+namespace CloudLogin {
 QString LogName(const QString& user)
 {
     return user.left(2) + QStringLiteral("***");
@@ -43,8 +42,8 @@ int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* o
     account->SetAccount(connection);
     LoginOutcome ignored;
     const int result = connection->Login(0, outcome ? outcome : &ignored);
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "cam==>end>> login used time=%d, result %d",
-                    static_cast<int>(clock.elapsed()), result);
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin",
+                    "cam==>end>> login used time=%d, result %d", static_cast<int>(clock.elapsed()), result);
     return result;
 }
 

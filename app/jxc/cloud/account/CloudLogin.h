@@ -7,8 +7,7 @@ class IVMSDataCloud;
 
 // Log-ins of a cloud account record through its connection object. They block until the cloud answers:
 // call them on a worker with a record the worker owns (a copy).
-namespace CloudLogin
-{
+namespace CloudLogin {
 // The log-in as the account's platform type: -1 without an account, -3 without a configuration of that
 // type, else the connection's answer (0, -29, -32, or another negative value). outcome gets a refusal's
 // numbers.

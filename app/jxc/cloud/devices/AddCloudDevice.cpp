@@ -48,8 +48,8 @@ QString OneLine(const QString& text)
 } // namespace
 
 AddCloudDevice::AddCloudDevice(QWidget* parent, JXCServer* server)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::AddCloudDeviceClass>()),
-      m_server(server)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::AddCloudDeviceClass>()), m_server(server)
 {
     setObjectName(QStringLiteral("AddCloudDevice"));
     SetDefaultButton(NoButton);
@@ -211,8 +211,9 @@ bool AddCloudDevice::CheckInput()
 
 bool AddCloudDevice::IsDirectAdd() const
 {
-    return AddCloudDeviceRules::IsDirectAdd(static_cast<bool>(m_account), m_ui->cloudAccountCbx->currentText(),
-                                            Tr("K364_LoginFreeAccount"), m_ui->cloudIdEdt->text());
+    return AddCloudDeviceRules::IsDirectAdd(static_cast<bool>(m_account),
+                                            m_ui->cloudAccountCbx->currentText(), Tr("K364_LoginFreeAccount"),
+                                            m_ui->cloudIdEdt->text());
 }
 
 IVMSDataCloud* AddCloudDevice::GetSelectedAccount() const
@@ -296,7 +297,8 @@ void AddCloudDevice::BindToAccount(bool keepOpen)
                 CJXString info2;
                 int value1 = 0;
                 int value2 = 0;
-                return VMSCloudAccountWMK::BindDevice(device.get(), config.get(), info1, info2, value1, value2);
+                return VMSCloudAccountWMK::BindDevice(device.get(), config.get(), info1, info2, value1,
+                                                      value2);
             }
             tag_WMKCLOUD_BINDINFO check{};
             int result = VMSCloudAccountWMK::DeviceBindCheck(device.get(), config.get(), &check);

@@ -59,7 +59,8 @@ QVariant DeviceListModel::GetColumnData(IVMSData* record, int column) const
     case 1:
         return device->GetName();
     case 2:
-        return device->GetRQDevice() == CloudDeviceRules::kRQByDomain ? device->GetDomain() : device->GetCloudId();
+        return device->GetRQDevice() == CloudDeviceRules::kRQByDomain ? device->GetDomain()
+                                                                      : device->GetCloudId();
     case 3:
         return device->IsOnline() ? Tr("K0475_Online") : Tr("K0088_Offline");
     case 4: {
@@ -170,8 +171,8 @@ int CloudDevListDlg::AddCheckedToClient()
     std::vector<CloudDeviceRules::ClientDevice> clients;
     for (int i = 0; i < list->GetCount(); ++i) {
         if (const auto* client = dynamic_cast<const IVMSDataDEV*>(list->At(i)))
-            clients.push_back({client->GetID(), client->GetCloudID(), client->GetCloud(), client->GetCloudLoginType(),
-                               client->GetAddress()});
+            clients.push_back({client->GetID(), client->GetCloudID(), client->GetCloud(),
+                               client->GetCloudLoginType(), client->GetAddress()});
     }
     std::vector<CloudDeviceRules::CloudDevice> chosen;
     for (int i = 0; i < checked->GetCount(); ++i) {

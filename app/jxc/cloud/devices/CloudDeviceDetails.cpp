@@ -188,8 +188,10 @@ void CloudDeviceDetails::Build()
     connect(m_sharedModel, &VMSDataModel::SignalItemCheckStateChange, this,
             &CloudDeviceDetails::OnShareDevItemCheckStateChange);
     // A selection chooses rows as the check boxes do.
-    connect(m_ui->cloudDevTableView, &ZODUD::TableView::SignalRowSelectionChanged, this, [this] { UpdateButtons(); });
-    connect(m_ui->shareDevTableView, &ZODUD::TableView::SignalRowSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(m_ui->cloudDevTableView, &ZODUD::TableView::SignalRowSelectionChanged, this,
+            [this] { UpdateButtons(); });
+    connect(m_ui->shareDevTableView, &ZODUD::TableView::SignalRowSelectionChanged, this,
+            [this] { UpdateButtons(); });
 }
 
 void CloudDeviceDetails::SetupTable(ZODUD::TableView* table, CloudDeviceModelBase* model)
@@ -206,13 +208,17 @@ void CloudDeviceDetails::SetupTable(ZODUD::TableView* table, CloudDeviceModelBas
         table->setItemDelegate(delegate);
     }
     delegate->SetView(table);
-    delegate->SetActionButtonRepo([this](QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) { return GetRowActions(view, option, index); });
+    delegate->SetActionButtonRepo(
+        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+            return GetRowActions(view, option, index);
+        });
     table->setItemDelegate(delegate);
     if (model == m_ownModel)
-        connect(delegate, &VMSDelegate::SignalActionTriggered, this, &CloudDeviceDetails::OnCloudDevActionTriggered);
+        connect(delegate, &VMSDelegate::SignalActionTriggered, this,
+                &CloudDeviceDetails::OnCloudDevActionTriggered);
     else
-        connect(delegate, &VMSDelegate::SignalActionTriggered, this, &CloudDeviceDetails::OnShareDevActionTriggered);
+        connect(delegate, &VMSDelegate::SignalActionTriggered, this,
+                &CloudDeviceDetails::OnShareDevActionTriggered);
 }
 
 // ---- Showing ---------------------------------------------------------------------------------------------
@@ -308,8 +314,8 @@ void CloudDeviceDetails::OnSharedFilter(const QString& text)
 void CloudDeviceDetails::OnDrawer(bool checked)
 {
     m_ui->shareDevTableView->setVisible(checked);
-    m_ui->drawerBtn->setIcon(
-        QIcon(kDrawerIcons + (checked ? QStringLiteral("search_normal.png") : QStringLiteral("search_collapse.png"))));
+    m_ui->drawerBtn->setIcon(QIcon(kDrawerIcons + (checked ? QStringLiteral("search_normal.png")
+                                                           : QStringLiteral("search_collapse.png"))));
 }
 
 // ---- Choosing --------------------------------------------------------------------------------------------
@@ -424,8 +430,8 @@ bool CloudDeviceDetails::Confirm(const char* textKey, const QString& argument)
     QString text = TrOwn(textKey);
     if (!argument.isNull())
         text = text.arg(argument);
-    return ZODUD::MessageBox::Warning(this, TrOwn("K0008_Delete"), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return ZODUD::MessageBox::Warning(this, TrOwn("K0008_Delete"), text,
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 RefPtr<IVMSDataDEV> CloudDeviceDetails::RequestRecord(const IVMSDataCloudDev* device) const
@@ -469,16 +475,18 @@ void CloudDeviceDetails::RemoveFromAccount(const std::vector<RefPtr<IVMSDataClou
     auto calls = std::make_shared<std::vector<Call>>();
     for (const RefPtr<IVMSDataCloudDev>& device : devices) {
         const bool byLeave = leave || device->IsFromShare();
-        calls->push_back({device, RequestRecord(device.get()),
-                          RefPtr<VMSCloudConfig>(GetCloudConfigByType(CloudPlatformOf(device->GetCloudId()), GetServer())),
-                          byLeave, false});
+        calls->push_back(
+            {device, RequestRecord(device.get()),
+             RefPtr<VMSCloudConfig>(GetCloudConfigByType(CloudPlatformOf(device->GetCloudId()), GetServer())),
+             byLeave, false});
     }
     CloudTask::Run(
         this,
         [calls]() {
             for (Call& call : *calls) {
-                const int result = call.leave ? VMSCloudAccountWMK::ExitDeviceShare(call.request.get(), call.config.get())
-                                              : VMSCloudAccountWMK::UnBindDevice2(call.request.get(), call.config.get());
+                const int result =
+                    call.leave ? VMSCloudAccountWMK::ExitDeviceShare(call.request.get(), call.config.get())
+                               : VMSCloudAccountWMK::UnBindDevice2(call.request.get(), call.config.get());
                 call.done = result == 0;
             }
             return 0;
@@ -504,7 +512,8 @@ void CloudDeviceDetails::RemoveClientDevices(const std::vector<RefPtr<IVMSDataCl
     std::vector<CloudDeviceRules::CloudDevice> removed;
     for (const RefPtr<IVMSDataCloudDev>& device : devices)
         removed.push_back(RuleDevice(device.get()));
-    const std::vector<uint32_t> ids = CloudDeviceRules::ClientDevicesOf(m_account->GetID(), removed, ClientDevices(server));
+    const std::vector<uint32_t> ids =
+        CloudDeviceRules::ClientDevicesOf(m_account->GetID(), removed, ClientDevices(server));
     if (!ids.empty())
         JXCBatchDeleteDev(server, ids);
 }
@@ -518,7 +527,8 @@ void CloudDeviceDetails::DeleteCloudDevice(CloudDeviceModelBase* model, int row)
     RemoveFromAccount({device}, device->IsFromShare());
 }
 
-// ---- Share, edit, audit ------------------------------------------------------------------------------------
+// ---- Share, edit, audit
+// ------------------------------------------------------------------------------------
 
 void CloudDeviceDetails::OnShareTo()
 {
@@ -614,7 +624,8 @@ void CloudDeviceDetails::AuditShare(IVMSDataCloudDev* device, int accept)
 
 // ---- Row actions -----------------------------------------------------------------------------------------
 
-const QList<ActionInfo>* CloudDeviceDetails::GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem&,
+const QList<ActionInfo>* CloudDeviceDetails::GetRowActions(QAbstractItemView* view,
+                                                           const QStyleOptionViewItem&,
                                                            const QModelIndex& index) const
 {
     static QList<ActionInfo> actions;

@@ -80,8 +80,8 @@ private:
                                            const QModelIndex& index) const;
     bool IsChosen(ZODUD::TableView* table, CloudDeviceModelBase* model, int row) const;
     std::vector<RefPtr<IVMSDataCloudDev>> Chosen(ZODUD::TableView* table, CloudDeviceModelBase* model) const;
-    void ApplyStatusFilter(ZODUD::TableView* table, CloudDeviceModelBase* model, int index, const QString& text,
-                           bool shared);
+    void ApplyStatusFilter(ZODUD::TableView* table, CloudDeviceModelBase* model, int index,
+                           const QString& text, bool shared);
     void ApplyTextFilter(ZODUD::TableView* table, CloudDeviceModelBase* model, int index, const QString& text,
                          bool shared);
     void UpdateButtons();

@@ -54,7 +54,8 @@ QString CloudDeviceModelBase::AddedText(const IVMSDataCloudDev* device) const
 
 QString CloudDeviceModelBase::IdText(const IVMSDataCloudDev* device)
 {
-    return device->GetRQDevice() == CloudDeviceRules::kRQByDomain ? device->GetDomain() : device->GetCloudId();
+    return device->GetRQDevice() == CloudDeviceRules::kRQByDomain ? device->GetDomain()
+                                                                  : device->GetCloudId();
 }
 
 QString CloudDeviceModelBase::OnlineText(const IVMSDataCloudDev* device)
@@ -137,7 +138,8 @@ QVariant CloudDeviceShareListModel::GetColumnData(IVMSData* record, int column) 
 
 QStringList OwnDeviceFields(const IVMSDataCloudDev* device)
 {
-    return {device->GetName(), device->GetCloudId(), device->GetModel(), device->GetType(), device->GetDomain()};
+    return {device->GetName(), device->GetCloudId(), device->GetModel(), device->GetType(),
+            device->GetDomain()};
 }
 
 QStringList SharedDeviceFields(const IVMSDataCloudDev* device)

@@ -48,7 +48,8 @@ constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
 constexpr int kTypeLastConfigurable = 4;
 enum Action : int { kPreview = 0, kConfigure = 1, kWebPage = 2, kDetail = 3, kDelete = 4 };
-const int kColumnWidths[][2] = {{0, 40}, {1, 150}, {2, 100}, {3, 100}, {4, 150}, {5, 150}, {6, 150}, {8, 150}};
+const int kColumnWidths[][2] = {{0, 40},  {1, 150}, {2, 100}, {3, 100},
+                                {4, 150}, {5, 150}, {6, 150}, {8, 150}};
 
 CloudDeviceManager::DeviceTools& Tools()
 {
@@ -143,14 +144,19 @@ QVariant CloudDeviceDataModel::GetColumnData(IVMSData* record, int column) const
 
 // ---- Delegate ------------------------------------------------------------------------------------------
 
-CloudDevTableDelegate::CloudDevTableDelegate(QTableView* view, QObject* parent) : VMSTableDevDelegate(view, parent) {}
+CloudDevTableDelegate::CloudDevTableDelegate(QTableView* view, QObject* parent)
+    : VMSTableDevDelegate(view, parent)
+{
+}
 
 QRect CloudDevTableDelegate::GetStatusRect(const QRect& cell)
 {
-    return QRect(cell.left(), cell.top() + cell.height() / 2 - kStateFrameHeight / 2, cell.width(), kStateFrameHeight);
+    return QRect(cell.left(), cell.top() + cell.height() / 2 - kStateFrameHeight / 2, cell.width(),
+                 kStateFrameHeight);
 }
 
-void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
 {
     if (index.column() != CloudDeviceDataModel::kColumnState) {
         VMSTableDelegate::paint(painter, option, index);
@@ -158,10 +164,12 @@ void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
     QStyledItemDelegate::paint(painter, option, index);
     const int state = index.data().toInt();
-    const QString strip = QStringLiteral(":res/%1/image/icons/dev/table/OnlineStatus.png").arg(QStringLiteral("default"));
+    const QString strip =
+        QStringLiteral(":res/%1/image/icons/dev/table/OnlineStatus.png").arg(QStringLiteral("default"));
     const int frame = state == kStateOnline ? 0 : state == kStateOffline ? 1 : 2;
     const QRect target = GetStatusRect(option.rect);
-    const QIcon picture = DAVIrovude::clip(0, frame * kStateFrameHeight, kStateFrameWidth, kStateFrameHeight, strip);
+    const QIcon picture =
+        DAVIrovude::clip(0, frame * kStateFrameHeight, kStateFrameWidth, kStateFrameHeight, strip);
     picture.paint(painter, target);
     QString text;
     if (state == kStateOnline) {
@@ -171,16 +179,19 @@ void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(index.model());
         const QModelIndex source = proxy ? proxy->mapToSource(index) : index;
         const auto* model = qobject_cast<const VMSDataModel*>(source.model());
-        const auto* device = model ? dynamic_cast<const IVMSDataDEV*>(model->GetRowData(source.row())) : nullptr;
+        const auto* device =
+            model ? dynamic_cast<const IVMSDataDEV*>(model->GetRowData(source.row())) : nullptr;
         text = device && device->GetManaulDisc() ? Tr("K6557_Disconnect") : Tr("K0429_Offline");
     } else {
         return;
     }
     const QString elided = option.fontMetrics.elidedText(text, Qt::ElideRight, target.width());
-    QApplication::style()->drawItemText(painter, target, Qt::AlignCenter, QApplication::palette(), true, elided);
+    QApplication::style()->drawItemText(painter, target, Qt::AlignCenter, QApplication::palette(), true,
+                                        elided);
 }
 
-const QList<ActionInfo>* CloudDevTableDelegate::GetIndexAction(QAbstractItemView*, const QStyleOptionViewItem&,
+const QList<ActionInfo>* CloudDevTableDelegate::GetIndexAction(QAbstractItemView*,
+                                                               const QStyleOptionViewItem&,
                                                                const QModelIndex& index) const
 {
     static const QList<ActionInfo> actions = [] {
@@ -203,8 +214,10 @@ void CloudDeviceManager::SetDeviceTools(const DeviceTools& tools)
 }
 
 CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool manualDisconnect)
-    : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("CloudDeviceManager"), {int(VMS_CAT_DEVICE)}, Main),
-      m_ui(std::make_unique<Ui::CloudDeviceManagerClass>()), m_server(server), m_manualDisconnect(manualDisconnect)
+    : ZODUD::VMSPermWidget(parent),
+      JXCDispatcher(QStringLiteral("CloudDeviceManager"), {int(VMS_CAT_DEVICE)}, Main),
+      m_ui(std::make_unique<Ui::CloudDeviceManagerClass>()), m_server(server),
+      m_manualDisconnect(manualDisconnect)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("CloudDeviceManager"));
@@ -246,7 +259,8 @@ CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool 
     table->setAlternatingRowColors(true);
     m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, table);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setSortableColumns({0, CloudDeviceDataModel::kColumnActions}, CloudDeviceDataModel::kColumnCount, true);
+    m_header->setSortableColumns({0, CloudDeviceDataModel::kColumnActions},
+                                 CloudDeviceDataModel::kColumnCount, true);
     table->setHorizontalHeader(m_header);
     m_header->setStretchLastSection(true);
     m_model = new CloudDeviceDataModel(this);
@@ -273,9 +287,11 @@ CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool 
     connect(m_ui->statusCbx, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CloudDeviceManager::OnStatusIndexChanged);
     connect(m_ui->filterEdt, &QLineEdit::textChanged, this, &CloudDeviceManager::OnDevFilter);
-    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this, &CloudDeviceManager::OnCheckStausChange);
+    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this,
+            &CloudDeviceManager::OnCheckStausChange);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &CloudDeviceManager::OnActionTriggered);
-    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this, &CloudDeviceManager::OnItemCheckStateChange);
+    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &CloudDeviceManager::OnItemCheckStateChange);
 }
 
 CloudDeviceManager::~CloudDeviceManager()
@@ -313,7 +329,8 @@ bool CloudDeviceManager::IsViewRowHidden(int modelRow) const
     return !view.isValid() || m_ui->tableView->isRowHidden(view.row());
 }
 
-// ---- Loading and notices -----------------------------------------------------------------------------------
+// ---- Loading and notices
+// -----------------------------------------------------------------------------------
 
 int CloudDeviceManager::OnDataSyncEvent(VMSAppEvent*)
 {
@@ -324,7 +341,8 @@ int CloudDeviceManager::OnDataInitEvent(VMSAppEvent* event)
 {
     LoadDevices();
     if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0032_MainView")), kSplashMs);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0032_MainView")),
+                               kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -369,7 +387,8 @@ void CloudDeviceManager::OnDataDevChanged(int operation, IVMSData* record, IVMSD
     UpdateChecks();
 }
 
-// ---- Filters -----------------------------------------------------------------------------------------------
+// ---- Filters
+// -----------------------------------------------------------------------------------------------
 
 void CloudDeviceManager::OnStatusIndexChanged(int index)
 {
@@ -377,7 +396,8 @@ void CloudDeviceManager::OnStatusIndexChanged(int index)
         const IVMSDataDEV* device = RowDevice(row);
         if (!device)
             continue;
-        const int hidden = CloudDeviceRules::HiddenByStatus(index, device->IsOnline(), device->GetManaulDisc());
+        const int hidden =
+            CloudDeviceRules::HiddenByStatus(index, device->IsOnline(), device->GetManaulDisc());
         const QModelIndex view = m_filter->mapFromSource(m_model->index(row, 0));
         if (hidden >= 0 && view.isValid())
             m_ui->tableView->setRowHidden(view.row(), hidden == 1);
@@ -386,7 +406,8 @@ void CloudDeviceManager::OnStatusIndexChanged(int index)
 
 void CloudDeviceManager::OnDevFilter(const QString& text)
 {
-    m_filter->setFilterRegExp(QRegExp(CloudDeviceRules::FilterPattern(text), Qt::CaseSensitive, QRegExp::RegExp));
+    m_filter->setFilterRegExp(
+        QRegExp(CloudDeviceRules::FilterPattern(text), Qt::CaseSensitive, QRegExp::RegExp));
     UpdateFilterCount();
 }
 
@@ -396,7 +417,8 @@ void CloudDeviceManager::UpdateFilterCount()
     m_ui->countLbl->setText(Tr("K0446_TotalSelection").arg(m_filter->rowCount()).arg(m_model->GetRowCount()));
 }
 
-// ---- Buttons -----------------------------------------------------------------------------------------------
+// ---- Buttons
+// -----------------------------------------------------------------------------------------------
 
 void CloudDeviceManager::OnAddDev()
 {
@@ -431,23 +453,26 @@ void CloudDeviceManager::UpdateChecks()
     const int checked = m_model->GetDetailCheckedCount();
     const int rows = m_model->GetRowCount();
     m_header->setChecked(checked == 0 ? 0 : checked == rows ? 2 : 1);
-    for (QPushButton* button : {static_cast<QPushButton*>(m_ui->delBtn), static_cast<QPushButton*>(m_ui->decBtn),
-                                static_cast<QPushButton*>(m_ui->recBtn)})
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(m_ui->delBtn), static_cast<QPushButton*>(m_ui->decBtn),
+          static_cast<QPushButton*>(m_ui->recBtn)})
         button->setEnabled(checked > 0);
 }
 
 void CloudDeviceManager::OnDelete()
 {
-    if (ZODUD::MessageBox::Warning(this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
-                                   QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
-                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (ZODUD::MessageBox::Warning(
+            this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
+            QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     std::vector<uint32_t> ids;
     for (int row = 0; row < m_model->GetRowCount(); ++row) {
         IVMSDataDEV* device = RowDevice(row);
         if (!device || !m_model->data(m_model->index(row, 0), kVMSCheckRole).toBool() || IsViewRowHidden(row))
             continue;
-        if (!VerifyUserPermission(CloudDeviceRules::kRightDevice, __AolAct{true, static_cast<int>(device->GetID()), 0, 0})) {
+        if (!VerifyUserPermission(CloudDeviceRules::kRightDevice,
+                                  __AolAct{true, static_cast<int>(device->GetID()), 0, 0})) {
             ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), kFailureLevel,
                                                       QStringLiteral("#"));
             return;
@@ -490,7 +515,8 @@ void CloudDeviceManager::OnDeviceReconnect()
     SetManualDisconnect(false);
 }
 
-// ---- Row actions -------------------------------------------------------------------------------------------
+// ---- Row actions
+// -------------------------------------------------------------------------------------------
 
 void CloudDeviceManager::ShowErrorCode(uint32_t code)
 {
@@ -567,9 +593,10 @@ void CloudDeviceManager::OnActionTriggered(QAbstractItemView*, const QModelIndex
             Tools().showDetail(this, device);
         return;
     case kDelete:
-        if (ZODUD::MessageBox::Warning(this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
-                                       QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
-                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
+        if (ZODUD::MessageBox::Warning(
+                this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
+                QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
             Server())
             JXCDeleteDev(Server(), device->GetID());
         return;

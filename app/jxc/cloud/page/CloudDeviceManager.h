@@ -45,7 +45,8 @@ class CloudDevTableDelegate : public VMSTableDevDelegate
     Q_OBJECT
 public:
     CloudDevTableDelegate(QTableView* view, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     const QList<ActionInfo>* GetIndexAction(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const override;
     // Where the state picture goes: the cell's width, 22 high, centred vertically.
@@ -67,7 +68,8 @@ public:
     };
     static void SetDeviceTools(const DeviceTools& tools);
 
-    explicit CloudDeviceManager(QWidget* parent = nullptr, JXCServer* server = nullptr, bool manualDisconnect = false);
+    explicit CloudDeviceManager(QWidget* parent = nullptr, JXCServer* server = nullptr,
+                                bool manualDisconnect = false);
     ~CloudDeviceManager() override;
 
     int OnDataSyncEvent(VMSAppEvent* event) override;

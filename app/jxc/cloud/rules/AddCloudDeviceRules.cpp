@@ -2,15 +2,14 @@
 
 #include <QHash>
 
-namespace AddCloudDeviceRules
-{
+namespace AddCloudDeviceRules {
 bool IsUm(const QString& cloudId, bool lowerCased)
 {
     return (lowerCased ? cloudId.toLower() : cloudId).startsWith(QLatin1String("um"));
 }
 
-int CheckInput(const QString& name, const QString& cloudId, int method, const QString& code, const QString& user,
-               bool sharedDeviceEdit)
+int CheckInput(const QString& name, const QString& cloudId, int method, const QString& code,
+               const QString& user, bool sharedDeviceEdit)
 {
     if (name.isEmpty())
         return kNameEmpty;

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 // Decisions of the add-cloud-device dialog.
-namespace AddCloudDeviceRules
-{
+namespace AddCloudDeviceRules {
 enum Method : int { kMethodCode = 0, kMethodAccount = 1 };
 // Input errors; the cloud's own codes pass through ErrorKey too.
 enum InputError : int {
@@ -28,8 +27,8 @@ constexpr int kRQNoEditNoShare = 3;
 // typed.
 bool IsUm(const QString& cloudId, bool lowerCased);
 // 0 or the first failing input's code (a shared device's edit needs no code).
-int CheckInput(const QString& name, const QString& cloudId, int method, const QString& code, const QString& user,
-               bool sharedDeviceEdit);
+int CheckInput(const QString& name, const QString& cloudId, int method, const QString& code,
+               const QString& user, bool sharedDeviceEdit);
 bool IsDirectAdd(bool presetAccount, const QString& accountText, const QString& loginFreeText,
                  const QString& cloudId);
 // The failure text of a code.

@@ -1,7 +1,6 @@
 #include "cloud/rules/CloudAccountRules.h"
 
-namespace CloudAccountRules
-{
+namespace CloudAccountRules {
 QString StatusTextKey(int state)
 {
     switch (state) {

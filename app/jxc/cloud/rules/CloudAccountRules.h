@@ -7,8 +7,7 @@
 #include <vector>
 
 // Decisions of the cloud account manager and its log-in form, apart from the widgets.
-namespace CloudAccountRules
-{
+namespace CloudAccountRules {
 // Log-in states of an account record.
 enum State : int {
     kStateDisabled = 0,

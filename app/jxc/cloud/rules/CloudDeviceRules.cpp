@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace CloudDeviceRules
-{
+namespace CloudDeviceRules {
 bool MatchesStatus(int index, bool online)
 {
     switch (index) {
@@ -91,7 +90,8 @@ std::vector<uint32_t> ClientDevicesOf(uint32_t accountId, const std::vector<Clou
         if (client.cloud == 0 || client.cloud != accountId)
             continue;
         for (const CloudDevice& device : removed) {
-            const bool byDomain = device.rq == kRQByDomain && !device.domain.isEmpty() && device.domain == client.address;
+            const bool byDomain =
+                device.rq == kRQByDomain && !device.domain.isEmpty() && device.domain == client.address;
             if (byDomain || device.cloudId == client.cloudId) {
                 ids.push_back(client.id);
                 break;

@@ -8,8 +8,7 @@
 
 // Decisions of the cloud device dialogs and page: filters, the added state, duplicates and the client
 // devices that go with a cloud device.
-namespace CloudDeviceRules
-{
+namespace CloudDeviceRules {
 constexpr int kLoginTypeDirect = 4;
 constexpr int kRQNoEditNoShare = 3;
 constexpr int kRQByDomain = 4;

@@ -1,7 +1,6 @@
 #include "cloud/rules/ShareRules.h"
 
-namespace ShareRules
-{
+namespace ShareRules {
 QString JoinCodes(const QList<int>& codes)
 {
     QString text;
@@ -39,7 +38,8 @@ QString PeriodsText(const Periods& periods, bool all)
     QString text;
     for (const Period& period : periods) {
         if (all || period.checked)
-            text += QStringLiteral("%1-%2,").arg(period.start.toString(kTimeFormat), period.end.toString(kTimeFormat));
+            text += QStringLiteral("%1-%2,").arg(period.start.toString(kTimeFormat),
+                                                 period.end.toString(kTimeFormat));
     }
     if (text.size() > 1)
         text.chop(1);
@@ -107,12 +107,12 @@ QStringList RightsKeys(const QString& powers)
 QString WeekdayNames(const QString& weekdays)
 {
     static const std::array<std::pair<int, const char*>, kWeekdays> order = {{{6, "Sunday"},
-                                                                               {0, "Monday"},
-                                                                               {1, "Tuesday"},
-                                                                               {2, "Wednesday"},
-                                                                               {3, "Thursday"},
-                                                                               {4, "Friday"},
-                                                                               {5, "Saturday"}}};
+                                                                              {0, "Monday"},
+                                                                              {1, "Tuesday"},
+                                                                              {2, "Wednesday"},
+                                                                              {3, "Thursday"},
+                                                                              {4, "Friday"},
+                                                                              {5, "Saturday"}}};
     QString text;
     for (const auto& day : order) {
         if (HasCode(weekdays, day.first))

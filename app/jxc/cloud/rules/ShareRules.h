@@ -9,8 +9,7 @@
 
 // The share rule strings: powers ("1" preview, "2" remote configuration, "3" playback, "4" alarm), weekdays
 // ("0" Monday .. "6" Sunday), periods ("hh:mm:ss-hh:mm:ss" items, at most three), each joined by ",".
-namespace ShareRules
-{
+namespace ShareRules {
 constexpr int kPeriods = 3;
 constexpr int kWeekdays = 7;
 enum Power : int { kPowerPreview = 1, kPowerConfig = 2, kPowerPlayback = 3, kPowerAlarm = 4 };

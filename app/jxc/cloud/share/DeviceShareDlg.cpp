@@ -53,8 +53,8 @@ QString Platform1Prefix()
 } // namespace
 
 DeviceShareDlg::DeviceShareDlg(QWidget* parent, JXCServer* server)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::DeviceShareDlgClass>()),
-      m_devices(IVMSList::CreateObject()), m_server(server)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::DeviceShareDlgClass>()), m_devices(IVMSList::CreateObject()), m_server(server)
 {
     setObjectName(QStringLiteral("DeviceShareDlg"));
     SetDefaultButton(NoButton);
@@ -274,9 +274,11 @@ void DeviceShareDlg::LoadChannels(const QString& cloudId)
         [user, password, config, cloudId, channels]() {
             tag_WMKCLOUD_DEV_CHANNEL* array = nullptr;
             int count = 0;
-            const int result = VMSCloudAccountWMK::GetSubdevList(user, password, config.get(), cloudId, &array, &count);
+            const int result =
+                VMSCloudAccountWMK::GetSubdevList(user, password, config.get(), cloudId, &array, &count);
             for (int i = 0; i < count && array; ++i)
-                channels->append({array[i].channel, WMKText::Read(array[i].name), WMKText::Read(array[i].subCode)});
+                channels->append(
+                    {array[i].channel, WMKText::Read(array[i].name), WMKText::Read(array[i].subCode)});
             std::free(array);
             return result;
         },
@@ -372,12 +374,12 @@ void DeviceShareDlg::OnAllChnStateChanged(int state)
 
 void DeviceShareDlg::OnChnItemStateChanged(int)
 {
-    const int checked = static_cast<int>(
-        std::count_if(m_items.begin(), m_items.end(), [](ShareChannelItem* item) { return item->IsChecked(); }));
+    const int checked = static_cast<int>(std::count_if(
+        m_items.begin(), m_items.end(), [](ShareChannelItem* item) { return item->IsChecked(); }));
     const QSignalBlocker block(m_ui->allChnsChk);
     m_ui->allChnsChk->setCheckState(checked == m_items.size() ? Qt::Checked
-                                    : checked > 0            ? Qt::PartiallyChecked
-                                                             : Qt::Unchecked);
+                                    : checked > 0             ? Qt::PartiallyChecked
+                                                              : Qt::Unchecked);
     m_ui->confirmBtn->setEnabled(checked > 0);
 }
 
@@ -397,12 +399,12 @@ void DeviceShareDlg::OnAllDevStateChanged(int state)
 
 void DeviceShareDlg::OnDevItemStateChanged(int)
 {
-    const int checked = static_cast<int>(
-        std::count_if(m_deviceBoxes.begin(), m_deviceBoxes.end(), [](QCheckBox* box) { return box->isChecked(); }));
+    const int checked = static_cast<int>(std::count_if(m_deviceBoxes.begin(), m_deviceBoxes.end(),
+                                                       [](QCheckBox* box) { return box->isChecked(); }));
     const QSignalBlocker block(m_ui->allDevsChk);
     m_ui->allDevsChk->setCheckState(checked == m_deviceBoxes.size() ? Qt::Checked
-                                    : checked > 0                  ? Qt::PartiallyChecked
-                                                                   : Qt::Unchecked);
+                                    : checked > 0                   ? Qt::PartiallyChecked
+                                                                    : Qt::Unchecked);
     m_ui->confirmBtn->setEnabled(checked > 0);
 }
 
@@ -457,7 +459,8 @@ QString DeviceShareDlg::PeriodsText(bool all) const
 {
     ShareRules::Periods periods{};
     for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(), EndEdit(period)->time()};
+        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
+                                   EndEdit(period)->time()};
     return ShareRules::PeriodsText(periods, all);
 }
 
@@ -485,7 +488,8 @@ void DeviceShareDlg::OnApllyAll()
     const bool checked = m_ui->allChnsChk->checkState() != Qt::Unchecked;
     for (ShareChannelItem* item : m_items) {
         item->SetChecked(checked);
-        item->SetPeriodChecks(PeriodBox(0)->isChecked(), PeriodBox(1)->isChecked(), PeriodBox(2)->isChecked());
+        item->SetPeriodChecks(PeriodBox(0)->isChecked(), PeriodBox(1)->isChecked(),
+                              PeriodBox(2)->isChecked());
         item->ApplySubDevice(rule.get());
     }
 }
@@ -567,9 +571,11 @@ void DeviceShareDlg::ShareDevice()
         FillPowers(request.get());
         FillPeriods(request.get());
         FillWeekdays(request.get());
-        Send([user, password, config, request]() {
-            return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
-        }, true);
+        Send(
+            [user, password, config, request]() {
+                return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
+            },
+            true);
         return;
     }
     auto subdevs = std::make_shared<std::vector<tag_WMKCLOUD_SHARE_SUBDEV>>();
@@ -585,11 +591,13 @@ void DeviceShareDlg::ShareDevice()
         }
         subdevs->push_back(record);
     }
-    Send([user, password, config, request, subdevs, cloudId]() {
-        request->subdevs = subdevs->empty() ? nullptr : subdevs->data();
-        request->subdevCount = static_cast<int32_t>(subdevs->size());
-        return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
-    }, true);
+    Send(
+        [user, password, config, request, subdevs, cloudId]() {
+            request->subdevs = subdevs->empty() ? nullptr : subdevs->data();
+            request->subdevCount = static_cast<int32_t>(subdevs->size());
+            return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
+        },
+        true);
 }
 
 void DeviceShareDlg::ShareDevices()
@@ -609,7 +617,8 @@ void DeviceShareDlg::ShareDevices()
         if (!device || !checked.contains(device->GetCloudId()))
             continue;
         tag_WMKCLOUD_SHARE_DEVICE request{};
-        if (!WMKText::Write(request.account, receiver) || !WMKText::Write(request.cloudId, device->GetCloudId())) {
+        if (!WMKText::Write(request.account, receiver) ||
+            !WMKText::Write(request.cloudId, device->GetCloudId())) {
             Fail("K2356_Fail");
             return;
         }
@@ -625,10 +634,12 @@ void DeviceShareDlg::ShareDevices()
     }
     const QString user = m_account->GetUser();
     const QString password = m_account->GetPwd();
-    Send([user, password, config, requests]() {
-        return VMSCloudAccountWMK::AddDeviceShare(user, password, config.get(), requests->data(),
-                                                  static_cast<int>(requests->size()));
-    }, true);
+    Send(
+        [user, password, config, requests]() {
+            return VMSCloudAccountWMK::AddDeviceShare(user, password, config.get(), requests->data(),
+                                                      static_cast<int>(requests->size()));
+        },
+        true);
 }
 
 void DeviceShareDlg::ModifyShare()
@@ -639,7 +650,8 @@ void DeviceShareDlg::ModifyShare()
     const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(CloudPlatformOf(cloudId), Server()));
     auto request = std::make_shared<tag_WMKCLOUD_SHARE_DEVICE>();
     std::memset(request.get(), 0, sizeof(*request));
-    if (!WMKText::Write(request->cloudId, cloudId) || !WMKText::Write(request->accountId, m_record->GetAccountid()) ||
+    if (!WMKText::Write(request->cloudId, cloudId) ||
+        !WMKText::Write(request->accountId, m_record->GetAccountid()) ||
         !WMKText::Write(request->account, m_record->GetAccount())) {
         Fail("K2356_Fail");
         return;
@@ -650,9 +662,11 @@ void DeviceShareDlg::ModifyShare()
         FillPowers(request.get());
         FillPeriods(request.get());
         FillWeekdays(request.get());
-        Send([user, password, config, request]() {
-            return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
-        }, false);
+        Send(
+            [user, password, config, request]() {
+                return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
+            },
+            false);
         return;
     }
     auto subdevs = std::make_shared<std::vector<tag_WMKCLOUD_SHARE_SUBDEV>>();
@@ -663,9 +677,11 @@ void DeviceShareDlg::ModifyShare()
         item->FillSubDevice(&record);
         subdevs->push_back(record);
     }
-    Send([user, password, config, request, subdevs, cloudId]() {
-        request->subdevs = subdevs->empty() ? nullptr : subdevs->data();
-        request->subdevCount = static_cast<int32_t>(subdevs->size());
-        return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
-    }, false);
+    Send(
+        [user, password, config, request, subdevs, cloudId]() {
+            request->subdevs = subdevs->empty() ? nullptr : subdevs->data();
+            request->subdevCount = static_cast<int32_t>(subdevs->size());
+            return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
+        },
+        false);
 }

@@ -23,7 +23,8 @@ QString Tr(const char* key)
 }
 } // namespace
 
-ShareChannelItem::ShareChannelItem(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ShareChannelItemClass>())
+ShareChannelItem::ShareChannelItem(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::ShareChannelItemClass>())
 {
     m_ui->setupUi(this);
     InitForm();
@@ -192,7 +193,8 @@ void ShareChannelItem::OnWeekdays()
     sender->setChecked(true);
 }
 
-tag_WMKCLOUD_SHARE_SUBDEV* ShareChannelItem::FillSubDevice(tag_WMKCLOUD_SHARE_SUBDEV* record, bool* fits) const
+tag_WMKCLOUD_SHARE_SUBDEV* ShareChannelItem::FillSubDevice(tag_WMKCLOUD_SHARE_SUBDEV* record,
+                                                           bool* fits) const
 {
     if (!record)
         return nullptr;
@@ -202,7 +204,8 @@ tag_WMKCLOUD_SHARE_SUBDEV* ShareChannelItem::FillSubDevice(tag_WMKCLOUD_SHARE_SU
         days[size_t(day)] = WeekdayButton(day)->isChecked();
     ShareRules::Periods periods{};
     for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(), EndEdit(period)->time()};
+        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
+                                   EndEdit(period)->time()};
     bool ok = WMKText::Write(record->subCode, m_subCode);
     ok = WMKText::Write(record->name, m_name) && ok;
     ok = WMKText::Write(record->powers,
@@ -230,7 +233,8 @@ void ShareChannelItem::ApplySubDevice(const IVMSCloudShareSubDevice* rule)
         WeekdayButton(day)->setChecked(days[size_t(day)]);
     ShareRules::Periods periods{};
     for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(), EndEdit(period)->time()};
+        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
+                                   EndEdit(period)->time()};
     periods = ShareRules::ReadPeriods(rule->GetPeriods(), periods, false);
     for (int period = 0; period < ShareRules::kPeriods; ++period) {
         StartEdit(period)->setTime(periods[size_t(period)].start);

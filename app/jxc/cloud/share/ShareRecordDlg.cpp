@@ -35,8 +35,8 @@ QString Tr(const char* key)
 } // namespace
 
 ShareRecordDlg::ShareRecordDlg(QWidget* parent, JXCServer* server)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::ShareRecordDlgClass>()),
-      m_server(server)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::ShareRecordDlgClass>()), m_server(server)
 {
     setObjectName(QStringLiteral("ShareRecordDlg"));
     SetDefaultButton(NoButton);
@@ -78,8 +78,10 @@ void ShareRecordDlg::InitTable()
         table->setItemDelegate(delegate);
     }
     delegate->SetView(table);
-    delegate->SetActionButtonRepo([this](QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) { return GetRowActions(view, option, index); });
+    delegate->SetActionButtonRepo(
+        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+            return GetRowActions(view, option, index);
+        });
     table->setItemDelegate(delegate);
     table->setColumnWidth(1, 75);
     table->setColumnWidth(2, 100);
@@ -142,9 +144,11 @@ const QList<ActionInfo>* ShareRecordDlg::GetRowActions(QAbstractItemView* view, 
     if (!model || !model->GetRawData() || !model->GetRowData(index.row()) ||
         index.column() != ShareRecordListModel::kColumnActions)
         return nullptr;
-    actions.append(ActionInfo(kActionSize, QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"),
+    actions.append(ActionInfo(kActionSize,
+                              QStringLiteral(":res/default/image/icons/dev/table/edit_normal.png"),
                               Tr("K4528_BtnEditPort"), -1, QString(), QString()));
-    actions.append(ActionInfo(kActionSize, QStringLiteral(":res/default/image/icons/dev/title/del_normal.png"),
+    actions.append(ActionInfo(kActionSize,
+                              QStringLiteral(":res/default/image/icons/dev/title/del_normal.png"),
                               Tr("K0008_Delete"), -1, QString(), QString()));
     return &actions;
 }
@@ -184,7 +188,8 @@ void ShareRecordDlg::StopShare(int row)
     auto* record = dynamic_cast<IVMSCloudShareDevice*>(m_model->GetRowData(row));
     if (!record || !m_account)
         return;
-    const QString text = QCoreApplication::translate("ShareRecordDlg", "K330_confirmStopShareDevice").arg(record->GetDeviceid());
+    const QString text = QCoreApplication::translate("ShareRecordDlg", "K330_confirmStopShareDevice")
+                             .arg(record->GetDeviceid());
     if (ZODUD::MessageBox::Warning(this, QCoreApplication::translate("ShareRecordDlg", "K0008_Delete"), text,
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -198,7 +203,8 @@ void ShareRecordDlg::StopShare(int row)
     const QString user = m_account->GetUser();
     const QString password = m_account->GetPwd();
     CloudTask::Run(
-        this, [user, password, config, request]() {
+        this,
+        [user, password, config, request]() {
             return VMSCloudAccountWMK::CancelFriendShare(user, password, config.get(), request.get());
         },
         [this](int result) {

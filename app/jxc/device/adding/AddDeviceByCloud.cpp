@@ -30,7 +30,8 @@ const QString kTunnelCgi = QStringLiteral("http://127.0.0.1/wmkcgi/");
 AddDeviceByCloud::AddDeviceByCloud(QWidget* parent) : AddDeviceWidgetBase(parent), ui(new Ui::adddevcloud)
 {
     ui->setupUi(this);
-    connect(this, &AddDeviceByCloud::SignalCloudReturn, this, &AddDeviceByCloud::OnCloudReturn, Qt::QueuedConnection);
+    connect(this, &AddDeviceByCloud::SignalCloudReturn, this, &AddDeviceByCloud::OnCloudReturn,
+            Qt::QueuedConnection);
 }
 
 AddDeviceByCloud::~AddDeviceByCloud() = default;
@@ -54,7 +55,8 @@ void AddDeviceByCloud::Init(int mode, IVMSData* data, int reloginForm)
         ui->tblCloudDevice->createColumn(tr("K4736_CloudDevId"), 150);
         ui->tblCloudDevice->createColumn(tr("K4737_CloudDevStatus"), 50);
     }
-    connect(ui->btnCloudLogin, &QPushButton::clicked, this, &AddDeviceByCloud::OnCloudLogin, Qt::UniqueConnection);
+    connect(ui->btnCloudLogin, &QPushButton::clicked, this, &AddDeviceByCloud::OnCloudLogin,
+            Qt::UniqueConnection);
 }
 
 void AddDeviceByCloud::OnCloudLogin()
@@ -84,8 +86,8 @@ void AddDeviceByCloud::OnCloudLogin()
             const auto* device = dynamic_cast<const IVMSDataCloudDev*>(devices->Get(i));
             if (!device || device->GetToken().isEmpty())
                 continue;
-            found->push_back({device->GetName().toLocal8Bit(), device->GetCloudId().toUtf8(), kCloudDeviceUser,
-                              device->GetToken().toUtf8(), device->IsOnline()});
+            found->push_back({device->GetName().toLocal8Bit(), device->GetCloudId().toUtf8(),
+                              kCloudDeviceUser, device->GetToken().toUtf8(), device->IsOnline()});
         }
         return static_cast<int>(found->size());
     });
@@ -113,9 +115,10 @@ void AddDeviceByCloud::OnCloudReturn(int result)
     m_loggingIn = false;
     ui->btnCloudLogin->setEnabled(true);
     if (result == kQueryFailed || result == kLoginFailed) {
-        ZODUD::NotifierManager::instance().notify(
-            tr("K2356_FAIL"), result == kQueryFailed ? tr("Query device status fail!") : tr("Login Authorization Failure!"),
-            kFailureLevel, QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(tr("K2356_FAIL"),
+                                                  result == kQueryFailed ? tr("Query device status fail!")
+                                                                         : tr("Login Authorization Failure!"),
+                                                  kFailureLevel, QStringLiteral("#"));
         return;
     }
     m_entries = m_pending;

@@ -85,7 +85,8 @@ struct tag_WMKCLOUD_DEVICE_INFO
 
 static_assert(offsetof(tag_WMKCLOUD_BINDINFO, canAdd) == 84, "bind check layout");
 static_assert(sizeof(tag_WMKCLOUD_SHARE_SUBDEV) == 308, "sub-device layout");
-static_assert(offsetof(tag_WMKCLOUD_SHARE_SUBDEV, name) == 20 && offsetof(tag_WMKCLOUD_SHARE_SUBDEV, powers) == 116 &&
+static_assert(offsetof(tag_WMKCLOUD_SHARE_SUBDEV, name) == 20 &&
+                  offsetof(tag_WMKCLOUD_SHARE_SUBDEV, powers) == 116 &&
                   offsetof(tag_WMKCLOUD_SHARE_SUBDEV, weekdays) == 166 &&
                   offsetof(tag_WMKCLOUD_SHARE_SUBDEV, periods) == 180,
               "sub-device layout");
@@ -100,7 +101,8 @@ static_assert(offsetof(tag_WMKCLOUD_SHARE_DEVICE, platform) == 32 &&
                   offsetof(tag_WMKCLOUD_SHARE_DEVICE, subdevCount) == 400,
               "share request layout");
 static_assert(sizeof(tag_WMKCLOUD_DEV_CHANNEL) == 448, "channel layout");
-static_assert(offsetof(tag_WMKCLOUD_DEV_CHANNEL, subCode) == 4 && offsetof(tag_WMKCLOUD_DEV_CHANNEL, name) == 68 &&
+static_assert(offsetof(tag_WMKCLOUD_DEV_CHANNEL, subCode) == 4 &&
+                  offsetof(tag_WMKCLOUD_DEV_CHANNEL, name) == 68 &&
                   offsetof(tag_WMKCLOUD_DEV_CHANNEL, powers) == 228 &&
                   offsetof(tag_WMKCLOUD_DEV_CHANNEL, weekdays) == 278 &&
                   offsetof(tag_WMKCLOUD_DEV_CHANNEL, periods) == 292,
@@ -113,8 +115,7 @@ static_assert(offsetof(tag_WMKCLOUD_DEVICE_INFO, shareKind) == 1160 &&
               "device information layout");
 
 // Texts of the fixed fields.
-namespace WMKText
-{
+namespace WMKText {
 // Writes text as UTF-8 into a field of size bytes, always ended by a zero byte: false (and the field
 // emptied) when the text does not fit.
 bool Write(char* field, size_t size, const QString& text);

@@ -70,8 +70,8 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady(); }, kWaitMs));
 
     AddByForm(manager, kAlice, kAlicePwd);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowState(manager, kAlice) == CloudAccountRules::kStateLoggedIn; },
-                                kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RowState(manager, kAlice) == CloudAccountRules::kStateLoggedIn; }, kWaitMs))
         << Notices().join(QLatin1Char('\n')).toStdString();
     // The store keeps the account enabled, its state, and the change request with its password.
     IVMSDataCloud* alice = Row(manager, kAlice);
@@ -92,7 +92,8 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     IVMSDataCloud* dave = Row(manager, kDave);
     EXPECT_FALSE(dave->IsEnabled());
     EXPECT_TRUE(StoredAccount(dave->GetID())->GetPwd().isEmpty());
-    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: Wrong password for dave: 2 attempts left before the account locks.")))
+    EXPECT_TRUE(Notices().contains(
+        QStringLiteral("Failed: Wrong password for dave: 2 attempts left before the account locks.")))
         << Notices().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(Notices().join(QLatin1Char('\n')).contains(kAlicePwd));
 
@@ -107,9 +108,11 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
         manager.OnEnableAccount(daveRow);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Notices().size() > before; }, kWaitMs));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowState(manager, kDave) == CloudAccountRules::kStateLocked; }, kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return RowState(manager, kDave) == CloudAccountRules::kStateLocked; }, kWaitMs))
         << Notices().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: Account dave is locked: try again in 10 minutes.")))
+    EXPECT_TRUE(
+        Notices().contains(QStringLiteral("Failed: Account dave is locked: try again in 10 minutes.")))
         << Notices().join(QLatin1Char('\n')).toStdString();
 
     // An empty user name creates nothing.
@@ -125,27 +128,33 @@ TEST_F(CloudAccountTest, StoredAccountsLogInAtStartOnThreadsOfTheirOwn)
     const uint32_t alice = StoreAccount(kAlice, kAlicePwd, true, true, CloudAccountRules::kStateLoggedIn);
     StoreAccount(kAlice, QStringLiteral("a second record"), true, true, CloudAccountRules::kStateLoggedIn);
     const uint32_t bob = StoreAccount(kBob, kBobPwd, true, false, CloudAccountRules::kStateLoggedIn);
-    const uint32_t dave = StoreAccount(kDave, QStringLiteral("changed"), true, true, CloudAccountRules::kStateDisabled);
+    const uint32_t dave =
+        StoreAccount(kDave, QStringLiteral("changed"), true, true, CloudAccountRules::kStateDisabled);
     // The switches of the test, not of the program folder's customisation.
     CloudAccountManager automatic(Switches(true), nullptr);
     automatic.SetServer(m_server);
     QSignalSpy enabled(&automatic, &CloudAccountManager::SignalEnable);
     Sync();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return automatic.IsReady() && automatic.RunningLogins() == 0; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return automatic.IsReady() && automatic.RunningLogins() == 0; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled.count() >= 2; }, kWaitMs));
     EXPECT_FALSE(enabled.first().at(0).toBool()) << "add and delete go away while the log-ins run";
     EXPECT_TRUE(enabled.last().at(0).toBool());
 
     // One row per user name; the first record of a name is the one logged in.
     EXPECT_EQ(automatic.GetModel()->GetRowCount(), 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return StoredAccount(alice)->GetStatus() == CloudAccountRules::kStateLoggedIn &&
-                                             StoredAccount(dave)->GetStatus() == CloudAccountRules::kStatePasswordChanged; },
-                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return StoredAccount(alice)->GetStatus() == CloudAccountRules::kStateLoggedIn &&
+                   StoredAccount(dave)->GetStatus() == CloudAccountRules::kStatePasswordChanged;
+        },
+        kWaitMs));
     EXPECT_TRUE(Row(automatic, kAlice)->IsEnabled());
     // With the switch on, a failed automatic log-in leaves the account enabled; bob never asked for one.
     EXPECT_TRUE(Row(automatic, kDave)->IsEnabled());
     EXPECT_FALSE(Row(automatic, kBob)->IsEnabled());
-    EXPECT_EQ(StoredAccount(bob)->GetStatus(), CloudAccountRules::kStateLoggedIn) << "not logged in, not touched";
+    EXPECT_EQ(StoredAccount(bob)->GetStatus(), CloudAccountRules::kStateLoggedIn)
+        << "not logged in, not touched";
     EXPECT_TRUE(Row(automatic, kDave)->GetPwdChanged());
 }
 
@@ -182,17 +191,17 @@ TEST(AddCloudDlgTest, TheBoxesFollowTheSwitchesAndEachOther)
         bool saveAfter;
     };
     const Case cases[] = {
-        {true, true, true, false, false, false},
-        {true, true, false, true, false, true},
-        {true, true, true, true, true, true},
-        {false, false, true, true, false, false},
+        {true, true, true, false, false, false}, {true, true, false, true, false, true},
+        {true, true, true, true, true, true},    {false, false, true, true, false, false},
         {true, false, true, false, true, false},
     };
     for (const Case& c : cases) {
         AddCloudDlg form(QStringLiteral("alice"), QStringLiteral("pw"), c.autoLogin, c.savePassword, nullptr,
                          c.autoSwitch, c.saveSwitch);
-        EXPECT_EQ(form.IsAutoLoginChecked(), c.autoAfter) << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
-        EXPECT_EQ(form.IsSavePasswordChecked(), c.saveAfter) << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
+        EXPECT_EQ(form.IsAutoLoginChecked(), c.autoAfter)
+            << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
+        EXPECT_EQ(form.IsSavePasswordChecked(), c.saveAfter)
+            << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
         EXPECT_FALSE(form.findChild<QLineEdit*>(QStringLiteral("edtusr"))->isEnabled());
         EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isHidden());
     }

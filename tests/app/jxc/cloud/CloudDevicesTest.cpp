@@ -111,7 +111,8 @@ TEST_F(CloudDevicesTest, BoundByItsCodeTheDeviceJoinsTheClientAndPlaysLiveThroug
     dialog.findChild<QPushButton*>(QStringLiteral("addDeviceBtn"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsWaiting(); }, kWaitMs));
     EXPECT_EQ(dialog.GetResult(), 100152002);
-    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: The verification code or the device account is wrong.")))
+    EXPECT_TRUE(
+        Notices().contains(QStringLiteral("Failed: The verification code or the device account is wrong.")))
         << Notices().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialog.isVisible()) << "a failure keeps the input";
 
@@ -133,7 +134,8 @@ TEST_F(CloudDevicesTest, BoundByItsCodeTheDeviceJoinsTheClientAndPlaysLiveThroug
     EXPECT_EQ(device->GetUser(), QStringLiteral("adminapp"));
     EXPECT_EQ(device->GetPwd(), kCode);
     EXPECT_TRUE(device->IsCloudTunnel());
-    EXPECT_EQ(device->GetAccessUrl(), QStringLiteral("tovi://127.0.0.1:%1/cloudid=%2").arg(m_cloud->port()).arg(kDeviceId));
+    EXPECT_EQ(device->GetAccessUrl(),
+              QStringLiteral("tovi://127.0.0.1:%1/cloudid=%2").arg(m_cloud->port()).arg(kDeviceId));
     EXPECT_EQ(StoredAccount(alice->GetID())->GetTotalDevice(), 0) << "the devices live in the device list";
 
     // Adding it again is a duplicate the store refuses.
@@ -155,8 +157,8 @@ TEST_F(CloudDevicesTest, BoundByItsCodeTheDeviceJoinsTheClientAndPlaysLiveThroug
     ASSERT_EQ(JXPlayerStart(player), 0);
     int width = 0;
     int height = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return JXPlayerGetVideoSize(player, &width, &height) == 0 && width > 0; },
-                                kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return JXPlayerGetVideoSize(player, &width, &height) == 0 && width > 0; }, kWaitMs));
     EXPECT_EQ(width, 1280);
     EXPECT_GE(m_cloud->TunnelRequests(kDeviceId), 1);
     JXPlayerStop(player);
@@ -176,9 +178,11 @@ TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
     details.SetCloudData(alice.get(), devices.get());
     EXPECT_EQ(details.OwnModel()->GetRowCount(), 2);
     EXPECT_EQ(details.SharedModel()->GetRowCount(), 1);
-    EXPECT_EQ(details.findChild<QLabel*>(QStringLiteral("devLbl"))->text(), QStringLiteral("My cloud devices(2)"));
+    EXPECT_EQ(details.findChild<QLabel*>(QStringLiteral("devLbl"))->text(),
+              QStringLiteral("My cloud devices(2)"));
     EXPECT_EQ(details.SharedModel()->GetColumnData(details.SharedModel()->GetRowData(0), 1).toString(),
-              QStringLiteral("--")) << "a waiting share shows no added state";
+              QStringLiteral("--"))
+        << "a waiting share shows no added state";
     EXPECT_EQ(details.SharedModel()->GetColumnData(details.SharedModel()->GetRowData(0), 6).toString(), kBob);
     EXPECT_EQ(details.OwnModel()->GetColumnData(details.OwnModel()->GetRowData(0), 1).toString(),
               QStringLiteral("Not added"));
@@ -215,9 +219,11 @@ TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
     details.OnAddManager();
     ASSERT_EQ(StoredDevices().size(), 1u);
     EXPECT_EQ(StoredDevices().front()->GetCloudID(), QStringLiteral("JX1"));
-    EXPECT_EQ(details.OwnModel()->GetColumnData(details.OwnModel()->GetRowData(0), 1).toString(), QStringLiteral("Added"));
+    EXPECT_EQ(details.OwnModel()->GetColumnData(details.OwnModel()->GetRowData(0), 1).toString(),
+              QStringLiteral("Added"));
     details.OnAddManager();
-    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: The cloud device is already in the device list.")));
+    EXPECT_TRUE(
+        Notices().contains(QStringLiteral("Failed: The cloud device is already in the device list.")));
 
     // Hiding the shared table keeps its buttons.
     details.OnDrawer(false);
@@ -235,9 +241,11 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     DeviceShareDlg dialog(nullptr, m_server);
     dialog.SetDevice(alice.get(), yard.get());
     dialog.exec(ZODUD::ShowModeless);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsWaiting() && dialog.ChannelItems().size() == 4; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !dialog.IsWaiting() && dialog.ChannelItems().size() == 4; }, kWaitMs));
     EXPECT_EQ(dialog.ChannelItems().at(1)->ChannelBox()->text(), QStringLiteral("Yard: CAM 2"));
-    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("scrollArea"))->isVisibleTo(&dialog)) << "by device first";
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("scrollArea"))->isVisibleTo(&dialog))
+        << "by device first";
     dialog.findChild<QRadioButton*>(QStringLiteral("byChnRbt"))->click();
     EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("scrollArea"))->isVisibleTo(&dialog));
 
@@ -259,7 +267,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: Please enter a name.")));
     dialog.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(kAlice);
     dialog.ConfirmButton()->click();
-    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: A device cannot be shared with its own account.")));
+    EXPECT_TRUE(
+        Notices().contains(QStringLiteral("Failed: A device cannot be shared with its own account.")));
     dialog.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(QStringLiteral("nobody"));
     dialog.ConfirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsWaiting(); }, kWaitMs));
@@ -268,7 +277,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
 
     dialog.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->setText(kBob);
     dialog.ConfirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs)) << Notices().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs))
+        << Notices().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Notices().contains(QStringLiteral("Success: Shared successfully.")));
 
     // Bob sees the offer, accepts it, and gets exactly two channels with that rule.
@@ -298,8 +308,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     details.SetCloudData(alice.get(), own.get());
     ShareRecordDlg records(nullptr, m_server);
     records.SetAccount(alice.get(), &details);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; },
-                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
     IVMSData* record = records.GetModel()->GetRowData(0);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 1).toString(), kDeviceId);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 2).toString(), kBob);
@@ -308,7 +318,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
 
     DeviceShareDlg edit(nullptr, m_server);
     edit.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(record));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit.IsWaiting() && edit.ChannelItems().size() == 4; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !edit.IsWaiting() && edit.ChannelItems().size() == 4; }, kWaitMs));
     EXPECT_TRUE(edit.findChild<QRadioButton*>(QStringLiteral("byChnRbt"))->isChecked());
     EXPECT_FALSE(edit.findChild<QLineEdit*>(QStringLiteral("shareToEdt"))->isEnabled());
     const QList<ShareChannelItem*> items = edit.ChannelItems();
@@ -321,9 +332,10 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     auto* table = records.GetTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
     ASSERT_TRUE(delegate);
-    emit delegate->SignalActionTriggered(table, records.GetModel()->index(0, ShareRecordListModel::kColumnActions), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; },
-                                kWaitMs));
+    emit delegate->SignalActionTriggered(
+        table, records.GetModel()->index(0, ShareRecordListModel::kColumnActions), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
 }
 

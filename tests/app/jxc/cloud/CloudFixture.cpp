@@ -41,8 +41,9 @@ DevsimLauncher* CloudFixture::s_devsim = nullptr;
 
 void CloudFixture::SetUpTestSuite()
 {
-    s_devsim = new DevsimLauncher({QStringLiteral("--verify-code"), kCode, QStringLiteral("--channels"),
-                                   QStringLiteral("4"), QStringLiteral("--model"), QStringLiteral("Cloud cam")});
+    s_devsim =
+        new DevsimLauncher({QStringLiteral("--verify-code"), kCode, QStringLiteral("--channels"),
+                            QStringLiteral("4"), QStringLiteral("--model"), QStringLiteral("Cloud cam")});
     ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
 }
 
@@ -68,13 +69,13 @@ void CloudFixture::SetUp()
         return 0L;
     }));
     JXCAttachServer(m_server, m_callback.get());
-    m_noticeConnection = QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
-                                          [this](const QString& title, const QString& text, int) {
-                                              m_notices.append(title + QStringLiteral(": ") + text);
-                                          });
-    ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
-        return int(QMessageBox::Yes);
-    });
+    m_noticeConnection =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [this](const QString& title, const QString& text, int) {
+                             m_notices.append(title + QStringLiteral(": ") + text);
+                         });
+    ZODUD::MessageBox::SetAnswerer(
+        [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Yes); });
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
 }
 
@@ -113,7 +114,8 @@ void CloudFixture::StartCloud(const QString& owner)
     {
         QSettings config(m_dir->filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
         for (int platform = 1; platform <= 2; ++platform) {
-            config.setValue(QStringLiteral("Cloud/Platform%1Server").arg(platform), QStringLiteral("127.0.0.1"));
+            config.setValue(QStringLiteral("Cloud/Platform%1Server").arg(platform),
+                            QStringLiteral("127.0.0.1"));
             config.setValue(QStringLiteral("Cloud/Platform%1Port").arg(platform), m_cloud->port());
         }
     }
@@ -125,8 +127,8 @@ void CloudFixture::Sync()
     JXCSyncronizeData(m_server, -1, true);
 }
 
-uint32_t CloudFixture::StoreAccount(const QString& user, const QString& password, bool enabled, bool autoLogin,
-                                    int state, int type)
+uint32_t CloudFixture::StoreAccount(const QString& user, const QString& password, bool enabled,
+                                    bool autoLogin, int state, int type)
 {
     RefPtr<IVMSDataCloud> account(IVMSDataCloud::CreateObject());
     account->SetUser(user);

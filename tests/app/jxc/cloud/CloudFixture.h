@@ -49,8 +49,8 @@ protected:
     void StartCloud(const QString& owner = QString());
     // Every data category reported loaded: the dispatchers get their initial data.
     void Sync();
-    uint32_t StoreAccount(const QString& user, const QString& password, bool enabled, bool autoLogin, int state,
-                          int type = 1);
+    uint32_t StoreAccount(const QString& user, const QString& password, bool enabled, bool autoLogin,
+                          int state, int type = 1);
     RefPtr<IVMSDataCloud> StoredAccount(uint32_t id) const;
     std::vector<RefPtr<IVMSDataDEV>> StoredDevices() const;
     QStringList Notices() const { return m_notices; }

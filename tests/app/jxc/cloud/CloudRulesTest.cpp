@@ -43,9 +43,13 @@ TEST(CloudAccountRulesTest, LoginResultsMapToStatesAndTheAutoLoginSwitchKeepsAcc
         EXPECT_EQ(applied.passwordChanged, c.passwordChanged) << c.result;
     }
     // Every state has its text; an unknown one shows nothing.
-    const char* const texts[] = {"K6284_Disable", "K9826_CloudPassword_Loginin", "K0068_strLock",
-                                 "K9827_CloudPassword_IncorrectNote", "K9827_CloudPassword_IncorrectNote",
-                                 "K9833_CloudPassword_Passwordchanged", "K8689_ConnectTimeout"};
+    const char* const texts[] = {"K6284_Disable",
+                                 "K9826_CloudPassword_Loginin",
+                                 "K0068_strLock",
+                                 "K9827_CloudPassword_IncorrectNote",
+                                 "K9827_CloudPassword_IncorrectNote",
+                                 "K9833_CloudPassword_Passwordchanged",
+                                 "K8689_ConnectTimeout"};
     for (int state = 0; state <= kStateTimeout; ++state)
         EXPECT_EQ(StatusTextKey(state), QLatin1String(texts[state])) << state;
     EXPECT_TRUE(StatusTextKey(7).isEmpty());
@@ -75,7 +79,8 @@ TEST(CloudAccountRulesTest, WhoLogsInAtStart)
         {"alice", true, true, false, kStateLoggedIn, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShouldAutoLogin(QLatin1String(c.user), c.autoSwitch, c.autoLogin, c.enabled, c.state), c.logsIn)
+        EXPECT_EQ(ShouldAutoLogin(QLatin1String(c.user), c.autoSwitch, c.autoLogin, c.enabled, c.state),
+                  c.logsIn)
             << c.user << " state " << c.state;
     EXPECT_EQ(PlatformOfNewAccount(QStringLiteral("a@b.c")), kPlatformUnknown);
     EXPECT_EQ(PlatformOfNewAccount(QStringLiteral("alice")), kPlatformUm);
@@ -94,12 +99,9 @@ TEST(CloudAccountRulesTest, UnknownPlatformsAreFoundByTryingTwoThenOne)
         std::vector<int> tried;
     };
     const Case cases[] = {
-        {-1, 0, -5, false, 0, 2, {2}},
-        {-1, -29, -5, false, -29, 2, {2}},
-        {-1, -32, 0, false, 0, 1, {2, 1}},
-        {-1, -32, 0, true, -32, 2, {2}},
-        {-1, -5, -29, true, -29, 1, {2, 1}},
-        {1, -5, 0, false, 0, 1, {1}},
+        {-1, 0, -5, false, 0, 2, {2}},       {-1, -29, -5, false, -29, 2, {2}},
+        {-1, -32, 0, false, 0, 1, {2, 1}},   {-1, -32, 0, true, -32, 2, {2}},
+        {-1, -5, -29, true, -29, 1, {2, 1}}, {1, -5, 0, false, 0, 1, {1}},
         {2, -5, 0, true, -5, 2, {2}},
     };
     for (const Case& c : cases) {
@@ -146,7 +148,8 @@ TEST(CloudAccountRulesTest, TablesOfHeaderChecksDuplicatesAndLogInFormBoxes)
     EXPECT_EQ(FirstOfEachUser({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QString()},
                               {true, true, true, false}),
               (std::vector<int>{0, 1}));
-    EXPECT_EQ(FirstOfEachUser({QStringLiteral("a"), QStringLiteral("A")}, {true, true}), (std::vector<int>{0, 1}));
+    EXPECT_EQ(FirstOfEachUser({QStringLiteral("a"), QStringLiteral("A")}, {true, true}),
+              (std::vector<int>{0, 1}));
 
     EXPECT_EQ(OfferedPassword(QStringLiteral("pw"), false, false), QString());
     EXPECT_EQ(OfferedPassword(QStringLiteral("pw"), false, true), QStringLiteral("pw"));
@@ -193,7 +196,8 @@ TEST(ShareRulesTest, WritersOfTheRuleStrings)
     office[0] = {true, QTime(9, 0), QTime(17, 0)};
     office[2] = {false, QTime(18, 0), QTime(6, 0)};
     EXPECT_EQ(PeriodsText(office), QStringLiteral("09:00:00-17:00:00"));
-    EXPECT_EQ(PeriodsText(office, true), QStringLiteral("09:00:00-17:00:00,00:00:00-23:59:59,18:00:00-06:00:00"));
+    EXPECT_EQ(PeriodsText(office, true),
+              QStringLiteral("09:00:00-17:00:00,00:00:00-23:59:59,18:00:00-06:00:00"));
     EXPECT_EQ(JoinCodes({}), QString());
     EXPECT_EQ(JoinCodes({4}), QStringLiteral("4"));
 }
@@ -245,9 +249,11 @@ TEST(ShareRulesTest, TextsOfTheShareRecords)
               QStringLiteral("00:00:00-23:59:59(Sunday,Monday)"));
     EXPECT_EQ(WeekdayNames(QStringLiteral("0,1,2,3,4,5,6")),
               QStringLiteral("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"));
-    EXPECT_EQ(RightsKeys(QStringLiteral("1,4")), (QStringList{QStringLiteral("K136_Preview"), QStringLiteral("K138_Alarm")}));
+    EXPECT_EQ(RightsKeys(QStringLiteral("1,4")),
+              (QStringList{QStringLiteral("K136_Preview"), QStringLiteral("K138_Alarm")}));
     EXPECT_EQ(RightsKeys(QStringLiteral("1,2,3")),
-              (QStringList{QStringLiteral("K136_Preview"), QStringLiteral("K304_config"), QStringLiteral("K137_Playback")}));
+              (QStringList{QStringLiteral("K136_Preview"), QStringLiteral("K304_config"),
+                           QStringLiteral("K137_Playback")}));
     EXPECT_EQ(ShareStateKey(0), QStringLiteral("K196_Stay"));
     EXPECT_EQ(ShareStateKey(1), QStringLiteral("K181_Share"));
     EXPECT_EQ(ShareStateKey(2), QStringLiteral("K191_Ignore"));
@@ -307,10 +313,17 @@ TEST(AddCloudDeviceRulesTest, InputChecksDirectAddsAndErrorTexts)
     EXPECT_FALSE(IsUm(QStringLiteral("UM123"), false));
 
     const std::pair<int, const char*> errors[] = {
-        {1, "K1001_DevNameEmpty"},         {2, "K7065_CloudIdEmpty"},         {3, "K9019_VerificationCodeIncorrectTip"},
-        {4, "K9827_CloudPassword_IncorrectNote"}, {5, "K356_notsupportmultiple"}, {100101128, "K255_error600104"},
-        {100152002, "K255_error600104"},   {100101152, "K357_hasbeenboundnote"}, {100152003, "K257_error600107"},
-        {100152004, "K355_CloudIDnotexist"}, {-6, "K0517_AddFail"},
+        {1, "K1001_DevNameEmpty"},
+        {2, "K7065_CloudIdEmpty"},
+        {3, "K9019_VerificationCodeIncorrectTip"},
+        {4, "K9827_CloudPassword_IncorrectNote"},
+        {5, "K356_notsupportmultiple"},
+        {100101128, "K255_error600104"},
+        {100152002, "K255_error600104"},
+        {100101152, "K357_hasbeenboundnote"},
+        {100152003, "K257_error600107"},
+        {100152004, "K355_CloudIDnotexist"},
+        {-6, "K0517_AddFail"},
     };
     for (const auto& error : errors)
         EXPECT_EQ(ErrorKey(error.first), QLatin1String(error.second)) << error.first;
@@ -372,7 +385,8 @@ TEST(CloudDeviceRulesTest, DuplicatesAndTheClientDevicesThatGoWithACloudDevice)
         {4, QStringLiteral("JX4"), 7, kLoginTypeDirect, QStringLiteral("dom4")},
     };
     // Each chosen device finds its first match, by cloud ID before address.
-    Duplicates found = FindDuplicates({{QStringLiteral("JX1"), QString(), 0}, {QStringLiteral("JX3"), QString(), 0}}, clients);
+    Duplicates found = FindDuplicates(
+        {{QStringLiteral("JX1"), QString(), 0}, {QStringLiteral("JX3"), QString(), 0}}, clients);
     EXPECT_EQ(found.cloudIds, (QStringList{QStringLiteral("JX1"), QStringLiteral("JX3")}));
     found = FindDuplicates({{QStringLiteral("JX9"), QStringLiteral("cam.example"), kRQByDomain}}, clients);
     EXPECT_TRUE(found.cloudIds.isEmpty());
@@ -382,7 +396,8 @@ TEST(CloudDeviceRulesTest, DuplicatesAndTheClientDevicesThatGoWithACloudDevice)
     EXPECT_TRUE(found.cloudIds.isEmpty() && found.addresses.isEmpty());
 
     // Only the account's own client devices go: by cloud ID, or by domain for platform flag 4.
-    EXPECT_EQ(ClientDevicesOf(7, {{QStringLiteral("JX1"), QString(), 0}, {QStringLiteral("JX3"), QString(), 0}}, clients),
+    EXPECT_EQ(ClientDevicesOf(
+                  7, {{QStringLiteral("JX1"), QString(), 0}, {QStringLiteral("JX3"), QString(), 0}}, clients),
               (std::vector<uint32_t>{1}));
     EXPECT_EQ(ClientDevicesOf(7, {{QStringLiteral("X"), QStringLiteral("dom4"), kRQByDomain}}, clients),
               (std::vector<uint32_t>{4}));
@@ -401,7 +416,7 @@ TEST(CloudDeviceRulesTest, PageFiltersTypesAndCodes)
     };
     const StatusCase cases[] = {
         {0, 0, false, 0}, {1, 0, false, 1}, {1, 2, false, 0}, {2, 0, false, 0}, {2, 0, true, 1},
-        {2, 1, false, 1}, {3, 0, true, 0},  {3, 0, false, 1}, {3, 1, true, 1}, {4, 0, false, -1},
+        {2, 1, false, 1}, {3, 0, true, 0},  {3, 0, false, 1}, {3, 1, true, 1},  {4, 0, false, -1},
     };
     for (const StatusCase& c : cases)
         EXPECT_EQ(HiddenByStatus(c.index, c.online, c.manual), c.hidden) << c.index << "/" << c.online;

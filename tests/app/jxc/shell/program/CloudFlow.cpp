@@ -87,8 +87,8 @@ class CloudFlow : public QObject
 public:
     CloudFlow(VMSMainWindow* window, const QJsonObject& secrets, std::function<void(const QString&)> log,
               std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_secrets(secrets), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
+        : QObject(window), m_window(window), m_secrets(secrets), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)),
           m_steps(new FlowSteps(
               this, [this](const QString& name) { m_log(QStringLiteral("cloudflow step %1").arg(name)); },
               [this](const QString& name) {
@@ -155,7 +155,8 @@ private:
         QStringList state;
         if (CloudAccountManager* manager = Manager()) {
             for (int row = 0; row < manager->GetModel()->GetRowCount(); ++row) {
-                const auto* account = dynamic_cast<const IVMSDataCloud*>(manager->GetModel()->GetRowData(row));
+                const auto* account =
+                    dynamic_cast<const IVMSDataCloud*>(manager->GetModel()->GetRowData(row));
                 if (account)
                     state << QStringLiteral("%1:%2").arg(account->GetUser()).arg(account->GetStatus());
             }
@@ -171,8 +172,9 @@ private:
     {
         if (m_shots.isEmpty())
             return;
-        QWidget* top = shown ? shown
-                             : (QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window);
+        QWidget* top =
+            shown ? shown
+                  : (QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window);
         const bool saved = top->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         m_log(QStringLiteral("cloudflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
@@ -200,7 +202,10 @@ private:
                  CloudAccountManager* manager = Manager();
                  const int row = AccountRow(user);
                  m_log(QStringLiteral("cloudflow logged-in user=[%1] state=[%2]")
-                           .arg(user, manager->GetModel()->index(row, CloudAccoundModel::kColumnState).data().toString()));
+                           .arg(user, manager->GetModel()
+                                          ->index(row, CloudAccoundModel::kColumnState)
+                                          .data()
+                                          .toString()));
                  Shot(QStringLiteral("cloud-accounts"));
              }},
         };
@@ -209,9 +214,11 @@ private:
     {
         return {name, [this, user] { return AccountRow(user) >= 0 && !Details(); },
                 [this, user] {
-                    const bool clicked =
-                        ClickAction(Manager()->GetTable(), AccountRow(user), CloudAccoundModel::kColumnActions, 0);
-                    m_log(QStringLiteral("cloudflow devices-icon user=[%1] clicked=%2").arg(user).arg(clicked ? 1 : 0));
+                    const bool clicked = ClickAction(Manager()->GetTable(), AccountRow(user),
+                                                     CloudAccoundModel::kColumnActions, 0);
+                    m_log(QStringLiteral("cloudflow devices-icon user=[%1] clicked=%2")
+                              .arg(user)
+                              .arg(clicked ? 1 : 0));
                 }};
     }
     QList<Step> Steps();
@@ -239,24 +246,27 @@ QList<Step> CloudFlow::Steps()
     steps << Step{QStringLiteral("add-device"), [] { return Visible<AddCloudDevice>() != nullptr; },
                   [this, cloudId] {
                       AddCloudDevice* dialog = Visible<AddCloudDevice>();
-                      Type(dialog->findChild<QLineEdit*>(QStringLiteral("devNameEdt")), QStringLiteral("Yard"));
+                      Type(dialog->findChild<QLineEdit*>(QStringLiteral("devNameEdt")),
+                           QStringLiteral("Yard"));
                       Type(dialog->findChild<QLineEdit*>(QStringLiteral("cloudIdEdt")), cloudId);
                       Type(dialog->findChild<QLineEdit*>(QStringLiteral("codeEdt")), Secret("code"));
                       Shot(QStringLiteral("cloud-add-device"));
                       ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("addDeviceBtn")));
                   }};
-    steps << Step{QStringLiteral("device-added"),
-                  [this, owner] {
-                      return !Visible<AddCloudDevice>() && DetailsOf(owner) && Details()->OwnModel()->GetRowCount() == 1;
-                  },
-                  [this] {
-                      CloudDeviceListModel* model = Details()->OwnModel();
-                      m_log(QStringLiteral("cloudflow own-devices rows=%1 name=[%2] added=[%3]")
-                                .arg(model->GetRowCount())
-                                .arg(model->index(0, 2).data().toString(), model->index(0, 1).data().toString()));
-                      Shot(QStringLiteral("cloud-details"), Details());
-                      CloseDialog(Details());
-                  }};
+    steps << Step{
+        QStringLiteral("device-added"),
+        [this, owner] {
+            return !Visible<AddCloudDevice>() && DetailsOf(owner) &&
+                   Details()->OwnModel()->GetRowCount() == 1;
+        },
+        [this] {
+            CloudDeviceListModel* model = Details()->OwnModel();
+            m_log(QStringLiteral("cloudflow own-devices rows=%1 name=[%2] added=[%3]")
+                      .arg(model->GetRowCount())
+                      .arg(model->index(0, 2).data().toString(), model->index(0, 1).data().toString()));
+            Shot(QStringLiteral("cloud-details"), Details());
+            CloseDialog(Details());
+        }};
     steps << Step{QStringLiteral("close-accounts"), [this] { return !Details(); },
                   [this] { CloseDialog(Visible<CloudAccountDialog>()); }};
     // Watched live: the live view, the device's first channel double-clicked into a window.
@@ -269,7 +279,8 @@ QList<Step> CloudFlow::Steps()
                           }
                       }
                   }};
-    steps << Step{QStringLiteral("tree"), [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
+    steps << Step{QStringLiteral("tree"),
+                  [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
                   [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }};
     steps << Step{QStringLiteral("playing"), [this] { return PlayingCells(Page()->GetVideoPanel()) > 0; },
                   [this] {
@@ -284,54 +295,58 @@ QList<Step> CloudFlow::Steps()
     steps << Step{QStringLiteral("share-icon"),
                   [this, owner] { return DetailsOf(owner) && Details()->OwnModel()->GetRowCount() == 1; },
                   [this] {
-                      const bool clicked = ClickAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
+                      const bool clicked =
+                          ClickAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
                       m_log(QStringLiteral("cloudflow share-icon clicked=%1").arg(clicked ? 1 : 0));
                   }};
-    steps << Step{QStringLiteral("share-dialog"),
-                  [] {
-                      DeviceShareDlg* dialog = Visible<DeviceShareDlg>();
-                      return dialog && !dialog->IsWaiting() && dialog->ChannelItems().size() == kChannels;
-                  },
-                  [this, friendName] {
-                      DeviceShareDlg* dialog = Visible<DeviceShareDlg>();
-                      ClickCenter(dialog->findChild<QRadioButton*>(QStringLiteral("byChnRbt")));
-                      for (int i = kSharedChannels; i < kChannels; ++i)
-                          WidgetClicks::ClickBox(dialog->ChannelItems().at(i)->ChannelBox());
-                      Type(dialog->findChild<QLineEdit*>(QStringLiteral("shareToEdt")), friendName);
-                      QStringList checked;
-                      for (ShareChannelItem* item : dialog->ChannelItems())
-                          checked << QString::number(item->IsChecked() ? 1 : 0);
-                      m_log(QStringLiteral("cloudflow share channels=[%1]").arg(checked.join(QLatin1Char(','))));
-                      Shot(QStringLiteral("cloud-share"));
-                      ClickCenter(dialog->ConfirmButton());
-                  }};
+    steps << Step{
+        QStringLiteral("share-dialog"),
+        [] {
+            DeviceShareDlg* dialog = Visible<DeviceShareDlg>();
+            return dialog && !dialog->IsWaiting() && dialog->ChannelItems().size() == kChannels;
+        },
+        [this, friendName] {
+            DeviceShareDlg* dialog = Visible<DeviceShareDlg>();
+            ClickCenter(dialog->findChild<QRadioButton*>(QStringLiteral("byChnRbt")));
+            for (int i = kSharedChannels; i < kChannels; ++i)
+                WidgetClicks::ClickBox(dialog->ChannelItems().at(i)->ChannelBox());
+            Type(dialog->findChild<QLineEdit*>(QStringLiteral("shareToEdt")), friendName);
+            QStringList checked;
+            for (ShareChannelItem* item : dialog->ChannelItems())
+                checked << QString::number(item->IsChecked() ? 1 : 0);
+            m_log(QStringLiteral("cloudflow share channels=[%1]").arg(checked.join(QLatin1Char(','))));
+            Shot(QStringLiteral("cloud-share"));
+            ClickCenter(dialog->ConfirmButton());
+        }};
     steps << Step{QStringLiteral("shared"), [] { return !Visible<DeviceShareDlg>(); },
                   [this] { CloseDialog(Details()); }};
     steps << AddAccount(QStringLiteral("friend"), friendName, Secret("friendPassword"));
     steps << OpenDevices(QStringLiteral("friend-devices"), friendName);
-    steps << Step{QStringLiteral("offered"),
-                  [this, friendName] { return DetailsOf(friendName) && Details()->SharedModel()->GetRowCount() == 1; },
-                  [this] {
-                      Shot(QStringLiteral("cloud-offered"), Details());
-                      const bool clicked =
-                          ClickAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
-                      m_log(QStringLiteral("cloudflow accept-icon clicked=%1").arg(clicked ? 1 : 0));
-                  }};
-    steps << Step{QStringLiteral("accepted"),
-                  [this, friendName] {
-                      return DetailsOf(friendName) && Details()->SharedModel()->GetRowCount() == 1 &&
-                             Details()->SharedModel()->Device(0)->GetShareState() == 1;
-                  },
-                  [this] {
-                      CloudDeviceShareListModel* model = Details()->SharedModel();
-                      const IVMSDataCloudDev* device = model->Device(0);
-                      m_log(QStringLiteral("cloudflow friend-sees device=[%1] channels=%2 owner=[%3] state=[%4]")
-                                .arg(device->GetCloudId())
-                                .arg(device->GetChannelNum())
-                                .arg(model->index(0, 6).data().toString(), model->index(0, 7).data().toString()));
-                      Shot(QStringLiteral("cloud-friend"), Details());
-                      CloseDialog(Details());
-                  }};
+    steps << Step{
+        QStringLiteral("offered"),
+        [this, friendName] { return DetailsOf(friendName) && Details()->SharedModel()->GetRowCount() == 1; },
+        [this] {
+            Shot(QStringLiteral("cloud-offered"), Details());
+            const bool clicked =
+                ClickAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
+            m_log(QStringLiteral("cloudflow accept-icon clicked=%1").arg(clicked ? 1 : 0));
+        }};
+    steps << Step{
+        QStringLiteral("accepted"),
+        [this, friendName] {
+            return DetailsOf(friendName) && Details()->SharedModel()->GetRowCount() == 1 &&
+                   Details()->SharedModel()->Device(0)->GetShareState() == 1;
+        },
+        [this] {
+            CloudDeviceShareListModel* model = Details()->SharedModel();
+            const IVMSDataCloudDev* device = model->Device(0);
+            m_log(QStringLiteral("cloudflow friend-sees device=[%1] channels=%2 owner=[%3] state=[%4]")
+                      .arg(device->GetCloudId())
+                      .arg(device->GetChannelNum())
+                      .arg(model->index(0, 6).data().toString(), model->index(0, 7).data().toString()));
+            Shot(QStringLiteral("cloud-friend"), Details());
+            CloseDialog(Details());
+        }};
     steps << Step{QStringLiteral("done"), [this] { return !Details(); },
                   [this] {
                       CloseDialog(Visible<CloudAccountDialog>());
@@ -342,8 +357,9 @@ QList<Step> CloudFlow::Steps()
 }
 } // namespace
 
-void RunCloudFlow(VMSMainWindow* window, const QString& secrets, const std::function<void(const QString&)>& log,
-                  const std::function<void()>& done, const QString& shots)
+void RunCloudFlow(VMSMainWindow* window, const QString& secrets,
+                  const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                  const QString& shots)
 {
     QFile file(secrets);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -13,5 +13,6 @@ class VMSMainWindow;
 // offer in its shared devices and accepts it. The accounts, passwords, cloud ID and code come from the
 // owner-only file secrets (JSON: owner, ownerPassword, friend, friendPassword, device, code). Logs what the
 // dialogs show ("cloudflow ..."); done ends the run; shots (may be empty) is a picture folder.
-void RunCloudFlow(VMSMainWindow* window, const QString& secrets, const std::function<void(const QString&)>& log,
-                  const std::function<void()>& done, const QString& shots);
+void RunCloudFlow(VMSMainWindow* window, const QString& secrets,
+                  const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                  const QString& shots);
