@@ -27,6 +27,8 @@ struct DevsimOptions
     int installMs = 1500;
     int rebootMs = 1000;
     QString cloudVersion;     // a newer version the cloud offers, empty for none
+    QString verifyCode;       // the device's verification code: also the password of its cloud user
+    QString cloudUser = QStringLiteral("adminapp"); // the user a cloud client logs in with by the code
     bool embeddedWeb = true;  // the web page works without a plug-in (flags of /js/Common.js)
     bool inactive = false;    // not activated: no password until system.activate sets one
     int recordDays = 62;      // days back (today included) that channels have recordings

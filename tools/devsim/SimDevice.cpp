@@ -176,7 +176,10 @@ int SimDevice::Authenticate(const QString& user, const QString& password)
     if (m_lockedUntil.isValid() && now < m_lockedUntil)
         return ZOZ_ERR_LOCKED;
     int result = ZOZ_OK;
-    if (user != m_options.user)
+    const bool cloudUser = !m_options.verifyCode.isEmpty() && user == m_options.cloudUser;
+    if (cloudUser)
+        result = password == m_options.verifyCode ? ZOZ_OK : ZOZ_ERR_PASSWORD;
+    else if (user != m_options.user)
         result = ZOZ_ERR_USER;
     else if (password != m_options.password)
         result = ZOZ_ERR_PASSWORD;
@@ -195,6 +198,9 @@ int SimDevice::Authenticate(const QString& user, const QString& password)
 bool SimDevice::MatchesBasic(const QByteArray& authorization) const
 {
     const QByteArray expected = (m_options.user + QLatin1Char(':') + m_options.password).toUtf8().toBase64();
+    if (!m_options.verifyCode.isEmpty() &&
+        authorization == "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
+        return true;
     return authorization == "Basic " + expected;
 }
 

@@ -134,6 +134,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("ms")},
         {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
          QStringLiteral("text")},
+        {QStringLiteral("verify-code"),
+         QStringLiteral("Verification code: the password of the cloud user (adminapp) too."), QStringLiteral("code")},
         {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
         {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
         {QStringLiteral("record-days"),
@@ -208,6 +210,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("mac", options.mac);
     text("access-key", options.accessKey);
     text("cloud-version", options.cloudVersion);
+    text("verify-code", options.verifyCode);
     text("make-firmware", makeFirmware);
     text("firmware-version", firmwareVersion);
     corruptFirmware = parser.isSet(QStringLiteral("corrupt"));

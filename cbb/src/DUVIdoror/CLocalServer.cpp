@@ -4,6 +4,7 @@
 #include "StoreRules.h"
 
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCloud.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
@@ -550,7 +551,11 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
     std::vector<Change> changes;
     std::map<QString, uint32_t> batchKeys;
     std::set<CRecordStore::TypeId> ids;
-    const std::vector<IVMSData*> items = ItemsOf(data);
+    std::vector<IVMSData*> items = ItemsOf(data);
+    // A cloud account that brings devices stores them as devices, in the same commit (CLocalServerCloud.cpp).
+    AccountDevices accountDevices;
+    if (!create)
+        TakeAccountDevices(items, &accountDevices);
     changes.reserve(items.size());
     for (IVMSData* item : items) {
         Change change;
@@ -576,6 +581,11 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
             return bound;
         }
     }
+    const int added = AddAccountDevices(accountDevices, changes, batchKeys);
+    if (added != JXC_OK) {
+        m_lastIds = lastIds;
+        return added;
+    }
     const size_t written = changes.size();
     if (audited)
         AddAudit(changes);
@@ -589,6 +599,9 @@ int CLocalServer::Write(uint32_t table, IVMSData* data, bool create, const Hashe
         if (change.op == Op::Add)
             change.source->SetID(change.record->GetID());
     }
+    // The devices now live in the device list; the caller's record does not bring them again.
+    for (IVMSDataCloud* account : accountDevices.sources)
+        account->ClearDevices();
     return JXC_OK;
 }
 

@@ -23,6 +23,8 @@
 #include <mutex>
 #include <vector>
 
+class IVMSDataCloud;
+
 // The embedded local VMS server behind one handle: the store of one data folder. Writes run on the server
 // thread in call order (database first, in one transaction per call, then memory, then notices); reads are
 // served from memory on the caller's thread; notices, events and probe answers each have their own thread.
@@ -130,6 +132,17 @@ private:
     // binder records are kept in binders while the changes refer to them.
     int AddMapBinders(std::vector<Change>& changes, std::map<QString, uint32_t>& batchKeys,
                       std::vector<RefPtr<IVMSData>>* binders);
+    // Devices a cloud account record brings (CLocalServerCloud.cpp): the account is stored without them and
+    // each becomes a device linked to it; a cloud ID the device list holds already refuses the whole write.
+    struct AccountDevices
+    {
+        std::vector<RefPtr<IVMSData>> copies;  // the accounts as stored, without devices
+        std::vector<RefPtr<IVMSData>> devices; // the device records to create
+        std::vector<IVMSDataCloud*> sources;   // the callers' records, emptied after the commit
+    };
+    void TakeAccountDevices(std::vector<IVMSData*>& items, AccountDevices* taken) const;
+    int AddAccountDevices(AccountDevices& taken, std::vector<Change>& changes,
+                          std::map<QString, uint32_t>& batchKeys);
     // Log (CLocalServerLog.cpp): a log record added to changes for each audited change in them.
     void AddAudit(std::vector<Change>& changes);
     Change NewLogChange(IVMSData* log);

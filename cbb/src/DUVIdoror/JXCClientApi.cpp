@@ -1,11 +1,13 @@
 // The client library's calls: each finds the server of its handle and forwards.
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCCloudApi.h"
 #include "DUVIdoror/JXCEvent.h"
 
 #include "CLocalServer.h"
 #include "JXCDataFolder.h"
 
 #include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSCloudChange.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/VMSObjectType.h"
@@ -242,6 +244,27 @@ int JXCCreateData(JXCHandle server, uint32_t table, IVMSData* data)
 int JXCUpdateData(JXCHandle server, uint32_t table, IVMSData* data)
 {
     return With(server, [&](CLocalServer& s) { return s.Update(table, data); });
+}
+
+int JXCUpdateCloundAccont(JXCHandle server, IVMSData* change)
+{
+    auto* request = dynamic_cast<IVMSCloudChange*>(change);
+    if (!request || change->GetObjectID() != VMS_OBJ_CLOUD_CHANGE || request->GetAccountId() == 0)
+        return JXC_ERR_INVALID_ARG;
+    return With(server, [&](CLocalServer& s) {
+        RefPtr<IVMSList> kept(IVMSList::CreateObject());
+        s.All(VMS_OBJ_CLOUD_CHANGE, kept.get());
+        RefPtr<IVMSData> copy(request->Clone());
+        copy->SetID(0);
+        for (int i = 0; i < kept->GetCount(); ++i) {
+            const auto* held = static_cast<const IVMSCloudChange*>(kept->At(i));
+            if (held && held->GetAccountId() == request->GetAccountId()) {
+                copy->SetID(held->GetID());
+                return s.Update(VMS_CAT_CLOUD, copy.get());
+            }
+        }
+        return s.Create(VMS_CAT_CLOUD, copy.get());
+    });
 }
 
 int JXCDeleteData(JXCHandle server, uint32_t table, IVMSData* data)

@@ -7,6 +7,15 @@
 
 #include <algorithm>
 
+VMSCloudAccount* IVMSDataCloud::GetAccount() const
+{
+    if (!m_account)
+        m_account.reset(VMSCloudAccount::Create(m_user, m_pwd));
+    else if (m_account->GetUser() != m_user || m_account->GetPwd() != m_pwd)
+        m_account->SetCredentials(m_user, m_pwd);
+    return m_account.get();
+}
+
 int IVMSDataCloud::AddDevice(const IVMSArray* devices)
 {
     if (GetID() == 0)

@@ -27,7 +27,10 @@ bool IVMSDataCloudDev::Copy(const IVMSData* source, int mode)
 {
     if (!IVMSData::Copy(source, mode))
         return false;
-    m_token = static_cast<const IVMSDataCloudDev*>(source)->m_token;
+    const auto* other = static_cast<const IVMSDataCloudDev*>(source);
+    m_token = other->m_token;
+    m_user = other->m_user;
+    m_pwd = other->m_pwd;
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "CloudTunnel.h"
 
+#include "CloudTls.h"
+
 #include "JXBase/CJXMsg.h"
 #include "JXBase/RefPtr.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -81,7 +84,8 @@ private:
 // Relays one local connection through its own connection to the endpoint; both sockets end together.
 void StartRelay(QTcpSocket* local, const QString& host, quint16 port, const QByteArray& request)
 {
-    auto* remote = new QTcpSocket(local);
+    QSslSocket* remote = CloudTls::NewSocket(host, port);
+    remote->setParent(local);
     auto pending = std::make_shared<QByteArray>();
     auto open = std::make_shared<bool>(false);
     auto finish = [local] {
@@ -96,8 +100,7 @@ void StartRelay(QTcpSocket* local, const QString& host, quint16 port, const QByt
         else
             pending->append(data);
     });
-    QObject::connect(remote, &QTcpSocket::connected, local,
-                     [remote, request] { remote->write(request); });
+    QObject::connect(remote, &QSslSocket::encrypted, local, [remote, request] { remote->write(request); });
     QObject::connect(remote, &QTcpSocket::readyRead, local, [local, remote, pending, open, finish] {
         if (!*open) {
             if (!remote->canReadLine()) {
@@ -127,7 +130,7 @@ void StartRelay(QTcpSocket* local, const QString& host, quint16 port, const QByt
             local->disconnectFromHost();
     });
     QObject::connect(local, &QTcpSocket::disconnected, local, [finish] { finish(); });
-    remote->connectToHost(host, port);
+    remote->connectToHostEncrypted(host, port);
 }
 } // namespace
 
@@ -146,11 +149,12 @@ void CloudTunnel::Open()
             std::shared_ptr<CloudTunnel> self = weak.lock();
             if (!self || self->m_closed)
                 return;
-            auto* control = new QTcpSocket();
+            // An endpoint that is not trusted fails the handshake and hears nothing: a refusal.
+            QSslSocket* control = CloudTls::NewSocket(self->m_cloud->host, self->m_cloud->port);
             self->m_control = control;
             const QByteArray request = CloudProtocol::kTunnel + ' ' + self->m_cloudId.toUtf8() + ' ' +
                                        QByteArray::number(self->m_kind) + '\n';
-            QObject::connect(control, &QTcpSocket::connected, control, [control, request] { control->write(request); });
+            QObject::connect(control, &QSslSocket::encrypted, control, [control, request] { control->write(request); });
             QObject::connect(control, &QTcpSocket::readyRead, control, [weak, control] {
                 while (control->canReadLine()) {
                     std::shared_ptr<CloudTunnel> tunnel = weak.lock();
@@ -171,7 +175,7 @@ void CloudTunnel::Open()
                                  if (tunnel && control->state() == QAbstractSocket::UnconnectedState)
                                      tunnel->OnControlGone();
                              });
-            control->connectToHost(self->m_cloud->host, self->m_cloud->port);
+            control->connectToHostEncrypted(self->m_cloud->host, self->m_cloud->port);
         },
         false);
 }

@@ -3,15 +3,17 @@
 // tunnel) without stopping the relays.
 #include "JXNetSDK/JXNetSDK.h"
 
+#include "CloudTls.h"
 #include "CloudTunnel.h"
 
 #include "JXBase/CJXMsg.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QUrl>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -50,7 +52,7 @@ std::shared_ptr<CloudTunnel> TakeTunnel(int64_t id)
     return tunnel;
 }
 
-bool ReadLine(QTcpSocket& socket, QByteArray& line, int timeoutMs)
+bool ReadLine(QSslSocket& socket, QByteArray& line, int timeoutMs)
 {
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs))
@@ -175,10 +177,11 @@ int JXNETSDKGetDeviceState(JXCLOUDHANDLE cloud, const char* cloudId, int timeout
     const QByteArray name = QByteArray(cloudId ? cloudId : "").trimmed();
     if (name.isEmpty() || name.contains(' '))
         return JXNETSDK_ERR_PARAM;
-    QTcpSocket socket;
-    socket.connectToHost(handle->host, handle->port);
-    if (!socket.waitForConnected(timeoutMs))
-        return socket.error() == QAbstractSocket::SocketTimeoutError ? JXNETSDK_ERR_TIMEOUT : JXNETSDK_ERR_CONNECT;
+    std::unique_ptr<QSslSocket> tls(CloudTls::NewSocket(handle->host, handle->port));
+    QSslSocket& socket = *tls;
+    const int connected = CloudTls::ConnectBlocking(&socket, handle->host, handle->port, timeoutMs);
+    if (connected != JXNETSDK_OK)
+        return connected;
     socket.write(CloudProtocol::kState + ' ' + name + '\n');
     QByteArray line;
     if (!socket.waitForBytesWritten(timeoutMs) || !ReadLine(socket, line, timeoutMs))

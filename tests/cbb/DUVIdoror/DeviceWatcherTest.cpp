@@ -4,12 +4,22 @@
 
 #include "status/DeviceWatcher.h"
 
+#include "support/CloudsimLauncher.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/JXCDeviceWatch.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 TEST(DeviceWatcherStop, QueuedProbesAreDroppedAtStop)
 {
@@ -33,4 +43,63 @@ TEST(DeviceWatcherStop, QueuedProbesAreDroppedAtStop)
     // the probes that were running end by their time-out; the others never reach their device
     QThread::msleep(300);
     EXPECT_LT(silent.Hold(), kDevices / 2);
+}
+
+// A device of a cloud account is probed through a tunnel of the cloud: on line with the device's cloud user
+// and verification code, its channels reported; a wrong code is an off-line device.
+TEST(DeviceWatcherCloud, CloudDevicesAreProbedThroughTheCloudsTunnel)
+{
+    TempDataDir data;
+    const QString code = QStringLiteral("VC-4711");
+    DevsimLauncher sim({QStringLiteral("--verify-code"), code, QStringLiteral("--channels"), QStringLiteral("3")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    CloudsimLauncher cloud;
+    cloud.AddDevice(QStringLiteral("JX4711"), sim.httpPort(), sim.httpsPort(), {{QStringLiteral("code"), code}});
+    ASSERT_TRUE(cloud.Start()) << cloud.Error().toStdString();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetID(7);
+    device->SetType(VMS_DEV_CLOUD);
+    device->SetCloud(3);
+    device->SetCloudID(QStringLiteral("JX4711"));
+    device->SetAddressMode(5);
+    device->SetUser(QStringLiteral("adminapp"));
+    device->SetPwd(code);
+    device->SetCgiUrl(QStringLiteral("http://127.0.0.1/wmkcgi/"));
+    device->SetAccessUrl(QStringLiteral("tovi://127.0.0.1:%1/cloudid=JX4711").arg(cloud.port()));
+    device->UpdateDeviceURL();
+    ASSERT_FALSE(DeviceWatcher::ProbeAddress(device.get()).isEmpty());
+
+    std::mutex mutex;
+    std::vector<int> statuses;
+    int channels = 0;
+    DeviceWatcher watcher([&device](IVMSList* list) { list->Add(device.get()); },
+                          [&](IVMSData* record) {
+                              std::lock_guard<std::mutex> lock(mutex);
+                              statuses.push_back(static_cast<IVMSDataEVT*>(record)->GetType());
+                          });
+    watcher.SetChannelSync([](uint32_t) { return true; },
+                           [&](uint32_t, const DeviceChannels& reported) {
+                               std::lock_guard<std::mutex> lock(mutex);
+                               channels = reported.videoCount;
+                           });
+    JXCSetDeviceWatchPeriod(200);
+    watcher.Start();
+    auto seen = [&](int type) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::find(statuses.begin(), statuses.end(), type) != statuses.end();
+    };
+    QDeadlineTimer deadline(20000);
+    while (!(seen(VMS_EVT_ONLINE) && channels == 3) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(seen(VMS_EVT_ONLINE));
+    EXPECT_EQ(channels, 3);
+    EXPECT_GE(cloud.TunnelRequests(QStringLiteral("JX4711")), 1);
+
+    device->SetPwd(QStringLiteral("wrong"));
+    deadline.setRemainingTime(20000);
+    while (!seen(VMS_EVT_OFFLINE) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(seen(VMS_EVT_OFFLINE));
+    watcher.Stop();
+    JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
 }

@@ -1,8 +1,10 @@
-// Cloud tunnels against the loopback cloud endpoint and a simulated device behind it.
+// Cloud tunnels and account requests against the cloud simulator and a simulated device behind it.
 #include "JXNetSDK/JXNetSDK.h"
+#include "JXNetSDK/JXNetCloudApi.h"
 
 #include "support/DevsimLauncher.h"
-#include "support/FakeCloud.h"
+#include "support/CloudsimLauncher.h"
+#include "support/TempDataDir.h"
 
 #include "JXBase/CJXMsg.h"
 #include "ZOZizIRI/CgiClient.h"
@@ -77,8 +79,10 @@ protected:
         }
     }
 
+    // The cloud's pinned certificate goes into this data folder.
+    TempDataDir m_data;
     DevsimLauncher m_devsim;
-    FakeCloud m_cloud;
+    CloudsimLauncher m_cloud;
     Recorder m_recorder;
     JXCLOUDHANDLE m_handle = nullptr;
 };
@@ -143,4 +147,66 @@ TEST_F(JXNetSDKTest, DeviceStateAndArguments)
     EXPECT_EQ(JXNETSDKCreateCloudID(&id, m_handle, "", kJXNetKindPlain), JXNETSDK_ERR_PARAM);
     EXPECT_EQ(JXNETSDKCreateCloudID(&id, nullptr, kCloudId, kJXNetKindPlain), JXNETSDK_ERR_NOT_FOUND);
     EXPECT_EQ(JXNETSDKDeleteCloudID(0), 0);
+}
+
+TEST_F(JXNetSDKTest, SharedTunnelServesEveryReaderOfTheDeviceUntilTheLastLetsGo)
+{
+    const QString host = QStringLiteral("127.0.0.1");
+    int64_t first = 0;
+    int64_t second = 0;
+    int port = 0;
+    int again = 0;
+    ASSERT_EQ(JXNETSDKAcquireTunnel(host, m_cloud.port(), QString::fromLatin1(kCloudId), kJXNetKindPlain, &first,
+                                    &port),
+              0);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(JXNETSDKAcquireTunnel(host, m_cloud.port(), QString::fromLatin1(kCloudId), kJXNetKindPlain, &second,
+                                    &again),
+              0);
+    EXPECT_EQ(again, port);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(m_cloud.TunnelRequests(QString::fromLatin1(kCloudId)), 1);
+
+    CgiClient client;
+    ASSERT_EQ(client.Setup(QStringLiteral("http://127.0.0.1:%1/wmkcgi/").arg(port)), 0);
+    client.SetCredentials(m_devsim.user(), m_devsim.password());
+    CgiAnswer answer;
+    EXPECT_EQ(client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer), 0);
+
+    JXNETSDKReleaseTunnel(first);
+    EXPECT_EQ(client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer), 0) << "still held by the second";
+    JXNETSDKReleaseTunnel(second);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_cloud.OpenTunnels() == 0; }, kWaitMs));
+
+    int64_t lease = 0;
+    EXPECT_NE(JXNETSDKAcquireTunnel(host, m_cloud.port(), QStringLiteral("UNKNOWN01"), kJXNetKindPlain, &lease, &port),
+              0);
+    EXPECT_EQ(lease, 0);
+}
+
+TEST_F(JXNetSDKTest, AccountRequestsGoOverTlsToThePinnedEndpoint)
+{
+    QJsonObject answer;
+    // The simulator knows no accounts here: every log-in is a wrong password, still an answer.
+    ASSERT_EQ(JXNETSDKCloudRequest(QStringLiteral("127.0.0.1"), m_cloud.port(), QStringLiteral("login"),
+                                   {{QStringLiteral("user"), QStringLiteral("x")},
+                                    {QStringLiteral("password"), QStringLiteral("y")}},
+                                   &answer),
+              0);
+    EXPECT_EQ(answer.value(QStringLiteral("code")).toInt(), -29);
+    EXPECT_EQ(JXNETSDKCloudRequest(QStringLiteral("127.0.0.1"), m_cloud.port(), QStringLiteral("no-such"), {}, &answer),
+              JXNETSDK_ERR_PARAM);
+    EXPECT_EQ(JXNETSDKCloudRequest(QStringLiteral("127.0.0.1"), m_cloud.port(), QStringLiteral("nosuch"), {}, &answer),
+              JXNETSDK_ERR_REFUSED);
+
+    // Another certificate on the same endpoint is refused before anything is sent.
+    const int port = m_cloud.port();
+    m_cloud.Stop();
+    CloudsimLauncher other({QStringLiteral("--port"), QString::number(port)});
+    ASSERT_TRUE(other.Start()) << other.Error().toStdString();
+    EXPECT_EQ(JXNETSDKCloudRequest(QStringLiteral("127.0.0.1"), port, QStringLiteral("login"), {}, &answer),
+              JXNETSDK_ERR_CERT_CHANGED);
+    EXPECT_EQ(JXNETSDKGetDeviceState(m_handle, kCloudId), JXNETSDK_ERR_CERT_CHANGED);
+    other.Stop();
+    EXPECT_LT(JXNETSDKCloudRequest(QStringLiteral("127.0.0.1"), port, QStringLiteral("login"), {}, &answer, 2000), 0);
 }

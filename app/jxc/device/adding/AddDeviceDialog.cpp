@@ -1,5 +1,6 @@
 #include "device/adding/AddDeviceDialog.h"
 
+#include "device/adding/AddDeviceByCloud.h"
 #include "device/adding/AddDeviceByCloudId.h"
 #include "device/adding/AddDeviceByFile.h"
 #include "device/adding/AddDeviceByIP.h"
@@ -120,6 +121,7 @@ AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int 
 
     m_forms.insert(ADD_MODE_IP, new AddDeviceByIP(this));
     m_forms.insert(ADD_MODE_FILE, new AddDeviceByFile(this));
+    m_forms.insert(ADD_MODE_CLOUD, new AddDeviceByCloud(this));
     m_forms.insert(ADD_MODE_SEARCH, new AddDeviceBySearch(this));
     m_forms.insert(ADD_MODE_CLOUD_ID, new AddDeviceByCloudId(this));
     m_forms.insert(ADD_MODE_EDIT, new AddDeviceByIP(this));
@@ -137,9 +139,9 @@ AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int 
     SetMode(mode);
 
     m_RdoModeCloudId->setVisible(mode == ADD_MODE_IP);
-    // The file import is offered beside the address; adding from a cloud account needs that area.
+    // The file import and a cloud account's devices are offered beside the address.
     m_RdoModelImport->setVisible(mode == ADD_MODE_IP);
-    m_RdoModeCloud->hide();
+    m_RdoModeCloud->setVisible(mode == ADD_MODE_IP);
     m_RdoModeCloud->setEnabled(true);
     btnNext->SetFulltextWithIcon(true);
     btnNext->setFixedHeight(btnAdd->sizeHint().height());

@@ -2,20 +2,69 @@
 
 #include "base/DevicesStatusServices.h"
 
+#include "cloud/CloudServers.h"
+
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/VMSCloudAccountWMK.h"
+#include "Dovrel/VMSCloudConfig.h"
+#include "JXBase/RefPtr.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 constexpr int kRemoteConfigOperation = 2;
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+constexpr int kSharePlatform = 2;
+
 SharedDeviceSource* g_source = nullptr;
+
+SharedAccessRules RulesOf(const char* rights, size_t rightsSize, const char* weekdays, size_t weekdaysSize,
+                          const char* periods, size_t periodsSize)
+{
+    return {WMKText::Read(rights, rightsSize), WMKText::Read(weekdays, weekdaysSize),
+            WMKText::Read(periods, periodsSize)};
+}
+
+// The cloud account service's answers: the share of the device and, for a share by channels, the rules of
+// each channel.
+class CloudShareSource : public SharedDeviceSource
+{
+public:
+    int GetDeviceInfo(const QString& user, const QString& password, const QString& cloudId,
+                      SharedDeviceInfo& info) override
+    {
+        RefPtr<VMSCloudConfig> config(GetCloudConfigByType(kSharePlatform));
+        tag_WMKCLOUD_DEVICE_INFO record{};
+        const int rc = VMSCloudAccountWMK::GetDeviceInfo(user, password, config.get(), cloudId, &record);
+        if (rc != 0)
+            return rc;
+        info.shareKind = record.shareKind;
+        info.rules = RulesOf(record.powers, sizeof record.powers, record.weekdays, sizeof record.weekdays,
+                             record.periods, sizeof record.periods);
+        return 0;
+    }
+    int GetSubdevList(const QString& user, const QString& password, const QString& cloudId,
+                      std::vector<SharedChannelInfo>& channels) override
+    {
+        RefPtr<VMSCloudConfig> config(GetCloudConfigByType(kSharePlatform));
+        tag_WMKCLOUD_DEV_CHANNEL* array = nullptr;
+        int count = 0;
+        const int rc = VMSCloudAccountWMK::GetSubdevList(user, password, config.get(), cloudId, &array, &count);
+        for (int i = 0; rc == 0 && array && i < count; ++i)
+            channels.push_back({array[i].channel,
+                                RulesOf(array[i].powers, sizeof array[i].powers, array[i].weekdays,
+                                        sizeof array[i].weekdays, array[i].periods, sizeof array[i].periods)});
+        std::free(array);
+        return rc;
+    }
+};
 } // namespace
 
 int SharedDeviceSource::GetDeviceTime(const IVMSDataDEV* device, QString& dateTime)
@@ -91,10 +140,9 @@ int CheckSharedDeviceAccess(const QString& user, const QString& password, int op
 {
     if (!device)
         return kSharedAccessNoDevice;
+    static CloudShareSource cloud;
     if (!source)
-        source = g_source;
-    if (!source)
-        return JXC_ERR_NOT_SUPPORTED;
+        source = g_source ? g_source : &cloud;
     SharedDeviceInfo info;
     int rc = source->GetDeviceInfo(user, password, device->GetCloudID(), info);
     if (rc != 0)

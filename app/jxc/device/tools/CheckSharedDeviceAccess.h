@@ -57,11 +57,11 @@ enum SharedAccessResult {
 // Whether operation on channel of a shared device is allowed now, judged in the device's time: 0, -45 no
 // right (also a channel the share does not list), -46 outside the allowed weekdays or periods, or the code
 // of a failing cloud call; a pass judged on the local clock (device clock unreadable) answers the CGI code.
-// Without a source (none set) the check answers the source's absence as a refusal.
+// Without a source (none set) the cloud account service answers.
 int CheckSharedDeviceAccess(const QString& user, const QString& password, int operation, IVMSDataDEV* device,
                             int channel, SharedDeviceSource* source = nullptr);
 
-// The source used when none is given; the cloud account service installs its own. Not owned.
+// The source used when none is given (tests); null brings the cloud account service back. Not owned.
 void SetSharedDeviceSource(SharedDeviceSource* source);
 
 // Pieces of the check, apart for tests.

@@ -23,8 +23,9 @@ public:
     void SetAccountid(const QString& id) { m_accountId = id; }
     const QString& GetAccount() const { return m_account; }
     void SetAccount(const QString& account) { m_account = account; }
-    int GetShareMode() const { return m_shareMode; }
-    void SetShareMode(int mode) { m_shareMode = mode; }
+    // "whole" or "subdev".
+    const QString& GetShareMode() const { return m_shareMode; }
+    void SetShareMode(const QString& mode) { m_shareMode = mode; }
     const QString& GetPowers() const { return m_powers; }
     void SetPowers(const QString& powers) { m_powers = powers; }
     const QString& GetWeekdays() const { return m_weekdays; }
@@ -50,7 +51,7 @@ private:
     QString m_deviceId;
     QString m_accountId;
     QString m_account;
-    int m_shareMode = 0;
+    QString m_shareMode;
     QString m_powers;
     QString m_weekdays;
     QString m_periods;

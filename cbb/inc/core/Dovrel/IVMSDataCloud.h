@@ -2,6 +2,7 @@
 
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/IVMSDataCloudDev.h"
+#include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 
@@ -45,10 +46,12 @@ public:
     void SetPwdChanged(bool changed) { m_pwdChanged = changed; }
     int GetTotalDevice() const { return static_cast<int>(m_devices.size()); }
     const std::vector<RefPtr<IVMSDataCloudDev>>& GetDevices() const { return m_devices; }
+    void ClearDevices() { m_devices.clear(); }
 
-    // The account's session object (the cloud library's), kept with one reference; in memory only.
-    IJXRef* GetAccount() const { return m_account.get(); }
-    void SetAccount(IJXRef* account) { m_account = RefPtr<IJXRef>::Share(account); }
+    // The account's session with the cloud (its connection object), in memory only and shared by the
+    // record's copies. Made on first use from the record's user name and password, which it follows.
+    VMSCloudAccount* GetAccount() const;
+    void SetAccount(VMSCloudAccount* account) { m_account = RefPtr<VMSCloudAccount>::Share(account); }
 
     // Adds clones of the array's devices (IVMSDataCloudDev): 0 added, -1 when one of them is already
     // held (nothing added), -2 when the account is not stored yet (no id) and must be synchronised first.
@@ -75,5 +78,5 @@ private:
     bool m_savePassword = false;
     bool m_pwdChanged = false;
     std::vector<RefPtr<IVMSDataCloudDev>> m_devices;
-    RefPtr<IJXRef> m_account;
+    mutable RefPtr<VMSCloudAccount> m_account;
 };

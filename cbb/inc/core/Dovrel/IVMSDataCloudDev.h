@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// A device of a cloud account, as the cloud lists it. Its session token stays in memory only.
+// A device of a cloud account, as the cloud lists it. Its token (the device's verification code) and the
+// device account typed when it was added stay in memory only.
 class IVMSDataCloudDev : public IVMSData
 {
 public:
@@ -24,6 +25,10 @@ public:
     void SetDomain(const QString& domain) { m_domain = domain; }
     const QString& GetToken() const { return m_token; }
     void SetToken(const QString& token) { m_token = token; }
+    const QString& GetUser() const { return m_user; }
+    void SetUser(const QString& user) { m_user = user; }
+    const QString& GetPwd() const { return m_pwd; }
+    void SetPwd(const QString& pwd) { m_pwd = pwd; }
     bool IsOnline() const { return m_online; }
     void SetOnline(bool online) { m_online = online; }
     bool IsFromShare() const { return m_fromShare; }
@@ -57,6 +62,8 @@ private:
     QString m_type;
     QString m_domain;
     QString m_token;
+    QString m_user;
+    QString m_pwd;
     bool m_online = false;
     bool m_fromShare = false;
     int m_shareState = 0;

@@ -8,7 +8,8 @@ class CJXMsg;
 
 // The cloud library: reaches devices behind a cloud service through tunnels that end on a local port of
 // 127.0.0.1. A cloud handle talks to one cloud endpoint (host and port of the address it was made with);
-// each cloud ID made on it opens a tunnel to one device. The protocol is in docs/device-protocol.md.
+// each cloud ID made on it opens a tunnel to one device. Every connection to the endpoint is TLS; the
+// protocol is in docs/cloud-protocol.md.
 //
 // Tunnel events reach the attached callbacks on the library's own thread:
 //  100 (tunnel state): first message: param0 cloud ID, param1 local port; second message: param0 state

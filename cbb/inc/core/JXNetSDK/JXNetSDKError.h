@@ -9,4 +9,6 @@ enum JXNetSDKError {
     JXNETSDK_ERR_REFUSED = -6,     // the cloud endpoint refused the request (unknown cloud ID, bad answer)
     JXNETSDK_ERR_NOT_FOUND = -7,   // no such handle
     JXNETSDK_ERR_LISTEN = -8,      // no local port for the tunnel
+    JXNETSDK_ERR_CERT_CHANGED = -9, // the endpoint shows another certificate than the one pinned for it
+    JXNETSDK_ERR_TLS = -10,         // the TLS handshake failed or the endpoint showed no certificate
 };

@@ -23,6 +23,7 @@ struct MediaAddress
     bool tls = false;
     QString fileType;    // record files ("mode=file"): "rec" or "pic"
     QString fileName;    // record files: the device's file name
+    QString cloudId;     // "/cloudid=": a cloud device behind the endpoint host:port, reached by a tunnel
     QByteArray original; // the address as given (may hold credentials: never log it)
     bool recordServer = false; // given as "vmsr://": a record server, reached as a device ("tovi")
     bool ipsChannel = false;   // a "/ips" segment: the channel is an IP-speaker channel (talk)

@@ -5,11 +5,15 @@
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
+#include "JXNetSDK/JXNetCloudApi.h"
+#include "JXNetSDK/JXNetSDK.h"
 #include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/CgiCommands.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <set>
@@ -26,6 +30,33 @@ int64_t NowMs()
         return timer;
     }();
     return clock->elapsed();
+}
+
+constexpr char kCloudScheme[] = "cloudtunnel";
+
+// A device reached through a cloud tunnel: its probes go through a tunnel of the cloud library to the
+// device's web port ("cloudtunnel://endpoint/?cloudid=ID&kind=K").
+QString CloudProbeAddress(const IVMSDataDEV* device)
+{
+    if (!device->IsEnabled() || device->GetCloudID().isEmpty())
+        return QString();
+    QString access;
+    if (!device->GetDeviceURL(access))
+        return QString();
+    const QUrl endpoint(access);
+    if (endpoint.host().isEmpty() || endpoint.port() <= 0)
+        return QString();
+    QUrl address;
+    address.setScheme(QLatin1String(kCloudScheme));
+    address.setHost(endpoint.host());
+    address.setPort(endpoint.port());
+    address.setPath(QStringLiteral("/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("cloudid"), device->GetCloudID());
+    const bool secure = device->GetCgiUrl().startsWith(QLatin1String("https"), Qt::CaseInsensitive);
+    query.addQueryItem(QStringLiteral("kind"), QString::number(secure ? kJXNetKindSecure : kJXNetKindPlain));
+    address.setQuery(query);
+    return address.toString(QUrl::FullyEncoded);
 }
 
 bool Watched(const IVMSDataDEV* device)
@@ -76,6 +107,8 @@ bool DeviceWatcher::IsLocalEventServer(const IVMSDataDEV* device)
 
 QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
 {
+    if (device && device->IsCloudTunnel())
+        return CloudProbeAddress(device);
     if (!device || !Watched(device) || IsLocalEventServer(device))
         return QString();
     return device->GetDirectCgiUrl();
@@ -213,11 +246,28 @@ void DeviceWatcher::Tick(int64_t now)
     }
 }
 
-void DeviceWatcher::Probe(uint32_t id, const QString& address, const QString& user, const QString& password)
+void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user, const QString& password)
 {
+    QString address = asked;
+    int64_t tunnel = 0;
+    const QUrl cloud(asked);
+    if (cloud.scheme() == QLatin1String(kCloudScheme)) {
+        // Held for the probe and the channel sync only; the tunnel closes with its last user.
+        const QUrlQuery query(cloud);
+        int localPort = 0;
+        if (JXNETSDKAcquireTunnel(cloud.host(), cloud.port(), query.queryItemValue(QStringLiteral("cloudid")),
+                                  query.queryItemValue(QStringLiteral("kind")).toInt(), &tunnel, &localPort,
+                                  kProbeTimeoutMs) != JXNETSDK_OK)
+            localPort = 0;
+        const bool secure = query.queryItemValue(QStringLiteral("kind")).toInt() == kJXNetKindSecure;
+        address = localPort > 0 ? QStringLiteral("%1://127.0.0.1:%2/wmkcgi/")
+                                      .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                                      .arg(localPort)
+                                : QString();
+    }
     CgiClient client;
     CgiAnswer answer;
-    int result = client.Setup(address);
+    int result = address.isEmpty() ? -1 : client.Setup(address);
     if (result == 0) {
         client.SetCredentials(user, password);
         result = client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer, kProbeTimeoutMs);
@@ -239,6 +289,8 @@ void DeviceWatcher::Probe(uint32_t id, const QString& address, const QString& us
     } else {
         Publish(id, VMS_EVT_OFFLINE, result);
     }
+    if (tunnel != 0)
+        JXNETSDKReleaseTunnel(tunnel);
 }
 
 void DeviceWatcher::Publish(uint32_t id, int type, int code)

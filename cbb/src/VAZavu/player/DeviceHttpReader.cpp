@@ -2,6 +2,8 @@
 
 #include "JXBase/CJXSocketTCP.h"
 #include "JXBase/JXBaseError.h"
+#include "JXNetSDK/JXNetCloudApi.h"
+#include "JXNetSDK/JXNetSDK.h"
 
 #include <QHostAddress>
 
@@ -24,6 +26,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -134,6 +137,8 @@ void DeviceHttpReader::Close()
         ::close(m_socket);
         m_socket = -1;
     }
+    if (m_tunnelLease != 0)
+        JXNETSDKReleaseTunnel(std::exchange(m_tunnelLease, 0));
     m_status = 0;
     m_buffer.clear();
     m_chunked = false;
@@ -142,9 +147,21 @@ void DeviceHttpReader::Close()
     m_ended = false;
 }
 
-int DeviceHttpReader::Open(const Request& request, int64_t deadlineUs)
+int DeviceHttpReader::Open(const Request& asked, int64_t deadlineUs)
 {
     Close();
+    Request request = asked;
+    if (!asked.cloudId.isEmpty()) {
+        // A cloud device: the stream comes through the tunnel's port on loopback.
+        const int64_t leftMs = deadlineUs > 0 ? (deadlineUs - av_gettime_relative()) / 1000 : kJXNetTunnelTimeoutMs;
+        int localPort = 0;
+        if (leftMs <= 0 ||
+            JXNETSDKAcquireTunnel(asked.host, asked.port, asked.cloudId, asked.tls ? kJXNetKindSecure : kJXNetKindPlain,
+                                  &m_tunnelLease, &localPort, static_cast<int>(leftMs)) != JXNETSDK_OK)
+            return AVERROR(EHOSTUNREACH);
+        request.host = QStringLiteral("127.0.0.1");
+        request.port = localPort;
+    }
     int rc = Connect(request, deadlineUs);
     if (rc == 0 && request.tls)
         rc = Handshake(request, deadlineUs);

@@ -22,6 +22,7 @@ public:
         bool tls = false;
         QByteArray target;        // path and query
         QByteArray authorization; // value of the Authorization header, or empty
+        QString cloudId;          // set: host and port are a cloud endpoint, the device is behind a tunnel
     };
 
     // Results besides FFmpeg's own (AVERROR_HTTP_*, AVERROR(errno), AVERROR_EXIT, AVERROR_EOF).
@@ -58,6 +59,7 @@ private:
     std::function<bool()> m_shouldStop;
     int m_wakeFd;
     int m_socket = -1;
+    int64_t m_tunnelLease = 0;
     SSL* m_ssl = nullptr;
     int m_status = 0;
     QByteArray m_buffer; // received, not yet handed out

@@ -88,6 +88,7 @@ int BuildMediaSource(const QByteArray& address, MediaSource* out)
     out->device.host = media.host;
     out->device.port = media.port;
     out->device.tls = media.tls;
+    out->device.cloudId = media.cloudId;
     out->device.target =
         live.path(QUrl::FullyEncoded).toUtf8() + '?' + live.query(QUrl::FullyEncoded).toUtf8();
     if (!media.user.isEmpty())

@@ -100,6 +100,10 @@ bool ParseDevicePath(const QString& path, MediaAddress* out)
             out->ipsChannel = true;
             continue;
         }
+        if (segment.startsWith(QLatin1String("cloudid="))) {
+            out->cloudId = QString::fromUtf8(QByteArray::fromPercentEncoding(segment.mid(8).toUtf8()));
+            continue;
+        }
         const QStringList items = segment.split('&', Qt::SkipEmptyParts);
         for (const QString& item : items) {
             const int eq = item.indexOf('=');

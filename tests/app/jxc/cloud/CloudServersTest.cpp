@@ -7,7 +7,11 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSCloudConfig.h"
+#include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
+
+#include <QDir>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,51 @@ TEST(CloudServersTest, PlatformsAreSetUpOnceFromTheStoredConfigurations)
     ASSERT_EQ(JXCCreateData(server, VMS_CAT_CLOUD, Config(3, QStringLiteral("127.0.0.3"), 7003).get()), 0);
     InitCloudServers(server);
     EXPECT_TRUE(Platform(3).isEmpty());
+    JXCDeleteServer(server);
+    JXCInvalidate();
+}
+
+TEST(CloudServersTest, TheConfigurationFileKeepsOneRecordPerPlatform)
+{
+    TempDataDir dir;
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    ASSERT_EQ(JXCCreateServer(&server, dir.path()), 0);
+    const QString program = dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(program);
+    {
+        QSettings shipped(QDir(program).filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        shipped.setValue(QStringLiteral("Cloud/Platform1Server"), QStringLiteral("cloud1.example"));
+        shipped.setValue(QStringLiteral("Cloud/Platform1Port"), 7001);
+        shipped.setValue(QStringLiteral("Cloud/Platform2Server"), QStringLiteral("cloud2.example"));
+        shipped.setValue(QStringLiteral("Cloud/Platform2Port"), 7002);
+        QSettings local(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        local.setValue(QStringLiteral("Cloud/Platform2Server"), QStringLiteral("127.0.0.1"));
+        local.setValue(QStringLiteral("Cloud/Platform2Port"), 7102);
+        local.setValue(QStringLiteral("Cloud/Platform2Account"), QStringLiteral("Guest-install"));
+    }
+    // The data folder's file comes first; the program folder's fills in what it leaves out.
+    EXPECT_EQ(SyncCloudPlatforms(server, {dir.path(), program}), 2);
+    RefPtr<VMSCloudConfig> first(GetCloudConfigByType(1, server));
+    RefPtr<VMSCloudConfig> second(GetCloudConfigByType(2, server));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetServer(), QStringLiteral("cloud1.example"));
+    EXPECT_EQ(second->GetServer(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(second->GetPort(), 7102);
+    EXPECT_EQ(second->GetAccount(), QStringLiteral("Guest-install"));
+    EXPECT_FALSE(GetCloudConfigByType(3, server));
+    // Unchanged files write nothing; a changed port updates the record in place.
+    EXPECT_EQ(SyncCloudPlatforms(server, {dir.path(), program}), 0);
+    {
+        QSettings local(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        local.setValue(QStringLiteral("Cloud/Platform2Port"), 7202);
+    }
+    EXPECT_EQ(SyncCloudPlatforms(server, {dir.path(), program}), 1);
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    EXPECT_EQ(JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD_CONFIG, all.get()), 2);
+    EXPECT_EQ(RefPtr<VMSCloudConfig>(GetCloudConfigByType(2, server))->GetPort(), 7202);
+    EXPECT_EQ(CloudPlatformOf(QStringLiteral("um42")), 1);
+    EXPECT_EQ(CloudPlatformOf(QStringLiteral("UM42")), 2);
     JXCDeleteServer(server);
     JXCInvalidate();
 }

@@ -90,7 +90,7 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
     dialog.exec(ZODUD::ShowModeless);
     ASSERT_TRUE(dialog.GetModeFileButton()->isVisible());
-    EXPECT_FALSE(Child<QRadioButton>(&dialog, "m_RdoModeCloud")->isVisible());
+    EXPECT_TRUE(Child<QRadioButton>(&dialog, "m_RdoModeCloud")->isVisible());
     // On its round indicator, where the button is painted whatever the column's width.
     QRadioButton* selector = dialog.GetModeFileButton();
     QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier,

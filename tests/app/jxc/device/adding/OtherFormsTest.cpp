@@ -1,5 +1,6 @@
 #include "AddDeviceFixture.h"
 
+#include "device/adding/AddDeviceByCloud.h"
 #include "device/adding/AddDeviceBySearch.h"
 #include "device/adding/AddDeviceDialog.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,4 +163,49 @@ TEST_F(OtherFormsTest, ReloginFormAsksOnlyForCredentials)
     ASSERT_EQ(dialog.result(), 1);
     EXPECT_EQ(StoredDevice(device->GetID())->GetPwd(), s_devsim->password());
     EXPECT_EQ(StoredDevice(device->GetID())->GetName(), QStringLiteral("Hall"));
+}
+
+TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedOnes)
+{
+    RefPtr<VMSCloudConfig> config(VMSCloudConfig::CreateObject());
+    config->SetType(2);
+    config->SetServer(QStringLiteral("127.0.0.1"));
+    config->SetPort(7002);
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CLOUD, config.get()), 0);
+    // The state column shows the language's words, as in the client.
+    VMSTranslator translator;
+    translator.LoadLanguage(QStringLiteral("en"));
+    QCoreApplication::installTranslator(&translator);
+    AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
+    dialog.exec(ZODUD::ShowModeless);
+    auto* selector = Child<QRadioButton>(&dialog, "m_RdoModeCloud");
+    ASSERT_TRUE(selector->isVisible());
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, QPoint(selector->height() / 2, selector->height() / 2));
+    ASSERT_EQ(dialog.GetMode(), ADD_MODE_CLOUD);
+    auto* form = static_cast<AddDeviceByCloud*>(dialog.GetCurrentForm());
+
+    // A refused log-in says so and lists nothing.
+    form->OnCloudReturn(AddDeviceByCloud::kLoginFailed);
+    EXPECT_EQ(Notices().last(), QStringLiteral("Login Authorization Failure!"));
+    EXPECT_EQ(form->RowCount(), 0);
+
+    form->SetEntries({{"Gate", "JX501", "adminapp", "code-501", true}, {"Hall", "JX502", "adminapp", "code-502", false}});
+    form->OnCloudReturn(2);
+    ASSERT_EQ(form->RowCount(), 2);
+    auto* table = Child<QTableWidget>(form, "tblCloudDevice");
+    EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("Offline"));
+    table->item(1, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
+    const auto stored = StoredDevices();
+    ASSERT_EQ(stored.size(), 1u);
+    const IVMSDataDEV* device = stored.front().get();
+    EXPECT_EQ(device->GetName(), QStringLiteral("Hall"));
+    EXPECT_EQ(device->GetCloudID(), QStringLiteral("JX502"));
+    EXPECT_EQ(device->GetType(), VMS_DEV_CLOUD);
+    EXPECT_EQ(device->GetUser(), QStringLiteral("adminapp"));
+    EXPECT_EQ(device->GetPwd(), QStringLiteral("code-502"));
+    EXPECT_EQ(device->GetConnMode(), 2);
+    EXPECT_TRUE(device->IsCloudTunnel());
+    EXPECT_EQ(device->GetAccessUrl(), QStringLiteral("tovi://127.0.0.1:7002/cloudid=JX502"));
+    QCoreApplication::removeTranslator(&translator);
 }

@@ -3,7 +3,7 @@
 #include "device/page/CDeviceManager.h"
 
 #include "support/DevsimLauncher.h"
-#include "support/FakeCloud.h"
+#include "support/CloudsimLauncher.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -89,7 +89,7 @@ TEST(DeviceManagerTest, ObjectsStillBeingRemovedGoWithTheManagerAndCloseTheirTun
 {
     DevsimLauncher sim;
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    FakeCloud cloud;
+    CloudsimLauncher cloud;
     ASSERT_TRUE(cloud.Start());
     TempDataDir dir;
     JXCInitialize();

@@ -20,7 +20,7 @@
 #include "shell/ServerNotifyRouter.h"
 
 #include "support/DevsimLauncher.h"
-#include "support/FakeCloud.h"
+#include "support/CloudsimLauncher.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -473,7 +473,7 @@ TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
 {
     DevsimLauncher sim({QStringLiteral("--password"), kPassword});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    FakeCloud cloud;
+    CloudsimLauncher cloud;
     ASSERT_TRUE(cloud.Start());
     const QString cloudId = QStringLiteral("CLD42");
     cloud.AddDevice(cloudId, sim.httpPort(), sim.httpsPort());
@@ -503,7 +503,8 @@ TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
     EXPECT_EQ(local.host(), QStringLiteral("127.0.0.1"));
     EXPECT_NE(local.port(), sim.httpPort());
     EXPECT_EQ(local.userName(), sim.user());
-    EXPECT_EQ(cloud.TunnelRequests(cloudId), 1);
+    // The page's own tunnel; the server's status probes come through tunnels of their own.
+    EXPECT_GE(cloud.TunnelRequests(cloudId), 1);
 
     CgiClient client;
     QUrl plain = local;

@@ -15,7 +15,10 @@
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
 // recordflow=1 runs the record page's flow (RecordFlow.h), recordshots=<folder> its pictures.
+// cloudflow=1 runs the cloud accounts' flow (CloudFlow.h) on the data folder's "cloud-secrets", pictures into
+// cloudshots=<folder>.
 // recserverflow=1 runs the record-server flow (RecServerFlow.h), recservershots=<folder> its pictures.
+#include "CloudFlow.h"
 #include "GroupFlowHook.h"
 #include "RecServerFlow.h"
 #include "RecordFlow.h"
@@ -421,6 +424,10 @@ private:
             return RunRecServerFlow(
                 window, Log, [window]() { Close(window); }, DataFile("recserver"),
                 Option(QStringLiteral("recservershots")));
+        if (Option(QStringLiteral("cloudflow")) == QLatin1String("1"))
+            return RunCloudFlow(
+                window, DataFile("cloud-secrets"), Log, [window]() { Close(window); },
+                Option(QStringLiteral("cloudshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

@@ -1,0 +1,60 @@
+#include "cloud/account/CloudLogin.h"
+
+#include "cloud/CloudServers.h"
+#include "cloud/rules/CloudAccountRules.h"
+
+#include "Dovrel/IVMSDataCloud.h"
+#include "Dovrel/VMSCloudConfig.h"
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/RefPtr.h"
+
+#include <QElapsedTimer>
+
+namespace {
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogLevel = 1;
+} // namespace
+
+namespace CloudLogin {
+QString LogName(const QString& user)
+{
+    return user.left(2) + QStringLiteral("***");
+}
+
+int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* outcome)
+{
+    if (!account)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "cloud log-in of %s, type %d",
+                    LogName(account->GetUser()).toUtf8().constData(), account->GetType());
+    RefPtr<VMSCloudConfig> config(GetCloudConfigByType(account->GetType(), server));
+    VMSCloudAccount* connection = account->GetAccount();
+    if (!config || !connection)
+        return CloudAccountRules::kLoginNoServer;
+    if (account->GetType() == CloudAccountRules::kPlatformOther) {
+        RefPtr<VMSCloudConfig> um(GetCloudConfigByType(CloudAccountRules::kPlatformUm, server));
+        connection->SetRQConfig(um.get());
+    }
+    connection->SetConfig(config.get());
+    connection->SetAwsEnable(aws);
+    account->SetAccount(connection);
+    LoginOutcome ignored;
+    const int result = connection->Login(0, outcome ? outcome : &ignored);
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin",
+                    "cam==>end>> login used time=%d, result %d", static_cast<int>(clock.elapsed()), result);
+    return result;
+}
+
+int TryLoginAnyType(IVMSDataCloud* account, JXCServer* server, int aws)
+{
+    if (!account)
+        return CloudAccountRules::kLoginNoAccount;
+    int type = account->GetType();
+    return CloudAccountRules::TryLoginAnyType(&type, [&](int asType) {
+        account->SetType(asType);
+        return TryLogin(account, server, aws);
+    });
+}
+} // namespace CloudLogin

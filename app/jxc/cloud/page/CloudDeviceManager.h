@@ -1,0 +1,118 @@
+#pragma once
+
+#include "base/JXCDispatcher.h"
+#include "base/VMSTableDevDelegate.h"
+
+#include "Plimsa/VMSDataModel.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <functional>
+#include <memory>
+
+class CloudAccountDialog;
+class IVMSDataDEV;
+class PreviewForm;
+class VMSPagedFilterModel;
+struct JXCServer;
+
+namespace ZODUD {
+class TableHeaderView;
+}
+namespace Ui {
+class CloudDeviceManagerClass;
+}
+
+// The client's cloud devices (device records linked to a cloud account, log-in type other than 4) in 9
+// columns: name, type, model, ID, account, owner, state (painted), actions.
+class CloudDeviceDataModel : public VMSTableDataModel
+{
+    Q_OBJECT
+public:
+    enum Column : int { kColumnState = 7, kColumnActions = 8, kColumnCount = 9 };
+
+    explicit CloudDeviceDataModel(QObject* parent = nullptr);
+    void SetServer(JXCServer* server) { m_server = server; }
+    QVariant GetColumnData(IVMSData* record, int column) const override;
+
+private:
+    QString AccountUser(uint32_t id) const;
+    JXCServer* m_server = nullptr;
+};
+
+// The device table's delegate: the online-state column as a picture with its text, the row actions.
+class CloudDevTableDelegate : public VMSTableDevDelegate
+{
+    Q_OBJECT
+public:
+    CloudDevTableDelegate(QTableView* view, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    const QList<ActionInfo>* GetIndexAction(QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const override;
+    // Where the state picture goes: the cell's width, 22 high, centred vertically.
+    static QRect GetStatusRect(const QRect& cell);
+};
+
+// A page of the client's cloud devices with add, delete, refresh, the cloud account dialog, manual
+// disconnect and reconnect, a status and a text filter and per-row preview, configuration, web page,
+// details and delete. Nothing in the client opens it.
+class CloudDeviceManager : public ZODUD::VMSPermWidget, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    // Services of device management that this page does not own: the detail dialog and the web page.
+    struct DeviceTools
+    {
+        std::function<void(QWidget* parent, IVMSDataDEV* device)> showDetail;
+        std::function<void(IVMSDataDEV* device)> openWebPage;
+    };
+    static void SetDeviceTools(const DeviceTools& tools);
+
+    explicit CloudDeviceManager(QWidget* parent = nullptr, JXCServer* server = nullptr,
+                                bool manualDisconnect = false);
+    ~CloudDeviceManager() override;
+
+    int OnDataSyncEvent(VMSAppEvent* event) override;
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+
+    CloudDeviceDataModel* GetModel() const { return m_model; }
+    VMSPagedFilterModel* GetFilterModel() const { return m_filter; }
+    QTableView* GetTable() const;
+    QString CountText() const;
+
+public slots:
+    void OnAddDev();
+    void OnDelete();
+    void OnRefresh();
+    void OnCloudAccount();
+    void UpdateFilterCount();
+    void OnStatusIndexChanged(int index);
+    void OnDevFilter(const QString& text);
+    void OnDeviceReconnect();
+    void OnDeviceDisconnect();
+    void OnCheckStausChange(bool checked);
+    void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
+    void OnDataDevChanged(int operation, IVMSData* record, IVMSData* previous);
+
+private:
+    JXCServer* Server() const;
+    void LoadDevices();
+    IVMSDataDEV* RowDevice(int modelRow) const;
+    bool IsViewRowHidden(int modelRow) const;
+    void UpdateChecks();
+    void ShowErrorCode(uint32_t code);
+    bool CanRunAction(int modelRow, int action);
+    void SetManualDisconnect(bool disconnect);
+
+    std::unique_ptr<Ui::CloudDeviceManagerClass> m_ui;
+    PreviewForm* m_preview = nullptr;
+    CloudAccountDialog* m_accounts = nullptr;
+    ZODUD::TableHeaderView* m_header = nullptr;
+    CloudDeviceDataModel* m_model = nullptr;
+    VMSPagedFilterModel* m_filter = nullptr;
+    CloudDevTableDelegate* m_delegate = nullptr;
+    JXCServer* m_server;
+    bool m_manualDisconnect;
+};

@@ -1,0 +1,226 @@
+// The account manager and its log-in form against the cloud simulator: a new account verified (good, wrong
+// password, locked), accounts logged in at start, and the form's boxes.
+#include "CloudFixture.h"
+
+#include "cloud/account/AddCloudDlg.h"
+#include "cloud/account/CloudAccoundModel.h"
+#include "cloud/account/CloudAccountManager.h"
+#include "cloud/rules/CloudAccountRules.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSCloudChange.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/DesktopOpener.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+namespace {
+CloudAccountManager::Switches Switches(bool autoLogin = true)
+{
+    CloudAccountManager::Switches switches;
+    switches.autoLogin = autoLogin;
+    switches.savePassword = true;
+    switches.webAddress = QStringLiteral("https://cloud.example/register");
+    return switches;
+}
+
+IVMSDataCloud* Row(CloudAccountManager& manager, const QString& user)
+{
+    CloudAccoundModel* model = manager.GetModel();
+    for (int row = 0; row < model->GetRowCount(); ++row) {
+        auto* account = dynamic_cast<IVMSDataCloud*>(model->GetRowData(row));
+        if (account && account->GetUser() == user)
+            return account;
+    }
+    return nullptr;
+}
+
+int RowState(CloudAccountManager& manager, const QString& user)
+{
+    IVMSDataCloud* account = Row(manager, user);
+    return account ? account->GetStatus() : -1;
+}
+} // namespace
+
+class CloudAccountTest : public CloudFixture
+{
+protected:
+    // Adds an account through the add button's form, as the operator types it.
+    void AddByForm(CloudAccountManager& manager, const QString& user, const QString& password)
+    {
+        WhenShown<AddCloudDlg>([user, password](AddCloudDlg* form) {
+            form->findChild<QLineEdit*>(QStringLiteral("edtusr"))->setText(user);
+            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(password);
+            form->OnConfirm();
+        });
+        manager.OnAddAccount();
+    }
+};
+
+TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
+{
+    StartCloud();
+    CloudAccountManager manager(Switches(), nullptr);
+    manager.SetServer(m_server);
+    Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady(); }, kWaitMs));
+
+    AddByForm(manager, kAlice, kAlicePwd);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RowState(manager, kAlice) == CloudAccountRules::kStateLoggedIn; }, kWaitMs))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+    // The store keeps the account enabled, its state, and the change request with its password.
+    IVMSDataCloud* alice = Row(manager, kAlice);
+    ASSERT_TRUE(alice);
+    EXPECT_TRUE(alice->IsEnabled());
+    EXPECT_EQ(alice->GetType(), 1);
+    RefPtr<IVMSDataCloud> stored = StoredAccount(alice->GetID());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetStatus(), CloudAccountRules::kStateLoggedIn);
+    EXPECT_EQ(stored->GetPwd(), kAlicePwd);
+    EXPECT_EQ(manager.GetModel()->GetColumnData(alice, CloudAccoundModel::kColumnState).toString(),
+              QStringLiteral("Logged in"));
+
+    // A wrong password: the account stays disabled, its password is not kept, the notice counts down.
+    AddByForm(manager, kDave, QStringLiteral("wrong"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RowState(manager, kDave) == CloudAccountRules::kStateWrongPassword; }, kWaitMs));
+    IVMSDataCloud* dave = Row(manager, kDave);
+    EXPECT_FALSE(dave->IsEnabled());
+    EXPECT_TRUE(StoredAccount(dave->GetID())->GetPwd().isEmpty());
+    EXPECT_TRUE(Notices().contains(
+        QStringLiteral("Failed: Wrong password for dave: 2 attempts left before the account locks.")))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Notices().join(QLatin1Char('\n')).contains(kAlicePwd));
+
+    // Enabling it again with wrong passwords until the cloud locks it.
+    const int daveRow = manager.GetModel()->FindDataByID(dave->GetID());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int before = Notices().size();
+        WhenShown<AddCloudDlg>([](AddCloudDlg* form) {
+            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(QStringLiteral("still wrong"));
+            form->OnConfirm();
+        });
+        manager.OnEnableAccount(daveRow);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Notices().size() > before; }, kWaitMs));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return RowState(manager, kDave) == CloudAccountRules::kStateLocked; }, kWaitMs))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        Notices().contains(QStringLiteral("Failed: Account dave is locked: try again in 10 minutes.")))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+
+    // An empty user name creates nothing.
+    const int rows = manager.GetModel()->GetRowCount();
+    AddByForm(manager, QString(), QStringLiteral("x"));
+    EXPECT_EQ(manager.GetModel()->GetRowCount(), rows);
+    EXPECT_TRUE(Notices().last().startsWith(QStringLiteral("Failed: "))) << Notices().last().toStdString();
+}
+
+TEST_F(CloudAccountTest, StoredAccountsLogInAtStartOnThreadsOfTheirOwn)
+{
+    StartCloud();
+    const uint32_t alice = StoreAccount(kAlice, kAlicePwd, true, true, CloudAccountRules::kStateLoggedIn);
+    StoreAccount(kAlice, QStringLiteral("a second record"), true, true, CloudAccountRules::kStateLoggedIn);
+    const uint32_t bob = StoreAccount(kBob, kBobPwd, true, false, CloudAccountRules::kStateLoggedIn);
+    const uint32_t dave =
+        StoreAccount(kDave, QStringLiteral("changed"), true, true, CloudAccountRules::kStateDisabled);
+    // The switches of the test, not of the program folder's customisation.
+    CloudAccountManager automatic(Switches(true), nullptr);
+    automatic.SetServer(m_server);
+    QSignalSpy enabled(&automatic, &CloudAccountManager::SignalEnable);
+    Sync();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return automatic.IsReady() && automatic.RunningLogins() == 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled.count() >= 2; }, kWaitMs));
+    EXPECT_FALSE(enabled.first().at(0).toBool()) << "add and delete go away while the log-ins run";
+    EXPECT_TRUE(enabled.last().at(0).toBool());
+
+    // One row per user name; the first record of a name is the one logged in.
+    EXPECT_EQ(automatic.GetModel()->GetRowCount(), 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return StoredAccount(alice)->GetStatus() == CloudAccountRules::kStateLoggedIn &&
+                   StoredAccount(dave)->GetStatus() == CloudAccountRules::kStatePasswordChanged;
+        },
+        kWaitMs));
+    EXPECT_TRUE(Row(automatic, kAlice)->IsEnabled());
+    // With the switch on, a failed automatic log-in leaves the account enabled; bob never asked for one.
+    EXPECT_TRUE(Row(automatic, kDave)->IsEnabled());
+    EXPECT_FALSE(Row(automatic, kBob)->IsEnabled());
+    EXPECT_EQ(StoredAccount(bob)->GetStatus(), CloudAccountRules::kStateLoggedIn)
+        << "not logged in, not touched";
+    EXPECT_TRUE(Row(automatic, kDave)->GetPwdChanged());
+}
+
+TEST_F(CloudAccountTest, RegisterOpensOnlyAWebPageThroughTheOpener)
+{
+    QList<QUrl> opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    CloudAccountManager::Switches switches = Switches();
+    CloudAccountManager manager(switches, nullptr);
+    manager.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
+    switches.webAddress = QStringLiteral("file:///etc/passwd");
+    CloudAccountManager local(switches, nullptr);
+    local.OnRegister();
+    switches.webAddress.clear();
+    CloudAccountManager none(switches, nullptr);
+    none.OnRegister();
+    DesktopOpener::SetHandler(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://cloud.example/register")));
+}
+
+TEST(AddCloudDlgTest, TheBoxesFollowTheSwitchesAndEachOther)
+{
+    struct Case
+    {
+        bool autoSwitch;
+        bool saveSwitch;
+        bool autoLogin;
+        bool savePassword;
+        bool autoAfter;
+        bool saveAfter;
+    };
+    const Case cases[] = {
+        {true, true, true, false, false, false}, {true, true, false, true, false, true},
+        {true, true, true, true, true, true},    {false, false, true, true, false, false},
+        {true, false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        AddCloudDlg form(QStringLiteral("alice"), QStringLiteral("pw"), c.autoLogin, c.savePassword, nullptr,
+                         c.autoSwitch, c.saveSwitch);
+        EXPECT_EQ(form.IsAutoLoginChecked(), c.autoAfter)
+            << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
+        EXPECT_EQ(form.IsSavePasswordChecked(), c.saveAfter)
+            << c.autoLogin << c.savePassword << c.autoSwitch << c.saveSwitch;
+        EXPECT_FALSE(form.findChild<QLineEdit*>(QStringLiteral("edtusr"))->isEnabled());
+        EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isHidden());
+    }
+
+    // The add form: unchecking the enable box empties the password, checking it again does not bring it back.
+    AddCloudDlg add(nullptr, true, true);
+    auto* password = add.findChild<QLineEdit*>(QStringLiteral("edtpwd"));
+    auto* enable = add.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    password->setText(QStringLiteral("secret"));
+    EXPECT_TRUE(add.IsEnableChecked());
+    enable->click();
+    EXPECT_FALSE(password->isEnabled());
+    EXPECT_TRUE(password->text().isEmpty());
+    enable->click();
+    EXPECT_TRUE(password->isEnabled());
+    EXPECT_TRUE(add.GetPassword().isEmpty());
+    // Auto-login cannot stay on without save-password while that box shows.
+    add.findChild<QCheckBox*>(QStringLiteral("checkBox_Save"))->setChecked(false);
+    EXPECT_FALSE(add.IsAutoLoginChecked());
+    add.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"))->setChecked(true);
+    EXPECT_TRUE(add.IsSavePasswordChecked());
+}
