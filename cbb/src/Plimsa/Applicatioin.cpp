@@ -1,5 +1,7 @@
 #include "Plimsa/Applicatioin.h"
 
+#include "Plimsa/PlainTextGuard.h"
+
 #include <QScreen>
 
 namespace ZODUD {
@@ -21,7 +23,10 @@ QSize SmallestScreen()
 }
 } // namespace
 
-Applicatioin::Applicatioin(int& argc, char** argv) : QApplication(argc, argv) {}
+Applicatioin::Applicatioin(int& argc, char** argv) : QApplication(argc, argv)
+{
+    PlainTextGuard::Install();
+}
 
 Applicatioin::~Applicatioin() = default;
 
