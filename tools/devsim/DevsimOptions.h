@@ -39,10 +39,15 @@ struct DevsimOptions
     bool lights = true;       // channels have a warning light and a whistle
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
-        smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
-    bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
-    int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
-    QStringList forward;      // an event server's devices: http://user:password@host:port each
-    int disks = 2;            // a record server's disks
-    QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
+        smartLightModes;     // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
+    bool ptz = false;        // channels are PTZ cameras: presets, tours and abilities, the view drawn
+    int coaxChannels = 0;    // the first channels are analog cameras on coaxial cable (a recorder's)
+    QStringList forward;     // an event server's devices: http://user:password@host:port each
+    int disks = 2;           // a record server's disks
+    QList<int> listenDenied; // channels the device's user may not listen to ("Audio_NN" refused)
+    // A hostile device: counts get.system.info claims in place of the real ones (-1: the real ones), and
+    // the name of channel 1 as the device gives it (empty: "Channel 01").
+    int claimChannels = -1;
+    int claimAlarmIns = -1;
+    QString channelName;
 };

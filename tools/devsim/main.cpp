@@ -119,6 +119,12 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
+        {QStringLiteral("claim-channels"), QStringLiteral("Channel count claimed in the system info."),
+         QStringLiteral("n")},
+        {QStringLiteral("claim-alarm-ins"), QStringLiteral("Alarm-input count claimed in the system info."),
+         QStringLiteral("n")},
+        {QStringLiteral("channel-name"), QStringLiteral("Name of channel 1, as it stands."),
+         QStringLiteral("text")},
         {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},
         {QStringLiteral("version"), QStringLiteral("Firmware version text."), QStringLiteral("text")},
         {QStringLiteral("mac"), QStringLiteral("MAC address of the first device."), QStringLiteral("mac")},
@@ -196,6 +202,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("password", options.password);
     text("type", options.type);
     text("model", options.model);
+    text("channel-name", options.channelName);
     text("version", options.version);
     text("mac", options.mac);
     text("access-key", options.accessKey);
@@ -228,7 +235,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
-           number("disks", options.disks);
+           number("disks", options.disks) && number("claim-channels", options.claimChannels) &&
+           number("claim-alarm-ins", options.claimAlarmIns);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)
