@@ -87,7 +87,8 @@ TEST(SmtpSocketClientTest, AReplyWithoutEndIsCutAtItsCap)
     EXPECT_EQ(client.SendMail(), SMTP_FAILED);
     QDeadlineTimer deadline(kRecordWaitMs);
     QByteArray written;
-    while ((written = server.HostileRecord(QStringLiteral("written.txt"))).isEmpty() && !deadline.hasExpired())
+    while ((written = server.HostileRecord(QStringLiteral("written.txt"))).isEmpty() &&
+           !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_FALSE(written.isEmpty());
     EXPECT_LT(written.trimmed().toLongLong(), SmtpSocketClient::kMaxReplyBytes + kBufferSlackBytes);
