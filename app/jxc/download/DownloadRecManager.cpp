@@ -16,7 +16,11 @@
 #include "VAZavu/JXDownloadFile.h"
 #include "VAZavu/VAZavuLocator.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThreadPool>
 
 namespace {
 constexpr int kGroup = 1;
@@ -50,6 +54,46 @@ RefPtr<IVMSDataDEV> LoadDevice(int deviceId)
         return RefPtr<IVMSDataDEV>();
     return device;
 }
+// Folders that downloads wrote into, so that the next start of the service can clear what a killed
+// download left there.
+const char kPartFoldersKey[] = "Download/PartFolders";
+constexpr int kMaxPartFolders = 16;
+
+QString SettingsFile()
+{
+    return DAVIrovude::GetDataFolder() + QStringLiteral("/settings.ini");
+}
+
+void RememberPartFolder(const QString& folder)
+{
+    const QString settingsFile = SettingsFile();
+    QThreadPool::globalInstance()->start([folder, settingsFile] {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        QStringList folders = settings.value(QLatin1String(kPartFoldersKey)).toStringList();
+        if (folders.contains(folder))
+            return;
+        folders.prepend(folder);
+        settings.setValue(QLatin1String(kPartFoldersKey), folders.mid(0, kMaxPartFolders));
+    });
+}
+
+// Parts of downloads of this run are newer than its start and stay.
+void SweepStaleParts()
+{
+    const QString settingsFile = SettingsFile();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    QThreadPool::globalInstance()->start([settingsFile, started] {
+        const QStringList folders = QSettings(settingsFile, QSettings::IniFormat)
+                                        .value(QLatin1String(kPartFoldersKey))
+                                        .toStringList();
+        for (const QString& folder : folders) {
+            const int removed = JXDownloadRemoveStaleParts(folder, started);
+            if (removed > 0)
+                VMSDBG_Printf_f(kLogMask, 1, "DownloadRecManager::SweepStaleParts",
+                                "%d unfinished files removed", removed);
+        }
+    });
+}
 } // namespace
 
 DownloadRecManager::TaskRecord::TaskRecord() : fileList(std::make_unique<CJXFileDescList>(1)) {}
@@ -69,6 +113,11 @@ void DownloadRecManager::ReleaseInstance()
     DownloadRecManager*& instance = Instance();
     delete instance;
     instance = nullptr;
+}
+
+DownloadRecManager::DownloadRecManager()
+{
+    SweepStaleParts();
 }
 
 DownloadRecManager::~DownloadRecManager()
@@ -233,8 +282,8 @@ void DownloadRecManager::CloseHandle(TaskRecord* task)
     task->downloadHandle = nullptr;
 }
 
-int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char* locator, const char* accessKey,
-                                  const char* saveName)
+int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char* locator,
+                                  const char* accessKey, const char* saveName)
 {
     if (!locator)
         return ErrNoTask;
@@ -267,6 +316,7 @@ int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char
     LocalLocator where;
     if (ParseLocalLocator(QByteArray(locator), &where) == 0 && !where.pathname.isEmpty()) {
         const QString folder = QDir::fromNativeSeparators(where.pathname);
+        RememberPartFolder(QFileInfo(folder).absoluteFilePath());
         if (!DAVIrovude::CheckDiskFreeSpace(folder, static_cast<qint64>(copy.GetTotalSize()))) {
             task->state = TaskStartFailed;
             task->lastError = ErrNoSpace;
