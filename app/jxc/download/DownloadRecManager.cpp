@@ -73,7 +73,7 @@ void RememberPartFolder(const QString& folder)
         if (folders.contains(folder))
             return;
         folders.prepend(folder);
-        settings.setValue(QLatin1String(kPartFoldersKey), folders.mid(0, kMaxPartFolders));
+        settings.setValue(QLatin1String(kPartFoldersKey), QStringList(folders.mid(0, kMaxPartFolders)));
     });
 }
 
