@@ -254,3 +254,29 @@ TEST_F(EventRulesPageTest, FiveCheckedPreviewChannelsAreRefused)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(TakeNotices().join(QString()).contains(QStringLiteral("four channels")));
 }
+
+TEST_F(EventRulesPageTest, ChangesElsewhereKeepTheTicksAndADeletedDeviceTakesItsRulesAlong)
+{
+    PressChannel(0);
+    ASSERT_TRUE(WaitFor([this] { return m_page->RuleModel()->GetRowCount() == 5; }));
+    const QModelIndex second = Group().model()->index(1, 0, Group());
+    WidgetClicks::ClickCheck(m_page->GroupTree(), second);
+    ASSERT_EQ(second.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // another device comes, with its channels into the default group: the tick and the table stay
+    const uint32_t other = AddDevice(QStringLiteral("Gate NVR"), 1, VMS_DEV_NVR, 9002);
+    ASSERT_TRUE(WaitFor([this] {
+        QStandardItemModel* devices = m_page->DeviceTree()->getModel();
+        return devices && devices->rowCount() == 2;
+    }));
+    QTest::qWait(200);
+    EXPECT_EQ(Group().model()->index(1, 0, Group()).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m_page->RuleModel()->GetRowCount(), 5);
+
+    // the shown channel's device is deleted: its rules leave the table, its node the trees
+    ASSERT_GE(JXCDeleteDev(m_server, m_nvr), 0);
+    ASSERT_TRUE(WaitFor([this] { return m_page->RuleModel()->GetRowCount() == 0; }));
+    QStandardItemModel* devices = m_page->DeviceTree()->getModel();
+    ASSERT_EQ(devices->rowCount(), 1);
+    EXPECT_EQ(m_page->DeviceTree()->getItemData(devices->index(0, 0))->GetID(), other);
+}
