@@ -194,7 +194,13 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     ASSERT_TRUE(WaitFor([form] { return form->isVisible(); }));
     EXPECT_EQ(form->EventLabel(), QStringLiteral("Several events"));
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::PartiallyChecked); // e-map on by default
+    EXPECT_FALSE(form->SoundHint()->isVisible());
     ClickBox(form->SoundBox());
+    // the built-in alarm types carry no sound file: ticking the sound says so, in full
+    EXPECT_TRUE(form->SoundHint()->isVisible());
+    EXPECT_EQ(form->SoundHint()->text(), QStringLiteral("Choose a sound file"));
+    EXPECT_LE(form->SoundHint()->fontMetrics().horizontalAdvance(form->SoundHint()->text()),
+              form->SoundHint()->width());
     ClickBox(form->EmailBox());
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::Checked);
     ClickBox(form->SnapshotBox());
