@@ -8,7 +8,7 @@
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/video/CellResult.h"
 #include "download/DownloadRecManager.h"
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXTime.h"

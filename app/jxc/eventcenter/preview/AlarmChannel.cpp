@@ -1,7 +1,7 @@
 #include "eventcenter/preview/AlarmChannel.h"
 
 #include "cell/live/PreviewCellPanel.h"
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

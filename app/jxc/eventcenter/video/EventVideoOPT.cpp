@@ -9,7 +9,7 @@
 #include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/video/EventVideoRules.h"
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

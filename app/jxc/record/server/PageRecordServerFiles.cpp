@@ -9,7 +9,7 @@
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "record/server/VMRModels.h"
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 #include "record/server/rules/VMRTableRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"

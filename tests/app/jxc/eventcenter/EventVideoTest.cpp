@@ -9,7 +9,7 @@
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/video/EventVideoOPT.h"
 #include "eventcenter/video/EventVideoRules.h"
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 #include "support/DevsimLauncher.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"

@@ -1,6 +1,6 @@
 // The object a right on an event is held on: the device for the device rights, every group item of the
 // event's channel or alarm input for the others; an event whose source no group holds holds no right.
-#include "group/GroupRights.h"
+#include "base/GroupRights.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataUSR.h"
