@@ -402,8 +402,8 @@ int PageEventSearch::PreviewEvent(int modelRow)
         return -1;
     // Live video of the event's channel needs the live-view right on it.
     if (!GroupRights::HoldsOnEvent(GroupRights::kRightPreview, event, Server())) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), kFailNotice,
-                                                  QStringLiteral("#"));
+        // a refusal stays until the operator closes it or acts again
+        ZODUD::NotifierManager::instance().notifyUntilClosed(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"));
         return -1;
     }
     RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, event->GetDevID()));
