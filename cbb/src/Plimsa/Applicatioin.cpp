@@ -1,5 +1,6 @@
 #include "Plimsa/Applicatioin.h"
 
+#include "Plimsa/DateSectionGuard.h"
 #include "Plimsa/PlainTextGuard.h"
 
 #include <QScreen>
@@ -26,6 +27,7 @@ QSize SmallestScreen()
 Applicatioin::Applicatioin(int& argc, char** argv) : QApplication(argc, argv)
 {
     PlainTextGuard::Install();
+    DateSectionGuard::Install();
 }
 
 Applicatioin::~Applicatioin() = default;
