@@ -183,7 +183,8 @@ TEST_F(DownloadServiceTest, WhatAKilledDownloadLeftGoesAtTheNextStartOfTheServic
     const QStringList others = {folder + QStringLiteral("/.notes.part"),
                                 folder + QStringLiteral("/Gate-1.mp4"),
                                 folder + QStringLiteral("/.Gate-1.mp4.0123.part")};
-    for (const QString& path : QStringList(others) << part) {
+    const QStringList written = QStringList(others) << part;
+    for (const QString& path : written) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("half");
