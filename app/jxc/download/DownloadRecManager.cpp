@@ -14,6 +14,7 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "VAZavu/JXDownloadFile.h"
+#include "VAZavu/JXPlayerError.h"
 #include "VAZavu/VAZavuLocator.h"
 
 #include <QDateTime>
@@ -321,6 +322,13 @@ int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char
             task->state = TaskStartFailed;
             task->lastError = ErrNoSpace;
             return ErrNoSpace;
+        }
+        // a folder that cannot be made fails the start here, not later on the download's thread, so that
+        // nobody reports the download as queued
+        if (!QDir().mkpath(folder)) {
+            task->state = TaskStartFailed;
+            task->lastError = JXPLAYER_ERR_WRITE;
+            return JXPLAYER_ERR_WRITE;
         }
     }
     JXDOWNLOAD handle = nullptr;
