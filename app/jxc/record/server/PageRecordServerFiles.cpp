@@ -123,7 +123,8 @@ uint32_t PageRecordServerConfig::ChannelOfFile(const IJXRFileInfoAV& file) const
     const QString cuid = QString::fromUtf8(file.GetInfo().cuid,
                                            int(qstrnlen(file.GetInfo().cuid, sizeof(file.GetInfo().cuid))));
     RefPtr<IVMSList> settings(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_CHN_REC, settings.get(), VMS_OBJ_DEV, m_device->GetID(), 0);
+    // the store relates a setting to its camera, not to its record server: every setting, filtered here
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_CHN_REC, settings.get());
     for (int i = 0; i < settings->GetCount(); ++i) {
         const auto* setting = dynamic_cast<const IVMSDataCHNRec*>(settings->At(i));
         if (setting && setting->GetRecID() == m_device->GetID() && !cuid.isEmpty() &&

@@ -324,11 +324,11 @@ TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheD
     channels->Add(channel.get());
     ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), true), 0);
     RefPtr<IVMSList> settings(IVMSList::CreateObject());
-    JXCQueryDataByObj(m_server, VMS_OBJ_CHN_REC, settings.get(), VMS_OBJ_DEV, m_recordServer->GetID(), 0);
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_CHN_REC, settings.get());
     uint32_t channelId = 0;
     for (int i = 0; i < settings->GetCount(); ++i) {
         auto* setting = dynamic_cast<IVMSDataCHNRec*>(settings->At(i));
-        if (setting && setting->GetCUID() == m_cuids[0]) {
+        if (setting && setting->GetRecID() == m_recordServer->GetID() && setting->GetCUID() == m_cuids[0]) {
             channelId = static_cast<IVMSDataCHN*>(channels->At(0))->GetID();
             setting->SetChnID(channelId);
             ASSERT_EQ(JXCRECUpdateChan(m_server, setting), 0);
