@@ -75,12 +75,11 @@ void NotifierManager::notifyUntilClosed(const QString& title, const QString& tex
 bool NotifierManager::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // any press closes them, one on the notice too: a notice never keeps a click from where it lies
     if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && watched->isWidgetType()) {
-        m_lasting.removeAll(QPointer<QWidget>());
-        const QWidget* target = static_cast<QWidget*>(watched);
-        for (const QPointer<QWidget>& notice : std::as_const(m_lasting)) {
-            // a press on the notice itself is its close button's
-            if (notice && notice != target && !notice->isAncestorOf(target))
+        const QList<QPointer<QWidget>> lasting = std::exchange(m_lasting, {});
+        for (const QPointer<QWidget>& notice : lasting) {
+            if (notice)
                 notice->close();
         }
     }

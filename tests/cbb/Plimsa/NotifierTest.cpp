@@ -77,7 +77,7 @@ QList<QWidget*> OpenNotices()
 } // namespace
 
 // A refusal outlives the transient notices' time and goes by its close button or the operator's next
-// press elsewhere; a press on the notice itself leaves it.
+// press.
 TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
 {
     auto& notices = ZODUD::NotifierManager::instance();
@@ -96,9 +96,6 @@ TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
     QWidget* lasting = open.first();
     EXPECT_EQ(lasting->findChild<QLabel*>(QStringLiteral("NoticeText"))->text(), QStringLiteral("stays"));
 
-    QTest::mouseClick(lasting->findChild<QLabel*>(QStringLiteral("NoticeText")), Qt::LeftButton);
-    QTest::qWait(50);
-    EXPECT_EQ(OpenNotices().size(), 1) << "a press on the notice itself";
     auto* close = lasting->findChild<QToolButton*>(QStringLiteral("NoticeClose"));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
@@ -114,5 +111,11 @@ TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
     ASSERT_EQ(OpenNotices().size(), 1);
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a click elsewhere";
+
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("stays"));
+    ASSERT_EQ(OpenNotices().size(), 1);
+    QTest::mouseClick(OpenNotices().first()->findChild<QLabel*>(QStringLiteral("NoticeText")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a click on the notice";
     notices.SetDuration(duration);
 }
