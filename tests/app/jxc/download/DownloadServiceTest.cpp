@@ -188,6 +188,8 @@ TEST_F(DownloadServiceTest, WhatAKilledDownloadLeftGoesAtTheNextStartOfTheServic
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("half");
+        // written out first: the write at close would give the file the time of now
+        file.flush();
         file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
     }
     Service();
