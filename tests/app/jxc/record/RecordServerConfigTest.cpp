@@ -28,6 +28,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
@@ -353,6 +354,14 @@ TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheD
         QTest::qWait(400);
         return asked;
     };
+    // the notices as the operator reads them
+    static VMSTranslator* english = [] {
+        auto* translator = new VMSTranslator(QCoreApplication::instance());
+        translator->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(translator);
+        return translator;
+    }();
+    Q_UNUSED(english);
     const QString refused = QStringLiteral("You have no permission for this operation.");
     // the other camera's files: refused before anything is asked
     SearchYesterday(m_cuids[1], 1);
