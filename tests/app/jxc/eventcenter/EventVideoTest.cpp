@@ -294,14 +294,26 @@ TEST_F(EventVideoTest, AnOperatorPlaysTheEventsOfHisChannelAndDownloadsThemOnlyW
     RefPtr<IVMSEvent> event = MakeEvent(10);
     // the playback right on the event's channel: the recording plays
     ZODUD::VMSPermWidget::ApplyUserAOL({{EventVideoOPT::kRightPlayback, {channel}}}, USER_TYPE_OPERATOR);
+    // the player runs its own modal loop: a timer closes it once it shows
+    bool played = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&played] {
+        QWidget* player = EventVideoPlayback::ActivePlayer();
+        if (player && player->isVisible()) {
+            played = true;
+            player->close();
+        }
+    });
+    poll.start();
     EventVideoOPT* playback = new EventVideoPlayback(event.get(), m_server);
     EXPECT_EQ(playback->Execute(nullptr), 0);
     playback->Release();
     QDeadlineTimer deadline(kWaitMs);
-    while (!EventVideoPlayback::ActivePlayer() && !deadline.hasExpired())
+    while (!played && !deadline.hasExpired())
         QTest::qWait(100);
-    ASSERT_NE(EventVideoPlayback::ActivePlayer(), nullptr);
-    EventVideoPlayback::ActivePlayer()->close();
+    poll.stop();
+    ASSERT_TRUE(played);
     QTest::qWait(100);
 
     // without the download right nothing is asked nor queued
