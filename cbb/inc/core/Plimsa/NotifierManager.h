@@ -21,7 +21,7 @@ public:
     // title and text are keys or texts; extra is "#" or a number, kept for the caller's own use.
     void notify(const QString& title, const QString& text, int level = 0, const QVariant& extra = QVariant());
     // A notice that stays until the operator closes it (its close button) or acts again (the next mouse
-    // press or key press outside it): for refusals he must be able to read.
+    // press or key press anywhere): for refusals he must be able to read.
     void notifyUntilClosed(const QString& title, const QString& text, int level = 1);
     // How long a notice stays (ms).
     void SetDuration(int ms) { m_durationMs = ms; }
