@@ -354,14 +354,17 @@ TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheD
         QTest::qWait(400);
         return asked;
     };
-    // the notices as the operator reads them
-    static VMSTranslator* english = [] {
-        auto* translator = new VMSTranslator(QCoreApplication::instance());
-        translator->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(translator);
-        return translator;
-    }();
-    Q_UNUSED(english);
+    // the notices as the operator reads them, in this test only: the others read the keys
+    struct English
+    {
+        English()
+        {
+            translator.LoadLanguage(QStringLiteral("en"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        ~English() { QCoreApplication::removeTranslator(&translator); }
+        VMSTranslator translator;
+    } english;
     const QString refused = QStringLiteral("You have no permission for this operation.");
     // the other camera's files: refused before anything is asked
     SearchYesterday(m_cuids[1], 1);
