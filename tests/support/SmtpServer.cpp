@@ -39,10 +39,14 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
         m_port = FreeLoopbackPort();
     QDir folder(m_dir.path());
     folder.mkpath(QStringLiteral("mail"));
-    QStringList arguments = {TestPaths::SourceDir() + QStringLiteral("/tests/support/smtp_server.py"),
+    const QString script = options.hostile.isEmpty() ? QStringLiteral("smtp_server.py")
+                                                     : QStringLiteral("smtp_hostile.py");
+    QStringList arguments = {TestPaths::SourceDir() + QStringLiteral("/tests/support/") + script,
                              QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--folder"),
                              folder.filePath(QStringLiteral("mail"))};
-    if (options.starttls) {
+    if (!options.hostile.isEmpty())
+        arguments << QStringLiteral("--mode") << options.hostile;
+    if (options.starttls || options.hostile == QLatin1String("inject")) {
         if (m_starts == 0 || options.newCertificate)
             ++m_starts;
         const QString cert = folder.filePath(QStringLiteral("cert%1.pem").arg(m_starts));
@@ -59,7 +63,7 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
             return false;
         arguments << QStringLiteral("--cert") << cert << QStringLiteral("--key") << key;
     }
-    if (!options.user.isEmpty())
+    if (!options.user.isEmpty() && options.hostile.isEmpty())
         arguments << QStringLiteral("--user") << options.user << QStringLiteral("--password")
                   << options.password;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -115,4 +119,10 @@ bool SmtpServer::WaitForMessages(int count, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
+}
+
+QByteArray SmtpServer::HostileRecord(const QString& name) const
+{
+    QFile file(QDir(QDir(m_dir.path()).filePath(QStringLiteral("mail"))).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

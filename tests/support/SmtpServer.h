@@ -18,6 +18,9 @@ public:
         QString user; // empty: no AUTH
         QString password;
         bool newCertificate = false; // with STARTTLS: show another certificate than the last start
+        // "inject" or "endless": the raw-socket peer of smtp_hostile.py in place of aiosmtpd ("inject"
+        // implies STARTTLS).
+        QString hostile;
     };
 
     SmtpServer();
@@ -33,6 +36,8 @@ public:
     QList<QByteArray> Messages() const;
     // Waits until at least count messages have arrived (processing events meanwhile).
     bool WaitForMessages(int count, int timeoutMs);
+    // A file the hostile peer wrote into its folder ("after-tls.txt", "written.txt"); empty when none.
+    QByteArray HostileRecord(const QString& name) const;
 
 private:
     QProcess m_process;

@@ -43,13 +43,18 @@ struct DevsimOptions
     bool lights = true;       // channels have a warning light and a whistle
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
-        smartLightModes; // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
-    bool ptz = false;         // channels are PTZ cameras: presets, tours and abilities, the view drawn
-    int coaxChannels = 0;     // the first channels are analog cameras on coaxial cable (a recorder's)
-    QStringList forward;      // an event server's devices: http://user:password@host:port each
-    int disks = 2;            // a record server's disks
-    QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
-    int ipsChannels = -1;     // IP-speaker channels; -1: 1 for an IP speaker (type IPS), else none
-    bool broadcast = true;    // the device takes voice broadcasts (ability 28)
-    int broadcastRefuse = 0;  // every channel answers a broadcast with this result code (0: they play)
+        smartLightModes;     // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
+    bool ptz = false;        // channels are PTZ cameras: presets, tours and abilities, the view drawn
+    int coaxChannels = 0;    // the first channels are analog cameras on coaxial cable (a recorder's)
+    QStringList forward;     // an event server's devices: http://user:password@host:port each
+    int disks = 2;           // a record server's disks
+    QList<int> listenDenied; // channels the device's user may not listen to ("Audio_NN" refused)
+    int ipsChannels = -1;    // IP-speaker channels; -1: 1 for an IP speaker (type IPS), else none
+    bool broadcast = true;   // the device takes voice broadcasts (ability 28)
+    int broadcastRefuse = 0; // every channel answers a broadcast with this result code (0: they play)
+    // A hostile device: counts get.system.info claims in place of the real ones (-1: the real ones), and
+    // the name of channel 1 as the device gives it (empty: "Channel 01").
+    int claimChannels = -1;
+    int claimAlarmIns = -1;
+    QString channelName;
 };

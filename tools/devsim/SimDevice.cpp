@@ -87,6 +87,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_active = !options.inactive;
     for (int channel = 1; channel <= options.channels; ++channel)
         m_channelNames.append(QStringLiteral("Channel %1").arg(channel, 2, 10, QLatin1Char('0')));
+    if (!options.channelName.isEmpty() && !m_channelNames.isEmpty())
+        m_channelNames[0] = options.channelName;
     m_images.resize(static_cast<size_t>(options.channels));
     m_timezoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
 
@@ -278,8 +280,12 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
     content.Add(QStringLiteral("version"), m_version);
     content.Add(QStringLiteral("type"), TypeCode());
     // a record server records other devices' channels and has none of its own
-    content.Add(QStringLiteral("channels"), m_recorder ? 0 : m_options.channels);
-    content.Add(QStringLiteral("alarmins"), m_recorder ? 0 : m_options.alarmIns);
+    content.Add(QStringLiteral("channels"), m_recorder                     ? 0
+                                            : m_options.claimChannels >= 0 ? m_options.claimChannels
+                                                                           : m_options.channels);
+    content.Add(QStringLiteral("alarmins"), m_recorder                     ? 0
+                                            : m_options.claimAlarmIns >= 0 ? m_options.claimAlarmIns
+                                                                           : m_options.alarmIns);
     content.Add(QStringLiteral("name"), QStringLiteral("devsim-%1").arg(m_index));
     content.Add(QStringLiteral("serial"), QStringLiteral("SIM%1").arg(QString(m_mac).remove(':')));
     content.Add(QStringLiteral("httpport"), m_httpPort);

@@ -119,6 +119,12 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
+        {QStringLiteral("claim-channels"), QStringLiteral("Channel count claimed in the system info."),
+         QStringLiteral("n")},
+        {QStringLiteral("claim-alarm-ins"), QStringLiteral("Alarm-input count claimed in the system info."),
+         QStringLiteral("n")},
+        {QStringLiteral("channel-name"), QStringLiteral("Name of channel 1, as it stands."),
+         QStringLiteral("text")},
         {QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")},
         {QStringLiteral("version"), QStringLiteral("Firmware version text."), QStringLiteral("text")},
         {QStringLiteral("mac"), QStringLiteral("MAC address of the first device."), QStringLiteral("mac")},
@@ -206,6 +212,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     text("password", options.password);
     text("type", options.type);
     text("model", options.model);
+    text("channel-name", options.channelName);
     text("version", options.version);
     text("mac", options.mac);
     text("access-key", options.accessKey);
@@ -247,7 +254,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
-           number("broadcast-refuse", options.broadcastRefuse);
+           number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
+           number("claim-alarm-ins", options.claimAlarmIns);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

@@ -1,8 +1,38 @@
 #include "base/GroupRights.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
 
 namespace GroupRights {
+namespace {
+constexpr uint32_t kNetAlarmType = 0x0201; // high half of a network alarm's type code
+
+JXCServer* Server(JXCServer* given)
+{
+    if (given)
+        return given;
+    return ZODUD::Applicatioin::GetApp() ? ZODUD::Applicatioin::GetApp()->GetServer() : nullptr;
+}
+
+bool HoldsEverything()
+{
+    return ZODUD::VMSPermWidget::GetUserType() == USER_TYPE_SUPER;
+}
+
+RefPtr<IVMSList> Groups(JXCServer* given)
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    if (JXCServer* server = Server(given))
+        JXCGetVMSObjectAll(server, VMS_OBJ_GRP, groups.get());
+    return groups;
+}
+} // namespace
+
 __AolAct ItemAct(const IVMSDataGRPItem* item)
 {
     __AolAct act;
@@ -34,6 +64,12 @@ bool MayShow(int right, const IVMSDataGRPItem* item)
 bool HoldsOnDevice(int right, uint32_t deviceId)
 {
     return ZODUD::VMSPermWidget::VerifyUserPermission(right, DeviceAct(deviceId));
+}
+
+bool HoldsOnVideoItem(int right, uint32_t groupId, uint32_t itemId)
+{
+    return ZODUD::VMSPermWidget::VerifyUserPermission(
+        right, __AolAct{true, static_cast<int>(itemId), static_cast<int>(groupId), 0});
 }
 
 Coverage RenameCoverage(const IVMSDataGRP* group)
@@ -68,6 +104,91 @@ bool IsDeletable(const IVMSDataGRP* group)
     }
     for (int i = 0; i < alarms; ++i) {
         if (HoldsOnItem(kRightGroups, group->GetAlarmInItemByIndex(i)))
+            return true;
+    }
+    return false;
+}
+
+bool IsDeviceRight(int right)
+{
+    return right == kRightDevice || right == kRightRemoteConfig || right == kRightBroadcast;
+}
+
+SourceRef EventSource(const IVMSEvent* event)
+{
+    SourceRef source;
+    if (!event)
+        return source;
+    source.deviceId = event->GetDevID();
+    source.number = event->GetChnID();
+    switch (event->GetEventMode()) {
+    case VMS_EVENT_MODE_VIDEO:
+        source.itemType = VMS_OBJ_GRP_VIDEO_ITEM;
+        break;
+    case VMS_EVENT_MODE_ALARM_IN:
+        source.itemType =
+            (event->GetEvent() >> 16) == kNetAlarmType ? VMS_OBJ_GRP_NETALARM_ITEM : VMS_OBJ_GRP_ALARMIN_ITEM;
+        break;
+    default:
+        source.number = 0;
+        break;
+    }
+    return source;
+}
+
+QList<__AolAct> SourceActs(int right, const SourceRef& source, const IVMSList* groups)
+{
+    QList<__AolAct> acts;
+    if (source.deviceId == 0)
+        return acts;
+    if (IsDeviceRight(right)) {
+        acts.append(DeviceAct(source.deviceId));
+        return acts;
+    }
+    if (source.itemType == 0 || source.number <= 0 || !groups)
+        return acts;
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        const auto* group = dynamic_cast<const IVMSDataGRP*>(groups->At(i));
+        if (!group)
+            continue;
+        for (const IVMSDataGRPItem* item : group->GetItems(source.itemType, source.deviceId, source.number))
+            acts.append(ItemAct(item));
+    }
+    return acts;
+}
+
+bool HoldsOnAny(int right, const QList<__AolAct>& acts)
+{
+    for (const __AolAct& act : acts) {
+        if (ZODUD::VMSPermWidget::VerifyUserPermission(right, act))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsOnEvent(int right, const IVMSEvent* event, JXCServer* server)
+{
+    return HoldsOnSource(right, EventSource(event), server);
+}
+
+bool HoldsOnSource(int right, const SourceRef& source, JXCServer* server)
+{
+    // the super account holds every right, also on channels in no group
+    if (HoldsEverything())
+        return source.deviceId != 0;
+    return HoldsOnAny(right, SourceActs(right, source, Groups(server).get()));
+}
+
+bool HoldsOnChannel(int right, uint32_t channelId, JXCServer* server)
+{
+    if (channelId == 0)
+        return false;
+    if (HoldsEverything())
+        return true;
+    const RefPtr<IVMSList> groups = Groups(server);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        const auto* group = dynamic_cast<const IVMSDataGRP*>(groups->At(i));
+        if (group && HoldsOnItem(right, group->GetVideoItem(channelId)))
             return true;
     }
     return false;

@@ -14,9 +14,14 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "VAZavu/JXDownloadFile.h"
+#include "VAZavu/JXPlayerError.h"
 #include "VAZavu/VAZavuLocator.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThreadPool>
 
 namespace {
 constexpr int kGroup = 1;
@@ -50,6 +55,46 @@ RefPtr<IVMSDataDEV> LoadDevice(int deviceId)
         return RefPtr<IVMSDataDEV>();
     return device;
 }
+// Folders that downloads wrote into, so that the next start of the service can clear what a killed
+// download left there.
+const char kPartFoldersKey[] = "Download/PartFolders";
+constexpr int kMaxPartFolders = 16;
+
+QString SettingsFile()
+{
+    return DAVIrovude::GetDataFolder() + QStringLiteral("/settings.ini");
+}
+
+void RememberPartFolder(const QString& folder)
+{
+    const QString settingsFile = SettingsFile();
+    QThreadPool::globalInstance()->start([folder, settingsFile] {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        QStringList folders = settings.value(QLatin1String(kPartFoldersKey)).toStringList();
+        if (folders.contains(folder))
+            return;
+        folders.prepend(folder);
+        settings.setValue(QLatin1String(kPartFoldersKey), QStringList(folders.mid(0, kMaxPartFolders)));
+    });
+}
+
+// Parts of downloads of this run are newer than its start and stay.
+void SweepStaleParts()
+{
+    const QString settingsFile = SettingsFile();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    QThreadPool::globalInstance()->start([settingsFile, started] {
+        const QStringList folders = QSettings(settingsFile, QSettings::IniFormat)
+                                        .value(QLatin1String(kPartFoldersKey))
+                                        .toStringList();
+        for (const QString& folder : folders) {
+            const int removed = JXDownloadRemoveStaleParts(folder, started);
+            if (removed > 0)
+                VMSDBG_Printf_f(kLogMask, 1, "DownloadRecManager::SweepStaleParts",
+                                "%d unfinished files removed", removed);
+        }
+    });
+}
 } // namespace
 
 DownloadRecManager::TaskRecord::TaskRecord() : fileList(std::make_unique<CJXFileDescList>(1)) {}
@@ -69,6 +114,11 @@ void DownloadRecManager::ReleaseInstance()
     DownloadRecManager*& instance = Instance();
     delete instance;
     instance = nullptr;
+}
+
+DownloadRecManager::DownloadRecManager()
+{
+    SweepStaleParts();
 }
 
 DownloadRecManager::~DownloadRecManager()
@@ -233,8 +283,8 @@ void DownloadRecManager::CloseHandle(TaskRecord* task)
     task->downloadHandle = nullptr;
 }
 
-int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char* locator, const char* accessKey,
-                                  const char* saveName)
+int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char* locator,
+                                  const char* accessKey, const char* saveName)
 {
     if (!locator)
         return ErrNoTask;
@@ -267,10 +317,18 @@ int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char
     LocalLocator where;
     if (ParseLocalLocator(QByteArray(locator), &where) == 0 && !where.pathname.isEmpty()) {
         const QString folder = QDir::fromNativeSeparators(where.pathname);
+        RememberPartFolder(QFileInfo(folder).absoluteFilePath());
         if (!DAVIrovude::CheckDiskFreeSpace(folder, static_cast<qint64>(copy.GetTotalSize()))) {
             task->state = TaskStartFailed;
             task->lastError = ErrNoSpace;
             return ErrNoSpace;
+        }
+        // a folder that cannot be made fails the start here, not later on the download's thread, so that
+        // nobody reports the download as queued
+        if (!QDir().mkpath(folder)) {
+            task->state = TaskStartFailed;
+            task->lastError = JXPLAYER_ERR_WRITE;
+            return JXPLAYER_ERR_WRITE;
         }
     }
     JXDOWNLOAD handle = nullptr;

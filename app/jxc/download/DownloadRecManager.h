@@ -56,7 +56,8 @@ public:
     ~DownloadRecManager() override;
 
     // Queues a copy of the files: 0, or -1 (nothing done) for a missing or empty list.
-    int AddTask(const CJXFileDescList* files, int deviceId, int channelIndex, int fileFormat, int useFileName);
+    int AddTask(const CJXFileDescList* files, int deviceId, int channelIndex, int fileFormat,
+                int useFileName);
     bool IsDownloading() const;
     bool HasActiveTask(int deviceId, int channelIndex) const;
     bool IsChannelDownloading(int channelId) const;
@@ -77,7 +78,8 @@ public:
     TaskMap* GetTaskMap() { return &m_tasks; }
 
 private:
-    DownloadRecManager() = default;
+    // Clears, off the GUI thread, what downloads killed with an earlier run left in their folders.
+    DownloadRecManager();
     TaskList* List();
     TaskRecord* FindByName(const QByteArray& name) const;
     void NameFirstFile(TaskRecord* task) const;

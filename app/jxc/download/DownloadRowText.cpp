@@ -8,6 +8,7 @@ namespace {
 constexpr unsigned kMegabit = 0x800000;
 constexpr unsigned kKilobit = 8192;
 constexpr unsigned kByte = 8;
+constexpr uint64_t kGigabyte = 0x40000000;
 constexpr uint64_t kMegabyte = 0x100000;
 constexpr uint64_t kKilobyte = 1024;
 constexpr uint64_t kTwoHours = 7200;
@@ -35,9 +36,9 @@ QString Speed(unsigned b)
 {
     const auto value = static_cast<float>(b);
     if (b > kMegabit)
-        return Fixed(value * (1.0f / 8388608.0f), "%1Mb/s");
+        return Fixed(value * (1.0f / 8388608.0f), "%1MB/s");
     if (b > kKilobit)
-        return Fixed(value * (1.0f / 8192.0f), "%1Kb/s");
+        return Fixed(value * (1.0f / 8192.0f), "%1KB/s");
     if (b > kByte)
         return Fixed(value * 0.125f, "%1B/s");
     return Fixed(value, "%1b/s");
@@ -46,10 +47,12 @@ QString Speed(unsigned b)
 QString Size(uint64_t bytes)
 {
     const auto value = static_cast<float>(bytes);
+    if (bytes > kGigabyte)
+        return Fixed(value * (1.0f / 1073741824.0f), "%1GB");
     if (bytes > kMegabyte)
-        return Fixed(value * (1.0f / 1048576.0f), "%1Mb");
+        return Fixed(value * (1.0f / 1048576.0f), "%1MB");
     if (bytes > kKilobyte)
-        return Fixed(value * (1.0f / 1024.0f), "%1Kb");
+        return Fixed(value * (1.0f / 1024.0f), "%1KB");
     return Fixed(value, "%1B");
 }
 

@@ -10,9 +10,9 @@ namespace DownloadRowText {
 // The bit rate the window passes for picture tasks: an empty status line.
 constexpr unsigned kNoSpeed = 0xFFFFFFFFu;
 
-// "%.2f" with "Mb/s" (2^20 bytes/s), "Kb/s", "B/s" or "b/s".
+// "%.2f" with "MB/s" (2^20 bytes/s), "KB/s", "B/s" or "b/s".
 QString Speed(unsigned bitsPerSecond);
-// "%.2f" with "Mb", "Kb" or "B".
+// "%.2f" with "MB", "KB" or "B" (bytes, as a person reads them).
 QString Size(uint64_t bytes);
 // The time left with its translated unit.
 QString TimeLeft(uint64_t seconds);

@@ -1,5 +1,6 @@
 #include "emap/MapPictureStore.h"
 
+#include "JXBase/JXPrivateFile.h"
 #include "Plimsa/DAVIrovude.h"
 
 #include <QDir>
@@ -68,7 +69,8 @@ MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
         imported.result = NotAPicture;
         return imported;
     }
-    if (!QDir().mkpath(m_folder)) {
+    // inside the private data folder, and private like it (also when an older client made it 0755)
+    if (!JXMakePrivateFolder(m_folder)) {
         imported.result = WriteFailed;
         return imported;
     }

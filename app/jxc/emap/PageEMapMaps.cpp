@@ -46,6 +46,12 @@ void NotifyFailure(const char* text)
 {
     Notify("K2356_Fail", text);
 }
+
+// A missing right stays on screen until the operator closes it or acts again.
+void NotifyRefusal(const char* text)
+{
+    ZODUD::NotifierManager::instance().notifyUntilClosed(Tr("K2356_Fail"), Tr(text));
+}
 } // namespace
 
 bool PageEMapCtrlView::hasMemberRight(uint32_t id, uint32_t groupId, int kind) const
@@ -164,7 +170,7 @@ void PageEMapCtrlView::openMap(uint32_t binderId, bool fresh)
     for (int i = 0; i < binder->GetHotZoneCount(); ++i)
         addMapItem(EMapKindHotZone, *binder->FindHotZoneByIndex(i), false, true);
     if (denied)
-        NotifyFailure("K0215_TheresChannelNoAuth");
+        NotifyRefusal("K0215_TheresChannelNoAuth");
     if (fresh)
         m_history.clear();
     if (m_history.isEmpty() || m_history.last() != binderId)
@@ -227,7 +233,7 @@ void PageEMapCtrlView::OnAddItem(QPoint pos, QString message)
     const int source = drag->GetSoruceType();
     const uint32_t id = drag->GetIDs().first();
     if (!hasMemberRight(id, drag->GetGroupId(), source == PreviewDragDropMSg::AlarmInItems ? 1 : 0)) {
-        NotifyFailure("K4755_ErrNoPri");
+        NotifyRefusal("K4755_ErrNoPri");
         return;
     }
     EMapPointItem point;
@@ -334,7 +340,7 @@ int PageEMapCtrlView::treeGroupWithRight(bool quietWithoutGroup)
     if (group < 1 && quietWithoutGroup)
         return 0;
     if (group < 1 || !hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyFailure("K4755_ErrNoPri");
+        NotifyRefusal("K4755_ErrNoPri");
         return 0;
     }
     return group;

@@ -85,10 +85,9 @@ void PicEditDlg::onBrowse()
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Image"), QStringLiteral("."),
                                      QStringLiteral("Image Files(*.jpg *.jpeg *.png *.bmp)"));
-    if (path.isEmpty()) {
-        m_path.clear();
+    // a cancelled dialog keeps the picture chosen before, as the field and the preview still show it
+    if (path.isEmpty())
         return;
-    }
     ChoosePicture(path);
 }
 

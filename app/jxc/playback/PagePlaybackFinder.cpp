@@ -277,7 +277,9 @@ void PagePlaybackNew::OnSearchClicked()
         act.kind = 0;
         m_ui->treeViewGroup->setItemCheckState(item->GetGroupId(), item->GetID(), Qt::Unchecked);
         if (!VerifyUserPermission(kRightPlayback, act)) {
-            Notify(Tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + Tr("K4755_ErrNoPri"));
+            // a refusal stays until the operator closes it or acts again
+            ZODUD::NotifierManager::instance().notifyUntilClosed(
+                Tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + Tr("K4755_ErrNoPri"));
             continue;
         }
         if (disconnected.contains(item->GetDevId()))

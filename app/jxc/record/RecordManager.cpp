@@ -197,6 +197,10 @@ void RecordManager::LoadRecordServers()
 
 void RecordManager::LoadGroupTree()
 {
+    // a group change rebuilds the tree: the operator's channel and open groups come back as they were,
+    // so that Save and the editor keep speaking of the same channel
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    const TreeSpot spot = SpotOf(tree);
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
     JXCGetGroupList(Server(), groups.get(), 0);
     for (int i = 0; i < groups->GetCount(); ++i) {
@@ -205,7 +209,6 @@ void RecordManager::LoadGroupTree()
             break;
         }
     }
-    GroupTreeView* tree = m_ui->m_GroupTreeView;
     tree->setItemType(GroupTreeView::kShowVideo);
     tree->setUserRole(Qt::UserRole);
     tree->setDragEnabled(false);
@@ -215,6 +218,53 @@ void RecordManager::LoadGroupTree()
     tree->setVisible(GroupTreeView::kShowVideo);
     tree->SetCheckVisible(false, Qt::Unchecked);
     FilterGroupTree(tree, m_ui->lineEdit->text());
+    Restore(tree, spot);
+}
+
+RecordManager::TreeSpot RecordManager::SpotOf(GroupTreeView* tree)
+{
+    TreeSpot spot;
+    QStandardItemModel* model = tree->getModel();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const QModelIndex group = model->index(row, 0);
+        const IVMSData* record = tree->getItemData(group);
+        if (record && tree->isExpanded(group))
+            spot.expanded.insert(record->GetID());
+    }
+    const IVMSData* current = tree->getCurrentItemData();
+    if (const auto* item = dynamic_cast<const IVMSDataGRPItem*>(current)) {
+        spot.groupId = item->GetGroupId();
+        spot.itemType = item->GetObjectID();
+        spot.itemId = item->GetID();
+    } else if (current && current->GetObjectID() == VMS_OBJ_GRP) {
+        spot.groupId = current->GetID();
+    }
+    return spot;
+}
+
+void RecordManager::Restore(GroupTreeView* tree, const TreeSpot& spot)
+{
+    QStandardItemModel* model = tree->getModel();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const QModelIndex group = model->index(row, 0);
+        const IVMSData* record = tree->getItemData(group);
+        if (!record)
+            continue;
+        if (spot.expanded.contains(record->GetID()))
+            tree->expand(group);
+        if (record->GetID() != spot.groupId)
+            continue;
+        if (spot.itemId == 0) {
+            tree->setCurrentIndex(group);
+            continue;
+        }
+        for (int child = 0; child < model->rowCount(group); ++child) {
+            const QModelIndex index = model->index(child, 0, group);
+            const IVMSData* item = tree->getItemData(index);
+            if (item && item->GetObjectID() == spot.itemType && item->GetID() == spot.itemId)
+                tree->setCurrentIndex(index);
+        }
+    }
 }
 
 void RecordManager::FillStreamTypes()
@@ -296,6 +346,7 @@ void RecordManager::OnGroupTreeSelected(QModelIndex index)
 void RecordManager::OnLoadDevice(int index)
 {
     m_ui->m_GroupTreeView->SetCheckVisible(false, Qt::Unchecked);
+    m_ui->m_btnCopyTo->setVisible(index != DeviceTab);
     if (index == DeviceTab)
         LoadDeviceRecord(GetCurrentChannel(), true);
 }
@@ -603,9 +654,8 @@ void RecordManager::OnRecordSave()
 
 void RecordManager::OnCopyTo()
 {
-    if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
-        CopyDeviceSchedule();
-    else
+    // the device schedule is copied by nobody: the button shows on the record-server tab only
+    if (m_ui->m_tabWidgetSchedule->currentIndex() != DeviceTab)
         CopyServerSettings();
 }
 
@@ -635,35 +685,6 @@ void RecordManager::CopyServerSettings()
         if (SaveChannelToServer(channel, serverId) == 0)
             return true;
         NotifyFailure("K0645_SaveFailed");
-        return false;
-    });
-}
-
-void RecordManager::CopyDeviceSchedule()
-{
-    IVMSDataGRPItem* source = GetCurrentChannel();
-    const RefPtr<IVMSDataDEV> sourceDevice = GetChannelDevice(source);
-    if (!source || !sourceDevice || !m_guard ||
-        !m_loaded.Matches(sourceDevice->GetID(), source->GetChnIndex() - 1))
-        return;
-    if (sourceDevice->IsFromShare()) {
-        NotifyFailure("K8682_SharedDeviceNoSupport");
-        return;
-    }
-    GroupCopyTo dialog(this);
-    dialog.InitGroupTree(source);
-    if (dialog.exec(ZODUD::ShowModalWindow) == 0)
-        return;
-    RefPtr<IVMSList> chosen(IVMSList::CreateObject());
-    if (dialog.GetCheckedItems(chosen.get()) != 0 || chosen->GetCount() == 0)
-        return;
-    // The schedule as shown, so that a later load of another channel cannot change what is copied.
-    const CJXAlarmScheduleCfg schedule = *m_guard;
-    CopyToChannels(chosen.get(), [this, &schedule](IVMSDataGRPItem* channel) {
-        const char* failure = WriteDeviceSchedule(channel, schedule);
-        if (!failure)
-            return true;
-        Notify("K4505_Fail", QStringLiteral("%1 [%2]").arg(Tr(failure), channel->GetName()), kLevelFailure);
         return false;
     });
 }

@@ -10,10 +10,12 @@
 #include "VAZavu/JXDevice.h"
 
 #include <QModelIndex>
+#include <QSet>
 
 #include <functional>
 #include <memory>
 
+class GroupTreeView;
 class IVMSData;
 class IVMSDataCHNRec;
 class IVMSDataDEV;
@@ -65,6 +67,16 @@ private:
     JXCServer* Server() const;
     void LoadRecordServers();
     void LoadGroupTree();
+    // Where the operator stands in the tree: the current group or channel item and the open groups.
+    struct TreeSpot
+    {
+        uint32_t groupId = 0;
+        uint32_t itemType = 0;
+        uint32_t itemId = 0;
+        QSet<uint32_t> expanded;
+    };
+    static TreeSpot SpotOf(GroupTreeView* tree);
+    static void Restore(GroupTreeView* tree, const TreeSpot& spot);
     void FillStreamTypes();
     // The chosen channel: a channel item itself, a group's first channel; lent, or null.
     IVMSDataGRPItem* GetCurrentChannel() const;
@@ -87,7 +99,6 @@ private:
     // Writes the schedule to one channel's device; 0 when written, else the refusal's text key.
     const char* WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule);
     void CopyServerSettings();
-    void CopyDeviceSchedule();
     // Copies to every chosen channel its device allows and the operator may change (write gives true when
     // written and shows its own failure notice), then the summary notices.
     void CopyToChannels(IVMSList* chosen, const std::function<bool(IVMSDataGRPItem*)>& write);

@@ -209,6 +209,15 @@ void VMSMainWindow::BuildSettingsMenu()
     // client, so help never depends on a network address.
     help->setObjectName(QStringLiteral("helpAction"));
     m_aboutAction = about;
+    // Leaving the account or the client from the window itself, without a window manager's close button:
+    // the switch asks and restarts into the log-in dialog, the exit goes through the exit confirmation.
+    menu->addSeparator();
+    QAction* switchUser = menu->addAction(ShellText("K0119_SwitchTitle"));
+    switchUser->setObjectName(QStringLiteral("switchUserAction"));
+    QAction* exit = menu->addAction(ShellText("K0069_Exit"));
+    exit->setObjectName(QStringLiteral("exitAction"));
+    connect(switchUser, &QAction::triggered, this, &VMSMainWindow::OnSwitchUer);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 }
 
 void VMSMainWindow::OpenMainView()

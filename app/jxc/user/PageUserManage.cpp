@@ -110,17 +110,19 @@ bool PageUserManage::IsNewAccountMode() const
 
 // ---- Dispatcher ------------------------------------------------------------------------------------------
 
-int PageUserManage::OnDataSyncEvent(VMSAppEvent* event)
+QString PageUserManage::SessionName() const
 {
     ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
-    if (user) {
-        m_loginName = user->GetName();
-        return 0;
-    }
+    if (IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr)
+        return user->GetName();
     // Without the application (a page on its own), the server's session says who is logged in.
     RefPtr<IVMSData> session(JXCGetVMSObject(GetServer(), VMS_OBJ_USR, JXCGetLoginUserID(GetServer())));
-    m_loginName = session ? static_cast<IVMSDataUSR*>(session.get())->GetName() : QString();
+    return session ? static_cast<IVMSDataUSR*>(session.get())->GetName() : QString();
+}
+
+int PageUserManage::OnDataSyncEvent(VMSAppEvent* event)
+{
+    m_loginName = SessionName();
     return 0;
 }
 
@@ -211,6 +213,9 @@ QListWidgetItem* PageUserManage::FindItem(const QString& name) const
 
 void PageUserManage::LoadAccounts()
 {
+    // the first data may come before the synchronisation notice: the session is asked then
+    if (m_loginName.isEmpty())
+        m_loginName = SessionName();
     if (m_loginName.isEmpty())
         return;
     RefPtr<IVMSList> list(IVMSList::CreateObject());

@@ -78,6 +78,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The logged-in account's name, as the application or else the server's session tells it.
+    QString SessionName() const;
     // Accounts (PageUserManage.cpp).
     void LoadAccounts();
     // Empties the list, releasing the records its items hold.

@@ -137,7 +137,10 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
         const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
         RefPtr<IVMSList> list(IVMSList::CreateObject());
-        for (int index = 1; index <= reported.videoCount; ++index) {
+        // Bounded whatever the caller took from the device.
+        const int videoCount = qBound(0, reported.videoCount, int(IVMSDataDEV::kMaxVideoChannels));
+        const int alarmInCount = qBound(0, reported.alarmInCount, int(IVMSDataDEV::kMaxAlarmInputs));
+        for (int index = 1; index <= videoCount; ++index) {
             RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
             channel->SetDeviceId(deviceId);
             channel->SetChnIndex(index);
@@ -149,7 +152,7 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
                     stream, VMSUrlText::WithoutUser(device->GetStreamURL(index, stream + 1, false)));
             list->Add(channel.get());
         }
-        for (int index = 1; index <= reported.alarmInCount; ++index) {
+        for (int index = 1; index <= alarmInCount; ++index) {
             RefPtr<IVMSDataPORT> port(IVMSDataPORT::CreateObject());
             port->SetDeviceId(deviceId);
             port->SetPortIndex(index);

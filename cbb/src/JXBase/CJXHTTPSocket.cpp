@@ -22,6 +22,9 @@
 namespace {
 // The caller waits this much longer than the exchange's own time-out before it gives up on the thread.
 constexpr int kWaitMarginMs = 3000;
+// What Qt may read ahead of the exchange: without a bound its network thread buffers an endless answer
+// long before the cap is checked.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 } // namespace
 
 struct CJXHTTPSocket::Exchange
@@ -139,6 +142,10 @@ public:
             reply = m_manager->sendCustomRequest(request, exchange->method, exchange->body);
         }
         exchange->reply = reply;
+        // Qt passes the bound on to its network thread only once the request has started there.
+        const qint64 readAhead = qMin(kReadAheadBytes, exchange->maxAnswerBytes + 1);
+        QMetaObject::invokeMethod(
+            reply, [reply, readAhead] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
 
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
@@ -194,7 +201,8 @@ public:
             if (IsTransportError(error) || !status.isValid()) {
                 exchange->Finish(TransportCode(error), reply->errorString());
             } else if (EndedEarly(*exchange, *reply)) {
-                exchange->Finish(kJXErrConnect, QStringLiteral("the connection ended before the whole answer"));
+                exchange->Finish(kJXErrConnect,
+                                 QStringLiteral("the connection ended before the whole answer"));
             } else {
                 {
                     std::lock_guard<std::mutex> lock(exchange->mutex);
@@ -373,8 +381,9 @@ void CJXHTTPSocket::Abort()
 }
 
 std::shared_ptr<CJXHTTPSocket::Exchange> CJXHTTPSocket::Prepare(const char* method, const QString& url,
-                                                                const QByteArray& body, const QString& filePath,
-                                                                int timeoutMs, int* code)
+                                                                const QByteArray& body,
+                                                                const QString& filePath, int timeoutMs,
+                                                                int* code)
 {
     *code = kJXErrParam;
     const QUrl target(url, QUrl::StrictMode);
@@ -401,7 +410,8 @@ std::shared_ptr<CJXHTTPSocket::Exchange> CJXHTTPSocket::Prepare(const char* meth
     return exchange;
 }
 
-int CJXHTTPSocket::Send(const char* method, const QString& url, const QByteArray& body, int timeoutMs, Done done)
+int CJXHTTPSocket::Send(const char* method, const QString& url, const QByteArray& body, int timeoutMs,
+                        Done done)
 {
     m_contentType.clear();
     int code = kJXOk;

@@ -1,5 +1,8 @@
 #include "Plimsa/Applicatioin.h"
 
+#include "Plimsa/DateSectionGuard.h"
+#include "Plimsa/PlainTextGuard.h"
+
 #include <QScreen>
 
 namespace ZODUD {
@@ -21,7 +24,11 @@ QSize SmallestScreen()
 }
 } // namespace
 
-Applicatioin::Applicatioin(int& argc, char** argv) : QApplication(argc, argv) {}
+Applicatioin::Applicatioin(int& argc, char** argv) : QApplication(argc, argv)
+{
+    PlainTextGuard::Install();
+    DateSectionGuard::Install();
+}
 
 Applicatioin::~Applicatioin() = default;
 

@@ -249,12 +249,18 @@ QString DAVIrovude::SetP2PClinetID(const QString& configName)
             .toString();
     if (!shipped.isEmpty())
         return shipped;
-    QSettings local(GetDataFolder() + QLatin1Char('/') + name, QSettings::IniFormat);
+    const QString path = GetDataFolder() + QLatin1Char('/') + name;
+    // The file is the owner's from its first byte: settings rewrite it in place of the old one and keep
+    // its mode.
+    JXCreatePrivateFile(path);
+    QSettings local(path, QSettings::IniFormat);
     QString id = local.value(key).toString();
     if (id.isEmpty()) {
         id = QString::number(QRandomGenerator::system()->bounded(100000000u, 999999999u));
         local.setValue(key, id);
+        local.sync();
     }
+    JXMakePrivateFile(path);
     return id;
 }
 

@@ -218,6 +218,10 @@ void JXCSmtp::OnReply(int code)
         if (code != kReady)
             return Finish(MAIL_TLS_FAILED);
         m_step = Step::EhloTls;
+        // Nothing the server sent in clear may pass for an answer after the handshake: EHLO is asked
+        // again once encrypted.
+        m_buffer.clear();
+        m_socket->readAll();
         return m_socket->startClientEncryption();
     case Step::EhloTls:
         if (code != kOk)

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +57,37 @@ int NotifierManager::VisibleCount() const
 
 void NotifierManager::notify(const QString& title, const QString& text, int level, const QVariant& extra)
 {
+    Q_UNUSED(extra)
+    QWidget* notice = Show(title, text, level, false);
+    QTimer::singleShot(m_durationMs, notice, &QWidget::close);
+}
+
+void NotifierManager::notifyUntilClosed(const QString& title, const QString& text, int level)
+{
+    QWidget* notice = Show(title, text, level, true);
+    m_lasting.append(notice);
+    if (!m_filterInstalled) {
+        qApp->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+}
+
+bool NotifierManager::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // any press closes them, one on the notice too: a notice never keeps a click from where it lies
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && watched->isWidgetType()) {
+        const QList<QPointer<QWidget>> lasting = std::exchange(m_lasting, {});
+        for (const QPointer<QWidget>& notice : lasting) {
+            if (notice)
+                notice->close();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* NotifierManager::Show(const QString& title, const QString& text, int level, bool lasting)
+{
     const QString shownTitle = Readable(title);
     const QString shownText = Readable(text);
     emit SigNotified(shownTitle, shownText, level);
@@ -68,15 +101,26 @@ void NotifierManager::notify(const QString& title, const QString& text, int leve
     notice->setFixedWidth(kNoticeWidth);
     auto* layout = new QVBoxLayout(notice);
     layout->setContentsMargins(14, 10, 14, 12);
+    auto* titleRow = new QHBoxLayout();
     auto* titleLabel = new QLabel(shownTitle, notice);
     titleLabel->setObjectName(QStringLiteral("NoticeTitle"));
+    titleRow->addWidget(titleLabel, 1);
+    if (lasting) {
+        auto* close = new QToolButton(notice);
+        close->setObjectName(QStringLiteral("NoticeClose"));
+        close->setText(QStringLiteral("\u00d7"));
+        close->setAutoRaise(true);
+        close->setToolTip(VMSTranslator::Text(QStringLiteral("K0016_Close")));
+        QObject::connect(close, &QToolButton::clicked, notice, &QWidget::close);
+        titleRow->addWidget(close, 0, Qt::AlignTop);
+    }
     auto* textLabel = new QLabel(shownText, notice);
     textLabel->setObjectName(QStringLiteral("NoticeText"));
     textLabel->setWordWrap(true);
-    if (!shownTitle.isEmpty())
-        layout->addWidget(titleLabel);
-    else
+    if (shownTitle.isEmpty() && !lasting)
         titleLabel->hide();
+    else
+        layout->addLayout(titleRow);
     layout->addWidget(textLabel);
     notice->adjustSize();
 
@@ -85,13 +129,14 @@ void NotifierManager::notify(const QString& title, const QString& text, int leve
         if (QWidget* oldest = m_notices.takeFirst())
             oldest->close();
     }
-    QTimer::singleShot(m_durationMs, notice, &QWidget::close);
     connect(notice, &QObject::destroyed, this, [this]() {
         m_notices.removeAll(QPointer<QWidget>());
+        m_lasting.removeAll(QPointer<QWidget>());
         Relayout();
     });
     notice->show();
     Relayout();
+    return notice;
 }
 
 void NotifierManager::Relayout()

@@ -21,7 +21,9 @@ bool UserRights::Holds(int right, const __AolAct& act) const
     const auto it = m_granted.constFind(right);
     if (it == m_granted.constEnd())
         return false;
-    if (act.id == 0 && act.groupId == 0)
+    // Only a record without a resource asks for the function right alone: a resource record that names
+    // nothing (an unknown channel looked up as 0) matches no grant.
+    if (!act.flag)
         return true;
     for (const __AolAct& held : *it) {
         if (held.id != act.id || held.groupId != act.groupId)

@@ -152,9 +152,8 @@ TEST_F(GroupStoreTest, DeletedDevicesAndChannelsLeaveEveryGroup)
     ASSERT_EQ(JXCDeleteDev(m_server, gone->GetID()), 4);
     const std::vector<RecordedSignal> notices = m_notices.WaitFor(5);
     ASSERT_EQ(notices.size(), 5u);
-    const auto device = std::find_if(notices.cbegin(), notices.cend(), [](const RecordedSignal& n) {
-        return n.type == uint32_t(VMS_OBJ_DEV);
-    });
+    const auto device = std::find_if(notices.cbegin(), notices.cend(),
+                                     [](const RecordedSignal& n) { return n.type == uint32_t(VMS_OBJ_DEV); });
     EXPECT_NE(device, notices.cend());
     const auto modified = std::find_if(notices.cbegin(), notices.cend(), [](const RecordedSignal& n) {
         return n.code == VMSMakeNotifyCode(VMS_CAT_GROUP, VMS_NOTIFY_MODIFY);
@@ -220,4 +219,37 @@ TEST_F(GroupStoreTest, LoggedInDevicesGetTheirChannelsAndGroupedOnesJoinTheDefau
     JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
     EXPECT_EQ(ChannelCount(m_server, grouped, VMS_OBJ_CHN), 4);
     EXPECT_EQ(Group(m_server, kDefault)->GetVideoItemCount(), 4);
+}
+
+// A device that claims more channels and alarm inputs than any device has gets what one may have, at
+// once, and the rest is refused.
+TEST_F(GroupStoreTest, ADeviceClaimingMillionsOfChannelsGetsAtMostWhatADeviceMayHave)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("2"), QStringLiteral("--claim-channels"), QStringLiteral("2000000"),
+                        QStringLiteral("--claim-alarm-ins"), QStringLiteral("2000000")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(0)));
+    device->SetUser(sim.user(0));
+    device->SetPwd(sim.password(0));
+    device->SetGrouped(true);
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+
+    QDeadlineTimer deadline(kSyncWaitMs);
+    while ((ChannelCount(m_server, device->GetID(), VMS_OBJ_ALARMIN) < IVMSDataDEV::kMaxAlarmInputs ||
+            Group(m_server, kDefault)->GetVideoItemCount() < IVMSDataDEV::kMaxVideoChannels) &&
+           !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(ChannelCount(m_server, device->GetID(), VMS_OBJ_CHN), IVMSDataDEV::kMaxVideoChannels);
+    EXPECT_EQ(ChannelCount(m_server, device->GetID(), VMS_OBJ_ALARMIN), IVMSDataDEV::kMaxAlarmInputs);
+    RefPtr<IVMSList> video(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVideoChnList(m_server, device->GetID(), video.get()), IVMSDataDEV::kMaxVideoChannels);
+    // The names the device gives for its real channels are kept; the others are plain.
+    EXPECT_EQ(static_cast<IVMSDataCHN*>(video->At(1))->GetChnName(), QStringLiteral("Channel 02"));
+    EXPECT_EQ(static_cast<IVMSDataCHN*>(video->At(255))->GetChnName(), QStringLiteral("CH256"));
+    RefPtr<IVMSDataGRP> group = Group(m_server, kDefault);
+    EXPECT_EQ(group->GetVideoItemCount(), IVMSDataDEV::kMaxVideoChannels);
 }

@@ -1,16 +1,17 @@
 #include "Plimsa/CSystemNote.h"
 #include "Plimsa/ClientCfg.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 
 #include "support/TempDataDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // Each test gets a fresh data folder and fresh singletons reading it.
 class ConfigurationTest : public ::testing::Test
 {
@@ -104,9 +105,11 @@ TEST_F(ConfigurationTest, SystemNoteDefaults)
 {
     EXPECT_EQ(CSystemNote::instance()->GetValue(QStringLiteral("PagePreview/SupportWinNum")).toString(),
               QStringLiteral("128"));
-    EXPECT_EQ(CSystemNote::instance()->GetValue(QStringLiteral("skin/res")).toString(), QStringLiteral("default"));
+    EXPECT_EQ(CSystemNote::instance()->GetValue(QStringLiteral("skin/res")).toString(),
+              QStringLiteral("default"));
     CSystemNote::instance()->SetValue(QStringLiteral("skin/res"), QStringLiteral("night"));
-    EXPECT_EQ(CSystemNote::instance()->GetValue(QStringLiteral("skin/res")).toString(), QStringLiteral("night"));
+    EXPECT_EQ(CSystemNote::instance()->GetValue(QStringLiteral("skin/res")).toString(),
+              QStringLiteral("night"));
 }
 
 TEST_F(ConfigurationTest, ClientCfgKeepsSecretProtected)
@@ -138,7 +141,8 @@ TEST(CustomizationTest, ColorsTokensAndMissingKeys)
     const ZODUD::Customization custom(path);
     EXPECT_EQ(custom.GetUxColor(QStringLiteral("UX_FONT")), QColor(Qt::white));
     // The other spelling of the font colour is the same colour.
-    EXPECT_EQ(custom.GetUxColor(QStringLiteral("UX_Font")).rgb(), custom.GetUxColor(QStringLiteral("UX_Font")).rgb());
+    EXPECT_EQ(custom.GetUxColor(QStringLiteral("UX_Font")).rgb(),
+              custom.GetUxColor(QStringLiteral("UX_Font")).rgb());
     EXPECT_EQ(custom.GetUxColor(QStringLiteral("UX_NoSuchColour"), Qt::black), QColor(Qt::black));
     EXPECT_EQ(custom.ApplyColorTokens(QStringLiteral("color:#UX_FONT#; x:#ux_font#")),
               QStringLiteral("color:#ffffffff; x:#ux_font#"));
@@ -146,4 +150,17 @@ TEST(CustomizationTest, ColorsTokensAndMissingKeys)
     EXPECT_EQ(custom.GetShowTLS(), 0);
     // Built-in defaults from the resource bundle fill what the file leaves out.
     EXPECT_TRUE(custom.GetUxColor(QStringLiteral("UX_CanvasBackground"), Qt::black) != QColor(Qt::black));
+}
+
+TEST_F(ConfigurationTest, TheClientIdFileIsTheOwnersFromItsFirstStart)
+{
+    const QString id = DAVIrovude::SetP2PClinetID(QStringLiteral("/config.ini"));
+    EXPECT_FALSE(id.isEmpty());
+    const QFileInfo file(m_dir.filePath(QStringLiteral("config.ini")));
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    // The next start reads the same id.
+    EXPECT_EQ(DAVIrovude::SetP2PClinetID(QStringLiteral("/config.ini")), id);
 }

@@ -152,3 +152,17 @@ TEST(MailMessageTest, HeaderValuesCannotAddHeadersAndDotsAreStuffed)
     const QByteArray dotted = MailMessage::Build("a@b.c", {"r@s.t"}, "s", "b", {}, "B");
     EXPECT_FALSE(dotted.contains("\r\n.\r\n"));
 }
+
+TEST_F(JXCSmtpTest, RepliesSentInClearWithTheStartTlsAnswerAreDroppedAndEhloIsAskedAgain)
+{
+    SmtpServer::Options options;
+    options.hostile = QStringLiteral("inject");
+    ASSERT_TRUE(m_server.Start(options));
+    EXPECT_EQ(SendOne(Account(m_server, 2, "mailer", "s3cret pass")).code, MAIL_SENT);
+    const QList<QByteArray> commands = m_server.HostileRecord(QStringLiteral("after-tls.txt")).split('\n');
+    // RFC 3207: the first command over TLS is EHLO again, and the log-in follows it.
+    ASSERT_GE(commands.size(), 2);
+    EXPECT_TRUE(commands.at(0).startsWith("EHLO ")) << commands.join('|').constData();
+    EXPECT_EQ(commands.at(1), QByteArray("AUTH LOGIN")) << commands.join('|').constData();
+    EXPECT_EQ(m_server.Messages().size(), 1);
+}

@@ -1,6 +1,9 @@
 #include "Plimsa/NotifierManager.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QWidget>
@@ -8,8 +11,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 const char* const kChildVariable = "PLIMSA_NOTICES_CHILD";
 const char* const kReleasedLine = "notice released";
 } // namespace
@@ -61,4 +63,59 @@ TEST(NotifierTest, NoticesStillOpenWhenTheProgramEndsAreDeleted)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
     EXPECT_EQ(output.count(QLatin1String(kReleasedLine)), 3) << qPrintable(output);
+}
+
+namespace {
+QList<QWidget*> OpenNotices()
+{
+    QList<QWidget*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("NotifierNotice") && window->isVisible())
+            found << window;
+    return found;
+}
+} // namespace
+
+// A refusal outlives the transient notices' time and goes by its close button or the operator's next
+// press.
+TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
+{
+    auto& notices = ZODUD::NotifierManager::instance();
+    const int duration = notices.GetDuration();
+    notices.SetDuration(50);
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    notices.notify(QStringLiteral("brief"), QStringLiteral("goes"));
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("stays"));
+    QTest::qWait(400);
+    QList<QWidget*> open = OpenNotices();
+    ASSERT_EQ(open.size(), 1);
+    QWidget* lasting = open.first();
+    EXPECT_EQ(lasting->findChild<QLabel*>(QStringLiteral("NoticeText"))->text(), QStringLiteral("stays"));
+
+    auto* close = lasting->findChild<QToolButton*>(QStringLiteral("NoticeClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000));
+
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("stays"));
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("again"));
+    ASSERT_EQ(OpenNotices().size(), 2);
+    QTest::keyClick(&other, Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a key press elsewhere";
+
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("stays"));
+    ASSERT_EQ(OpenNotices().size(), 1);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a click elsewhere";
+
+    notices.notifyUntilClosed(QStringLiteral("refused"), QStringLiteral("stays"));
+    ASSERT_EQ(OpenNotices().size(), 1);
+    QTest::mouseClick(OpenNotices().first()->findChild<QLabel*>(QStringLiteral("NoticeText")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a click on the notice";
+    notices.SetDuration(duration);
 }

@@ -44,6 +44,8 @@ TEST(UserRights, HeldRightsFollowTheAccountTypeAndTheGrid)
         {"operator: same id, other kind", USER_TYPE_OPERATOR, kLiveRight, {true, 12, 3, 1}, false},
         {"operator: same id, other group", USER_TYPE_OPERATOR, kLiveRight, {true, 12, 4, 0}, false},
         {"operator: right not granted", USER_TYPE_OPERATOR, 0, {}, false},
+        {"operator: resource record naming nothing", USER_TYPE_OPERATOR, kLiveRight, {true, 0, 0, 0}, false},
+        {"super: resource record naming nothing", USER_TYPE_SUPER, kLiveRight, {true, 0, 0, 0}, true},
     };
     for (const Case& c : cases) {
         const UserRights rights(Grid(), c.userType);

@@ -32,11 +32,3 @@ std::pair<int, int> FlipPosition(int selectedIndex, int currentPage, int pageCou
 bool FlipControlsWanted(int x, int width, int pageCellCount);
 
 } // namespace CellPaging
-
-namespace CellPaging {
-// Keyboard selection: the page position (0-based) that an arrow key moves to from `from`, by the cells'
-// grid rectangles: left and right go to the previous and next cell in page order, up and down to the
-// nearest cell whose rectangle lies wholly above or below. -1 when there is none in that direction.
-enum class ArrowKey { Left, Right, Up, Down };
-int NeighbourCell(const std::vector<CellRect>& rects, int from, ArrowKey key);
-} // namespace CellPaging

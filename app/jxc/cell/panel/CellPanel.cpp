@@ -109,9 +109,8 @@ int CellPanel::SetPage(int page, bool force)
 
 void CellPanel::EnsureCells(int count)
 {
-    // never beyond what GetCellByIndex can hand out: a short last page of a large layout keeps its
-    // missing positions empty
-    count = qMin(count, kMaxCells);
+    // not capped: the last page of a large layout fills all its positions (128 cells on layout 36 give
+    // page 4 cells 108 to 143), although GetCellByIndex hands out none above 127
     while (m_cells.size() < count) {
         Cell* cell = CreateCell();
         const int index = m_cells.size();

@@ -294,43 +294,9 @@ void CellPanel::BindPanelMenu(CellPanelMenu* menu)
 
 void CellPanel::keyPressEvent(QKeyEvent* event)
 {
+    // Escape leaves the panel's full screen; every key, arrows included, then goes on to the page
     if (event->key() == Qt::Key_Escape)
         ExitPanelFullScreen();
-    const int position = m_selected ? m_pageCells.indexOf(m_selected) : -1;
-    if (position >= 0 && !m_selected->TestState(CELL_STATE_FULLSCREEN)) {
-        if (m_flipMode && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-            FlipCell(event->key() == Qt::Key_Right);
-            return;
-        }
-        CellPaging::ArrowKey arrow = CellPaging::ArrowKey::Left;
-        bool isArrow = true;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            arrow = CellPaging::ArrowKey::Left;
-            break;
-        case Qt::Key_Right:
-            arrow = CellPaging::ArrowKey::Right;
-            break;
-        case Qt::Key_Up:
-            arrow = CellPaging::ArrowKey::Up;
-            break;
-        case Qt::Key_Down:
-            arrow = CellPaging::ArrowKey::Down;
-            break;
-        default:
-            isArrow = false;
-            break;
-        }
-        if (isArrow && !m_flipMode) {
-            std::vector<CellRect> rects;
-            for (const Cell* cell : m_pageCells)
-                rects.push_back(cell->GetCellRect());
-            const int next = CellPaging::NeighbourCell(rects, position, arrow);
-            if (next >= 0)
-                SelectCell(m_pageCells[next]->GetIndex());
-            return;
-        }
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -118,6 +118,8 @@ private:
     bool QueueDownload(const CJXFileDescList& files, bool clip, int format, const QString& locator,
                        const QString& key);
     void ShowDownloadFailed();
+    // The record download right on the cell's channel; refused: the failure notice, false.
+    bool MayDownload() const;
     void QueueBarsShown(bool shown);
 
     CellPlaybackParam m_param;

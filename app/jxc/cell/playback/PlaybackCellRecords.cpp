@@ -8,7 +8,9 @@
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/video/CellResult.h"
 #include "download/DownloadRecManager.h"
+#include "base/GroupRights.h"
 
+#include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/MessageBox.h"
@@ -18,10 +20,34 @@
 namespace {
 constexpr int kConfirmed = 1;
 constexpr int kSuccessNotice = 0;
+constexpr int kFailNotice = 1;
 } // namespace
+
+bool PlaybackCell::MayDownload() const
+{
+    constexpr int kRight = GroupRights::kRightDownload;
+    // the group item the page played, else any group item of the channel
+    bool held = false;
+    if (m_param.channelId != 0 && m_param.groupId != 0)
+        held = GroupRights::HoldsOnVideoItem(kRight, m_param.groupId, m_param.channelId);
+    else if (m_param.channelId != 0)
+        held = GroupRights::HoldsOnChannel(kRight, m_param.channelId);
+    else
+        held = GroupRights::HoldsOnSource(
+            kRight, {m_param.deviceId, VMS_OBJ_GRP_VIDEO_ITEM, static_cast<int>(m_param.channelIndex)});
+    if (held)
+        return true;
+    ZODUD::NotifierManager::instance().notify(VMSTranslator::Text(QStringLiteral("K2356_Fail")),
+                                              VMSTranslator::Text(QStringLiteral("K4755_ErrNoPri")),
+                                              kFailNotice, QStringLiteral("#"));
+    return false;
+}
 
 void PlaybackCell::ClipRecord()
 {
+    // refused before the first mark: a clip never starts without the download right
+    if (!MayDownload())
+        return;
     int playState = 0;
     int64_t ms = 0;
     if (m_ctrl->GetPlayerState(&playState, &ms) != CELL_OK || ms == 0)
@@ -54,6 +80,8 @@ void PlaybackCell::ClipRecord()
 
 void PlaybackCell::DownloadRecord()
 {
+    if (!MayDownload())
+        return;
     PlaybackSource source(true);
     if (m_ctrl->GetPlayFileDesc(&source) != CELL_OK)
         return;
@@ -98,12 +126,12 @@ bool PlaybackCell::QueueDownload(const CJXFileDescList& files, bool clip, int fo
     const QByteArray target = locator.toUtf8();
     const QByteArray keyBytes = key.toUtf8();
     // while a download runs the new tasks wait: the download window starts them in turn
-    const bool started = service->IsDownloading() ||
-                         service->StartDown(deviceId, channel, target.constData(), keyBytes.constData(), "") == 0;
-    // a failed start is listed all the same: the window shows the failure and offers retry
-    SendRequest(clip ? PLAYBACK_REQ_CLIP : PLAYBACK_REQ_DOWNLOAD, QVariant::fromValue(download));
+    const bool started = service->IsDownloading() || service->StartDown(deviceId, channel, target.constData(),
+                                                                        keyBytes.constData(), "") == 0;
+    // the panel hears of a download only once it runs: a failed start is the failure message alone
     if (!started)
         return false;
+    SendRequest(clip ? PLAYBACK_REQ_CLIP : PLAYBACK_REQ_DOWNLOAD, QVariant::fromValue(download));
     ZODUD::NotifierManager::instance().notify(
         VMSTranslator::Text(QStringLiteral("K4712_Success")),
         VMSTranslator::Text(QStringLiteral("K3587_JoinDownloadQueueSuccess")), kSuccessNotice,

@@ -30,6 +30,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
+#include "Dovrel/DeviceWebPage.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
 #include "Dovrel/IVMSDataEVT.h"
@@ -930,7 +931,8 @@ void DevManagerForm::OnRowConfig(int row)
         PageRecordServerConfig dialog(this);
         if (dialog.SetRecordServer(device) != 0)
             return;
-        connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this, &DevManagerForm::signalDownLoadStar);
+        connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this,
+                &DevManagerForm::signalDownLoadStar);
         dialog.LoadPages();
         dialog.exec(ZODUD::ShowModalWindow);
         return;
@@ -989,8 +991,6 @@ void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
     if (!device || Refused(RefuseWebPage(device)))
         return;
     QUrl address;
-    address.setScheme(QStringLiteral("http"));
-    address.setHost(device->GetAddress());
     if (device->IsCloudTunnel()) {
         if (device->GetUser().isEmpty() || device->GetPwd().isEmpty())
             return ShowDeviceError(kErrNotSupported);
@@ -1002,16 +1002,10 @@ void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
         // The cloud page's automatic log-in would carry the credentials in its query: the operator logs in
         // on the page instead.
         address = QUrl(web);
-    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolTovi) {
+    } else {
         // The device's automatic log-in page takes a recoverable password in its address: open the plain
         // page.
-        const QUrl cgi(DevicesStatusServices::CgiUrl(device));
-        if (!cgi.scheme().isEmpty())
-            address.setScheme(cgi.scheme());
-        if (cgi.port() > 0)
-            address.setPort(cgi.port());
-    } else if (device->GetProtocal() == DeviceLanSearch::kProtocolOnvif) {
-        address.setPort(device->GetIPPort());
+        address = DeviceWebPageAddress(device, DevicesStatusServices::CgiUrl(device));
     }
     OpenBrowser(address);
 }

@@ -46,9 +46,11 @@ std::vector<unsigned char> KeyOf(const QString& source)
     return key;
 }
 
-QJsonArray Pair(const QString& first, const QString& secret)
+// The secret stays out of the list: a key made from the name beside it would protect nothing. The
+// operator types passwords in again after an import.
+QJsonArray Pair(const QString& first)
 {
-    return QJsonArray{first, secret.isEmpty() ? QString() : Protect(first, secret)};
+    return QJsonArray{first, QString()};
 }
 
 // An array that does not hold exactly two texts leaves both values empty.
@@ -146,13 +148,13 @@ QByteArray BuildJsonList(IVMSList* devices)
         item.insert(QStringLiteral("cloudid"), device->GetCloudID());
         item.insert(QStringLiteral("access_url"), device->GetAccessUrl());
         item.insert(QStringLiteral("port"), device->GetIPPort());
-        item.insert(QStringLiteral("user"), Pair(device->GetUser(), device->GetPwd()));
+        item.insert(QStringLiteral("user"), Pair(device->GetUser()));
         item.insert(QStringLiteral("protocol"), device->GetProtocal());
         item.insert(QStringLiteral("address_mode"), device->GetAddressMode());
         item.insert(QStringLiteral("cloudlogintype"), device->GetCloudLoginType());
         item.insert(QStringLiteral("verifiCodeValue"), device->GetVerifiCodeValue());
-        item.insert(QStringLiteral("account"), Pair(device->GetAccount(), device->GetAccountPwd()));
-        item.insert(QStringLiteral("accesskey"), Pair(device->GetGUID(), device->GetAccessKey()));
+        item.insert(QStringLiteral("account"), Pair(device->GetAccount()));
+        item.insert(QStringLiteral("accesskey"), Pair(device->GetGUID()));
         table.append(item);
     }
     QJsonObject root;

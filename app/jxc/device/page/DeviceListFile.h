@@ -60,6 +60,8 @@ QString RefusedText();
 // A list of one example device without a password, for the operator to fill in and import.
 QByteArray BuildTemplate();
 
+// Lists written by earlier versions hold secrets protected with a key made from the name beside them:
+// they are still read. Lists written now leave the secrets out (BuildJsonList).
 QString Protect(const QString& keySource, const QString& clear);
 QString Open(const QString& keySource, const QString& protectedText);
 } // namespace DeviceListFile

@@ -103,6 +103,7 @@ bool SmtpSocketClient::Connect()
 {
     // Each mail has its own connection: the previous one is closed first.
     m_socket = std::make_unique<QTcpSocket>();
+    m_socket->setReadBufferSize(kMaxReplyBytes);
     m_socket->connectToHost(QString::fromUtf8(m_server), quint16(m_port));
     return m_socket->waitForConnected(kTimeoutMs) && Receive();
 }
@@ -131,6 +132,11 @@ bool SmtpSocketClient::Receive()
         if (!m_socket->waitForReadyRead(kTimeoutMs))
             return false;
         m_reply += m_socket->readAll();
+        if (m_reply.size() > kMaxReplyBytes) {
+            Echo("The server's reply is too long!");
+            m_socket->abort();
+            return false;
+        }
     }
     Echo(m_reply.trimmed());
     return true;

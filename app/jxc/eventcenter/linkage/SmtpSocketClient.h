@@ -28,6 +28,8 @@ public:
     static constexpr int kBlockBytes = 6000;
     static constexpr int kBase64Line = 76;
     static constexpr int kTimeoutMs = 15000;
+    // A server's reply is a few lines; past this the server is not taken at its word.
+    static constexpr int kMaxReplyBytes = 64 * 1024;
     static constexpr int kMaxNameChars = 127;
     static constexpr int kMaxPathChars = 255;
     static constexpr char kBoundary[] = "qwertyuiop";

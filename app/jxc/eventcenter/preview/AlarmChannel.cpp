@@ -1,6 +1,7 @@
 #include "eventcenter/preview/AlarmChannel.h"
 
 #include "cell/live/PreviewCellPanel.h"
+#include "base/GroupRights.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -11,11 +12,8 @@
 
 #include <QtGlobal>
 
-namespace {
-constexpr int kRightPreview = 9;
-}
-
-bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream, int cell)
+bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream,
+                      int cell)
 {
     if (!panel)
         return false;
@@ -31,8 +29,8 @@ bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, 
             channelId = record->GetID();
     }
     // Live video only for an operator who may watch the channel.
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview,
-                                                    __AolAct{true, static_cast<int>(channelId), 0, 0}))
+    const GroupRights::SourceRef source{static_cast<uint32_t>(deviceId), VMS_OBJ_GRP_VIDEO_ITEM, channel};
+    if (channelId == 0 || !GroupRights::HoldsOnSource(GroupRights::kRightPreview, source, server))
         return false;
     PreviewParam param;
     param.deviceId = static_cast<uint32_t>(deviceId);

@@ -2,6 +2,8 @@
 
 #include "ui_PageEventRealtime.h"
 
+#include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
 #include "base/MessageCenter.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
@@ -38,7 +40,6 @@
 #include <map>
 
 namespace {
-constexpr int kRightPreview = 9;
 constexpr int kRowHeight = 20;
 constexpr int kNoteHeaderHeight = 45;
 // Operation log: operation log, alarm manager, event handling added.
@@ -195,11 +196,12 @@ void PageEventRealtime::SetupEventTable()
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
     m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
-    m_eventDelegate->SetActionButtonRepo(
-        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
-            return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
-        });
-    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this, &PageEventRealtime::OnActionTriggered);
+    m_eventDelegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&,
+                                            const QModelIndex& index) -> const QList<ActionInfo>* {
+        return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
+    });
+    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this,
+            &PageEventRealtime::OnActionTriggered);
     m_ui->pageNavigatorEvtRealtime->SetPagedModel(m_pagedModel);
     m_eventModel->Clear(true);
     RefPtr<IVMSList> empty(IVMSList::CreateObject());
@@ -358,8 +360,8 @@ void PageEventRealtime::OnEventList(IVMSList* list)
         inserted = true;
         emit OnSigEvtData(EventListRules::FormatEventLine(event.get()));
         ShowAlarmPreview(event.get());
-        // The pop-up opens for the alarms whose rule asks for it.
-        if (m_popupEnabled && AlarmPopup::GetInstance() && event->GetEventACT().popup)
+        // The pop-up's own settings choose the channels it opens for.
+        if (m_popupEnabled && AlarmPopup::GetInstance())
             AlarmPopup::GetInstance()->Process(event.get());
     }
     // New rows push the older ones to later pages: the pages are ranked again once per list.
@@ -426,6 +428,11 @@ void PageEventRealtime::ShowEventDetail(int modelRow)
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
     if (!device)
         return;
+    // an offline device, or one whose channels cannot be read, leaves the bar as it was
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    if (DevicesStatusServices::IsOnline(device) != 1 ||
+        JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0) < 0)
+        return;
     const bool cloud = device->GetCloud() != 0 && device->GetCloudLoginType() != 4;
     m_ui->m_LblDevice->setText(QStringLiteral("   :   ") +
                                (cloud ? device->GetName() : device->GetAddress()));
@@ -467,6 +474,10 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return -1;
+    if (!GroupRights::HoldsOnEvent(GroupRights::kRightDevice, event, Server())) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return -1;
+    }
     RefPtr<IVMSList> channels(IVMSList::CreateObject());
     if (JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, event->GetDevID(), 0) < 0)
         return 0;
@@ -476,11 +487,6 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
         const auto* candidate = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
         if (candidate && candidate->GetChnIndex() == event->GetChnID())
             channel = candidate;
-    }
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(
-            kRightPreview, __AolAct{true, static_cast<int>(channel ? channel->GetID() : 0), 0, 0})) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return -1;
     }
     if (event->GetDevID() == m_previewDeviceId && event->GetChnID() == m_previewChannel)
         return 0;
@@ -535,15 +541,17 @@ void PageEventRealtime::ShowAlarmPreview(const IVMSEvent* event)
     RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_EVENT_DEV, event->GetDevID()));
     const auto* rules = dynamic_cast<const IVMSEventDEV*>(record.get());
     const IVMSEventCFG* rule =
-        rules ? rules->FindRule(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID()) : nullptr;
+        rules ? rules->FindRule(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID())
+              : nullptr;
     // Only a rule that names channels opens the window: an alarm without them leaves it as it is.
     if (!rule || rule->GetAlarmPreview().isEmpty())
         return;
     if (!m_alarmPreview->isVisible())
         m_alarmPreview->show();
-    m_alarmPreview->Preview(rule->GetAlarmPreview(),
-                            event->GetChannelName().trimmed() + QLatin1Char('_') + event->GetDeviceName().trimmed() +
-                                QStringLiteral("  ") + EventTypeName(event->GetEvent()));
+    m_alarmPreview->Preview(rule->GetAlarmPreview(), event->GetChannelName().trimmed() + QLatin1Char('_') +
+                                                         event->GetDeviceName().trimmed() +
+                                                         QStringLiteral("  ") +
+                                                         EventTypeName(event->GetEvent()));
 }
 
 void PageEventRealtime::OnSendEmail()
@@ -651,7 +659,8 @@ void PageEventRealtime::OnEventHandle()
     emit SigHandleDialogOpened(&dialog);
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;
-    const RefPtr<IVMSEventNote> note = EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
+    const RefPtr<IVMSEventNote> note =
+        EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
     if (!note)
         return;
     m_handleModel->OnInsert(note.get());
@@ -699,8 +708,8 @@ int PageEventRealtime::OnEventBatchHandleLoading2(void*)
 {
     if (!m_batch)
         return 0;
-    for (uint32_t id : EventBatchNotes::Store(Server(), *m_batch,
-                                              [this](double percent) { emit OnSigBatchHandlePercent(percent); }))
+    for (uint32_t id : EventBatchNotes::Store(
+             Server(), *m_batch, [this](double percent) { emit OnSigBatchHandlePercent(percent); }))
         m_handledIds.insert(static_cast<int>(id));
     WriteEventHandleLog(Server());
     return 0;

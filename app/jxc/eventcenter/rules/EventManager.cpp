@@ -31,7 +31,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QStandardItem>
+#include <QStandardItemModel>
 #include <QStandardItemModel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -320,12 +322,148 @@ int EventManager::OnDataChangeEvent(VMSAppEvent* event)
     VMSDBG_Printf_f(0x7fff, 1, "EventManager::OnDataChangeEvent",
                     "em==========================>id= %d, objid= %d", int(record->GetID()),
                     int(record->GetObjectID()));
-    // The trees hold copies: a changed group or device rebuilds its tree, keeping the table.
+    // Only the changed node is touched: the operator's ticks and current item stay where they were.
     if (record->GetObjectID() == VMS_OBJ_GRP)
-        LoadGroupTree();
+        ApplyGroupChange(event->GetOperation(), static_cast<IVMSDataGRP*>(record));
     else if (record->GetObjectID() == VMS_OBJ_DEV)
-        LoadDeviceTree();
+        ApplyDeviceChange(event->GetOperation(), static_cast<IVMSDataDEV*>(record));
     return 0;
+}
+
+void EventManager::ApplyGroupChange(int operation, IVMSDataGRP* group)
+{
+    QStandardItem* node = m_GroupTreeView->getItem(group);
+    RefPtr<IVMSDataGRP> copy;
+    if (operation != VMS_NOTIFY_DELETE) {
+        copy.reset(CopyEligibleGroup(group));
+        copy->FilterZeroChannel(true);
+        if (group->GetID() == IVMSDataGRP::kDefaultGroupId)
+            copy->SetName(Tr("K6927_DefaultGroup"));
+    }
+    if (!copy || copy->GetVideoItemCount() == 0) {
+        if (node)
+            DropNode(m_GroupTreeView, node);
+        return;
+    }
+    if (node && SameItems(node, copy.get())) {
+        m_GroupTreeView->setItemData(node, copy.get());
+        return;
+    }
+    if (node) {
+        // its channels changed: the tree is built again with the ticks, open groups and current item kept
+        KeepTreeState([this] { LoadGroupTree(); });
+        return;
+    }
+    if (QStandardItem* added = m_GroupTreeView->addItem(copy.get()))
+        m_GroupTreeView->collapse(added->index());
+}
+
+void EventManager::ApplyDeviceChange(int operation, IVMSDataDEV* device)
+{
+    QStandardItem* node = m_DevTreeView->getItem(device);
+    if (operation == VMS_NOTIFY_DELETE || !EligibleDevice(device)) {
+        if (node)
+            DropNode(m_DevTreeView, node);
+        // the rules of a channel of that device go with it
+        if (m_tableDevice == device->GetID() && m_model)
+            m_model->Clear(true);
+        return;
+    }
+    RefPtr<IVMSDataDEV> copy(IVMSDataDEV::CreateObject());
+    copy->Copy(device, 1);
+    if (node) {
+        m_DevTreeView->setItemData(node, copy.get());
+        if (m_DevTreeView->getCurrentItemData() == copy.get())
+            OnDeviceTreeSelected(m_DevTreeView->currentIndex());
+        return;
+    }
+    if (!m_DevTreeView->getModel() || m_DevTreeView->getModel()->rowCount() == 0) {
+        LoadDeviceTree();
+        m_DevTreeView->setVisible(m_ComboxEventType->currentIndex() != TypeVideo);
+        return;
+    }
+    if (QStandardItem* added = m_DevTreeView->addItem(copy.get()))
+        m_DevTreeView->collapse(added->index());
+}
+
+bool EventManager::SameItems(QStandardItem* node, const IVMSDataGRP* group) const
+{
+    QSet<uint32_t> shown;
+    for (int row = 0; row < node->rowCount(); ++row) {
+        if (const IVMSData* item = m_GroupTreeView->getItemData(node->child(row)->index()))
+            shown.insert(item->GetID());
+    }
+    QSet<uint32_t> wanted;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        wanted.insert(group->GetVideoItemByIndex(i)->GetID());
+    return shown == wanted;
+}
+
+void EventManager::KeepTreeState(const std::function<void()>& rebuild)
+{
+    GroupTreeView* tree = m_GroupTreeView;
+    QStandardItemModel* model = tree->getModel();
+    using Key = QPair<uint32_t, uint32_t>; // group id, item id (0 for the group itself)
+    QSet<Key> checked;
+    QSet<uint32_t> expanded;
+    Key current{0, 0};
+    const QModelIndex currentIndex = tree->currentIndex();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStandardItem* group = model->item(row);
+        const IVMSData* groupRecord = tree->getItemData(group->index());
+        if (!groupRecord)
+            continue;
+        if (tree->isExpanded(group->index()))
+            expanded.insert(groupRecord->GetID());
+        if (group->index() == currentIndex)
+            current = Key(groupRecord->GetID(), 0);
+        for (int child = 0; child < group->rowCount(); ++child) {
+            QStandardItem* item = group->child(child);
+            const IVMSData* record = tree->getItemData(item->index());
+            if (!record)
+                continue;
+            const Key key(groupRecord->GetID(), record->GetID());
+            if (item->checkState() == Qt::Checked)
+                checked.insert(key);
+            if (item->index() == currentIndex)
+                current = key;
+        }
+    }
+    rebuild();
+    model = tree->getModel();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStandardItem* group = model->item(row);
+        const IVMSData* groupRecord = tree->getItemData(group->index());
+        if (!groupRecord)
+            continue;
+        if (expanded.contains(groupRecord->GetID()))
+            tree->expand(group->index());
+        if (current == Key(groupRecord->GetID(), 0))
+            tree->setCurrentIndex(group->index());
+        for (int child = 0; child < group->rowCount(); ++child) {
+            QStandardItem* item = group->child(child);
+            const IVMSData* record = tree->getItemData(item->index());
+            if (!record)
+                continue;
+            const Key key(groupRecord->GetID(), record->GetID());
+            if (checked.contains(key))
+                item->setCheckState(Qt::Checked);
+            if (key == current)
+                tree->setCurrentIndex(item->index());
+        }
+    }
+}
+
+void EventManager::DropNode(VMSTreeView* tree, QStandardItem* node)
+{
+    // the table shows the rules of the node going, or of one of its channels: it empties first
+    const QModelIndex current = tree->currentIndex();
+    const bool shown = current.isValid() && (current == node->index() || current.parent() == node->index());
+    if (shown && m_model)
+        m_model->Clear(true);
+    const IVMSData* record = tree->getItemData(node->index());
+    if (record)
+        tree->deleteItem(record);
 }
 
 int EventManager::OnDataResetEvent(VMSAppEvent* event)
@@ -395,6 +533,7 @@ void EventManager::LoadChannelRules(IVMSData* item)
     if (JXCGetVMSObject(GetServer(), VMS_OBJ_DEV, video->GetDevId(), stored.out()) != 0 || !stored)
         return;
     const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
+    m_tableDevice = device->GetID();
     if (device->GetType() == VMS_DEV_IPC && device->IsSupport(kAbilityOneChannel) &&
         video->GetChnIndex() != 1)
         return;
@@ -428,6 +567,7 @@ void EventManager::LoadDeviceRules(IVMSData* device, uint32_t category)
 {
     if (!device || device->GetObjectID() != VMS_OBJ_DEV)
         return;
+    m_tableDevice = device->GetID();
     RefPtr<IVMSEventDEV> record = EventRecordOf(GetServer(), device->GetID());
     if (!record || record->GetTable().empty())
         return;

@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,13 +17,16 @@ class EventConfigDelegate;
 class EventConfigModel;
 class GroupTreeView;
 class IVMSData;
+class IVMSDataDEV;
 class IVMSDataGRP;
 class IVMSEventCFG;
 class PageEventLinkage;
+class VMSTreeView;
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QStandardItem;
 class QTableView;
 
 namespace ZODUD {
@@ -108,6 +112,13 @@ private:
     void LoadDeviceTree();
     void ShowTreeForType(int type);
     void LoadChannelRules(IVMSData* item);
+    // A group or device added, changed or deleted elsewhere: its node alone follows.
+    void ApplyGroupChange(int operation, IVMSDataGRP* group);
+    void ApplyDeviceChange(int operation, IVMSDataDEV* device);
+    void DropNode(VMSTreeView* tree, QStandardItem* node);
+    bool SameItems(QStandardItem* node, const IVMSDataGRP* group) const;
+    // Runs a rebuild of the group tree and puts back the ticks, open groups and current item.
+    void KeepTreeState(const std::function<void()>& rebuild);
     void LoadDeviceRules(IVMSData* device, uint32_t category);
     void SetRows(std::vector<IVMSEventCFG*>& rules);
     void OnFilterTextChanged(const QString& text);
@@ -133,4 +144,5 @@ private:
     PageEventLinkage* m_linkage = nullptr;
     ZODUD::HelperContainer* m_container = nullptr;
     JXCServer* m_server = nullptr;
+    uint32_t m_tableDevice = 0; // the device whose rules the table shows
 };

@@ -130,6 +130,15 @@ void PageEventLinkage::BuildForm()
     soundRow->addWidget(m_btnselect);
     soundRow->addWidget(m_btnplay);
     root->addLayout(soundRow);
+    // an alarm type without a sound file plays nothing: said where the sound is ticked, and it leads to
+    // where the file is chosen
+    m_soundHint = new QPushButton(Tr("K2214_SelectAudioFile"), this);
+    m_soundHint->setObjectName(QStringLiteral("btnSoundHint"));
+    m_soundHint->setFlat(true);
+    m_soundHint->setCursor(Qt::PointingHandCursor);
+    m_soundHint->setStyleSheet(QStringLiteral("text-align:left; color:#E0A000; text-decoration:underline;"));
+    m_soundHint->hide();
+    root->addWidget(m_soundHint);
     m_Email = NewBox("m_Email", "K5013_SendEMail", this);
     root->addWidget(m_Email);
     m_Snapshot = NewBox("m_Snapshot", "K5074_AlarmSnapshot", this);
@@ -183,6 +192,9 @@ void PageEventLinkage::BuildForm()
     connect(m_Emap, &QCheckBox::clicked, this, &PageEventLinkage::OnEmapChecked);
     connect(m_btnplay, &QPushButton::clicked, this, &PageEventLinkage::OnTestSound);
     connect(m_btnselect, &QPushButton::clicked, this, &PageEventLinkage::OnConfigSound);
+    connect(m_soundHint, &QPushButton::clicked, this, &PageEventLinkage::OnConfigSound);
+    connect(m_cbxsound, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { ShowSoundHint(); });
     OnSoundChecked();
 }
 
@@ -378,6 +390,15 @@ void PageEventLinkage::OnSoundChecked()
     m_cbxsound->setEnabled(on);
     m_btnplay->setEnabled(on);
     m_btnselect->setEnabled(on);
+    ShowSoundHint();
+}
+
+void PageEventLinkage::ShowSoundHint()
+{
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    const bool silent = config && m_cbxsound->count() > 0 &&
+                        config->GetAlarmOption().GetAlarmSound(m_cbxsound->currentData().toInt()).isEmpty();
+    m_soundHint->setVisible(m_Sound->isChecked() && silent);
 }
 
 void PageEventLinkage::OnEmailChecked()

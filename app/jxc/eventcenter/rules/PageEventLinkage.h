@@ -44,6 +44,8 @@ public:
     QComboBox* PriorityBox() const { return m_CombPri; }
     AutoCheckBox* ActAllBox() const { return m_ActAll; }
     AutoCheckBox* SoundBox() const { return m_Sound; }
+    // Shown while the sound is ticked for an alarm type that has no sound file; leads to the settings.
+    QPushButton* SoundHint() const { return m_soundHint; }
     AutoCheckBox* EmailBox() const { return m_Email; }
     AutoCheckBox* EmapBox() const { return m_Emap; }
     AutoCheckBox* PopupBox() const { return m_Popup; }
@@ -69,6 +71,7 @@ public slots:
     void OnConfigSound();
 
 private:
+    void ShowSoundHint();
     void BuildForm();
     void FillSoundList();
     void FillTaskList();
@@ -90,6 +93,7 @@ private:
     QComboBox* m_cbxsound = nullptr;
     QPushButton* m_btnselect = nullptr;
     QPushButton* m_btnplay = nullptr;
+    QPushButton* m_soundHint = nullptr;
     AutoCheckBox* m_Email = nullptr;
     AutoCheckBox* m_Snapshot = nullptr;
     AutoCheckBox* m_Emap = nullptr;

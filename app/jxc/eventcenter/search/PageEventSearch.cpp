@@ -2,6 +2,7 @@
 
 #include "ui_PageEventSearch.h"
 
+#include "base/GroupRights.h"
 #include "base/MultiComboBox.h"
 #include "device/tools/PreviewForm.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
@@ -36,7 +37,6 @@ constexpr int kRowHeight = 20;
 constexpr int kNoteHeaderHeight = 45;
 constexpr int kActionIconSize = 20;
 constexpr int kFailNotice = 1;
-constexpr int kRightPreview = 9;
 
 QString Tr(const char* key)
 {
@@ -52,8 +52,10 @@ IVMSLinkAgeManager* LinkAge()
 const QList<ActionInfo>* RowActions()
 {
     static const QList<ActionInfo> actions = {
-        ActionInfo(kActionIconSize, QStringLiteral(":res/default/image/event/preview.png"), Tr("K0092_TipPreview")),
-        ActionInfo(kActionIconSize, QStringLiteral(":res/default/image/event/playback.png"), Tr("K3533_Play")),
+        ActionInfo(kActionIconSize, QStringLiteral(":res/default/image/event/preview.png"),
+                   Tr("K0092_TipPreview")),
+        ActionInfo(kActionIconSize, QStringLiteral(":res/default/image/event/playback.png"),
+                   Tr("K3533_Play")),
         ActionInfo(kActionIconSize, QStringLiteral(":res/default/image/event/download.png"),
                    Tr("K0069_strDownLoad")),
     };
@@ -169,11 +171,12 @@ void PageEventSearch::InitEventTable()
     table->setAlternatingRowColors(true);
 
     m_eventDelegate = new EventDelegate(table, this);
-    m_eventDelegate->SetActionButtonRepo(
-        [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) -> const QList<ActionInfo>* {
-            return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
-        });
-    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this, &PageEventSearch::OnActionTriggered);
+    m_eventDelegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&,
+                                            const QModelIndex& index) -> const QList<ActionInfo>* {
+        return index.column() == EVT_COL_ACTION ? RowActions() : nullptr;
+    });
+    connect(m_eventDelegate, &EventDelegate::SignalActionTriggered, this,
+            &PageEventSearch::OnActionTriggered);
     table->setItemDelegate(m_eventDelegate);
 
     m_pagedModel = new VMSPagedFilterModel(this);
@@ -272,7 +275,8 @@ int PageEventSearch::OnDataInitEvent(VMSAppEvent* event)
     if (!m_handleHeader)
         InitHandleLogTable();
     if (auto* app = ZODUD::Applicatioin::GetApp())
-        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")), 50);
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0025_AlarmManager")),
+                               50);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -349,14 +353,15 @@ void PageEventSearch::ShowEventDetail(int modelRow)
         QPixmap(EventTypeIconPath(icon.data(kEventTypeRole).toUInt(), icon.data(kEventStatusRole).toInt())));
     m_ui->m_LblEvtName->setText(EventTypeName(event->GetEvent()));
     const QString address = event->GetAddress();
-    const bool local = address.isEmpty() || address == QLatin1String("(null)") ||
-                       address == QLatin1String("127.0.0.1");
+    const bool local =
+        address.isEmpty() || address == QLatin1String("(null)") || address == QLatin1String("127.0.0.1");
     m_ui->m_LblDevice->setText(QStringLiteral("   :   ") + (local ? event->GetDeviceName() : address));
     if (!m_handleModel)
         return;
     m_handleModel->Clear(true);
     IVMSList* notes = nullptr;
-    JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes, kStoreTimeoutMs);
+    JXCEQueryNotes(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &notes,
+                   kStoreTimeoutMs);
     if (notes) {
         m_handleModel->SetupModelData(notes);
         notes->Release();
@@ -367,8 +372,9 @@ void PageEventSearch::OnEventDetailShow()
 {
     m_detailShown = !m_detailShown;
     m_ui->m_WidgetDetail->setVisible(m_detailShown);
-    m_ui->m_BtnDetailOpen->setIcon(QIcon(m_detailShown ? QStringLiteral(":res/default/image/event/down_normal.png")
-                                                       : QStringLiteral(":res/default/image/event/up_normal.png")));
+    m_ui->m_BtnDetailOpen->setIcon(QIcon(m_detailShown
+                                             ? QStringLiteral(":res/default/image/event/down_normal.png")
+                                             : QStringLiteral(":res/default/image/event/up_normal.png")));
 }
 
 void PageEventSearch::OnActionTriggered(QAbstractItemView*, const QModelIndex& index, int action)
@@ -394,10 +400,10 @@ int PageEventSearch::PreviewEvent(int modelRow)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return -1;
-    // Live video of the event's device needs the live-view right, as on the real-time page.
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(kRightPreview, __AolAct{true, int(event->GetDevID()), 0, 0})) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), kFailNotice,
-                                                  QStringLiteral("#"));
+    // Live video of the event's channel needs the live-view right on it.
+    if (!GroupRights::HoldsOnEvent(GroupRights::kRightPreview, event, Server())) {
+        // a refusal stays until the operator closes it or acts again
+        ZODUD::NotifierManager::instance().notifyUntilClosed(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"));
         return -1;
     }
     RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, event->GetDevID()));

@@ -11,12 +11,14 @@
 #include "eventcenter/servers/EventServerTables.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/DeviceWebPage.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/ActionInfo.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/StatePushButton.h"
@@ -27,7 +29,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -412,8 +413,9 @@ int PageEventServerManager::OnDataChangeEvent(VMSAppEvent* event)
         if (!before)
             break;
         // A stored record knows nothing of the device's state: the row keeps the one last reported.
-        if (auto* shown = dynamic_cast<const IVMSDataDEV*>(server ? m_serverModel->GetRowDataByID(device->GetID())
-                                                                  : m_deviceModel->GetRowDataByID(device->GetID()))) {
+        if (auto* shown =
+                dynamic_cast<const IVMSDataDEV*>(server ? m_serverModel->GetRowDataByID(device->GetID())
+                                                        : m_deviceModel->GetRowDataByID(device->GetID()))) {
             device->SetOnline(shown->IsOnline());
             device->SetLoginErrorCode(shown->GetLoginErrorCode());
         }
@@ -709,9 +711,15 @@ void PageEventServerManager::OnDeviceRemote(int row)
 void PageEventServerManager::OnDeviceWeb(int row)
 {
     IVMSDataDEV* device = DeviceRow(row);
-    QString address;
-    if (device && device->GetDeviceURL(address))
-        QDesktopServices::openUrl(QUrl(address));
+    if (!device)
+        return;
+    if (device->IsOnline() == 0)
+        return ShowDeviceNotice(kOffline);
+    // The page's own address, as the device page opens it: never the device's user and password.
+    const QUrl address = DeviceWebPageAddress(device);
+    if (address.isEmpty())
+        return ShowDeviceNotice(kNotSupported);
+    DesktopOpener::Open(address);
 }
 
 void PageEventServerManager::OnDeviceStatus(int row)

@@ -9,6 +9,7 @@
 #include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/video/EventVideoRules.h"
+#include "base/GroupRights.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -62,8 +63,8 @@ QPointer<QWidget>& ActivePlayerWindow()
 // ---- EventVideoOPT ---------------------------------------------------------------------------------------
 
 EventVideoOPT::EventVideoOPT(IVMSEvent* event, JXCServer* server)
-    : QWidget(nullptr), m_event(RefPtr<IVMSEvent>::Share(event)), m_files(std::make_unique<CJXFileDescList>()),
-      m_server(server)
+    : QWidget(nullptr), m_event(RefPtr<IVMSEvent>::Share(event)),
+      m_files(std::make_unique<CJXFileDescList>()), m_server(server)
 {
     setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -122,8 +123,8 @@ int EventVideoOPT::Execute(void*)
 
 int EventVideoOPT::CheckRight()
 {
-    if (ZODUD::VMSPermWidget::VerifyUserPermission(kRightPlayback,
-                                                   __AolAct{true, int(m_event->GetDevID()), 0, 0}))
+    // the recording's channel decides: playback is granted per group item
+    if (GroupRights::HoldsOnEvent(GroupRights::kRightPlayback, m_event.get(), Server()))
         return 0;
     NotifyFail("K4755_ErrNoPri");
     return -1;
@@ -197,9 +198,9 @@ int EventVideoPlayback::OnProcessReturn(int result)
     CJXTime from;
     CJXTime to;
     EventVideoRules::SearchRange(m_event->GetTimeS(), m_event->GetTimeE(), &from, &to);
-    const QString title = EventVideoRules::PlaybackTitle(m_event->GetChannelName(), m_device->GetName(),
-                                                         m_event->GetSrcID(), EventTypeName(m_event->GetEvent()),
-                                                         from, to);
+    const QString title =
+        EventVideoRules::PlaybackTitle(m_event->GetChannelName(), m_device->GetName(), m_event->GetSrcID(),
+                                       EventTypeName(m_event->GetEvent()), from, to);
     // The window is modal and runs its own loop: this operation stays alive until it closes.
     JXCPlayer player;
     ActivePlayerWindow() = &player;
@@ -253,6 +254,18 @@ void EventVideoDownload::SetDownloadReceiver(QObject* receiver)
 {
     if (receiver)
         DownloadReceiver() = receiver;
+}
+
+int EventVideoDownload::CheckRight()
+{
+    const int rc = EventVideoOPT::CheckRight();
+    if (rc != 0)
+        return rc;
+    // taking the recording away needs the download right on its channel as well
+    if (GroupRights::HoldsOnEvent(GroupRights::kRightDownload, GetEvent(), Server()))
+        return 0;
+    NotifyFail("K4755_ErrNoPri");
+    return -1;
 }
 
 int EventVideoDownload::Prepare()

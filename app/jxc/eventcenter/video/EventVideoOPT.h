@@ -108,6 +108,7 @@ signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
 
 protected:
+    int CheckRight() override;
     int Prepare() override;
     int OnProcess() override;
     int OnProcessReturn(int result) override;

@@ -4,6 +4,8 @@
 #include "playback/timeline/TimeCtrlInner.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -15,9 +17,9 @@ constexpr int kButtonRight = 22;
 constexpr int kButtonTop = 14;
 constexpr int kButtonBottom = 38;
 constexpr int kCursorTop = 26;
-constexpr int kLabelWidth = 48;
+constexpr int kLabelFontPx = 12;
+constexpr int kTextPadding = 6; // room either side of a time text
 constexpr int kLabelTop = 54;
-constexpr int kTipWidth = 48;
 constexpr int kTipHeight = 14;
 constexpr int kToolTipMs = 10000;
 constexpr int kZoomIn = 1;
@@ -44,10 +46,14 @@ TimeControlBar::TimeControlBar(QWidget* parent) : QWidget(parent)
     m_cursor->setObjectName(QStringLiteral("timeCursor"));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("timeLabel"));
-    m_label->setFixedWidth(kLabelWidth);
+    QFont font = m_label->font();
+    font.setPixelSize(kLabelFontPx);
+    m_label->setFont(font);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setText(QStringLiteral("00:00:00"));
-    m_label->setStyleSheet(QStringLiteral("font-size:12px; color:#F7B817;"));
+    m_label->setStyleSheet(QStringLiteral("color:#F7B817;"));
+    // the widest time of day the label shows, in its own font
+    m_label->setFixedWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00:00")) + kTextPadding);
     m_cursor->move(TimeAxis::kLeftMargin, kCursorTop);
     m_label->move(TimeAxis::kLeftMargin - m_label->width() / 2, kLabelTop);
     setFixedHeight(kHeight);
@@ -90,7 +96,8 @@ void TimeControlBar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setPen(Qt::red);
-    painter.drawText(QRect(m_tipX - kTipWidth / 2, 0, kTipWidth, kTipHeight), Qt::AlignCenter, m_tip);
+    const int tipWidth = painter.fontMetrics().horizontalAdvance(m_tip) + kTextPadding;
+    painter.drawText(QRect(m_tipX - tipWidth / 2, 0, tipWidth, kTipHeight), Qt::AlignCenter, m_tip);
     painter.end();
     QWidget::paintEvent(event);
 }

@@ -30,7 +30,8 @@
 namespace {
 constexpr int kTimeoutMs = kJXSRTimeoutMs;
 constexpr int kRowHeight = 20;
-constexpr char kCuidEditStyle[] = "margin: 2px 0; border: none; min-height: 26px; max-height: 32px; height: 26px;";
+constexpr char kCuidEditStyle[] =
+    "margin: 2px 0; border: none; min-height: 26px; max-height: 32px; height: 26px;";
 
 QString Tr(const char* key)
 {
@@ -89,10 +90,15 @@ int PageRecordServerConfig::SetRecordServer(IVMSData* device)
     return 0;
 }
 
-int PageRecordServerConfig::GetServerUrl(CJXString& url) const
+JXCServer* PageRecordServerConfig::Server() const
 {
     ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    JXCServer* server = m_server ? m_server : (app ? app->GetServer() : nullptr);
+    return m_server ? m_server : (app ? app->GetServer() : nullptr);
+}
+
+int PageRecordServerConfig::GetServerUrl(CJXString& url) const
+{
+    JXCServer* server = Server();
     if (!server || !m_device)
         return -1;
     return JXCRECGetDeviceURL(server, m_device->GetID(), url);
@@ -131,7 +137,8 @@ void PageRecordServerConfig::LoadPages()
                 {"filesearch.png", "K3721_RecordSearch"}};
     for (int row = 0; row < ui.m_listWidget->count() && row < 4; ++row) {
         QListWidgetItem* item = ui.m_listWidget->item(row);
-        item->setIcon(DAVIrovude::getIcon(QStringLiteral("remotecfg"), QString::fromLatin1(rows[row].icon), 30, 30));
+        item->setIcon(
+            DAVIrovude::getIcon(QStringLiteral("remotecfg"), QString::fromLatin1(rows[row].icon), 30, 30));
         item->setText(Tr(rows[row].key));
         item->setToolTip(Tr(rows[row].key));
     }
@@ -149,7 +156,8 @@ void PageRecordServerConfig::LoadPages()
     m_fileModel = new VMRRecordFileModel(nullptr, this);
     const auto add = [this](QTableView* view, VMSDataModel* model, VMSTableDelegate* delegate,
                             std::set<int> unsorted, int columns, VMSDelegate::ActionRepo actions,
-                            std::vector<std::pair<int, int>> widths, void (PageRecordServerConfig::*onHeader)(bool)) {
+                            std::vector<std::pair<int, int>> widths,
+                            void (PageRecordServerConfig::*onHeader)(bool)) {
         auto table = std::make_unique<Table>();
         table->view = view;
         table->model = model;
@@ -163,19 +171,23 @@ void PageRecordServerConfig::LoadPages()
         m_tables.push_back(std::move(table));
     };
     add(ui.m_table_vmr_disk, m_diskModel, new VMRDiskDelegate(ui.m_table_vmr_disk, this), {0, 4}, 5,
-        VMRActions::Disks(), {{0, 40}, {1, 120}, {2, 120}, {3, 200}}, &PageRecordServerConfig::OnDiskHeaderCheckChange);
-    add(ui.m_table_channel, m_chnModel, new VMRChnDelegate(ui.m_table_channel, this), {4}, 8, VMRActions::Channels(),
-        {{0, 50}, {2, 150}, {3, 150}, {6, 120}}, &PageRecordServerConfig::OnChnHeaderCheckChange);
+        VMRActions::Disks(), {{0, 40}, {1, 120}, {2, 120}, {3, 200}},
+        &PageRecordServerConfig::OnDiskHeaderCheckChange);
+    add(ui.m_table_channel, m_chnModel, new VMRChnDelegate(ui.m_table_channel, this), {4}, 8,
+        VMRActions::Channels(), {{0, 50}, {2, 150}, {3, 150}, {6, 120}},
+        &PageRecordServerConfig::OnChnHeaderCheckChange);
     add(ui.m_table_stream, m_streamModel, new VMRStreamDelegate(ui.m_table_stream, this), {9}, 10, nullptr,
-        {{0, 40}, {1, 50}, {2, 80}, {5, 80}, {7, 80}, {8, 120}}, &PageRecordServerConfig::OnStreamHeaderCheckChange);
-    add(ui.m_table_disk_status, m_diskStatusModel, new VMRDiskStatusDelegate(ui.m_table_disk_status, this), {5}, 8,
-        VMRActions::DiskStates(), {{0, 40}, {1, 80}, {2, 100}, {6, 120}, {7, 150}},
+        {{0, 40}, {1, 50}, {2, 80}, {5, 80}, {7, 80}, {8, 120}},
+        &PageRecordServerConfig::OnStreamHeaderCheckChange);
+    add(ui.m_table_disk_status, m_diskStatusModel, new VMRDiskStatusDelegate(ui.m_table_disk_status, this),
+        {5}, 8, VMRActions::DiskStates(), {{0, 40}, {1, 80}, {2, 100}, {6, 120}, {7, 150}},
         &PageRecordServerConfig::OnDiskStatusHeaderCheckChange);
     add(ui.m_table_block_status, m_blockModel, new VMRBlockDelegate(ui.m_table_block_status, this), {7}, 14,
-        VMRActions::Blocks(), {{0, 40}, {1, 60}, {2, 60}, {4, 120}, {5, 60}, {6, 60}, {8, 150}, {9, 150}, {10, 60}},
+        VMRActions::Blocks(),
+        {{0, 40}, {1, 60}, {2, 60}, {4, 120}, {5, 60}, {6, 60}, {8, 150}, {9, 150}, {10, 60}},
         &PageRecordServerConfig::OnBlockHeaderCheckChange);
-    add(ui.m_table_record_files, m_fileModel, new VMRRecordFileDelegate(ui.m_table_record_files, this), {8}, 12,
-        VMRActions::Files(),
+    add(ui.m_table_record_files, m_fileModel, new VMRRecordFileDelegate(ui.m_table_record_files, this), {8},
+        12, VMRActions::Files(),
         {{0, 40}, {1, 50}, {2, 160}, {3, 160}, {4, 130}, {5, 100}, {6, 100}, {7, 80}, {8, 50}, {10, 300}},
         &PageRecordServerConfig::OnFileHeaderCheckChange);
     ui.m_table_block_status->setColumnHidden(VMRBlockModel::ColOperation, true);
@@ -184,7 +196,8 @@ void PageRecordServerConfig::LoadPages()
     connect(ui.m_button_refresh, &QPushButton::clicked, this, &PageRecordServerConfig::OnDiskRefresh);
     connect(ui.m_button_search, &QPushButton::clicked, this, &PageRecordServerConfig::OnRecordFileSearch);
     connect(ui.m_button_chn_refresh, &QPushButton::clicked, this, &PageRecordServerConfig::OnChnRefresh);
-    connect(ui.m_btn_diskstatus_refresh, &QPushButton::clicked, this, &PageRecordServerConfig::OnDiskStatusRefresh);
+    connect(ui.m_btn_diskstatus_refresh, &QPushButton::clicked, this,
+            &PageRecordServerConfig::OnDiskStatusRefresh);
     connect(ui.m_btn_block_refresh, &QPushButton::clicked, this, &PageRecordServerConfig::OnBlockRefresh);
     for (const auto& table : m_tables) {
         if (table->actions)
@@ -329,7 +342,8 @@ void PageRecordServerConfig::ShowChannelStreams(int row)
         if (IJXRStreamInfo* stream = channel->GetStreamInfo(index))
             streams->Add(stream);
     }
-    m_ui->m_lbl_stream_status->setText(QStringLiteral("CUID : %1").arg(QString::fromUtf8(channel->GetCUID())));
+    m_ui->m_lbl_stream_status->setText(
+        QStringLiteral("CUID : %1").arg(QString::fromUtf8(channel->GetCUID())));
     m_streamChnRow = row;
     m_streamModel->Clear(true);
     m_streamModel->SetupModelData(streams.get());
@@ -431,8 +445,8 @@ void PageRecordServerConfig::FormatOneDisk(int row)
         return;
     const QString space = m_diskModel->index(row, VMRDiskModel::ColSpace).data().toString();
     const char* text = space == QLatin1String("0/0") ? "K4778_DiskFormatInfo" : "K9620_Server_Operationnote";
-    if (ZODUD::MessageBox::Warning(this, Tr("K4777_DiskFormat"), Tr(text), QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    if (ZODUD::MessageBox::Warning(this, Tr("K4777_DiskFormat"), Tr(text),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!MayFormat())
         return;

@@ -12,6 +12,7 @@ class CJXString;
 struct JXCServer;
 class DownloadRecManager;
 class IJXFSSearchParam;
+class IJXRFileInfoAV;
 class IVMSData;
 class IVMSList;
 class QAbstractItemView;
@@ -54,6 +55,7 @@ public:
     int GetServerUrl(CJXString& url) const;
     // The local server asked for the record server's address (default: the application's).
     void SetServer(JXCServer* server) { m_server = server; }
+    JXCServer* Server() const;
 
     Ui::PageRecordServerConfig* Form() const { return m_ui.get(); }
     VMRDiskModel* DiskModel() const { return m_diskModel; }
@@ -108,6 +110,10 @@ private:
     int BlockTask(void*);
     int SearchTask(void*);
     bool MayFormat();
+    // The client's channel a record-server file belongs to (by its CUID), 0 when none.
+    uint32_t ChannelOfFile(const IJXRFileInfoAV& file) const;
+    // Right 13 on the file's channel; refused: the failure notice.
+    bool MayDownload(const IJXRFileInfoAV& file) const;
 
     std::unique_ptr<Ui::PageRecordServerConfig> m_ui;
     std::vector<std::unique_ptr<Table>> m_tables;

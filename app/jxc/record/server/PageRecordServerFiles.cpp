@@ -9,8 +9,12 @@
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "record/server/VMRModels.h"
+#include "base/GroupRights.h"
 #include "record/server/rules/VMRTableRules.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/CJXString.h"
 #include "JXFSBase/CJXFileDesc.h"
@@ -21,6 +25,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,11 +116,41 @@ void PageRecordServerConfig::OnPlayback(int row)
     player.exec(ZODUD::ShowModalWindow);
 }
 
+uint32_t PageRecordServerConfig::ChannelOfFile(const IJXRFileInfoAV& file) const
+{
+    if (!m_device)
+        return 0;
+    const QString cuid = QString::fromUtf8(file.GetInfo().cuid,
+                                           int(qstrnlen(file.GetInfo().cuid, sizeof(file.GetInfo().cuid))));
+    RefPtr<IVMSList> settings(IVMSList::CreateObject());
+    // the store relates a setting to its camera, not to its record server: every setting, filtered here
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_CHN_REC, settings.get());
+    for (int i = 0; i < settings->GetCount(); ++i) {
+        const auto* setting = dynamic_cast<const IVMSDataCHNRec*>(settings->At(i));
+        if (setting && setting->GetRecID() == m_device->GetID() && !cuid.isEmpty() &&
+            setting->GetCUID() == cuid)
+            return setting->GetChnID();
+    }
+    return 0;
+}
+
+bool PageRecordServerConfig::MayDownload(const IJXRFileInfoAV& file) const
+{
+    // a file whose channel this client does not know is downloaded by nobody but the super account
+    if (GroupRights::HoldsOnChannel(GroupRights::kRightDownload, ChannelOfFile(file), Server()) ||
+        ZODUD::VMSPermWidget::GetUserType() == USER_TYPE_SUPER)
+        return true;
+    Notify("K2356_Fail", Tr("K4755_ErrNoPri"), 1);
+    return false;
+}
+
 void PageRecordServerConfig::OnDownload(int row)
 {
     m_downloader = DownloadRecManager::GetInstance();
     const auto* file = dynamic_cast<const IJXRFileInfoAV*>(m_fileModel->GetRowData(row));
     if (!file)
+        return;
+    if (!MayDownload(*file))
         return;
     CJXFileDescList files(1);
     auto* desc = new CJXFileDesc();
@@ -133,8 +168,8 @@ void PageRecordServerConfig::OnDownload(int row)
     const int format = dialog.GetFileFormat();
 
     // The folder comes first: a task is queued only where it can be written.
-    const QString folder = VMRTableRules::DownloadFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder,
-                                                         QDir::homePath());
+    const QString folder = VMRTableRules::DownloadFolder(
+        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder, QDir::homePath());
     if (!QDir().mkpath(folder)) {
         ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
         return;

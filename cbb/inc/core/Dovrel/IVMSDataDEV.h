@@ -240,6 +240,11 @@ public:
     QString GetTextKey(int index) const override;
 
     static constexpr int kCloudLoginDirect = 4;
+    // The most video channels and alarm inputs a device may have: a device's event records number both
+    // with one byte from 0, and record searches take channels 1 to 256. Counts a device reports beyond
+    // these are not taken.
+    static constexpr int kMaxVideoChannels = 256;
+    static constexpr int kMaxAlarmInputs = 256;
 
 protected:
     IVMSDataDEV() : IVMSData(VMS_OBJ_DEV) {}

@@ -2,6 +2,7 @@
 
 #include "VAZavu/JXDownload.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <cstdint>
@@ -34,3 +35,8 @@ int JXDownloadGetProgressEx(JXDOWNLOAD download, int* flags, int* status, int* p
 int JXDownloadGetBitrate(JXDOWNLOAD download, uint64_t* bitsPerSecond);
 // Every file written so far, in order.
 int JXDownloadGetFilePaths(JXDOWNLOAD download, QStringList* paths);
+// Removes the unfinished files that downloads ended with the program (killed, crashed) left in folder:
+// hidden files named "." + name + "." + 32 hex digits + ".part", as downloads make them. Nothing else in
+// the folder is touched, nor a part written at or after before (a download of this run). Answers how many
+// went. Any thread.
+int JXDownloadRemoveStaleParts(const QString& folder, const QDateTime& before);

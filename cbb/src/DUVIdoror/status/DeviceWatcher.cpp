@@ -148,7 +148,18 @@ int DeviceWatcher::ReportedAnalogChannels(const CgiAnswer& login)
         return -1;
     bool number = false;
     const int count = field->value.trimmed().toInt(&number);
-    return number && count >= 0 ? count : -1;
+    return number && count >= 0 ? qMin(count, int(IVMSDataDEV::kMaxVideoChannels)) : -1;
+}
+
+int DeviceWatcher::TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most)
+{
+    const qint64 reported = info.content.Number(QString::fromLatin1(field));
+    if (reported <= most)
+        return static_cast<int>(qMax<qint64>(0, reported));
+    // A device that claims more than any device has gets what one may have; the rest is refused.
+    qWarning("DeviceWatcher::SyncChannels: device %u reports %lld %s, %d taken", id,
+             static_cast<long long>(reported), field, most);
+    return most;
 }
 
 void DeviceWatcher::Start()
@@ -355,9 +366,9 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
     if (!m_storeChannels)
         return;
     DeviceChannels reported;
-    reported.videoCount = static_cast<int>(info.content.Number(QStringLiteral("channels")));
-    reported.alarmInCount = static_cast<int>(info.content.Number(QStringLiteral("alarmins")));
-    reported.ipsCount = static_cast<int>(info.content.Number(QStringLiteral("ipschannels")));
+    reported.videoCount = TakenCount(id, info, "channels", IVMSDataDEV::kMaxVideoChannels);
+    reported.alarmInCount = TakenCount(id, info, "alarmins", IVMSDataDEV::kMaxAlarmInputs);
+    reported.ipsCount = TakenCount(id, info, "ipschannels", IVMSDataDEV::kMaxVideoChannels);
     if (reported.videoCount <= 0 && reported.alarmInCount <= 0 && reported.ipsCount <= 0)
         return;
     // Names are a courtesy: without them the channels get plain ones.

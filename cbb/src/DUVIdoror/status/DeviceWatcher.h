@@ -95,6 +95,8 @@ private:
     // Whether the channels of a device that has just logged in are read now; marks them due otherwise.
     bool ChannelSyncNow(uint32_t id, int64_t now);
     void SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info);
+    // The count a device reports in field, at most most (what is refused beyond it is logged).
+    static int TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most);
     void SyncAbilities(uint32_t id, const CgiAnswer& info);
 
     ReadDevices m_read;

@@ -7,6 +7,11 @@
 
 #include "JXFSBase/CJXFileDescList.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <memory>
 
 namespace {
@@ -87,4 +92,20 @@ int JXDownloadGetFilePaths(JXDOWNLOAD download, QStringList* paths)
         return JXPLAYER_ERR_ARGUMENT;
     *paths = file->FilePaths();
     return JXPLAYER_OK;
+}
+
+int JXDownloadRemoveStaleParts(const QString& folder, const QDateTime& before)
+{
+    static const QRegularExpression kPart(QStringLiteral("^\\..+\\.[0-9a-f]{32}\\.part$"));
+    if (folder.isEmpty())
+        return 0;
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral(".*.part")},
+                                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (kPart.match(entry.fileName()).hasMatch() && entry.lastModified() < before &&
+            QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }

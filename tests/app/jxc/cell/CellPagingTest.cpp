@@ -47,21 +47,3 @@ TEST(CellPaging, FlipPositionAndControls)
     EXPECT_FALSE(FlipControlsWanted(0, 800, 4));
     EXPECT_FALSE(FlipControlsWanted(10, 800, 1)) << "one cell: nothing to flip to";
 }
-
-TEST(CellPaging, ArrowKeysMoveToTheNeighbouringCell)
-{
-    const std::vector<CellRect>& grid = GetSplitLayout(9)->GetCellRects();
-    EXPECT_EQ(NeighbourCell(grid, 4, ArrowKey::Left), 3);
-    EXPECT_EQ(NeighbourCell(grid, 4, ArrowKey::Right), 5);
-    EXPECT_EQ(NeighbourCell(grid, 4, ArrowKey::Up), 1);
-    EXPECT_EQ(NeighbourCell(grid, 4, ArrowKey::Down), 7);
-    EXPECT_EQ(NeighbourCell(grid, 0, ArrowKey::Left), -1);
-    EXPECT_EQ(NeighbourCell(grid, 8, ArrowKey::Right), -1);
-    EXPECT_EQ(NeighbourCell(grid, 1, ArrowKey::Up), -1);
-    // layout 6: the big cell spans two rows; down from it goes to the cell under its middle
-    const std::vector<CellRect>& six = GetSplitLayout(6)->GetCellRects();
-    EXPECT_EQ(NeighbourCell(six, 0, ArrowKey::Down), 3);
-    EXPECT_EQ(NeighbourCell(six, 2, ArrowKey::Down), 5);
-    EXPECT_EQ(NeighbourCell(six, 4, ArrowKey::Up), 0);
-    EXPECT_EQ(NeighbourCell(six, -1, ArrowKey::Up), -1);
-}

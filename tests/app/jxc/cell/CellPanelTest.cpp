@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,6 +28,21 @@ int64_t FakeNow()
 {
     return g_now;
 }
+
+// Records the keys that reach the panel's host.
+class KeyProbe : public QObject
+{
+public:
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
 
 // A panel in its host, shown at a fixed size, on a fresh data folder (the panel logs there).
 class CellPanelTest : public ::testing::Test
@@ -137,21 +153,24 @@ TEST_F(CellPanelTest, PagesThroughMoreCellsThanTheLayoutHolds)
     EXPECT_EQ(panel->GetCellsInUse(), 128);
 }
 
-// The last page of 128 cells on layout 36 would need cells up to 143; the panel never makes cells it
-// cannot hand out, and leaves those positions empty.
-TEST_F(CellPanelTest, NeverCreatesMoreThan128Cells)
+// The last page of 128 cells on layout 36 holds cells 108 to 143: it is filled like every other page,
+// while GetCellByIndex hands out no cell above 127.
+TEST_F(CellPanelTest, AShortLastPageOfALargeLayoutIsFilled)
 {
     panel->SetSplitLayout(*GetSplitLayout(36), 4, 128);
     EXPECT_EQ(panel->GetCurrentPage(), 4);
     EXPECT_EQ(panel->GetSplitLayout().GetId(), 36);
-    EXPECT_EQ(panel->GetCellCount(), 128);
-    EXPECT_EQ(panel->GetPageCells().size(), 20);
-    EXPECT_EQ(panel->GetPageCells().last()->GetIndex(), 127);
-    EXPECT_EQ(panel->GetCellByIndex(127), panel->GetPageCells().last());
+    EXPECT_EQ(panel->GetPageCells().size(), 36);
+    EXPECT_EQ(panel->GetCellCount(), 144);
+    EXPECT_EQ(panel->GetPageCells().first()->GetIndex(), 108);
+    EXPECT_EQ(panel->GetPageCells().last()->GetIndex(), 143);
+    for (const Cell* cell : panel->GetPageCells())
+        EXPECT_FALSE(cell->TestState(CELL_STATE_HIDDEN)) << cell->GetIndex();
+    EXPECT_EQ(panel->GetCellByIndex(127), panel->GetPageCells().at(19));
 
     VMSDBG_SetLevelMask(0x7fff, 7);
     EXPECT_EQ(panel->GetCellByIndex(128, true), nullptr);
-    EXPECT_EQ(panel->GetCellCount(), 128);
+    EXPECT_EQ(panel->GetCellCount(), 144);
     QFile log(VMSDBG_LogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << VMSDBG_LogPath().toStdString();
     EXPECT_TRUE(log.readAll().contains("bad grid index -128"));
@@ -311,27 +330,26 @@ TEST_F(CellPanelTest, PressesSelectAndAskForTheMenu)
     EXPECT_TRUE(panel->hasFocus()) << "keys go to the panel after a click on a cell";
 }
 
-TEST_F(CellPanelTest, ArrowKeysMoveTheSelection)
+// Arrow keys are the page's: the panel changes nothing and passes them on, also while a cell is
+// maximised. Escape outside full screen changes nothing either.
+TEST_F(CellPanelTest, ArrowKeysGoOnToThePage)
 {
+    KeyProbe keys;
+    host.installEventFilter(&keys);
     panel->SetSplitLayout(*GetSplitLayout(9), -1, -1);
     Press(panel->Probe(4));
-    QTest::keyClick(panel, Qt::Key_Right);
-    EXPECT_EQ(panel->GetSelectedIndex(), 5);
-    QTest::keyClick(panel, Qt::Key_Down);
-    EXPECT_EQ(panel->GetSelectedIndex(), 8);
-    QTest::keyClick(panel, Qt::Key_Down);
-    EXPECT_EQ(panel->GetSelectedIndex(), 8) << "nothing below the last row";
-    QTest::keyClick(panel, Qt::Key_Up);
-    QTest::keyClick(panel, Qt::Key_Left);
-    EXPECT_EQ(panel->GetSelectedIndex(), 4);
-    QTest::keyClick(panel, Qt::Key_Escape);
-    EXPECT_EQ(panel->GetSelectedIndex(), 4) << "Escape outside full screen changes nothing";
+    for (const int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Escape}) {
+        QTest::keyClick(panel, static_cast<Qt::Key>(key));
+        EXPECT_EQ(panel->GetSelectedIndex(), 4) << key;
+    }
+    EXPECT_EQ(keys.keys, (QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Escape}));
 
-    // while a cell is maximised, left and right flip
     DoubleClick(panel->Probe(4));
+    ASSERT_TRUE(panel->Probe(4)->TestState(CELL_STATE_MAXIMIZED));
     QTest::keyClick(panel, Qt::Key_Right);
-    EXPECT_EQ(panel->GetSelectedIndex(), 5);
-    EXPECT_TRUE(panel->Probe(5)->TestState(CELL_STATE_MAXIMIZED));
+    EXPECT_EQ(panel->GetSelectedIndex(), 4);
+    EXPECT_TRUE(panel->Probe(4)->TestState(CELL_STATE_MAXIMIZED));
+    EXPECT_EQ(keys.keys.last(), Qt::Key_Right);
 }
 
 TEST_F(CellPanelTest, DroppingACellOnAnotherExchangesThem)

@@ -21,9 +21,8 @@ TEST(DownloadRowText, SpeedUnitsAtTheirBoundaries)
     {
         unsigned bits;
         const char* text;
-    } cases[] = {{8, "8.00b/s"},          {16, "2.00B/s"},           {8192, "1024.00B/s"},
-                 {8193, "1.00Kb/s"},      {8388608, "1024.00Kb/s"},  {8388609, "1.00Mb/s"},
-                 {0, "0.00b/s"}};
+    } cases[] = {{8, "8.00b/s"},           {16, "2.00B/s"},       {8192, "1024.00B/s"}, {8193, "1.00KB/s"},
+                 {8388608, "1024.00KB/s"}, {8388609, "1.00MB/s"}, {0, "0.00b/s"}};
     for (const auto& c : cases)
         EXPECT_EQ(Speed(c.bits), QString::fromLatin1(c.text)) << c.bits;
 }
@@ -34,7 +33,8 @@ TEST(DownloadRowText, SizeUnitsAtTheirBoundaries)
     {
         uint64_t bytes;
         const char* text;
-    } cases[] = {{1024, "1024.00B"}, {1025, "1.00Kb"}, {1048576, "1024.00Kb"}, {1048577, "1.00Mb"}, {0, "0.00B"}};
+    } cases[] = {{1024, "1024.00B"}, {1025, "1.00KB"},          {1048576, "1024.00KB"},   {1048577, "1.00MB"},
+                 {0, "0.00B"},       {1073741824, "1024.00MB"}, {3221225472ull, "3.00GB"}};
     for (const auto& c : cases)
         EXPECT_EQ(Size(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }
@@ -46,10 +46,10 @@ TEST(DownloadRowText, TimeLeftWithItsUnit)
         uint64_t seconds;
         int number;
         const char* key;
-    } cases[] = {{7200, 2, "K3584_Hours"},  {7199, 1, "K3552_Hour"},    {3601, 1, "K3552_Hour"},
+    } cases[] = {{7200, 2, "K3584_Hours"},    {7199, 1, "K3552_Hour"},   {3601, 1, "K3552_Hour"},
                  {3600, 60, "K3583_Minutes"}, {120, 2, "K3583_Minutes"}, {119, 1, "K3553_Minute"},
-                 {61, 1, "K3553_Minute"},   {60, 60, "K3582_Seconds"}, {2, 2, "K3582_Seconds"},
-                 {1, 1, "K3554_Second"},    {0, 0, "K3554_Second"}};
+                 {61, 1, "K3553_Minute"},     {60, 60, "K3582_Seconds"}, {2, 2, "K3582_Seconds"},
+                 {1, 1, "K3554_Second"},      {0, 0, "K3554_Second"}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeft(c.seconds), QStringLiteral("%1 ").arg(c.number) + Key(c.key)) << c.seconds;
 }
@@ -71,6 +71,6 @@ TEST(DownloadRowText, FailureTextsAndTheLineOfEachState)
     EXPECT_EQ(StatusLine(TaskDownloading, 0, kNoSpeed, 1, 2, 3, &keep), QString());
     EXPECT_EQ(StatusLine(TaskDownloading, -2, 16, 1, 2, 3, &keep), FailureText(-2));
     EXPECT_EQ(StatusLine(TaskDownloading, 0, 16, 1025, 1048577, 61, &keep),
-              QStringLiteral("2.00B/s - 1.00Kb,") + Key("K3556_TotalFileSize") + QStringLiteral(" 1.00Mb,") +
+              QStringLiteral("2.00B/s - 1.00KB,") + Key("K3556_TotalFileSize") + QStringLiteral(" 1.00MB,") +
                   Key("K3555_FileSizeLeft") + QStringLiteral(" 1 ") + Key("K3553_Minute"));
 }

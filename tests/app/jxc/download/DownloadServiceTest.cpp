@@ -12,8 +12,12 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/DAVIrovude.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QPushButton>
 #include <QTimer>
 
@@ -68,7 +72,8 @@ TEST_F(DownloadServiceTest, TasksAreNamedByTheRuleAndRepeatsNumbered)
     EXPECT_EQ(QString::fromUtf8(list.at(0)->saveName), stem + QStringLiteral(".mp4"));
     EXPECT_EQ(QString::fromUtf8(list.at(1)->saveName), stem + QStringLiteral("(1).mp4"));
     EXPECT_EQ(QString::fromUtf8(list.at(2)->saveName), stem + QStringLiteral("(2).avi"));
-    EXPECT_EQ(QString::fromUtf8(list.at(3)->saveName), stem + QStringLiteral(".mp4")) << "a clip keeps its name";
+    EXPECT_EQ(QString::fromUtf8(list.at(3)->saveName), stem + QStringLiteral(".mp4"))
+        << "a clip keeps its name";
     for (const DownloadRecManager::TaskRecord* task : list)
         EXPECT_EQ(task->state, TaskAdded);
     EXPECT_EQ(Service()->GetTaskFormat(0, 0, list.at(2)->saveName.constData()), 2);
@@ -85,7 +90,8 @@ TEST_F(DownloadServiceTest, RefusalsChangeNothingAndAFullDiskIsRefused)
     EXPECT_EQ(Service()->StartDown(Id(), 1, nullptr, "", ""), -1);
     EXPECT_EQ(Service()->StartDown(Id(), 1, target.constData(), "", "no such name"), -1);
     EXPECT_EQ(task->state, TaskAdded);
-    EXPECT_EQ(Service()->StopDown(0, 0, task->saveName.constData(), TaskStopped), DownloadRecManager::ErrNoHandle);
+    EXPECT_EQ(Service()->StopDown(0, 0, task->saveName.constData(), TaskStopped),
+              DownloadRecManager::ErrNoHandle);
     EXPECT_EQ(task->state, TaskAdded);
     EXPECT_EQ(Service()->RemoveTask(0, 0, "no such name"), -1);
 
@@ -151,4 +157,43 @@ TEST_F(DownloadServiceTest, AClipCutInTheDialogBecomesOneFileOfTenSeconds)
     ASSERT_EQ(Service()->StopDown(0, 0, name.constData(), TaskStopped), 0);
     EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_NEAR(ProbeSeconds(file), 10.0, 1.0);
+}
+
+TEST_F(DownloadServiceTest, WhatAKilledDownloadLeftGoesAtTheNextStartOfTheService)
+{
+    // A download of this run makes its folder known to the service.
+    const auto span = Span(1, 10);
+    ASSERT_TRUE(span);
+    const QByteArray target = Locator(QStringLiteral("mp4")).toUtf8();
+    ASSERT_EQ(Service()->AddTask(span.get(), Id(), 1, 3, 0), 0);
+    ASSERT_EQ(Service()->StartDown(Id(), 1, target.constData(), "", ""), 0);
+    Service()->StopDown(0, 0, Service()->GetTaskList()->first()->saveName.constData(), TaskStopped);
+    const QString folder = QFileInfo(Folder()).absoluteFilePath();
+    const QString settingsFile = DAVIrovude::GetDataFolder() + QStringLiteral("/settings.ini");
+    ASSERT_TRUE(WaitFor([&] {
+        return QSettings(settingsFile, QSettings::IniFormat)
+            .value(QStringLiteral("Download/PartFolders"))
+            .toStringList()
+            .contains(folder);
+    }));
+    DownloadRecManager::ReleaseInstance();
+
+    // The program was killed: the half-written file stays, hidden, beside files that are not downloads'.
+    const QString part = folder + QStringLiteral("/.Gate-1.mp4.0123456789abcdef0123456789abcdef.part");
+    const QStringList others = {folder + QStringLiteral("/.notes.part"),
+                                folder + QStringLiteral("/Gate-1.mp4"),
+                                folder + QStringLiteral("/.Gate-1.mp4.0123.part")};
+    const QStringList written = QStringList(others) << part;
+    for (const QString& path : written) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+        // written out first: the write at close would give the file the time of now
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    Service();
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(part); }));
+    for (const QString& path : others)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }

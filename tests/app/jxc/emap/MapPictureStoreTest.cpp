@@ -44,6 +44,8 @@ TEST_F(MapPictureStoreTest, APictureIsCopiedUnderANewNameAndReadBack)
     EXPECT_TRUE(MapPictureStore::IsStoredName(first.name)) << first.name.toStdString();
     const QString copy = m_dir.filePath(QStringLiteral("maps/") + first.name);
     EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(m_dir.filePath(QStringLiteral("maps"))) & others, QFile::Permissions());
     EXPECT_EQ(m_store.Load(first.name).size(), QSize(320, 200));
     // the same file twice: two pictures
     const MapPictureStore::Imported second = m_store.Import(source);
@@ -51,6 +53,20 @@ TEST_F(MapPictureStoreTest, APictureIsCopiedUnderANewNameAndReadBack)
     EXPECT_TRUE(m_store.Remove(first.name));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(m_store.Load(first.name).isNull());
+}
+
+// A folder an earlier version made readable for everyone is closed at the next import.
+TEST_F(MapPictureStoreTest, AnOpenMapFolderIsMadePrivate)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("maps"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    ASSERT_EQ(m_store.Import(Source("plan.png", Png(40, 30))).result, MapPictureStore::Ok);
+    EXPECT_EQ(QFile::permissions(folder) &
+                  (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
 }
 
 TEST_F(MapPictureStoreTest, HugeDamagedOversizedAndForeignFilesAreRefusedWithoutDecoding)

@@ -9,9 +9,11 @@
 #include "emap/EMapItem.h"
 #include "emap/MapPictureStore.h"
 #include "emap/PageEMapCtrlView.h"
+#include "emap/PicEditDlg.h"
 #include "emap/SelectPreviewDlg.h"
 #include "group/JXCGroupTreeViewEmap.h"
 #include "ui_PageEMapCtrlView.h"
+#include "ui_PicEditDlg.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataEMAP.h"
@@ -22,7 +24,12 @@
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QCheckBox>
@@ -377,4 +384,32 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     EXPECT_TRUE(m_page->previews().back()->isVisible());
     m_page->OnUnload();
     EXPECT_TRUE(m_page->previews().empty());
+}
+
+TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.jpg"));
+    QImage plan(64, 48, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    ASSERT_TRUE(plan.save(path));
+    PicEditDlg dialog;
+    dialog.SetAddMode(true);
+    dialog.GetForm()->lineEditName->setText(QStringLiteral("Ground"));
+    dialog.ChoosePicture(path);
+    ASSERT_EQ(dialog.GetForm()->lineEditPath->text(), path);
+    // Browse again, and the file dialog is cancelled
+    bool cancelled = false;
+    QTimer::singleShot(300, [&cancelled] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            cancelled = true;
+            files->reject();
+        }
+    });
+    QTest::mouseClick(dialog.GetForm()->pushButtonBrowse, Qt::LeftButton);
+    ASSERT_TRUE(cancelled);
+    QSignalSpy accepted(&dialog, &ZODUD::FrameLessDialog::accepted);
+    dialog.OnConfirm();
+    EXPECT_EQ(accepted.size(), 1) << "OK is taken with the picture the field and preview show";
+    EXPECT_EQ(dialog.GetPicturePath(), path);
 }

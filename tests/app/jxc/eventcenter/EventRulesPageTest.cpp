@@ -194,7 +194,13 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     ASSERT_TRUE(WaitFor([form] { return form->isVisible(); }));
     EXPECT_EQ(form->EventLabel(), QStringLiteral("Several events"));
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::PartiallyChecked); // e-map on by default
+    EXPECT_FALSE(form->SoundHint()->isVisible());
     ClickBox(form->SoundBox());
+    // the built-in alarm types carry no sound file: ticking the sound says so, in full
+    EXPECT_TRUE(form->SoundHint()->isVisible());
+    EXPECT_EQ(form->SoundHint()->text(), QStringLiteral("Choose a sound file"));
+    EXPECT_LE(form->SoundHint()->fontMetrics().horizontalAdvance(form->SoundHint()->text()),
+              form->SoundHint()->width());
     ClickBox(form->EmailBox());
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::Checked);
     ClickBox(form->SnapshotBox());
@@ -253,4 +259,30 @@ TEST_F(EventRulesPageTest, FiveCheckedPreviewChannelsAreRefused)
     ClickCenter(form->SaveButton());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(TakeNotices().join(QString()).contains(QStringLiteral("four channels")));
+}
+
+TEST_F(EventRulesPageTest, ChangesElsewhereKeepTheTicksAndADeletedDeviceTakesItsRulesAlong)
+{
+    PressChannel(0);
+    ASSERT_TRUE(WaitFor([this] { return m_page->RuleModel()->GetRowCount() == 5; }));
+    const QModelIndex second = Group().model()->index(1, 0, Group());
+    WidgetClicks::ClickCheck(m_page->GroupTree(), second);
+    ASSERT_EQ(second.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // another device comes, with its channels into the default group: the tick and the table stay
+    const uint32_t other = AddDevice(QStringLiteral("Gate NVR"), 1, VMS_DEV_NVR, 9002);
+    ASSERT_TRUE(WaitFor([this] {
+        QStandardItemModel* devices = m_page->DeviceTree()->getModel();
+        return devices && devices->rowCount() == 2;
+    }));
+    QTest::qWait(200);
+    EXPECT_EQ(Group().model()->index(1, 0, Group()).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m_page->RuleModel()->GetRowCount(), 5);
+
+    // the shown channel's device is deleted: its rules leave the table, its node the trees
+    ASSERT_GE(JXCDeleteDev(m_server, m_nvr), 0);
+    ASSERT_TRUE(WaitFor([this] { return m_page->RuleModel()->GetRowCount() == 0; }));
+    QStandardItemModel* devices = m_page->DeviceTree()->getModel();
+    ASSERT_EQ(devices->rowCount(), 1);
+    EXPECT_EQ(m_page->DeviceTree()->getItemData(devices->index(0, 0))->GetID(), other);
 }

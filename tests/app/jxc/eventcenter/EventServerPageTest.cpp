@@ -7,6 +7,7 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/VMSDelegate.h"
 
 #include <QComboBox>
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 using WidgetClicks::ClickCenter;
@@ -123,7 +127,10 @@ TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssigns
     EXPECT_EQ(m_page->Counter()->text(), QStringLiteral("Showing 1 of 1"));
     // The simulator's server logs in and shows on line; the built-in one is this local server itself.
     EXPECT_TRUE(WaitFor(
-        [this] { return ServerOnline(QStringLiteral("Site events")) && ServerOnline(QStringLiteral("Event Server")); },
+        [this] {
+            return ServerOnline(QStringLiteral("Site events")) &&
+                   ServerOnline(QStringLiteral("Event Server"));
+        },
         15000))
         << ServerOnline(QStringLiteral("Site events")) << ServerOnline(QStringLiteral("Event Server"));
 
@@ -163,4 +170,49 @@ TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssigns
         JXCGetVMSObject(m_server, VMS_OBJ_DEV, camera, now.out());
         return now && static_cast<IVMSDataDEV*>(now.get())->GetEventSVR() == 0;
     }));
+}
+
+// The web icon of a device row opens the device's own page, as the device page does: its address and
+// port, never its user and password.
+TEST_F(EventServerPageTest, TheWebIconOpensTheDevicesPageWithoutItsPassword)
+{
+    DevsimLauncher camera;
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    RefPtr<IVMSDataDEV> record(IVMSDataDEV::CreateObject());
+    record->SetName(QStringLiteral("Web cam"));
+    record->SetType(VMS_DEV_IPC);
+    record->SetProtocal(QStringLiteral("tovi"));
+    record->SetAddress(QStringLiteral("127.0.0.1"));
+    record->SetIPPort(uint16_t(camera.httpPort()));
+    record->SetUser(camera.user());
+    record->SetPwd(camera.password());
+    record->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, record.get()), 0);
+    QList<QUrl> opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Open();
+    QTableView* table = m_page->DeviceTable();
+    ASSERT_TRUE(WaitFor(
+        [table] {
+            return table->model()->rowCount() == 1 &&
+                   table->model()->index(0, EventDeviceModel::ColOnline).data().toInt() == 1;
+        },
+        15000));
+    const QModelIndex index = table->model()->index(0, EventDeviceModel::ColOperation);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+    const auto web =
+        std::find_if(icons.cbegin(), icons.cend(), [](const auto& icon) { return icon.number == 2; });
+    ASSERT_NE(web, icons.cend());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, web->rect.center());
+    DesktopOpener::SetHandler(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(camera.httpPort())));
+    EXPECT_FALSE(opened.first().toString().contains(camera.password()));
+    EXPECT_TRUE(opened.first().userInfo().isEmpty());
 }

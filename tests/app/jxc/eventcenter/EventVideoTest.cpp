@@ -9,6 +9,7 @@
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/video/EventVideoOPT.h"
 #include "eventcenter/video/EventVideoRules.h"
+#include "base/GroupRights.h"
 #include "support/DevsimLauncher.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"
@@ -17,7 +18,9 @@
 #include "ui_PageEventRealtime.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
@@ -101,8 +104,29 @@ protected:
         return event;
     }
 
+    // The device's two channels in the default group; answers channel 2's item there.
+    __AolAct GroupChannels()
+    {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        for (int index = 1; index <= 2; ++index) {
+            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+            channel->SetDeviceId(m_device->GetID());
+            channel->SetChnIndex(index);
+            channels->Add(channel.get());
+        }
+        EXPECT_EQ(JXCBatchAddChn(m_server, channels.get(), true), 0);
+        RefPtr<IVMSData> group(JXCGetVMSObject(m_server, VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId));
+        const auto* found = dynamic_cast<IVMSDataGRP*>(group.get());
+        const auto items = found ? found->GetItems(VMS_OBJ_GRP_VIDEO_ITEM, m_device->GetID(), 2)
+                                 : std::vector<IVMSDataGRPItem*>();
+        EXPECT_EQ(items.size(), 1u);
+        return items.empty() ? __AolAct{}
+                             : __AolAct{true, int(items[0]->GetID()), int(IVMSDataGRP::kDefaultGroupId), 0};
+    }
+
     TempDataDir m_dir;
-    DevsimLauncher m_sim{{QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--record-gapless")}};
+    DevsimLauncher m_sim{
+        {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--record-gapless")}};
     JXCHandle m_server = nullptr;
     RefPtr<IVMSDataDEV> m_device;
 };
@@ -238,7 +262,8 @@ TEST_F(EventVideoTest, AnEventsRecordingIsDownloadedInTheChosenFormat)
     while (!(flags & 0x20) && !deadline.hasExpired()) {
         unsigned bitrate = 0;
         uint64_t done = 0, total = 0, left = 0;
-        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) < 0)
+        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) <
+            0)
             break;
         QTest::qWait(200);
     }
@@ -260,6 +285,60 @@ TEST_F(EventVideoTest, WithoutThePlaybackRightNothingIsSearched)
     operation->Release();
     QTest::qWait(100);
     EXPECT_EQ(EventVideoPlayback::ActivePlayer(), nullptr);
+}
+
+TEST_F(EventVideoTest, AnOperatorPlaysTheEventsOfHisChannelAndDownloadsThemOnlyWithTheDownloadRight)
+{
+    const __AolAct channel = GroupChannels();
+    ASSERT_TRUE(channel.flag);
+    RefPtr<IVMSEvent> event = MakeEvent(10);
+    // the playback right on the event's channel: the recording plays
+    ZODUD::VMSPermWidget::ApplyUserAOL({{EventVideoOPT::kRightPlayback, {channel}}}, USER_TYPE_OPERATOR);
+    // the player runs its own modal loop: a timer closes it once it shows
+    bool played = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&played] {
+        QWidget* player = EventVideoPlayback::ActivePlayer();
+        if (player && player->isVisible()) {
+            played = true;
+            player->close();
+        }
+    });
+    poll.start();
+    EventVideoOPT* playback = new EventVideoPlayback(event.get(), m_server);
+    EXPECT_EQ(playback->Execute(nullptr), 0);
+    playback->Release();
+    QDeadlineTimer deadline(kWaitMs);
+    while (!played && !deadline.hasExpired())
+        QTest::qWait(100);
+    poll.stop();
+    ASSERT_TRUE(played);
+    QTest::qWait(100);
+
+    // without the download right nothing is asked nor queued
+    EventVideoOPT* refused = new EventVideoDownload(event.get(), m_server);
+    EXPECT_EQ(refused->Execute(nullptr), -1);
+    refused->Release();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(DownloadRecManager::GetInstance()->GetTaskList() == nullptr ||
+                DownloadRecManager::GetInstance()->GetTaskList()->isEmpty());
+
+    // with it, the format dialog comes up (cancelled here)
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{EventVideoOPT::kRightPlayback, {channel}}, {GroupRights::kRightDownload, {channel}}},
+        USER_TYPE_OPERATOR);
+    bool asked = false;
+    QTimer::singleShot(300, [&asked] {
+        auto* dialog = qobject_cast<RecordClipDialog*>(QApplication::activeModalWidget());
+        asked = dialog != nullptr;
+        if (dialog)
+            QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
+    });
+    EventVideoOPT* download = new EventVideoDownload(event.get(), m_server);
+    download->Execute(nullptr);
+    download->Release();
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(EventVideoTest, TheRealTimeListPlaysAnEventsRecordingFromItsRowIcon)

@@ -1,6 +1,7 @@
 // Handling events of the real-time page against the real server: alarms raised on a simulated device reach
 // the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
 // stored, counted on the rows, and their notes listed; an alarm plays its rule's preview channels.
+#include "base/DevicesStatusServices.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
@@ -21,6 +22,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -158,8 +161,8 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 }
 
 // With the alarm preview switched on, an alarm whose rule names preview channels opens the preview window in
-// the screen's corner on those channels (their video needs the whole client); an alarm of a rule without them leaves it alone; switched off,
-// the window stops and hides.
+// the screen's corner on those channels (their video needs the whole client); an alarm of a rule without them
+// leaves it alone; switched off, the window stops and hides.
 TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
 {
     RefPtr<IVMSList> devices(IVMSList::CreateObject());
@@ -169,7 +172,8 @@ TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
     RefPtr<IVMSEventDEV> rules;
     QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
-        rules = RefPtr<IVMSEventDEV>(dynamic_cast<IVMSEventDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_EVENT_DEV, device)));
+        rules = RefPtr<IVMSEventDEV>(
+            dynamic_cast<IVMSEventDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_EVENT_DEV, device)));
         if (rules && rules->FindRule(kMotion, 1))
             break;
         QTest::qWait(200);
@@ -204,4 +208,43 @@ TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
     m_page->OnAlarmPreview(false);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(preview->Shown().empty());
+}
+
+// Clicking a row: the detail bar keeps what it showed while the event's device is offline and shows the
+// device once it is online; the live window of the row needs the device right, without which the click
+// is refused with a notice.
+TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoNeedsTheDeviceRight)
+{
+    int online = 0;
+    DevicesStatusServices::SetOnlineResolver([&online](uint32_t) { return online; });
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(1));
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const QString before = m_page->GetForm()->m_LblDevice->text();
+    const auto clickRow = [table] {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(0, EVT_COL_NAME)).center());
+    };
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+
+    clickRow();
+    EXPECT_EQ(m_page->GetForm()->m_LblDevice->text(), before) << "offline: the bar stays";
+    online = 1;
+    clickRow();
+    EXPECT_TRUE(m_page->GetForm()->m_LblDevice->text().contains(QStringLiteral("127.0.0.1")))
+        << m_page->GetForm()->m_LblDevice->text().toStdString();
+
+    // an operator without rights: the click asks for live video of the row and is refused
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    notices.clear();
+    m_page->GetForm()->m_ckBoxAutoPreview->setChecked(true);
+    clickRow();
+    // the refusal, as the operator reads it
+    EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
+        << notices.join('|').toStdString();
+    DevicesStatusServices::SetOnlineResolver(nullptr);
 }

@@ -1,7 +1,9 @@
 #include "eventcenter/linkage/SmtpSocketClient.h"
 #include "support/SmtpServer.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,25 @@ TEST(SmtpSocketClientTest, MailsEachReceiverWithTheAttachmentInBlocksAndStopsAtA
     client.SetReceiver("a@example.org");
     EXPECT_EQ(client.SendMail(), SMTP_PASSWORD_535);
     EXPECT_EQ(server.Messages().size(), 2);
+}
+
+TEST(SmtpSocketClientTest, AReplyWithoutEndIsCutAtItsCap)
+{
+    // What the kernel's socket buffers may still take beyond the cap once the client stops reading.
+    constexpr qint64 kBufferSlackBytes = 24 * 1024 * 1024;
+    constexpr int kRecordWaitMs = 60000;
+    SmtpServer server;
+    SmtpServer::Options options;
+    options.hostile = QStringLiteral("endless");
+    ASSERT_TRUE(server.Start(options));
+    SmtpSocketClient client(server.Port(), "127.0.0.1", "guard@example.org", "right", "a@example.org", "Yard",
+                            "Line\n");
+    EXPECT_EQ(client.SendMail(), SMTP_FAILED);
+    QDeadlineTimer deadline(kRecordWaitMs);
+    QByteArray written;
+    while ((written = server.HostileRecord(QStringLiteral("written.txt"))).isEmpty() &&
+           !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_LT(written.trimmed().toLongLong(), SmtpSocketClient::kMaxReplyBytes + kBufferSlackBytes);
 }

@@ -8,7 +8,9 @@
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 
+#include <QCoreApplication>
 #include <QRegExp>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,16 @@ RefPtr<IVMSList> Groups(const QStringList& names)
     }
     return list;
 }
+
+// The zero channel's text in a language where it differs from the stored name, so that a replacement shows.
+class ZeroChannelText : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return qstrcmp(source, "K6060_ChannelZero") == 0 ? QStringLiteral("Channel 0") : QString();
+    }
+};
 } // namespace
 
 TEST(GroupRulesTest, NewGroupNamesTakeTheSmallestFreeNumber)
@@ -123,18 +135,22 @@ TEST(GroupModelsTest, ItemTableShowsZeroChannelsTranslatedAndNoToolTipsOutsideNa
     first->SetName(QStringLiteral("zero channel"));
     rows->Add(zero.get());
     rows->Add(first.get());
+    ZeroChannelText zeroText;
+    QCoreApplication::installTranslator(&zeroText);
     GroupDataModel model;
     model.SetupModelData(rows.get());
     ASSERT_EQ(model.columnCount(), 4);
     EXPECT_EQ(model.headerData(GroupDataModel::ColAddress, Qt::Horizontal).toString(),
               QStringLiteral("IP address/Cloud ID"));
-    EXPECT_EQ(model.index(0, GroupDataModel::ColName).data().toString(), QStringLiteral("zero channel"));
+    // only the item of channel index 0 takes the translated text
+    EXPECT_EQ(model.index(0, GroupDataModel::ColName).data().toString(), QStringLiteral("Channel 0"));
     EXPECT_EQ(model.index(1, GroupDataModel::ColName).data().toString(), QStringLiteral("zero channel"));
     EXPECT_EQ(model.index(0, GroupDataModel::ColAddress).data().toString(), QStringLiteral("10.0.0.5"));
     EXPECT_EQ(model.index(0, GroupDataModel::ColAddress).data(Qt::ToolTipRole).toString(),
               QStringLiteral("10.0.0.5"));
     EXPECT_TRUE(model.index(0, GroupDataModel::ColCheck).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(model.index(0, GroupDataModel::ColOperation).data(Qt::ToolTipRole).toString().isEmpty());
+    QCoreApplication::removeTranslator(&zeroText);
 }
 
 TEST(GroupModelsTest, DeviceTableNamesTypes)

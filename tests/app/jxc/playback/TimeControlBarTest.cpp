@@ -39,6 +39,11 @@ TEST(TimeControlBarTest, AClickOnTheAxisPicksATimeAndSaysWhetherItIsRecorded)
     bar.SelectWnd(3, 3700);
     EXPECT_EQ(bar.GetCurWnd(), 3);
     EXPECT_EQ(bar.TimeLabel()->text(), QStringLiteral("01:01:40"));
+    // the whole time shows, as painted in the label's own font
+    const QLabel* label = bar.TimeLabel();
+    for (const char* text : {"01:01:40", "00:00:00", "23:59:59", "12:00:58"})
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(QLatin1String(text)), label->contentsRect().width())
+            << text;
     EXPECT_EQ(bar.Axis()->Drawn().size(), 1);
     QTest::mouseClick(bar.Axis(), Qt::LeftButton, Qt::NoModifier, bar.PointOf(5400));
     ASSERT_EQ(picked.size(), 1);

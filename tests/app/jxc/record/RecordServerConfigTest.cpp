@@ -16,13 +16,19 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/RefPtr.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
@@ -112,7 +118,8 @@ protected:
         setting->SetCUID(m_cuids[camera]);
         setting->SetUsername(m_cameras.user(camera));
         setting->SetPassword(m_cameras.password(camera));
-        setting->SetURL(0, QStringLiteral("tovi://127.0.0.1:%1/mode=real&idc=1&ids=1").arg(m_cameras.httpPort(camera)));
+        setting->SetURL(
+            0, QStringLiteral("tovi://127.0.0.1:%1/mode=real&idc=1&ids=1").arg(m_cameras.httpPort(camera)));
         setting->SetName(name);
         setting->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, stream);
         for (int day = 0; day < 7; ++day)
@@ -222,7 +229,8 @@ TEST_F(RecordServerConfigTest, AFileOfADayIsFoundAndPlays)
     ASSERT_GT(files->GetRowCount(), 0);
     for (int row = 0; row < files->GetRowCount(); ++row) {
         EXPECT_EQ(files->index(row, VMRRecordFileModel::ColCuid).data().toString(), m_cuids[0]);
-        EXPECT_EQ(files->index(row, VMRRecordFileModel::ColResolution).data().toString(), QStringLiteral("1280X 720"));
+        EXPECT_EQ(files->index(row, VMRRecordFileModel::ColResolution).data().toString(),
+                  QStringLiteral("1280X 720"));
         EXPECT_EQ(files->index(row, VMRRecordFileModel::ColRecordType).data().toString(),
                   QStringLiteral("K3732_ScheduleRecord"));
     }
@@ -253,7 +261,8 @@ TEST_F(RecordServerConfigTest, AFileOfADayIsFoundAndPlays)
     });
     poll.start();
     emit m_dialog->Delegate(Form().m_table_record_files)
-        ->SignalActionTriggered(Form().m_table_record_files, files->index(row, VMRRecordFileModel::ColOperation), 0);
+        ->SignalActionTriggered(Form().m_table_record_files,
+                                files->index(row, VMRRecordFileModel::ColOperation), 0);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(shown) << "the record file did not play";
 }
@@ -292,17 +301,83 @@ TEST_F(RecordServerConfigTest, AFileIsDownloadedInTheChosenFormat)
     while (!(flags & 0x20) && !deadline.hasExpired()) {
         unsigned bitrate = 0;
         uint64_t done = 0, total = 0, left = 0;
-        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) < 0)
+        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) <
+            0)
             break;
         QTest::qWait(200);
     }
-    ASSERT_TRUE(flags & 0x20) << "download did not complete: " << percent << "% of " << seconds << " s, flags "
-                              << flags;
+    ASSERT_TRUE(flags & 0x20) << "download did not complete: " << percent << "% of " << seconds
+                              << " s, flags " << flags;
     ASSERT_EQ(service->StopDown(0, 0, name.constData(), TaskStopped), 0);
     const QString written = service->FindTask(0, 0, name.constData())->writtenPath;
     ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
     EXPECT_TRUE(written.startsWith(folder));
     EXPECT_NEAR(ProbeSeconds(written), seconds, 2.0);
+}
+
+TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheDownloadRightOn)
+{
+    // camera 1's channel 1 is known to the client, in the default group, and its setting names it
+    RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+    channel->SetDeviceId(m_cameraRecords[0]->GetID());
+    channel->SetChnIndex(1);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    channels->Add(channel.get());
+    ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), true), 0);
+    RefPtr<IVMSList> settings(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_CHN_REC, settings.get());
+    uint32_t channelId = 0;
+    for (int i = 0; i < settings->GetCount(); ++i) {
+        auto* setting = dynamic_cast<IVMSDataCHNRec*>(settings->At(i));
+        if (setting && setting->GetRecID() == m_recordServer->GetID() && setting->GetCUID() == m_cuids[0]) {
+            channelId = static_cast<IVMSDataCHN*>(channels->At(0))->GetID();
+            setting->SetChnID(channelId);
+            ASSERT_EQ(JXCRECUpdateChan(m_server, setting), 0);
+        }
+    }
+    ASSERT_NE(channelId, 0u);
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{13, {__AolAct{true, int(channelId), int(IVMSDataGRP::kDefaultGroupId), 0}}}}, USER_TYPE_OPERATOR);
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                     m_dialog.get(),
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+    const auto asksFormat = [this] {
+        bool asked = false;
+        QTimer::singleShot(300, [&asked] {
+            if (auto* dialog = qobject_cast<RecordClipDialog*>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->reject();
+            }
+        });
+        m_dialog->OnDownload(ShortestFile());
+        QTest::qWait(400);
+        return asked;
+    };
+    // the notices as the operator reads them, in this test only: the others read the keys
+    struct English
+    {
+        English()
+        {
+            translator.LoadLanguage(QStringLiteral("en"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        ~English() { QCoreApplication::removeTranslator(&translator); }
+        VMSTranslator translator;
+    } english;
+    const QString refused = QStringLiteral("You have no permission for this operation.");
+    // the other camera's files: refused before anything is asked
+    SearchYesterday(m_cuids[1], 1);
+    ASSERT_GT(m_dialog->FileModel()->GetRowCount(), 0);
+    EXPECT_FALSE(asksFormat());
+    EXPECT_EQ(notices, QStringList{refused});
+    // his channel's files: the format is asked
+    notices.clear();
+    SearchYesterday(m_cuids[0], 0);
+    ASSERT_GT(m_dialog->FileModel()->GetRowCount(), 0);
+    EXPECT_TRUE(asksFormat());
+    EXPECT_TRUE(notices.isEmpty());
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
 }
 
 TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
@@ -327,14 +402,16 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
         }
     });
     emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(0, VMRDiskStatusModel::ColOperation), 1);
+        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(0, VMRDiskStatusModel::ColOperation),
+                                1);
     EXPECT_EQ(error, QStringLiteral("1"));
     EXPECT_EQ(format, QStringLiteral("0"));
     EXPECT_EQ(mount, QStringLiteral("1"));
 
     // the blocks of the healthy disk
     emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(1, VMRDiskStatusModel::ColOperation), 0);
+        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(1, VMRDiskStatusModel::ColOperation),
+                                0);
     WaitAnswer();
     EXPECT_EQ(Form().m_lbl_block_status->text(), QStringLiteral("K3711_DiskNo : 2"));
     ASSERT_GT(m_dialog->BlockModel()->GetRowCount(), 2);
@@ -354,4 +431,36 @@ TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOn
         ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
     EXPECT_FALSE(Form().m_button_format->isEnabled());
     EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 0);
+
+    // disk 1 comes back blank; disk 2 holds recordings. Both checked, Format pressed and confirmed.
+    ASSERT_FALSE(m_recorder.RecorderControl(QStringLiteral("disk?disk=1&blank=1")).isEmpty());
+    // "disk=2 state=S used=N": the megabytes recorded, which a format would set back to 0
+    const auto used = [this] {
+        return m_recorder.RecorderControl(QStringLiteral("disk?disk=2"))
+            .section(QStringLiteral("used="), 1)
+            .toInt();
+    };
+    const int before = used();
+    ASSERT_GT(before, 0);
+    QTest::mouseClick(Form().m_button_refresh, Qt::LeftButton);
+    WaitAnswer();
+    ASSERT_EQ(disks->GetRowCount(), 2);
+    EXPECT_EQ(disks->index(0, VMRDiskModel::ColSpace).data().toString(), QStringLiteral("0/0"));
+    for (int row = 0; row < 2; ++row) {
+        disks->setData(disks->index(row, 0), true, kVMSCheckRole);
+        emit m_dialog->Delegate(Form().m_table_vmr_disk)
+            ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(row, 0));
+    }
+    int asked = 0;
+    ZODUD::MessageBox::SetAnswerer([&asked](QMessageBox::Icon, const QString&, const QString&, int) {
+        ++asked;
+        return int(QMessageBox::Yes);
+    });
+    QTest::mouseClick(Form().m_button_format, Qt::LeftButton);
+    WaitAnswer();
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    EXPECT_EQ(asked, 1);
+    // the blank disk is formatted and shows its space; the one with recordings keeps them
+    EXPECT_NE(disks->index(0, VMRDiskModel::ColSpace).data().toString(), QStringLiteral("0/0"));
+    EXPECT_GE(used(), before);
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,6 +176,16 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(FindLine(lines, QStringLiteral(
                                      "settingsflow help guide=[qrc:/res/help/index.html] settings-section=1"))
                      .isEmpty())
+        << all.toStdString();
+    // Switch user and Exit in the settings menu; Exit asks before the client goes.
+    EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("settingsflow menu switch-user=[Switch user] exit=[Exit]")).isEmpty())
+        << all.toStdString();
+    const int menuLine =
+        lines.indexOf(QRegularExpression(QStringLiteral(".*settingsflow menu switch-user=.*")));
+    ASSERT_GE(menuLine, 0) << all.toStdString();
+    EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*logout-dialog.*")), menuLine), menuLine)
+        << "Exit asks before the client goes\n"
         << all.toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("settingsflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(sim.password()));

@@ -277,3 +277,28 @@ TEST_F(PageUserManageTest, TheOperatorsRightsHoldInTheChannelTreeAndItemChecks)
     all.InitData(groups.get());
     EXPECT_EQ(all.model()->rowCount(all.IndexOfGroup(m_group->GetID())), 3);
 }
+
+// The page learns who is logged in whatever reaches it first: its first data before the synchronisation
+// notice, or a reset and new data after both.
+TEST_F(PageUserManageTest, TheAccountsAreListedWhicheverOrderTheNoticesCome)
+{
+    m_page = std::make_unique<PageUserManage>();
+    m_page->SetServer(m_server);
+    m_page->resize(1200, 700);
+    m_page->show();
+    // data first, no synchronisation notice yet
+    Sync();
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    ASSERT_TRUE(WaitFor([this] { return !Listed().isEmpty(); })) << "the list stays empty";
+    const QStringList first = Listed();
+    EXPECT_TRUE(Form()->m_btnAdd->isEnabled());
+
+    // then the notice, a reset of the accounts and their data again
+    VMSAppEvent sync(VMS_EVT_DATA_SYNC);
+    DispatchAppEvent(&sync);
+    VMSAppEvent reset(VMS_EVT_DATA_RESET);
+    reset.SetCategory(VMS_CAT_USER);
+    DispatchAppEvent(&reset);
+    Sync();
+    ASSERT_TRUE(WaitFor([this, &first] { return Listed() == first; })) << Listed().join(',').toStdString();
+}

@@ -10,13 +10,18 @@
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/PlaybackRequests.h"
 #include "cell/playback/VideoClippingDlg.h"
+#include "cell/playback/VideoDownloadDlg.h"
 #include "cell/playback/bars/PlaybackStatusBar.h"
 #include "cell/playback/bars/PlaybackToolBar.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/VideoMenuCtrl.h"
 
+#include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/CJXTime.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "support/WidgetClicks.h"
@@ -30,6 +35,7 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
@@ -462,4 +468,63 @@ TEST_F(PlaybackCellPanelTest, TheToolBarShowsTheButtonsChosenInTheSettings)
     // not the operator's choice
     EXPECT_TRUE(toolBar->Button(PLAYBACK_TOOL_AUDIO)->isVisible());
     chosen = saved;
+}
+
+TEST_F(PlaybackCellPanelTest, WithoutTheDownloadRightNoClipNorDownloadStarts)
+{
+    MakePanel();
+    panel->PlayRecords({Param(1)});
+    ASSERT_TRUE(WaitFor([&] { return AllWorking(1); }));
+    PlaybackCell* cell = CellAt(0);
+    // an operator who may play the channel but not take its recordings away
+    ZODUD::VMSPermWidget::ApplyUserAOL({{2, {}}}, USER_TYPE_OPERATOR);
+    QStringList notices;
+    QObject::connect(
+        &ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, cell,
+        [&notices](const QString& title, const QString& text, int) { notices << title + '/' + text; });
+    bool asked = false;
+    QTimer::singleShot(300, [&] {
+        asked = WidgetClicks::Visible<VideoClippingDlg>() || WidgetClicks::Visible<VideoDownloadDlg>();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    cell->ClipRecord();
+    panel->DownloadSelected();
+    QTest::qWait(500);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(cell->GetPlaybackCtrl()->GetPlaybackState()->clipToggle, 0) << "no clip mark was set";
+    const QString refused = QStringLiteral("Failed/You have no permission for this operation.");
+    EXPECT_EQ(notices, QStringList({refused, refused}));
+}
+
+TEST_F(PlaybackCellPanelTest, AClipThatCannotStartIsToldAndNotReportedAsQueued)
+{
+    // the recordings folder lies under a plain file: no download can start there
+    QTemporaryFile blocker;
+    ASSERT_TRUE(blocker.open());
+    JXC::FileSaveOption& folders = JXCConfiguration::GetJXCConfig()->GetFileOption();
+    const QString kept = folders.recordFolder;
+    folders.recordFolder = blocker.fileName() + QStringLiteral("/records");
+    MakePanel();
+    panel->PlayRecords({Param(1)});
+    ASSERT_TRUE(WaitFor([&] { return AllWorking(1) && PlayMs(0) > 0; }));
+    PlaybackCell* cell = CellAt(0);
+    QSignalSpy downloads(panel, &PlaybackCellPanel::sigDownLoadStar);
+    int warnings = 0;
+    ZODUD::MessageBox::SetAnswerer([&warnings](QMessageBox::Icon, const QString&, const QString&, int) {
+        ++warnings;
+        return int(QMessageBox::Ok);
+    });
+    cell->ClipRecord();
+    const int64_t marked = PlayMs(0);
+    ASSERT_TRUE(WaitFor([&] { return PlayMs(0) > marked + 1000; }));
+    QTimer::singleShot(300, [] {
+        if (auto* dialog = WidgetClicks::Visible<VideoClippingDlg>())
+            dialog->accept();
+    });
+    cell->ClipRecord();
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    folders.recordFolder = kept;
+    EXPECT_EQ(warnings, 1) << "the failure is told";
+    EXPECT_TRUE(downloads.isEmpty()) << "nothing was queued";
 }

@@ -5,6 +5,8 @@
 #include "JXBase/CJXTime.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace PlaybackCellRules;
@@ -27,23 +29,31 @@ TEST(PlaybackCellRules, TwoPressesMarkAClipAndAThirdStartsAnother)
     EXPECT_EQ(state.clipStart, third);
 }
 
+// The operator's texts, written out: the name goes into the first place, the code after it.
 TEST(PlaybackCellRules, FailureTexts)
 {
+    static VMSTranslator* english = [] {
+        auto* translator = new VMSTranslator(QCoreApplication::instance());
+        translator->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(translator);
+        return translator;
+    }();
+    Q_UNUSED(english);
     struct Case
     {
         int code;
-        QString expected;
+        const char* expected;
     };
     const QString name = QStringLiteral("Cam 3");
     const Case cases[] = {
-        {0, QString()},
-        {DEVICE_CHECK_OFFLINE,
-         VMSTranslator::Text(QStringLiteral("K10536_DeviceOffline")).arg(QStringLiteral("cell"))},
-        {3001, VMSTranslator::Text(QStringLiteral("K1006_OprNotSupport"))},
-        {CELL_ERR_UNSUPPORTED, VMSTranslator::Text(QStringLiteral("K10534_NotSupportType")).arg(name)},
-        {CELL_ERR_NOT_FOUND, VMSTranslator::Text(QStringLiteral("K10537_NoRecording")).arg(name)},
-        {-27, VMSTranslator::Text(QStringLiteral("K10535_SearchFailed")).arg(name).arg(-27)},
+        {0, ""},
+        {DEVICE_CHECK_OFFLINE, "cell: the device is offline"},
+        {3001, "This operation is not supported."},
+        {CELL_ERR_UNSUPPORTED, "Cam 3: this record type cannot be searched here"},
+        {CELL_ERR_NOT_FOUND, "Cam 3: no recording found"},
+        {-27, "Cam 3: the search failed (-27)"},
+        {5, "Cam 3: the search failed (5)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorText(c.code, name, QStringLiteral("cell")), c.expected) << c.code;
+        EXPECT_EQ(ErrorText(c.code, name, QStringLiteral("cell")), QString::fromUtf8(c.expected)) << c.code;
 }

@@ -3,7 +3,9 @@
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 
+#include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/CJXTime.h"
+#include "Plimsa/VMSPermWidget.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -14,6 +16,8 @@
 void PlaybackFixture::SetUp()
 {
     CellFixture::SetUp();
+    // the super account is logged in: record download and clips are granted
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     device = AddDevsimNvr();
     ASSERT_TRUE(device);
     m_day = QDate::currentDate().addDays(-1);

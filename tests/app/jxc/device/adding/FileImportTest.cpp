@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,7 +88,21 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     list->Add(
         Device(QStringLiteral("Yard"), QStringLiteral("127.0.0.22"), 9101, QStringLiteral("op"), QString())
             .get());
-    const QString path = WriteFile(QStringLiteral("two.cfg"), DeviceListFile::BuildJsonList(list.get()));
+    const QByteArray exported = DeviceListFile::BuildJsonList(list.get());
+    // The list leaves the password out, in clear and protected alike.
+    EXPECT_FALSE(exported.contains("Cam@1"));
+    QJsonObject root = QJsonDocument::fromJson(exported).object();
+    QJsonArray table = root.value(QStringLiteral("table")).toArray();
+    QJsonObject gate = table.at(0).toObject();
+    EXPECT_EQ(gate.value(QStringLiteral("user")).toArray(), (QJsonArray{QStringLiteral("admin"), QString()}));
+    // A list of an earlier version, whose password is protected with a key made from the user name, is
+    // still read.
+    gate.insert(QStringLiteral("user"),
+                QJsonArray{QStringLiteral("admin"),
+                           DeviceListFile::Protect(QStringLiteral("admin"), QStringLiteral("Cam@1:x/y"))});
+    table.replace(0, gate);
+    root.insert(QStringLiteral("table"), table);
+    const QString path = WriteFile(QStringLiteral("two.cfg"), QJsonDocument(root).toJson());
 
     AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
     dialog.exec(ZODUD::ShowModeless);

@@ -2,7 +2,6 @@
 
 #include "FlowSteps.h"
 
-#include "record/GroupCopyTo.h"
 #include "record/RecordManager.h"
 #include "record/RecordScheduleDev.h"
 #include "record/WeekScheduleGrid.h"
@@ -13,6 +12,10 @@
 
 #include "support/WidgetClicks.h"
 
+#include "StagedFlow.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "JXConfig/CJXAlarmScheduleCfg.h"
 #include "Plimsa/CTimeLineWidget.h"
 #include "Plimsa/GroupTreeView.h"
@@ -36,7 +39,6 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 30000;
 constexpr int kChannels = 4;
 constexpr int kMonday = 1;
-
 
 class RecordFlow : public QObject
 {
@@ -113,6 +115,8 @@ private:
     QString m_shots;
     QList<Step> m_steps;
     QStringList m_notices;
+    uint32_t m_renamed = 0;
+    QElapsedTimer m_settle;
 };
 
 void RecordFlow::BuildSteps()
@@ -173,25 +177,42 @@ void RecordFlow::BuildSteps()
              Shot(QStringLiteral("record-device-edited"), m_window);
              ClickCenter(Page()->Form()->m_buttonsave);
          }},
-        {QStringLiteral("copy"), [this, saved] { return Notices(saved) >= 1; },
-         [this] { ClickCenter(Page()->Form()->m_btnCopyTo); }},
-        {QStringLiteral("tick-channels"), [] { return Visible<GroupCopyTo>() != nullptr; },
+        // Another client renames the default group: the page rebuilds its tree and keeps the channel.
+        {QStringLiteral("group-change"), [this, saved] { return Notices(saved) >= 1; },
          [this] {
-             GroupCopyTo* dialog = Visible<GroupCopyTo>();
-             GroupTreeView* tree = dialog->Tree();
-             m_log(QStringLiteral("recordflow copy-tree source-shown=%1")
-                       .arg(ChannelRow(tree, ChannelName(1)).isValid() ? 1 : 0));
-             ClickCheck(tree, ChannelRow(tree, ChannelName(2)));
-             ClickCheck(tree, ChannelRow(tree, ChannelName(3)));
-             Shot(QStringLiteral("record-copy-to"), dialog);
-             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             m_log(QStringLiteral("recordflow device-tab copy-shown=%1")
+                       .arg(Page()->Form()->m_btnCopyTo->isVisible() ? 1 : 0));
+             RefPtr<IVMSData> group(
+                 JXCGetVMSObject(StagedFlow::Server(), VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId));
+             m_renamed = group ? group->GetID() : 0;
+             if (auto* record = dynamic_cast<IVMSDataGRP*>(group.get())) {
+                 record->SetName(QStringLiteral("Yard"));
+                 m_log(QStringLiteral("recordflow group renamed=%1")
+                           .arg(JXCModifyGroup(StagedFlow::Server(), record) == 0 ? 1 : 0));
+             }
+             m_settle.start();
          }},
-        {QStringLiteral("copied"), [this, saved] { return !Visible<GroupCopyTo>() && Notices(saved) >= 2; },
+        {QStringLiteral("save-again"), [this] { return m_renamed != 0 && m_settle.elapsed() > 1500; },
          [this] {
-             const CJXAlarmScheduleCfg* schedule = Page()->LoadedSchedule();
-             m_log(QStringLiteral("recordflow copied monday-periods=%1 friday-periods=%2")
-                       .arg(schedule->GetPeriodCount(kMonday))
-                       .arg(schedule->GetPeriodCount(5)));
+             const QModelIndex current = Tree()->currentIndex();
+             m_log(
+                 QStringLiteral("recordflow after-group-change current=[%1]").arg(current.data().toString()));
+             Shot(QStringLiteral("record-after-group-change"), m_window);
+             ClickCenter(Page()->Form()->m_buttonsave);
+         }},
+        {QStringLiteral("server-tab"), [this, saved] { return Notices(saved) >= 2; },
+         [this] {
+             QTabBar* bar = Page()->Form()->m_tabWidgetSchedule->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                               bar->tabRect(RecordManager::RecordServerTab).center());
+         }},
+        {QStringLiteral("server-copy"),
+         [this] {
+             return Page()->Form()->m_tabWidgetSchedule->currentIndex() == RecordManager::RecordServerTab;
+         },
+         [this] {
+             m_log(QStringLiteral("recordflow server-tab copy-shown=%1")
+                       .arg(Page()->Form()->m_btnCopyTo->isVisible() ? 1 : 0));
              m_done();
          }},
     };

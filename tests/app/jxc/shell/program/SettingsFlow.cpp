@@ -424,6 +424,38 @@ private:
              }},
         });
     }
+    // The client left by the settings menu's Exit, as an operator without a window manager's close button
+    // would; the hook answers the exit confirmation by mouse.
+    void ExitFromMenu()
+    {
+        RunSteps({
+            {QStringLiteral("exit-menu"), [] { return QApplication::activePopupWidget() == nullptr; },
+             [this] {
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetBtnSetting());
+             }},
+            {QStringLiteral("exit-entry"), [this] { return MenuEntry("exitAction") != nullptr; },
+             [this] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 Log(QStringLiteral("menu switch-user=[%1] exit=[%2]")
+                         .arg(MenuEntry("switchUserAction") ? MenuEntry("switchUserAction")->text()
+                                                            : QString(),
+                              MenuEntry("exitAction")->text()));
+                 Shot("settings-menu", m_window);
+                 QTest::mouseClick(menu, Qt::LeftButton, {},
+                                   menu->actionGeometry(MenuEntry("exitAction")).center());
+             }},
+        });
+    }
+    static QAction* MenuEntry(const char* name)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        }
+        return nullptr;
+    }
     QAction* HelpEntry() const
     {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -501,7 +533,7 @@ private:
                     .arg(QFile::exists(QDir(data).absoluteFilePath(QStringLiteral("../escaped.ini"))) ? 1
                                                                                                       : 0));
             QFile::remove(Marker());
-            OpenHelp([this] { m_hooks.close(m_window); });
+            OpenHelp([this] { ExitFromMenu(); });
         });
     }
 
