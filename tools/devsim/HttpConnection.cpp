@@ -1,5 +1,6 @@
 #include "HttpConnection.h"
 
+#include "DecoderService.h"
 #include "EventService.h"
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
@@ -207,6 +208,15 @@ void HttpConnection::HandleControl()
         int status = 200;
         const QByteArray text = m_device->Recorder()->Control(action, QUrlQuery(url), &status);
         SendText(status, text);
+        return;
+    } else if (action == QLatin1String("wall") && m_device->Decoder()) {
+        SendText(200, m_device->Decoder()->StateText());
+        return;
+    } else if (action == QLatin1String("wallshot") && m_device->Decoder()) {
+        HttpAnswer picture;
+        picture.contentType = "image/jpeg";
+        picture.body = m_device->Decoder()->OutputPicture(QUrlQuery(url), &picture.status);
+        Send(picture);
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
