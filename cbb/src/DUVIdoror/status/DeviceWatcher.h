@@ -24,6 +24,8 @@ struct DeviceChannels
     int videoCount = 0;
     int alarmInCount = 0;
     QStringList names;
+    // A decoder's output ids by channel (0 where the device names none).
+    QList<int> outputIds;
 };
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
