@@ -230,12 +230,14 @@ QByteArray DecoderService::StateText() const
             if (!source)
                 continue;
             const PaneSource::State state = source->GetState();
-            text += "pane window=" + QByteArray::number(window.id) + " number=" + QByteArray::number(pane + 1) +
-                    " source=" + source->Name().toUtf8() +
+            text += "pane window=" + QByteArray::number(window.id) +
+                    " number=" + QByteArray::number(pane + 1) + " source=" + source->Name().toUtf8() +
                     " channel=" + QByteArray::number(source->GetTarget().channel) +
                     " stream=" + QByteArray::number(source->GetTarget().stream) +
-                    " link=" + QByteArray::number(state.link) + " decoding=" + QByteArray(state.decoding ? "1" : "0") +
-                    " frames=" + QByteArray::number(state.frames) + " last=" + QByteArray::number(state.lastMs) +
+                    " link=" + QByteArray::number(state.link) +
+                    " decoding=" + QByteArray(state.decoding ? "1" : "0") +
+                    " frames=" + QByteArray::number(state.frames) +
+                    " last=" + QByteArray::number(state.lastMs) +
                     " age=" + QByteArray::number(state.lastMs > 0 ? now - state.lastMs : -1) + "\n";
         }
     }
@@ -256,7 +258,8 @@ QByteArray DecoderService::OutputPicture(const QUrlQuery& query, int* status) co
         const PaneSource* source = window->panes[static_cast<size_t>(pane)].get();
         pictures.append(source ? source->LastPicture() : nullptr);
     }
-    const QByteArray jpeg = WallPicture::Compose(window->mode, pictures, width.isEmpty() ? kShotWidth : width.toInt());
+    const QByteArray jpeg =
+        WallPicture::Compose(window->mode, pictures, width.isEmpty() ? kShotWidth : width.toInt());
     *status = jpeg.isEmpty() ? 500 : 200;
     return jpeg;
 }

@@ -154,8 +154,8 @@ int PaneSource::PullOnce()
     av_dict_set_int(&options, "rw_timeout", static_cast<int64_t>(kStallMs) * kMsToMicros, 0);
     m_openStartMs = NowMs();
     m_opening = true;
-    int result = avformat_open_input(&raw, url.toEncoded().constData(), av_find_input_format("mpegts"),
-                                     &options);
+    int result =
+        avformat_open_input(&raw, url.toEncoded().constData(), av_find_input_format("mpegts"), &options);
     av_dict_free(&options);
     if (result < 0) {
         m_opening = false;

@@ -43,13 +43,15 @@ int GetSystemDisplay(const QByteArray& url, QString* display)
 
 int ModifyWallConfig(const QByteArray& url, int rows, int columns)
 {
-    return WithSession(url, "ModifyWallConfig",
-                       [rows, columns](JXCGIHANDLE session) { return JXCGIModifyWallConfig(session, rows, columns); });
+    return WithSession(url, "ModifyWallConfig", [rows, columns](JXCGIHANDLE session) {
+        return JXCGIModifyWallConfig(session, rows, columns);
+    });
 }
 
 int GetWallConfig(const QByteArray& url, WallConfig* config)
 {
-    return WithSession(url, "GetWallConfig", [config](JXCGIHANDLE session) { return JXCGIGetWallConfig(session, config); });
+    return WithSession(url, "GetWallConfig",
+                       [config](JXCGIHANDLE session) { return JXCGIGetWallConfig(session, config); });
 }
 
 int UnbindWallWindows(const QByteArray& url, const WallConfig& config)
@@ -59,8 +61,8 @@ int UnbindWallWindows(const QByteArray& url, const WallConfig& config)
         if (config.cells[cell].bound == -1)
             continue;
         const int32_t window = config.cells[cell].windowId;
-        const int result =
-            WithSession(url, "UnbindWall", [window](JXCGIHANDLE session) { return JXCGIUnbindWall(session, window); });
+        const int result = WithSession(
+            url, "UnbindWall", [window](JXCGIHANDLE session) { return JXCGIUnbindWall(session, window); });
         if (result != ZOZ_OK)
             return result;
     }

@@ -30,11 +30,12 @@ public:
     {
         QPointer<QObject> guard(owner);
         auto result = std::make_shared<Result>();
-        Enqueue(decoder, [work = std::move(work), result] { *result = work(); },
-                [guard, done = std::move(done), result] {
-                    if (guard && done)
-                        done(*result);
-                });
+        Enqueue(
+            decoder, [work = std::move(work), result] { *result = work(); },
+            [guard, done = std::move(done), result] {
+                if (guard && done)
+                    done(*result);
+            });
     }
 
     // Waits (bounded, without processing events) until no command is queued or running; true when idle.

@@ -56,8 +56,10 @@ QStringList PaneLines(const PaneState& pane)
 {
     if (pane.link == kWallLinkNone)
         return {};
-    const QString name = QString::fromUtf8(pane.name, static_cast<int>(strnlen(pane.name, sizeof(pane.name))));
-    return {name, pane.link == kWallLinkConnected ? QStringLiteral("connected") : QStringLiteral("not connected"),
+    const QString name =
+        QString::fromUtf8(pane.name, static_cast<int>(strnlen(pane.name, sizeof(pane.name))));
+    return {name,
+            pane.link == kWallLinkConnected ? QStringLiteral("connected") : QStringLiteral("not connected"),
             pane.decoding ? QStringLiteral("decoding") : QStringLiteral("not decoding")};
 }
 
@@ -126,8 +128,9 @@ int32_t WallWindowIdAt(const WallConfig& config, int viewNumber)
 
 const WallWindowState* FindWindow(const std::vector<WallWindowState>& windows, int32_t wallWindowId)
 {
-    const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [wallWindowId](const WallWindowState& w) { return w.windowId == wallWindowId; });
+    const auto found = std::find_if(windows.begin(), windows.end(), [wallWindowId](const WallWindowState& w) {
+        return w.windowId == wallWindowId;
+    });
     return found == windows.end() ? nullptr : &*found;
 }
 } // namespace DecoderRules

@@ -256,8 +256,8 @@ bool DecoderView::BindChannel(IVMSDataCHN* channel)
     camera.channelIndex = channel->GetChnIndex();
     WallBindParam param;
     if (!DecoderRules::BuildBindParam(camera, &param)) {
-        VMSDBG_Printf_f(kLogMask, 1, "DecoderView::BindChannel", "device %u: an address or log-in too long to bind",
-                        channel->GetDeviceId());
+        VMSDBG_Printf_f(kLogMask, 1, "DecoderView::BindChannel",
+                        "device %u: an address or log-in too long to bind", channel->GetDeviceId());
         return false;
     }
     if (!m_window)
@@ -381,10 +381,12 @@ bool DecoderView::SetChannelDecoding(bool on)
         return false;
     const int wallWindowId = m_window->wallWindowId;
     const int pane = m_number;
-    DecoderQueue::Instance()->Submit<int>(
-        m_window->deviceId, this,
-        [url, wallWindowId, pane, on] { return DecoderCommands::SetChannelDecoding(url, wallWindowId, pane, on); },
-        {});
+    DecoderQueue::Instance()->Submit<int>(m_window->deviceId, this,
+                                          [url, wallWindowId, pane, on] {
+                                              return DecoderCommands::SetChannelDecoding(url, wallWindowId,
+                                                                                         pane, on);
+                                          },
+                                          {});
     return false;
 }
 
@@ -509,10 +511,12 @@ void DecoderView::OnMenuPopup(QPoint pos)
     if (m_kind == DecoderRules::kViewKindEditor)
         return;
     QMenu menu(this);
-    connect(menu.addAction(TrMenu("Unbind Device")), &QAction::triggered, this, &DecoderView::OnUnbindTrigger);
+    connect(menu.addAction(TrMenu("Unbind Device")), &QAction::triggered, this,
+            &DecoderView::OnUnbindTrigger);
     connect(menu.addAction(TrMenu("Start Decoding")), &QAction::triggered, this,
             &DecoderView::OnStartDecodeTrigger);
-    connect(menu.addAction(TrMenu("Stop Decoding")), &QAction::triggered, this, &DecoderView::OnStopDecodeTrigger);
+    connect(menu.addAction(TrMenu("Stop Decoding")), &QAction::triggered, this,
+            &DecoderView::OnStopDecodeTrigger);
     menu.exec(mapToGlobal(pos));
 }
 
@@ -668,7 +672,8 @@ void DecoderView::DropRecord(const IVMSData* record)
     case VMS_OBJ_GRP_VIDEO_ITEM: {
         const auto* item = static_cast<const IVMSDataGRPItem*>(record);
         RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        if (JXCGetChn(Server(), item->GetID(), channel.get()) == 0 && MayShow(item->GetID(), item->GetGroupId()))
+        if (JXCGetChn(Server(), item->GetID(), channel.get()) == 0 &&
+            MayShow(item->GetID(), item->GetGroupId()))
             Bind(channel.get());
         return;
     }

@@ -52,7 +52,8 @@ bool PageAddVideoWall::s_autoBind = true;
 
 PageAddVideoWall::PageAddVideoWall(int, QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
-      JXCDispatcher(QStringLiteral("PageAddVideoWall"), {VMS_CAT_DEVICE}, Main), m_ui(new Ui::PageAddVideoWall)
+      JXCDispatcher(QStringLiteral("PageAddVideoWall"), {VMS_CAT_DEVICE}, Main),
+      m_ui(new Ui::PageAddVideoWall)
 {
     setObjectName(QStringLiteral("PageAddVideoWall"));
     m_ui->setupUi(GetMainWidget());
@@ -303,13 +304,12 @@ void PageAddVideoWall::BindOutputToCell(IVMSDataCHN* channel, int cell)
 void PageAddVideoWall::QueryWallConfig(uint32_t deviceId)
 {
     const QByteArray url = GetDecoderCgiUrl(deviceId);
-    DecoderQueue::Instance()->Submit<int>(
-        deviceId, this,
-        [url] {
-            WallConfig config;
-            return DecoderCommands::GetWallConfig(url, &config);
-        },
-        {});
+    DecoderQueue::Instance()->Submit<int>(deviceId, this,
+                                          [url] {
+                                              WallConfig config;
+                                              return DecoderCommands::GetWallConfig(url, &config);
+                                          },
+                                          {});
 }
 
 // ---- Confirm and cancel ----------------------------------------------------------------------------------
@@ -330,7 +330,8 @@ void PageAddVideoWall::OnConfirClick()
     if (!m_wall)
         return;
     const QList<DecoderView*> cells = m_view->CollectChildren();
-    const bool placed = std::any_of(cells.begin(), cells.end(), [](DecoderView* cell) { return cell->GetWindow(); });
+    const bool placed =
+        std::any_of(cells.begin(), cells.end(), [](DecoderView* cell) { return cell->GetWindow(); });
     if (!placed) {
         ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K9426_Wall_Decorder"), kNotifyFailure,
                                                   QStringLiteral("#"));

@@ -114,16 +114,18 @@ void PageVideoWall::InitWidgets()
     connect(m_listView, &WallListView::onApply, this, &PageVideoWall::OnWallApply);
 
     SetLabelText(Tr("K9304_Wall_VideoWall"));
-    const QIcon icon = DAVIrovude::clip(kIconX, 0, kIconSize, kIconSize, DAVIrovude::GetStyleFolder() + kPageIcon);
+    const QIcon icon =
+        DAVIrovude::clip(kIconX, 0, kIconSize, kIconSize, DAVIrovude::GetStyleFolder() + kPageIcon);
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);
 
     m_ui->selectWallBtn->SetFulltextWithIcon(true);
     m_ui->selectWallBtn->setLayoutDirection(Qt::RightToLeft);
     m_ui->sceneCbx->addItem(QStringLiteral("Select Scene"), QString());
-    for (QWidget* scene : {static_cast<QWidget*>(m_ui->sceneLbl), static_cast<QWidget*>(m_ui->sceneCbx),
-                           static_cast<QWidget*>(m_ui->saveSceneBtn), static_cast<QWidget*>(m_ui->sceneSetBtn),
-                           static_cast<QWidget*>(m_ui->scenePlayBtn)})
+    for (QWidget* scene :
+         {static_cast<QWidget*>(m_ui->sceneLbl), static_cast<QWidget*>(m_ui->sceneCbx),
+          static_cast<QWidget*>(m_ui->saveSceneBtn), static_cast<QWidget*>(m_ui->sceneSetBtn),
+          static_cast<QWidget*>(m_ui->scenePlayBtn)})
         scene->hide();
     m_ui->addVideoWallBtn->hide();
     m_ui->addVideoWallBtn->setIcon(DAVIrovude::getCommonIcon(QStringLiteral("add")));
@@ -143,11 +145,12 @@ void PageVideoWall::InitWidgets()
     m_ui->btn2->setIcon(QIcon(DAVIrovude::FindImage(QStringLiteral(":res/default/image/preview/ico-4.png"))));
     m_ui->btn3->setIcon(QIcon(DAVIrovude::FindImage(QStringLiteral(":res/default/image/preview/ico-8.png"))));
     m_ui->btn4->setIcon(QIcon(DAVIrovude::FindImage(QStringLiteral(":res/default/image/preview/ico-9.png"))));
-    m_ui->btn5->setIcon(QIcon(DAVIrovude::FindImage(QStringLiteral(":res/default/image/preview/ico-16.png"))));
+    m_ui->btn5->setIcon(
+        QIcon(DAVIrovude::FindImage(QStringLiteral(":res/default/image/preview/ico-16.png"))));
     for (QWidget* hidden :
          {m_ui->btn6, m_ui->btn7, m_ui->btn8, m_ui->pushButton_11, m_ui->pushButton_12, m_ui->pushButton_13,
-          m_ui->pushButton_14, m_ui->pushButton_15, m_ui->pushButton_16, m_ui->pushButton_17, m_ui->pushButton_18,
-          static_cast<QPushButton*>(m_ui->switchDecoderBtn)})
+          m_ui->pushButton_14, m_ui->pushButton_15, m_ui->pushButton_16, m_ui->pushButton_17,
+          m_ui->pushButton_18, static_cast<QPushButton*>(m_ui->switchDecoderBtn)})
         hidden->hide();
     m_ui->decodeLbl->hide();
     m_ui->windowTableWidget->hide();
@@ -300,7 +303,8 @@ void PageVideoWall::OnAddVideoWallClick()
         PageAddVideoWall dialog(static_cast<int>(id), this);
         dialog.SetWallName(wall->name);
         dialog.SetWall(std::move(wall));
-        if (dialog.exec(ZODUD::ShowModalWindow) == 1 && dialog.GetWall() && dialog.GetWall()->WindowCount() > 0) {
+        if (dialog.exec(ZODUD::ShowModalWindow) == 1 && dialog.GetWall() &&
+            dialog.GetWall()->WindowCount() > 0) {
             std::unique_ptr<VideoWall> added = dialog.TakeWall();
             m_listView->AddWall(added.get());
             m_walls.push_back(std::move(added));
@@ -427,7 +431,8 @@ void PageVideoWall::OnWallSplit()
     if (!selected)
         return;
     const QList<QPushButton*> buttons = {m_ui->btn1, m_ui->btn2, m_ui->btn3, m_ui->btn4, m_ui->btn5};
-    const int mode = VideoWallRules::SplitModeOfButton(buttons.indexOf(qobject_cast<QPushButton*>(sender())) + 1);
+    const int mode =
+        VideoWallRules::SplitModeOfButton(buttons.indexOf(qobject_cast<QPushButton*>(sender())) + 1);
     if (mode >= 0)
         selected->ChangePreviewMode(mode);
 }
@@ -455,14 +460,14 @@ bool PageVideoWall::BindDeviceToWallWindow(IVMSDataDEV* device, int channelIndex
     if (url.isEmpty() || !DecoderRules::BuildBindParam(camera, &param))
         return false;
     param.protocol = kWallProtocolPrivate;
-    DecoderQueue::Instance()->Submit<int>(
-        device->GetID(), this,
-        [url, wallWindowId, pane, param]() mutable {
-            const int result = DecoderCommands::BindDeviceWall(url, wallWindowId, pane, param);
-            std::memset(param.password, 0, sizeof(param.password));
-            return result;
-        },
-        {});
+    DecoderQueue::Instance()->Submit<int>(device->GetID(), this,
+                                          [url, wallWindowId, pane, param]() mutable {
+                                              const int result = DecoderCommands::BindDeviceWall(
+                                                  url, wallWindowId, pane, param);
+                                              std::memset(param.password, 0, sizeof(param.password));
+                                              return result;
+                                          },
+                                          {});
     std::memset(param.password, 0, sizeof(param.password));
     return true;
 }

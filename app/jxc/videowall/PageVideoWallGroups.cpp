@@ -180,7 +180,8 @@ void PageVideoWall::OnSearchTextChanged(QString text)
         const QModelIndex group = model->index(row, 0);
         QStringList names;
         for (int k = 0; k < model->rowCount(group); ++k) {
-            const auto* item = dynamic_cast<const IVMSDataGRPItem*>(tree->GetRecord(model->index(k, 0, group)));
+            const auto* item =
+                dynamic_cast<const IVMSDataGRPItem*>(tree->GetRecord(model->index(k, 0, group)));
             names << (item ? item->GetName() : QString());
         }
         const VideoWallRules::FilterResult shown =

@@ -7,7 +7,13 @@
 #include <vector>
 
 // Split modes of a wall window (the decoder's preview modes).
-enum WallPreviewMode { kWallModeOne = 0, kWallModeFour = 1, kWallModeNine = 2, kWallModeSixteen = 3, kWallModeEight = 4 };
+enum WallPreviewMode {
+    kWallModeOne = 0,
+    kWallModeFour = 1,
+    kWallModeNine = 2,
+    kWallModeSixteen = 3,
+    kWallModeEight = 4
+};
 
 // One decoder output placed in a cell of a video wall. Text fields keep the sizes the wall file and the
 // decoder give them: a name of at most 31 bytes and a display text of at most 15 bytes of UTF-8.

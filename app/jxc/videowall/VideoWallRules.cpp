@@ -12,7 +12,8 @@ uint32_t NewWallId(const std::vector<std::unique_ptr<VideoWall>>& walls)
 
 int SplitModeOfButton(int button)
 {
-    static const int kModes[] = {kWallModeOne, kWallModeFour, kWallModeEight, kWallModeNine, kWallModeSixteen};
+    static const int kModes[] = {kWallModeOne, kWallModeFour, kWallModeEight, kWallModeNine,
+                                 kWallModeSixteen};
     return button >= 1 && button <= 5 ? kModes[button - 1] : -1;
 }
 
@@ -41,8 +42,9 @@ std::vector<DecoderApply> ApplyPlan(const VideoWall& wall)
         if (found == cells.end())
             continue;
         const WallWindow* window = found->second;
-        auto decoder = std::find_if(plan.begin(), plan.end(),
-                                    [window](const DecoderApply& d) { return d.deviceId == window->deviceId; });
+        auto decoder = std::find_if(plan.begin(), plan.end(), [window](const DecoderApply& d) {
+            return d.deviceId == window->deviceId;
+        });
         if (decoder == plan.end()) {
             plan.push_back({window->deviceId, {}});
             decoder = plan.end() - 1;

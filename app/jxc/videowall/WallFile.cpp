@@ -69,8 +69,9 @@ QByteArray Format(const Walls& walls)
                                   Text(static_cast<uint32_t>(windows.size()))};
         text += head.join(QLatin1Char(',')).toUtf8() + '\n';
         for (const WallWindow* window : windows) {
-            const QStringList line = {Text(window->channelIndex), Clean(window->name),   Text(window->deviceId),
-                                      Clean(window->displayText), Text(window->previewMode), Text(window->outputId),
+            const QStringList line = {Text(window->channelIndex), Clean(window->name),
+                                      Text(window->deviceId),     Clean(window->displayText),
+                                      Text(window->previewMode),  Text(window->outputId),
                                       Text(window->cellNumber),   Text(window->wallWindowId)};
             text += line.join(QLatin1Char(',')).toUtf8() + '\n';
         }
@@ -115,7 +116,9 @@ Result Parse(const QByteArray& text, Walls& walls, QString* why)
                 building->columns < VideoWall::kMinSide || building->columns > VideoWall::kMaxSide)
                 return fail(QStringLiteral("a wall of %1 x %2").arg(building->columns).arg(building->rows));
             if (expected > static_cast<uint32_t>(building->rows * building->columns))
-                return fail(QStringLiteral("%1 windows on %2 cells").arg(expected).arg(building->rows * building->columns));
+                return fail(QStringLiteral("%1 windows on %2 cells")
+                                .arg(expected)
+                                .arg(building->rows * building->columns));
             continue;
         }
         if (line.isEmpty()) {

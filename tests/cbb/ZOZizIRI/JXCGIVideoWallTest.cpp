@@ -52,9 +52,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_data = std::make_unique<TempDataDir>();
-        s_decoder = std::make_unique<DevsimLauncher>(
-            QStringList{QStringLiteral("--type"), QStringLiteral("decoder"), QStringLiteral("--channels"), QStringLiteral("2")});
-        s_camera = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2")});
+        s_decoder =
+            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("decoder"),
+                                                         QStringLiteral("--channels"), QStringLiteral("2")});
+        s_camera =
+            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2")});
         ASSERT_TRUE(s_decoder->Start()) << s_decoder->Error().toStdString();
         ASSERT_TRUE(s_camera->Start()) << s_camera->Error().toStdString();
     }
@@ -138,11 +140,13 @@ TEST_F(JXCGIVideoWallTest, TheWallIsLaidOutAndAPaneDecodesTheCameraItPulls)
     ASSERT_EQ(JXCGIBindDeviceWall(decoder.handle, 1002, 1, &camera), ZOZ_OK);
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<WallWindowState> windows = Windows(decoder);
-        return windows.size() == 2 && windows[1].panes[0].link == kWallLinkConnected && windows[1].panes[0].decoding;
+        return windows.size() == 2 && windows[1].panes[0].link == kWallLinkConnected &&
+               windows[1].panes[0].decoding;
     })) << s_decoder->Wall().toStdString();
     const std::vector<WallWindowState> windows = Windows(decoder);
     EXPECT_EQ(windows[1].windowId, 1002);
-    EXPECT_STREQ(windows[1].panes[0].name, QStringLiteral("127.0.0.1:%1/2").arg(s_camera->httpPort()).toUtf8().constData());
+    EXPECT_STREQ(windows[1].panes[0].name,
+                 QStringLiteral("127.0.0.1:%1/2").arg(s_camera->httpPort()).toUtf8().constData());
     EXPECT_EQ(windows[1].panes[1].link, kWallLinkNone);
     // a single pane pulls the main stream of channel 2
     EXPECT_TRUE(Pane(1002, 1).contains(QStringLiteral(" channel=2 stream=1 link=3 decoding=1 ")));
@@ -190,7 +194,8 @@ TEST_F(JXCGIVideoWallTest, APaneShowsAWrongPasswordAndAStalledCameraAsNotConnect
     ASSERT_EQ(JXCGIBindDeviceWall(decoder.handle, 1001, 1, &wrong), ZOZ_OK);
     // refused by the camera: never connected, and retried slowly enough not to lock the account
     QTest::qWait(3000);
-    EXPECT_TRUE(Pane(1001, 1).contains(QStringLiteral(" link=1 decoding=0 frames=0 "))) << Pane(1001, 1).toStdString();
+    EXPECT_TRUE(Pane(1001, 1).contains(QStringLiteral(" link=1 decoding=0 frames=0 ")))
+        << Pane(1001, 1).toStdString();
     EXPECT_TRUE(s_camera->Status().startsWith(QStringLiteral("online=1")));
 
     const WallBindParam right = Camera(1, s_camera->password());

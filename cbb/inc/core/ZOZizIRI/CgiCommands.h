@@ -52,13 +52,13 @@ constexpr char kCgiUserRights[] = "user.rights.get";           // user: that use
 // window into panes and the cameras the panes pull.
 constexpr char kCgiWallDisplay[] = "wall.display.get";
 constexpr char kCgiWallConfigGet[] = "wall.config.get";
-constexpr char kCgiWallConfigSet[] = "wall.config.set";     // rows, columns
-constexpr char kCgiWallOutputBind[] = "wall.output.bind";   // output, window
-constexpr char kCgiWallUnbind[] = "wall.unbind";            // window
+constexpr char kCgiWallConfigSet[] = "wall.config.set";   // rows, columns
+constexpr char kCgiWallOutputBind[] = "wall.output.bind"; // output, window
+constexpr char kCgiWallUnbind[] = "wall.unbind";          // window
 constexpr char kCgiWallWindows[] = "wall.window.get";
-constexpr char kCgiWallMode[] = "wall.mode.set";            // window, mode
-constexpr char kCgiWallPaneBind[] = "wall.pane.bind";       // window, pane, the camera
-constexpr char kCgiWallPaneClear[] = "wall.pane.clear";     // type, window, pane
+constexpr char kCgiWallMode[] = "wall.mode.set";              // window, mode
+constexpr char kCgiWallPaneBind[] = "wall.pane.bind";         // window, pane, the camera
+constexpr char kCgiWallPaneClear[] = "wall.pane.clear";       // type, window, pane
 constexpr char kCgiWallPaneDecoding[] = "wall.pane.decoding"; // window, pane, on
 
 // Device control codes.

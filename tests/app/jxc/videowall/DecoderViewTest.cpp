@@ -23,7 +23,8 @@ TEST(DecoderViewTest, AGridNumbersItsCellsLeftToRightAndKeepsSurplusCellsOutOfSi
     EXPECT_EQ(view.GetRows(), 2);
     for (int j = 0; j < 6; ++j) {
         EXPECT_EQ(view.GetChild(static_cast<unsigned>(j))->GetIndex(), j + 1);
-        EXPECT_EQ(view.GetChild(static_cast<unsigned>(j))->geometry(), DecoderRules::GridCell(600, 400, 3, 2, j));
+        EXPECT_EQ(view.GetChild(static_cast<unsigned>(j))->geometry(),
+                  DecoderRules::GridCell(600, 400, 3, 2, j));
     }
     // a smaller grid keeps the cells it no longer shows, at no size
     view.SetGrid(1, 1);

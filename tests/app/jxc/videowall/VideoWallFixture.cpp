@@ -71,7 +71,9 @@ std::vector<RefPtr<IVMSDataCHN>> VideoWallFixture::Channels(uint32_t deviceId) c
             channels.push_back(RefPtr<IVMSDataCHN>::Share(channel));
     }
     std::sort(channels.begin(), channels.end(),
-              [](const RefPtr<IVMSDataCHN>& a, const RefPtr<IVMSDataCHN>& b) { return a->GetChnIndex() < b->GetChnIndex(); });
+              [](const RefPtr<IVMSDataCHN>& a, const RefPtr<IVMSDataCHN>& b) {
+                  return a->GetChnIndex() < b->GetChnIndex();
+              });
     return channels;
 }
 
@@ -90,7 +92,8 @@ QString VideoWallFixture::PaneLine(DevsimLauncher& decoder, int wallWindowId, in
     return QString();
 }
 
-std::unique_ptr<VideoWall> VideoWallFixture::MakeWall(uint32_t id, uint32_t decoderId, int columns, int rows) const
+std::unique_ptr<VideoWall> VideoWallFixture::MakeWall(uint32_t id, uint32_t decoderId, int columns,
+                                                      int rows) const
 {
     auto wall = std::make_unique<VideoWall>();
     wall->id = id;

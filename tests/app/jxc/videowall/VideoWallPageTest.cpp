@@ -45,7 +45,8 @@ protected:
         ASSERT_TRUE(m_cameraSim.Start()) << m_cameraSim.Error().toStdString();
         m_decoder = StoreSim(m_decoderSim, 0, VMS_DEV_DECODER, QStringLiteral("Decoder"), true);
         for (int i = 0; i < kCameras; ++i)
-            m_cameras.push_back(StoreSim(m_cameraSim, i, VMS_DEV_IPC, QStringLiteral("Cam %1").arg(i + 1), true));
+            m_cameras.push_back(
+                StoreSim(m_cameraSim, i, VMS_DEV_IPC, QStringLiteral("Cam %1").arg(i + 1), true));
         ASSERT_TRUE(WaitReady(m_decoder, kOutputs));
         for (uint32_t camera : m_cameras)
             ASSERT_TRUE(WaitReady(camera, 1));
@@ -81,7 +82,8 @@ protected:
     }
     DecoderView* WallWindowView(int cell) const
     {
-        return m_page->GetWallView() ? m_page->GetWallView()->GetChild(static_cast<unsigned>(cell - 1)) : nullptr;
+        return m_page->GetWallView() ? m_page->GetWallView()->GetChild(static_cast<unsigned>(cell - 1))
+                                     : nullptr;
     }
     DecoderView* Pane(int cell, int pane = 1) const
     {
@@ -120,8 +122,8 @@ protected:
         return Pane(cell) && Pane(cell)->GetLines().mid(1) == lines;
     }
 
-    DevsimLauncher m_decoderSim{{QStringLiteral("--type"), QStringLiteral("decoder"), QStringLiteral("--channels"),
-                                 QString::number(kOutputs)}};
+    DevsimLauncher m_decoderSim{{QStringLiteral("--type"), QStringLiteral("decoder"),
+                                 QStringLiteral("--channels"), QString::number(kOutputs)}};
     DevsimLauncher m_cameraSim{{QStringLiteral("--count"), QString::number(kCameras)}};
     uint32_t m_decoder = 0;
     std::vector<uint32_t> m_cameras;
@@ -135,7 +137,8 @@ TEST_F(VideoWallPageTest, CamerasOnTheWallAreDecodedByTheDecoderAndThePanesFollo
     EXPECT_EQ(m_page->GetCurrentWallId(), 1);
     EXPECT_TRUE(m_page->IsPolling());
     EXPECT_EQ(m_page->GetForm()->selectWallBtn->fullText(), QStringLiteral("Video Wall 1"));
-    ASSERT_TRUE(WaitFor([this] { return Applied(4); }, kDecodeWaitMs)) << WallLines(m_decoderSim).join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([this] { return Applied(4); }, kDecodeWaitMs))
+        << WallLines(m_decoderSim).join('\n').toStdString();
     EXPECT_EQ(Pane(1)->GetLines(), QStringList{DecoderRules::NotBoundLine()});
 
     for (int cell = 1; cell <= 4; ++cell) {
@@ -148,12 +151,17 @@ TEST_F(VideoWallPageTest, CamerasOnTheWallAreDecodedByTheDecoderAndThePanesFollo
         EXPECT_TRUE(WaitFor([&] { return Decoding(PaneLine(m_decoderSim, kFirstWindow + cell - 1, 1)); },
                             kDecodeWaitMs))
             << WallLines(m_decoderSim).join('\n').toStdString();
-        EXPECT_TRUE(PaneLine(m_decoderSim, kFirstWindow + cell - 1, 1)
-                        .contains(QStringLiteral("source=127.0.0.1:%1/1 ").arg(m_cameraSim.httpPort(cell - 1))));
+        EXPECT_TRUE(
+            PaneLine(m_decoderSim, kFirstWindow + cell - 1, 1)
+                .contains(QStringLiteral("source=127.0.0.1:%1/1 ").arg(m_cameraSim.httpPort(cell - 1))));
     }
     // the panes show what the decoder reports
     for (int cell = 1; cell <= 4; ++cell) {
-        EXPECT_TRUE(WaitFor([&] { return PaneShows(cell, {"connected", "decoding"}); }, kDecodeWaitMs))
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return PaneShows(cell, {"connected", "decoding"});
+            },
+            kDecodeWaitMs))
             << cell << " " << Pane(cell)->GetLines().join('|').toStdString();
         EXPECT_TRUE(Pane(cell)->IsToolbarShown());
         ASSERT_NE(Pane(cell)->GetBindRecord(), nullptr);
@@ -173,9 +181,14 @@ TEST_F(VideoWallPageTest, CamerasOnTheWallAreDecodedByTheDecoderAndThePanesFollo
 
     // camera 3 leaves the network: its pane stops decoding, which the poll brings to the page
     ASSERT_TRUE(m_cameraSim.SetOffline(true, 0, 2));
-    EXPECT_TRUE(WaitFor([&] { return PaneLine(m_decoderSim, kFirstWindow + 2, 1).contains(" link=2 decoding=0 "); },
-                        kDecodeWaitMs));
-    EXPECT_TRUE(WaitFor([&] { return PaneShows(3, {"not connected", "not decoding"}); }, kDecodeWaitMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return PaneLine(m_decoderSim, kFirstWindow + 2, 1).contains(" link=2 decoding=0 "); },
+                kDecodeWaitMs));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return PaneShows(3, {"not connected", "not decoding"});
+        },
+        kDecodeWaitMs))
         << Pane(3)->GetLines().join('|').toStdString();
     EXPECT_TRUE(PaneShows(4, {"connected", "decoding"}));
     ASSERT_TRUE(m_cameraSim.SetOffline(false, 0, 2));
@@ -185,8 +198,11 @@ TEST_F(VideoWallPageTest, CamerasOnTheWallAreDecodedByTheDecoderAndThePanesFollo
     QTest::mouseClick(Pane(4), Qt::LeftButton);
     ASSERT_EQ(m_page->GetWallView()->GetSelectedChild(), WallWindowView(4));
     QTest::mouseClick(m_page->GetForm()->btn2, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return WallLines(m_decoderSim).contains(QStringLiteral("window=1004 cell=4 output=104 mode=1")); }));
-    EXPECT_TRUE(WaitFor([&] { return WallWindowView(4)->ChildCount() == 4 && WallWindowView(4)->GetPreviewMode() == 1; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return WallLines(m_decoderSim).contains(QStringLiteral("window=1004 cell=4 output=104 mode=1"));
+    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return WallWindowView(4)->ChildCount() == 4 && WallWindowView(4)->GetPreviewMode() == 1; }));
     EXPECT_EQ(WallWindowView(4)->GetWindow()->previewMode, 1);
     // pane 1 keeps its camera through the split; the others have none
     EXPECT_TRUE(WaitFor([&] { return PaneShows(4, {"connected", "decoding"}); }, kDecodeWaitMs));
@@ -231,8 +247,9 @@ TEST_F(VideoWallPageTest, ADamagedWallFileIsRefusedWithANoticeAndKept)
     const QString kept = WallFile::DefaultPath() + QStringLiteral(".damaged");
     const QStringList notices = TakeNotices();
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
-    EXPECT_EQ(notices[0], QStringLiteral("Failed: The video wall file is damaged and was not read. It is kept as %1.")
-                              .arg(kept));
+    EXPECT_EQ(notices[0],
+              QStringLiteral("Failed: The video wall file is damaged and was not read. It is kept as %1.")
+                  .arg(kept));
     for (const QString& path : {WallFile::DefaultPath(), kept}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

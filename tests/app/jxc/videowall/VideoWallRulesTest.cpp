@@ -35,9 +35,8 @@ TEST(DecoderRulesTest, TheProtocolTakesTheLastKnownWordOfTheDevicesProtocolText)
     {
         const char* text;
         int protocol;
-    } cases[] = {{"", 0},           {"tovi", 0},        {"TARVO", 0},           {"ONVIF", 1},
-                 {"rtsp", 2},       {"onvif rtsp", 2},  {"rtsp onvif", 2},      {"tarvo-onvif", 1},
-                 {"something", 0}};
+    } cases[] = {{"", 0},           {"tovi", 0},       {"TARVO", 0},       {"ONVIF", 1},    {"rtsp", 2},
+                 {"onvif rtsp", 2}, {"rtsp onvif", 2}, {"tarvo-onvif", 1}, {"something", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(DecoderRules::ProtocolOf(QString::fromLatin1(c.text)), c.protocol) << c.text;
 }
@@ -123,8 +122,8 @@ TEST(DecoderRulesTest, GridsSplitsAndLinesAreLaidOutAsTheWallShowsThem)
     EXPECT_EQ(DecoderRules::GridCell(600, 400, 0, 2, 0), QRect());
 
     // eight panes: one of 3/4 x 3/4, three down the right edge, three along the bottom, one in the corner
-    const QRect eight[] = {{0, 0, 300, 300},   {300, 0, 100, 100},   {300, 100, 100, 100},
-                           {300, 200, 100, 100}, {0, 300, 100, 100},   {100, 300, 100, 100},
+    const QRect eight[] = {{0, 0, 300, 300},     {300, 0, 100, 100},  {300, 100, 100, 100},
+                           {300, 200, 100, 100}, {0, 300, 100, 100},  {100, 300, 100, 100},
                            {200, 300, 100, 100}, {300, 300, 100, 100}};
     for (int j = 0; j < 8; ++j)
         EXPECT_EQ(DecoderRules::EightCell(400, 400, j), eight[j]) << j;
@@ -225,7 +224,9 @@ TEST(VideoWallRulesTest, DecodersAndTunnelledCloudDevicesAreLeftOutOfTheTree)
         uint32_t cloud;
         int loginType;
         bool hidden;
-    } cases[] = {{VMS_DEV_IPC, 0, 0, false}, {VMS_DEV_DECODER, 0, 0, true}, {VMS_DEV_NVR, 1, 2, true},
+    } cases[] = {{VMS_DEV_IPC, 0, 0, false},
+                 {VMS_DEV_DECODER, 0, 0, true},
+                 {VMS_DEV_NVR, 1, 2, true},
                  {VMS_DEV_NVR, 1, 4, false}};
     for (const auto& c : cases) {
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());

@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::unique_ptr<WallWindow> Window(uint32_t channel, const QString& name, uint32_t device, const QString& display,
-                                   int32_t mode, int32_t output, int32_t cell, int32_t wallWindow)
+std::unique_ptr<WallWindow> Window(uint32_t channel, const QString& name, uint32_t device,
+                                   const QString& display, int32_t mode, int32_t output, int32_t cell,
+                                   int32_t wallWindow)
 {
     auto window = std::make_unique<WallWindow>();
     window->channelIndex = channel;
@@ -33,7 +34,8 @@ WallFile::Walls TwoWalls()
     first->name = QStringLiteral("Video Wall 1");
     first->rows = 1;
     first->columns = 2;
-    first->windows.push_back(Window(1, QStringLiteral("Output 01"), 7, QStringLiteral("HDMI 1920x1080"), 0, 101, 1, 1001));
+    first->windows.push_back(
+        Window(1, QStringLiteral("Output 01"), 7, QStringLiteral("HDMI 1920x1080"), 0, 101, 1, 1001));
     first->windows.push_back(Window(2, QStringLiteral("Sortie 02 é"), 7, QString(), 4, 102, 2, 1002));
     walls.push_back(std::move(first));
     auto second = std::make_unique<VideoWall>();
@@ -41,7 +43,8 @@ WallFile::Walls TwoWalls()
     second->name = QStringLiteral("Lobby \u5899");
     second->rows = 3;
     second->columns = 3;
-    second->windows.push_back(Window(3, QStringLiteral("Output 03"), 9, QStringLiteral("VGA"), 3, 103, 9, 1009));
+    second->windows.push_back(
+        Window(3, QStringLiteral("Output 03"), 9, QStringLiteral("VGA"), 3, 103, 9, 1009));
     walls.push_back(std::move(second));
     return walls;
 }
@@ -92,7 +95,8 @@ TEST(WallFileTest, WrittenWallsReadBackWithEitherLineEnd)
     for (const auto& c : cases) {
         WallFile::Walls read;
         QString why;
-        ASSERT_EQ(WallFile::Parse(c.text, read, &why), WallFile::Result::Read) << c.name << ": " << why.toStdString();
+        ASSERT_EQ(WallFile::Parse(c.text, read, &why), WallFile::Result::Read)
+            << c.name << ": " << why.toStdString();
         ExpectSame(read, written);
     }
 
@@ -119,8 +123,11 @@ TEST(WallFileTest, TextsThatWouldBreakALineAreKeptWithinTheirFields)
     wall->rows = 1;
     wall->columns = 1;
     // a decoder's output name with the separator, longer than the field; a display text beyond 15 bytes
-    wall->windows.push_back(Window(1, QStringLiteral("Out,put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"), 3,
-                                   QStringLiteral("HDMI,1920x1080p60"), 0, 101, 1, 1001));
+    wall->windows.push_back(Window(
+        1,
+        QStringLiteral(
+            "Out,put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"),
+        3, QStringLiteral("HDMI,1920x1080p60"), 0, 101, 1, 1001));
     walls.push_back(std::move(wall));
     EXPECT_EQ(walls[0]->windows[0]->name.toUtf8().size(), 31);
     EXPECT_EQ(walls[0]->windows[0]->displayText, QStringLiteral("HDMI,1920x1080p"));
@@ -129,7 +136,9 @@ TEST(WallFileTest, TextsThatWouldBreakALineAreKeptWithinTheirFields)
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->name, QStringLiteral("A B C"));
     EXPECT_EQ(read[0]->windows[0]->outputId, 101);
-    EXPECT_EQ(read[0]->windows[0]->name, QStringLiteral("Out put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"));
+    EXPECT_EQ(
+        read[0]->windows[0]->name,
+        QStringLiteral("Out put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"));
     EXPECT_FALSE(VideoWall::IsStorableName(QStringLiteral("A,B")));
     EXPECT_TRUE(VideoWall::IsStorableName(QStringLiteral("Lobby")));
 }
@@ -138,7 +147,8 @@ TEST(WallFileTest, FieldsAndSlotsReadAsTheFormatSays)
 {
     WallFile::Walls read;
     // text in numeric fields reads as 0; fewer window lines than the count leave empty slots
-    ASSERT_EQ(WallFile::Parse("W,x,2,2,3\r\n1,Out,abc,Disp,-1,101,1,y\r\n\r\n", read), WallFile::Result::Read);
+    ASSERT_EQ(WallFile::Parse("W,x,2,2,3\r\n1,Out,abc,Disp,-1,101,1,y\r\n\r\n", read),
+              WallFile::Result::Read);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->id, 0u);
     ASSERT_EQ(read[0]->WindowCount(), 3u);
@@ -165,7 +175,8 @@ TEST(WallFileTest, AFileTheWriterCannotHaveMadeIsRefusedWhole)
         {"no rows", good + "Bad,2,0,1,0\n\n"},
         {"ten columns", good + "Bad,2,1,10,0\n\n"},
         {"more windows said than cells", good + "Bad,2,1,2,3\n\n"},
-        {"more window lines than said", good + "Bad,2,1,2,1\n1,Out,7,D,0,101,1,1001\n2,Out,7,D,0,102,2,1002\n\n"},
+        {"more window lines than said",
+         good + "Bad,2,1,2,1\n1,Out,7,D,0,101,1,1001\n2,Out,7,D,0,102,2,1002\n\n"},
         {"the last wall not closed", good + "Cut,2,1,1,1\n1,Out,7,D,0,101,1,1001\n"},
     };
     for (const auto& c : cases) {

@@ -68,7 +68,8 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
-    ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow decoding"), deadline.remainingTime())) << client.All();
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow decoding"), deadline.remainingTime()))
+        << client.All();
 
     // the decoder's own state: all four wall windows show an output, and each pulls and decodes a camera
     const QStringList decoding = Panes(decoder);
@@ -93,7 +94,8 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     }
 
     // pane 2 unbound from its button; then the camera of pane 3 leaves the network
-    ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow unbound"), deadline.remainingTime())) << client.All();
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow unbound"), deadline.remainingTime()))
+        << client.All();
     EXPECT_TRUE(Waits([&] { return Panes(decoder).size() == kCameras - 1; }, kDecodeLimitMs))
         << decoder.Wall().toStdString();
     const QRegularExpressionMatch lost =
@@ -111,20 +113,26 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
 
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow stuck")).isEmpty()) << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("wallflow decoder")).contains(QStringLiteral("type=5 outputs=[101,102,103,104]")))
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow decoder"))
+                    .contains(QStringLiteral("type=5 outputs=[101,102,103,104]")))
         << all;
     // the outputs were left out of the page's tree: only the four cameras show
-    EXPECT_TRUE(client.Line(QStringLiteral("wallflow page")).contains(QStringLiteral("note=1 rows=4"))) << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("wallflow editor")).contains(QStringLiteral("name=[Video Wall 1]"))) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow page")).contains(QStringLiteral("note=1 rows=4")))
+        << all;
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("wallflow editor")).contains(QStringLiteral("name=[Video Wall 1]")))
+        << all;
     EXPECT_EQ(client.Lines().filter(QStringLiteral("wallflow dragged=1")).size(), 8) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow cells"))
                     .contains(QStringLiteral("[Output 01|HDMI 1920x1080 Output 02|HDMI 1920x1080 "
                                              "Output 03|HDMI 1920x1080 Output 04|HDMI 1920x1080]")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow applied"))
-                    .contains(QStringLiteral("walls=[Video Wall 1:2x2:4] windows=[101:1001 102:1002 103:1003 104:1004]")))
+                    .contains(QStringLiteral(
+                        "walls=[Video Wall 1:2x2:4] windows=[101:1001 102:1002 103:1003 104:1004]")))
         << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("wallflow offline-seen")).contains(QStringLiteral("|not connected|not decoding")))
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow offline-seen"))
+                    .contains(QStringLiteral("|not connected|not decoding")))
         << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(decoder.password()));
     EXPECT_FALSE(QString::fromStdString(all).contains(cameras.password()));
@@ -139,7 +147,8 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     ASSERT_TRUE(again.Start());
     EXPECT_TRUE(again.Finish(deadline.remainingTime()));
     EXPECT_EQ(again.process().exitCode(), 0);
-    EXPECT_TRUE(again.Line(QStringLiteral("wallflow reopened")).contains(QStringLiteral("walls=[Video Wall 1:2x2:4]")))
+    EXPECT_TRUE(again.Line(QStringLiteral("wallflow reopened"))
+                    .contains(QStringLiteral("walls=[Video Wall 1:2x2:4]")))
         << again.All();
     EXPECT_TRUE(again.Line(QStringLiteral("wallflow stuck")).isEmpty()) << again.All();
 }

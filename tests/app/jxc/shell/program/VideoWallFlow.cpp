@@ -129,7 +129,8 @@ private:
         if (!tree)
             return QModelIndex();
         const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-        return tree->GetModel()->rowCount(group) > row ? tree->GetModel()->index(row, 0, group) : QModelIndex();
+        return tree->GetModel()->rowCount(group) > row ? tree->GetModel()->index(row, 0, group)
+                                                       : QModelIndex();
     }
     int CameraRows() const
     {
@@ -140,7 +141,8 @@ private:
     // The port of the camera a tree row holds.
     int CameraPort(int row) const
     {
-        const auto* item = dynamic_cast<const IVMSDataGRPItem*>(Page()->GetGroupTree()->GetRecord(CameraRow(row)));
+        const auto* item =
+            dynamic_cast<const IVMSDataGRPItem*>(Page()->GetGroupTree()->GetRecord(CameraRow(row)));
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
         return item && JXCGetDev(Server(), item->GetDevId(), device.get()) == 0 ? device->GetIPPort() : 0;
     }
@@ -181,7 +183,11 @@ private:
     {
         QStringList walls;
         for (const auto& wall : Page()->GetWalls())
-            walls << QStringLiteral("%1:%2x%3:%4").arg(wall->name).arg(wall->columns).arg(wall->rows).arg(wall->WindowCount());
+            walls << QStringLiteral("%1:%2x%3:%4")
+                         .arg(wall->name)
+                         .arg(wall->columns)
+                         .arg(wall->rows)
+                         .arg(wall->WindowCount());
         return walls.join(QLatin1Char(' '));
     }
     QString WallWindows() const
@@ -199,7 +205,8 @@ private:
         if (!Page() || Editor() || Page()->GetCurrentWallId() == 0)
             return false;
         for (int n = 1; n <= kCells; ++n) {
-            if (!Pane(n) || !WallWindowView(n)->GetWindow() || WallWindowView(n)->GetWindow()->wallWindowId == 0)
+            if (!Pane(n) || !WallWindowView(n)->GetWindow() ||
+                WallWindowView(n)->GetWindow()->wallWindowId == 0)
                 return false;
         }
         return true;
@@ -208,7 +215,9 @@ private:
     {
         if (!Page())
             return QStringLiteral("page=0");
-        return QStringLiteral("walls=[%1] windows=[%2] panes=[%3] rows=%4").arg(Walls(), WallWindows(), Panes()).arg(CameraRows());
+        return QStringLiteral("walls=[%1] windows=[%2] panes=[%3] rows=%4")
+            .arg(Walls(), WallWindows(), Panes())
+            .arg(CameraRows());
     }
     void Shot(const QString& name, QWidget* what)
     {
@@ -269,7 +278,8 @@ QList<Step> VideoWallFlow::BuildSteps()
              const bool chosen = types && ClickComboEntry(types, QObject::tr("Decoder"));
              m_log(QStringLiteral("wallflow type-chosen=%1").arg(chosen ? 1 : 0));
              Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName")), kDecoderName);
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress")), QStringLiteral("127.0.0.1"));
+             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress")),
+                  QStringLiteral("127.0.0.1"));
              Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPort")), m_port);
              Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevUserName")), QStringLiteral("admin"));
              Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPwd")), m_password);
@@ -327,9 +337,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                   }};
     for (int n = 1; n <= kCells; ++n) {
         steps << Step{QStringLiteral("camera-%1").arg(n),
-                      [this, n] {
-                          return Applied() && (n == 1 || (Pane(n - 1)->IsToolbarShown()));
-                      },
+                      [this, n] { return Applied() && (n == 1 || (Pane(n - 1)->IsToolbarShown())); },
                       [this, n] {
                           if (n == 1)
                               m_log(QStringLiteral("wallflow applied %1").arg(State()));
@@ -349,18 +357,20 @@ QList<Step> VideoWallFlow::BuildSteps()
                       Shot(QStringLiteral("wall-decoding"), m_window);
                       ClickCenter(Pane(2)->UnbindButton());
                   }};
-    steps << Step{QStringLiteral("unbound"),
-                  [this] { return Pane(2)->GetLines() == QStringList{DecoderRules::NotBoundLine()}; },
-                  [this] {
-                      m_log(QStringLiteral("wallflow unbound pane3-port=%1 %2").arg(CameraPort(2)).arg(State()));
-                  }};
-    steps << Step{QStringLiteral("offline"),
-                  [this] { return PaneShows(3, QStringLiteral("not connected"), QStringLiteral("not decoding")); },
-                  [this] {
-                      m_log(QStringLiteral("wallflow offline-seen %1").arg(State()));
-                      Shot(QStringLiteral("wall-offline"), m_window);
-                      m_done();
-                  }};
+    steps << Step{
+        QStringLiteral("unbound"),
+        [this] { return Pane(2)->GetLines() == QStringList{DecoderRules::NotBoundLine()}; },
+        [this] {
+            m_log(QStringLiteral("wallflow unbound pane3-port=%1 %2").arg(CameraPort(2)).arg(State()));
+        }};
+    steps << Step{
+        QStringLiteral("offline"),
+        [this] { return PaneShows(3, QStringLiteral("not connected"), QStringLiteral("not decoding")); },
+        [this] {
+            m_log(QStringLiteral("wallflow offline-seen %1").arg(State()));
+            Shot(QStringLiteral("wall-offline"), m_window);
+            m_done();
+        }};
     return steps;
 }
 
