@@ -8,6 +8,7 @@
 #include "ui_WallListItem.h"
 
 #include <QListWidget>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 

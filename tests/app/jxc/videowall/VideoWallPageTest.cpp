@@ -20,6 +20,8 @@
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
