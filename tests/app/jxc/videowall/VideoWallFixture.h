@@ -3,6 +3,7 @@
 #include "GroupFixture.h"
 
 #include "support/DevsimLauncher.h"
+#include "videowall/VideoWall.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 
