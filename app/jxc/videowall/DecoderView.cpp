@@ -1,5 +1,6 @@
 #include "videowall/DecoderView.h"
 
+#include "base/DevicesStatusServices.h"
 #include "group/JXCGroupTreeView.h"
 #include "ui_DecoderView.h"
 #include "videowall/DecoderCommands.h"
@@ -245,7 +246,8 @@ bool DecoderView::BindChannel(IVMSDataCHN* channel)
     if (!channel)
         return false;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(Server(), channel->GetDeviceId(), device.get()) != 0 || device->IsOnline() != kOnline)
+    if (JXCGetDev(Server(), channel->GetDeviceId(), device.get()) != 0 ||
+        DevicesStatusServices::IsOnline(device.get()) != kOnline)
         return false;
     DecoderRules::Camera camera;
     camera.address = device->GetAddress();

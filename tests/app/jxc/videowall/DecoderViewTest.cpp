@@ -18,6 +18,8 @@ TEST(DecoderViewTest, AGridNumbersItsCellsLeftToRightAndKeepsSurplusCellsOutOfSi
 {
     DecoderView view;
     view.resize(600, 400);
+    // shown, so that a resize reaches the view at once
+    view.show();
     view.SetGrid(3, 2);
     ASSERT_EQ(view.ChildCount(), 6);
     EXPECT_EQ(view.GetColumns(), 3);
@@ -45,6 +47,7 @@ TEST(DecoderViewTest, SplitModesLayPanesOutAndLabelThemNotBound)
     WallWindow window;
     DecoderView view;
     view.resize(400, 400);
+    view.show();
     view.SetWindow(&window);
     view.SetSplitMode(kWallModeEight);
     ASSERT_EQ(view.ChildCount(), 8);

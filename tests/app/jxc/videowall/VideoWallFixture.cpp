@@ -1,5 +1,6 @@
 #include "VideoWallFixture.h"
 
+#include "base/DevicesStatusServices.h"
 #include "videowall/DecoderQueue.h"
 #include "videowall/VideoWall.h"
 #include "videowall/WallServices.h"
@@ -18,11 +19,16 @@ void VideoWallFixture::SetUp()
 {
     GroupFixture::SetUp();
     WallServices::SetServer(m_server);
+    // The stored record does not follow a device's status: a device the server logged in (its channels
+    // stored) counts as online, as the device page would report it.
+    DevicesStatusServices::SetOnlineResolver(
+        [this](uint32_t deviceId) { return Channels(deviceId).empty() ? 0 : 1; });
 }
 
 void VideoWallFixture::TearDown()
 {
     Settle();
+    DevicesStatusServices::SetOnlineResolver(nullptr);
     WallServices::SetServer(nullptr);
     GroupFixture::TearDown();
 }
@@ -55,7 +61,7 @@ bool VideoWallFixture::WaitReady(uint32_t deviceId, int channels, int timeoutMs)
     return WaitFor(
         [&] {
             RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-            return JXCGetDev(m_server, deviceId, device.get()) == 0 && device->IsOnline() == 1 &&
+            return JXCGetDev(m_server, deviceId, device.get()) == 0 &&
                    static_cast<int>(Channels(deviceId).size()) == channels;
         },
         timeoutMs);

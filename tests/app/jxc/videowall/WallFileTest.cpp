@@ -89,10 +89,11 @@ TEST(WallFileTest, WrittenWallsReadBackWithEitherLineEnd)
     {
         const char* name;
         QByteArray text;
-    } cases[] = {{"LF", lf},
-                 {"CR LF", crlf},
-                 {"blank lines between walls", QByteArray("\n\n") + lf.replace("\n\n", "\n\n\n\r\n")},
-                 {"no line break after the last empty line", crlf.left(crlf.size() - 1)}};
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"blank lines between walls", QByteArray("\n\n") + QByteArray(lf).replace("\n\n", "\n\n\n\r\n")},
+        {"no line break after the last empty line", crlf.left(crlf.size() - 1)}};
     for (const auto& c : cases) {
         WallFile::Walls read;
         QString why;
@@ -130,16 +131,16 @@ TEST(WallFileTest, TextsThatWouldBreakALineAreKeptWithinTheirFields)
             "Out,put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"),
         3, QStringLiteral("HDMI,1920x1080p60"), 0, 101, 1, 1001));
     walls.push_back(std::move(wall));
-    EXPECT_EQ(walls[0]->windows[0]->name.toUtf8().size(), 31);
+    // at most 31 bytes, cut before a character that would not fit whole
+    EXPECT_EQ(walls[0]->windows[0]->name.toUtf8().size(), 30);
     EXPECT_EQ(walls[0]->windows[0]->displayText, QStringLiteral("HDMI,1920x1080p"));
     WallFile::Walls read;
     ASSERT_EQ(WallFile::Parse(WallFile::Format(walls), read), WallFile::Result::Read);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->name, QStringLiteral("A B C"));
     EXPECT_EQ(read[0]->windows[0]->outputId, 101);
-    EXPECT_EQ(
-        read[0]->windows[0]->name,
-        QStringLiteral("Out put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"));
+    EXPECT_EQ(read[0]->windows[0]->name,
+              QStringLiteral("Out put \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"));
     EXPECT_FALSE(VideoWall::IsStorableName(QStringLiteral("A,B")));
     EXPECT_TRUE(VideoWall::IsStorableName(QStringLiteral("Lobby")));
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,11 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     TempDataDir data;
     for (int i = 0; i < kCameras; ++i)
         StoreSimulatedDevice(data.path(), cameras, QStringLiteral("Cam %1").arg(i + 1), 1, true, 0, i);
+    // the installation shows the video wall's tile on the control panel
+    {
+        QSettings settings(data.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ControlPanel/ShowVideoWall"), true);
+    }
     const QString password = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
     // the decoder's port and password reach the flow through an owner-only file, never its command line
@@ -122,7 +128,38 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     EXPECT_TRUE(
         client.Line(QStringLiteral("wallflow editor")).contains(QStringLiteral("name=[Video Wall 1]")))
         << all;
-    EXPECT_EQ(client.Lines().filter(QStringLiteral("wallflow dragged=1")).size(), 8) << all;
+    // four outputs and four cameras for the wall, one output for the second wall
+    EXPECT_EQ(client.Lines().filter(QStringLiteral("wallflow dragged=1")).size(), 9) << all;
+    // a cancelled editor adds nothing; the second wall is listed but not applied until its tile's button
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow cancelled"))
+                    .contains(QStringLiteral("walls=[Video Wall 1:2x2:4] current=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow second"))
+                    .contains(QStringLiteral("walls=[Video Wall 1:2x2:4 Lobby wall:1x1:1] current=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow list-applied"))
+                    .contains(QStringLiteral("button=[Lobby wall] windows=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow removed"))
+                    .contains(QStringLiteral("walls=[Video Wall 1:2x2:4] tiles=1")))
+        << all;
+    // the tree filter hides every camera for a text none holds, and shows them again once cleared
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow filtered")).contains(QStringLiteral("hidden=4"))) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow unfiltered")).contains(QStringLiteral("hidden=0")))
+        << all;
+    // the pane menu: decoding stopped and started on the decoder, the offline camera's pane unbound
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("wallflow stopped")).contains(QStringLiteral("|connected|not decoding")))
+        << all;
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("wallflow started")).contains(QStringLiteral("|connected|decoding")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("wallflow menu-unbound")).isEmpty()) << all;
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("wallflow split mode=1")).contains(QStringLiteral("panes=4 selected=1")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow split mode=0")).contains(QStringLiteral("panes=1")))
+        << all;
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow cells"))
                     .contains(QStringLiteral("[Output 01|HDMI 1920x1080 Output 02|HDMI 1920x1080 "
                                              "Output 03|HDMI 1920x1080 Output 04|HDMI 1920x1080]")))
@@ -134,6 +171,12 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow offline-seen"))
                     .contains(QStringLiteral("|not connected|not decoding")))
         << all;
+    // the decoder: pane 3 let go by the menu, pane 1 decoding again on its window of one pane
+    const QStringList left = Panes(decoder);
+    EXPECT_EQ(left.size(), kCameras - 2) << decoder.Wall().toStdString();
+    EXPECT_TRUE(decoder.Wall().contains(QStringLiteral("window=1001 cell=1 output=101 mode=0")))
+        << decoder.Wall().toStdString();
+    EXPECT_FALSE(left.filter(QStringLiteral("pane window=1003 ")).size()) << decoder.Wall().toStdString();
     EXPECT_FALSE(QString::fromStdString(all).contains(decoder.password()));
     EXPECT_FALSE(QString::fromStdString(all).contains(cameras.password()));
 

@@ -12,10 +12,13 @@
 #include "shell/VMSMainWindow.h"
 #include "ui_PageAddVideoWall.h"
 #include "ui_PageVideoWall.h"
+#include "ui_WallListItem.h"
 #include "videowall/DecoderRules.h"
 #include "videowall/DecoderView.h"
 #include "videowall/PageAddVideoWall.h"
 #include "videowall/PageVideoWall.h"
+#include "videowall/WallListItem.h"
+#include "videowall/WallListView.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -27,15 +30,19 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -44,11 +51,14 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 60000;
 constexpr int kCells = 4;
 const QString kDecoderName = QStringLiteral("Wall decoder");
+const QString kSecondWallName = QStringLiteral("Lobby wall");
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickBranch;
 using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickComboEntry;
+using WidgetClicks::ClickPopupEntry;
+using WidgetClicks::PopupEntry;
 using WidgetClicks::Visible;
 
 JXCServer* Server()
@@ -247,6 +257,60 @@ private:
         return dragged;
     }
 
+    // The control panel's tab, then its video wall tile.
+    void OpenWallPage()
+    {
+        ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+        if (tabs->currentIndex() != 0)
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageVideoWallButton")));
+    }
+    // A right click as the window system delivers it, so the view's context menu opens.
+    static void RightClick(QWidget* widget)
+    {
+        QWindow* window = widget->window()->windowHandle();
+        const QPoint at = window->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at);
+    }
+    WallListView* List() const { return Page() ? Page()->GetWallListView() : nullptr; }
+    // Opens the wall list unless it is open, then clicks a button of a wall's tile.
+    void ClickTile(int i, bool apply)
+    {
+        if (!List()->isVisible())
+            ClickCenter(Page()->GetForm()->selectWallBtn);
+        WallListItem* tile = List()->ItemAt(i);
+        ClickCenter(apply ? tile->GetForm()->aplBtn : tile->GetForm()->remBtn);
+    }
+    int HiddenCameraRows() const
+    {
+        JXCGroupTreeView* tree = Page()->GetGroupTree();
+        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        int hidden = 0;
+        for (int row = 0; row < CameraRows(); ++row)
+            hidden += tree->isRowHidden(row, group) ? 1 : 0;
+        return hidden;
+    }
+    int CurrentId() const { return Page() ? Page()->GetCurrentWallId() : 0; }
+    int FirstId() const
+    {
+        return Page() && !Page()->GetWalls().empty() ? Page()->GetWalls().front()->id : -1;
+    }
+    int WallCount() const { return Page() ? static_cast<int>(Page()->GetWalls().size()) : 0; }
+    int SplitMode(int n) const
+    {
+        const WallWindow* window = WallWindowView(n) ? WallWindowView(n)->GetWindow() : nullptr;
+        return window ? window->previewMode : -1;
+    }
+    int VisiblePanes(int n) const
+    {
+        int shown = 0;
+        for (int i = 0; WallWindowView(n) && i < WallWindowView(n)->ChildCount(); ++i) {
+            const DecoderView* pane = WallWindowView(n)->GetChild(static_cast<unsigned>(i));
+            shown += pane->isVisible() && pane->width() > 1 ? 1 : 0;
+        }
+        return shown;
+    }
+
     QList<Step> BuildSteps();
     QList<Step> CheckSteps();
 
@@ -296,7 +360,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                        .arg(DecoderRow()->GetType())
                        .arg(Outputs(DecoderRow()->GetID())));
              Shot(QStringLiteral("wall-device-page"), m_window);
-             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageVideoWallButton")));
+             OpenWallPage();
          }},
         {QStringLiteral("page"), [this] { return Page() && Page()->IsReady() && CameraRows() == kCells; },
          [this] {
@@ -335,12 +399,85 @@ QList<Step> VideoWallFlow::BuildSteps()
                       Shot(QStringLiteral("wall-editor"), Editor());
                       ClickCenter(Editor()->GetForm()->confirBtn);
                   }};
+    // a second wall: cancelled once, then made of one output, applied from the list, and removed again
+    steps << Step{QStringLiteral("second-add"), [this] { return Applied() && WallCount() == 1; },
+                  [this] { ClickCenter(Page()->GetForm()->addVideoWallBtn); }};
+    steps << Step{QStringLiteral("second-cancel"),
+                  [this] { return Editor() && Editor()->GetDecoderTree()->getModel()->rowCount() == 1; },
+                  [this] {
+                      Type(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
+                      ClickCenter(Editor()->GetForm()->cancelBtn);
+                  }};
+    steps << Step{QStringLiteral("second-again"), [this] { return !Editor() && Page(); },
+                  [this] {
+                      m_log(QStringLiteral("wallflow cancelled walls=[%1] current=%2")
+                                .arg(Walls())
+                                .arg(CurrentId() == FirstId() ? 1 : 0));
+                      ClickCenter(Page()->GetForm()->addVideoWallBtn);
+                  }};
+    steps << Step{QStringLiteral("second-editor"),
+                  [this] { return Editor() && Editor()->GetDecoderTree()->getModel()->rowCount() == 1; },
+                  [this] {
+                      Type(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
+                      ClickBranch(Editor()->GetDecoderTree(),
+                                  Editor()->GetDecoderTree()->getModel()->index(0, 0));
+                  }};
+    steps << Step{QStringLiteral("second-output"),
+                  [this] {
+                      return Editor() && OutputRow(1).isValid() &&
+                             Editor()->GetDecoderTree()->isExpanded(OutputRow(1).parent());
+                  },
+                  [this] { DragRow(Editor()->GetDecoderTree(), OutputRow(1), Cell(1)); }};
+    steps << Step{QStringLiteral("second-confirm"), [this] { return Cell(1) && Cell(1)->GetWindow(); },
+                  [this] { ClickCenter(Editor()->GetForm()->confirBtn); }};
+    steps << Step{QStringLiteral("list-open"), [this] { return !Editor() && WallCount() == 2; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow second walls=[%1] current=%2")
+                                .arg(Walls())
+                                .arg(CurrentId() == FirstId() ? 1 : 2));
+                      ClickCenter(Page()->GetForm()->selectWallBtn);
+                  }};
+    steps << Step{QStringLiteral("list-apply"), [this] { return List()->isVisible() && List()->ItemAt(1); },
+                  [this] {
+                      Shot(QStringLiteral("wall-list"), m_window);
+                      ClickTile(1, true);
+                  }};
+    steps << Step{QStringLiteral("list-applied"),
+                  [this] {
+                      const WallWindow* window = WallWindowView(1) ? WallWindowView(1)->GetWindow() : nullptr;
+                      return CurrentId() != FirstId() && Page()->GetWallView()->ChildCount() == 1 && window &&
+                             window->wallWindowId != 0 &&
+                             Page()->GetForm()->selectWallBtn->text() == kSecondWallName;
+                  },
+                  [this] {
+                      m_log(QStringLiteral("wallflow list-applied button=[%1] windows=%2")
+                                .arg(Page()->GetForm()->selectWallBtn->text())
+                                .arg(Page()->GetWallView()->ChildCount()));
+                      ClickTile(0, true);
+                  }};
+    steps << Step{QStringLiteral("list-back"), [this] { return CurrentId() == FirstId() && Applied(); },
+                  [this] { ClickTile(1, false); }};
+    // the pointer passes over the open list and leaves it: the list closes
+    steps << Step{QStringLiteral("list-leave"), [this] { return WallCount() == 1 && List()->isVisible(); },
+                  [this] {
+                      m_log(QStringLiteral("wallflow removed walls=[%1] tiles=%2")
+                                .arg(Walls())
+                                .arg(List()->ItemAt(1) ? 2 : 1));
+                      QCursor::setPos(List()->mapToGlobal(List()->rect().center()));
+                      QTest::qWait(300);
+                      QCursor::setPos(Page()->GetWallView()->mapToGlobal(
+                          QPoint(Page()->GetWallView()->width() / 2, Page()->GetWallView()->height() - 20)));
+                  }};
     for (int n = 1; n <= kCells; ++n) {
         steps << Step{QStringLiteral("camera-%1").arg(n),
-                      [this, n] { return Applied() && (n == 1 || (Pane(n - 1)->IsToolbarShown())); },
                       [this, n] {
-                          if (n == 1)
+                          return Applied() && WallCount() == 1 && !List()->isVisible() &&
+                                 (n == 1 || Pane(n - 1)->IsToolbarShown());
+                      },
+                      [this, n] {
+                          if (n == 1) {
                               m_log(QStringLiteral("wallflow applied %1").arg(State()));
+                          }
                           DragRow(Page()->GetGroupTree(), CameraRow(n - 1), Pane(n));
                       }};
     }
@@ -369,6 +506,70 @@ QList<Step> VideoWallFlow::BuildSteps()
         [this] {
             m_log(QStringLiteral("wallflow offline-seen %1").arg(State()));
             Shot(QStringLiteral("wall-offline"), m_window);
+            QLineEdit* filter = Page()->GetForm()->grpEdt;
+            filter->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(filter, Qt::LeftButton);
+            QTest::keyClicks(filter, QStringLiteral("no such camera"));
+        }};
+    steps << Step{QStringLiteral("filtered"), [this] { return HiddenCameraRows() == kCells; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow filtered hidden=%1").arg(HiddenCameraRows()));
+                      QLineEdit* filter = Page()->GetForm()->grpEdt;
+                      QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+                      QTest::keyClick(filter, Qt::Key_Delete);
+                  }};
+    // the pane's own menu: decoding stopped and started again, and the offline camera's pane unbound
+    steps << Step{QStringLiteral("unfiltered"), [this] { return HiddenCameraRows() == 0; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow unfiltered hidden=%1").arg(HiddenCameraRows()));
+                      RightClick(Pane(1));
+                  }};
+    steps << Step{QStringLiteral("menu-stop"),
+                  [] { return PopupEntry(QObject::tr("Stop Decoding")) != nullptr; },
+                  [this] {
+                      Shot(QStringLiteral("wall-pane-menu"), QApplication::activePopupWidget());
+                      ClickPopupEntry(QObject::tr("Stop Decoding"));
+                  }};
+    steps << Step{
+        QStringLiteral("stopped"),
+        [this] { return PaneShows(1, QStringLiteral("connected"), QStringLiteral("not decoding")); },
+        [this] {
+            m_log(QStringLiteral("wallflow stopped %1").arg(State()));
+            RightClick(Pane(1));
+        }};
+    steps << Step{QStringLiteral("menu-start"),
+                  [] { return PopupEntry(QObject::tr("Start Decoding")) != nullptr; },
+                  [] { ClickPopupEntry(QObject::tr("Start Decoding")); }};
+    steps << Step{QStringLiteral("started"),
+                  [this] { return PaneShows(1, QStringLiteral("connected"), QStringLiteral("decoding")); },
+                  [this] {
+                      m_log(QStringLiteral("wallflow started %1").arg(State()));
+                      RightClick(Pane(3));
+                  }};
+    steps << Step{QStringLiteral("menu-unbind"),
+                  [] { return PopupEntry(QObject::tr("Unbind Device")) != nullptr; },
+                  [] { ClickPopupEntry(QObject::tr("Unbind Device")); }};
+    // the first wall window split in four panes by its button, then back to one
+    steps << Step{QStringLiteral("menu-unbound"),
+                  [this] { return Pane(3)->GetLines() == QStringList{DecoderRules::NotBoundLine()}; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow menu-unbound %1").arg(State()));
+                      QTest::mouseClick(Pane(1), Qt::LeftButton, Qt::NoModifier, Pane(1)->rect().center());
+                      ClickCenter(Page()->GetForm()->btn2);
+                  }};
+    steps << Step{QStringLiteral("split-four"), [this] { return SplitMode(1) == 1 && VisiblePanes(1) == 4; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow split mode=%1 panes=%2 selected=%3")
+                                .arg(SplitMode(1))
+                                .arg(VisiblePanes(1))
+                                .arg(WallWindowView(1)->IsSelected() ? 1 : 0));
+                      Shot(QStringLiteral("wall-split"), m_window);
+                      ClickCenter(Page()->GetForm()->btn1);
+                  }};
+    steps << Step{
+        QStringLiteral("split-one"), [this] { return SplitMode(1) == 0 && VisiblePanes(1) == 1; },
+        [this] {
+            m_log(QStringLiteral("wallflow split mode=%1 panes=%2").arg(SplitMode(1)).arg(VisiblePanes(1)));
             m_done();
         }};
     return steps;
@@ -380,7 +581,7 @@ QList<Step> VideoWallFlow::CheckSteps()
         {QStringLiteral("open"), [] { return true; },
          [this] {
              m_window->resize(1600, 1000);
-             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageVideoWallButton")));
+             OpenWallPage();
          }},
         {QStringLiteral("reapplied"),
          [this] {
