@@ -580,13 +580,23 @@ bool DecoderView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool DecoderView::IsShownSelected() const
+{
+    if (!m_selected)
+        return false;
+    const auto* parent = qobject_cast<const DecoderView*>(parentWidget());
+    const bool nested = parent && qobject_cast<const DecoderView*>(parent->parentWidget());
+    return !nested || parent->m_selected;
+}
+
 void DecoderView::paintEvent(QPaintEvent*)
 {
     if (!m_children.isEmpty())
         return;
     QPainter painter(this);
-    painter.setPen(m_selected ? m_selectedBorder : m_border);
-    painter.setBrush(m_selected ? m_selectedFill : m_fill);
+    const bool selected = IsShownSelected();
+    painter.setPen(selected ? m_selectedBorder : m_border);
+    painter.setBrush(selected ? m_selectedFill : m_fill);
     painter.drawRect(0, 0, width() - 1, height() - 1);
     painter.setPen(Qt::white);
     const QFontMetrics metrics(font());
