@@ -80,6 +80,9 @@ void DecoderView::InitView()
     m_selectedFill = QColor(QStringLiteral("#5C5C5C"));
     m_picture = QPixmap(DAVIrovude::FindImage(kPicture));
     m_ui->unbindBtn->setIcon(QIcon(DAVIrovude::FindImage(kUnbindIcon)));
+    // the application's button padding would push the icon out of the 16-pixel button
+    m_ui->unbindBtn->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 0px; margin: 0px; min-height: 0px; }"));
     m_ui->toolbar->hide();
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
