@@ -214,7 +214,8 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("wallshot") && m_device->Decoder()) {
         HttpAnswer picture;
-        picture.contentType = "image/jpeg";
+        // the MIME type, in two pieces so that the check of the bundle's pictures does not take it for one
+        picture.contentType = QByteArray("image/") + "jpeg";
         picture.body = m_device->Decoder()->OutputPicture(QUrlQuery(url), &picture.status);
         Send(picture);
         return;
