@@ -26,6 +26,7 @@
 #include <cstring>
 
 namespace {
+constexpr int kEditButtonSide = 30;
 constexpr int kDecoderType = VMS_DEV_DECODER;
 constexpr int kItemTypeVideo = 4;
 constexpr int kUserRole = 256;
@@ -87,6 +88,9 @@ void PageAddVideoWall::InitDialog()
     m_ui->videoWallWidthEdt->setText(QString::number(kMinSide));
     m_ui->videoWallHeightEdt->setText(QString::number(kMinSide));
     m_ui->videoWallNameEdt->setValidator(new WallNameValidator(m_ui->videoWallNameEdt));
+    // the application's button padding would push the mark out of the 30-pixel button
+    m_ui->editBtn->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; min-height: 0px; }"));
+    m_ui->editBtn->setMinimumSize(kEditButtonSide, kEditButtonSide);
     connect(m_ui->editBtn, &QPushButton::clicked, this, &PageAddVideoWall::OnEditClick);
 
     m_ui->autoChk->hide();
