@@ -130,10 +130,15 @@ QString DevsimLauncher::DeviceUrl(bool tls, const QString& userName, const QStri
 
 QString DevsimLauncher::Control(const QString& action, int index)
 {
+    return QString::fromUtf8(ControlBytes(action, index)).trimmed();
+}
+
+QByteArray DevsimLauncher::ControlBytes(const QString& action, int index)
+{
     QTcpSocket socket;
     socket.connectToHost(kLoopback, static_cast<quint16>(httpPort(index)));
     if (!socket.waitForConnected(kControlTimeoutMs))
-        return QString();
+        return QByteArray();
     const QByteArray credentials = (user(index) + QLatin1Char(':') + password(index)).toUtf8().toBase64();
     socket.write("POST /wmkctl/" + action.toLatin1() +
                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + credentials +
@@ -146,8 +151,8 @@ QString DevsimLauncher::Control(const QString& action, int index)
     }
     answer += socket.readAll();
     if (!answer.startsWith("HTTP/1.1 200"))
-        return QString();
-    return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4)).trimmed();
+        return QByteArray();
+    return answer.mid(answer.indexOf("\r\n\r\n") + 4);
 }
 
 QString DevsimLauncher::ChannelState(int channel, int index)

@@ -124,6 +124,15 @@ public:
     }
     // A record server's test controls: "disk?disk=N&fail=1", "recorder" (docs/device-protocol.md, 10).
     QString RecorderControl(const QString& action, int index = 0) { return Control(action, index); }
+    // A decoder's (--type decoder) own view of its video wall: one line per wall window "window=W cell=C
+    // output=O mode=M" and one per pane with a camera "pane window=W number=N source=HOST:PORT/C channel=C
+    // stream=S link=L decoding=0|1 frames=F last=MS age=MS" (docs/device-protocol.md, 11).
+    QString Wall(int index = 0) { return Control(QStringLiteral("wall"), index); }
+    // What a decoder's output shows, as a JPEG of that width; empty when it shows no wall window.
+    QByteArray WallShot(int outputId, int width, int index = 0)
+    {
+        return ControlBytes(QStringLiteral("wallshot?output=%1&width=%2").arg(outputId).arg(width), index);
+    }
     // Waits until the device answers as online again (after a restart).
     bool WaitOnline(int timeoutMs, int index = 0);
 
@@ -133,6 +142,8 @@ public:
 
 private:
     QString Control(const QString& action, int index);
+    // The body of a control answer with status 200, empty otherwise.
+    QByteArray ControlBytes(const QString& action, int index);
 
     QStringList m_arguments;
     QProcess m_process;

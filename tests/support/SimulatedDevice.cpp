@@ -11,7 +11,7 @@
 static_assert(VMS_DEV_NVR == 1 && VMS_DEV_IOT == 3, "the types the header names");
 
 void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, const QString& name,
-                          int channels, bool grouped, int deviceType)
+                          int channels, bool grouped, int deviceType, int index)
 {
     ASSERT_EQ(JXCInitialize(), 0);
     JXCHandle server = nullptr;
@@ -21,9 +21,9 @@ void StoreSimulatedDevice(const QString& dataFolder, const DevsimLauncher& sim, 
     device->SetType(static_cast<uint16_t>(deviceType));
     device->SetProtocal(QStringLiteral("tovi"));
     device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
+    device->SetUser(sim.user(index));
+    device->SetPwd(sim.password(index));
     device->SetChanNumber(channels);
     device->SetGrouped(grouped);
     device->UpdateDeviceURL();

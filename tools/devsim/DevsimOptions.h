@@ -14,7 +14,7 @@ struct DevsimOptions
     int replyPort = 0; // re-addressing replies go to this port of the sender (0: the sender's port)
     QString user = QStringLiteral("admin");
     QString password;
-    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, IPS, event-server, record-server
+    QString type = QStringLiteral("IPC"); // IPC, NVR, IOT, IPS, event-server, record-server, decoder
     int channels = 1;
     int alarmIns = 0;
     QString model = QStringLiteral("DS-SIM");

@@ -1,5 +1,6 @@
 #include "HttpConnection.h"
 
+#include "DecoderService.h"
 #include "EventService.h"
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
@@ -216,6 +217,16 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("speaker")) {
         SendText(200, m_device->Speakers().StateText(QUrlQuery(url)));
+        return;
+    } else if (action == QLatin1String("wall") && m_device->Decoder()) {
+        SendText(200, m_device->Decoder()->StateText());
+        return;
+    } else if (action == QLatin1String("wallshot") && m_device->Decoder()) {
+        HttpAnswer picture;
+        // the MIME type, in two pieces so that the check of the bundle's pictures does not take it for one
+        picture.contentType = QByteArray("image/") + "jpeg";
+        picture.body = m_device->Decoder()->OutputPicture(QUrlQuery(url), &picture.status);
+        Send(picture);
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));

@@ -1,5 +1,6 @@
 #include "SimDevice.h"
 
+#include "DecoderService.h"
 #include "EventForwarder.h"
 #include "EventService.h"
 #include "FirmwareImage.h"
@@ -128,6 +129,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_speakers = std::make_unique<SpeakerService>(SpeakerOptions(options, TypeCode()), [this](int channel) {
         return m_controls.HasTalk(channel) && !m_controls.CanTalk(channel);
     });
+    if (TypeCode() == 5)
+        m_decoder = std::make_unique<DecoderService>(options.channels);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -167,6 +170,8 @@ int SimDevice::TypeCode() const
         return 51;
     if (IsRecordServer())
         return 50;
+    if (m_options.type.compare(QLatin1String("decoder"), Qt::CaseInsensitive) == 0)
+        return 5;
     return 0;
 }
 
@@ -362,6 +367,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
 {
     if (m_recorder && RecorderService::IsRecorderCommand(request.command))
         return m_recorder->HandleCgi(request);
+    if (m_decoder && DecoderService::IsDecoderCommand(request.command))
+        return m_decoder->HandleCgi(request);
     if (RecordService::IsRecordCommand(request.command))
         return m_records->HandleCgi(request);
     if (PtzService::IsPtzCommand(request.command))

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class DecoderService;
 class EventForwarder;
 class EventService;
 class PtzService;
@@ -99,6 +100,8 @@ public:
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
     bool IsRecordServer() const;
+    // A decoder's video wall (--type decoder); null for every other device.
+    DecoderService* Decoder() { return m_decoder.get(); }
     // The events the device raises and their long-poll channel.
     EventService& Events() { return *m_events; }
     // An event server's events of the device at "host:port"; null for a device it does not serve.
@@ -179,4 +182,5 @@ private:
     std::unique_ptr<EventService> m_events;
     std::unique_ptr<EventForwarder> m_forwarder;
     std::unique_ptr<RecorderService> m_recorder;
+    std::unique_ptr<DecoderService> m_decoder;
 };

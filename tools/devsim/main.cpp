@@ -114,8 +114,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
         {QStringLiteral("type"),
-         QStringLiteral("IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels) or record-server "
-                        "(device type 50: records channels it is given)."),
+         QStringLiteral("IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels), "
+                        "record-server (device type 50: records channels it is given) or decoder (device type 5: "
+                        "its channels are outputs, shown on a video wall)."),
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},

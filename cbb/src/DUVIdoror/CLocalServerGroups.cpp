@@ -147,6 +147,7 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
             const QString name = reported.names.value(index - 1).trimmed();
             channel->SetChnName(name.isEmpty() ? PlainName(QStringLiteral("CH"), index) : name);
             channel->SetStatus(VMS_CHN_ONLINE);
+            channel->SetOutputId(reported.outputIds.value(index - 1));
             for (int stream = 0; stream < 2; ++stream)
                 channel->SetStreamURL(
                     stream, VMSUrlText::WithoutUser(device->GetStreamURL(index, stream + 1, false)));

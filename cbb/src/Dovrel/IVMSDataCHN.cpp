@@ -29,7 +29,8 @@ bool IVMSDataCHN::Exchange(QJsonObject& node, bool save)
         .Field(QStringLiteral("status"), m_data.status)
         .Field(QStringLiteral("chn_name"), m_name)
         .Field(QStringLiteral("urls"), urls)
-        .Field(QStringLiteral("ability"), m_ability);
+        .Field(QStringLiteral("ability"), m_ability)
+        .Field(QStringLiteral("output_id"), m_outputId);
     if (!save && io.Ok()) {
         if (urls.size() > kStreamCount)
             return false;

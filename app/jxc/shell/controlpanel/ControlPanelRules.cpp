@@ -3,6 +3,7 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
 
 namespace ControlPanelRules {
 namespace {
@@ -36,6 +37,7 @@ Switches ReadSwitches(const ZODUD::Customization& custom)
     switches.broadcast = custom.GetShowBroadcast() != 0;
     switches.peopleCounting = custom.GetShowPeopleCounting() != 0;
     switches.alarmPopup = custom.GetShowAlarmPopup();
+    switches.videoWall = DAVIrovude::GetAppSetting(QLatin1String(kVideoWallSetting), false).toBool();
     return switches;
 }
 
@@ -62,7 +64,7 @@ bool IsButtonShown(int pageId, const Switches& s)
     case PageControlPanel::PageBroadcastId:
         return s.broadcast;
     case PageControlPanel::PageVideoWallId:
-        return false;
+        return s.videoWall;
     default:
         return true;
     }

@@ -20,11 +20,18 @@ struct Switches
     bool broadcast = false;
     bool peopleCounting = false;
     bool alarmPopup = false;
+    // The video wall's tile stays hidden unless the installation turns it on ("ControlPanel/ShowVideoWall"
+    // in the application settings).
+    bool videoWall = false;
 };
+
+// The application setting that shows the video wall's tile.
+constexpr const char* kVideoWallSetting = "ControlPanel/ShowVideoWall";
 
 Switches ReadSwitches(const ZODUD::Customization& custom);
 bool AnySmart(const Switches& switches);
-// Whether the button of a page id shows; ids without a switch always show, the video wall never.
+// Whether the button of a page id shows; ids without a switch always show, the video wall only when
+// switched on.
 bool IsButtonShown(int pageId, const Switches& switches);
 // The right a page needs, by its own id and, for the settings container, its sub-page id; kNoRight for
 // none. The settings container's device page answers right 1 (right 15 is its fall-back).

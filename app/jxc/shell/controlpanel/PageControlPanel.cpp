@@ -284,7 +284,7 @@ void PageControlPanel::BindButtons()
         PanelNavButton* button = m_ui->*entry.button;
         if (entry.button == &Ui::PageControlPanel::pageAddViewButtion)
             connect(button, &PanelNavButton::clicked, this, &PageControlPanel::OnAddSubView);
-        else if (entry.pageId > 0 && entry.pageId != PageVideoWallId)
+        else if (entry.pageId > 0 && (entry.pageId != PageVideoWallId || switches.videoWall))
             connect(button, &PanelNavButton::SigClicked, this, [this](int page) { OnOpenPage(page, true); });
     }
 }

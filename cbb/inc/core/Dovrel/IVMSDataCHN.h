@@ -50,6 +50,9 @@ public:
     uint32_t GetAbility() const { return m_ability; }
     void SetAbility(uint32_t ability) { m_ability = ability; }
     bool IsBroadcastSupported() const { return (m_ability & kAbilityBroadcast) != 0; }
+    // A decoder's output channel: the id the decoder gives the output (0 for camera channels).
+    int GetOutputId() const { return m_outputId; }
+    void SetOutputId(int id) { m_outputId = id; }
 
     bool Exchange(QJsonObject& node, bool save) override;
     int GetRelateObjectNum() const override { return 1; }
@@ -70,4 +73,5 @@ private:
     tag_DATACHN m_data;
     QString m_name;
     uint32_t m_ability = 0;
+    int m_outputId = 0;
 };

@@ -48,6 +48,19 @@ constexpr char kCgiAlarmOutStatus[] = "alarm.output.status";   // output
 constexpr char kCgiAlarmOutSet[] = "alarm.output.set";         // output, value, state
 constexpr char kCgiUserRights[] = "user.rights.get";           // user: that user's rights by name
 
+// Decoders and their video wall: the display, the wall grid, outputs on wall windows, the split of a wall
+// window into panes and the cameras the panes pull.
+constexpr char kCgiWallDisplay[] = "wall.display.get";
+constexpr char kCgiWallConfigGet[] = "wall.config.get";
+constexpr char kCgiWallConfigSet[] = "wall.config.set";   // rows, columns
+constexpr char kCgiWallOutputBind[] = "wall.output.bind"; // output, window
+constexpr char kCgiWallUnbind[] = "wall.unbind";          // window
+constexpr char kCgiWallWindows[] = "wall.window.get";
+constexpr char kCgiWallMode[] = "wall.mode.set";              // window, mode
+constexpr char kCgiWallPaneBind[] = "wall.pane.bind";         // window, pane, the camera
+constexpr char kCgiWallPaneClear[] = "wall.pane.clear";       // type, window, pane
+constexpr char kCgiWallPaneDecoding[] = "wall.pane.decoding"; // window, pane, on
+
 // Device control codes.
 constexpr char kCgiNetGet[] = "net.get";                              // 7
 constexpr char kCgiNetSet[] = "net.set";                              // 8

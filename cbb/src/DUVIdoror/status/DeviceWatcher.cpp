@@ -381,6 +381,10 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
             while (reported.names.size() < index)
                 reported.names.append(QString());
             reported.names[static_cast<int>(index - 1)] = channel->Text(QStringLiteral("name"));
+            while (reported.outputIds.size() < index)
+                reported.outputIds.append(0);
+            reported.outputIds[static_cast<int>(index - 1)] =
+                static_cast<int>(channel->Number(QStringLiteral("outputid")));
         }
     }
     {

@@ -25,6 +25,8 @@ struct DeviceChannels
     int alarmInCount = 0;
     int ipsCount = 0; // IP-speaker channels
     QStringList names;
+    // A decoder's output ids by channel (0 where the device names none).
+    QList<int> outputIds;
 };
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each

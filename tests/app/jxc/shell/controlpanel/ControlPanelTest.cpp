@@ -107,7 +107,11 @@ TEST(ControlPanelRules, ButtonsBySwitches)
         EXPECT_FALSE(ControlPanelRules::IsButtonShown(page, none)) << page;
         EXPECT_TRUE(ControlPanelRules::IsButtonShown(page, all)) << page;
     }
+    // the video wall's tile by its own switch only
     EXPECT_FALSE(ControlPanelRules::IsButtonShown(116, all));
+    ControlPanelRules::Switches videoWall;
+    videoWall.videoWall = true;
+    EXPECT_TRUE(ControlPanelRules::IsButtonShown(116, videoWall));
     EXPECT_FALSE(ControlPanelRules::AnySmart(none));
     ControlPanelRules::Switches onlyBroadcast;
     onlyBroadcast.broadcast = true;

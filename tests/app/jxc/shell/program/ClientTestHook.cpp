@@ -29,6 +29,7 @@
 #include "SettingsFlow.h"
 // usersflow=1 runs the accounts flow (UsersFlow.h), pictures into usersshots=<folder>.
 #include "UsersFlow.h"
+#include "VideoWallFlow.h"
 // liveflow=save|check runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
 #include "LiveViewFlow.h"
 // sideflow=1 runs the live view's side-panel flow (SidePanelsFlow.h), pictures into sideshots=<folder>.
@@ -428,6 +429,10 @@ private:
             return RunCloudFlow(
                 window, DataFile("cloud-secrets"), Log, [window]() { Close(window); },
                 Option(QStringLiteral("cloudshots")));
+        if (!Option(QStringLiteral("wallflow")).isEmpty())
+            return RunVideoWallFlow(
+                window, Option(QStringLiteral("wallflow")), DataFile("wall-decoder"), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("wallshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));
