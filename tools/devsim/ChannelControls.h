@@ -28,6 +28,7 @@ public:
         bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
         int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
         QList<int> listenDenied; // channels the device's user may not listen to
+        bool peopleCounting = false; // the cameras count people (ability 21)
     };
 
     explicit ChannelControls(const Options& options);

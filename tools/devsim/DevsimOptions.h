@@ -45,4 +45,7 @@ struct DevsimOptions
     QStringList forward;      // an event server's devices: http://user:password@host:port each
     int disks = 2;            // a record server's disks
     QList<int> listenDenied;  // channels the device's user may not listen to ("Audio_NN" refused)
+    int smartRate = 0;        // detections a second per watched smart channel (pictures included)
+    QList<int> smartKinds;    // the kinds that rate cycles through; empty: face, human body, vehicle
+    bool peopleCounting = false; // channels count the people that enter and leave (count.people)
 };

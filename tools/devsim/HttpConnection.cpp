@@ -7,7 +7,9 @@
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
+#include "PeopleCountingService.h"
 #include "SimDevice.h"
+#include "SmartService.h"
 
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -206,6 +208,12 @@ void HttpConnection::HandleControl()
                m_device->Recorder()) {
         int status = 200;
         const QByteArray text = m_device->Recorder()->Control(action, QUrlQuery(url), &status);
+        SendText(status, text);
+        return;
+    } else if (action == QLatin1String("smart") || action == QLatin1String("people")) {
+        int status = 200;
+        const QByteArray text = action == QLatin1String("smart") ? m_device->Smart().Control(QUrlQuery(url), &status)
+                                                                 : m_device->People().Control(QUrlQuery(url), &status);
         SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {

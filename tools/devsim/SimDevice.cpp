@@ -3,10 +3,12 @@
 #include "EventForwarder.h"
 #include "EventService.h"
 #include "FirmwareImage.h"
+#include "PeopleCountingService.h"
 #include "PtzService.h"
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
+#include "SmartService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXChannelsName.h"
@@ -58,6 +60,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.ptz = options.ptz;
     controls.coaxChannels = options.coaxChannels;
     controls.listenDenied = options.listenDenied;
+    controls.peopleCounting = options.peopleCounting;
     return controls;
 }
 } // namespace
@@ -101,6 +104,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_forwarder = std::make_unique<EventForwarder>(options.forward);
     if (IsRecordServer())
         m_recorder = std::make_unique<RecorderService>(this, index, options.disks, options.recordDays);
+    m_smart = std::make_unique<SmartService>(options);
+    m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -328,6 +333,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_ptz->HandleCgi(request);
     if (ScheduleService::IsScheduleCommand(request.command))
         return m_schedules->HandleCgi(request);
+    if (PeopleCountingService::IsPeopleCountingCommand(request.command))
+        return m_people->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

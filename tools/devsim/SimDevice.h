@@ -21,8 +21,10 @@
 
 class EventForwarder;
 class EventService;
+class PeopleCountingService;
 class PtzService;
 class ScheduleService;
+class SmartService;
 class RecordService;
 class RecorderService;
 
@@ -89,6 +91,9 @@ public:
     ChannelControls& GetControls() { return m_controls; }
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
+    // The detections of the smart streams (their frames, the control path "smart").
+    SmartService& Smart() { return *m_smart; }
+    PeopleCountingService& People() { return *m_people; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -170,4 +175,6 @@ private:
     std::unique_ptr<EventService> m_events;
     std::unique_ptr<EventForwarder> m_forwarder;
     std::unique_ptr<RecorderService> m_recorder;
+    std::unique_ptr<SmartService> m_smart;
+    std::unique_ptr<PeopleCountingService> m_people;
 };

@@ -62,6 +62,29 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// Detections at a rate need smart streams: without --smart every channel has one.
+bool SmartDefaults(DevsimOptions& options)
+{
+    if (options.smartRate > 0 && options.smartChannels.isEmpty())
+        options.smartChannels = {0};
+    return true;
+}
+
+// "0,2,3": smart kinds (0 face, 1 plate, 2 human body, 3 vehicle).
+bool ParseSmartKinds(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int kind = item.trimmed().toInt(&ok);
+        if (!ok || kind < 0 || kind > 3) {
+            std::fprintf(stderr, "devsim: --smart-kinds needs kinds from 0 to 3\n");
+            return false;
+        }
+        options.smartKinds.append(kind);
+    }
+    return true;
+}
+
 // "2,3": channels the device's user may not listen to.
 bool ParseListenDenied(const QString& text, DevsimOptions& options)
 {
@@ -149,6 +172,14 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("n")},
         {QStringLiteral("smart"), QStringLiteral("Channels with a smart metadata stream: a list or \"all\"."),
          QStringLiteral("list")},
+        {QStringLiteral("smart-rate"),
+         QStringLiteral("Detections with pictures a second on every watched smart channel (default 0)."),
+         QStringLiteral("n")},
+        {QStringLiteral("smart-kinds"),
+         QStringLiteral("Kinds the detections cycle through (0 face, 1 plate, 2 human body, 3 vehicle; "
+                        "default 0,2,3)."),
+         QStringLiteral("list")},
+        {QStringLiteral("people-counting"), QStringLiteral("Channels count the people that enter and leave.")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
@@ -210,6 +241,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
     options.ptz = parser.isSet(QStringLiteral("ptz"));
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
+    options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
+    if (parser.isSet(QStringLiteral("smart-kinds")) &&
+        !ParseSmartKinds(parser.value(QStringLiteral("smart-kinds")), options))
+        return false;
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
         return false;
@@ -228,7 +263,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
-           number("disks", options.disks);
+           number("disks", options.disks) && number("smart-rate", options.smartRate) && SmartDefaults(options);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)
