@@ -115,6 +115,6 @@ void RealtimeResultListPanel::OnShowDetails(int place)
     // the previous and next buttons come here while the dialog runs: it just shows the other result
     m_details->resize(kDetailsWidth, kDetailsHeight);
     m_details->SetResult(place, m_results[place].get());
-    if (!m_details->IsRunning())
+    if (!m_details->IsRunning() && !m_details->isVisible())
         m_details->exec(ZODUD::ShowModalApp);
 }

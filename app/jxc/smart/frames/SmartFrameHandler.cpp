@@ -88,6 +88,15 @@ int CountOf(IJXSmartFrame* frame, int kind)
         return frame->GetVehicleShapeNum();
     }
 }
+bool HasDetection(IJXSmartFrame* frame, int kind)
+{
+    for (int i = 0; i < CountOf(frame, kind); ++i) {
+        const IJXSmartObject* object = ObjectOf(frame, kind, i);
+        if (object && !object->IsEmpty())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 SmartFrameHandler::SmartFrameHandler(IShowBlend* blend, IPictureSave* saver, const SmartChannelTable* channels)
@@ -154,6 +163,9 @@ int SmartFrameHandler::HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, con
         ParsePlates(frame, base, channel);
         return 0;
     }
+    // frames that only track bodies and vehicles (boxes over live video) hold nothing to keep
+    if (kind != SMART_KIND_FACE && !frame->GetPacket() && !HasDetection(frame, kind))
+        return -1;
     const QString folder = MakeSnapshotFolder(base, QString::fromUtf8(url.GetIP()), kind, ChannelOf(address));
     if (folder.isEmpty())
         return -1;
@@ -213,7 +225,6 @@ void SmartFrameHandler::ParseFaces(IJXSmartFrame* frame, const QString& smartAdd
         record->SetScenePicturePath(scenePath);
         FillChannel(record, channel);
         record->SetCgiUrl(channel.cgiUrl);
-        record->SetSerial(NextSerial());
         ++m_results;
         m_blend->AddResult(record);
     }
@@ -251,7 +262,6 @@ void SmartFrameHandler::ParseShapes(IJXSmartFrame* frame, int kind, const QStrin
         record->SetObjectPicturePath(objectPath);
         record->SetScenePicturePath(scenePath);
         FillChannel(record, channel);
-        record->SetSerial(NextSerial());
         ++m_results;
         m_blend->AddResult(record);
     }
@@ -273,7 +283,6 @@ void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder,
                                              plate->GetLicensePlateObj());
         FillTexts(record, plate->GetPicInfo());
         FillChannel(record, channel);
-        record->SetSerial(NextSerial());
         ++m_results;
         m_blend->AddResult(record);
     }

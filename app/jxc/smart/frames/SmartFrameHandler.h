@@ -59,7 +59,6 @@ private:
     void ParseShapes(IJXSmartFrame* frame, int kind, const QString& folder, const SmartChannelInfo& channel);
     // The scene picture of the frame under the ids of its objects of that kind; its path, empty without one.
     QString SaveScene(IJXSmartFrame* frame, int kind, const QString& folder);
-    uint64_t NextSerial() { return ++m_serial; }
 
     IShowBlend* m_blend;
     IPictureSave* m_saver;
@@ -69,6 +68,5 @@ private:
     mutable std::mutex m_folderMutex;
     QString m_pictureFolder;
     FaceFrameHook m_faceHook;
-    std::atomic<uint64_t> m_serial{0};
     std::atomic<qint64> m_results{0};
 };

@@ -40,7 +40,7 @@ public:
     void SetChnIndex(int index) { m_chnIndex = index; }
     int IsFromRecorder() const { return m_fromRecorder; }
     void SetFromRecorder(int fromRecorder) { m_fromRecorder = fromRecorder; }
-    // Order in which the page made its results (1, 2, ...); 0 for a result made elsewhere.
+    // Order in which the blending thread took the page's results (1, 2, ...); 0 before.
     uint64_t GetSerial() const { return m_serial; }
     void SetSerial(uint64_t serial) { m_serial = serial; }
 

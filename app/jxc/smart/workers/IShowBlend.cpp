@@ -77,6 +77,8 @@ void IShowBlend::AddResult(ISmartInfo* record)
         return;
     const RefPtr<ISmartInfo> owned(record);
     CJXGuard guard(m_mutex);
+    if (record->GetSerial() == 0)
+        record->SetSerial(++m_serial);
     if (m_panel) {
         Keep(m_main, record, m_panel->GetItemCount());
         m_mainDirty = true;

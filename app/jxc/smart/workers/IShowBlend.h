@@ -30,7 +30,8 @@ public:
 
     void SetPanel(ISmartPanelBase* panel);
     void SetComparePanel(ISmartPanelBase* panel);
-    // Takes over the caller's reference: the record goes once no buffer keeps it.
+    // Takes over the caller's reference: the record goes once no buffer keeps it. A record without a serial
+    // takes the next one here, so that serials follow the order the buffers keep.
     void AddResult(ISmartInfo* record);
     void ClearResults();
     // One pass (the thread's step): the changed buffers to their panels.
@@ -48,6 +49,7 @@ private:
     std::deque<RefPtr<ISmartInfo>> m_main;
     std::deque<RefPtr<ISmartInfo>> m_compare;
     mutable CJXMutex m_mutex;
+    uint64_t m_serial = 0;
     bool m_mainDirty = false;
     bool m_compareDirty = false;
 };
