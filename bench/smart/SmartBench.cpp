@@ -60,7 +60,8 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
 }
 
 qint64 Field(const QString& line, const QString& name)
@@ -177,7 +178,8 @@ int main(int argc, char** argv)
     const auto sentBySim = [&] {
         qint64 sent = 0;
         for (int channel = 1; channel <= channels; ++channel)
-            sent += std::max<qint64>(0, Field(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
+            sent += std::max<qint64>(
+                0, Field(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
         return sent;
     };
     const double cpuStart = CpuSeconds();
@@ -217,14 +219,18 @@ int main(int argc, char** argv)
 
     printf("seconds=%d channels=%d rate=%d/s/channel slow-disk-ms=%d\n", seconds, channels, rate, slowDiskMs);
     printf("simulator-sent=%lld handled=%lld (%.1f/s) listed=%ld listed-out-of-order=%ld\n",
-           static_cast<long long>(sent), static_cast<long long>(handled), handled * 1000.0 / run.elapsed(), shown,
-           outOfOrder);
+           static_cast<long long>(sent), static_cast<long long>(handled), handled * 1000.0 / run.elapsed(),
+           shown, outOfOrder);
     printf("pictures-expected>=%ld written=%lld files=%d dropped=%lld failed=%lld\n", pictureCount,
-           static_cast<long long>(written), files, static_cast<long long>(dropped), static_cast<long long>(failed));
-    printf("longest-gui-gap-ms=%lld rss-after-first-minute-kb=[%ld..%ld] (%.1f%%) cpu-s=%.1f cpu-ms-per-result=%.2f\n",
-           static_cast<long long>(runGap), rssMin, rssMax, rssMin > 0 ? (rssMax - rssMin) * 100.0 / rssMin : 0.0, cpu,
+           static_cast<long long>(written), files, static_cast<long long>(dropped),
+           static_cast<long long>(failed));
+    printf("longest-gui-gap-ms=%lld rss-after-first-minute-kb=[%ld..%ld] (%.1f%%) cpu-s=%.1f "
+           "cpu-ms-per-result=%.2f\n",
+           static_cast<long long>(runGap), rssMin, rssMax,
+           rssMin > 0 ? (rssMax - rssMin) * 100.0 / rssMin : 0.0, cpu,
            handled > 0 ? cpu * 1000.0 / handled : 0.0);
-    const bool complete = handled >= sent && outOfOrder == 0 && (slowDiskMs > 0 || (dropped == 0 && files == written));
+    const bool complete =
+        handled >= sent && outOfOrder == 0 && (slowDiskMs > 0 || (dropped == 0 && files == written));
     delete page;
     DevicesStatusServices::SetServer(nullptr);
     JXCDeleteServer(server);

@@ -212,8 +212,9 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("smart") || action == QLatin1String("people")) {
         int status = 200;
-        const QByteArray text = action == QLatin1String("smart") ? m_device->Smart().Control(QUrlQuery(url), &status)
-                                                                 : m_device->People().Control(QUrlQuery(url), &status);
+        const QByteArray text = action == QLatin1String("smart")
+                                    ? m_device->Smart().Control(QUrlQuery(url), &status)
+                                    : m_device->People().Control(QUrlQuery(url), &status);
         SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {

@@ -12,7 +12,8 @@ constexpr int kHours = 24;
 constexpr int kWeekDays = 7;
 constexpr int kMonths = 12;
 // How busy each hour of a day is: few people at night, most around noon and in the evening.
-constexpr int kHourCurve[kHours] = {1, 0, 0, 0, 0, 1, 3, 8, 15, 12, 10, 11, 14, 12, 10, 11, 13, 16, 12, 8, 5, 3, 2, 1};
+constexpr int kHourCurve[kHours] = {1,  0,  0,  0,  0,  1,  3,  8, 15, 12, 10, 11,
+                                    14, 12, 10, 11, 13, 16, 12, 8, 5,  3,  2,  1};
 
 uint32_t Mix(uint32_t value)
 {
@@ -45,7 +46,8 @@ void Add(PeopleCountingService::Count& sum, const PeopleCountingService::Count& 
 }
 } // namespace
 
-PeopleCountingService::PeopleCountingService(int channels, bool enabled) : m_channels(channels), m_enabled(enabled)
+PeopleCountingService::PeopleCountingService(int channels, bool enabled)
+    : m_channels(channels), m_enabled(enabled)
 {
 }
 
@@ -56,8 +58,8 @@ bool PeopleCountingService::IsPeopleCountingCommand(const QString& command)
 
 PeopleCountingService::Count PeopleCountingService::Hour(int channel, const QDate& day, int hour)
 {
-    const uint32_t noise = Mix(static_cast<uint32_t>(day.toJulianDay()) * 97U + static_cast<uint32_t>(channel) * 7919U +
-                               static_cast<uint32_t>(hour));
+    const uint32_t noise = Mix(static_cast<uint32_t>(day.toJulianDay()) * 97U +
+                               static_cast<uint32_t>(channel) * 7919U + static_cast<uint32_t>(hour));
     const int weight = 2 + channel % 3;
     Count count;
     count.entered = kHourCurve[hour] * weight + static_cast<int>(noise % 7);
@@ -137,7 +139,8 @@ QByteArray PeopleCountingService::Control(const QUrlQuery& query, int* status) c
 {
     bool ok = false;
     const int channel = query.queryItemValue(QStringLiteral("idc")).toInt(&ok);
-    const QDate day = QDate::fromString(query.queryItemValue(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
+    const QDate day =
+        QDate::fromString(query.queryItemValue(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
     if (!ok || channel < 1 || channel > m_channels || !day.isValid()) {
         *status = kHttpBadRequest;
         return "no such channel or date";

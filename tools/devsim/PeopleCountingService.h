@@ -33,8 +33,8 @@ public:
     // The counts of one hour (0-23) of a day.
     static Count Hour(int channel, const QDate& day, int hour);
     static Count Day(int channel, const QDate& day);
-    // The buckets of a report: type "day", "week", "month", "year" or "custom" (from start to date); empty for
-    // an unknown type, an invalid date or a range that ends before it starts.
+    // The buckets of a report: type "day", "week", "month", "year" or "custom" (from start to date); empty
+    // for an unknown type, an invalid date or a range that ends before it starts.
     static QVector<Count> Buckets(int channel, const QString& type, const QDate& date, const QDate& start);
 
 private:

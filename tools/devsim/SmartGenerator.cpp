@@ -15,7 +15,7 @@ constexpr int kKindPlate = 1;
 constexpr int kKindHuman = 2;
 constexpr int kKindVehicle = 3;
 constexpr int kTickMs = 10;
-constexpr int kColours = 8;    // colour codes 1-8
+constexpr int kColours = 8;      // colour codes 1-8
 constexpr int kSimilarity = 900; // tenths of a percent; person p matches with 90.0% + p
 
 const char* KindText(int kind)
@@ -65,8 +65,8 @@ SmartGenerator::~SmartGenerator() = default;
 
 QByteArray SmartGenerator::Pack(const QByteArray& json, const QByteArray& pictures)
 {
-    return "WSMF " + QByteArray::number(json.size()) + ' ' + QByteArray::number(pictures.size()) + "\r\n" + json +
-           pictures;
+    return "WSMF " + QByteArray::number(json.size()) + ' ' + QByteArray::number(pictures.size()) + "\r\n" +
+           json + pictures;
 }
 
 void SmartGenerator::SetActive(int channel, bool active)

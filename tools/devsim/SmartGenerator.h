@@ -41,9 +41,9 @@ public:
     struct Setup
     {
         int channels = 1;
-        int rate = 0;             // detections a second per watched channel
+        int rate = 0;              // detections a second per watched channel
         QList<int> kinds{0, 2, 3}; // the kinds the rate cycles through
-        QString model;            // the first picture information text
+        QString model;             // the first picture information text
     };
 
     explicit SmartGenerator(const Setup& setup);

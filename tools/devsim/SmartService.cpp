@@ -86,7 +86,8 @@ QByteArray SmartService::Control(const QUrlQuery& query, int* status)
         if (query.hasQueryItem(QStringLiteral("face")))
             raise.person = query.queryItemValue(QStringLiteral("face")).toInt(&personOk);
         if (!kindOk || raise.kind < 0 || raise.kind > kMaxKind || !countOk || raise.count < 1 ||
-            raise.count > kMaxRaise || !personOk || raise.person < 0 || raise.person > SmartGenerator::kPersons) {
+            raise.count > kMaxRaise || !personOk || raise.person < 0 ||
+            raise.person > SmartGenerator::kPersons) {
             *status = kHttpBadRequest;
             return "bad kind, count or face";
         }

@@ -28,8 +28,8 @@ public:
     void AddReader(int channel, SmartStreamer* reader);
     void RemoveReader(int channel, SmartStreamer* reader);
 
-    // "smart?idc=C[&kind=K&count=N][&plate=TEXT][&face=P][&text0=T][&text32=T]": raises N detections of kind K
-    // (0 face, 1 plate, 2 human body, 3 vehicle) on channel C now. Answers "readers=R raised=N sent=S
+    // "smart?idc=C[&kind=K&count=N][&plate=TEXT][&face=P][&text0=T][&text32=T]": raises N detections of kind
+    // K (0 face, 1 plate, 2 human body, 3 vehicle) on channel C now. Answers "readers=R raised=N sent=S
     // skipped=K" (objects sent to readers so far and those a reader was too far behind for); status 400
     // for a channel the device lacks or values out of range.
     QByteArray Control(const QUrlQuery& query, int* status);

@@ -179,7 +179,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Kinds the detections cycle through (0 face, 1 plate, 2 human body, 3 vehicle; "
                         "default 0,2,3)."),
          QStringLiteral("list")},
-        {QStringLiteral("people-counting"), QStringLiteral("Channels count the people that enter and leave.")},
+        {QStringLiteral("people-counting"),
+         QStringLiteral("Channels count the people that enter and leave.")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ptz"), QStringLiteral("Channels are PTZ cameras (presets, tours, the view drawn).")},
@@ -263,7 +264,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
-           number("disks", options.disks) && number("smart-rate", options.smartRate) && SmartDefaults(options);
+           number("disks", options.disks) && number("smart-rate", options.smartRate) &&
+           SmartDefaults(options);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

@@ -18,7 +18,10 @@ constexpr int kMainStream = 1;
 
 QString ChannelKey(const ChannelRef* channel)
 {
-    return QStringLiteral("%1/%2/%3").arg(channel->deviceId).arg(channel->channelId).arg(channel->channelIndex);
+    return QStringLiteral("%1/%2/%3")
+        .arg(channel->deviceId)
+        .arg(channel->channelId)
+        .arg(channel->channelIndex);
 }
 } // namespace
 

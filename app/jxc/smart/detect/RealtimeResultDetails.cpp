@@ -138,7 +138,7 @@ RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
     {
         QToolButton* button;
         const char* icon;
-    } icons[] = {{m_ui->downBtn1, "download"}, {m_ui->fullBtn1, "max"},     {m_ui->prevBtn2, "frame_back"},
+    } icons[] = {{m_ui->downBtn1, "download"}, {m_ui->fullBtn1, "max"},        {m_ui->prevBtn2, "frame_back"},
                  {m_ui->playBtn2, "play"},     {m_ui->nextBtn2, "frame_next"}, {m_ui->downBtn2, "download"},
                  {m_ui->fullBtn2, "max"}};
     for (const auto& icon : icons)
@@ -249,8 +249,8 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     CJXTime detection;
     if (known) {
         if (CPacket* scene = SmartResultAccess::ScenePicture(result))
-            m_ui->imgLbl->setPixmap(
-                QPixmap::fromImage(SmartResultAccess::Thumbnail(scene, QSize(kPictureWidth, kPictureHeight))));
+            m_ui->imgLbl->setPixmap(QPixmap::fromImage(
+                SmartResultAccess::Thumbnail(scene, QSize(kPictureWidth, kPictureHeight))));
         if (SmartResultAccess::DetectionTime(result, &detection)) {
             m_ui->timeVal->setText(SmartResultAccess::TimeText(detection));
             m_clipStart = SmartClipRules::ClipStart(detection);
@@ -263,8 +263,8 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     job->detection = detection;
     job->channel = result->GetChnIndex();
     JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> stored(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, static_cast<uint32_t>(result->GetDevID()))
-                                   : nullptr);
+    RefPtr<IVMSData> stored(
+        server ? JXCGetVMSObject(server, VMS_OBJ_DEV, static_cast<uint32_t>(result->GetDevID())) : nullptr);
     if (const auto* device = dynamic_cast<const IVMSDataDEV*>(stored.get())) {
         job->device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
         device->GetDeviceURL(job->deviceUrl);
@@ -278,8 +278,8 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
     if (!grid)
         return;
-    ZODUD::BusyLoading* busy =
-        ZODUD::BusyLoading::Start(this, this, [job] { return SearchClip(job.get()); }, "SearchClip");
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this, [job] { return SearchClip(job.get()); }, "SearchClip");
     if (busy)
         connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int found) {
             // an answer of an earlier search plays nothing
@@ -290,7 +290,8 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
 
 int RealtimeResultDetails::SearchClip(ClipJob* job)
 {
-    if (!job || (job->kind != SMART_KIND_FACE && job->kind != SMART_KIND_HUMAN && job->kind != SMART_KIND_VEHICLE) ||
+    if (!job ||
+        (job->kind != SMART_KIND_FACE && job->kind != SMART_KIND_HUMAN && job->kind != SMART_KIND_VEHICLE) ||
         !job->device)
         return -1;
     job->files.RemoveAll();
@@ -608,8 +609,8 @@ void RealtimeResultDetails::OnSnapVideo()
     const QByteArray locator =
         "filew://local/type=pic&format=" + QByteArray(bmp ? "bmp" : "jpg") + "&pathname=" + folder.toUtf8();
     QString saved;
-    if (!m_player || JXPlayerSnapshot(m_player, 0, locator.constData(), &saved, bmp ? kSnapshotFlagsBmp
-                                                                                    : kSnapshotFlagsJpg) != 0) {
+    if (!m_player || JXPlayerSnapshot(m_player, 0, locator.constData(), &saved,
+                                      bmp ? kSnapshotFlagsBmp : kSnapshotFlagsJpg) != 0) {
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0805_CaptureFailed"));
         return;
     }
@@ -663,7 +664,8 @@ void RealtimeResultDetails::keyPressEvent(QKeyEvent* event)
 }
 
 PictureViewer::PictureViewer(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_label(new QLabel(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_label(new QLabel(this))
 {
     setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QHBoxLayout(this);

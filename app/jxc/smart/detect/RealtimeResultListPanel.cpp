@@ -19,7 +19,8 @@ RealtimeResultListPanel::RealtimeResultListPanel(QWidget* parent)
     qRegisterMetaType<RealtimeResultCopy>("RealtimeResultCopy");
     m_ui->setupUi(this);
     m_details = new RealtimeResultDetails(this);
-    connect(m_details, &RealtimeResultDetails::signalShowDetails, this, &RealtimeResultListPanel::OnShowDetails);
+    connect(m_details, &RealtimeResultDetails::signalShowDetails, this,
+            &RealtimeResultListPanel::OnShowDetails);
     connect(this, &RealtimeResultListPanel::signalUpdateIdx, this, &RealtimeResultListPanel::OnUpdateIdx);
 }
 
@@ -45,8 +46,9 @@ void RealtimeResultListPanel::ShowResult(int, ISmartInfo* record)
     if (!copy.record)
         return;
     // decoded here rather than on the GUI thread, which only shows it
-    copy.thumbnail = SmartResultAccess::Thumbnail(SmartResultAccess::ScenePicture(record),
-                                                  QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
+    copy.thumbnail =
+        SmartResultAccess::Thumbnail(SmartResultAccess::ScenePicture(record),
+                                     QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
     emit signalUpdateIdx(m_place, copy);
 }
 

@@ -99,7 +99,8 @@ bool HasDetection(IJXSmartFrame* frame, int kind)
 }
 } // namespace
 
-SmartFrameHandler::SmartFrameHandler(IShowBlend* blend, IPictureSave* saver, const SmartChannelTable* channels)
+SmartFrameHandler::SmartFrameHandler(IShowBlend* blend, IPictureSave* saver,
+                                     const SmartChannelTable* channels)
     : m_blend(blend), m_saver(saver), m_channels(channels)
 {
 }
@@ -204,8 +205,9 @@ void SmartFrameHandler::ParseFaces(IJXSmartFrame* frame, const QString& smartAdd
         if (!face || face->IsEmpty() || (!scene && !face->GetPacket() && !face->GetPacketEx()))
             continue;
         const tag_JXSMART_FRAME_FACE_PICINFO* info = face->GetPicInfo();
-        const FRAMEHEAD* head =
-            scene ? HeadOf(scene) : face->GetPacket() ? HeadOf(face->GetPacket()) : HeadOf(face->GetPacketEx());
+        const FRAMEHEAD* head = scene               ? HeadOf(scene)
+                                : face->GetPacket() ? HeadOf(face->GetPacket())
+                                                    : HeadOf(face->GetPacketEx());
         const QString id = QString::number(face->GetId());
         QString extPath;
         if (face->GetPacketEx()) {
@@ -217,8 +219,9 @@ void SmartFrameHandler::ParseFaces(IJXSmartFrame* frame, const QString& smartAdd
             objectPath = MakeSnapshotName(folder, info, head, QLatin1Char('_') + id + QStringLiteral(".jpg"));
             SavePicture(face->GetPacket(), objectPath);
         }
-        auto* record = new IWMKSmartFace(face->GetPacket(), face->GetPacketEx(), scene, face->GetHead(),
-                                         face->GetAttr(), face->GetFaceObject(), head, FaceBox(face->GetFaceObject()));
+        auto* record =
+            new IWMKSmartFace(face->GetPacket(), face->GetPacketEx(), scene, face->GetHead(), face->GetAttr(),
+                              face->GetFaceObject(), head, FaceBox(face->GetFaceObject()));
         FillTexts(record, info);
         record->SetObjectPicturePath(objectPath);
         record->SetExtPicturePath(extPath);
@@ -248,16 +251,19 @@ void SmartFrameHandler::ParseShapes(IJXSmartFrame* frame, int kind, const QStrin
         QString objectPath;
         if (packet) {
             objectPath = MakeSnapshotName(folder, object->GetPicInfo(), head,
-                                          QLatin1Char('_') + QString::number(object->GetId()) + QStringLiteral(".jpg"));
+                                          QLatin1Char('_') + QString::number(object->GetId()) +
+                                              QStringLiteral(".jpg"));
             SavePicture(packet, objectPath);
         }
         ISmartShapeInfo* record = nullptr;
         if (kind == SMART_KIND_HUMAN)
-            record = new IHumanShapeInfo(packet, scene, object->GetHumanShapeObj(), object->GetHumanShapeAttr(), head,
-                                         ShapeBox(object->GetHumanShapeObj()));
+            record =
+                new IHumanShapeInfo(packet, scene, object->GetHumanShapeObj(), object->GetHumanShapeAttr(),
+                                    head, ShapeBox(object->GetHumanShapeObj()));
         else
             record = new IVehicleShapeInfo(packet, scene, object->GetVehicleShapeObj(),
-                                           object->GetVehicleShapeAttr(), head, ShapeBox(object->GetVehicleShapeObj()));
+                                           object->GetVehicleShapeAttr(), head,
+                                           ShapeBox(object->GetVehicleShapeObj()));
         FillTexts(record, object->GetPicInfo());
         record->SetObjectPicturePath(objectPath);
         record->SetScenePicturePath(scenePath);
@@ -267,7 +273,8 @@ void SmartFrameHandler::ParseShapes(IJXSmartFrame* frame, int kind, const QStrin
     }
 }
 
-void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder, const SmartChannelInfo& channel)
+void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder,
+                                    const SmartChannelInfo& channel)
 {
     SaveScene(frame, SMART_KIND_PLATE, folder);
     for (int i = 0; i < frame->GetLicensePlateNum(); ++i) {
@@ -278,7 +285,8 @@ void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder,
         if (plate->GetPacket())
             SavePicture(plate->GetPacket(),
                         MakeSnapshotName(folder, plate->GetPicInfo(), HeadOf(plate->GetPacket()),
-                                         QLatin1Char('_') + QString::number(plate->GetId()) + QStringLiteral(".jpg")));
+                                         QLatin1Char('_') + QString::number(plate->GetId()) +
+                                             QStringLiteral(".jpg")));
         auto* record = new ILicencePlateInfo(plate->GetPacket(), plate->GetPacketEx(), frame->GetPacket(),
                                              plate->GetLicensePlateObj());
         FillTexts(record, plate->GetPicInfo());

@@ -94,9 +94,9 @@ QString SnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO
 {
     if (!info)
         return QString();
-    const QString name = folder + SafeSegment(FieldText(info->text0, sizeof(info->text0))) + QLatin1Char('_') +
-                         SafeSegment(FieldText(info->text32, sizeof(info->text32))) + QLatin1Char('_') +
-                         TimeStamp(HeadTime(head)) + suffix;
+    const QString name = folder + SafeSegment(FieldText(info->text0, sizeof(info->text0))) +
+                         QLatin1Char('_') + SafeSegment(FieldText(info->text32, sizeof(info->text32))) +
+                         QLatin1Char('_') + TimeStamp(HeadTime(head)) + suffix;
     return StaysInside(folder, name) ? name : QString();
 }
 
@@ -104,7 +104,8 @@ bool StaysInside(const QString& folder, const QString& path)
 {
     const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
     const QString clean = QDir::cleanPath(path);
-    return clean.startsWith(root) && clean.size() > root.size() && !clean.mid(root.size()).contains(QLatin1Char('/'));
+    return clean.startsWith(root) && clean.size() > root.size() &&
+           !clean.mid(root.size()).contains(QLatin1Char('/'));
 }
 
 int ChannelOf(const QString& address)

@@ -107,7 +107,8 @@ void PageSmartBase::SetKindBit(int kind, bool on)
 QString PageSmartBase::PictureFolder()
 {
     const JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
-    QString folder = config ? const_cast<JXCConfiguration*>(config)->GetFileOption().pictureFolder : QString();
+    QString folder =
+        config ? const_cast<JXCConfiguration*>(config)->GetFileOption().pictureFolder : QString();
     // an empty setting would put the snapshots at the root of the file system
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

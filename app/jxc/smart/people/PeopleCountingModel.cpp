@@ -28,5 +28,6 @@ QVariant PeopleCountingModel::GetColumnData(IVMSData* record, int column) const
         return QVariant();
     if (column == 0)
         return item->label;
-    return column - 1 < item->counts.size() ? QVariant(static_cast<uint>(item->counts.at(column - 1))) : QVariant();
+    return column - 1 < item->counts.size() ? QVariant(static_cast<uint>(item->counts.at(column - 1)))
+                                            : QVariant();
 }

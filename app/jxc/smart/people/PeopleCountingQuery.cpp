@@ -41,7 +41,9 @@ int Query(JXCGIHANDLE handle, const PeopleCountingJob& job, int period, const Pe
 int RunPeopleCountingQuery(PeopleCountingJob* job, const std::function<void(const QString&)>& notify)
 {
     int code = 0;
-    const auto name = [job](const PeopleCountingChannel& channel) { return job->channelNames.value(channel.itemId); };
+    const auto name = [job](const PeopleCountingChannel& channel) {
+        return job->channelNames.value(channel.itemId);
+    };
     const auto online = [&](const PeopleCountingChannel& channel) {
         if (job->devices.value(channel.devId).online)
             return true;

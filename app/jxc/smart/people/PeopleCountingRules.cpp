@@ -75,8 +75,9 @@ TickVerdict CheckTick(int statistics, int periodType, const QList<PeopleCounting
         bool same = std::all_of(fresh.begin(), fresh.end(),
                                 [device](const PeopleCountingChannel& c) { return c.devId == device; });
         if (device != kAnyDevice)
-            same = same && std::all_of(selection.begin(), selection.end(),
-                                       [device](const PeopleCountingChannel& c) { return c.devId == device; });
+            same =
+                same && std::all_of(selection.begin(), selection.end(),
+                                    [device](const PeopleCountingChannel& c) { return c.devId == device; });
         if (!same) {
             verdict.refusal = Refusal::SameDevice;
             return verdict;
@@ -86,7 +87,8 @@ TickVerdict CheckTick(int statistics, int periodType, const QList<PeopleCounting
     return verdict;
 }
 
-Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QDate& end, const QStringList& weekdays)
+Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QDate& end,
+                 const QStringList& weekdays)
 {
     Ticks ticks;
     switch (reportType) {
@@ -117,7 +119,8 @@ Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QD
         const qint64 days = start.daysTo(end);
         if (days == 0)
             return Hourly();
-        const QString format = days < kShortLabelDays ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yy-MM-dd");
+        const QString format =
+            days < kShortLabelDays ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yy-MM-dd");
         for (int i = 0; i <= days; ++i) {
             ticks.positions.append(i + kTickOffset);
             ticks.labels.append(start.addDays(i).toString(format));
@@ -196,8 +199,8 @@ unsigned GroupMask(bool entered, bool exited)
     return (entered ? kEnteredMask : 0) | (exited ? kExitedMask : 0);
 }
 
-Table BuildTable(int reportType, const QStringList& tickLabels, const QList<ZODUD::GroupItem>& series, unsigned mask,
-                 const QString& timeTitle)
+Table BuildTable(int reportType, const QStringList& tickLabels, const QList<ZODUD::GroupItem>& series,
+                 unsigned mask, const QString& timeTitle)
 {
     Table table;
     table.titles.append(timeTitle);

@@ -54,7 +54,8 @@ struct Ticks
 };
 // Ticks of a report: 24 hours, 7 weekdays (the names given, Monday first), the days of date's month, 12
 // months, or the days of a custom range (one day: the hours; a range that ends before it starts: none).
-Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QDate& end, const QStringList& weekdays);
+Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QDate& end,
+                 const QStringList& weekdays);
 // "00:00-01:00" ... "23:00-24:00": the daily table's rows.
 QStringList DailyRowLabels();
 
@@ -83,8 +84,8 @@ struct Table
     QStringList labels;
     QList<QList<int>> counts;
 };
-Table BuildTable(int reportType, const QStringList& tickLabels, const QList<ZODUD::GroupItem>& series, unsigned mask,
-                 const QString& timeTitle);
+Table BuildTable(int reportType, const QStringList& tickLabels, const QList<ZODUD::GroupItem>& series,
+                 unsigned mask, const QString& timeTitle);
 
 // "Entered", "Exited", "Entered_And_Exited" or empty.
 QString Direction(bool entered, bool exited);

@@ -139,9 +139,9 @@ void SmartPreviewWidget::InitWidget()
     m_ui->btnFullScreen->setIcon(Icon("image/svg/max.svg"));
     m_ui->btnFaceSnapshot->setIcon(Icon("image/svg/face.svg"));
     m_ui->btnFaceCompare->setIcon(Icon("image/svg/users.svg"));
-    for (QToolButton* button : {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSnapshotAll,
-                                m_ui->btnSelectView, m_ui->btnFullScreen, m_ui->btnFaceSnapshot,
-                                m_ui->btnFaceCompare})
+    for (QToolButton* button :
+         {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSnapshotAll, m_ui->btnSelectView,
+          m_ui->btnFullScreen, m_ui->btnFaceSnapshot, m_ui->btnFaceCompare})
         button->setIconSize(QSize(24, 24));
 
     UpdatePageLabel();
@@ -151,9 +151,9 @@ void SmartPreviewWidget::InitWidget()
     {
         QToolButton* button;
         const char* key;
-    } tips[] = {{m_ui->btnCloseAll, "K0842_CloseAllWindow"},     {m_ui->btnFullScreen, "K3543_FullScreen"},
-                {m_ui->btnSelectView, "K0869_SelectViews"},      {m_ui->btnSnapshotAll, "K9233_ANPR_Snapshotall"},
-                {m_ui->btnFaceSnapshot, "K8000_FaceSnap"},       {m_ui->btnFaceCompare, "K6872_FaceCompare"}};
+    } tips[] = {{m_ui->btnCloseAll, "K0842_CloseAllWindow"}, {m_ui->btnFullScreen, "K3543_FullScreen"},
+                {m_ui->btnSelectView, "K0869_SelectViews"},  {m_ui->btnSnapshotAll, "K9233_ANPR_Snapshotall"},
+                {m_ui->btnFaceSnapshot, "K8000_FaceSnap"},   {m_ui->btnFaceCompare, "K6872_FaceCompare"}};
     for (const auto& tip : tips) {
         tip.button->setToolTip(Tr(tip.key));
         tip.button->setToolTipDuration(kToolTipMs);
@@ -165,7 +165,8 @@ void SmartPreviewWidget::InitWidget()
     connect(m_ui->btnSelectView, &QToolButton::clicked, this, &SmartPreviewWidget::ShowViewSelect);
     connect(m_ui->btnShowOrHide, &QToolButton::clicked, this, &SmartPreviewWidget::ToggleLeftPanel);
     connect(m_ui->btnSnapshotAll, &QToolButton::clicked, m_cellPanel, &PreviewCellPanel::SnapshotAll);
-    connect(m_ui->btnPreviousScreen, &QToolButton::clicked, m_cellPanel, [this] { m_cellPanel->PreviousPage(); });
+    connect(m_ui->btnPreviousScreen, &QToolButton::clicked, m_cellPanel,
+            [this] { m_cellPanel->PreviousPage(); });
     connect(m_ui->btnNextScreen, &QToolButton::clicked, m_cellPanel, [this] { m_cellPanel->NextPage(); });
     connect(m_cellPanel, &CellPanel::sigDataDropped, this, &SmartPreviewWidget::OnAddChannelIndex);
     connect(m_cellPanel, &CellPanel::sigFullScreen, this, &SmartPreviewWidget::sigFullScreen);
@@ -288,7 +289,8 @@ void SmartPreviewWidget::OnAddChannelIndex(int index, const QString& text)
         OpenGroupChannels(group->GetGroupId(), group->GetIDs(), start);
         break;
     default:
-        VMSDBG_Printf_f(kLogMask, kLogWarning, "SmartPreviewWidget::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
+        VMSDBG_Printf_f(kLogMask, kLogWarning, "SmartPreviewWidget::OnAddChannelIndex",
+                        "!OnAddChannel- error data[2]\n");
         break;
     }
 }
@@ -303,7 +305,8 @@ void SmartPreviewWidget::OpenDeviceChannel(IVMSDataCHN* channel, int index)
         return;
     // the device tree asks the same right per channel as the group tree
     if (!MayWatch(channel->GetID(), 0)) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1, QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1,
+                                                  QStringLiteral("#"));
         return;
     }
     const PreviewParam param = ParamOf(0, device->GetID(), channel->GetID(), channel->GetChnIndex(), 0);
@@ -314,7 +317,8 @@ void SmartPreviewWidget::OpenDeviceChannel(IVMSDataCHN* channel, int index)
 
 void SmartPreviewWidget::OpenGroup(uint32_t groupId, int start)
 {
-    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(DevicesStatusServices::Server(), VMS_OBJ_GRP, groupId);
+    const RefPtr<IVMSDataGRP> group =
+        Stored<IVMSDataGRP>(DevicesStatusServices::Server(), VMS_OBJ_GRP, groupId);
     if (!group)
         return;
     QVector<PreviewParam> params;
@@ -329,7 +333,8 @@ void SmartPreviewWidget::OpenGroup(uint32_t groupId, int start)
             ++denied;
             continue;
         }
-        params.append(ParamOf(groupId, item->GetDevId(), item->GetID(), item->GetChnIndex(), item->GetStreamType()));
+        params.append(
+            ParamOf(groupId, item->GetDevId(), item->GetID(), item->GetChnIndex(), item->GetStreamType()));
     }
     OpenGranted(params, counted, denied, start);
 }
@@ -348,8 +353,8 @@ void SmartPreviewWidget::OpenGroupChannels(uint32_t groupId, const QList<uint32_
             continue;
         }
         if (const IVMSDataGRPVideoItem* item = group->GetVideoItem(id))
-            params.append(
-                ParamOf(groupId, item->GetDevId(), item->GetID(), item->GetChnIndex(), item->GetStreamType()));
+            params.append(ParamOf(groupId, item->GetDevId(), item->GetID(), item->GetChnIndex(),
+                                  item->GetStreamType()));
     }
     OpenGranted(params, ids.size(), denied, start);
 }
@@ -378,10 +383,12 @@ void SmartPreviewWidget::ShowViewSelect()
     if (!m_viewSelect) {
         m_viewSelect = new ViewSelectWnd(this);
         m_viewSelect->setObjectName(QStringLiteral("smartViewSelect"));
-        connect(m_viewSelect, &ViewSelectWnd::selectView, this, [this](uint count) { OnSelectView(int(count)); });
+        connect(m_viewSelect, &ViewSelectWnd::selectView, this,
+                [this](uint count) { OnSelectView(int(count)); });
         connect(m_viewSelect, &ViewSelectWnd::selectCustomizedGrid, this,
                 [this](uint position) { OnSelectCustomizedGrid(int(position)); });
-        connect(m_viewSelect, &ViewSelectWnd::editCustomizeGrid, this, &SmartPreviewWidget::OnEditCustomizeGrid);
+        connect(m_viewSelect, &ViewSelectWnd::editCustomizeGrid, this,
+                &SmartPreviewWidget::OnEditCustomizeGrid);
     }
     if (m_viewSelect->isVisible()) {
         m_viewSelect->hide();
@@ -410,7 +417,8 @@ SplitLayout LayoutOf(const IVMSDataPanelLayout* record)
     std::vector<CellRect> rects;
     for (const PanelGridRect& cell : record->GetLayout())
         rects.push_back({cell.x, cell.y, cell.width, cell.height});
-    SplitLayout layout(static_cast<int>(record->GetID()), record->GetWidth(), record->GetHeight(), std::move(rects));
+    SplitLayout layout(static_cast<int>(record->GetID()), record->GetWidth(), record->GetHeight(),
+                       std::move(rects));
     layout.SetBuiltIn(false);
     return layout;
 }
@@ -446,7 +454,8 @@ void SmartPreviewWidget::OnLayoutChanged(unsigned layoutId)
 
 void SmartPreviewWidget::UpdatePageLabel()
 {
-    m_ui->labelPage->setText(QStringLiteral("%1/%2").arg(m_cellPanel->GetCurrentPage()).arg(m_cellPanel->GetPageCount()));
+    m_ui->labelPage->setText(
+        QStringLiteral("%1/%2").arg(m_cellPanel->GetCurrentPage()).arg(m_cellPanel->GetPageCount()));
 }
 
 void SmartPreviewWidget::ToggleLeftPanel()

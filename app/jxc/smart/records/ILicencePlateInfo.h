@@ -14,7 +14,8 @@ class ILicencePlateInfo : public ISmartInfo
 {
 public:
     ILicencePlateInfo();
-    ILicencePlateInfo(CPacket* object, CPacket* extended, CPacket* scene, const tag_JXSMART_FRAME_LPROBJ* plate);
+    ILicencePlateInfo(CPacket* object, CPacket* extended, CPacket* scene,
+                      const tag_JXSMART_FRAME_LPROBJ* plate);
 
     void CopyFrom(const ISmartInfo* source) override;
     ISmartInfo* Clone() const override;

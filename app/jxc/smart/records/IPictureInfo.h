@@ -11,7 +11,10 @@
 class IPictureInfo : public CJXObject
 {
 public:
-    IPictureInfo(CPacket* packet, const QString& path) : m_packet(RefPtr<CPacket>::Share(packet)), m_path(path) {}
+    IPictureInfo(CPacket* packet, const QString& path)
+        : m_packet(RefPtr<CPacket>::Share(packet)), m_path(path)
+    {
+    }
 
     CPacket* GetPacket() const { return m_packet.get(); }
     const QString& GetPath() const { return m_path; }

@@ -8,9 +8,10 @@ IWMKSmartFace::IWMKSmartFace()
     SetDevID(-1);
 }
 
-IWMKSmartFace::IWMKSmartFace(CPacket* object, CPacket* extended, CPacket* scene, const tag_JXSMART_FACE_HEAD* faceHead,
-                             const tag_JXSMART_FACE_ATTR* attr, const tag_JXSMART_FRAME_FACEOBJ* faceObject,
-                             const FRAMEHEAD* head, const QRect& box)
+IWMKSmartFace::IWMKSmartFace(CPacket* object, CPacket* extended, CPacket* scene,
+                             const tag_JXSMART_FACE_HEAD* faceHead, const tag_JXSMART_FACE_ATTR* attr,
+                             const tag_JXSMART_FRAME_FACEOBJ* faceObject, const FRAMEHEAD* head,
+                             const QRect& box)
     : m_object(RefPtr<CPacket>::Share(object)), m_scene(RefPtr<CPacket>::Share(scene)),
       m_extended(RefPtr<CPacket>::Share(extended)), m_time(SmartSnapshotRules::HeadTime(head)), m_box(box)
 {

@@ -11,7 +11,10 @@ public:
     bool IsOpen() const override { return false; }
     int DatabaseSearch(FaceDatabaseList*) override { return ZOZ_ERR_UNSUPPORTED; }
     int DatabaseAdd(const QByteArray&) override { return ZOZ_ERR_UNSUPPORTED; }
-    int FacePictureAdd(const QByteArray&, int, const FacePersonRecord&) override { return ZOZ_ERR_UNSUPPORTED; }
+    int FacePictureAdd(const QByteArray&, int, const FacePersonRecord&) override
+    {
+        return ZOZ_ERR_UNSUPPORTED;
+    }
 };
 } // namespace
 

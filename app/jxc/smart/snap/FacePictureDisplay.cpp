@@ -41,7 +41,8 @@ void Warn(QWidget* parent, const char* key)
 } // namespace
 
 FacePictureDisplay::FacePictureDisplay(QWidget* parent)
-    : SnapDetailDialog(parent), m_ui(new Ui::FacePictureDisplay), m_access(FaceDatabaseAccess::CreateUnavailable())
+    : SnapDetailDialog(parent), m_ui(new Ui::FacePictureDisplay),
+      m_access(FaceDatabaseAccess::CreateUnavailable())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FacePictureDisplay"));
@@ -65,15 +66,24 @@ void FacePictureDisplay::InitDialog()
     {
         QWidget* widget;
         const char* key;
-    } texts[] = {{m_ui->labelDeviceNo, "K6854_DeviceNO"},           {m_ui->labelMonitoInfo, "K6827_MonitoInfo"},
-                 {m_ui->labelSnapTime, "K6828_CaptureTime"},       {m_ui->labelSex, "K6829_Gender"},
-                 {m_ui->labelAge, "K6830_AgeRange"},               {m_ui->labelGlassess, "K6831_WearGlasses"},
-                 {m_ui->labelName, "K6841_Name"},                  {m_ui->labelFaceDatabase, "K6842_FaceDatabase"},
-                 {m_ui->labelBirth, "K6843_Birthday"},             {m_ui->labelProvince, "K6843_Province"},
-                 {m_ui->labelCity, "K6844_City"},                  {m_ui->labelCertificateType, "K6845_CertificateType"},
-                 {m_ui->labelCertificateNo, "K6850_CertificateNumber"}, {m_ui->labelContact, "K6851_ContactWay"},
-                 {m_ui->labelGender, "K6829_Gender"},              {m_ui->labelFaceDatabaseAdd, "K6852_DatabaseName"},
-                 {m_ui->btnOk, "K0420_Confirm"},                   {m_ui->btnAddFaceDatabase, "K0007_Add"},
+    } texts[] = {{m_ui->labelDeviceNo, "K6854_DeviceNO"},
+                 {m_ui->labelMonitoInfo, "K6827_MonitoInfo"},
+                 {m_ui->labelSnapTime, "K6828_CaptureTime"},
+                 {m_ui->labelSex, "K6829_Gender"},
+                 {m_ui->labelAge, "K6830_AgeRange"},
+                 {m_ui->labelGlassess, "K6831_WearGlasses"},
+                 {m_ui->labelName, "K6841_Name"},
+                 {m_ui->labelFaceDatabase, "K6842_FaceDatabase"},
+                 {m_ui->labelBirth, "K6843_Birthday"},
+                 {m_ui->labelProvince, "K6843_Province"},
+                 {m_ui->labelCity, "K6844_City"},
+                 {m_ui->labelCertificateType, "K6845_CertificateType"},
+                 {m_ui->labelCertificateNo, "K6850_CertificateNumber"},
+                 {m_ui->labelContact, "K6851_ContactWay"},
+                 {m_ui->labelGender, "K6829_Gender"},
+                 {m_ui->labelFaceDatabaseAdd, "K6852_DatabaseName"},
+                 {m_ui->btnOk, "K0420_Confirm"},
+                 {m_ui->btnAddFaceDatabase, "K0007_Add"},
                  {m_ui->btnFaceSearch, "K3549_FaceSearch"}};
     for (const auto& text : texts) {
         if (auto* label = qobject_cast<QLabel*>(text.widget))
@@ -87,7 +97,8 @@ void FacePictureDisplay::InitDialog()
         edit->setCharLength(kFieldLength);
     m_ui->btnFaceSearch->hide();
     ShowAddRow(false);
-    for (const char* key : {"K3564_Unknown", "K6846_OfficerCard", "K6847_IDCard", "K6848_Passport", "K6849_Other"})
+    for (const char* key :
+         {"K3564_Unknown", "K6846_OfficerCard", "K6847_IDCard", "K6848_Passport", "K6849_Other"})
         m_ui->comboBoxCertificateType->addItem(Tr(key));
     for (const char* key : {"K3564_Unknown", "K6833_Male", "K6834_Female"})
         m_ui->comboBoxGender->addItem(Tr(key));
@@ -129,9 +140,10 @@ void FacePictureDisplay::SetDetail(const FaceSnapRecord* record)
         ShowFace(record->extPicture->FrameGetBuffer());
     }
     ShowTexts(record);
-    for (QWidget* row : {static_cast<QWidget*>(m_ui->labelSex), static_cast<QWidget*>(m_ui->labelAge),
-                         static_cast<QWidget*>(m_ui->labelGlassess), static_cast<QWidget*>(m_ui->labelSexData),
-                         static_cast<QWidget*>(m_ui->labelAgeData), static_cast<QWidget*>(m_ui->labelGlassessData)})
+    for (QWidget* row :
+         {static_cast<QWidget*>(m_ui->labelSex), static_cast<QWidget*>(m_ui->labelAge),
+          static_cast<QWidget*>(m_ui->labelGlassess), static_cast<QWidget*>(m_ui->labelSexData),
+          static_cast<QWidget*>(m_ui->labelAgeData), static_cast<QWidget*>(m_ui->labelGlassessData)})
         row->setVisible(attributes);
     if (record->scenePicture) {
         ShowScene(m_ui->labelBigPicture, m_ui->widgetBigPicture, record->scenePicture.get(), record->box);
@@ -152,10 +164,11 @@ void FacePictureDisplay::SetLayoutMode(int mode)
     ApplyLayout(layout, m_ui->widgetBigPicture, m_ui->widgetPictureAttr, m_ui->widgetFaceDatabase);
     if (!layout.database.isEmpty()) {
         m_ui->widgetFaceDatabaseSmall->setGeometry(QRect(QPoint(0, 0), layout.database.size()));
-        for (QLineEdit* edit : {static_cast<QLineEdit*>(m_ui->lineEditName), static_cast<QLineEdit*>(m_ui->lineEditContact),
-                                static_cast<QLineEdit*>(m_ui->lineEditProvince), static_cast<QLineEdit*>(m_ui->lineEditCity),
-                                static_cast<QLineEdit*>(m_ui->lineEditCertificateNo),
-                                static_cast<QLineEdit*>(m_ui->lineEditFaceDatabase)})
+        for (QLineEdit* edit :
+             {static_cast<QLineEdit*>(m_ui->lineEditName), static_cast<QLineEdit*>(m_ui->lineEditContact),
+              static_cast<QLineEdit*>(m_ui->lineEditProvince), static_cast<QLineEdit*>(m_ui->lineEditCity),
+              static_cast<QLineEdit*>(m_ui->lineEditCertificateNo),
+              static_cast<QLineEdit*>(m_ui->lineEditFaceDatabase)})
             edit->clear();
     }
     m_ui->btnOk->setVisible(!layout.database.isEmpty());
@@ -168,17 +181,18 @@ void FacePictureDisplay::ShowFace(const QByteArray& bytes)
         return;
     m_facePicture = bytes;
     const QImage image = QImage::fromData(bytes);
-    m_ui->labelPicture->setPixmap(image.isNull() ? QPixmap()
-                                                 : QPixmap::fromImage(image.scaled(m_ui->labelPicture->size(),
-                                                                                   Qt::IgnoreAspectRatio,
-                                                                                   Qt::FastTransformation)));
+    m_ui->labelPicture->setPixmap(
+        image.isNull() ? QPixmap()
+                       : QPixmap::fromImage(image.scaled(m_ui->labelPicture->size(), Qt::IgnoreAspectRatio,
+                                                         Qt::FastTransformation)));
 }
 
 void FacePictureDisplay::ShowTexts(const FaceSnapRecord* record)
 {
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_ui->lineEditName), static_cast<QLineEdit*>(m_ui->lineEditProvince),
-                            static_cast<QLineEdit*>(m_ui->lineEditCity), static_cast<QLineEdit*>(m_ui->lineEditCertificateNo),
-                            static_cast<QLineEdit*>(m_ui->lineEditContact)})
+    for (QLineEdit* edit :
+         {static_cast<QLineEdit*>(m_ui->lineEditName), static_cast<QLineEdit*>(m_ui->lineEditProvince),
+          static_cast<QLineEdit*>(m_ui->lineEditCity), static_cast<QLineEdit*>(m_ui->lineEditCertificateNo),
+          static_cast<QLineEdit*>(m_ui->lineEditContact)})
         edit->clear();
     m_ui->comboBoxGender->setCurrentIndex(0);
     m_ui->comboBoxCertificateType->setCurrentIndex(0);
@@ -216,7 +230,8 @@ int FacePictureDisplay::LoadFaceDatabases()
     const int count = std::min<int>(static_cast<int>(list.count), FaceDatabaseList::kEntries);
     for (int i = 0; i < count; ++i) {
         const FaceDatabaseList::Entry& entry = list.entries[i];
-        const QString name = QString::fromUtf8(entry.name, static_cast<int>(qstrnlen(entry.name, sizeof(entry.name))));
+        const QString name =
+            QString::fromUtf8(entry.name, static_cast<int>(qstrnlen(entry.name, sizeof(entry.name))));
         m_ui->comboBoxFaceDatabase->addItem(name, entry.id);
     }
     return 0;
@@ -257,8 +272,8 @@ int FacePictureDisplay::AddFacePicture()
     FacePersonRecord person;
     FillPerson(&person, m_ui->lineEditName->text(), m_ui->comboBoxGender->currentIndex(),
                m_ui->comboBoxCertificateType->currentIndex(), m_ui->lineEditContact->text(),
-               m_ui->lineEditProvince->text(), m_ui->lineEditCity->text(), m_ui->lineEditCertificateNo->text(),
-               m_ui->dateEditBirth->date());
+               m_ui->lineEditProvince->text(), m_ui->lineEditCity->text(),
+               m_ui->lineEditCertificateNo->text(), m_ui->dateEditBirth->date());
     OpenSearchSession();
     const int rc =
         m_access->FacePictureAdd(m_facePicture, m_ui->comboBoxFaceDatabase->itemData(index).toInt(), person);

@@ -34,8 +34,9 @@ void HumanBodyDisplay::InitDialog()
     m_ui->labelAge->setText(Tr("K6830_AgeRange"));
     m_ui->labelUpColor->setText(Tr("K6856_CoatColor"));
     m_ui->labelDownColor->setText(Tr("K6857_DressColor"));
-    for (QWidget* hidden : {static_cast<QWidget*>(m_ui->labelDeviceNo), static_cast<QWidget*>(m_ui->labelDeviceNoData),
-                            static_cast<QWidget*>(m_ui->labelMonitoInfo), static_cast<QWidget*>(m_ui->labelMonitoInfoData)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(m_ui->labelDeviceNo), static_cast<QWidget*>(m_ui->labelDeviceNoData),
+          static_cast<QWidget*>(m_ui->labelMonitoInfo), static_cast<QWidget*>(m_ui->labelMonitoInfoData)})
         hidden->hide();
     WatchPictures(m_ui->labelPicture, m_ui->labelBigPicture);
 }

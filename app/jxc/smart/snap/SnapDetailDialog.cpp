@@ -21,13 +21,14 @@ QImage Decoded(const CPacket* picture)
 }
 } // namespace
 
-SnapDetailDialog::SnapDetailDialog(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+SnapDetailDialog::SnapDetailDialog(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
 {
     SetDefaultButton(NoButton);
 }
 
-void SnapDetailDialog::ApplyLayout(const SnapDisplayRules::Layout& layout, QWidget* scene, QWidget* attributes,
-                                   QWidget* database)
+void SnapDetailDialog::ApplyLayout(const SnapDisplayRules::Layout& layout, QWidget* scene,
+                                   QWidget* attributes, QWidget* database)
 {
     const struct
     {
@@ -52,7 +53,8 @@ void SnapDetailDialog::ShowScene(QLabel* label, QWidget* area, const CPacket* pi
 {
     if (!picture || picture->FrameGetHeight() == 0)
         return;
-    const QRect place = SnapDisplayRules::SceneLabel(area->size(), picture->FrameGetWidth(), picture->FrameGetHeight());
+    const QRect place =
+        SnapDisplayRules::SceneLabel(area->size(), picture->FrameGetWidth(), picture->FrameGetHeight());
     label->setGeometry(place);
     QImage image = Decoded(picture);
     if (image.isNull()) {

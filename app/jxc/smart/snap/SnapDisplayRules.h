@@ -18,9 +18,9 @@ QRect ScaledBox(const QSize& label, const SnapBox& box);
 // Layout of the vehicle and human-body dialogs: mode 1 without scene, 2 with.
 struct Layout
 {
-    QRect scene;      // empty when hidden
+    QRect scene; // empty when hidden
     QRect attributes;
-    QRect database;   // the face dialog's database area; empty when hidden
+    QRect database; // the face dialog's database area; empty when hidden
     QSize dialog;
 };
 Layout ShapeLayout(int mode);

@@ -12,7 +12,8 @@ QString Tr(const char* key)
 }
 } // namespace
 
-VehicleShapeDisplay::VehicleShapeDisplay(QWidget* parent) : SnapDetailDialog(parent), m_ui(new Ui::VehicleShapeDisplay)
+VehicleShapeDisplay::VehicleShapeDisplay(QWidget* parent)
+    : SnapDetailDialog(parent), m_ui(new Ui::VehicleShapeDisplay)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("VehicleShapeDisplay"));
@@ -20,8 +21,9 @@ VehicleShapeDisplay::VehicleShapeDisplay(QWidget* parent) : SnapDetailDialog(par
     m_ui->labelDeviceNo->setText(Tr("K6854_DeviceNO"));
     m_ui->labelMonitoInfo->setText(Tr("K6827_MonitoInfo"));
     m_ui->labelSnapTime->setText(Tr("K6828_CaptureTime"));
-    for (QWidget* hidden : {static_cast<QWidget*>(m_ui->labelDeviceNo), static_cast<QWidget*>(m_ui->labelDeviceNoData),
-                            static_cast<QWidget*>(m_ui->labelMonitoInfo), static_cast<QWidget*>(m_ui->labelMonitoInfoData)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(m_ui->labelDeviceNo), static_cast<QWidget*>(m_ui->labelDeviceNoData),
+          static_cast<QWidget*>(m_ui->labelMonitoInfo), static_cast<QWidget*>(m_ui->labelMonitoInfoData)})
         hidden->hide();
     WatchPictures(m_ui->labelPicture, m_ui->labelBigPicture);
 }

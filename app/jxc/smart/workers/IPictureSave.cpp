@@ -47,7 +47,8 @@ void IPictureSave::AddPicture(IPictureInfo* picture)
     CJXGuard guard(m_mutex);
     m_queuedBytes += BytesOf(owned.get());
     m_queue.push_back(std::move(owned));
-    while (static_cast<int>(m_queue.size()) > kMaxQueued || (m_queuedBytes > kMaxQueuedBytes && m_queue.size() > 1)) {
+    while (static_cast<int>(m_queue.size()) > kMaxQueued ||
+           (m_queuedBytes > kMaxQueuedBytes && m_queue.size() > 1)) {
         m_queuedBytes -= BytesOf(m_queue.front().get());
         m_queue.pop_front();
         ++m_dropped;

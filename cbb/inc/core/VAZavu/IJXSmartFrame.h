@@ -181,10 +181,22 @@ public:
         return m_detail && m_detail->hasInfo ? &m_detail->info : nullptr;
     }
 
-    const tag_JXSMART_FRAME_FACEOBJ* GetFaceObject() const { return Of(SMART_KIND_FACE) ? &m_object : nullptr; }
-    const tag_JXSMART_FACE_ATTR* GetAttr() const { return Detail(SMART_KIND_FACE, &SmartObjectDetail::faceAttr); }
-    const tag_JXSMART_FACE_HEAD* GetHead() const { return Detail(SMART_KIND_FACE, &SmartObjectDetail::faceHead); }
-    const tag_JXSMART_FRAME_PEDSOBJ* GetHumanShapeObj() const { return Of(SMART_KIND_HUMAN) ? &m_object : nullptr; }
+    const tag_JXSMART_FRAME_FACEOBJ* GetFaceObject() const
+    {
+        return Of(SMART_KIND_FACE) ? &m_object : nullptr;
+    }
+    const tag_JXSMART_FACE_ATTR* GetAttr() const
+    {
+        return Detail(SMART_KIND_FACE, &SmartObjectDetail::faceAttr);
+    }
+    const tag_JXSMART_FACE_HEAD* GetHead() const
+    {
+        return Detail(SMART_KIND_FACE, &SmartObjectDetail::faceHead);
+    }
+    const tag_JXSMART_FRAME_PEDSOBJ* GetHumanShapeObj() const
+    {
+        return Of(SMART_KIND_HUMAN) ? &m_object : nullptr;
+    }
     const tag_JXSMART_FRAME_PEDS_ATTR* GetHumanShapeAttr() const
     {
         return Detail(SMART_KIND_HUMAN, &SmartObjectDetail::humanAttr);

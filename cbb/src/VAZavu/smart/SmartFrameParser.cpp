@@ -52,8 +52,8 @@ struct PictureSource
         if (offset < 0 || bytes <= 0 || offset + bytes > pictures->size())
             return {};
         const QJsonArray dimensions = size.toArray();
-        RefPtr<CPacket> packet(new CPacket(CPacket::KindPicture, pictures->mid(static_cast<int>(offset),
-                                                                                static_cast<int>(bytes)),
+        RefPtr<CPacket> packet(new CPacket(CPacket::KindPicture,
+                                           pictures->mid(static_cast<int>(offset), static_cast<int>(bytes)),
                                            false, static_cast<uint16_t>(dimensions.at(0).toInt()),
                                            static_cast<uint16_t>(dimensions.at(1).toInt())));
         if (hasHead)
@@ -156,14 +156,16 @@ void ReadBlocks(int kind, const QJsonObject& item, JXSmartFrameObj& object, Smar
     }
 }
 
-std::shared_ptr<const SmartFaceComparison> ReadComparison(const QJsonObject& compare, const PictureSource& source)
+std::shared_ptr<const SmartFaceComparison> ReadComparison(const QJsonObject& compare,
+                                                          const PictureSource& source)
 {
     auto comparison = std::make_shared<SmartFaceComparison>();
     comparison->captured = source.Take(compare.value(QLatin1String("capture")), QJsonValue());
     comparison->library = source.Take(compare.value(QLatin1String("librarypicture")), QJsonValue());
     CopyText(comparison->info.name, compare.value(QLatin1String("name")));
     CopyText(comparison->info.library, compare.value(QLatin1String("library")));
-    comparison->info.similarity = static_cast<uint32_t>(std::max(0, compare.value(QLatin1String("similarity")).toInt()));
+    comparison->info.similarity =
+        static_cast<uint32_t>(std::max(0, compare.value(QLatin1String("similarity")).toInt()));
     return comparison;
 }
 } // namespace
@@ -177,8 +179,8 @@ RefPtr<IJXSmartFrame> SmartFrameParser::ParseFrame(const QByteArray& json, const
     const QJsonObject frame = document.object();
     PictureSource source;
     source.pictures = &pictures;
-    const QDateTime clock =
-        QDateTime::fromString(frame.value(QLatin1String("clock")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QDateTime clock = QDateTime::fromString(frame.value(QLatin1String("clock")).toString(),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     if (clock.isValid()) {
         const CJXTime time = CJXTime::FromQDateTime(clock);
         source.hasHead = true;
@@ -210,22 +212,24 @@ RefPtr<IJXSmartFrame> SmartFrameParser::ParseFrame(const QByteArray& json, const
         std::shared_ptr<SmartObjectDetail> detail;
         if (item.value(QLatin1String("snap")).toInt() != 0) {
             detail = std::make_shared<SmartObjectDetail>();
-            detail->picture = source.Take(item.value(QLatin1String("picture")), item.value(QLatin1String("size")));
+            detail->picture =
+                source.Take(item.value(QLatin1String("picture")), item.value(QLatin1String("size")));
             detail->pictureEx = source.Take(item.value(QLatin1String("extpicture")), QJsonValue());
             detail->hasInfo = ReadInfo(item.value(QLatin1String("info")), &detail->info);
             ReadBlocks(kind, item, object, *detail);
         }
         objects.emplace_back(static_cast<SmartKind>(kind), object, std::move(track), std::move(detail));
     }
-    RefPtr<IJXSmartFrame> result(new IJXSmartFrame(frame.value(QLatin1String("channel")).toInt(),
-                                                   static_cast<int64_t>(frame.value(QLatin1String("ms")).toDouble()),
-                                                   static_cast<int64_t>(frame.value(QLatin1String("time")).toDouble()),
-                                                   std::move(objects)));
+    RefPtr<IJXSmartFrame> result(new IJXSmartFrame(
+        frame.value(QLatin1String("channel")).toInt(),
+        static_cast<int64_t>(frame.value(QLatin1String("ms")).toDouble()),
+        static_cast<int64_t>(frame.value(QLatin1String("time")).toDouble()), std::move(objects)));
     tag_JXSMART_FRAME_FACE_PICINFO info;
     if (ReadInfo(frame.value(QLatin1String("info")), &info))
         result->SetPicInfo(info);
     if (frame.contains(QLatin1String("picture"))) {
-        result->SetPacket(source.Take(frame.value(QLatin1String("picture")), frame.value(QLatin1String("size"))).get());
+        result->SetPacket(
+            source.Take(frame.value(QLatin1String("picture")), frame.value(QLatin1String("size"))).get());
     } else if (!pictures.isEmpty()) {
         RefPtr<CPacket> scene(new CPacket(CPacket::KindPicture, pictures));
         if (source.hasHead)
@@ -262,8 +266,8 @@ bool SmartFrameParser::Feed(const QByteArray& data, std::vector<RefPtr<IJXSmartF
         const int total = lineEnd + 2 + jsonBytes + pictureBytes;
         if (m_buffer.size() < total)
             return true;
-        RefPtr<IJXSmartFrame> frame =
-            ParseFrame(m_buffer.mid(lineEnd + 2, jsonBytes), m_buffer.mid(lineEnd + 2 + jsonBytes, pictureBytes));
+        RefPtr<IJXSmartFrame> frame = ParseFrame(m_buffer.mid(lineEnd + 2, jsonBytes),
+                                                 m_buffer.mid(lineEnd + 2 + jsonBytes, pictureBytes));
         if (!frame) {
             m_failed = true;
             return false;

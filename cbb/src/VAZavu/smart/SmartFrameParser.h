@@ -25,7 +25,8 @@ public:
 
     // One frame's JSON document with its picture section; null when it is not a smart frame. A document
     // that places no picture takes the whole section as the scene.
-    static RefPtr<IJXSmartFrame> ParseFrame(const QByteArray& json, const QByteArray& pictures = QByteArray());
+    static RefPtr<IJXSmartFrame> ParseFrame(const QByteArray& json,
+                                            const QByteArray& pictures = QByteArray());
 
 private:
     QByteArray m_buffer;

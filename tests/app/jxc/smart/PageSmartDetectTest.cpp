@@ -109,10 +109,11 @@ TEST_F(PageSmartDetectTest, AGroupOpensWithinTheScreenAndRefusedChannelsAreTold)
     ASSERT_TRUE(WaitFor([] { return Readers(2) == 0; })) << "its stream closes with the last cell";
 
     // an operator allowed two of the four channels
-    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightPreview,
-                                         {__AolAct{true, static_cast<int>(m_items[0]), static_cast<int>(kDefaultGroup), 0},
-                                          __AolAct{true, static_cast<int>(m_items[1]), static_cast<int>(kDefaultGroup), 0}}}},
-                                       USER_TYPE_OPERATOR);
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{kRightPreview,
+          {__AolAct{true, static_cast<int>(m_items[0]), static_cast<int>(kDefaultGroup), 0},
+           __AolAct{true, static_cast<int>(m_items[1]), static_cast<int>(kDefaultGroup), 0}}}},
+        USER_TYPE_OPERATOR);
     Preview()->OnCloseAll();
     reported.clear();
     Preview()->OnAddChannelIndex(0, GroupMessage(PreviewDragDropMSg::Group, kDefaultGroup, {kDefaultGroup}));
@@ -134,7 +135,8 @@ TEST_F(PageSmartDetectTest, AGroupOpensWithinTheScreenAndRefusedChannelsAreTold)
 
 TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlaceZero)
 {
-    Preview()->OnAddChannelIndex(0, GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
     ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
     ASSERT_FALSE(RaiseDetection(1, SMART_KIND_FACE).isEmpty());
     ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 1; }));
@@ -149,12 +151,14 @@ TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlac
 
     RaiseDetection(1, SMART_KIND_HUMAN, 20);
     ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 21; }));
-    ASSERT_TRUE(WaitFor([this] { return List()->ResultAt(0) && List()->ResultAt(0)->GetKind() == SMART_KIND_HUMAN; }));
+    ASSERT_TRUE(WaitFor(
+        [this] { return List()->ResultAt(0) && List()->ResultAt(0)->GetKind() == SMART_KIND_HUMAN; }));
     EXPECT_EQ(List()->TileCount(), RealtimeResultListPanel::kPlaces);
     // every result once, in the order made: place p holds the (p + 1)-th, place 0 the 21st
     EXPECT_EQ(List()->ResultAt(0)->GetSerial(), List()->ResultAt(19)->GetSerial() + 1);
     for (int place = 1; place < 19; ++place)
-        EXPECT_EQ(List()->ResultAt(place + 1)->GetSerial(), List()->ResultAt(place)->GetSerial() + 1) << place;
+        EXPECT_EQ(List()->ResultAt(place + 1)->GetSerial(), List()->ResultAt(place)->GetSerial() + 1)
+            << place;
     const auto* first = dynamic_cast<ISmartShapeInfo*>(List()->ResultAt(0));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(WaitFor([first] { return QFile::exists(first->GetObjectPicturePath()); }));
@@ -183,7 +187,8 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
     EXPECT_EQ(Page()->GetKindFilter(), 4u | 8u) << "resuming takes the checked boxes";
 
     // a stopped list keeps what it shows
-    Preview()->OnAddChannelIndex(0, GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
     ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
     RaiseDetection(1, SMART_KIND_VEHICLE);
     ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 1; }));

@@ -38,21 +38,57 @@ TEST(PeopleCountingRulesTest, TicksJoinTheSelectionWithinTheLimitAndOneDevice)
         int added;
     } cases[] = {
         {"a fourth camera", ByCamera, OnePeriod, three, {Channel(2, 2)}, Refusal::None, 1},
-        {"a fifth camera", ByCamera, OnePeriod, three + QList<PeopleCountingChannel>{Channel(3, 1)},
-         {Channel(2, 2)}, Refusal::Limit, 0},
-        {"a second camera with two periods", ByCamera, TwoPeriods, {Channel(1, 1)}, {Channel(1, 2)}, Refusal::Limit, 0},
-        {"a group over the limit", ByCamera, OnePeriod, {Channel(1, 1)},
-         {Channel(1, 1), Channel(1, 2), Channel(1, 3), Channel(1, 4), Channel(1, 5)}, Refusal::Limit, 0},
-        {"selected channels do not count twice", ByCamera, OnePeriod, three,
-         {Channel(1, 1), Channel(1, 2), Channel(3, 3)}, Refusal::None, 1},
+        {"a fifth camera",
+         ByCamera,
+         OnePeriod,
+         three + QList<PeopleCountingChannel>{Channel(3, 1)},
+         {Channel(2, 2)},
+         Refusal::Limit,
+         0},
+        {"a second camera with two periods",
+         ByCamera,
+         TwoPeriods,
+         {Channel(1, 1)},
+         {Channel(1, 2)},
+         Refusal::Limit,
+         0},
+        {"a group over the limit",
+         ByCamera,
+         OnePeriod,
+         {Channel(1, 1)},
+         {Channel(1, 1), Channel(1, 2), Channel(1, 3), Channel(1, 4), Channel(1, 5)},
+         Refusal::Limit,
+         0},
+        {"selected channels do not count twice",
+         ByCamera,
+         OnePeriod,
+         three,
+         {Channel(1, 1), Channel(1, 2), Channel(3, 3)},
+         Refusal::None,
+         1},
         {"a selected channel again", ByCamera, OnePeriod, three, {Channel(1, 1)}, Refusal::None, 0},
-        {"channels of one device", ByDevice, OnePeriod, {Channel(1, 1)}, {Channel(1, 2), Channel(1, 3)},
-         Refusal::None, 2},
+        {"channels of one device",
+         ByDevice,
+         OnePeriod,
+         {Channel(1, 1)},
+         {Channel(1, 2), Channel(1, 3)},
+         Refusal::None,
+         2},
         {"a second device", ByDevice, OnePeriod, {Channel(1, 1)}, {Channel(2, 1)}, Refusal::SameDevice, 0},
-        {"a group spanning two devices", ByDevice, OnePeriod, {}, {Channel(1, 1), Channel(2, 1)},
-         Refusal::SameDevice, 0},
-        {"by device the limit does not apply", ByDevice, TwoPeriods, three.mid(0, 2),
-         {Channel(1, 3), Channel(1, 4), Channel(1, 5)}, Refusal::None, 3},
+        {"a group spanning two devices",
+         ByDevice,
+         OnePeriod,
+         {},
+         {Channel(1, 1), Channel(2, 1)},
+         Refusal::SameDevice,
+         0},
+        {"by device the limit does not apply",
+         ByDevice,
+         TwoPeriods,
+         three.mid(0, 2),
+         {Channel(1, 3), Channel(1, 4), Channel(1, 5)},
+         Refusal::None,
+         3},
     };
     for (const auto& c : cases) {
         const TickVerdict verdict = CheckTick(c.statistics, c.periods, c.selection, c.collected);
@@ -106,8 +142,24 @@ TEST(PeopleCountingRulesTest, ChartTicksFollowTheReportType)
         {"annual", Annual, QDate(2024, 1, 1), {}, {}, 12, "01", "12", false},
         {"one day", Custom, {}, QDate(2024, 5, 1), QDate(2024, 5, 1), 24, "00-01", "23-24", true},
         {"eight days", Custom, {}, QDate(2024, 5, 1), QDate(2024, 5, 9), 9, "2024-05-01", "2024-05-09", true},
-        {"seven days", Custom, {}, QDate(2024, 5, 1), QDate(2024, 5, 8), 8, "2024-05-01", "2024-05-08", false},
-        {"twenty-one days", Custom, {}, QDate(2024, 5, 1), QDate(2024, 5, 22), 22, "24-05-01", "24-05-22", true},
+        {"seven days",
+         Custom,
+         {},
+         QDate(2024, 5, 1),
+         QDate(2024, 5, 8),
+         8,
+         "2024-05-01",
+         "2024-05-08",
+         false},
+        {"twenty-one days",
+         Custom,
+         {},
+         QDate(2024, 5, 1),
+         QDate(2024, 5, 22),
+         22,
+         "24-05-01",
+         "24-05-22",
+         true},
         {"backwards", Custom, {}, QDate(2024, 5, 9), QDate(2024, 5, 1), 0, "", "", false},
     };
     for (const auto& c : cases) {
@@ -140,21 +192,23 @@ TEST(PeopleCountingRulesTest, AnswersMergeIntoSeriesAndTheTableShowsTheCheckedOn
     EXPECT_EQ(sum.buckets[2].exited, 24);
     EXPECT_EQ(sum.buckets[3].entered, 4) << "beyond the sum's buckets nothing is added";
 
-    const QList<ZODUD::GroupItem> series =
-        Series({QStringLiteral("Door 1"), QStringLiteral("Door 2")}, {a, sum}, QStringLiteral("in"), QStringLiteral("out"));
+    const QList<ZODUD::GroupItem> series = Series({QStringLiteral("Door 1"), QStringLiteral("Door 2")},
+                                                  {a, sum}, QStringLiteral("in"), QStringLiteral("out"));
     ASSERT_EQ(series.size(), 4);
     EXPECT_EQ(series[0].name, QStringLiteral("Door 1 in"));
     EXPECT_EQ(series[0].mask, kEnteredMask);
     EXPECT_EQ(series[3].name, QStringLiteral("Door 2 out"));
     EXPECT_EQ(series[3].values, (QList<double>{20, 22, 24}));
 
-    const QStringList ticks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    const QStringList ticks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                            QStringLiteral("d")};
     const Table both = BuildTable(Monthly, ticks, series, GroupMask(true, true), QStringLiteral("Time"));
     EXPECT_EQ(both.titles.size(), 5);
     ASSERT_EQ(both.counts.size(), 4);
     EXPECT_EQ(both.counts[3], (QList<int>{0, 0, 0, 0})) << "values beyond a series are 0";
     const Table exited = BuildTable(Monthly, ticks, series, GroupMask(false, true), QStringLiteral("Time"));
-    EXPECT_EQ(exited.titles, (QStringList{QStringLiteral("Time"), QStringLiteral("Door 1 out"), QStringLiteral("Door 2 out")}));
+    EXPECT_EQ(exited.titles, (QStringList{QStringLiteral("Time"), QStringLiteral("Door 1 out"),
+                                          QStringLiteral("Door 2 out")}));
     const Table none = BuildTable(Monthly, ticks, series, GroupMask(false, false), QStringLiteral("Time"));
     EXPECT_EQ(none.titles, QStringList{QStringLiteral("Time")});
     const Table daily = BuildTable(Daily, ticks, series, 17, QStringLiteral("Time"));
@@ -183,7 +237,8 @@ TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)
         EXPECT_EQ(SuggestedName(Direction(c.entered, c.exited), c.periods, QStringLiteral("2024-05-01"),
                                 QStringLiteral("2024-05-08"), QLatin1String(c.third)),
                   QLatin1String(c.name));
-    EXPECT_EQ(CsvLine({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), QStringLiteral("a,b,c\r\n"));
+    EXPECT_EQ(CsvLine({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
+              QStringLiteral("a,b,c\r\n"));
     EXPECT_EQ(CsvLine({QStringLiteral("Door, east"), QStringLiteral("say \"hi\""), QStringLiteral(" x")}),
               QStringLiteral("\"Door, east\",\"say \"\"hi\"\"\",\" x\"\r\n"));
     EXPECT_EQ(CsvLine({QStringLiteral("two\nlines")}), QStringLiteral("\"two\nlines\"\r\n"));

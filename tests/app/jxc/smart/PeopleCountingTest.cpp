@@ -35,7 +35,8 @@ constexpr uint32_t kDefaultGroup = 99999999;
 QList<QPair<int, int>> Hours(DevsimLauncher* sim, int channel, const QDate& day)
 {
     QList<QPair<int, int>> hours;
-    const QString line = sim->People(QStringLiteral("idc=%1&date=%2").arg(channel).arg(day.toString(Qt::ISODate)));
+    const QString line =
+        sim->People(QStringLiteral("idc=%1&date=%2").arg(channel).arg(day.toString(Qt::ISODate)));
     for (const QString& pair : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList counts = pair.split(QLatin1Char(','));
         hours.append({counts.value(0).toInt(), counts.value(1).toInt()});
@@ -88,7 +89,10 @@ protected:
         }
         return nullptr;
     }
-    void Tick(int channel, bool on = true) { Group()->child(channel - 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    void Tick(int channel, bool on = true)
+    {
+        Group()->child(channel - 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
     // Runs the search and waits for its report.
     int Search()
     {
@@ -123,7 +127,8 @@ TEST_F(PeopleCountingTest, DayWeekMonthAndCustomReportsSumToTheSimulatorsNumbers
     EXPECT_EQ(Form()->chart->DrawnSeries().size(), 4);
     EXPECT_EQ(m_page->GetModel()->rowCount(), 24);
     EXPECT_EQ(m_page->GetModel()->columnCount(), 5);
-    EXPECT_EQ(m_page->GetModel()->data(m_page->GetModel()->index(0, 0)).toString(), QStringLiteral("00:00-01:00"));
+    EXPECT_EQ(m_page->GetModel()->data(m_page->GetModel()->index(0, 0)).toString(),
+              QStringLiteral("00:00-01:00"));
     QList<int> entered1;
     QList<int> exited3;
     for (const auto& hour : Hours(s_devsim, 1, day))
@@ -225,7 +230,8 @@ TEST_F(PeopleCountingTest, TicksKeepToTheLimitsAndThePeopleCountingRight)
     EXPECT_EQ(m_page->ActiveSelection().size(), 1);
     EXPECT_EQ(Group()->child(1)->checkState(), Qt::Unchecked) << "the refused tick is taken back";
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices.first(), QCoreApplication::translate("QObject", "K9528_PeopleCounting_most1channel").arg(1));
+    EXPECT_EQ(notices.first(),
+              QCoreApplication::translate("QObject", "K9528_PeopleCounting_most1channel").arg(1));
 
     // an operator with the right on two channels: the group's other two stay unticked and out
     Form()->cbperiodtype->setCurrentIndex(PeopleCountingRules::OnePeriod);
@@ -261,13 +267,16 @@ TEST_F(PeopleCountingTest, TheExportedCsvReadsBackAsTheTable)
     const QString path = m_dir->filePath(QStringLiteral("report.csv"));
     ASSERT_EQ(m_page->WriteCsv(path), 0);
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
-                                 " print('|'.join(row))"),
-                  path});
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
+             " print('|'.join(row))"),
+         path});
     ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     PeopleCountingModel* model = m_page->GetModel();
     ASSERT_EQ(lines.size(), model->rowCount() + 1);
     QStringList titles;

@@ -106,7 +106,8 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     const qint64 before = clock.secsTo(detection.ToQDateTime());
     EXPECT_GE(before, 14);
     EXPECT_LE(before, 21);
-    EXPECT_TRUE(WaitFor([details] { return details->GetClockLabel()->text().endsWith(QStringLiteral("/00:20")); }));
+    EXPECT_TRUE(
+        WaitFor([details] { return details->GetClockLabel()->text().endsWith(QStringLiteral("/00:20")); }));
 
     // a step pauses on the next picture
     details->OnNextFrame();

@@ -29,10 +29,11 @@ void SmartFixture::SetUpTestSuite()
         return english;
     }();
     Q_UNUSED(translator);
-    s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                                   QString::number(kChannels), QStringLiteral("--password"),
-                                   QStringLiteral("Smart@sim:1"), QStringLiteral("--smart"), QStringLiteral("all"),
-                                   QStringLiteral("--record-gapless"), QStringLiteral("--people-counting")});
+    s_devsim =
+        new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                            QString::number(kChannels), QStringLiteral("--password"),
+                            QStringLiteral("Smart@sim:1"), QStringLiteral("--smart"), QStringLiteral("all"),
+                            QStringLiteral("--record-gapless"), QStringLiteral("--people-counting")});
     if (!s_devsim->Start())
         qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }
@@ -102,7 +103,8 @@ QString SmartFixture::SmartAddress(int channel)
 
 QString SmartFixture::RaiseDetection(int channel, int kind, int count, const QString& extra)
 {
-    return s_devsim->Smart(QStringLiteral("idc=%1&kind=%2&count=%3").arg(channel).arg(kind).arg(count) + extra);
+    return s_devsim->Smart(QStringLiteral("idc=%1&kind=%2&count=%3").arg(channel).arg(kind).arg(count) +
+                           extra);
 }
 
 namespace {
@@ -118,7 +120,8 @@ qint64 Field(const QString& line, const QString& name)
 
 int SmartFixture::Readers(int channel)
 {
-    return static_cast<int>(Field(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("readers")));
+    return static_cast<int>(
+        Field(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("readers")));
 }
 
 qint64 SmartFixture::SentObjects(int channel)
@@ -147,5 +150,6 @@ CPacket* SmartFixture::MakeJpeg(int width, int height, Qt::GlobalColor colour)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
-    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width),
+                       static_cast<uint16_t>(height));
 }

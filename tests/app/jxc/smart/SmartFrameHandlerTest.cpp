@@ -57,7 +57,8 @@ private:
 class HandledStream
 {
 public:
-    HandledStream(SmartFrameHandler* handler, const QString& address, const QString& user, const QString& password)
+    HandledStream(SmartFrameHandler* handler, const QString& address, const QString& user,
+                  const QString& password)
         : m_callback(IJXCallback::Create([handler](uint32_t code, intptr_t, IJXRef* data, IJXRef*) {
               auto* message = dynamic_cast<CJXMsg*>(data);
               auto* frame = message ? dynamic_cast<IJXSmartFrame*>(message->GetObject()) : nullptr;
@@ -123,7 +124,8 @@ protected:
     QString Folder(int kind, int channel) const
     {
         return SmartSnapshotRules::SnapshotFolder(SmartSnapshotRules::BaseFolder(m_pictures),
-                                                  QStringLiteral("127.0.0.1"), kind, QDate::currentDate(), channel);
+                                                  QStringLiteral("127.0.0.1"), kind, QDate::currentDate(),
+                                                  channel);
     }
 
     KeepingPanel m_panel;
@@ -159,7 +161,8 @@ TEST_F(SmartFrameHandlerTest, ADetectionBecomesAResultWithItsPicturesWhereTheNam
     EXPECT_TRUE(face->GetObjectPicturePath().endsWith(QStringLiteral(".jpg")));
     EXPECT_TRUE(face->GetExtPicturePath().endsWith(QStringLiteral("_gj.jpg")));
     const QString stamp = SmartSnapshotRules::TimeStamp(face->GetTime());
-    EXPECT_TRUE(QFileInfo(face->GetScenePicturePath()).fileName().startsWith(QStringLiteral("DS-SIM_CH02_") + stamp))
+    EXPECT_TRUE(
+        QFileInfo(face->GetScenePicturePath()).fileName().startsWith(QStringLiteral("DS-SIM_CH02_") + stamp))
         << face->GetScenePicturePath().toStdString();
     ASSERT_TRUE(WaitFor([face] {
         return QFile::exists(face->GetScenePicturePath()) && QFile::exists(face->GetObjectPicturePath()) &&
@@ -222,8 +225,9 @@ TEST_F(SmartFrameHandlerTest, HostilePictureTextsMakeSafeFileNames)
     const auto stream = Open(2);
     const QByteArray text0 = QUrl::toPercentEncoding(QStringLiteral("../../../../tmp/evil"));
     const QByteArray text32 = QUrl::toPercentEncoding(QStringLiteral("..\\..\\x:y\n/z"));
-    RaiseDetection(2, SMART_KIND_HUMAN, 1,
-                   QStringLiteral("&text0=%1&text32=%2").arg(QString::fromLatin1(text0), QString::fromLatin1(text32)));
+    RaiseDetection(
+        2, SMART_KIND_HUMAN, 1,
+        QStringLiteral("&text0=%1&text32=%2").arg(QString::fromLatin1(text0), QString::fromLatin1(text32)));
     ASSERT_TRUE(WaitFor([this] { return m_panel.Results().size() == 1; }));
     const QString folder = Folder(SMART_KIND_HUMAN, 2);
     ASSERT_TRUE(WaitFor([folder] { return FilesUnder(folder).size() == 2; }));

@@ -56,7 +56,8 @@ TEST(SmartSnapshotRulesTest, SmartAddressesNeedTheDeviceProtocolAHostAndAChannel
     for (const auto& c : cases) {
         QString smart = QStringLiteral("unchanged");
         EXPECT_EQ(ToSmartUrl(CJXUrl(c.stream), &smart), c.result) << c.stream;
-        EXPECT_EQ(smart, c.result == 0 ? QString::fromLatin1(c.smart) : QStringLiteral("unchanged")) << c.stream;
+        EXPECT_EQ(smart, c.result == 0 ? QString::fromLatin1(c.smart) : QStringLiteral("unchanged"))
+            << c.stream;
     }
 }
 
@@ -64,8 +65,8 @@ TEST(SmartSnapshotRulesTest, FoldersAndNamesFollowTheKindHostDayChannelAndPictur
 {
     EXPECT_EQ(BaseFolder(QStringLiteral("D:/pic")), QStringLiteral("D:/pic/smartSnapshot/"));
     EXPECT_EQ(BaseFolder(QStringLiteral("D:/pic/")), QStringLiteral("D:/pic/smartSnapshot/"));
-    EXPECT_EQ(SnapshotFolder(BaseFolder(QStringLiteral("D:/pic")), QStringLiteral("10.0.0.5"), SMART_KIND_FACE,
-                             QDate(2024, 1, 5), 3),
+    EXPECT_EQ(SnapshotFolder(BaseFolder(QStringLiteral("D:/pic")), QStringLiteral("10.0.0.5"),
+                             SMART_KIND_FACE, QDate(2024, 1, 5), 3),
               QStringLiteral("D:/pic/smartSnapshot/face/10.0.0.5/2024-01-05/03/"));
     EXPECT_EQ(KindWord(SMART_KIND_HUMAN), QStringLiteral("humanBody"));
     EXPECT_EQ(KindWord(SMART_KIND_VEHICLE), QStringLiteral("vehicleShape"));
@@ -92,7 +93,7 @@ TEST(SmartSnapshotRulesTest, DeviceTextsBecomeOneSegmentInsideTheFolder)
         QByteArray text0;
         QByteArray text32;
     } hostile[] = {
-        {"../../../etc/passwd", "x"},  {"..", ".."},           {"a/b\\c:d", "e"},
+        {"../../../etc/passwd", "x"},      {"..", ".."},          {"a/b\\c:d", "e"},
         {QByteArray("x\x01y\x7fz"), "\n"}, {"/abs", "..\\..\\w"}, {QByteArray(40, 'A'), QByteArray(40, '.')},
     };
     for (const auto& text : hostile) {
@@ -103,7 +104,8 @@ TEST(SmartSnapshotRulesTest, DeviceTextsBecomeOneSegmentInsideTheFolder)
         EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(folder + QStringLiteral("x")).absolutePath())
             << name.toStdString();
         const QString file = QFileInfo(name).fileName();
-        EXPECT_FALSE(file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char(':')) || file.startsWith(QLatin1Char('.')))
+        EXPECT_FALSE(file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char(':')) ||
+                     file.startsWith(QLatin1Char('.')))
             << file.toStdString();
     }
     EXPECT_EQ(SafeSegment(QStringLiteral("..")), QStringLiteral("_"));
@@ -126,8 +128,9 @@ TEST(SmartClipRulesTest, TheChannelsBitLandsInItsMaskWordAndTheWindowEndsAtTheDe
         int channel;
         int word;
         uint64_t bit;
-    } cases[] = {{1, 0, 1}, {64, 0, uint64_t(1) << 63}, {65, 1, 1}, {129, 2, 1}, {256, 3, uint64_t(1) << 63},
-                 {257, -1, 0}, {0, -1, 0}};
+    } cases[] = {{1, 0, 1},   {64, 0, uint64_t(1) << 63},  {65, 1, 1},
+                 {129, 2, 1}, {256, 3, uint64_t(1) << 63}, {257, -1, 0},
+                 {0, -1, 0}};
     for (const auto& c : cases) {
         const SmartClipRules::MaskBit mask = SmartClipRules::ChannelBit(c.channel);
         EXPECT_EQ(mask.word, c.word) << c.channel;
@@ -135,7 +138,8 @@ TEST(SmartClipRulesTest, TheChannelsBitLandsInItsMaskWordAndTheWindowEndsAtTheDe
         IJXFSSearchParam param(1);
         SmartClipRules::FillSearch(&param, CJXTime(2024, 5, 1, 12, 0, 20), c.channel, 1);
         for (int word = 0; word < IJXFSSearchParam::kMaskWords; ++word)
-            EXPECT_EQ(param.GetMaskWord(1, word), word == c.word ? c.bit : 0u) << c.channel << " word " << word;
+            EXPECT_EQ(param.GetMaskWord(1, word), word == c.word ? c.bit : 0u)
+                << c.channel << " word " << word;
         EXPECT_EQ(param.GetStreamType(), 1);
         EXPECT_EQ(param.GetTimeS(), CJXTime(2024, 5, 1, 12, 0, 0));
         EXPECT_EQ(param.GetTimeE(), CJXTime(2024, 5, 1, 12, 0, 20));
@@ -157,7 +161,8 @@ TEST(SmartOpenRulesTest, RefusedItemsAreToldAndAllRefusedOpensNothing)
         int counted;
         int denied;
         Notice notice;
-    } cases[] = {{6, 0, Notice::None}, {6, 6, Notice::AllDenied}, {6, 2, Notice::SomeDenied}, {0, 0, Notice::None}};
+    } cases[] = {
+        {6, 0, Notice::None}, {6, 6, Notice::AllDenied}, {6, 2, Notice::SomeDenied}, {0, 0, Notice::None}};
     for (const auto& c : cases)
         EXPECT_EQ(SmartOpenRules::Verdict(c.counted, c.denied), c.notice) << c.counted << "/" << c.denied;
     EXPECT_STREQ(SmartOpenRules::NoticeKey(Notice::AllDenied), "K4755_ErrNoPri");
@@ -212,9 +217,10 @@ TEST(SnapDisplayRulesTest, SceneLabelsBoxesLayoutsAndAgeRanges)
     {
         int age;
         const char* key;
-    } ages[] = {{-1, "K3564_Unknown"}, {0, "K3564_Unknown"},   {1, "K6836_Child"},     {12, "K6836_Child"},
-                {13, "K6837_Juvenile"}, {18, "K6837_Juvenile"}, {19, "K6838_Youth"},     {40, "K6838_Youth"},
-                {41, "K6839_MiddleAge"}, {55, "K6839_MiddleAge"}, {56, "K6840_Elderly"}, {90, "K6840_Elderly"}};
+    } ages[] = {{-1, "K3564_Unknown"},   {0, "K3564_Unknown"},   {1, "K6836_Child"},
+                {12, "K6836_Child"},     {13, "K6837_Juvenile"}, {18, "K6837_Juvenile"},
+                {19, "K6838_Youth"},     {40, "K6838_Youth"},    {41, "K6839_MiddleAge"},
+                {55, "K6839_MiddleAge"}, {56, "K6840_Elderly"},  {90, "K6840_Elderly"}};
     for (const auto& c : ages)
         EXPECT_STREQ(SnapDisplayRules::AgeRangeKey(c.age), c.key) << c.age;
     EXPECT_STREQ(SnapDisplayRules::GenderKey(1), "K6834_Female");

@@ -77,8 +77,8 @@ TEST(SmartRecordsTest, ClonesSharePicturesAndOutliveTheirSource)
     tag_JXSMART_FACE_ATTR attr;
     attr.valid = kSmartFaceAttrAge;
     attr.age = 33;
-    auto* face = new IWMKSmartFace(object.get(), extended.get(), scene.get(), nullptr, &attr, nullptr, nullptr,
-                                   QRect(1, 2, 3, 4));
+    auto* face = new IWMKSmartFace(object.get(), extended.get(), scene.get(), nullptr, &attr, nullptr,
+                                   nullptr, QRect(1, 2, 3, 4));
     EXPECT_EQ(face->GetDevID(), -1);
     face->SetObjectPicturePath(QStringLiteral("/a/1.jpg"));
     face->SetChnName(QStringLiteral("Door 1_Gate NVR"));
@@ -122,7 +122,8 @@ TEST(SmartRecordsTest, ClonesSharePicturesAndOutliveTheirSource)
     const IFaceCompareInfo empty(nullptr, nullptr, nullptr);
     EXPECT_EQ(empty.GetSimilarity(), 0u);
     const auto* bytes = reinterpret_cast<const uint8_t*>(empty.GetFaceInfo());
-    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(tag_JXSMART_FRAME_FACE_INFO), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(bytes, bytes + sizeof(tag_JXSMART_FRAME_FACE_INFO), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemOldestFirst)

@@ -201,7 +201,8 @@ TEST_F(SnapDialogsTest, TheFaceDialogStoresIntoTheChosenDatabaseByItsId)
         return QMessageBox::Ok;
     });
     dialog.GetForm()->btnOk->click();
-    EXPECT_EQ(told, QStringList{QCoreApplication::translate("QObject", "K6855_NameNotEmpty")}) << "no name, nothing sent";
+    EXPECT_EQ(told, QStringList{QCoreApplication::translate("QObject", "K6855_NameNotEmpty")})
+        << "no name, nothing sent";
     EXPECT_EQ(databases->sentDatabase, -1);
     dialog.GetForm()->comboBoxFaceDatabase->setCurrentIndex(1);
     // a name longer than its field is cut at a character

@@ -54,8 +54,9 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     const QString clips = data.filePath(QStringLiteral("clips"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",smartshots=%1").arg(shots);
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,smartflow=detect,smartdir=%1").arg(clips) + pictures,
-                      log);
+    HookClient client(
+        data.path(), QStringLiteral("login=create,auto=0,smartflow=detect,smartdir=%1").arg(clips) + pictures,
+        log);
     client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
     client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(client.Start());
@@ -75,14 +76,15 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     ASSERT_FALSE(picture.isNull()) << snapshot.toStdString();
     const QDateTime clock =
         QDateTime::fromString(ReadPatternLine(picture, 1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QDateTime detection =
-        QDateTime::fromString(Bracketed(snapshot, QStringLiteral("detection")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime detection = QDateTime::fromString(Bracketed(snapshot, QStringLiteral("detection")),
+                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ASSERT_TRUE(clock.isValid() && detection.isValid()) << snapshot.toStdString();
     EXPECT_GE(clock.secsTo(detection), 10) << snapshot.toStdString();
     EXPECT_LE(clock.secsTo(detection), 21) << snapshot.toStdString();
 
     // one mp4 of the clip
-    const QString file = Bracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
+    const QString file =
+        Bracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
     const double seconds = ProbeSeconds(file);
     EXPECT_GT(seconds, 15.0) << file.toStdString();
@@ -108,7 +110,8 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
     const QString csv = data.filePath(QStringLiteral("week.csv"));
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
     const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",smartshots=%1").arg(shots);
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,smartflow=people,smartfile=%1").arg(csv) + pictures,
+    HookClient client(data.path(),
+                      QStringLiteral("login=create,auto=0,smartflow=people,smartfile=%1").arg(csv) + pictures,
                       log);
     client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
     client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -121,18 +124,22 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
     ASSERT_FALSE(period.isEmpty()) << all;
     const QDate monday = QDate::fromString(Bracketed(period, QStringLiteral("monday")), Qt::ISODate);
     ASSERT_TRUE(monday.isValid());
-    EXPECT_EQ(monday, QDate::currentDate().addDays(-7).addDays(1 - QDate::currentDate().addDays(-7).dayOfWeek()));
+    EXPECT_EQ(monday,
+              QDate::currentDate().addDays(-7).addDays(1 - QDate::currentDate().addDays(-7).dayOfWeek()));
     EXPECT_TRUE(client.Line(QStringLiteral("peopleflow report")).contains(QStringLiteral("rows=7"))) << all;
 
     // the CSV, read by a real CSV reader: the titles, then one row per weekday with the simulator's sums
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
-                                 " print('|'.join(row))"),
-                  csv});
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
+             " print('|'.join(row))"),
+         csv});
     ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rows =
+        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 8) << all;
     EXPECT_EQ(rows.first().split(QLatin1Char('|')).size(), 5);
     for (int day = 0; day < 7; ++day) {
@@ -141,8 +148,8 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
         for (int channel = 1; channel <= 2; ++channel) {
             int entered = 0;
             int exited = 0;
-            const QString hours =
-                sim.People(QStringLiteral("idc=%1&date=%2").arg(channel).arg(monday.addDays(day).toString(Qt::ISODate)));
+            const QString hours = sim.People(
+                QStringLiteral("idc=%1&date=%2").arg(channel).arg(monday.addDays(day).toString(Qt::ISODate)));
             for (const QString& pair : hours.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 entered += pair.section(QLatin1Char(','), 0, 0).toInt();
                 exited += pair.section(QLatin1Char(','), 1, 1).toInt();

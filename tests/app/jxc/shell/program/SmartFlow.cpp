@@ -169,13 +169,14 @@ private:
         return {
             {QStringLiteral("open"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartHumanShape"));
+                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageSmartHumanShape"));
              },
              [this] {
                  m_window->resize(1600, 900);
                  m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(
-                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartHumanShape")));
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageSmartHumanShape")));
              }},
             {QStringLiteral("drag-channel"), [this] { return Page() && GroupRow().isValid(); },
              [this] {
@@ -184,9 +185,12 @@ private:
                  Tree()->scrollTo(row);
                  const QRect rect = Tree()->visualRect(row);
                  QWidget* cell = Cells()->GetCellByIndex(0, false);
-                 const bool dropped = WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()),
-                                                         cell, cell->rect().center());
-                 m_log(QStringLiteral("smartflow dragged row=%1 dropped=%2").arg(row.data().toString()).arg(dropped));
+                 const bool dropped =
+                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
+                                        cell->rect().center());
+                 m_log(QStringLiteral("smartflow dragged row=%1 dropped=%2")
+                           .arg(row.data().toString())
+                           .arg(dropped));
              }},
             {QStringLiteral("opened"), [this] { return Cells()->IsCellWorking(0); },
              [this] {
@@ -198,8 +202,9 @@ private:
              [this] {
                  QStringList files;
                  for (int place = 0; place < List()->TileCount(); ++place)
-                     files << QStringLiteral("%1:%2").arg(List()->ResultAt(place)->GetKind()).arg(
-                         QFile::exists(SnapshotOf(List()->ResultAt(place))) ? 1 : 0);
+                     files << QStringLiteral("%1:%2")
+                                  .arg(List()->ResultAt(place)->GetKind())
+                                  .arg(QFile::exists(SnapshotOf(List()->ResultAt(place))) ? 1 : 0);
                  m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4]")
                            .arg(List()->TileCount())
                            .arg(TilesWithPictures())
@@ -215,9 +220,11 @@ private:
                  m_detection = detection;
                  CJXTime played;
                  JXPlayerGetPlaybackTime(Details()->GetPlayer(), &played);
-                 m_log(QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3]")
-                           .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text()));
-                 // the overlay shows while the pointer is over the video; its snapshot button takes the picture
+                 m_log(
+                     QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3]")
+                         .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text()));
+                 // the overlay shows while the pointer is over the video; its snapshot button takes the
+                 // picture
                  QWidget* video = Details()->GetVideoPanel();
                  QTest::mouseMove(video, video->rect().center());
                  QEvent enter(QEvent::Enter);
@@ -238,7 +245,8 @@ private:
              },
              [this] {
                  const QStringList clips = QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
-                 m_log(QStringLiteral("smartflow downloaded file=[%1]").arg(QDir(m_folder).filePath(clips.first())));
+                 m_log(QStringLiteral("smartflow downloaded file=[%1]")
+                           .arg(QDir(m_folder).filePath(clips.first())));
                  ClickCenter(Details()->GetForm()->cancelBtn);
              }},
             {QStringLiteral("closed"), [this] { return !Details()->isVisible(); },
@@ -326,7 +334,8 @@ private:
     bool PickDay(QDateEdit* edit, const QDate& day)
     {
         // the arrow at the edit's right end
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 8, edit->height() / 2));
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(edit->width() - 8, edit->height() / 2));
         QCalendarWidget* calendar = edit->calendarWidget();
         if (!calendar || !QTest::qWaitForWindowExposed(calendar->window()))
             return false;
@@ -334,7 +343,7 @@ private:
         while (calendar->monthShown() != day.month() || calendar->yearShown() != day.year()) {
             const bool back = QDate(calendar->yearShown(), calendar->monthShown(), 1) > day;
             auto* button = calendar->findChild<QToolButton*>(back ? QStringLiteral("qt_calendar_prevmonth")
-                                                                   : QStringLiteral("qt_calendar_nextmonth"));
+                                                                  : QStringLiteral("qt_calendar_nextmonth"));
             if (!button)
                 return false;
             ClickCenter(button);
@@ -353,7 +362,8 @@ private:
                     continue;
                 inMonth = inMonth || shown == 1;
                 if (inMonth && shown == day.day()) {
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      view->visualRect(cell).center());
                     return true;
                 }
             }
@@ -365,13 +375,14 @@ private:
         return {
             {QStringLiteral("open"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pagePeopleCounting"));
+                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePeopleCounting"));
              },
              [this] {
                  m_window->resize(1600, 900);
                  m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(
-                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pagePeopleCounting")));
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePeopleCounting")));
              }},
             {QStringLiteral("tick"), [this] { return Page() && Channel(1); },
              [this] {
@@ -385,11 +396,13 @@ private:
              }},
             {QStringLiteral("last-week"), [this] { return Page()->ActiveSelection().size() == 2; },
              [this] {
-                 ClickComboEntry(Form()->cbreporttype, QCoreApplication::translate("QObject", "K9517_PeopleCounting_Weekly"));
+                 ClickComboEntry(Form()->cbreporttype,
+                                 QCoreApplication::translate("QObject", "K9517_PeopleCounting_Weekly"));
                  const bool picked = PickDay(Form()->dateEdit1->FirstEdit(), m_lastWeek);
-                 m_log(QStringLiteral("peopleflow period picked=%1 text=[%2] monday=[%3]")
-                           .arg(picked)
-                           .arg(Form()->dateEdit1->text(), Form()->dateEdit1->GetDate().toString(Qt::ISODate)));
+                 m_log(
+                     QStringLiteral("peopleflow period picked=%1 text=[%2] monday=[%3]")
+                         .arg(picked)
+                         .arg(Form()->dateEdit1->text(), Form()->dateEdit1->GetDate().toString(Qt::ISODate)));
                  ClickCenter(Form()->btnCount);
              }},
             {QStringLiteral("report"), [this] { return Form()->chart->DrawnSeries().size() == 4; },
@@ -404,7 +417,8 @@ private:
                  }
                  m_log(QStringLiteral("peopleflow report rows=%1 series=[%2] table=[%3]")
                            .arg(model->rowCount())
-                           .arg(Form()->chart->DrawnSeries().join(QLatin1Char('|')), columns.join(QLatin1Char(';'))));
+                           .arg(Form()->chart->DrawnSeries().join(QLatin1Char('|')),
+                                columns.join(QLatin1Char(';'))));
                  Shot(QStringLiteral("people-report"));
                  ClickCenter(Form()->btnExport);
              }},
@@ -426,14 +440,16 @@ private:
 };
 } // namespace
 
-void RunSmartDetectFlow(VMSMainWindow* window, const QString& folder, const std::function<void(const QString&)>& log,
-                        const std::function<void()>& done, const QString& shots)
+void RunSmartDetectFlow(VMSMainWindow* window, const QString& folder,
+                        const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                        const QString& shots)
 {
     new SmartDetectFlow(window, folder, log, done, shots);
 }
 
-void RunPeopleCountingFlow(VMSMainWindow* window, const QString& file, const std::function<void(const QString&)>& log,
-                           const std::function<void()>& done, const QString& shots)
+void RunPeopleCountingFlow(VMSMainWindow* window, const QString& file,
+                           const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                           const QString& shots)
 {
     new PeopleCountingFlow(window, file, log, done, shots);
 }
