@@ -215,8 +215,6 @@ void PagePeopleCounting::LoadGroupTree()
     tree->setDragGroupEnabled(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->expandAll();
-    connect(tree->getModel(), &QStandardItemModel::itemChanged, this, &PagePeopleCounting::OnTreeItemChanged,
-            Qt::UniqueConnection);
 }
 
 void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData* previous)
@@ -350,7 +348,20 @@ void PagePeopleCounting::OnItemClicked(int type, uint groupId, uint chnId, int s
             selection.removeOne(channel);
         return;
     }
-    // channels the operator may not count never join (the tree tells him so)
+    // the ticked row's rights first: refused channels are unticked and the operator told
+    QStandardItem* row = nullptr;
+    if (type == VMSTreeView::KindVideo) {
+        row = m_ui->treeViewGroup->getItemByObjId(groupId, chnId, VMS_OBJ_GRP_VIDEO_ITEM);
+    } else {
+        QStandardItemModel* model = m_ui->treeViewGroup->getModel();
+        for (int i = 0; i < model->rowCount() && !row; ++i) {
+            const IVMSData* group = m_ui->treeViewGroup->GetItemBindingData(model->item(i));
+            if (group && group->GetID() == groupId)
+                row = model->item(i);
+        }
+    }
+    OnTreeItemChanged(row);
+    // channels the operator may not count never join
     collected.erase(std::remove_if(collected.begin(), collected.end(),
                                    [](const PeopleCountingChannel& c) { return !MayCount(c.itemId, c.groupId); }),
                     collected.end());

@@ -60,6 +60,7 @@ public slots:
     void OnSearchReport();
     void OnEnterOrExited();
     void OnItemClicked(int type, uint groupId, uint chnId, int state);
+    // The rights check of a ticked row (a channel or a group's channels), run for every tick.
     void OnTreeItemChanged(QStandardItem* item);
     void OnBtnExportClicked();
 
