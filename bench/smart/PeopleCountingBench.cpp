@@ -8,8 +8,8 @@
 #include "support/TempDataDir.h"
 #include "ui_PagePeopleCounting.h"
 
-#include "device/tools/DevicesStatusServices.h"
-#include "shell/VMSAppEvent.h"
+#include "base/DevicesStatusServices.h"
+#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

@@ -15,7 +15,7 @@
 #include "support/TempDataDir.h"
 
 #include "cell/live/PreviewCellPanel.h"
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"

@@ -4,9 +4,9 @@
 #include "smart/people/PeopleCountingRules.h"
 #include "ui_PagePeopleCounting.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "preview/tree/GroupChanWidget.h"
-#include "shell/VMSAppEvent.h"
+#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

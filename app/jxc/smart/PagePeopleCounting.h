@@ -3,7 +3,7 @@
 #include "smart/people/PeopleCountingChannel.h"
 #include "smart/people/PeopleCountingQuery.h"
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"

@@ -3,7 +3,6 @@
 #include "smart/detect/RealtimeResultListPanel.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/workers/IShowBlend.h"
-#include "ui_PageSmartBase.h"
 
 #include "Plimsa/DAVIrovude.h"
 #include "VAZavu/IJXSmartFrame.h"
@@ -53,10 +52,10 @@ void PageSmartDetect::InitUi()
     SetKindBit(SMART_KIND_FACE, true);
     SetKindBit(SMART_KIND_HUMAN, true);
     SetKindBit(SMART_KIND_VEHICLE, true);
-    QVBoxLayout* column = GetForm()->verticalLayout_3;
+    QVBoxLayout* column = GetResultColumnLayout();
     column->setContentsMargins(0, 2, 2, 2);
 
-    auto* strip = new QWidget(GetForm()->wgtcomp);
+    auto* strip = new QWidget(GetResultColumn());
     strip->setObjectName(QStringLiteral("smartWidget"));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 0, 8, 0);
@@ -90,11 +89,11 @@ void PageSmartDetect::InitUi()
     connect(m_boxes[2], &QCheckBox::stateChanged, this, &PageSmartDetect::OnVehcChecked);
     connect(m_refresh, &QToolButton::clicked, this, &PageSmartDetect::OnPlayClicked);
 
-    m_panel = new RealtimeResultListPanel(GetForm()->wgtcomp);
+    m_panel = new RealtimeResultListPanel(GetResultColumn());
     m_panel->setObjectName(QStringLiteral("realtimeResults"));
     GetShowBlend()->SetPanel(m_panel);
     column->insertWidget(1, m_panel, 1);
-    GetForm()->wgtcomp->setFixedWidth(kColumnWidth);
+    GetResultColumn()->setFixedWidth(kColumnWidth);
 }
 
 void PageSmartDetect::OnFaceChecked(int state)

@@ -7,7 +7,7 @@
 
 #include "cell/live/bars/InstantPlayBar.h"
 #include "cell/media/MediaLocators.h"
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"

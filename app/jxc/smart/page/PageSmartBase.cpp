@@ -7,9 +7,8 @@
 #include "smart/workers/IPictureSave.h"
 #include "smart/workers/IShowBlend.h"
 #include "ui_PageSmartBase.h"
-#include "ui_SmartPreviewWidget.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "preview/tree/GroupChanWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -168,17 +167,24 @@ void PageSmartBase::OnCellPlayInfo(int devId, int chnId, int chnIdx)
     m_handler->SetPictureFolder(PictureFolder());
 }
 
+QWidget* PageSmartBase::GetResultColumn() const
+{
+    return m_ui->wgtcomp;
+}
+
+QVBoxLayout* PageSmartBase::GetResultColumnLayout() const
+{
+    return m_ui->verticalLayout_3;
+}
+
 void PageSmartBase::OnFullScreen()
 {
     if (m_ui->wgtwrapper->windowState() & Qt::WindowFullScreen) {
         LeaveFullScreen();
         return;
     }
-    Ui::SmartPreviewWidget* preview = m_preview->GetUi();
-    preview->btnFullScreen->hide();
     m_leftShown = m_preview->IsLeftPanelShown();
-    preview->wLeftCtrlBox->hide();
-    preview->btnShowOrHide->hide();
+    m_preview->ShowFullScreenControls(false, m_leftShown);
     if (GetKindFilter() & (1u << 1))
         m_ui->wgtsnap->hide();
     m_preview->SetDeviceTreeVisible(false);
@@ -199,14 +205,10 @@ void PageSmartBase::LeaveFullScreen()
         screens->ExitFullscreenWidget(m_ui->wgtwrapper, m_fullScreenContainer);
     m_fullScreenContainer.clear();
     m_preview->SetPanelFullScreen(false);
-    Ui::SmartPreviewWidget* preview = m_preview->GetUi();
-    preview->btnFullScreen->show();
     if (m_ui->horizontalLayout_2->indexOf(m_ui->wgtwrapper) < 0)
         m_ui->horizontalLayout_2->addWidget(m_ui->wgtwrapper);
-    if (m_leftShown)
-        preview->wLeftCtrlBox->show();
+    m_preview->ShowFullScreenControls(true, m_leftShown);
     m_preview->SetDeviceTreeVisible(true);
-    preview->btnShowOrHide->show();
     if (GetKindFilter() & (1u << 1))
         m_ui->wgtsnap->show();
     ZODUD::PageBase::ExitFullScreen();

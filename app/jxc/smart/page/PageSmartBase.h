@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"
@@ -18,6 +18,7 @@ class IJXRef;
 class IJXSmartFrame;
 class IPictureSave;
 class IShowBlend;
+class QVBoxLayout;
 class SmartChannelTable;
 class SmartFrameHandler;
 class SmartPreviewWidget;
@@ -44,6 +45,9 @@ public:
 
     SmartPreviewWidget* GetPreview() const { return m_preview; }
     Ui::PageSmartBase* GetForm() const { return m_ui; }
+    // The column right of the video that a page fills with its result panels, and its layout.
+    QWidget* GetResultColumn() const;
+    QVBoxLayout* GetResultColumnLayout() const;
     IShowBlend* GetShowBlend() const { return m_blend.get(); }
     IPictureSave* GetPictureSave() const { return m_saver.get(); }
     SmartFrameHandler* GetFrameHandler() const { return m_handler.get(); }

@@ -1,6 +1,6 @@
 #include "smart/preview/SmartPreviewWidget.h"
 
-#include "smart/preview/FaceSmartDevCreator.h"
+#include "device/tools/FaceSmartDevCreator.h"
 #include "smart/preview/SmartOpenRules.h"
 #include "ui_SmartPreviewWidget.h"
 
@@ -8,7 +8,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewParam.h"
 #include "cell/live/SmartActionCtrl.h"
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -210,6 +210,13 @@ void SmartPreviewWidget::StopSmartStreams()
 void SmartPreviewWidget::SetPanelFullScreen(bool fullScreen)
 {
     m_cellPanel->SetFullScreenFlag(fullScreen);
+}
+
+void SmartPreviewWidget::ShowFullScreenControls(bool show, bool leftPanel)
+{
+    m_ui->btnFullScreen->setVisible(show);
+    m_ui->wLeftCtrlBox->setVisible(show && leftPanel);
+    m_ui->btnShowOrHide->setVisible(show);
 }
 
 void SmartPreviewWidget::SetDeviceTreeVisible(bool visible)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/JXCDispatcher.h"
+#include "base/JXCDispatcher.h"
 
 #include "Plimsa/PageBase.h"
 
@@ -53,6 +53,9 @@ public:
     void SetSmartCallback(IJXCallback* callback);
     void SetPanelFullScreen(bool fullScreen);
     void SetDeviceTreeVisible(bool visible);
+    // Full screen hides the full-screen button, the left panel and its toggle; leaving shows them again, the
+    // left panel only when it was shown.
+    void ShowFullScreenControls(bool show, bool leftPanel);
     void SetGroupTreeOption(int option);
     bool IsLeftPanelShown() const { return m_leftShown; }
     void SetWindowLimit(int limit) { m_windowLimit = limit; }

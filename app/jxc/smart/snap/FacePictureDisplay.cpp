@@ -4,7 +4,7 @@
 #include "smart/snap/SnapRecords.h"
 #include "ui_FacePictureDisplay.h"
 
-#include "device/tools/DevicesStatusServices.h"
+#include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"

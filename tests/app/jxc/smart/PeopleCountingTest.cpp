@@ -10,7 +10,7 @@
 #include "smart/people/PeopleCountingRules.h"
 #include "ui_PagePeopleCounting.h"
 
-#include "shell/VMSAppEvent.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"

@@ -5,7 +5,7 @@
 // cameras for last week, its chart and table, and the CSV export read back by Python's csv reader with the
 // simulator's own numbers.
 #include "support/DevsimLauncher.h"
-#include "support/HookClient.h"
+#include "support/FlowRun.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"
 #include "support/SimulatedDevice.h"
@@ -25,15 +25,6 @@
 namespace {
 constexpr int kRunLimitMs = 240000;
 
-// The text between "name=[" and the next "]" of a line.
-QString Bracketed(const QString& line, const QString& name)
-{
-    const int start = line.indexOf(name + QStringLiteral("=["));
-    if (start < 0)
-        return QString();
-    const int from = start + name.size() + 2;
-    return line.mid(from, line.indexOf(QLatin1Char(']'), from) - from);
-}
 } // namespace
 
 TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMouse)
@@ -50,19 +41,13 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
     const QString password = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
-    const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString clips = data.filePath(QStringLiteral("clips"));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",smartshots=%1").arg(shots);
-    HookClient client(
-        data.path(), QStringLiteral("login=create,auto=0,smartflow=detect,smartdir=%1").arg(clips) + pictures,
-        log);
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    EXPECT_EQ(client.process().exitCode(), 0);
-    const std::string all = client.All();
+    FlowRun client(data.path(), QStringLiteral("auto=0,smartflow=detect,smartdir=%1").arg(clips),
+                   QStringLiteral("smartshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("smartflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("smartflow opened working=1")).isEmpty()) << all;
     // tiles with pictures, each of which is on disk, of the dragged channel
@@ -72,11 +57,11 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
 
     // the clip played from 20 s before the detection: the simulator's clock burnt into the snapshot
     const QString snapshot = client.Line(QStringLiteral("smartflow snapshot"));
-    const QImage picture(Bracketed(snapshot, QStringLiteral("path")));
+    const QImage picture(FieldBracketed(snapshot, QStringLiteral("path")));
     ASSERT_FALSE(picture.isNull()) << snapshot.toStdString();
     const QDateTime clock =
         QDateTime::fromString(ReadPatternLine(picture, 1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QDateTime detection = QDateTime::fromString(Bracketed(snapshot, QStringLiteral("detection")),
+    const QDateTime detection = QDateTime::fromString(FieldBracketed(snapshot, QStringLiteral("detection")),
                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ASSERT_TRUE(clock.isValid() && detection.isValid()) << snapshot.toStdString();
     EXPECT_GE(clock.secsTo(detection), 10) << snapshot.toStdString();
@@ -84,7 +69,7 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
 
     // one mp4 of the clip
     const QString file =
-        Bracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
+        FieldBracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
     const double seconds = ProbeSeconds(file);
     EXPECT_GT(seconds, 15.0) << file.toStdString();
@@ -106,23 +91,18 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
     const QString password = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
-    const QString log = data.filePath(QStringLiteral("hook.log"));
     const QString csv = data.filePath(QStringLiteral("week.csv"));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",smartshots=%1").arg(shots);
-    HookClient client(data.path(),
-                      QStringLiteral("login=create,auto=0,smartflow=people,smartfile=%1").arg(csv) + pictures,
-                      log);
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    ASSERT_TRUE(client.Start());
-    EXPECT_TRUE(client.Finish(kRunLimitMs));
-    const std::string all = client.All();
+    FlowRun client(data.path(), QStringLiteral("auto=0,smartflow=people,smartfile=%1").arg(csv),
+                   QStringLiteral("smartshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("peopleflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("peopleflow ticked")).isEmpty()) << all;
     const QString period = client.Line(QStringLiteral("peopleflow period picked=1"));
     ASSERT_FALSE(period.isEmpty()) << all;
-    const QDate monday = QDate::fromString(Bracketed(period, QStringLiteral("monday")), Qt::ISODate);
+    const QDate monday = QDate::fromString(FieldBracketed(period, QStringLiteral("monday")), Qt::ISODate);
     ASSERT_TRUE(monday.isValid());
     EXPECT_EQ(monday,
               QDate::currentDate().addDays(-7).addDays(1 - QDate::currentDate().addDays(-7).dayOfWeek()));
