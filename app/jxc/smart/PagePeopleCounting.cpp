@@ -38,7 +38,6 @@ constexpr int kTimeColumnWidth = 150;
 constexpr int kSecondColumnWidth = 250;
 constexpr int kItemType = 16;
 constexpr int kUserRole = 256;
-constexpr int kVisibleVideo = 16;
 constexpr int kFailure = 1;
 constexpr int kSuccess = 0;
 const char* const kWeekdayKeys[] = {"K3749_Monday",   "K3750_Tuesday",  "K3751_Wednesday", "K3752_Thursday",

@@ -41,7 +41,6 @@ constexpr int kTreeWidth = 276;
 constexpr int kToolTipMs = 10000;
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogWarning = 2;
-constexpr int kTabMargin = 10;
 constexpr int kToggleWidth = 6;
 constexpr int kToggleHeight = 40;
 
@@ -146,7 +145,8 @@ void SmartPreviewWidget::InitWidget()
 
     UpdatePageLabel();
     SetSnapButtonsMode(0);
-    ToggleLeftPanel();
+    // the tree starts shown: only the toggle's icon follows the flag
+    m_ui->btnShowOrHide->setIcon(Icon(m_leftShown ? "image/svg/pre.svg" : "image/svg/next.svg"));
     const struct
     {
         QToolButton* button;
