@@ -143,11 +143,11 @@ TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlac
     const RealtimeResult* tile = List()->TileAt(0);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->GetForm()->objLbl->text(), QCoreApplication::translate("QObject", "K8031_Face"));
-    EXPECT_EQ(tile->GetForm()->addrLbl->text(), QStringLiteral("Door 1_Gate NVR"));
+    EXPECT_EQ(tile->GetForm()->addrLbl->fullText(), QStringLiteral("Door 1_Gate NVR"));
     ASSERT_NE(tile->GetForm()->imgLbl->pixmap(), nullptr);
     EXPECT_FALSE(tile->GetForm()->imgLbl->pixmap()->isNull());
     EXPECT_LE(tile->GetForm()->imgLbl->pixmap()->width(), RealtimeResult::kPictureWidth);
-    EXPECT_EQ(tile->GetForm()->timeLbl->text().size(), 19);
+    EXPECT_EQ(tile->GetForm()->timeLbl->fullText().size(), 19);
 
     RaiseDetection(1, SMART_KIND_HUMAN, 20);
     ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 21; }));
@@ -193,9 +193,9 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
     RaiseDetection(1, SMART_KIND_VEHICLE);
     ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 1; }));
     toggle->click();
+    const qint64 sent = SentObjects(1) + 4;
     RaiseDetection(1, SMART_KIND_VEHICLE, 3);
     RaiseDetection(1, SMART_KIND_FACE);
-    const qint64 sent = SentObjects(1) + 4;
     ASSERT_TRUE(WaitFor([sent] { return SentObjects(1) >= sent; }));
     QThread::msleep(500);
     QCoreApplication::processEvents();
