@@ -36,6 +36,7 @@
 #include "VAZavu/JXPlayerRecord.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -606,8 +607,11 @@ void RealtimeResultDetails::OnSnapVideo()
     const QString folder = QDir(pictures).filePath(DAVIrovude::GetSnapshotPath(2, 0, 0));
     const bool bmp = config && config->GetVideoOption().pictureFormat == 1;
     QDir().mkpath(folder);
-    const QByteArray locator =
-        "filew://local/type=pic&format=" + QByteArray(bmp ? "bmp" : "jpg") + "&pathname=" + folder.toUtf8();
+    // the media layer writes only named pictures: the moment taken names it (a taken name gets the next)
+    const QByteArray name =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")).toUtf8();
+    const QByteArray locator = "filew://local/type=pic&format=" + QByteArray(bmp ? "bmp" : "jpg") +
+                               "&pathname=" + folder.toUtf8() + "&filename=" + name;
     QString saved;
     if (!m_player || JXPlayerSnapshot(m_player, 0, locator.constData(), &saved,
                                       bmp ? kSnapshotFlagsBmp : kSnapshotFlagsJpg) != 0) {
