@@ -39,6 +39,7 @@
 #include "VAZavu/JXPlayerRecord.h"
 
 #include <QCalendarWidget>
+#include <QCursor>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -47,6 +48,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace WidgetClicks;
 
@@ -55,6 +57,7 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
 constexpr int kTiles = 3;
+constexpr int kLaidOut = 100;
 constexpr uint32_t kPlaying = 0x10;
 
 // Answers file dialogs as the operator types a path into their name field and presses Return.
@@ -130,6 +133,16 @@ private:
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
     }
+    bool ChannelShown() const
+    {
+        const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
+        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
+    }
+    bool WindowShown() const
+    {
+        const QWidget* cell = Cells()->GetCellByIndex(0, false);
+        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
+    }
     int TilesWithPictures() const
     {
         int shown = 0;
@@ -167,10 +180,12 @@ private:
     QList<Step> Steps()
     {
         return {
+            // the window system shows the window once the start-up is over: drags look for windows there
             {QStringLiteral("open"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                     QStringLiteral("pageSmartHumanShape"));
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                            QStringLiteral("pageSmartHumanShape"));
              },
              [this] {
                  m_window->resize(1600, 900);
@@ -178,11 +193,15 @@ private:
                  ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
                      QStringLiteral("pageSmartHumanShape")));
              }},
-            {QStringLiteral("drag-channel"), [this] { return Page() && GroupRow().isValid(); },
+            {QStringLiteral("show-channel"), [this] { return Page() && GroupRow().isValid(); },
              [this] {
                  Tree()->expand(GroupRow());
+                 Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
+             }},
+            // the page just opened: drag once the tree row and the window are laid out where they show
+            {QStringLiteral("drag-channel"), [this] { return ChannelShown() && WindowShown(); },
+             [this] {
                  const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
-                 Tree()->scrollTo(row);
                  const QRect rect = Tree()->visualRect(row);
                  QWidget* cell = Cells()->GetCellByIndex(0, false);
                  const bool dropped =
@@ -208,7 +227,8 @@ private:
                  m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4]")
                            .arg(List()->TileCount())
                            .arg(TilesWithPictures())
-                           .arg(files.join(QLatin1Char(' ')), List()->TileAt(0)->GetForm()->addrLbl->text()));
+                           .arg(files.join(QLatin1Char(' ')),
+                                List()->TileAt(0)->GetForm()->addrLbl->fullText()));
                  Shot(QStringLiteral("smart-tiles"));
                  // the first tile's details: the dialog runs modally from here on
                  ClickCenter(List()->TileAt(0)->GetForm()->detailBtn);
@@ -226,9 +246,15 @@ private:
                  // the overlay shows while the pointer is over the video; its snapshot button takes the
                  // picture
                  QWidget* video = Details()->GetVideoPanel();
-                 QTest::mouseMove(video, video->rect().center());
-                 QEvent enter(QEvent::Enter);
-                 QCoreApplication::sendEvent(video, &enter);
+                 const QPoint centre = video->mapToGlobal(video->rect().center());
+                 QCursor::setPos(centre);
+                 QWindow* window = video->window()->windowHandle();
+                 m_log(QStringLiteral("smartflow hover window=%1 at=%2,%3")
+                           .arg(window ? 1 : 0)
+                           .arg(centre.x())
+                           .arg(centre.y()));
+                 if (window)
+                     QTest::mouseMove(window, window->mapFromGlobal(centre));
              }},
             {QStringLiteral("snapshot"), [this] { return Details()->GetOverlay()->isVisible(); },
              [this] {
