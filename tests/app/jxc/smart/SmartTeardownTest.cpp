@@ -80,7 +80,8 @@ TEST_F(SmartTeardownTest, TheDeviceIsRemovedWhileFramesArrive)
     std::unique_ptr<PageSmartDetect> page = OpenAll();
     Pour();
     ASSERT_TRUE(WaitFor([&page] { return page->GetFrameHandler()->Results() > 20; }));
-    ASSERT_EQ(JXCDeleteDev(m_server, device->GetID()), 0);
+    // the store answers how many records went with the device
+    ASSERT_GT(JXCDeleteDev(m_server, device->GetID()), 0);
     // the windows close as they learn of it; closing them all still finds the streams
     page->GetPreview()->OnCloseAll();
     ASSERT_TRUE(WaitFor(&SmartTeardownTest::AllClosed));
