@@ -31,3 +31,8 @@ QVariant PeopleCountingModel::GetColumnData(IVMSData* record, int column) const
     return column - 1 < item->counts.size() ? QVariant(static_cast<uint>(item->counts.at(column - 1)))
                                             : QVariant();
 }
+
+QVariant PeopleCountingModel::data(const QModelIndex& index, int role) const
+{
+    return role == kVMSCheckRole ? QVariant() : VMSTableDataModel::data(index, role);
+}

@@ -44,6 +44,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant GetColumnData(IVMSData* record, int column) const override;
+    // Rows are not ticked: the first column shows its time, not a check box.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     QStringList m_titles;
