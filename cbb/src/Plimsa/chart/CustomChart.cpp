@@ -14,8 +14,7 @@
 
 using namespace QtCharts;
 
-namespace ZODUD
-{
+namespace ZODUD {
 namespace {
 // Dense ticks keep a label every so many pixels.
 constexpr int kLabelPixels = 42;
@@ -117,6 +116,13 @@ void CustomChart::Redraw()
     auto* y = new QValueAxis;
     y->setTitleText(m_yLabel);
     y->setLabelFormat(QStringLiteral("%d"));
+    // the chart draws its texts in its own theme's colour: they take the style's text colour instead
+    const QColor text = palette().color(QPalette::WindowText);
+    m_chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+    }
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
 
