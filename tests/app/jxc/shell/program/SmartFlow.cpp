@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QWindow>
@@ -115,6 +116,8 @@ public:
             [this](const QString& name) {
                 m_log(QStringLiteral("smartflow stuck at %1 %2").arg(name, State()));
                 Shot(QStringLiteral("smart-stuck"));
+                if (Details() && Details()->isVisible())
+                    Shot(QStringLiteral("smart-stuck-details"), Details());
                 m_done();
             },
             kPollMs, kStepLimitMs);
@@ -243,6 +246,16 @@ private:
                  m_log(
                      QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3]")
                          .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text()));
+                 // the clip plays on the video tab
+                 QTabBar* tabs = Details()->GetForm()->tabWidget->tabBar();
+                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+             }},
+            {QStringLiteral("video-tab"),
+             [this] {
+                 return Details()->GetForm()->tabWidget->currentIndex() == 1 &&
+                        Details()->GetVideoPanel()->isVisible();
+             },
+             [this] {
                  // the overlay shows while the pointer is over the video; its snapshot button takes the
                  // picture
                  QWidget* video = Details()->GetVideoPanel();
