@@ -110,6 +110,8 @@ public:
             m_log(QStringLiteral("smartflow desktop-open path=[%1]").arg(m_opened));
             return true;
         });
+        // the operator picks a folder that is there: a folder dialog takes no folder it cannot find
+        QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("smartflow step %1").arg(name)); },
