@@ -122,6 +122,17 @@ public:
         }
         return -1;
     }
+    // The smart detections of a channel: "idc=C" answers "readers=R raised=0 sent=S skipped=K"; with
+    // "&kind=K&count=N" it raises detections (docs/device-protocol.md, 6).
+    QString Smart(const QString& query, int index = 0)
+    {
+        return Control(QStringLiteral("smart?") + query, index);
+    }
+    // A channel's people counts of a day: "idc=C&date=yyyy-MM-dd" answers 24 "entered,exited" pairs.
+    QString People(const QString& query, int index = 0)
+    {
+        return Control(QStringLiteral("people?") + query, index);
+    }
     // A record server's test controls: "disk?disk=N&fail=1", "recorder" (docs/device-protocol.md, 10).
     QString RecorderControl(const QString& action, int index = 0) { return Control(action, index); }
     // A decoder's (--type decoder) own view of its video wall: one line per wall window "window=W cell=C

@@ -15,6 +15,7 @@ constexpr int kAbilityChannelTalk = 9;
 constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
+constexpr int kAbilityPeopleCounting = 21;
 constexpr int kAbilityArming = 23;
 constexpr int kAbilityBroadcast = 28;
 constexpr int kAbilityBoxPositioning = 29;
@@ -230,6 +231,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilitySmartLight);
     if (m_options.ptz)
         abilities << QString::number(kAbilityFocusReset) << QString::number(kAbilityBoxPositioning);
+    if (m_options.peopleCounting)
+        abilities << QString::number(kAbilityPeopleCounting);
     const int analog = qMin(m_options.coaxChannels, m_options.channels);
     if (analog > 0)
         abilities << QString::number(kAbilityCoaxLens) << QString::number(kAbilityCoaxChannels);

@@ -29,6 +29,7 @@ public:
         int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
         QList<int> listenDenied; // channels the device's user may not listen to
         bool broadcast = true;   // the device takes voice broadcasts
+        bool peopleCounting = false; // the cameras count people (ability 21)
     };
 
     explicit ChannelControls(const Options& options);

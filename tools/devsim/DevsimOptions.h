@@ -57,4 +57,7 @@ struct DevsimOptions
     int claimChannels = -1;
     int claimAlarmIns = -1;
     QString channelName;
+    int smartRate = 0;        // detections a second per watched smart channel (pictures included)
+    QList<int> smartKinds;    // the kinds that rate cycles through; empty: face, human body, vehicle
+    bool peopleCounting = false; // channels count the people that enter and leave (count.people)
 };

@@ -9,8 +9,10 @@
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
+#include "PeopleCountingService.h"
 #include "SimDevice.h"
 #include "SpeakerService.h"
+#include "SmartService.h"
 
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -227,6 +229,13 @@ void HttpConnection::HandleControl()
         picture.contentType = QByteArray("image/") + "jpeg";
         picture.body = m_device->Decoder()->OutputPicture(QUrlQuery(url), &picture.status);
         Send(picture);
+        return;
+    } else if (action == QLatin1String("smart") || action == QLatin1String("people")) {
+        int status = 200;
+        const QByteArray text = action == QLatin1String("smart")
+                                    ? m_device->Smart().Control(QUrlQuery(url), &status)
+                                    : m_device->People().Control(QUrlQuery(url), &status);
+        SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));

@@ -45,7 +45,7 @@ void HttpConnection::HandleSmart()
     }
     m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/x-wmk-smart\r\nCache-Control: no-cache\r\n"
                     "Connection: close\r\n\r\n");
-    new SmartStreamer(m_socket, channel);
+    new SmartStreamer(m_socket, channel, &m_device->Smart());
 }
 
 void HttpConnection::HandleTalk()

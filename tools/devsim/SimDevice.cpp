@@ -4,6 +4,7 @@
 #include "EventForwarder.h"
 #include "EventService.h"
 #include "FirmwareImage.h"
+#include "PeopleCountingService.h"
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
@@ -11,6 +12,7 @@
 #include "RecordService.h"
 #include "RecorderService.h"
 #include "ScheduleService.h"
+#include "SmartService.h"
 
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXChannelsName.h"
@@ -63,6 +65,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.coaxChannels = options.coaxChannels;
     controls.listenDenied = options.listenDenied;
     controls.broadcast = options.broadcast;
+    controls.peopleCounting = options.peopleCounting;
     return controls;
 }
 SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)
@@ -131,6 +134,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     });
     if (TypeCode() == 5)
         m_decoder = std::make_unique<DecoderService>(options.channels);
+    m_smart = std::make_unique<SmartService>(options);
+    m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -377,6 +382,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_recordLocks->HandleCgi(request);
     if (ScheduleService::IsScheduleCommand(request.command))
         return m_schedules->HandleCgi(request);
+    if (PeopleCountingService::IsPeopleCountingCommand(request.command))
+        return m_people->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

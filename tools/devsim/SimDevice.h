@@ -22,9 +22,11 @@
 class DecoderService;
 class EventForwarder;
 class EventService;
+class PeopleCountingService;
 class PtzService;
 class SpeakerService;
 class ScheduleService;
+class SmartService;
 class RecordService;
 class RecordLockService;
 class OnvifService;
@@ -96,6 +98,9 @@ public:
     SpeakerService& Speakers() { return *m_speakers; }
     int GetFisheyeChannel() const { return m_options.fisheyeChannel; }
     bool HasSmartStream(int channel) const;
+    // The detections of the smart streams (their frames, the control path "smart").
+    SmartService& Smart() { return *m_smart; }
+    PeopleCountingService& People() { return *m_people; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -183,4 +188,6 @@ private:
     std::unique_ptr<EventForwarder> m_forwarder;
     std::unique_ptr<RecorderService> m_recorder;
     std::unique_ptr<DecoderService> m_decoder;
+    std::unique_ptr<SmartService> m_smart;
+    std::unique_ptr<PeopleCountingService> m_people;
 };

@@ -1,6 +1,7 @@
 #include "SmartStreamer.h"
 
 #include "SmartScene.h"
+#include "SmartService.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -30,12 +31,29 @@ QJsonObject Object(int kind, int id, QRect (*box)(int, int, int64_t), qint64 tic
 }
 } // namespace
 
-SmartStreamer::SmartStreamer(QTcpSocket* socket, int channel)
-    : QObject(socket), m_socket(socket), m_channel(channel), m_timer(new QTimer(this))
+SmartStreamer::SmartStreamer(QTcpSocket* socket, int channel, SmartService* service)
+    : QObject(socket), m_socket(socket), m_channel(channel), m_service(service), m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &SmartStreamer::Send);
     m_timer->start(kIntervalMs);
     Send();
+    if (m_service)
+        m_service->AddReader(m_channel, this);
+}
+
+SmartStreamer::~SmartStreamer()
+{
+    if (m_service)
+        m_service->RemoveReader(m_channel, this);
+}
+
+bool SmartStreamer::SendDetection(const QByteArray& frame)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState ||
+        m_socket->bytesToWrite() > kMaxQueuedDetectionBytes)
+        return false;
+    m_socket->write(frame);
+    return true;
 }
 
 QByteArray SmartStreamer::Frame(int channel, qint64 tick)

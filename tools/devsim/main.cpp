@@ -62,6 +62,29 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// Detections at a rate need smart streams: without --smart every channel has one.
+bool SmartDefaults(DevsimOptions& options)
+{
+    if (options.smartRate > 0 && options.smartChannels.isEmpty())
+        options.smartChannels = {0};
+    return true;
+}
+
+// "0,2,3": smart kinds (0 face, 1 plate, 2 human body, 3 vehicle).
+bool ParseSmartKinds(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int kind = item.trimmed().toInt(&ok);
+        if (!ok || kind < 0 || kind > 3) {
+            std::fprintf(stderr, "devsim: --smart-kinds needs kinds from 0 to 3\n");
+            return false;
+        }
+        options.smartKinds.append(kind);
+    }
+    return true;
+}
+
 // "2,3": channels the device's user may not listen to.
 bool ParseListenDenied(const QString& text, DevsimOptions& options)
 {
@@ -161,6 +184,15 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("n")},
         {QStringLiteral("smart"), QStringLiteral("Channels with a smart metadata stream: a list or \"all\"."),
          QStringLiteral("list")},
+        {QStringLiteral("smart-rate"),
+         QStringLiteral("Detections with pictures a second on every watched smart channel (default 0)."),
+         QStringLiteral("n")},
+        {QStringLiteral("smart-kinds"),
+         QStringLiteral("Kinds the detections cycle through (0 face, 1 plate, 2 human body, 3 vehicle; "
+                        "default 0,2,3)."),
+         QStringLiteral("list")},
+        {QStringLiteral("people-counting"),
+         QStringLiteral("Channels count the people that enter and leave.")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ips-channels"),
@@ -236,6 +268,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     options.onvif = parser.isSet(QStringLiteral("onvif"));
     options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
+    options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
+    if (parser.isSet(QStringLiteral("smart-kinds")) &&
+        !ParseSmartKinds(parser.value(QStringLiteral("smart-kinds")), options))
+        return false;
     if (parser.isSet(QStringLiteral("smart")) &&
         !ParseChannelList(parser.value(QStringLiteral("smart")), options))
         return false;
@@ -256,7 +292,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
            number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
-           number("claim-alarm-ins", options.claimAlarmIns);
+           number("claim-alarm-ins", options.claimAlarmIns) &&
+           number("smart-rate", options.smartRate) && SmartDefaults(options);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

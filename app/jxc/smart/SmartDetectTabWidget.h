@@ -2,10 +2,22 @@
 
 #include "Plimsa/PageBase.h"
 
-// The smart (AI) detection module page. Until the area is built it opens as a tab with its title and a note.
+class PageSmartDetect;
+namespace Ui {
+class SmartDetectTabWidgetClass;
+}
+
+// The AI-detection module page: one tab with the realtime detection page.
 class SmartDetectTabWidget : public ZODUD::PageBase
 {
     Q_OBJECT
 public:
     explicit SmartDetectTabWidget(int id, QWidget* parent = nullptr);
+    ~SmartDetectTabWidget() override;
+
+    PageSmartDetect* GetRealtimePage() const { return m_page; }
+
+private:
+    Ui::SmartDetectTabWidgetClass* m_ui;
+    PageSmartDetect* m_page;
 };

@@ -15,6 +15,14 @@
 
 namespace {
 constexpr int kMainStream = 1;
+
+QString ChannelKey(const ChannelRef* channel)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(channel->deviceId)
+        .arg(channel->channelId)
+        .arg(channel->channelIndex);
+}
 } // namespace
 
 SmartActionCtrl::SmartActionCtrl(QObject* parent) : QObject(parent) {}
@@ -70,6 +78,7 @@ int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
     const int rc = SmartAddress(channel, &key, &request);
     if (rc != CELL_OK)
         return rc;
+    m_channelKeys.insert(ChannelKey(channel), key);
     const auto found = m_streams.find(key);
     if (found != m_streams.end()) {
         ++found->count;
@@ -92,9 +101,14 @@ int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
 {
     SmartStreamRequest request;
     QString key;
+    if (!channel)
+        return CELL_ERR_ARGUMENT;
     const int rc = SmartAddress(channel, &key, &request);
-    if (rc != CELL_OK)
-        return rc;
+    if (rc != CELL_OK) {
+        key = m_channelKeys.value(ChannelKey(channel));
+        if (key.isEmpty())
+            return rc;
+    }
     const auto found = m_streams.find(key);
     if (found == m_streams.end())
         return CELL_OK;
@@ -108,4 +122,12 @@ int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
 int SmartActionCtrl::UseCount(const QString& smartAddress) const
 {
     return m_streams.value(smartAddress).count;
+}
+
+void SmartActionCtrl::DetachAll()
+{
+    for (SmartStreamEntry& entry : m_streams)
+        StopSmartStream(&entry.stream);
+    m_streams.clear();
+    m_channelKeys.clear();
 }

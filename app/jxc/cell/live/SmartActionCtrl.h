@@ -36,6 +36,8 @@ public:
     int DetachSmart(const ChannelRef* channel);
     // Users of the stream at that smart address, 0 when none is open.
     int UseCount(const QString& smartAddress) const;
+    // Stops every stream at once (an embedding page that goes first); the callback is called no more.
+    void DetachAll();
 
 private:
     struct SmartStreamEntry
@@ -48,4 +50,7 @@ private:
 
     RefPtr<IJXCallback> m_callback;
     QMap<QString, SmartStreamEntry> m_streams;
+    // The smart address each channel (device id, channel id, index) was opened under: a channel whose
+    // device record went meanwhile still finds its stream.
+    QMap<QString, QString> m_channelKeys;
 };

@@ -19,6 +19,9 @@ constexpr char kCgiSmartSearch[] = "smart.search";
 constexpr char kCgiEventSearch[] = "event.search";
 constexpr char kCgiAbility[] = "ability.get";
 
+// People-flow counting of a channel over a day, week, month, year or range of days.
+constexpr char kCgiPeopleCounting[] = "count.people";
+
 // Pan-tilt heads: a move or stop of a channel's head, and a zoom onto a box drawn on the picture.
 constexpr char kCgiPtzControl[] = "ptz.control";
 constexpr char kCgiPtzLocate3D[] = "ptz.locate3d";

@@ -43,7 +43,8 @@ long SmartOverlay::OnSignal(uint32_t code, intptr_t /*param*/, IJXRef* data, IJX
         return 0;
     const auto* msg = dynamic_cast<CJXMsg*>(data);
     const auto* frame = msg ? dynamic_cast<IJXSmartFrame*>(msg->GetObject()) : nullptr;
-    if (!frame)
+    // Detections (frames with their pictures) come besides the tracking frames; only these move the boxes.
+    if (!frame || frame->GetPacket())
         return 0;
     // A frame comes once per kind of object it holds; each time it replaces the boxes as a whole.
     std::vector<Box> boxes;

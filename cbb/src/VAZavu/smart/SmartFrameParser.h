@@ -8,7 +8,8 @@
 #include <vector>
 
 // Cuts a smart metadata stream into frames: "WSMF <json bytes> <picture bytes>\r\n", the JSON document,
-// then the picture. Frames over the limits or malformed end the stream (Failed).
+// then the pictures. Frames over the limits or malformed end the stream (Failed). Texts of the document
+// land in fixed fields, cut at a character boundary; a picture placed outside the section is left out.
 class SmartFrameParser
 {
 public:
@@ -22,8 +23,10 @@ public:
     bool Feed(const QByteArray& data, std::vector<RefPtr<IJXSmartFrame>>& frames);
     bool Failed() const { return m_failed; }
 
-    // One frame's JSON document; null when it is not a smart frame.
-    static RefPtr<IJXSmartFrame> ParseFrame(const QByteArray& json);
+    // One frame's JSON document with its picture section; null when it is not a smart frame. A document
+    // that places no picture takes the whole section as the scene.
+    static RefPtr<IJXSmartFrame> ParseFrame(const QByteArray& json,
+                                            const QByteArray& pictures = QByteArray());
 
 private:
     QByteArray m_buffer;

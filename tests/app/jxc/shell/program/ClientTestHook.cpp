@@ -59,6 +59,9 @@
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
 // into emapshots=<folder>.
 #include "EMapFlow.h"
+// smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
+// smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
+#include "SmartFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -415,6 +418,14 @@ private:
         if (Option(QStringLiteral("classicflow")) == QLatin1String("1"))
             return RunClassicFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("classicshots")));
+        if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
+            return RunSmartDetectFlow(
+                window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("smartshots")));
+        if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
+            return RunPeopleCountingFlow(
+                window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("smartshots")));
         if (Option(QStringLiteral("groupflow")) == QLatin1String("1"))
             return RunGroupFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("groupshots")));

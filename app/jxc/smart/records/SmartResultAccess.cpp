@@ -1,0 +1,55 @@
+#include "smart/records/SmartResultAccess.h"
+
+#include "smart/records/ISmartShapeInfo.h"
+#include "smart/records/IWMKSmartFace.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace SmartResultAccess {
+
+CPacket* ScenePicture(const ISmartInfo* record)
+{
+    if (const auto* face = dynamic_cast<const IWMKSmartFace*>(record))
+        return face->GetScenePicture();
+    if (const auto* shape = dynamic_cast<const ISmartShapeInfo*>(record))
+        return shape->GetScenePicture();
+    return nullptr;
+}
+
+bool DetectionTime(const ISmartInfo* record, CJXTime* time)
+{
+    if (const auto* face = dynamic_cast<const IWMKSmartFace*>(record)) {
+        *time = face->GetTime();
+        return true;
+    }
+    if (const auto* shape = dynamic_cast<const ISmartShapeInfo*>(record)) {
+        *time = shape->GetTime();
+        return true;
+    }
+    return false;
+}
+
+QString TimeText(const CJXTime& time)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", time.GetYear(), time.GetMonth(), time.GetDay(),
+                             time.GetHour(), time.GetMinute(), time.GetSecond());
+}
+
+QImage Thumbnail(const CPacket* picture, const QSize& box)
+{
+    if (!picture || picture->FrameGetLength() <= 0 || box.isEmpty())
+        return QImage();
+    QByteArray bytes = picture->FrameGetBuffer();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull() || (image.width() <= box.width() && image.height() <= box.height()))
+        return image;
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+} // namespace SmartResultAccess

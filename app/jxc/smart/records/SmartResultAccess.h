@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class CJXTime;
+class CPacket;
+class ISmartInfo;
+
+// What the result tiles and the detail dialog read of a face, body or vehicle result, whatever its kind.
+namespace SmartResultAccess {
+
+// The scene picture of a face, body or vehicle; null for a plate or a result without one.
+CPacket* ScenePicture(const ISmartInfo* record);
+// The detection time of a face, body or vehicle; false for other kinds.
+bool DetectionTime(const ISmartInfo* record, CJXTime* time);
+// "%04d-%02d-%02d %02d:%02d:%02d".
+QString TimeText(const CJXTime& time);
+// A picture decoded (any format Qt reads) and scaled into box keeping its ratio, fast; null when it does
+// not decode. JPEG pictures are decoded at a reduced size straight away.
+QImage Thumbnail(const CPacket* picture, const QSize& box);
+
+} // namespace SmartResultAccess

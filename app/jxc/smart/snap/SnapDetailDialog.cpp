@@ -1,0 +1,98 @@
+#include "smart/snap/SnapDetailDialog.h"
+
+#include "smart/snap/SnapRecords.h"
+
+#include "Plimsa/DesktopOpener.h"
+#include "VAZavu/CPacket.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+constexpr int kBoxPen = 2;
+
+QImage Decoded(const CPacket* picture)
+{
+    return picture ? QImage::fromData(picture->FrameGetBuffer()) : QImage();
+}
+} // namespace
+
+SnapDetailDialog::SnapDetailDialog(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+{
+    SetDefaultButton(NoButton);
+}
+
+void SnapDetailDialog::ApplyLayout(const SnapDisplayRules::Layout& layout, QWidget* scene,
+                                   QWidget* attributes, QWidget* database)
+{
+    const struct
+    {
+        QWidget* area;
+        QRect place;
+    } areas[] = {{scene, layout.scene}, {attributes, layout.attributes}, {database, layout.database}};
+    for (const auto& area : areas) {
+        if (!area.area)
+            continue;
+        area.area->setVisible(!area.place.isEmpty());
+        if (!area.place.isEmpty()) {
+            area.area->setGeometry(area.place);
+            area.area->raise();
+        }
+    }
+    setFixedSize(layout.dialog);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(SnapDisplayRules::CentredOn(screen->geometry().size(), layout.dialog));
+}
+
+void SnapDetailDialog::ShowScene(QLabel* label, QWidget* area, const CPacket* picture, const SnapBox& box)
+{
+    if (!picture || picture->FrameGetHeight() == 0)
+        return;
+    const QRect place =
+        SnapDisplayRules::SceneLabel(area->size(), picture->FrameGetWidth(), picture->FrameGetHeight());
+    label->setGeometry(place);
+    QImage image = Decoded(picture);
+    if (image.isNull()) {
+        label->setPixmap(QPixmap());
+        return;
+    }
+    image = image.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::green, kBoxPen));
+    painter.drawRect(SnapDisplayRules::ScaledBox(place.size(), box));
+    painter.end();
+    label->setPixmap(QPixmap::fromImage(image));
+}
+
+void SnapDetailDialog::ShowObject(QLabel* label, const CPacket* picture)
+{
+    const QImage image = Decoded(picture);
+    label->setPixmap(image.isNull() ? QPixmap()
+                                    : QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio,
+                                                                      Qt::FastTransformation)));
+}
+
+void SnapDetailDialog::WatchPictures(QLabel* object, QLabel* scene)
+{
+    m_objectLabel = object;
+    m_sceneLabel = scene;
+    object->installEventFilter(this);
+    scene->installEventFilter(this);
+}
+
+bool SnapDetailDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_objectLabel && !m_objectPath.isEmpty())
+            DesktopOpener::OpenLocal(m_objectPath);
+        else if (watched == m_sceneLabel && !m_scenePath.isEmpty())
+            DesktopOpener::OpenLocal(m_scenePath);
+    }
+    return ZODUD::FrameLessDialog::eventFilter(watched, event);
+}

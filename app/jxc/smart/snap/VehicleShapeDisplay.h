@@ -1,0 +1,27 @@
+#pragma once
+
+#include "smart/snap/SnapDetailDialog.h"
+
+struct VehicleSnapRecord;
+namespace Ui {
+class VehicleShapeDisplay;
+}
+
+// The detail dialog of a vehicle snapshot: the scene with the vehicle's box, the vehicle's picture and the
+// capture time.
+class VehicleShapeDisplay : public SnapDetailDialog
+{
+    Q_OBJECT
+public:
+    explicit VehicleShapeDisplay(QWidget* parent = nullptr);
+    ~VehicleShapeDisplay() override;
+
+    // A null record changes nothing.
+    void SetDetail(const VehicleSnapRecord* record);
+    Ui::VehicleShapeDisplay* GetForm() const { return m_ui; }
+
+private:
+    void SetLayoutMode(int mode);
+
+    Ui::VehicleShapeDisplay* m_ui;
+};

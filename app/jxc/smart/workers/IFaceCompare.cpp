@@ -1,0 +1,68 @@
+#include "smart/workers/IFaceCompare.h"
+
+#include "smart/records/IFaceCompareInfo.h"
+
+#include "JXBase/CJXMessageT.h"
+
+namespace {
+constexpr uint32_t kStopCommand = 1;
+} // namespace
+
+IFaceCompare::IFaceCompare() : CJXThread("FaceCompare", 0, 30) {}
+
+IFaceCompare::~IFaceCompare()
+{
+    SetPanel(nullptr);
+    ThreadStop();
+    ClearQueue();
+}
+
+void IFaceCompare::SetPanel(IFaceComparePanel* panel)
+{
+    CJXGuard guard(m_mutex);
+    m_panel = panel;
+}
+
+void IFaceCompare::AddCompare(IFaceCompareInfo* record)
+{
+    std::unique_ptr<IFaceCompareInfo> owned(record);
+    CJXGuard guard(m_mutex);
+    if (!owned || !m_panel)
+        return;
+    const int capacity = m_panel->GetViewCount();
+    while (!m_buffer.empty() && static_cast<int>(m_buffer.size()) >= capacity)
+        m_buffer.pop_front();
+    m_buffer.push_back(std::move(owned));
+    m_dirty = true;
+}
+
+void IFaceCompare::ClearQueue()
+{
+    CJXGuard guard(m_mutex);
+    m_buffer.clear();
+}
+
+void IFaceCompare::Deliver()
+{
+    CJXGuard guard(m_mutex);
+    if (!m_panel || !m_dirty)
+        return;
+    unsigned place = 0;
+    for (const std::unique_ptr<IFaceCompareInfo>& record : m_buffer) {
+        if (IFaceCompareView* view = m_panel->GetView(place))
+            view->SetCompareInfo(record.get());
+        ++place;
+    }
+    m_dirty = false;
+}
+
+int IFaceCompare::OnThreadRun()
+{
+    CJXMessageT message;
+    while (IsRunning()) {
+        Deliver();
+        if (JXGetMessage(message, kPeriodMs) == 0 && message.Command == kStopCommand)
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "JXBase/CJXMutex.h"
+#include "JXBase/CJXThread.h"
+#include "JXBase/RefPtr.h"
+
+#include <deque>
+
+class ILicencePlateInfo;
+class ISmartInfo;
+class ISmartPanelBase;
+
+// The list a plate belongs to, for a plate comparison panel: a recorder's verdict (byte 64 of the plate
+// block: 1 gives 3, 2 gives 4, else 0), otherwise the eight list names from byte 68, compared without case:
+// "Allowlist" adds 1, "Blocklist" adds 2.
+int PlateListType(const ISmartInfo* record);
+
+// The blending thread ("ShowBlend"): keeps per panel the newest results, as many as the panel shows, and
+// every 20 ms when they changed hands all of them to the panel, oldest first (index 0). Adding runs on the
+// media thread; a pass runs on this thread with the lock held, so a panel detached (SetPanel(nullptr))
+// is never called again and may then go.
+class IShowBlend : public CJXThread
+{
+public:
+    static constexpr int kPeriodMs = 20;
+
+    IShowBlend();
+    // Detaches both panels, stops the thread and releases the kept results.
+    ~IShowBlend() override;
+
+    void SetPanel(ISmartPanelBase* panel);
+    void SetComparePanel(ISmartPanelBase* panel);
+    // Takes over the caller's reference: the record goes once no buffer keeps it. A record without a serial
+    // takes the next one here, so that serials follow the order the buffers keep.
+    void AddResult(ISmartInfo* record);
+    void ClearResults();
+    // One pass (the thread's step): the changed buffers to their panels.
+    void Deliver();
+    int KeptCount() const;
+
+protected:
+    int OnThreadRun() override;
+
+private:
+    static void Keep(std::deque<RefPtr<ISmartInfo>>& buffer, ISmartInfo* record, int capacity);
+
+    ISmartPanelBase* m_panel = nullptr;
+    ISmartPanelBase* m_comparePanel = nullptr;
+    std::deque<RefPtr<ISmartInfo>> m_main;
+    std::deque<RefPtr<ISmartInfo>> m_compare;
+    mutable CJXMutex m_mutex;
+    uint64_t m_serial = 0;
+    bool m_mainDirty = false;
+    bool m_compareDirty = false;
+};

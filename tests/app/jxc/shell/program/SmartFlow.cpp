@@ -1,0 +1,496 @@
+#include "SmartFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
+
+#include "group/JXCGroupTreeView.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "smart/PagePeopleCounting.h"
+#include "smart/SmartDetectTabWidget.h"
+#include "smart/detect/PageSmartDetect.h"
+#include "smart/detect/RealtimeResult.h"
+#include "smart/detect/RealtimeResultDetails.h"
+#include "smart/detect/RealtimeResultListPanel.h"
+#include "smart/people/PeopleCountingModel.h"
+#include "smart/preview/SmartPreviewWidget.h"
+#include "smart/records/ISmartShapeInfo.h"
+#include "smart/records/IWMKSmartFace.h"
+#include "smart/records/SmartResultAccess.h"
+#include "ui_PagePeopleCounting.h"
+#include "ui_RealtimeResult.h"
+#include "ui_RealtimeResultDetails.h"
+
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
+#include "smart/frames/SmartChannelTable.h"
+#include "Plimsa/VideoDisplayPanel.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Plimsa/CustomChart.h"
+#include "Plimsa/DateEdit2.h"
+#include "Plimsa/DesktopOpener.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTreeModel.h"
+#include "VAZavu/JXPlayerRecord.h"
+
+#include <QCalendarWidget>
+#include <QCursor>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QWindow>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 4;
+constexpr int kTiles = 3;
+constexpr int kLaidOut = 100;
+constexpr uint32_t kPlaying = 0x10;
+
+// Answers file dialogs as the operator types a path into their name field and presses Return.
+class DialogAnswerer : public QObject
+{
+public:
+    explicit DialogAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QString path;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString answer = path;
+            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name || answer.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, answer);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+};
+
+class SmartDetectFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    SmartDetectFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
+                    std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new DialogAnswerer(this))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("smartflow notice [%1] [%2]").arg(title, text));
+                });
+        // nothing is launched: the flow notes what the desktop was asked to open
+        DesktopOpener::SetHandler([this](const QUrl& url) {
+            m_opened = url.toLocalFile();
+            m_log(QStringLiteral("smartflow desktop-open path=[%1]").arg(m_opened));
+            return true;
+        });
+        // the operator picks a folder that is there: a folder dialog takes no folder it cannot find
+        QDir().mkpath(m_folder);
+        m_dialogs->path = m_folder;
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("smartflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("smartflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("smart-stuck"));
+                if (Details() && Details()->isVisible())
+                    Shot(QStringLiteral("smart-stuck-details"), Details());
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+    ~SmartDetectFlow() override { DesktopOpener::SetHandler({}); }
+
+private:
+    PageSmartDetect* Page() const { return Visible<PageSmartDetect>(); }
+    PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
+    JXCGroupTreeView* Tree() const { return Page()->GetPreview()->GetGroupChanWidget()->GetTree(); }
+    RealtimeResultListPanel* List() const { return Page() ? Page()->GetResultPanel() : nullptr; }
+    RealtimeResultDetails* Details() const { return List() ? List()->GetDetails() : nullptr; }
+    QModelIndex GroupRow() const
+    {
+        const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    bool ChannelShown() const
+    {
+        const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
+        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
+    }
+    bool WindowShown() const
+    {
+        const QWidget* cell = Cells()->GetCellByIndex(0, false);
+        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
+    }
+    int TilesWithPictures() const
+    {
+        int shown = 0;
+        for (int place = 0; List() && place < List()->TileCount(); ++place) {
+            const QPixmap* picture = List()->TileAt(place)->GetForm()->imgLbl->pixmap();
+            shown += picture && !picture->isNull() ? 1 : 0;
+        }
+        return shown;
+    }
+    bool Playing() const
+    {
+        uint32_t state = 0;
+        return Details() && Details()->GetPlayer() && JXPlayerGetState(Details()->GetPlayer(), &state) == 0 &&
+               (state & kPlaying);
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 working=%2 tiles=%3 pictures=%4 details=%5 player=%6")
+            .arg(Page() ? 1 : 0)
+            .arg(Cells() ? Cells()->IsCellWorking(0) : false)
+            .arg(List() ? List()->TileCount() : -1)
+            .arg(TilesWithPictures())
+            .arg(Details() && Details()->isVisible() ? 1 : 0)
+            .arg(Details() && Details()->GetPlayer() ? 1 : 0);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved =
+            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("smartflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            // the window system shows the window once the start-up is over: drags look for windows there
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                            QStringLiteral("pageSmartHumanShape"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageSmartHumanShape")));
+             }},
+            {QStringLiteral("show-channel"), [this] { return Page() && GroupRow().isValid(); },
+             [this] {
+                 Tree()->expand(GroupRow());
+                 Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
+             }},
+            // the page just opened: drag once the tree row and the window are laid out where they show
+            {QStringLiteral("drag-channel"), [this] { return ChannelShown() && WindowShown(); },
+             [this] {
+                 const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
+                 const QRect rect = Tree()->visualRect(row);
+                 QWidget* cell = Cells()->GetCellByIndex(0, false);
+                 const bool dropped =
+                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
+                                        cell->rect().center());
+                 m_log(QStringLiteral("smartflow dragged row=%1 dropped=%2")
+                           .arg(row.data().toString())
+                           .arg(dropped));
+             }},
+            {QStringLiteral("opened"), [this] { return Cells()->IsCellWorking(0); },
+             [this] {
+                 m_log(QStringLiteral("smartflow opened working=%1 channels=%2")
+                           .arg(Cells()->IsCellWorking(0))
+                           .arg(Page()->GetChannelTable().Count()));
+             }},
+            {QStringLiteral("tiles"), [this] { return TilesWithPictures() >= kTiles; },
+             [this] {
+                 QStringList files;
+                 for (int place = 0; place < List()->TileCount(); ++place)
+                     files << QStringLiteral("%1:%2")
+                                  .arg(List()->ResultAt(place)->GetKind())
+                                  .arg(QFile::exists(SnapshotOf(List()->ResultAt(place))) ? 1 : 0);
+                 m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4]")
+                           .arg(List()->TileCount())
+                           .arg(TilesWithPictures())
+                           .arg(files.join(QLatin1Char(' ')),
+                                List()->TileAt(0)->GetForm()->addrLbl->fullText()));
+                 Shot(QStringLiteral("smart-tiles"));
+                 // the first tile's details: the dialog runs modally from here on
+                 ClickCenter(List()->TileAt(0)->GetForm()->detailBtn);
+             }},
+            {QStringLiteral("clip"), [this] { return Details() && Details()->isVisible() && Playing(); },
+             [this] {
+                 CJXTime detection;
+                 SmartResultAccess::DetectionTime(List()->ResultAt(0), &detection);
+                 m_detection = detection;
+                 CJXTime played;
+                 JXPlayerGetPlaybackTime(Details()->GetPlayer(), &played);
+                 m_log(
+                     QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3]")
+                         .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text()));
+                 // the clip plays on the video tab
+                 QTabBar* tabs = Details()->GetForm()->tabWidget->tabBar();
+                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+             }},
+            {QStringLiteral("video-tab"),
+             [this] {
+                 return Details()->GetForm()->tabWidget->currentIndex() == 1 &&
+                        Details()->GetVideoPanel()->isVisible();
+             },
+             [this] {
+                 // the overlay shows while the pointer is over the video; its snapshot button takes the
+                 // picture
+                 QWidget* video = Details()->GetVideoPanel();
+                 const QPoint centre = video->mapToGlobal(video->rect().center());
+                 QCursor::setPos(centre);
+                 QWindow* window = video->window()->windowHandle();
+                 m_log(QStringLiteral("smartflow hover window=%1 at=%2,%3")
+                           .arg(window ? 1 : 0)
+                           .arg(centre.x())
+                           .arg(centre.y()));
+                 if (window)
+                     QTest::mouseMove(window, window->mapFromGlobal(centre));
+             }},
+            {QStringLiteral("snapshot"), [this] { return Details()->GetOverlay()->isVisible(); },
+             [this] {
+                 ClickCenter(Details()->GetSnapButton());
+                 m_log(QStringLiteral("smartflow snapshot path=[%1] detection=[%2]")
+                           .arg(m_opened, m_detection.ToString()));
+                 Shot(QStringLiteral("smart-details"), Details());
+                 ClickCenter(Details()->GetForm()->downBtn2);
+             }},
+            {QStringLiteral("downloaded"),
+             [this] {
+                 return !Details()->IsDownloading() && !Details()->LastDownloadFolder().isEmpty() &&
+                        !QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty();
+             },
+             [this] {
+                 const QStringList clips = QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+                 m_log(QStringLiteral("smartflow downloaded file=[%1]")
+                           .arg(QDir(m_folder).filePath(clips.first())));
+                 ClickCenter(Details()->GetForm()->cancelBtn);
+             }},
+            {QStringLiteral("closed"), [this] { return !Details()->isVisible(); },
+             [this] {
+                 m_log(QStringLiteral("smartflow closed player=%1").arg(Details()->GetPlayer() ? 1 : 0));
+                 m_done();
+             }},
+        };
+    }
+    // Where the result's scene picture was saved.
+    static QString SnapshotOf(ISmartInfo* result)
+    {
+        if (const auto* face = dynamic_cast<const IWMKSmartFace*>(result))
+            return face->GetScenePicturePath();
+        if (const auto* shape = dynamic_cast<const ISmartShapeInfo*>(result))
+            return shape->GetScenePicturePath();
+        return QString();
+    }
+
+    VMSMainWindow* m_window;
+    QString m_folder;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    DialogAnswerer* m_dialogs;
+    QString m_opened;
+    CJXTime m_detection;
+};
+
+class PeopleCountingFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    PeopleCountingFlow(VMSMainWindow* window, QString file, std::function<void(const QString&)> log,
+                       std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_file(std::move(file)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new DialogAnswerer(this)),
+          m_lastWeek(QDate::currentDate().addDays(-7))
+    {
+        m_dialogs->path = m_file;
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("peopleflow notice [%1] [%2]").arg(title, text));
+                });
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("peopleflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("peopleflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("people-stuck"));
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    PagePeopleCounting* Page() const { return Visible<PagePeopleCounting>(); }
+    Ui::PagePeopleCounting* Form() const { return Page() ? Page()->GetForm() : nullptr; }
+    QStandardItem* Channel(int n) const
+    {
+        QStandardItemModel* model = Form()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row)->rowCount() > n)
+                return model->item(row)->child(n);
+        }
+        return nullptr;
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 selection=%2 rows=%3 series=%4")
+            .arg(Page() ? 1 : 0)
+            .arg(Page() ? Page()->ActiveSelection().size() : -1)
+            .arg(Page() ? Page()->GetModel()->rowCount() : -1)
+            .arg(Form() ? Form()->chart->DrawnSeries().size() : -1);
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("peopleflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // Opens the date edit's calendar with a click on its arrow, then clicks the day.
+    bool PickDay(QDateEdit* edit, const QDate& day)
+    {
+        // the arrow at the edit's right end
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(edit->width() - 8, edit->height() / 2));
+        QCalendarWidget* calendar = edit->calendarWidget();
+        if (!calendar || !QTest::qWaitForWindowExposed(calendar->window()))
+            return false;
+        // the month shown is the edit's: last week may lie in the month before
+        while (calendar->monthShown() != day.month() || calendar->yearShown() != day.year()) {
+            const bool back = QDate(calendar->yearShown(), calendar->monthShown(), 1) > day;
+            auto* button = calendar->findChild<QToolButton*>(back ? QStringLiteral("qt_calendar_prevmonth")
+                                                                  : QStringLiteral("qt_calendar_nextmonth"));
+            if (!button)
+                return false;
+            ClickCenter(button);
+        }
+        auto* view = calendar->findChild<QTableView*>();
+        if (!view)
+            return false;
+        QAbstractItemModel* model = view->model();
+        bool inMonth = false;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                bool number = false;
+                const int shown = cell.data().toInt(&number);
+                if (!number)
+                    continue;
+                inMonth = inMonth || shown == 1;
+                if (inMonth && shown == day.day()) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      view->visualRect(cell).center());
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePeopleCounting"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pagePeopleCounting")));
+             }},
+            {QStringLiteral("tick"), [this] { return Page() && Channel(1); },
+             [this] {
+                 GroupTreeView* tree = Form()->treeViewGroup;
+                 tree->expand(Channel(0)->parent()->index());
+                 for (int n = 0; n < 2; ++n)
+                     ClickCheck(tree, Channel(n)->index());
+                 m_log(QStringLiteral("peopleflow ticked %1 %2 selection=%3")
+                           .arg(Channel(0)->text(), Channel(1)->text())
+                           .arg(Page()->ActiveSelection().size()));
+             }},
+            {QStringLiteral("last-week"), [this] { return Page()->ActiveSelection().size() == 2; },
+             [this] {
+                 ClickComboEntry(Form()->cbreporttype,
+                                 QCoreApplication::translate("QObject", "K9517_PeopleCounting_Weekly"));
+                 const bool picked = PickDay(Form()->dateEdit1->FirstEdit(), m_lastWeek);
+                 m_log(
+                     QStringLiteral("peopleflow period picked=%1 text=[%2] monday=[%3]")
+                         .arg(picked)
+                         .arg(Form()->dateEdit1->text(), Form()->dateEdit1->GetDate().toString(Qt::ISODate)));
+                 ClickCenter(Form()->btnCount);
+             }},
+            {QStringLiteral("report"), [this] { return Form()->chart->DrawnSeries().size() == 4; },
+             [this] {
+                 PeopleCountingModel* model = Page()->GetModel();
+                 QStringList columns;
+                 for (int column = 1; column < model->columnCount(); ++column) {
+                     QStringList values;
+                     for (int row = 0; row < model->rowCount(); ++row)
+                         values << model->data(model->index(row, column)).toString();
+                     columns << values.join(QLatin1Char(','));
+                 }
+                 m_log(QStringLiteral("peopleflow report rows=%1 series=[%2] table=[%3]")
+                           .arg(model->rowCount())
+                           .arg(Form()->chart->DrawnSeries().join(QLatin1Char('|')),
+                                columns.join(QLatin1Char(';'))));
+                 Shot(QStringLiteral("people-report"));
+                 ClickCenter(Form()->btnExport);
+             }},
+            {QStringLiteral("exported"), [this] { return QFile::exists(m_file); },
+             [this] {
+                 m_log(QStringLiteral("peopleflow exported file=[%1]").arg(m_file));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    QString m_file;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    DialogAnswerer* m_dialogs;
+    QDate m_lastWeek;
+};
+} // namespace
+
+void RunSmartDetectFlow(VMSMainWindow* window, const QString& folder,
+                        const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                        const QString& shots)
+{
+    new SmartDetectFlow(window, folder, log, done, shots);
+}
+
+void RunPeopleCountingFlow(VMSMainWindow* window, const QString& file,
+                           const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                           const QString& shots)
+{
+    new PeopleCountingFlow(window, file, log, done, shots);
+}

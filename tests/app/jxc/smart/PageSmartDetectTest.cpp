@@ -1,0 +1,203 @@
+// The AI-detection page with the simulator: channels opened from the group tree's messages (rights asked,
+// the cells' screen respected), detections arriving as tiles with pictures, the 21st replacing place 0,
+// the filter boxes and the refresh toggle, and closing every window emptying the list.
+#include "SmartFixture.h"
+
+#include "smart/SmartDetectTabWidget.h"
+#include "smart/detect/PageSmartDetect.h"
+#include "smart/detect/RealtimeResult.h"
+#include "smart/detect/RealtimeResultListPanel.h"
+#include "smart/frames/SmartChannelTable.h"
+#include "smart/frames/SmartFrameHandler.h"
+#include "smart/preview/SmartPreviewWidget.h"
+#include "smart/records/IWMKSmartFace.h"
+#include "smart/records/ISmartShapeInfo.h"
+#include "ui_RealtimeResult.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/SmartActionCtrl.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/UserRights.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+constexpr int kRightPreview = 9;
+constexpr uint32_t kDefaultGroup = 99999999;
+
+QString GroupMessage(int source, uint32_t groupId, const QList<uint32_t>& ids)
+{
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
+    message->SetSourceType(source);
+    message->SetGroupId(groupId);
+    message->SetIDs(ids);
+    return QString::fromUtf8(message->ToJsonString());
+}
+
+class PageSmartDetectTest : public SmartFixture
+{
+protected:
+    void SetUp() override
+    {
+        SmartFixture::SetUp();
+        m_device = AddDevsimNvr();
+        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetVideoItemCount(), kChannels);
+        for (int i = 0; i < group->GetVideoItemCount(); ++i)
+            m_items.append(group->GetVideoItemByIndex(i)->GetID());
+        m_tab = std::make_unique<SmartDetectTabWidget>(114);
+        m_tab->resize(1400, 800);
+        m_tab->show();
+    }
+    void TearDown() override
+    {
+        m_tab.reset();
+        SmartFixture::TearDown();
+    }
+    PageSmartDetect* Page() const { return m_tab->GetRealtimePage(); }
+    SmartPreviewWidget* Preview() const { return Page()->GetPreview(); }
+    PreviewCellPanel* Cells() const { return Preview()->GetCellPanel(); }
+    RealtimeResultListPanel* List() const { return Page()->GetResultPanel(); }
+    int Working() const
+    {
+        int working = 0;
+        for (int i = 0; i < Cells()->GetCellCount(); ++i)
+            working += Cells()->IsCellWorking(i) ? 1 : 0;
+        return working;
+    }
+
+    RefPtr<IVMSDataDEV> m_device;
+    QList<uint32_t> m_items;
+    std::unique_ptr<SmartDetectTabWidget> m_tab;
+};
+} // namespace
+
+TEST_F(PageSmartDetectTest, AGroupOpensWithinTheScreenAndRefusedChannelsAreTold)
+{
+    QStringList notices;
+    QObject guard;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, &guard,
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+    QSignalSpy reported(Preview(), &SmartPreviewWidget::sigCellPlayInfo);
+    // four channels onto window 2 of the 2 x 2 layout: windows 2 and 3 take the first two
+    Preview()->OnAddChannelIndex(2, GroupMessage(PreviewDragDropMSg::Group, kDefaultGroup, {kDefaultGroup}));
+    EXPECT_EQ(reported.count(), kChannels) << "every granted channel is reported";
+    ASSERT_TRUE(WaitFor([this] { return Working() == 2; }));
+    EXPECT_TRUE(Cells()->IsCellWorking(2));
+    EXPECT_TRUE(Cells()->IsCellWorking(3));
+    EXPECT_EQ(Page()->GetChannelTable().Count(), kChannels);
+    EXPECT_TRUE(notices.isEmpty());
+    // both smart streams run, one reader each
+    ASSERT_TRUE(WaitFor([] { return Readers(1) == 1 && Readers(2) == 1; }));
+
+    // a double click while the selected window plays empties it
+    Cells()->SelectCell(3);
+    Preview()->OnAddChannel(GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[3]}));
+    EXPECT_FALSE(Cells()->IsCellWorking(3));
+    ASSERT_TRUE(WaitFor([] { return Readers(2) == 0; })) << "its stream closes with the last cell";
+
+    // an operator allowed two of the four channels
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{kRightPreview,
+          {__AolAct{true, static_cast<int>(m_items[0]), static_cast<int>(kDefaultGroup), 0},
+           __AolAct{true, static_cast<int>(m_items[1]), static_cast<int>(kDefaultGroup), 0}}}},
+        USER_TYPE_OPERATOR);
+    Preview()->OnCloseAll();
+    reported.clear();
+    Preview()->OnAddChannelIndex(0, GroupMessage(PreviewDragDropMSg::Group, kDefaultGroup, {kDefaultGroup}));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first(), QCoreApplication::translate("QObject", "K0215_TheresChannelNoAuth"));
+    EXPECT_EQ(reported.count(), 2);
+    ASSERT_TRUE(WaitFor([this] { return Working() == 2; }));
+    // none allowed: nothing opens
+    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightPreview, {}}}, USER_TYPE_OPERATOR);
+    Preview()->OnCloseAll();
+    reported.clear();
+    notices.clear();
+    Preview()->OnAddChannelIndex(0, GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, m_items));
+    EXPECT_EQ(reported.count(), 0);
+    EXPECT_EQ(Working(), 0);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first(), QCoreApplication::translate("QObject", "K4755_ErrNoPri"));
+}
+
+TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlaceZero)
+{
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
+    ASSERT_FALSE(RaiseDetection(1, SMART_KIND_FACE).isEmpty());
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 1; }));
+    const RealtimeResult* tile = List()->TileAt(0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetForm()->objLbl->text(), QCoreApplication::translate("QObject", "K8031_Face"));
+    EXPECT_EQ(tile->GetForm()->addrLbl->fullText(), QStringLiteral("Door 1_Gate NVR"));
+    ASSERT_NE(tile->GetForm()->imgLbl->pixmap(), nullptr);
+    EXPECT_FALSE(tile->GetForm()->imgLbl->pixmap()->isNull());
+    EXPECT_LE(tile->GetForm()->imgLbl->pixmap()->width(), RealtimeResult::kPictureWidth);
+    EXPECT_EQ(tile->GetForm()->timeLbl->fullText().size(), 19);
+
+    RaiseDetection(1, SMART_KIND_HUMAN, 20);
+    ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 21; }));
+    ASSERT_TRUE(WaitFor(
+        [this] { return List()->ResultAt(0) && List()->ResultAt(0)->GetKind() == SMART_KIND_HUMAN; }));
+    EXPECT_EQ(List()->TileCount(), RealtimeResultListPanel::kPlaces);
+    // every result once, in the order made: place p holds the (p + 1)-th, place 0 the 21st
+    EXPECT_EQ(List()->ResultAt(0)->GetSerial(), List()->ResultAt(19)->GetSerial() + 1);
+    for (int place = 1; place < 19; ++place)
+        EXPECT_EQ(List()->ResultAt(place + 1)->GetSerial(), List()->ResultAt(place)->GetSerial() + 1)
+            << place;
+    const auto* first = dynamic_cast<ISmartShapeInfo*>(List()->ResultAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(WaitFor([first] { return QFile::exists(first->GetObjectPicturePath()); }));
+
+    // closing every window empties the list; the next result takes place 0 again
+    Preview()->OnCloseAll();
+    EXPECT_EQ(List()->TileCount(), 0);
+    EXPECT_EQ(List()->ResultAt(0), nullptr);
+}
+
+TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
+{
+    const QList<QCheckBox*>& boxes = Page()->GetFilterBoxes();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(Page()->GetKindFilter(), 1u | 4u | 8u);
+    boxes[2]->setChecked(false);
+    EXPECT_EQ(Page()->GetKindFilter(), 1u | 4u) << "the vehicle box clears its bit";
+    QToolButton* toggle = Page()->GetRefreshButton();
+    toggle->click();
+    EXPECT_EQ(Page()->GetKindFilter(), 0u);
+    EXPECT_EQ(toggle->toolTip(), QCoreApplication::translate("QObject", "K10690_StartRefresh"));
+    boxes[2]->setChecked(true);
+    EXPECT_EQ(Page()->GetKindFilter(), 8u) << "a box checked while stopped takes its kind again";
+    boxes[0]->setChecked(false);
+    toggle->click();
+    EXPECT_EQ(Page()->GetKindFilter(), 4u | 8u) << "resuming takes the checked boxes";
+
+    // a stopped list keeps what it shows
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
+    RaiseDetection(1, SMART_KIND_VEHICLE);
+    ASSERT_TRUE(WaitFor([this] { return List()->Taken() == 1; }));
+    toggle->click();
+    const qint64 sent = SentObjects(1) + 4;
+    RaiseDetection(1, SMART_KIND_VEHICLE, 3);
+    RaiseDetection(1, SMART_KIND_FACE);
+    ASSERT_TRUE(WaitFor([sent] { return SentObjects(1) >= sent; }));
+    QThread::msleep(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(List()->Taken(), 1);
+}

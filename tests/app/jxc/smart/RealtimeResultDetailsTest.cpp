@@ -1,0 +1,153 @@
+// The details dialog of a detection against the simulator's recordings: it finds and plays the 20 seconds
+// before the detection (the simulator's clock in the picture says so), steps, and downloads the clip as an
+// mp4 file that ffprobe reads; prev and next stop at the ends of the list.
+#include "SmartFixture.h"
+
+#include "smart/detect/PageSmartDetect.h"
+#include "smart/detect/RealtimeResultDetails.h"
+#include "smart/detect/RealtimeResultListPanel.h"
+#include "smart/preview/SmartPreviewWidget.h"
+#include "smart/records/SmartResultAccess.h"
+#include "ui_RealtimeResultDetails.h"
+
+#include "support/MediaProbe.h"
+#include "support/PatternText.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/DesktopOpener.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+#include "VAZavu/IJXSmartFrame.h"
+#include "VAZavu/JXPlayerRecord.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+constexpr uint32_t kDefaultGroup = 99999999;
+constexpr uint32_t kPlaying = 0x10;
+
+class RealtimeResultDetailsTest : public SmartFixture
+{
+protected:
+    void SetUp() override
+    {
+        SmartFixture::SetUp();
+        AddDevsimNvr();
+        m_page = std::make_unique<PageSmartDetect>(114);
+        m_page->resize(1400, 800);
+        m_page->show();
+        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+        ASSERT_NE(group, nullptr);
+        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
+        message->SetSourceType(PreviewDragDropMSg::VideoItems);
+        message->SetGroupId(kDefaultGroup);
+        message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
+        m_page->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+        ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
+    }
+    void TearDown() override
+    {
+        DesktopOpener::SetHandler({});
+        m_page.reset();
+        SmartFixture::TearDown();
+    }
+    RealtimeResultListPanel* List() const { return m_page->GetResultPanel(); }
+
+    std::unique_ptr<PageSmartDetect> m_page;
+};
+} // namespace
+
+TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownloadsAsMp4)
+{
+    RaiseDetection(1, SMART_KIND_HUMAN, 2);
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 2; }));
+    RealtimeResultDetails* details = List()->GetDetails();
+    QSignalSpy searched(details, &RealtimeResultDetails::sigClipSearched);
+    ISmartInfo* result = List()->ResultAt(0);
+    CJXTime detection;
+    ASSERT_TRUE(SmartResultAccess::DetectionTime(result, &detection));
+    details->show();
+    details->SetResult(0, result);
+    EXPECT_EQ(details->GetForm()->chnVal->text(), QStringLiteral("Door 1_Gate NVR"));
+    EXPECT_EQ(details->GetForm()->objVal->text(), QStringLiteral("Human"));
+    EXPECT_EQ(details->GetForm()->timeVal->text(), SmartResultAccess::TimeText(detection));
+    ASSERT_NE(details->GetForm()->imgLbl->pixmap(), nullptr);
+    ASSERT_TRUE(WaitFor([&searched] { return searched.count() == 1; }));
+    ASSERT_EQ(searched.first().first().toInt(), 0) << "the clip was found";
+    ASSERT_NE(details->GetPlayer(), nullptr);
+
+    // it plays from 20 seconds before the detection: the clock burnt into the recording says so
+    CJXTime played;
+    ASSERT_TRUE(WaitFor([&] {
+        uint32_t state = 0;
+        return JXPlayerGetState(details->GetPlayer(), &state) == 0 && (state & kPlaying) &&
+               JXPlayerGetPlaybackTime(details->GetPlayer(), &played) == 0 && !played.IsEmpty();
+    }));
+    const int64_t lead = CJXTime::GetTimeSpan(detection, played) / 1000;
+    EXPECT_GE(lead, 15) << "playing " << played.ToString().toStdString();
+    EXPECT_LE(lead, 21);
+    QString snapshot;
+    DesktopOpener::SetHandler([&snapshot](const QUrl& url) {
+        snapshot = url.toLocalFile();
+        return true;
+    });
+    details->GetSnapButton()->click();
+    ASSERT_FALSE(snapshot.isEmpty());
+    const QImage picture(snapshot);
+    ASSERT_FALSE(picture.isNull());
+    const QDateTime clock =
+        QDateTime::fromString(ReadPatternLine(picture, 1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(clock.isValid()) << ReadPatternLine(picture, 1, 19).toStdString();
+    const qint64 before = clock.secsTo(detection.ToQDateTime());
+    EXPECT_GE(before, 14);
+    EXPECT_LE(before, 21);
+    EXPECT_TRUE(
+        WaitFor([details] { return details->GetClockLabel()->text().endsWith(QStringLiteral("/00:20")); }));
+
+    // a step pauses on the next picture
+    details->OnNextFrame();
+    ASSERT_TRUE(WaitFor([details] {
+        uint32_t state = 0;
+        JXPlayerGetState(details->GetPlayer(), &state);
+        return (state & kPlaying) == 0;
+    }));
+
+    // the clip downloads as one mp4 file of about 20 seconds
+    const QString folder = m_dir->filePath(QStringLiteral("clips"));
+    details->SetFolderChooser([folder] { return folder; });
+    details->GetForm()->downBtn2->click();
+    ASSERT_TRUE(WaitFor([details] { return !details->IsDownloading(); }, 60000));
+    const QStringList clips = QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+    ASSERT_EQ(clips.size(), 1);
+    const double seconds = ProbeSeconds(QDir(folder).filePath(clips.first()));
+    EXPECT_GT(seconds, 15.0);
+    EXPECT_LT(seconds, 22.0);
+    EXPECT_GT(DecodedFrames(QDir(folder).filePath(clips.first())), 0);
+
+    // the shown picture saves as PNG named after the time
+    details->SetFolderChooser([this] { return m_dir->path(); });
+    details->GetForm()->downBtn1->click();
+    QString name = details->GetForm()->timeVal->text();
+    name.remove(QLatin1Char('-'));
+    name.remove(QLatin1Char(':'));
+    EXPECT_TRUE(QFile::exists(m_dir->filePath(name + QStringLiteral(".png"))));
+
+    // previous from place 0 and next from the last place show nothing else
+    QSignalSpy asked(details, &RealtimeResultDetails::signalShowDetails);
+    details->GetForm()->prevBtn->click();
+    EXPECT_EQ(details->GetPlace(), 0);
+    details->GetForm()->nextBtn->click();
+    EXPECT_EQ(asked.count(), 2);
+    ASSERT_TRUE(WaitFor([details] { return details->GetPlace() == 1; }));
+    details->GetForm()->nextBtn->click();
+    EXPECT_EQ(details->GetPlace(), 1);
+
+    // closing the dialog stops the clip
+    details->hide();
+    EXPECT_EQ(details->GetPlayer(), nullptr);
+}

@@ -1,0 +1,295 @@
+// The smart result records and the worker threads: clones share pictures, the blending thread keeps as many
+// results as its panel shows and offers them oldest first, plates find their list, the picture saver keeps
+// a bounded queue and writes outside its lock, and comparisons go to their places.
+#include "SmartFixture.h"
+
+#include "smart/records/IFaceCompareInfo.h"
+#include "smart/records/ILicencePlateInfo.h"
+#include "smart/records/IPictureInfo.h"
+#include "smart/records/ISmartShapeInfo.h"
+#include "smart/records/IWMKSmartFace.h"
+#include "smart/workers/IFaceCompare.h"
+#include "smart/workers/IPictureSave.h"
+#include "smart/workers/IShowBlend.h"
+#include "smart/workers/ISmartPanelBase.h"
+
+#include "VAZavu/CPacket.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+RefPtr<CPacket> Packet(const QByteArray& bytes)
+{
+    return RefPtr<CPacket>(new CPacket(CPacket::KindPicture, bytes));
+}
+
+ISmartInfo* Human(uint64_t serial, CPacket* scene = nullptr)
+{
+    auto* record = new IHumanShapeInfo(nullptr, scene, nullptr, nullptr, nullptr, QRect());
+    record->SetSerial(serial);
+    return record;
+}
+
+// A panel that remembers what each pass showed.
+class RecordingPanel : public ISmartPanelBase
+{
+public:
+    explicit RecordingPanel(int places) : m_places(places) {}
+    int GetItemCount() override { return m_places; }
+    void ShowResult(int index, ISmartInfo* record) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pass.push_back({index, record->GetSerial()});
+    }
+    void OnResultAdded() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_passes.push_back(m_pass);
+        m_pass.clear();
+    }
+    std::vector<std::vector<std::pair<int, uint64_t>>> Passes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passes;
+    }
+
+private:
+    int m_places;
+    std::mutex m_mutex;
+    std::vector<std::pair<int, uint64_t>> m_pass;
+    std::vector<std::vector<std::pair<int, uint64_t>>> m_passes;
+};
+} // namespace
+
+TEST(SmartRecordsTest, ClonesSharePicturesAndOutliveTheirSource)
+{
+    const RefPtr<CPacket> object = Packet("face");
+    const RefPtr<CPacket> extended = Packet("wide");
+    const RefPtr<CPacket> scene = Packet("scene");
+    tag_JXSMART_FACE_ATTR attr;
+    attr.valid = kSmartFaceAttrAge;
+    attr.age = 33;
+    auto* face = new IWMKSmartFace(object.get(), extended.get(), scene.get(), nullptr, &attr, nullptr,
+                                   nullptr, QRect(1, 2, 3, 4));
+    EXPECT_EQ(face->GetDevID(), -1);
+    face->SetObjectPicturePath(QStringLiteral("/a/1.jpg"));
+    face->SetChnName(QStringLiteral("Door 1_Gate NVR"));
+    face->SetDevID(7);
+    face->SetSerial(5);
+    EXPECT_EQ(object->GetRef(), 2);
+    ISmartInfo* copy = face->Clone();
+    EXPECT_EQ(object->GetRef(), 3);
+    EXPECT_EQ(scene->GetRef(), 3);
+    face->Release();
+    EXPECT_EQ(object->GetRef(), 2) << "the clone still holds its references";
+    auto* clone = dynamic_cast<IWMKSmartFace*>(copy);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetObjectPicture()->FrameGetBuffer(), QByteArray("face"));
+    EXPECT_EQ(clone->GetObjectPicturePath(), QStringLiteral("/a/1.jpg"));
+    EXPECT_EQ(clone->GetChnName(), QStringLiteral("Door 1_Gate NVR"));
+    EXPECT_EQ(clone->GetDevID(), 7);
+    EXPECT_EQ(clone->GetSerial(), 5u);
+    EXPECT_EQ(clone->GetAttr()->age, 33);
+    EXPECT_EQ(clone->GetBox(), QRect(1, 2, 3, 4));
+    EXPECT_EQ(copy->Release(), 0);
+    EXPECT_EQ(object->GetRef(), 1) << "each picture released once";
+    EXPECT_EQ(extended->GetRef(), 1);
+
+    tag_JXSMART_FRAME_LPROBJ plateBlock;
+    std::strcpy(plateBlock.number, "PL-0001");
+    auto* plate = new ILicencePlateInfo(object.get(), extended.get(), scene.get(), &plateBlock);
+    ISmartInfo* plateCopy = plate->Clone();
+    EXPECT_EQ(plateCopy->GetKind(), SMART_KIND_PLATE);
+    EXPECT_STREQ(plateCopy->GetPlateAttr()->number, "PL-0001");
+    EXPECT_EQ(static_cast<ILicencePlateInfo*>(plateCopy)->GetScenePicture(), scene.get());
+    plate->Release();
+    plateCopy->Release();
+    EXPECT_EQ(scene->GetRef(), 1);
+
+    // a body's clone is a body: it never takes a vehicle's blocks
+    RefPtr<ISmartInfo> body(Human(3));
+    RefPtr<ISmartInfo> bodyCopy(body->Clone());
+    EXPECT_NE(dynamic_cast<IHumanShapeInfo*>(bodyCopy.get()), nullptr);
+
+    const IFaceCompareInfo empty(nullptr, nullptr, nullptr);
+    EXPECT_EQ(empty.GetSimilarity(), 0u);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(empty.GetFaceInfo());
+    EXPECT_TRUE(
+        std::all_of(bytes, bytes + sizeof(tag_JXSMART_FRAME_FACE_INFO), [](uint8_t b) { return b == 0; }));
+}
+
+TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemOldestFirst)
+{
+    IShowBlend blend;
+    RecordingPanel panel(20);
+    blend.SetPanel(&panel);
+    for (uint64_t serial = 1; serial <= 21; ++serial)
+        blend.AddResult(Human(serial));
+    EXPECT_EQ(blend.KeptCount(), 20);
+    blend.Deliver();
+    auto passes = panel.Passes();
+    ASSERT_EQ(passes.size(), 1u);
+    ASSERT_EQ(passes[0].size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(passes[0][i].first, i);
+        EXPECT_EQ(passes[0][i].second, static_cast<uint64_t>(i + 2)) << "the 21st removed the oldest";
+    }
+    blend.Deliver();
+    EXPECT_EQ(panel.Passes().size(), 1u) << "nothing new, no pass";
+
+    // with no panel a result goes at once
+    blend.SetPanel(nullptr);
+    const RefPtr<CPacket> scene = Packet("scene");
+    blend.AddResult(Human(99, scene.get()));
+    EXPECT_EQ(scene->GetRef(), 1);
+
+    // the thread delivers by itself
+    blend.SetPanel(&panel);
+    blend.ThreadStart();
+    blend.AddResult(Human(100));
+    QElapsedTimer clock;
+    clock.start();
+    while (panel.Passes().size() < 2 && clock.elapsed() < 5000)
+        QThread::msleep(5);
+    ASSERT_EQ(panel.Passes().size(), 2u);
+    EXPECT_EQ(panel.Passes().back().back().second, 100u) << "the newest last";
+    blend.SetPanel(nullptr);
+}
+
+TEST(ShowBlendTest, PlatesFindTheirListAndOnlyListedOnesReachTheComparePanel)
+{
+    const auto plate = [](int fromRecorder, uint8_t verdict, std::vector<const char*> lists) {
+        tag_JXSMART_FRAME_LPROBJ block;
+        block.verdict = verdict;
+        for (size_t i = 0; i < lists.size(); ++i)
+            std::strcpy(block.lists[i], lists[i]);
+        auto* record = new ILicencePlateInfo(nullptr, nullptr, nullptr, &block);
+        record->SetFromRecorder(fromRecorder);
+        return record;
+    };
+    const struct
+    {
+        int fromRecorder;
+        uint8_t verdict;
+        std::vector<const char*> lists;
+        int type;
+    } cases[] = {{0, 0, {}, 0},
+                 {0, 0, {"Allowlist"}, 1},
+                 {0, 0, {"blocklist"}, 2},
+                 {0, 0, {"allowlist", "BLOCKLIST"}, 3},
+                 {0, 2, {"Staff"}, 0},
+                 {1, 1, {"Blocklist"}, 3},
+                 {1, 2, {}, 4},
+                 {1, 7, {"Allowlist"}, 0}};
+    for (const auto& c : cases) {
+        RefPtr<ILicencePlateInfo> record(plate(c.fromRecorder, c.verdict, c.lists));
+        EXPECT_EQ(PlateListType(record.get()), c.type) << c.fromRecorder << " " << int(c.verdict);
+    }
+    EXPECT_EQ(PlateListType(nullptr), 0);
+
+    IShowBlend blend;
+    RecordingPanel main(4);
+    RecordingPanel compare(4);
+    blend.SetPanel(&main);
+    blend.SetComparePanel(&compare);
+    ILicencePlateInfo* listed = plate(0, 0, {"Blocklist"});
+    listed->AddRef();
+    blend.AddResult(plate(0, 0, {}));
+    blend.AddResult(listed);
+    blend.Deliver();
+    EXPECT_EQ(main.Passes().at(0).size(), 2u);
+    EXPECT_EQ(compare.Passes().at(0).size(), 1u);
+    EXPECT_EQ(listed->GetListType(), 2) << "stored in the record before it reached the panel";
+    listed->Release();
+}
+
+TEST(PictureSaveTest, TheQueueIsBoundedAndFilesAreWrittenOutsideTheLock)
+{
+    TempDataDir dir;
+    IPictureSave saver;
+    // two pictures for one path: both written in order, the second replaces the first
+    const QString path = dir.filePath(QStringLiteral("one.jpg"));
+    saver.AddPicture(new IPictureInfo(Packet("first").get(), path));
+    saver.AddPicture(new IPictureInfo(Packet("second").get(), path));
+    // a missing folder and a missing packet leave no file and no message
+    saver.AddPicture(new IPictureInfo(Packet("lost").get(), dir.filePath(QStringLiteral("nofolder/x.jpg"))));
+    saver.AddPicture(new IPictureInfo(nullptr, dir.filePath(QStringLiteral("none.jpg"))));
+    EXPECT_EQ(saver.SaveOne(), 2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("second"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.jpg"))));
+    EXPECT_EQ(saver.Failed(), 1);
+
+    // a slow disk: adding never waits for a write, and the queue drops its oldest when full
+    std::atomic<bool> release{false};
+    std::atomic<int> writes{0};
+    saver.SetWriter([&](const QString&, const QByteArray&) {
+        ++writes;
+        while (!release.load())
+            QThread::msleep(1);
+        return true;
+    });
+    saver.ThreadStart();
+    saver.AddPicture(new IPictureInfo(Packet("held").get(), path));
+    QElapsedTimer clock;
+    clock.start();
+    while (writes.load() == 0 && clock.elapsed() < 5000)
+        QThread::msleep(1);
+    ASSERT_EQ(writes.load(), 1) << "the writer holds the first picture";
+    clock.restart();
+    for (int i = 0; i < IPictureSave::kMaxQueued + 10; ++i)
+        saver.AddPicture(new IPictureInfo(Packet("p").get(), path));
+    EXPECT_LT(clock.elapsed(), 2000) << "adding does not wait for the held write";
+    EXPECT_EQ(saver.Queued(), IPictureSave::kMaxQueued);
+    EXPECT_EQ(saver.Dropped(), 10);
+    release = true;
+    clock.restart();
+    while (saver.Written() < IPictureSave::kMaxQueued + 3 && clock.elapsed() < 20000)
+        QThread::msleep(5);
+    EXPECT_EQ(saver.Written(), IPictureSave::kMaxQueued + 3);
+}
+
+namespace {
+class CountingView : public IFaceCompareView
+{
+public:
+    void SetCompareInfo(IFaceCompareInfo* record) override { similarity = record->GetSimilarity(); }
+    uint32_t similarity = 0;
+};
+
+class CountingColumn : public IFaceComparePanel
+{
+public:
+    int GetViewCount() override { return 2; }
+    IFaceCompareView* GetView(unsigned index) override { return index < 2 ? &views[index] : nullptr; }
+    CountingView views[2];
+};
+} // namespace
+
+TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesOldestFirst)
+{
+    IFaceCompare compare;
+    const auto record = [](uint32_t similarity) {
+        tag_JXSMART_FRAME_FACE_INFO info;
+        info.similarity = similarity;
+        return new IFaceCompareInfo(nullptr, nullptr, &info);
+    };
+    compare.AddCompare(record(1)); // no column: gone at once
+    CountingColumn column;
+    compare.SetPanel(&column);
+    for (uint32_t similarity : {900u, 910u, 920u})
+        compare.AddCompare(record(similarity));
+    compare.Deliver();
+    EXPECT_EQ(column.views[0].similarity, 910u);
+    EXPECT_EQ(column.views[1].similarity, 920u);
+    compare.SetPanel(nullptr);
+}

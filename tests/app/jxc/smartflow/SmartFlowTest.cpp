@@ -1,0 +1,141 @@
+// The operator's smart pages in the real client, by mouse, from the first start (administrator made in the
+// dialog), on a simulated NVR: the AI-detection page with a channel dragged into its window, detections as
+// tiles with pictures, a tile's details playing the clip before the detection (the simulator's clock in the
+// picture says so) and downloading it as an mp4 that ffprobe reads; the people-counting page ticking two
+// cameras for last week, its chart and table, and the CSV export read back by Python's csv reader with the
+// simulator's own numbers.
+#include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
+#include "support/MediaProbe.h"
+#include "support/PatternText.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 240000;
+
+} // namespace
+
+TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMouse)
+{
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--smart-rate"), QStringLiteral("1"),
+                        QStringLiteral("--record-gapless")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    const QString password = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
+    const QString clips = data.filePath(QStringLiteral("clips"));
+    FlowRun client(data.path(), QStringLiteral("auto=0,smartflow=detect,smartdir=%1").arg(clips),
+                   QStringLiteral("smartshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("smartflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("smartflow opened working=1")).isEmpty()) << all;
+    // tiles with pictures, each of which is on disk, of the dragged channel
+    const QString tiles = client.Line(QStringLiteral("smartflow tiles"));
+    EXPECT_FALSE(tiles.contains(QStringLiteral(":0"))) << tiles.toStdString();
+    EXPECT_TRUE(tiles.contains(QStringLiteral("_Gate NVR]"))) << tiles.toStdString();
+
+    // the clip played from 20 s before the detection: the simulator's clock burnt into the snapshot
+    const QString snapshot = client.Line(QStringLiteral("smartflow snapshot"));
+    const QImage picture(FieldBracketed(snapshot, QStringLiteral("path")));
+    ASSERT_FALSE(picture.isNull()) << snapshot.toStdString();
+    const QDateTime clock =
+        QDateTime::fromString(ReadPatternLine(picture, 1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime detection = QDateTime::fromString(FieldBracketed(snapshot, QStringLiteral("detection")),
+                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(clock.isValid() && detection.isValid()) << snapshot.toStdString();
+    EXPECT_GE(clock.secsTo(detection), 10) << snapshot.toStdString();
+    EXPECT_LE(clock.secsTo(detection), 21) << snapshot.toStdString();
+
+    // one mp4 of the clip
+    const QString file =
+        FieldBracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
+    ASSERT_FALSE(file.isEmpty()) << all;
+    const double seconds = ProbeSeconds(file);
+    EXPECT_GT(seconds, 15.0) << file.toStdString();
+    EXPECT_LT(seconds, 22.0) << file.toStdString();
+    EXPECT_FALSE(client.Line(QStringLiteral("smartflow closed player=0")).isEmpty()) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}
+
+TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
+{
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--people-counting")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    const QString password = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
+    const QString csv = data.filePath(QStringLiteral("week.csv"));
+    FlowRun client(data.path(), QStringLiteral("auto=0,smartflow=people,smartfile=%1").arg(csv),
+                   QStringLiteral("smartshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("peopleflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("peopleflow ticked")).isEmpty()) << all;
+    const QString period = client.Line(QStringLiteral("peopleflow period picked=1"));
+    ASSERT_FALSE(period.isEmpty()) << all;
+    const QDate monday = QDate::fromString(FieldBracketed(period, QStringLiteral("monday")), Qt::ISODate);
+    ASSERT_TRUE(monday.isValid());
+    EXPECT_EQ(monday,
+              QDate::currentDate().addDays(-7).addDays(1 - QDate::currentDate().addDays(-7).dayOfWeek()));
+    EXPECT_TRUE(client.Line(QStringLiteral("peopleflow report")).contains(QStringLiteral("rows=7"))) << all;
+
+    // the CSV, read by a real CSV reader: the titles, then one row per weekday with the simulator's sums
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
+             " print('|'.join(row))"),
+         csv});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QStringList rows =
+        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 8) << all;
+    EXPECT_EQ(rows.first().split(QLatin1Char('|')).size(), 5);
+    for (int day = 0; day < 7; ++day) {
+        const QStringList cells = rows.at(day + 1).split(QLatin1Char('|'));
+        ASSERT_EQ(cells.size(), 5);
+        for (int channel = 1; channel <= 2; ++channel) {
+            int entered = 0;
+            int exited = 0;
+            const QString hours = sim.People(
+                QStringLiteral("idc=%1&date=%2").arg(channel).arg(monday.addDays(day).toString(Qt::ISODate)));
+            for (const QString& pair : hours.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                entered += pair.section(QLatin1Char(','), 0, 0).toInt();
+                exited += pair.section(QLatin1Char(','), 1, 1).toInt();
+            }
+            EXPECT_EQ(cells.at(2 * channel - 1).toInt(), entered) << "day " << day << " channel " << channel;
+            EXPECT_EQ(cells.at(2 * channel).toInt(), exited) << "day " << day << " channel " << channel;
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QTimer;
+class SmartPicture;
+
+// One detection asked for through the control path: its kind and, where given, what it shows.
+struct SmartRaise
+{
+    int kind = 2;
+    int count = 1;
+    QByteArray plate; // plate text; empty: the next of the device's own
+    int person = 0;   // face identity 1-8; 0: the next of the device's own
+    QString text0;    // picture information texts; null: the device's own
+    QString text32;
+};
+Q_DECLARE_METATYPE(SmartRaise)
+
+// Makes the detection frames of a device's smart streams on a thread of its own: each frame holds one
+// detected object with the scene (the channel's test picture at that moment) and the object's crop as
+// JPEG, its attributes and picture information. Channels with readers get frames at the device's rate;
+// more come on demand. Frames go out through frameReady, in order per channel.
+class SmartGenerator : public QObject
+{
+    Q_OBJECT
+public:
+    // Face identities: 1-4 are in the device's face library "Staff", 5-8 are strangers.
+    static constexpr int kPersons = 8;
+    static constexpr int kKnownPersons = 4;
+    static constexpr int kMaxBurst = 50; // frames one tick of a late timer may catch up
+
+    struct Setup
+    {
+        int channels = 1;
+        int rate = 0;              // detections a second per watched channel
+        QList<int> kinds{0, 2, 3}; // the kinds the rate cycles through
+        QString model;             // the first picture information text
+    };
+
+    explicit SmartGenerator(const Setup& setup);
+    ~SmartGenerator() override;
+
+    // The header line, the JSON document and the pictures of one frame (section 1.2 of the protocol).
+    static QByteArray Pack(const QByteArray& json, const QByteArray& pictures);
+
+public slots:
+    void SetActive(int channel, bool active);
+    void Raise(int channel, const SmartRaise& raise);
+
+signals:
+    void frameReady(int channel, const QByteArray& frame, int objects);
+
+private:
+    void Tick();
+    QByteArray Make(int channel, int kind, const SmartRaise& raise);
+    int NextKind(int channel);
+
+    Setup m_setup;
+    std::unique_ptr<SmartPicture> m_picture;
+    QTimer* m_timer;
+    QElapsedTimer m_clock;
+    // per channel (index channel - 1): watched, frames made at the rate since it was watched, when that
+    // began, running object number, position in the kind cycle, plate and person counters
+    QVector<bool> m_active;
+    QVector<qint64> m_made;
+    QVector<qint64> m_since;
+    QVector<quint32> m_objectIds;
+    QVector<int> m_kindCursor;
+    QVector<int> m_plates;
+    QVector<int> m_persons;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "SmartGenerator.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QThread;
+class QUrlQuery;
+class SmartStreamer;
+struct DevsimOptions;
+
+// The detections of a device's smart streams: a generator thread makes the frames (at the device's
+// --smart-rate for every watched channel, and on demand through the control path "smart"), and the service
+// hands each frame to every reader of its channel and counts what went out. Main thread.
+class SmartService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxRaise = 1000;
+
+    SmartService(const DevsimOptions& options, QObject* parent = nullptr);
+    ~SmartService() override;
+
+    void AddReader(int channel, SmartStreamer* reader);
+    void RemoveReader(int channel, SmartStreamer* reader);
+
+    // "smart?idc=C[&kind=K&count=N][&plate=TEXT][&face=P][&text0=T][&text32=T]": raises N detections of kind
+    // K (0 face, 1 plate, 2 human body, 3 vehicle) on channel C now. Answers "readers=R raised=N sent=S
+    // skipped=K" (objects sent to readers so far and those a reader was too far behind for); status 400
+    // for a channel the device lacks or values out of range.
+    QByteArray Control(const QUrlQuery& query, int* status);
+
+private:
+    void OnFrame(int channel, const QByteArray& frame, int objects);
+
+    int m_channels;
+    QThread* m_thread;
+    SmartGenerator* m_generator;
+    QHash<int, QList<QPointer<SmartStreamer>>> m_readers;
+    QHash<int, qint64> m_sent;
+    QHash<int, qint64> m_skipped;
+};
