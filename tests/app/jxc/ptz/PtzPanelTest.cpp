@@ -201,21 +201,28 @@ TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
     EXPECT_FALSE(m_panel->GetManager()->PtzControl(0, 0, 1, 0, false, QString(), nullptr, false));
 }
 
-TEST_F(PtzPanelTest, TheFocusModeShowsWithoutBeingWrittenBackAndTheChoiceIsSent)
+TEST_F(PtzPanelTest, TheFocusModeIsSentWhenChosenAndAnAutoModeReadIsWrittenBackOnBinding)
 {
     QComboBox* combo = Form()->m_cbAFMF;
     ASSERT_TRUE(WaitFor([combo] { return combo->count() == 2; }));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Manual focus"));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Auto focus"));
-    const qint64 mode = s_sim->ChannelValue(2, QStringLiteral("autofocus"));
-    EXPECT_EQ(combo->currentIndex(), mode) << "the camera's mode";
+    ASSERT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 0);
+    EXPECT_EQ(combo->currentIndex(), 0) << "the camera's mode";
     const qint64 writes = s_sim->ChannelValue(2, QStringLiteral("afwrites"));
-    // showing the mode read wrote nothing back
+    // a manual mode read leaves the combo where it stands: nothing goes back
     QTest::qWait(300);
     EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("afwrites")), writes);
 
-    QTest::keyClick(combo, mode == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_TRUE(
         WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 1; }));
-    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1 - mode);
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1);
+
+    // bound afresh, the auto mode read moves the combo, and the move writes the same mode back
+    m_panel->Rebind(m_view.get(), 0, nullptr, m_device.get());
+    ASSERT_TRUE(
+        WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 2; }));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1);
 }
