@@ -149,20 +149,6 @@ bool PagePreview::RefusedByTour() const
     return true;
 }
 
-void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream)
-{
-    PreviewCell* cell = m_panel->AllocIndexVideoGrid(window);
-    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
-    grid->SetIndex(window);
-    grid->SetGroupID(groupId);
-    grid->SetChanID(channelId);
-    if (!cell || FillGridData(Server(), grid.get(), stream < 0 ? -1 : stream) != 0)
-        return;
-    if (!m_panel->GetPageCells().contains(cell))
-        cell->SetState(CELL_STATE_HIDDEN, true);
-    cell->SetGridData(grid.get());
-}
-
 void PagePreview::OnStartSingleWindowCruise(int grpid, int gridindex)
 {
     if (gridindex < 0)

@@ -5,6 +5,7 @@
 // figure itself is measured by bench/preview/GuiGapBench.)
 #include "SilentDeviceFixture.h"
 
+#include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/live/workers/DeviceWorkerSet.h"
 
 #include "VAZavu/JXDevice.h"

@@ -4,6 +4,8 @@
 // unload comes back in a page made again; and the third stream of an ONVIF device is refused in its window.
 #include "LivePageFixture.h"
 
+#include "ptz/PTZWidget.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "DUVIdoror/JXCViewStore.h"

@@ -16,6 +16,7 @@
 #include "group/JXCGroupTreeView.h"
 #include "group/PageGroupManager.h"
 #include "preview/PagePreview.h"
+#include "ptz/PTZWidget.h"
 #include "settings/PageCommonSettings.h"
 #include "shell/VMSMainWindow.h"
 #include "ui_PagePreview.h"
