@@ -46,7 +46,7 @@ constexpr int kLogLevel = 1;
 struct LiveStatics
 {
     int cells = 0;
-    QPointer<SubWinToolbar> toolBar; // attached last
+    QPointer<SubWinToolbar> toolBar; // given or attached last
     bool loaded = false;
     PreviewCellRules::BackdropSwitches switches;
     int hintMode = 0;
@@ -161,6 +161,8 @@ void PreviewCell::SetToolBar(SubWinToolbar* toolBar)
     if (m_toolBar && m_toolBar != toolBar && m_toolBar->parentWidget() == this)
         m_toolBar->Detach();
     m_toolBar = toolBar;
+    if (toolBar)
+        RememberToolBar(toolBar);
 }
 
 // ---- The window as the live view sees it -----------------------------------------------------------------

@@ -140,7 +140,7 @@ protected:
 private:
     void InitControls();
     static void InitStatics();
-    // The tool bar just attached is the one SharedToolBar answers.
+    // The tool bar given or attached last is the one SharedToolBar answers.
     static void RememberToolBar(SubWinToolbar* toolBar);
     static void ReleaseStatics();
     void StartPreview();

@@ -101,14 +101,15 @@ TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease
         ASSERT_TRUE(c.button->isEnabled()) << c.command;
         const int moves = Head("moves").toInt();
         QTest::mousePress(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
+        // the command goes out on the channel's worker
+        EXPECT_TRUE(WaitFor([&] { return Head("moves").toInt() == moves + 1; })) << c.command;
         EXPECT_EQ(Head("command"), QLatin1String(c.command));
-        EXPECT_EQ(Head("moves").toInt(), moves + 1) << c.command;
         if (c.moves) {
             EXPECT_EQ(Head("moving"), QStringLiteral("1")) << c.command;
             EXPECT_EQ(Head("speed2"), QStringLiteral("8")) << c.command;
         }
         QTest::mouseRelease(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
-        EXPECT_EQ(Head("moving"), QStringLiteral("0")) << c.command;
+        EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); })) << c.command;
         EXPECT_EQ(Head("moves").toInt(), moves + 1) << "a stop is no move: " << c.command;
     }
     // the centre sends nothing on press and starts, then stops, the scan on its releases
@@ -117,23 +118,24 @@ TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease
     QTest::mousePress(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
     EXPECT_EQ(Head("moves").toInt(), moves);
     QTest::mouseRelease(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
-    EXPECT_EQ(Head("command"), QStringLiteral("39"));
-    EXPECT_EQ(Head("moving"), QStringLiteral("1"));
+    EXPECT_TRUE(WaitFor([] { return Head("command") == QLatin1String("39"); }));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("1"); }));
     QTest::mouseClick(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
-    EXPECT_EQ(Head("command"), QStringLiteral("40"));
-    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+    EXPECT_TRUE(WaitFor([] { return Head("command") == QLatin1String("40"); }));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
 }
 
 TEST_F(PtzPanelTest, APressCutShortByADisabledPanelStillSendsItsStop)
 {
     QPushButton* right = Form()->m_btnPTZRight;
     QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
-    ASSERT_EQ(Head("moving"), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("1"); }));
     m_panel->SetPanelEnabled(false);
-    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
     // a disabled button sends nothing at all
     const int moves = Head("moves").toInt();
     QTest::mouseClick(Form()->m_btnPTZLeft, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(300); // what a worker would have sent by now
     EXPECT_EQ(Head("moves").toInt(), moves);
 }
 
@@ -143,6 +145,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
     QTest::qWait(400);
     QTest::mouseRelease(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    ASSERT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
     const QString stored = Head("pan");
     ASSERT_NE(stored.toDouble(), 0);
 
@@ -182,7 +185,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
     ASSERT_EQ(Head("pan").toDouble(), 0);
     ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // call preset 3
-    EXPECT_EQ(Head("pan"), stored);
+    EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
 TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)

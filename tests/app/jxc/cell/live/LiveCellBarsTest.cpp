@@ -151,8 +151,8 @@ TEST_F(LiveCellBarsTest, TheToolBarShowsTheButtonsChosenInTheSettings)
         EXPECT_EQ(toolBar->Button(TOOL_SNAPSHOT)->isVisible(), c.snapshot) << c.codes.size();
         EXPECT_EQ(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible(), c.record) << c.codes.size();
         EXPECT_EQ(toolBar->Button(TOOL_DIGITAL_ZOOM)->isVisible(), c.zoom) << c.codes.size();
-        // not the operator's choice: the audio button stays
-        EXPECT_TRUE(toolBar->Button(TOOL_AUDIO)->isVisible());
+        // not the operator's choice: the audio button stays once the device said listening is allowed
+        EXPECT_TRUE(WaitFor([&] { return toolBar->Button(TOOL_AUDIO)->isVisible(); }));
         LeaveCell();
         ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     }

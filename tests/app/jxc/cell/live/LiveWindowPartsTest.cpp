@@ -152,7 +152,7 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     EXPECT_NE(control.SwitchRecord(first, true), 0);
     EXPECT_EQ(first->GetPreviewCtrl()->GetPreviewState()->recording, 0);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Error | The free disk space is too small."));
+    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Error | There is not enough free disk space."));
     // a window that does not record stops quietly
     EXPECT_EQ(control.StopRecord(first, true, true), -1);
     EXPECT_TRUE(boxes.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     DAVIrovude::SetTalkUrl(QStringLiteral("tovi://talk/elsewhere"), QStringLiteral("Gate"));
     EXPECT_EQ(control.SwitchListen(first, true), -1);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Tip | The audio cannot be opened while a talk runs."));
+    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Notice | The audio cannot be opened while a talk runs."));
     EXPECT_EQ(control.SwitchListen(first, false), 0);
     DAVIrovude::SetTalkUrl(QString(), QString());
 }
