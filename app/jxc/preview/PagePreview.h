@@ -179,6 +179,8 @@ public:
     int StartGroupTour(uint32_t groupId, int window);
     int OnCruizeMetaChangedEvent(VMSAppEvent* event);
     void StopTour(bool keepButtons);
+    // Stops the tour and deletes its record, so that no page starts it again.
+    void EndTour();
     int StartMonitorTask(const IVMSDataCruiseTask* task);
     // The stitching widget of the window, placed and shown again (full screen and its end).
     void ResetStitchingWidget();

@@ -607,11 +607,7 @@ void PagePreview::OnCloseAllWnd(bool save)
         return;
     if (IsTourRunning()) {
         // closing all ends the tour: its record goes and the saved view comes back
-        const int64_t record = m_cruise->Record().recordId;
-        StopTour(false);
-        if (record > 0)
-            JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK,
-                               static_cast<uint32_t>(record));
+        EndTour();
         if (save)
             OnMetaUpdated(nullptr);
         return;

@@ -281,6 +281,17 @@ void PagePreview::StopTour(bool keepButtons)
         SetTourBar(false, false);
 }
 
+void PagePreview::EndTour()
+{
+    if (!m_cruise)
+        return;
+    const int64_t record = m_cruise->Record().recordId;
+    StopTour(false);
+    if (record > 0)
+        JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK,
+                           static_cast<uint32_t>(record));
+}
+
 void PagePreview::SetTourBar(bool running, bool showInterval)
 {
     m_ui->btnPre->setVisible(running);

@@ -384,7 +384,7 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
             return 0;
         // the page's own view came back: a tour gives the windows back to it
         if (IsTourRunning())
-            StopTour(false);
+            EndTour();
         OnMetaUpdated(meta);
         return 0;
     }
@@ -452,7 +452,8 @@ void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
     if (removed.empty())
         return;
     RefPtr<IVMSList> views(IVMSList::CreateObject());
-    if (JXCGetViewList(Server(), views.get()) != 0 || views->GetCount() == 0)
+    // the list call answers how many it found, or below 0 on failure
+    if (JXCGetViewList(Server(), views.get()) < 0 || views->GetCount() == 0)
         return;
     for (int i = 0; i < views->GetCount(); ++i) {
         const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
@@ -503,8 +504,12 @@ void PagePreview::RefreshGroupWindows(IVMSData* record, IVMSData* previous)
             continue;
         }
         // the channel left the group (or the group went): its window closes and the view lets it go
-        if (!IsTourRunning())
-            ResetWindow(m_panel->GetIndexGrid(grid->GetIndex()));
+        if (!IsTourRunning()) {
+            PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+            ResetWindow(window);
+            if (window)
+                window->CloseCell();
+        }
         m_state.preview->RemoveGridByIndex(grid->GetIndex());
         removed = true;
     }

@@ -17,7 +17,7 @@ namespace {
 RefPtr<IVMSDataPanelVIEW> StoredView(JXCHandle server, uint32_t id)
 {
     RefPtr<IVMSList> views(IVMSList::CreateObject());
-    if (JXCGetViewList(server, views.get()) != 0)
+    if (JXCGetViewList(server, views.get()) < 0)
         return {};
     for (int i = 0; i < views->GetCount(); ++i)
         if (views->At(i)->GetID() == id)
@@ -95,7 +95,7 @@ TEST_F(PagePreviewEchoTest, AGroupLosingAChannelClosesItsWindowAndTakesItOutOfTh
     EXPECT_EQ(Shown(1), Item(3));
 
     // a deleted group takes its channels out of every view and closes their windows
-    ASSERT_EQ(JXCDeleteGroup(m_server, m_group->GetID()), 0);
+    ASSERT_GE(JXCDeleteGroup(m_server, m_group->GetID()), 0); // how many went, or below 0 on failure
     ASSERT_TRUE(WaitFor([&] {
         const RefPtr<IVMSDataPanelVIEW> stored = StoredView(m_server, other->GetID());
         return stored && stored->GetGridsCount() == 0 && Shown(1) == 0;
