@@ -16,6 +16,7 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/RenderView.h"
 
 #include <QCoreApplication>
@@ -299,6 +300,10 @@ int PreviewCell::StopTalk(const QString& url)
     const IVMSDataPanelGrid* grid = GetGridData();
     if (!grid || url.isEmpty())
         return CELL_ERR_ARGUMENT;
+    // the talk is this window's when its address is the current one, even when another window of the same
+    // device started it (and has closed since)
+    if (url == DAVIrovude::GetTalkUrl().first && !m_ctrl->IsTalking())
+        return m_ctrl->StopTalkForce(url);
     return url == grid->TalkURLDev() ? m_ctrl->SetDeviceTalk(false) : m_ctrl->SetChannelTalk(false);
 }
 

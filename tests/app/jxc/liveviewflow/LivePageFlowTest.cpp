@@ -1,8 +1,9 @@
 // The live page around its windows in the real client on a simulated NVR, by mouse from the first start:
 // with the disk reported full a snapshot is still saved and a recording is refused with the low-disk
-// message; with room again a recording runs and ends with its saved box; a talk with the device ends when
-// its window is closed; channel 2 taken out of its group on the group page closes its window on the
-// server's echo; and the PTZ panel left maximised comes back so after a restart.
+// message; with room again a recording runs and ends with its saved box; a talk with the device outlives
+// its window while another window shows the same device, and ends from that window; channel 2 taken out of
+// its group on the group page closes its window on the server's echo; and the PTZ panel left maximised comes
+// back so after a restart.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -62,8 +63,10 @@ TEST(LivePageFlowTest, FullDiskMessagesTalkEndedByCloseGroupEchoAndPanelsBackAft
     EXPECT_TRUE(Field(record, QStringLiteral("box")).startsWith(QStringLiteral("Recording files saved in")))
         << record.toStdString();
 
-    // the talk reached the device and ended with its window
+    // the talk reached the device and ended
     EXPECT_FALSE(first.Line(QStringLiteral("pageflow talking address=1")).isEmpty()) << all.toStdString();
+    // closing the talking window keeps the talk another window of the same device holds
+    EXPECT_FALSE(first.Line(QStringLiteral("pageflow talk-kept address=1")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(first.Line(QStringLiteral("pageflow talk-closed windows=[1=2]")).isEmpty())
         << all.toStdString();
     EXPECT_GE(sim.ChannelValue(0, QStringLiteral("sessions")), 1);

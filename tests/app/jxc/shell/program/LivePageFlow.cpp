@@ -274,9 +274,19 @@ QList<Step> LivePageFlow::FirstSteps()
              Shot(QStringLiteral("page-talking"));
              HoverFirst();
          }},
-        // the window's close icon ends the talk with the window
+        // the window's close icon: the device's talk goes on while the second window shows the same device
         {QStringLiteral("close-window"), [this] { return ButtonReady(TOOL_CLOSE); },
          [this] { ClickTool(TOOL_CLOSE); }},
+        {QStringLiteral("talk-kept"),
+         [this] { return ShownIndex(0) == 0 && PreviewCell::GetTalkState() == 0; },
+         [this] {
+             m_log(QStringLiteral("pageflow talk-kept address=%1")
+                       .arg(DAVIrovude::GetTalkUrl().first.isEmpty() ? 0 : 1));
+             ::HoverCell(m_window, Cell(1));
+         }},
+        // the second window's talk button ends the talk it holds now
+        {QStringLiteral("talk-off"), [this] { return ToolButtonReady(Cell(1), TOOL_TALK_DEVICE); },
+         [this] { ClickTool(TOOL_TALK_DEVICE); }},
         {QStringLiteral("talk-closed"),
          [this] {
              return ShownIndex(0) == 0 && PreviewCell::GetTalkState() == 0 &&
