@@ -380,10 +380,14 @@ int PreviewActionCtrl::Talk(bool device, bool on)
     if (!m_capabilities.Has(device ? LIVE_CAP_DEVICE_TALK : LIVE_CAP_CHANNEL_TALK))
         return CELL_ERR_UNSUPPORTED;
     int& flag = device ? m_state.deviceTalk : m_state.channelTalk;
-    if ((flag != 0) == on)
-        return CELL_OK;
     QString address;
     record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
+    // a flag kept through a close is stale once another window of the device ended the talk
+    if (flag != 0 && DAVIrovude::GetTalkUrl().first != address &&
+        LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle)
+        flag = 0;
+    if ((flag != 0) == on)
+        return CELL_OK;
     if (on) {
         // one listening or talking cell in the whole program, this one included, and one talk on its way
         const AudioOwner& owner = AudioOwner::Instance();
