@@ -1,25 +1,36 @@
-// What the page does around the actions of its windows: the stream of a channel or a group, kept in the
-// group and in the view; remote configuration and a new log-in of a window's device; image stitching
-// pausing the tour.
+// What the page does around the actions of its windows: the tool bar's actions written into the view, talk
+// (one in the whole program), the window menu's page rules, recording, listening and snapshots through the
+// local record control, stream changes kept in the group and the view, closing windows, a window that
+// reconnects or is refused, alarms, and instant playback.
 #include "preview/PagePreview.h"
 
+#include "preview/rules/PreviewPageRules.h"
+#include "preview/tree/GroupChanWidget.h"
 #include "ui_PagePreview.h"
 
 #include "base/MessageCenter.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/WindowRights.h"
+#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/CellState.h"
 #include "cruise/CruiseManager.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "ptz/PTZWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
@@ -30,9 +41,17 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/MultiMessageBox.h"
 #include "Plimsa/NotifierManager.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QThread>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -40,6 +59,12 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kAddressModeCloudId = 5;
 // The device dialog asks for the credentials of a refused log-in.
 constexpr int kReloginForm = 1;
+// The instant playback's lengths, in the menu's order.
+constexpr struct
+{
+    const char* text;
+    int length; // the controller's type: 1-5
+} kInstantLengths[] = {{"30s", 1}, {"1min", 2}, {"3min", 3}, {"5min", 4}, {"10min", 5}};
 
 QString Tr(const char* key)
 {
@@ -50,117 +75,564 @@ void Notify(const char* title, const char* text, int level)
 {
     ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
 }
+
+bool IsWatchAllowed(const IVMSDataPanelGrid* grid)
+{
+    return ZODUD::VMSPermWidget::VerifyUserPermission(
+        9, __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0});
+}
 } // namespace
 
-void PagePreview::SetupWindowActions()
+PreviewCell* PagePreview::CurrentWindow() const
 {
-    // alarms come in batches: the flash of a burst shows together
-    m_events = new MessageCenter(true);
-    m_events->setParent(this);
-    m_events->hide();
-    m_flashOnEvent = ZODUD::Customization().GetEventTriggerWndFlash() == 1;
-    connect(m_events, &MessageCenter::OnMessage, this, &PagePreview::OnEventMessage);
+    return m_panel ? m_panel->GetCurrentVideoGrid() : nullptr;
+}
+
+IVMSDataPanelGrid* PagePreview::GridOf(PreviewCell* window) const
+{
+    return window ? window->GetGridData() : nullptr;
+}
+
+// ---- The window tool bar ---------------------------------------------------------------------------------
+
+void PagePreview::OnSubToolAction(PreviewCell* g, int action)
+{
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnSubToolAction", "grid==> %p, actioin==> %d",
+                    static_cast<void*>(g), action);
+    if (!g)
+        return;
+    m_panel->SetCurrentGrid(g->Index());
+    if (!m_state.preview || !m_state.preview->GetGridByIndex(g->Index()))
+        return;
+    if (action == GRID_ACT_CLOSE) {
+        // the window goes from the view; the echo empties it
+        m_state.preview->RemoveGridByIndex(g->Index());
+        SaveMetaData(true, true);
+        return;
+    }
+    const IVMSDataPanelGrid* grid = g->GetGridData();
+    if (!grid)
+        return;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnSubToolAction",
+                    "RRRRRRRRRRRRRRRR-gridindex==> %d, listen : %d", g->Index(), grid->IsListening() ? 1 : 0);
+    // the window's state travels with the next write of the view
+    m_state.preview->GetGridByIndex(g->Index())->Copy(grid, 3);
+}
+
+void PagePreview::OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action)
+{
+    if (!pGird)
+        return;
+    if (DAVIrovude::GetBroadcast() &&
+        ZODUD::MessageBox::Warning(this, Tr("warn"), Tr("Broadcast is in use. Stop now?"),
+                                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    if (action == GRID_ACT_CLOSE) {
+        StopTalk(pGird);
+        return;
+    }
+    if (bOpen && IsAnyPageListening()) {
+        ZODUD::MessageBox::Information(nullptr, Tr("K4602_LbTitle"), Tr("K6874_OpenTalkFail"));
+        return;
+    }
+    const IVMSDataPanelGrid* grid = pGird->GetGridData();
+    if (!grid || IsTalkBusy())
+        return;
+    const QString url = action == GRID_ACT_TALK_DEVICE    ? grid->TalkURLDev()
+                        : action == GRID_ACT_TALK_CHANNEL ? grid->TalkURLChn()
+                                                          : QString();
+    if (url.isEmpty())
+        return;
+    if (!bOpen) {
+        pGird->StopTalk(url);
+        return;
+    }
+    // another talk lets go first: the talk thread stops it before it starts this one
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    if (!current.isEmpty() && current != url) {
+        for (PreviewCell* window : m_panel->GetAllViews()) {
+            const IVMSDataPanelGrid* other = window->GetGridData();
+            if (other && (other->TalkURLDev() == current || other->TalkURLChn() == current)) {
+                window->StopTalkForce(current);
+                break;
+            }
+        }
+    }
+    const int rc = pGird->StartTalk(url);
+    if (rc != 0)
+        NotifyTalkResult(rc);
+}
+
+void PagePreview::OnCloseBefore(PreviewCell* pGird)
+{
+    ResetPTZStatus(pGird);
+    ClearPlayStatusIfLast(pGird);
+    m_ptz->SetPanelEnabled(false);
+}
+
+// ---- Talk and the windows of every page ------------------------------------------------------------------
+
+bool PagePreview::IsTalkBusy() const
+{
+    const char* notice = PreviewPageRules::TalkBusyNotice(PreviewCell::GetTalkState());
+    if (!notice)
+        return false;
+    Notify("K2356_Fail", notice, 1);
+    return true;
+}
+
+bool PagePreview::IsAnyWindowListening() const
+{
+    for (PreviewCell* window : m_panel->GetAllViews()) {
+        const IVMSDataPanelGrid* grid = window->GetGridData();
+        if (grid && grid->IsListening())
+            return true;
+    }
+    return false;
+}
+
+int PagePreview::CountChannelWindows(int channelId) const
+{
+    if (channelId < 0)
+        return 0;
+    int count = 0;
+    for (PreviewCell* window : m_panel->GetAllViews()) {
+        const IVMSDataPanelGrid* grid = window->GetGridData();
+        if (window->GetPlayer() && grid && grid->GetChanID() == static_cast<uint32_t>(channelId))
+            ++count;
+    }
+    return count;
+}
+
+int PagePreview::CountTalkWindows(const QString& talkUrl) const
+{
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    if (current.isEmpty() || current != talkUrl)
+        return 0;
+    int count = 0;
+    for (PreviewCell* window : m_panel->GetAllViews()) {
+        const IVMSDataPanelGrid* grid = window->GetGridData();
+        if (grid && (grid->TalkURLDev() == talkUrl || grid->TalkURLChn() == talkUrl))
+            ++count;
+    }
+    return count;
+}
+
+bool PagePreview::IsAnyPageListening()
+{
+    for (PagePreview* page : LivePageList()) {
+        if (page->IsAnyWindowListening())
+            return true;
+    }
+    return false;
+}
+
+bool PagePreview::IsTalkUrlInOneWindow(PreviewCell* window)
+{
+    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    if (!grid || current.isEmpty() || (current != grid->TalkURLDev() && current != grid->TalkURLChn()))
+        return false;
+    int count = 0;
+    for (PagePreview* page : LivePageList())
+        count += page->CountTalkWindows(current);
+    return count == 1;
+}
+
+bool PagePreview::IsChannelInOneWindow(int channelId) const
+{
+    return CountChannelWindows(channelId) == 1;
+}
+
+void PagePreview::StopTalk(PreviewCell* window)
+{
+    // a talk another window of some page also holds goes on
+    if (!IsTalkUrlInOneWindow(window))
+        return;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::StopTalk",
+                    "---------------> stop talk <--------------------------");
+    window->StopTalkForce(DAVIrovude::GetTalkUrl().first);
+}
+
+void PagePreview::ResetPTZStatus(PreviewCell* window)
+{
+    const IVMSDataPanelGrid* grid = GridOf(window);
+    if (!grid || !IsChannelInOneWindow(static_cast<int>(grid->GetChanID())))
+        return;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ResetPTZStatus",
+                    "---------------> reset status <--------------------------");
+    m_ptz->ResetChannelState(static_cast<int>(grid->GetChanID()));
+}
+
+void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
+{
+    const IVMSDataPanelGrid* grid = GridOf(window);
+    if (grid && grid->GetChanID() > 0 && CountChannelWindows(static_cast<int>(grid->GetChanID())) <= 1)
+        emit signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
+}
+
+void PagePreview::ResetWindow(PreviewCell* window)
+{
+    if (!window)
+        return;
+    if (window->IsPlayback() && window->InstantBar())
+        window->InstantBar()->OnClose();
+    StopTalk(window);
+    ResetPTZStatus(window);
+    ClearPlayStatusIfLast(window);
+    m_recordControl->DropWindow(window);
+    if (PreviewCellRules::HasChannel(window->Channel()))
+        m_recordControl->CloseWindow(window, true);
+    if (window == CurrentWindow())
+        m_ptz->SetPanelEnabled(false);
+}
+
+void PagePreview::ShowWindowsVideo(bool show)
+{
+    m_panel->ShowPageVideos(show);
+}
+
+// ---- Window menu -----------------------------------------------------------------------------------------
+
+void PagePreview::SetupWindowMenu()
+{
     m_panel->SetRemoteConfigOffered(true);
     // the windows' menu and tool bar act only within the operator's rights
     m_panel->SetRightsChecked(true);
+    m_panel->SetTalkOwnedByPage(true);
     connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
-    connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, &PagePreview::OnGridReLogin);
-    connect(m_panel, &PreviewCellPanel::sigStitchingChanged, this, &PagePreview::OnStitching);
+    connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, [this](uint deviceId) {
+        for (PreviewCell* window : m_panel->GetAllViews()) {
+            if (window->Channel().deviceId == deviceId) {
+                OnGridReLogin(window);
+                return;
+            }
+        }
+    });
+    connect(m_panel, &PreviewCellPanel::sigClearInMeta, this, [this](int index) {
+        // a window closed from its status bar: the same as the window menu's close
+        if (IsTourRunning()) {
+            m_cruise->RemoveCruiseGrid(index);
+            return;
+        }
+        if (m_state.preview && m_state.preview->RemoveGridByIndex(index))
+            SaveMetaData(true, true);
+    });
     connect(m_panel, &PreviewCellPanel::sigSwitchStream, this, [this](int index, int stream) {
         const PreviewCell* cell = m_panel->LiveCell(index);
         if (cell && cell->Channel().groupId != 0)
             OnSwitchStreamChannel(static_cast<int>(cell->Channel().groupId), cell->Channel().channelId,
                                   stream, index);
     });
-    // the menu's "close all" during a tour ends the tour, as the button does
-    connect(m_panel->PanelMenu(), &CellPanelMenu::sigCloseAllWnd, this, [this] {
-        if (m_cruise && m_cruise->IsCruiseRunning())
-            OnCloseAllWnd(true);
-    });
+    connect(m_panel->PanelMenu(), &QMenu::triggered, this, &PagePreview::onMenuTriggeredPanel);
+    // the menu is gone before the coaxial panel runs its own loop
+    connect(
+        m_panel, &PreviewCellPanel::sigCoaxialControl, this,
+        [this](int window) {
+            OnCoaxialControl(m_state.preview ? m_state.preview->GetGridByIndex(window) : nullptr);
+        },
+        Qt::QueuedConnection);
+    // the tool bar's instant-playback lengths, popped over the window
+    m_instantMenu = new QMenu(Tr("K9532_InstantPlayback_Start"), this);
+    m_instantMenu->setObjectName(QStringLiteral("instantPlaybackMenu"));
+    auto* lengths = new QActionGroup(m_instantMenu);
+    for (const auto& length : kInstantLengths) {
+        QAction* action = m_instantMenu->addAction(QString::fromLatin1(length.text));
+        action->setCheckable(true);
+        action->setData(length.length);
+        lengths->addAction(action);
+    }
+    connect(m_instantMenu, &QMenu::triggered, this, &PagePreview::onInstantMenuTriggeredPanel);
 }
 
-// ---- Streams -------------------------------------------------------------------------------------------
-
-void PagePreview::OnSwitchStreamChannel(int groupId, uint channelId, int stream, int viewid)
+void PagePreview::OnSlotPopupMenu(void* grid)
 {
-    if (!MayWatch(channelId, static_cast<uint32_t>(groupId))) {
+    auto* window = static_cast<PreviewCell*>(grid);
+    const IVMSDataPanelGrid* record = GridOf(window);
+    PreviewMenuCtrl* menu = m_panel->LiveMenu();
+    if (!record || !menu)
+        return;
+    PreviewPageRules::MenuInput input;
+    input.tourRunning = IsTourRunning();
+    input.stream = record->GetStream();
+    input.playback = window->IsPlayback();
+    input.fisheye = window->IsFisheye();
+    input.dewarpMode = window->GetFisheyeDewarpMode();
+    input.channelIndex = record->GetChanIndex();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(Server(), record->GetDevID(), device.get()) == 0) {
+        input.protocol = device->GetProtocal();
+        input.analogChannels = device->GetAnalogChanNumber();
+        input.coaxialAbility = device->IsSupport(6);
+        input.channelTalkAbility = device->IsSupport(9);
+        input.deviceTalkAbility = device->IsSupport(15);
+    }
+    const PreviewPageRules::MenuState state = PreviewPageRules::PrepareMenu(input);
+    menu->StreamMenu()->setEnabled(state.streamMenuEnabled);
+    if (QAction* third = menu->StreamAction(PreviewActionCtrl::kStreamThird))
+        third->setEnabled(state.thirdStreamEnabled);
+    menu->DeviceTalkAction()->setEnabled(state.deviceTalkEnabled);
+    menu->ChannelTalkAction()->setEnabled(state.channelTalkEnabled);
+    menu->LocalRecordAction()->setEnabled(state.recordEnabled);
+    menu->RemoteConfigAction()->setEnabled(state.remoteConfigEnabled);
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    menu->DeviceTalkAction()->setChecked(!current.isEmpty() && current == record->TalkURLDev());
+    menu->ChannelTalkAction()->setChecked(!current.isEmpty() && current == record->TalkURLChn());
+}
+
+void PagePreview::onMenuTriggeredPanel(QAction* act)
+{
+    PreviewCell* window = CurrentWindow();
+    PreviewMenuCtrl* menu = m_panel->LiveMenu();
+    if (!act || !window || !window->GetGridData() || !menu)
+        return;
+    // the menu's own entries do the media work; the page keeps what it owns: who talks, and the view
+    if (act == menu->DeviceTalkAction())
+        MenuTalk(window, act, true);
+    else if (act == menu->ChannelTalkAction())
+        MenuTalk(window, act, false);
+}
+
+void PagePreview::MenuTalk(PreviewCell* window, QAction* act, bool device)
+{
+    const IVMSDataPanelGrid* grid = window->GetGridData();
+    const QString url = device ? grid->TalkURLDev() : grid->TalkURLChn();
+    const bool current = !url.isEmpty() && DAVIrovude::GetTalkUrl().first == url;
+    // a talk about to start needs a microphone (its message says so)
+    if (!current && !PanelGridControl::HasAudioInput())
+        return;
+    OnSubToolTalk(window, !current,
+                  current  ? GRID_ACT_CLOSE
+                  : device ? GRID_ACT_TALK_DEVICE
+                           : GRID_ACT_TALK_CHANNEL);
+    act->setChecked(false);
+}
+
+void PagePreview::OnRecord(bool open)
+{
+    if (PreviewCell* window = CurrentWindow())
+        m_recordControl->SwitchRecord(window, open);
+}
+
+void PagePreview::OnAudio(bool open)
+{
+    if (PreviewCell* window = CurrentWindow())
+        m_recordControl->SwitchListen(window, open);
+}
+
+void PagePreview::OnSnapshot()
+{
+    if (PreviewCell* window = CurrentWindow())
+        m_recordControl->CaptureAndShow(window);
+}
+
+void PagePreview::OnContinuousSnapshot()
+{
+    if (PreviewCell* window = CurrentWindow())
+        m_recordControl->StartContinuousSnapshot(window);
+}
+
+void PagePreview::OnPopupMenu(int devId, int /*chnIndex*/, QAction* actionThirdStream)
+{
+    if (!actionThirdStream)
+        return;
+    actionThirdStream->setEnabled(true);
+    if (!IsNotOnvifDevice(static_cast<uint>(devId)))
+        actionThirdStream->setEnabled(false);
+}
+
+void PagePreview::OnGroupMenuPopup()
+{
+    m_groupPanel->SetStreamMenuEnabled(m_state.preview && !IsTourRunning());
+}
+
+bool PagePreview::IsNotOnvifDevice(uint deviceId) const
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(Server(), deviceId, device.get()) != 0)
+        return true;
+    return device->GetProtocal() != QLatin1String("onvif");
+}
+
+// ---- Streams ---------------------------------------------------------------------------------------------
+
+void PagePreview::OnSwitchStreamChannel(int grpid, uint chnId, int ids, int viewid)
+{
+    if (!MayWatch(chnId, static_cast<uint32_t>(grpid))) {
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
         return;
     }
-    UpdateStreamToGroupData(static_cast<uint32_t>(groupId), channelId, stream);
-    UpdateStreamToPreData(static_cast<uint32_t>(groupId), channelId, stream, viewid);
+    UpdateStreamToGroupData(grpid, chnId, ids);
+    UpdateStreamToPreData(grpid, chnId, ids, viewid);
 }
 
-void PagePreview::OnSwitchStreamGroup(int groupId, int stream)
+void PagePreview::OnSwitchStreamGroup(int grpid, int ids)
 {
     // the windows of a group the operator may not change at all keep their streams
-    if (UpdateStreamToGroupData(static_cast<uint32_t>(groupId), -1, stream))
-        UpdateStreamToPreData(static_cast<uint32_t>(groupId), -1, stream, -1);
+    if (UpdateStreamToGroupData(grpid, ids))
+        UpdateStreamToPreData(grpid, ids, -1);
 }
 
-bool PagePreview::UpdateStreamToGroupData(uint32_t groupId, int64_t channelId, int stream)
+bool PagePreview::UpdateStreamToGroupData(int grpid, uint chnId, int ids)
 {
     RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), groupId, group.get()) != 0)
+    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
         return false;
-    if (channelId >= 0) {
-        IVMSDataGRPVideoItem* item = group->GetVideoItem(static_cast<uint32_t>(channelId));
-        if (!item)
-            return false;
-        item->SetStreamType(stream);
-    } else {
-        int refused = 0;
-        const int count = group->GetVideoItemCount();
-        for (int i = 0; i < count; ++i) {
-            IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-            if (MayWatch(item->GetID(), groupId))
-                item->SetStreamType(stream);
-            else
-                ++refused;
-        }
-        if (count > 0 && refused == count) {
-            Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-            return false;
-        }
-        if (refused > 0)
-            Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    }
-    const int rc = JXCModifyGroup(Server(), group.get());
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::UpdateStreamToGroupData", "group %u stream %d: %d", groupId,
-                    stream, rc);
+    IVMSDataGRPVideoItem* item = group->GetVideoItem(chnId);
+    if (!item)
+        return false;
+    item->SetStreamType(ids);
     // a failed write leaves the windows to change all the same
+    if (JXCModifyGroup(Server(), group.get()) == 0)
+        Notify("K2354_Success", "K0646_SaveSuccess", 0);
+    return true;
+}
+
+bool PagePreview::UpdateStreamToGroupData(int grpid, int ids)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
+        return false;
+    int refused = 0;
+    const int count = group->GetVideoItemCount();
+    for (int i = 0; i < count; ++i) {
+        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+        if (MayWatch(item->GetID(), static_cast<uint32_t>(grpid)))
+            item->SetStreamType(ids);
+        else
+            ++refused;
+    }
+    if (count > 0 && refused == count) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return false;
+    }
+    if (refused > 0)
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+    const int rc = JXCModifyGroup(Server(), group.get());
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::UpdateStreamToGroupData", "group %d stream %d: %d", grpid, ids,
+                    rc);
     if (rc == 0)
         Notify("K2354_Success", "K0646_SaveSuccess", 0);
     return true;
 }
 
-void PagePreview::UpdateStreamToPreData(uint32_t groupId, int64_t channelId, int stream, int window)
+void PagePreview::UpdateStreamToPreData(int grpid, uint chnId, int ids, int viewid)
 {
-    if (!m_preview)
+    if (!m_state.preview)
+        return;
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0 || !group->GetVideoItem(chnId))
         return;
     bool found = false;
-    for (const auto& grid : m_preview->Grids()) {
-        if (grid->GetGroupID() != groupId || (channelId >= 0 && grid->GetChanID() != channelId) ||
-            (window >= 0 && grid->GetIndex() != window))
-            continue;
-        // a channel the operator may not watch stays as it is
-        if (channelId < 0 && !MayWatch(grid->GetChanID(), groupId))
+    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByChannel(static_cast<uint32_t>(grpid), chnId)) {
+        if (viewid >= 0 && grid->GetIndex() != viewid)
             continue;
         found = true;
-        PreviewCell* cell = m_panel->LiveCell(grid->GetIndex());
-        if (cell && cell->TestState(CELL_STATE_WORKING)) {
-            const int target = stream != 0 ? stream : m_panel->GetCellStream(grid->GetIndex());
+        PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+        if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
+            const int target = ids != 0 ? ids : window->GetStream(0);
             // a window that plays another stream is freed: the echo opens it on the new one
-            if (cell->GetPreviewCtrl()->GetPreviewState()->streamInUse != target)
-                cell->CloseCell();
+            if (window->GetGridData()->GetRealStream() != target) {
+                m_recordControl->SwitchRecord(window, false);
+                m_recordControl->SwitchListen(window, false);
+                ResetWindow(window);
+            }
         }
-        FillGridData(Server(), grid.get(), stream);
+        FillGridData(Server(), grid, ids);
     }
     if (found)
         SaveMetaData(true, true);
 }
 
-// ---- The window's device -------------------------------------------------------------------------------
+void PagePreview::UpdateStreamToPreData(int grpid, int ids, int /*viewid*/)
+{
+    if (!m_state.preview)
+        return;
+    bool found = false;
+    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByGroup(static_cast<uint32_t>(grpid))) {
+        // a channel the operator may not watch stays as it is
+        if (!MayWatch(grid->GetChanID(), static_cast<uint32_t>(grpid)))
+            continue;
+        found = true;
+        PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+        if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
+            const int target = ids != 0 ? ids : window->GetStream(0);
+            if (window->GetGridData()->GetRealStream() != target) {
+                m_recordControl->SwitchRecord(window, false);
+                m_recordControl->SwitchListen(window, false);
+                ResetWindow(window);
+            }
+        }
+        FillGridData(Server(), grid, ids);
+    }
+    if (found)
+        SaveMetaData(true, true);
+}
+
+void PagePreview::OnAutoStreamChanged(int nIndex)
+{
+    PreviewCell* window = m_panel->GetIndexGrid(nIndex);
+    const IVMSDataPanelGrid* grid = GridOf(window);
+    if (!grid)
+        return;
+    const bool listening = grid->IsListening();
+    const bool recording = grid->GetRecordStatus() > 0;
+    m_recordControl->SwitchRecord(window, false);
+    if (listening)
+        m_recordControl->SwitchListen(window, true);
+    if (recording)
+        m_recordControl->SwitchRecord(window, true);
+}
+
+// ---- Closing ---------------------------------------------------------------------------------------------
+
+void PagePreview::OnCloseWnd()
+{
+    PreviewCell* window = CurrentWindow();
+    if (!window)
+        return;
+    ResetWindow(window);
+    // during a tour the window leaves the tour; the saved view stays for the tour's end
+    if (IsTourRunning()) {
+        m_cruise->RemoveCruiseGrid(window->Index());
+        return;
+    }
+    if (m_state.preview && m_state.preview->RemoveGridByIndex(window->Index()))
+        SaveMetaData(true, true);
+}
+
+void PagePreview::OnCloseAllWnd(bool save)
+{
+    if (!m_panel)
+        return;
+    if (IsTourRunning()) {
+        // closing all ends the tour: its record goes and the saved view comes back
+        EndTour();
+        if (save)
+            OnMetaUpdated(nullptr);
+        return;
+    }
+    OnAllStopPlay();
+    m_panel->CloseAllPanel();
+    m_panel->SetCurrentGrid(0);
+    if (!m_state.preview)
+        return;
+    m_state.preview->RemoveAllGrids();
+    if (save) {
+        m_state.preview->SetCurPage(1);
+        SaveMetaData(false, true);
+        emit sigViewStatusChanged(true);
+    }
+}
+
+void PagePreview::OnAllStopPlay()
+{
+    ShowWindowsVideo(true);
+    for (PreviewCell* window : m_panel->GetAllViews())
+        ResetWindow(window);
+}
+
+// ---- A window's device -----------------------------------------------------------------------------------
 
 void PagePreview::OnRemoteConfig(uint deviceId)
 {
@@ -174,10 +646,28 @@ void PagePreview::OnRemoteConfig(uint deviceId)
     RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId));
 }
 
-void PagePreview::OnGridReLogin(uint deviceId)
+void PagePreview::OnGridConnected(void* grid)
 {
+    auto* window = static_cast<PreviewCell*>(grid);
+    const IVMSDataPanelGrid* record = GridOf(window);
+    if (!record || !record->IsEnabled())
+        return;
+    // the stream came back: recording goes on in a new file, listening and zoom as they were
+    if (record->GetRecordStatus() > 0)
+        m_recordControl->ResumeRecord(window);
+    if (record->IsListening())
+        window->GetPreviewCtrl()->ResumeListen();
+    if (window->GetZoomState())
+        window->SetZoomState(true);
+}
+
+void PagePreview::OnGridReLogin(void* grid)
+{
+    auto* window = static_cast<PreviewCell*>(grid);
+    if (!window)
+        return;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(Server(), deviceId, device.get()) != 0)
+    if (JXCGetDev(Server(), window->Channel().deviceId, device.get()) != 0)
         return;
     AddDeviceDialog dialog(
         this, device->GetAddressMode() == kAddressModeCloudId ? ADD_MODE_EDIT_CLOUD_ID : ADD_MODE_EDIT,
@@ -185,13 +675,13 @@ void PagePreview::OnGridReLogin(uint deviceId)
     dialog.exec(ZODUD::ShowModalWindow);
 }
 
-// ---- Alarms ---------------------------------------------------------------------------------------------
+// ---- Alarms ----------------------------------------------------------------------------------------------
 
 void PagePreview::OnEventMessage(void* data)
 {
     // the receiver hands over one reference
     RefPtr<IVMSData> record(static_cast<IVMSData*>(data));
-    if (!record || !m_flashOnEvent)
+    if (!record || !m_state.flashOnEvent)
         return;
     if (record->GetObjectID() == VMS_OBJ_LIST) {
         auto* events = static_cast<IVMSList*>(record.get());
@@ -206,31 +696,84 @@ void PagePreview::FlashEventWindows(const IVMSEvent* event)
 {
     if (!event)
         return;
-    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
-        PreviewCell* cell = m_panel->LiveCell(index);
-        if (cell && PreviewCellRules::EventFlashesWindow(event->GetEventMode(), event->GetDevID(),
-                                                         event->GetChnID(), cell->Channel()))
-            cell->StartAlarm();
+    for (PreviewCell* window : m_panel->GetAllViews()) {
+        if (PreviewCellRules::EventFlashesWindow(event->GetEventMode(), event->GetDevID(), event->GetChnID(),
+                                                 window->Channel()))
+            window->StartAlarm();
     }
 }
 
-// ---- Image stitching and the tour ----------------------------------------------------------------------
+// ---- Instant playback ------------------------------------------------------------------------------------
 
-void PagePreview::OnStitching(int window, bool open)
+void PagePreview::OnInstantPlayback(PreviewCell* pGrid)
 {
-    if (!m_cruise || !m_cruise->IsCruiseRunning())
+    if (!pGrid)
         return;
-    if (open) {
-        // the window keeps its channel while the operator sets the distance
-        if (m_stitchingPause < 0) {
-            m_stitchingPause = window;
-            PauseTour(window);
+    // an answer for a window the tool bar left while it shows elsewhere
+    if (m_toolBar->GetAttachedWindow() != pGrid && m_toolBar->isVisible())
+        return;
+    if (pGrid->IsPlayback() && pGrid->InstantBar()) {
+        pGrid->InstantBar()->OnClose();
+        return;
+    }
+    m_panel->SetCurrentGrid(pGrid->Index());
+    m_instantMenu->popup(QCursor::pos());
+}
+
+void PagePreview::onInstantMenuTriggeredPanel(QAction* act)
+{
+    PreviewCell* window = CurrentWindow();
+    if (!act || !window || !window->GetGridData())
+        return;
+    if (!IsWatchAllowed(window->GetGridData())) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return;
+    }
+    // the search and the replay's start wait on the device: the window's own task runs them, and the
+    // answer comes back by the page's signals
+    connect(
+        window, &PreviewCell::sigInstantPlayResult, this,
+        [this, window](int asked, int code) {
+            if (asked <= 0)
+                return;
+            emit sigStopPreview(window, code);
+            emit sigInstantPlayback(window, code, window->IsFisheye(),
+                                    static_cast<uint>(window->GetFisheyeDewarpMode()));
+        },
+        Qt::UniqueConnection);
+    OnRecordSearch(window);
+}
+
+int PagePreview::OnRecordSearch(void* grid)
+{
+    auto* window = static_cast<PreviewCell*>(grid);
+    if (!window || !window->GetGridData())
+        return -1;
+    // the duration is the first length checked (read here, on the GUI thread); the search on the device,
+    // then its record server, and the replay's start run as the window's task
+    int length = 0;
+    for (QAction* action : m_instantMenu->actions()) {
+        if (action->isChecked()) {
+            length = action->data().toInt();
+            break;
         }
+    }
+    return length > 0 ? window->InstantPlay(length) : -1;
+}
+
+void PagePreview::OnStopPreview(PreviewCell* pGrid, int code)
+{
+    if (pGrid && code == 0)
+        pGrid->update();
+}
+
+void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode)
+{
+    if (!pGrid || code == 0)
         return;
-    }
-    // only the pause the stitching made is undone: a tour the operator paused stays paused
-    if (m_stitchingPause == window) {
-        m_stitchingPause = -1;
-        ResumeTour(window);
-    }
+    // the controller has taken the window back to live video; the operator hears which channel failed
+    Q_UNUSED(bFisheye);
+    Q_UNUSED(mode);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnSearchResult", "window %d instant playback: %d",
+                    pGrid->Index(), code);
 }

@@ -1,72 +1,66 @@
 // The live-view page's PTZ area under the tree: the PTZ panel bound to the selected window, its show and
-// maximise buttons.
+// maximise buttons; and the coaxial panel of a window's analog camera.
 #include "preview/PagePreview.h"
-#include "preview/PtzArea.h"
+
+#include "preview/rules/PreviewPageRules.h"
 #include "ui_PagePreview.h"
 
+#include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cell/panel/Cell.h"
-#include "Plimsa/ToolBox.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ptz/PTZWidget.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "DUVIdoror/DUVIdoror.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/ToolBox.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace PreviewPageRules;
+
 namespace {
-constexpr int kPtzButtonHeight = PtzArea::kButtonHeight;
-constexpr int kPtzPanelHeight = PtzArea::kPanelHeight;
-constexpr int kPtzAreaHeight = PtzArea::kAreaHeight;
-constexpr int kUnlimited = 10000;
-enum PtzPanelState { kPtzHidden = 0, kPtzShown = 1, kPtzMaximised = 2 };
+// The PTZ panel goes between the area's button bar and its spacing label.
+constexpr int kPanelPosition = 1;
+constexpr int kAreaWidth = 276;
 } // namespace
 
 void PagePreview::SetupPtzPanel()
 {
-    const PtzArea built = BuildPtzArea(m_ui->wLeftCtrlBox);
-    m_ptzArea = built.area;
-    m_ptzButton = built.ptzButton;
-    m_ptzUpButton = built.upButton;
-    m_ptzSpacing = built.spacing;
-    m_ptz = new PTZWidget(m_ptzArea);
+    m_ptz = new PTZWidget(m_ui->widget_ptz);
     m_ptz->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_ptz->setMaximumWidth(PtzArea::kWidth);
+    m_ptz->setMaximumWidth(kAreaWidth);
     m_ptz->setMaximumHeight(kPtzPanelHeight);
     m_ptz->setMinimumHeight(0);
-    built.layout->insertWidget(PtzArea::kPanelPosition, m_ptz);
-    m_ui->verticalLayout_2->addWidget(m_ptzArea);
-    connect(m_ptzButton, &QPushButton::clicked, this, &PagePreview::on_btnptz);
-    connect(m_ptzUpButton, &QPushButton::clicked, this, &PagePreview::onPTZUpOrDown);
+    m_ui->verticalLayout_3->insertWidget(kPanelPosition, m_ptz);
     SetPtzPanelState(kPtzShown);
 }
 
 void PagePreview::SetPtzPanelState(int state)
 {
-    const bool maximised = state == kPtzMaximised;
-    m_toolBox->setVisible(!maximised);
-    m_ptz->setVisible(state == kPtzShown || maximised);
-    m_ptzButton->setEnabled(!maximised);
-    m_ptzUpButton->setEnabled(state == kPtzShown || maximised);
-    m_ptzSpacing->setVisible(state == kPtzShown || maximised);
-    m_ptzArea->setMaximumHeight(maximised            ? kUnlimited
-                                : state == kPtzShown ? kPtzAreaHeight
-                                                     : kPtzButtonHeight);
-    m_ptzArea->setSizePolicy(QSizePolicy::Expanding, maximised ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-    m_ptz->setSizePolicy(QSizePolicy::Expanding, maximised ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-    m_ptz->setMaximumHeight(maximised ? kUnlimited : kPtzPanelHeight);
-    m_ptz->SetControlPanelShown(maximised);
-    m_ptz->ShowControlPanel(maximised);
-    m_ptzUpButton->setText(maximised ? QStringLiteral("v") : QStringLiteral("^"));
-    if (m_preview)
-        m_preview->SetPtzCollapsed(state);
+    const PtzArrangement arrangement = ArrangePtz(state);
+    m_ui->wLeftCtrlBox->setVisible(arrangement.toolBoxShown);
+    m_ptz->setVisible(arrangement.panelShown);
+    m_ui->btn_ptz->setEnabled(arrangement.ptzButtonEnabled);
+    m_ui->btn_ptz_up->setEnabled(arrangement.upButtonEnabled);
+    m_ui->label_spacing->setVisible(arrangement.spacingShown);
+    m_ui->widget_ptz->setMaximumHeight(arrangement.areaMaxHeight);
+    const QSizePolicy::Policy vertical = arrangement.expanding ? QSizePolicy::Expanding : QSizePolicy::Fixed;
+    m_ui->widget_ptz->setSizePolicy(QSizePolicy::Expanding, vertical);
+    m_ptz->setSizePolicy(QSizePolicy::Expanding, vertical);
+    m_ptz->setMaximumHeight(arrangement.panelMaxHeight);
+    m_ptz->ShowControlPanel(arrangement.expanding);
+    m_ptz->SetControlPanelShown(arrangement.expanding);
+    m_ui->btn_ptz_up->setIcon(QIcon(QString::fromLatin1(arrangement.upIcon)));
+    m_ui->btn_ptz_up->setText(state == kPtzMaximised ? QStringLiteral("v") : QStringLiteral("^"));
+    if (m_state.preview)
+        m_state.preview->SetPtzCollapsed(state);
 }
 
 void PagePreview::on_btnptz()
@@ -76,61 +70,51 @@ void PagePreview::on_btnptz()
 
 void PagePreview::onPTZUpOrDown()
 {
-    SetPtzPanelState(m_toolBox->isVisible() ? kPtzMaximised : kPtzShown);
+    SetPtzPanelState(m_ui->wLeftCtrlBox->isVisible() ? kPtzMaximised : kPtzShown);
 }
 
-void PagePreview::OnPanelGridPressed(int index)
+void PagePreview::OnPanelGridPressed(int g)
 {
-    QWidget* window = m_panel->GetCellByIndex(index);
+    PreviewCell* window = m_panel->GetIndexGrid(g);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const IVMSDataPanelGrid* grid = m_preview ? m_preview->GetGridByIndex(index) : nullptr;
+    const IVMSDataPanelGrid* grid = m_state.preview ? m_state.preview->GetGridByIndex(g) : nullptr;
     if (window && grid)
         JXCGetDev(Server(), grid->GetDevID(), device.get());
-    m_ptz->OnSelectGridViewChanged(m_preview.get(), index, window, device.get());
+    m_ptz->OnSelectGridViewChanged(m_state.preview.get(), g, window, device.get());
+    OnSelectGridViewChanged(g);
 }
 
 void PagePreview::RefreshPtzBinding()
 {
     const int index = m_ptz->GetBoundIndex();
-    if (index < 0 || !m_preview || index != m_panel->GetSelectedIndex())
+    if (index < 0 || !m_state.preview || index != m_panel->GetSelectedIndex())
         return;
-    const IVMSDataPanelGrid* grid = m_preview->GetGridByIndex(index);
+    const IVMSDataPanelGrid* grid = m_state.preview->GetGridByIndex(index);
     // the same channel stays bound; another one (or none) is bound afresh
     if (grid && m_ptz->IsBoundChannel(grid->GetChanID()))
         return;
-    QWidget* window = m_panel->GetCellByIndex(index);
+    PreviewCell* window = m_panel->GetIndexGrid(index);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     if (window && grid)
         JXCGetDev(Server(), grid->GetDevID(), device.get());
-    m_ptz->Rebind(m_preview.get(), index, window, device.get());
+    m_ptz->Rebind(m_state.preview.get(), index, window, device.get());
 }
 
-void PagePreview::SetupCoaxialPanel()
-{
-    connect(m_panel, &PreviewCellPanel::sigCoaxialControl, this,
-            [this](int window) {
-                IVMSDataPanelGrid* grid = m_preview ? m_preview->GetGridByIndex(window) : nullptr;
-                if (!grid)
-                    return;
-                if (!MayWatch(grid->GetChanID(), grid->GetGroupID())) {
-                    ZODUD::NotifierManager::instance().notify(
-                        QCoreApplication::translate("QObject", "K2356_Fail"),
-                        QCoreApplication::translate("QObject", "K4755_ErrNoPri"), 1, QStringLiteral("#"));
-                    return;
-                }
-                OnCoaxialControl(grid);
-            },
-            // the menu is gone before the panel runs its own loop
-            Qt::QueuedConnection);
-}
+// ---- The coaxial panel -----------------------------------------------------------------------------------
 
-void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* gridData)
+void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* grid_data)
 {
-    if (m_coaxial)
+    if (m_coaxial || !grid_data)
         return;
+    if (!MayWatch(grid_data->GetChanID(), grid_data->GetGroupID())) {
+        ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", "K2356_Fail"),
+                                                  QCoreApplication::translate("QObject", "K4755_ErrNoPri"), 1,
+                                                  QStringLiteral("#"));
+        return;
+    }
     // made for each run: a panel left alive until the program ends crashed the application's exit
     m_coaxial = new CoaxialCtrl();
-    UpdateCoaxData(false, gridData);
+    UpdateCoaxData(false, grid_data);
     QWidget* area = m_ui->wGraphicsViewCtrl;
     const QPoint corner((area->width() - m_coaxial->width()) / 2, (area->height() - m_coaxial->height()) / 2);
     m_coaxial->move(area->mapToGlobal(corner));
@@ -139,15 +123,15 @@ void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* gridData)
     m_coaxial = nullptr;
 }
 
-void PagePreview::UpdateCoaxData(bool onlyUpdate, IVMSDataPanelGrid* gridData)
+void PagePreview::UpdateCoaxData(bool bIsOnlyUpdate, IVMSDataPanelGrid* grid_data)
 {
-    if (!gridData || !m_coaxial)
+    if (!grid_data || !m_coaxial)
         return;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(Server(), gridData->GetDevID(), device.get()) == 0)
+    if (JXCGetDev(Server(), grid_data->GetDevID(), device.get()) == 0)
         m_coaxial->GetCoaxDevice()->Copy(device.get());
-    m_coaxial->SetRequestedChannel(static_cast<int>(gridData->GetChanIndex()) - 1);
-    if (onlyUpdate && m_coaxial->isHidden())
+    m_coaxial->SetRequestedChannel(static_cast<int>(grid_data->GetChanIndex()) - 1);
+    if (bIsOnlyUpdate && m_coaxial->isHidden())
         m_coaxial->SelectRequestedChannel();
     else
         m_coaxial->BindCoaxDevice();

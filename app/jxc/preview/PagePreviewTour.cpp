@@ -4,10 +4,14 @@
 // the tour, deletes the record and brings the saved view back.
 #include "preview/PagePreview.h"
 
+#include "preview/rules/PreviewPageRules.h"
+#include "preview/tour/TourRunner.h"
 #include "ui_PagePreview.h"
 
 #include "base/VMSAppEvent.h"
+#include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/layout/SplitLayout.h"
 #include "cruise/CruiseManager.h"
 #include "cruise/TourRules.h"
 
@@ -42,8 +46,6 @@ constexpr int kToolTipMs = 10000;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 // The plan list's rows carry "id,object type" under this role.
 constexpr int kPlanRole = Qt::UserRole + 1;
-// A running plan looks for its tasks' start times once a second.
-constexpr int kPlanTickMs = 1000;
 // The control panel's monitor-project page.
 constexpr int kMonitorProjectPage = 103;
 // The interval menu's labels, in the order of TourRules::kIntervalChoices.
@@ -79,8 +81,14 @@ void PagePreview::SetupTour()
         [this](int window, const IVMSDataCruiseChan& channel) {
             OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType());
         },
-        [this](int window) { ResetWindow(window); });
-    const std::pair<QToolButton*, const char*> buttons[] = {
+        [this](int window) { ResetWindowAt(window); });
+    m_tour = new TourRunner(
+        m_cruise, [this] { return Server(); },
+        [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },
+        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); },
+        this);
+    connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
         {m_ui->btnPre, "K5334_CruisePrevious"},
         {m_ui->btnNext, "K5335_CruiseNext"},
         {m_ui->btnMonitorPlay, "K10466_StartTour"},
@@ -93,167 +101,107 @@ void PagePreview::SetupTour()
     }
     m_ui->btnPre->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("first.svg")));
     m_ui->btnNext->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("last.svg")));
+    m_ui->btnStop->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("pause.svg")));
+    m_ui->btnResume->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("play.svg")));
     m_ui->btnMonitorPlay->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("play.svg")));
     m_ui->btnMonitoringPlan->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("edit.svg")));
     m_planModel = new QStandardItemModel(this);
     m_ui->cbxMonitorPlan->setModel(m_planModel);
     m_ui->cbxMonitorPlan->setToolTip(Tr("K10469_PlanList"));
-    m_planTimer = new QTimer(this);
-    m_planTimer->setInterval(kPlanTickMs);
-    connect(m_planTimer, &QTimer::timeout, this, &PagePreview::OnScheduleTimeOut);
-    connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
     m_ui->btnTimeInterval->setCursor(Qt::PointingHandCursor);
     m_ui->btnTimeInterval->setText(IntervalLabel(m_cruise->DefaultInterval()));
-    connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
+    m_ui->btnTimeInterval->setProperty("timeInterval", m_cruise->DefaultInterval());
+    // pause and resume stay off the bar: the play button pauses and resumes
+    m_ui->btnStop->hide();
+    m_ui->btnResume->hide();
+    // the monitor menu offers its one entry and does nothing with it
+    m_monitorMenu = new QMenu(this);
+    m_monitorMenu->setObjectName(QStringLiteral("monitorMenu"));
+    m_monitorMenu->addAction(Tr("K0029_MonitorProject"));
+    connect(m_monitorMenu, &QMenu::triggered, this, &PagePreview::On_MonitorMenuTriggered);
     connect(m_ui->btnPre, &QToolButton::clicked, this, &PagePreview::OnBtnPreClicked);
     connect(m_ui->btnNext, &QToolButton::clicked, this, &PagePreview::OnBtnNextClicked);
-    connect(m_ui->btnTimeInterval, &QToolButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
-    connect(m_panel, &CellPanel::sigCellSelected, this, &PagePreview::OnSelectGridViewChanged);
+    connect(m_ui->btnStop, &QToolButton::clicked, this, &PagePreview::OnBtnStopClicked);
+    connect(m_ui->btnResume, &QToolButton::clicked, this, &PagePreview::OnBtnResumeClicked);
+    connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
+    connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
+    connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
+    connect(m_panel, &PreviewCellPanel::SignalCruiseStop, this, &PagePreview::OnBtnStopClicked);
+    connect(m_panel, &PreviewCellPanel::SignalCruiseResume, this, &PagePreview::OnBtnResumeClicked);
     SetTourBar(false, false);
+}
+
+QTimer* PagePreview::GetPlanTimer() const
+{
+    return m_tour->PlanTimer();
+}
+
+bool PagePreview::IsTourRunning() const
+{
+    return m_cruise && m_cruise->IsCruiseRunning();
 }
 
 bool PagePreview::RefusedByTour() const
 {
-    if (!m_cruise || !m_cruise->IsCruiseRunning())
+    if (!IsTourRunning())
         return false;
     Notify("K2356_Fail", "K5327_StopCruize", 1);
     return true;
 }
 
-void PagePreview::OnStartSingleWindowCruise(int groupId, int window)
+void PagePreview::OnStartSingleWindowCruise(int grpid, int gridindex)
 {
-    if (window < 0)
-        window = qMax(0, m_panel->GetSelectedIndex());
+    if (gridindex < 0)
+        gridindex = qMax(0, m_panel->GetSelectedIndex());
     m_cruise->Record().planId = 0;
-    StartGroupTour(static_cast<uint32_t>(groupId), window);
+    StartGroupTour(static_cast<uint32_t>(grpid), gridindex);
 }
 
-void PagePreview::OnStartMultiWindowCruise(int groupId)
+void PagePreview::OnStartMultiWindowCruise(int grpid)
 {
     m_cruise->Record().planId = 0;
-    StartGroupTour(static_cast<uint32_t>(groupId), -1);
+    StartGroupTour(static_cast<uint32_t>(grpid), -1);
 }
 
-RefPtr<IVMSVirtualCruiseTask> PagePreview::FindTourRecord() const
+namespace {
+// The operator hears how a start went; true when something was written.
+bool TellOutcome(TourRunner::Outcome outcome)
 {
-    const uint32_t user = JXCGetLoginUserID(Server());
-    RefPtr<IVMSList> records(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user, 0);
-    for (int i = 0; m_preview && i < records->GetCount(); ++i) {
-        auto* record = dynamic_cast<IVMSVirtualCruiseTask*>(records->At(i));
-        if (record && record->GetUser() == user && record->GetPremeta() == m_preview->GetID())
-            return RefPtr<IVMSVirtualCruiseTask>::Share(record);
+    switch (outcome) {
+    case TourRunner::Outcome::AllRefused:
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return false;
+    case TourRunner::Outcome::SomeRefused:
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        return true;
+    case TourRunner::Outcome::NoChannels:
+        Notify("K2356_Fail", "K8684_NoAvailableChannel", 1);
+        return false;
+    case TourRunner::Outcome::Written:
+        return true;
+    default:
+        return false;
     }
-    return RefPtr<IVMSVirtualCruiseTask>();
 }
+} // namespace
 
 int PagePreview::StartGroupTour(uint32_t groupId, int window)
 {
-    if (!m_preview)
+    if (!m_state.preview)
         return -1;
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), groupId, group.get()) != 0)
-        return -1;
-    std::vector<uint32_t> refused;
-    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
-        const uint32_t item = group->GetVideoItemByIndex(i)->GetID();
-        if (!MayWatch(item, groupId))
-            refused.push_back(item);
-    }
-    for (uint32_t item : refused)
-        group->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, item);
-    if (!refused.empty() && group->GetVideoItemCount() == 0) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return -1;
-    }
-    if (!refused.empty())
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    const uint32_t user = JXCGetLoginUserID(Server());
-    if (user == 0)
-        return -1;
-    const int windows =
-        MakePanelLayout(m_preview->GetLayoutID(), !m_preview->IsUserDefinedLayout()).GetCellCount();
-    RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
-    m_cruise->FillTaskChannels(record.get(), group.get(), windows, window);
-    record->SetLayoutID(m_preview->GetLayoutID());
-    record->SetUserDefined(m_preview->IsUserDefinedLayout());
-    record->SetName(IVMSVirtualCruiseTask::GroupTourName());
-    record->SetUser(user);
-    record->SetPremeta(m_preview->GetID());
-    record->SetGridCount(windows);
-    record->SetRuning(true);
-    record->SetBindTaskID(0);
-    record->SetType(window >= 0 ? TourRules::kTourSingleWindow : TourRules::kTourMultiWindow);
-    record->SetDirty(true);
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::StartGroupTour", "group %u window %d channels %d", groupId,
-                    window, record->GetChans()->GetCount());
-    return WriteTourRecord(record.get(), window);
-}
-
-int PagePreview::WriteTourRecord(IVMSVirtualCruiseTask* record, int window)
-{
-    const RefPtr<IVMSVirtualCruiseTask> running = FindTourRecord();
-    if (!running)
-        return JXCCreateData(Server(), VMS_CAT_CRUISE, record) == 0 ? 0 : -1;
-    // tours of single windows gather in one record, one window each
-    if (running->GetType() == TourRules::kTourSingleWindow &&
-        record->GetType() == TourRules::kTourSingleWindow) {
-        const IVMSArray* kept = running->GetChans();
-        for (int i = 0; i < kept->GetCount(); ++i) {
-            auto* channel = static_cast<IVMSDataCruiseChan*>(kept->At(i));
-            if (channel->GetGridNumber() == window)
-                continue;
-            RefPtr<IVMSDataCruiseChan> copy(static_cast<IVMSDataCruiseChan*>(channel->Clone()));
-            copy->SetID(0);
-            record->InsertChannel(copy.get());
-        }
-    }
-    record->SetID(running->GetID());
-    return JXCUpdateData(Server(), VMS_CAT_CRUISE, record) == 0 ? 0 : -1;
+    const TourRunner::Outcome outcome =
+        m_tour->StartGroupTour(groupId, window, m_state.preview->GetID(), m_state.preview->GetLayoutID(),
+                               m_state.preview->IsUserDefinedLayout());
+    return TellOutcome(outcome) ? 0 : -1;
 }
 
 int PagePreview::StartMonitorTask(const IVMSDataCruiseTask* task)
 {
     if (!task)
         return 0;
-    if (!m_preview || task->GetChans()->GetCount() == 0)
+    if (!m_state.preview || task->GetChans()->GetCount() == 0)
         return -1;
-    // the channels the operator may watch, in the task's order
-    RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
-    const IVMSArray* channels = task->GetChans();
-    int refused = 0;
-    for (int i = 0; i < channels->GetCount(); ++i) {
-        auto* channel = static_cast<IVMSDataCruiseChan*>(channels->At(i));
-        if (!MayWatch(channel->GetChnID(), channel->GetGroupID())) {
-            ++refused;
-            continue;
-        }
-        RefPtr<IVMSDataCruiseChan> copy(static_cast<IVMSDataCruiseChan*>(channel->Clone()));
-        copy->SetID(0);
-        record->InsertChannel(copy.get());
-    }
-    if (refused == channels->GetCount()) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return -1;
-    }
-    if (refused > 0)
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    const uint32_t user = JXCGetLoginUserID(Server());
-    if (user == 0)
-        return -1;
-    record->SetUser(user);
-    record->SetPremeta(m_preview->GetID());
-    record->SetRuning(true);
-    record->SetType(TourRules::kTourMonitorTask);
-    record->SetBindTaskID(task->GetID());
-    record->SetName(task->GetName());
-    record->SetLayoutID(task->GetLayoutID());
-    record->SetUserDefined(task->IsUserDefined());
-    record->SetGridCount(MakePanelLayout(task->GetLayoutID(), !task->IsUserDefined()).GetCellCount());
-    record->SetDirty(true);
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::StartMonitorTask", "task %u channels %d of %d", task->GetID(),
-                    record->GetChans()->GetCount(), channels->GetCount());
-    return WriteTourRecord(record.get(), -1);
+    return TellOutcome(m_tour->StartMonitorTask(task, m_state.preview->GetID())) ? 0 : -1;
 }
 
 int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
@@ -271,12 +219,12 @@ int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
     if (!tour)
         return 0;
     const uint32_t user = JXCGetLoginUserID(Server());
-    if (user == 0 || !m_preview)
+    if (user == 0 || !m_state.preview)
         return -1;
-    if (tour->GetUser() != user || tour->GetPremeta() != m_preview->GetID())
+    if (tour->GetUser() != user || tour->GetPremeta() != m_state.preview->GetID())
         return 0;
     if (event->GetOperation() == VMS_NOTIFY_DELETE) {
-        if (m_cruise->IsCruiseRunning()) {
+        if (IsTourRunning()) {
             StopTour(false);
             OnMetaUpdated(nullptr);
         }
@@ -285,7 +233,11 @@ int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
     }
     if (!tour->IsRunning())
         return 0;
-    const bool changed = m_cruise->IsCruiseRunning();
+    const bool changed = IsTourRunning();
+    // another task replaces the one that runs: its windows are freed first
+    const auto* before = dynamic_cast<const IVMSVirtualCruiseTask*>(event->GetObject());
+    if (before && tour->GetBindTaskID() != m_cruise->Record().bindTaskId)
+        OnAllStopPlay();
     StartTourRuntime(tour);
     if (m_cruise->Record().planId == 0)
         Notify("K4503_Success", changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess", 0);
@@ -307,8 +259,7 @@ void PagePreview::StartTourRuntime(const IVMSVirtualCruiseTask* record)
 void PagePreview::ApplyTourTask(const IVMSDataCruiseTask* task)
 {
     // the windows are the tour's from now on, in the task's layout
-    for (int index = 0; index < m_panel->GetCellCount(); ++index)
-        ResetWindow(index);
+    OnAllStopPlay();
     const SplitLayout layout = MakePanelLayout(task->GetLayoutID(), !task->IsUserDefined());
     if (layout.IsValid() && (layout.GetId() != m_panel->GetSplitLayout().GetId() ||
                              layout.IsBuiltIn() != m_panel->GetSplitLayout().IsBuiltIn()))
@@ -321,14 +272,24 @@ void PagePreview::StopTour(bool keepButtons)
 {
     if (!m_cruise)
         return;
+    OnAllStopPlay();
     m_cruise->CloseAllCruise();
     // a plan ends with its tour
-    if (m_planTimer)
-        m_planTimer->stop();
-    m_plan.reset();
-    m_stitchingPause = -1;
+    m_tour->StopPlan();
+    m_state.stitchingPause = -1;
     if (!keepButtons)
         SetTourBar(false, false);
+}
+
+void PagePreview::EndTour()
+{
+    if (!m_cruise)
+        return;
+    const int64_t record = m_cruise->Record().recordId;
+    StopTour(false);
+    if (record > 0)
+        JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK,
+                           static_cast<uint32_t>(record));
 }
 
 void PagePreview::SetTourBar(bool running, bool showInterval)
@@ -340,6 +301,9 @@ void PagePreview::SetTourBar(bool running, bool showInterval)
     SetTourPlayButton(running);
     m_ui->btnTimeInterval->setVisible(showInterval);
     m_ui->widgetPage->setVisible(!running);
+    m_ui->btnPreviousScreen->setVisible(!running);
+    m_ui->labelPage->setVisible(!running);
+    m_ui->btnNextScreen->setVisible(!running);
 }
 
 void PagePreview::SetTourPlayButton(bool running)
@@ -357,32 +321,22 @@ void PagePreview::OnBtnMonitorPlayClicked()
     }
     const QString choice = m_ui->cbxMonitorPlan->currentData(kPlanRole).toString();
     // the paused tour of the chosen task or plan goes on where it stopped rather than from its start
-    if (m_cruise->IsCruiseRunning() && (choice.isEmpty() || IsRunningChoice(choice))) {
+    if (IsTourRunning() && (choice.isEmpty() || IsRunningChoice(choice))) {
         OnBtnResumeClicked();
         return;
     }
     if (!choice.isEmpty())
         StartChosenPlanItem(choice);
     // nothing started: the button says so
-    if (!m_cruise->IsCruiseRunning() && !m_planTimer->isActive())
+    if (!IsTourRunning() && !m_tour->IsPlanRunning())
         SetTourPlayButton(false);
-}
-
-bool PagePreview::ParseChoice(const QString& choice, uint32_t* id, uint32_t* type)
-{
-    const QStringList parts = choice.split(QLatin1Char(','));
-    bool idRead = false;
-    bool typeRead = false;
-    *id = parts.size() == 2 ? parts[0].toUInt(&idRead) : 0;
-    *type = parts.size() == 2 ? parts[1].toUInt(&typeRead) : 0;
-    return idRead && typeRead;
 }
 
 bool PagePreview::IsRunningChoice(const QString& choice) const
 {
     uint32_t id = 0;
     uint32_t type = 0;
-    if (!ParseChoice(choice, &id, &type))
+    if (!PreviewPageRules::ParsePlanChoice(choice, &id, &type))
         return false;
     const CruiseManager::TourRecord& running = m_cruise->Record();
     if (type == VMS_OBJ_CRUISE_SCHEDULE)
@@ -395,7 +349,7 @@ void PagePreview::StartChosenPlanItem(const QString& choice)
 {
     uint32_t id = 0;
     uint32_t type = 0;
-    if (!ParseChoice(choice, &id, &type))
+    if (!PreviewPageRules::ParsePlanChoice(choice, &id, &type))
         return;
     if (type == VMS_OBJ_CRUISE_SCHEDULE) {
         RefPtr<IVMSList> plans(IVMSList::CreateObject());
@@ -413,11 +367,7 @@ void PagePreview::StartChosenPlanItem(const QString& choice)
             return;
         }
         StopTour(false);
-        m_plan = RefPtr<IVMSDataCruiseSchedule>(IVMSDataCruiseSchedule::CreateObject());
-        m_plan->Copy(found, 1);
-        // the plan waits for its first start time from this second on
-        m_planLastSecond = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-        m_planTimer->start();
+        m_tour->StartPlan(found);
         CruiseManager::TourRecord& running = m_cruise->Record();
         running.planId = id;
         running.active = true;
@@ -474,49 +424,25 @@ void PagePreview::OnBtnMonitorPlanClicked()
 
 void PagePreview::OnBtnStopClicked()
 {
-    PauseTour(m_panel->GetSelectedIndex());
+    if (m_cruise->Record().planId != 0)
+        m_tour->PausePlan();
+    m_cruise->PauseCruise(m_panel->GetSelectedIndex());
+    SetTourPlayButton(false);
 }
 
 void PagePreview::OnBtnResumeClicked()
 {
-    ResumeTour(m_panel->GetSelectedIndex());
-}
-
-void PagePreview::PauseTour(int window)
-{
     if (m_cruise->Record().planId != 0)
-        m_planTimer->stop();
-    m_cruise->PauseCruise(window);
-    SetTourPlayButton(false);
-}
-
-void PagePreview::ResumeTour(int window)
-{
-    if (m_cruise->Record().planId != 0 && !m_planTimer->isActive()) {
-        // start times passed while paused are not made up for
-        m_planLastSecond = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-        m_planTimer->start();
-    }
-    m_cruise->ResumeCruise(window);
+        m_tour->ResumePlan();
+    m_cruise->ResumeCruise(m_panel->GetSelectedIndex());
     SetTourPlayButton(true);
 }
 
+void PagePreview::On_MonitorMenuTriggered(QAction* /*action*/) {}
+
 void PagePreview::OnScheduleTimeOut()
 {
-    if (!m_plan)
-        return;
-    const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-    std::vector<TourRules::PlanEntry> entries;
-    const IVMSArray* items = m_plan->Items();
-    for (int i = 0; i < items->GetCount(); ++i) {
-        const auto* item = static_cast<const IVMSDataCruiseScheduleItem*>(items->At(i));
-        const QTime start = item->GetStartTime().toLocalTime().time();
-        entries.push_back({item->GetTaskID(), start.msecsSinceStartOfDay() / 1000});
-    }
-    // every start time since the last tick: a late tick skips none
-    const std::vector<uint32_t> due = TourRules::DuePlanTasks(entries, m_planLastSecond, now);
-    m_planLastSecond = now;
-    for (uint32_t taskId : due) {
+    for (uint32_t taskId : m_tour->OnPlanTick()) {
         RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
         if (JXCGetCruiseTask(Server(), taskId, task.get()) == 0)
             StartMonitorTask(task.get());
@@ -561,36 +487,22 @@ void PagePreview::On_TimeIntervalMenuTriggered(QAction* action)
         return;
     m_cruise->SetDefaultInterval(seconds);
     m_ui->btnTimeInterval->setText(action->text());
-    const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord();
-    if (!record || !m_cruise->IsCruiseRunning())
-        return;
-    VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
-                    "~~cruize meta update====>vpre=%d,pre=%d,vuser=%d,user=%d", record->GetPremeta(),
-                    m_preview ? m_preview->GetID() : 0, record->GetUser(), JXCGetLoginUserID(Server()));
-    const int type = record->GetType();
-    if (type == TourRules::kTourMonitorTask)
-        return;
-    const int current = m_panel->GetSelectedIndex();
-    const IVMSArray* channels = record->GetChans();
-    for (int i = 0; i < channels->GetCount(); ++i) {
-        auto* channel = static_cast<IVMSDataCruiseChan*>(channels->At(i));
-        if (type == TourRules::kTourMultiWindow || channel->GetGridNumber() == current)
-            channel->SetTimeInterval(seconds);
-    }
-    if (channels->GetCount() > 0) {
-        record->SetDirty(true);
-        JXCUpdateData(Server(), VMS_CAT_CRUISE, record.get());
-    }
+    m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
+    if (m_state.preview)
+        m_tour->ChangeInterval(m_state.preview->GetID(), seconds, m_panel->GetSelectedIndex());
 }
 
-void PagePreview::OnSelectGridViewChanged(int window)
+void PagePreview::OnSelectGridViewChanged(int indexs)
 {
-    if (!m_cruise->IsCruiseRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
+    if (!IsTourRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
         return;
-    const CruiseManager::CruiseGrid* grid = m_cruise->FindCruiseGrid(window);
+    const CruiseManager::CruiseGrid* grid = m_cruise->FindCruiseGrid(indexs);
     if (!grid)
         return;
     SetTourPlayButton(grid->stepping);
-    if (!grid->queue.empty())
-        m_ui->btnTimeInterval->setText(IntervalLabel(grid->queue.front()->GetTimeInterval()));
+    if (!grid->queue.empty()) {
+        const int seconds = grid->queue.front()->GetTimeInterval();
+        m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
+        m_ui->btnTimeInterval->setText(IntervalLabel(seconds));
+    }
 }

@@ -11,12 +11,18 @@
 #include "ui_PagePreview.h"
 
 #include "base/VMSAppEvent.h"
+#include "preview/rules/PreviewPageRules.h"
+#include "preview/tree/GroupChanWidget.h"
+
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/panel/CellState.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCViewStore.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -28,11 +34,13 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/ToolBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QToolButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -109,10 +117,9 @@ void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId,
     cell->SetChannel(ParamOf(grid.get()));
 }
 
-void PagePreview::ResetWindow(int window)
+void PagePreview::ResetWindowAt(int window)
 {
-    if (auto* cell = m_panel->LiveCell(window); cell && PreviewCellRules::HasChannel(cell->Channel()))
-        cell->CloseCell();
+    ResetWindow(m_panel->LiveCell(window));
 }
 
 void PagePreview::OnAddChannel(const QString& info)
@@ -267,18 +274,18 @@ int PagePreview::FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int st
 
 void PagePreview::MergeGridsIntoView(IVMSList* grids)
 {
-    if (!m_preview || !grids)
+    if (!m_state.preview || !grids)
         return;
     std::vector<IVMSDataPanelGrid*> aside;
     for (int i = 0; i < grids->GetCount(); ++i) {
         auto* grid = static_cast<IVMSDataPanelGrid*>(grids->At(i));
-        if (IVMSDataPanelGrid* held = m_preview->GetGridByIndex(grid->GetIndex()))
+        if (IVMSDataPanelGrid* held = m_state.preview->GetGridByIndex(grid->GetIndex()))
             held->Copy(grid, 3);
         else
             aside.push_back(grid);
     }
     for (IVMSDataPanelGrid* grid : aside)
-        m_preview->AddGrid(grid);
+        m_state.preview->AddGrid(grid);
     SaveMetaData(true, true);
 }
 
@@ -286,16 +293,16 @@ void PagePreview::MergeGridsIntoView(IVMSList* grids)
 
 void PagePreview::SaveMetaData(bool withPage, bool dirty)
 {
-    if (!m_preview)
+    if (!m_state.preview)
         return;
     RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
-    copy->Copy(m_preview.get(), 3);
+    copy->Copy(m_state.preview.get(), 3);
     if (dirty)
-        m_preview->SetDirty(true);
+        m_state.preview->SetDirty(true);
     if (withPage)
         copy->SetCurPage(m_panel->GetCurrentPage());
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::SaveMetaData", "pagenum: %d, original==> %p, toupdate = %p",
-                    m_preview->GetCurPage(), static_cast<void*>(m_preview.get()),
+                    m_state.preview->GetCurPage(), static_cast<void*>(m_state.preview.get()),
                     static_cast<void*>(copy.get()));
     JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
 }
@@ -305,12 +312,7 @@ void PagePreview::LoadMeta(int meta)
     RefPtr<IVMSDataPRE> record(IVMSDataPRE::CreateObject());
     if (meta > 0 && JXCGetPreviewMeta(Server(), static_cast<uint32_t>(meta), record.get()) == 0) {
         OnMetaUpdated(record.get());
-        if (m_preview) {
-            m_ui->wLeftCtrlBox->setVisible(m_preview->GetShowControl());
-            m_ui->btnShowOrHide->setIcon(QIcon(m_preview->GetShowControl()
-                                                   ? QStringLiteral(":/res/default/image/svg/pre.svg")
-                                                   : QStringLiteral(":/res/default/image/svg/next.svg")));
-        }
+        ApplyPanelState();
         return;
     }
     // the page then waits for the echo of the new record, which also names it in the screen record
@@ -318,8 +320,9 @@ void PagePreview::LoadMeta(int meta)
     created->SetUserDefinedLayout(false);
     created->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
     created->SetUsrID(JXCGetLoginUserID(Server()));
-    created->SetScreen(static_cast<uint32_t>(m_screenId));
+    created->SetScreen(static_cast<uint32_t>(m_state.screenId));
     JXCCreatePreviewMeta(Server(), created.get());
+    SetPtzPanelState(PreviewPageRules::kPtzShown);
 }
 
 int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
@@ -329,49 +332,59 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     IVMSData* record = event->GetData();
     auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
     switch (event->GetCategory()) {
-    case VMS_CAT_DEVICE: {
-        const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
-        const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
-        // a window whose device could not be reached waits for it: a device that comes online or gets new
-        // credentials opens its windows again
-        if (device && before && m_preview && m_loaded && PreviewOpenRules::DeviceReopens(*device, *before)) {
-            VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDataChangeEvent",
-                            "ppv========================>dev url/key changed ,updating preview===!");
-            ReopenDevice(device->GetID());
-        }
+    case VMS_CAT_DEVICE:
+        if (dynamic_cast<const IVMSDataDEV*>(record))
+            OnDeviceUpdated(record, previous);
         return 0;
-    }
+    case VMS_CAT_GROUP:
+        if (event->GetOperation() != VMS_NOTIFY_DELETE && event->GetOperation() != VMS_NOTIFY_MODIFY)
+            return 0;
+        // a deleted group is the notice's own record: the group before, with nothing after it
+        if (event->GetOperation() == VMS_NOTIFY_DELETE) {
+            PruneSavedViews(nullptr, record);
+            if (dynamic_cast<IVMSDataGRP*>(record))
+                RefreshGroupWindows(nullptr, record);
+            return 0;
+        }
+        PruneSavedViews(record, previous);
+        if (dynamic_cast<IVMSDataGRP*>(record))
+            RefreshGroupWindows(record, previous);
+        return 0;
     case VMS_CAT_CHANNEL: {
         const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
         const auto* before = dynamic_cast<const IVMSDataCHN*>(previous);
-        if (channel && m_preview && m_loaded && event->GetOperation() == VMS_NOTIFY_MODIFY &&
-            (!before || before->GetStatus() != channel->GetStatus()))
+        if (!channel || event->GetOperation() != VMS_NOTIFY_MODIFY ||
+            (before && before->GetStatus() == channel->GetStatus()))
+            return 0;
+        UpdateChannelState(record);
+        // a channel that came back online opens in the windows that wait for it
+        if (m_state.preview && m_state.loaded)
             ApplyGrids();
         return 0;
     }
-    case VMS_CAT_GROUP:
-        // the group panel follows the groups itself
-        return 0;
     case VMS_CAT_CRUISE:
         return OnCruizeMetaChangedEvent(event);
     case VMS_CAT_VIEW: {
         auto* meta = dynamic_cast<IVMSDataPRE*>(record);
         if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
-            meta->GetScreen() != static_cast<uint32_t>(m_screenId))
+            meta->GetScreen() != static_cast<uint32_t>(m_state.screenId))
             return 0;
         if (event->GetOperation() == VMS_NOTIFY_DELETE)
             return 0;
         if (event->GetOperation() == VMS_NOTIFY_ADD) {
             RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_screenId), screen.get()) != 0)
+            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_state.screenId), screen.get()) != 0)
                 return 0;
             screen->SetMeta(meta->GetID());
             JXCUpdatePreviewScreen(Server(), screen.get());
-            if (m_meta == 0)
-                m_meta = static_cast<int>(meta->GetID());
+            if (m_state.meta == 0)
+                m_state.meta = static_cast<int>(meta->GetID());
         }
-        if (static_cast<int>(meta->GetID()) != m_meta)
+        if (static_cast<int>(meta->GetID()) != m_state.meta)
             return 0;
+        // the page's own view came back: a tour gives the windows back to it
+        if (IsTourRunning())
+            EndTour();
         OnMetaUpdated(meta);
         return 0;
     }
@@ -380,17 +393,162 @@ int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
     }
 }
 
+int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
+{
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
+    const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
+    if (!device || !before)
+        return -1;
+    if (!m_state.preview)
+        return -1;
+    // a window whose device could not be reached waits for it: a device that comes online or gets new
+    // credentials opens its windows again; a new name opens none
+    if (!PreviewOpenRules::DeviceReopens(*device, *before))
+        return 0;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                    "ppv========================>dev url/key changed ,updating preview===!");
+    if (!m_state.loaded)
+        return 0;
+    for (const auto& grid : m_state.preview->Grids()) {
+        if (grid->GetDevID() != device->GetID())
+            continue;
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                        "ppv========================>dev url/key changed ,close related grids=> %d",
+                        grid->GetIndex());
+        FillGridData(Server(), grid.get(), -1);
+        if (device->GetAccessKey() != before->GetAccessKey())
+            grid->SetAccessKey(device->GetAccessKey());
+        ReopenPlay(m_panel->GetIndexGrid(grid->GetIndex()));
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                    "ppv========================>dev url/key changed ,rebuild all grids");
+    OnMetaUpdated(nullptr);
+    return 0;
+}
+
+void PagePreview::ReopenPlay(PreviewCell* window)
+{
+    // the window closes and takes its channel again from the refilled record (OnMetaUpdated)
+    if (window && PreviewCellRules::HasChannel(window->Channel()))
+        window->CloseCell();
+}
+
+void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
+{
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
+    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
+    if (!before)
+        return;
+    const auto itemsOf = [](const IVMSDataGRP* of) {
+        std::vector<PreviewPageRules::ViewItem> items;
+        for (int i = 0; of && i < of->GetVideoItemCount(); ++i) {
+            const IVMSDataGRPVideoItem* item = of->GetVideoItemByIndex(i);
+            items.emplace_back(of->GetID(), item->GetChnIndex());
+        }
+        return items;
+    };
+    const std::vector<PreviewPageRules::ViewItem> removed =
+        PreviewPageRules::RemovedItems(itemsOf(before), itemsOf(group), group != nullptr);
+    if (removed.empty())
+        return;
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    // the list call answers how many it found, or below 0 on failure
+    if (JXCGetViewList(Server(), views.get()) < 0 || views->GetCount() == 0)
+        return;
+    for (int i = 0; i < views->GetCount(); ++i) {
+        const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
+        if (!view)
+            continue;
+        RefPtr<IVMSDataPanelVIEW> copy(IVMSDataPanelVIEW::CreateObject());
+        copy->Copy(view, 1);
+        int dropped = 0;
+        for (const PreviewPageRules::ViewItem& item : removed)
+            dropped += copy->RemoveGridByChannel(item.first, item.second);
+        // a view that kept all its windows needs no write
+        if (dropped > 0)
+            JXCUpdateView(Server(), copy.get());
+    }
+}
+
+void PagePreview::RefreshGroupWindows(IVMSData* record, IVMSData* previous)
+{
+    if (!m_state.preview)
+        return;
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
+    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
+    const uint32_t groupId = group ? group->GetID() : before ? before->GetID() : 0;
+    if (groupId == 0)
+        return;
+    bool removed = false;
+    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByGroup(groupId)) {
+        const IVMSDataGRPVideoItem* item = nullptr;
+        for (int i = 0; group && i < group->GetVideoItemCount(); ++i) {
+            const IVMSDataGRPVideoItem* candidate = group->GetVideoItemByIndex(i);
+            if (candidate->GetDevId() == grid->GetDevID() &&
+                candidate->GetChnIndex() == grid->GetChanIndex()) {
+                item = candidate;
+                break;
+            }
+        }
+        if (item && before) {
+            // the channel stays in the group: its window follows the item's address when it changed
+            RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+            PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+            if (!window || IsTourRunning() || JXCGetDev(Server(), grid->GetDevID(), device.get()) != 0)
+                continue;
+            const QString shown = grid->StreamURL();
+            FillGridData(Server(), grid, grid->GetStream() < 0 ? -1 : grid->GetStream());
+            if (PreviewPageRules::CutAtCloudId(shown) != PreviewPageRules::CutAtCloudId(grid->StreamURL()) &&
+                !grid->StreamURL().isEmpty())
+                ReopenPlay(window);
+            continue;
+        }
+        // the channel left the group (or the group went): its window closes and the view lets it go
+        if (!IsTourRunning()) {
+            PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+            ResetWindow(window);
+            if (window)
+                window->CloseCell();
+        }
+        m_state.preview->RemoveGridByIndex(grid->GetIndex());
+        removed = true;
+    }
+    if (removed)
+        SaveMetaData(false, true);
+    else if (m_state.loaded)
+        ApplyGrids();
+}
+
+void PagePreview::UpdateChannelState(IVMSData* record)
+{
+    const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
+    if (!channel)
+        return;
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList2(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        const auto* group = dynamic_cast<const IVMSDataGRP*>(groups->At(i));
+        if (!group || !group->GetVideoItem(channel->GetID()))
+            continue;
+        m_groupPanel->SetChannelStatus(group->GetID(), static_cast<int>(channel->GetID()),
+                                       channel->GetStatus());
+        m_viewPanel->SetChannelStatus(group->GetID(), static_cast<int>(channel->GetID()),
+                                      channel->GetStatus());
+    }
+    emit sigGroupTreeFlush();
+}
+
 int PagePreview::OnAppEvent(VMSAppEvent* event)
 {
     // a device's status changed: windows that could not reach it take their channel again, once the
     // device page has taken the new status
-    if (!event || static_cast<int>(event->type()) != VMS_EVT_STATUS || !m_loaded || !m_preview ||
-        m_reapplyPending)
+    if (!event || static_cast<int>(event->type()) != VMS_EVT_STATUS || !m_state.loaded || !m_state.preview ||
+        m_state.reapplyPending)
         return 0;
-    m_reapplyPending = true;
+    m_state.reapplyPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_reapplyPending = false;
-        if (m_loaded && m_preview)
+        m_state.reapplyPending = false;
+        if (m_state.loaded && m_state.preview)
             ApplyGrids();
     });
     return 0;
@@ -402,20 +560,42 @@ int PagePreview::OnMetaUpdated(IVMSData* record)
         // a copy of our own: the echoed record is shared by every dispatcher
         RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
         copy->Copy(meta, 3);
-        m_preview = copy;
+        m_state.preview = copy;
     }
-    if (!m_preview)
+    if (!m_state.preview)
         return -1;
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", ">>>>>>>>>>>>>>>>page: %d",
-                    m_preview->GetCurPage());
-    for (const auto& grid : m_preview->Grids())
-        FillGridData(Server(), grid.get(), grid->GetStream());
+                    m_state.preview->GetCurPage());
+    RefillGridRecords(m_state.preview.get());
     // a page that is not open keeps no windows: it applies its view when it opens
-    if (m_loaded)
+    if (m_state.loaded)
         ApplyGrids();
     MarkPlayingChannels();
+    StopOnvifThirdStreams();
     RefreshPtzBinding();
     return 0;
+}
+
+void PagePreview::RefillGridRecords(IVMSDataPRE* view)
+{
+    if (!view)
+        return;
+    for (const auto& grid : view->Grids())
+        FillGridData(Server(), grid.get(), grid->GetStream());
+}
+
+void PagePreview::StopOnvifThirdStreams()
+{
+    if (!m_state.preview)
+        return;
+    for (const auto& grid : m_state.preview->Grids()) {
+        PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+        if (!window || grid->GetStream() != PreviewActionCtrl::kStreamThird ||
+            IsNotOnvifDevice(grid->GetDevID()))
+            continue;
+        window->SetErrMsg(Tr("K6919_NonSupport"));
+        window->StopVideo();
+    }
 }
 
 void PagePreview::ApplyGrids()
@@ -425,7 +605,7 @@ void PagePreview::ApplyGrids()
         return;
     RebuildLayout();
     std::set<int> held;
-    for (const auto& grid : m_preview->Grids()) {
+    for (const auto& grid : m_state.preview->Grids()) {
         auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(grid->GetIndex(), true));
         if (!cell)
             continue;
@@ -435,106 +615,65 @@ void PagePreview::ApplyGrids()
         if (PreviewCellRules::HasChannel(shown) && shown.channelId == param.channelId &&
             shown.groupId == param.groupId && shown.stream == param.stream)
             continue;
+        // an ONVIF device has no third stream: its window says so rather than open
+        if (grid->GetStream() == PreviewActionCtrl::kStreamThird && !IsNotOnvifDevice(grid->GetDevID()))
+            continue;
         // a cell just made beyond the page waits for its page
         if (!m_panel->GetPageCells().contains(cell))
             cell->SetState(CELL_STATE_HIDDEN, true);
-        cell->SetChannel(param);
+        cell->SetGridData(grid.get());
     }
+    std::set<int> empty;
+    m_state.preview->EmptySlots(empty);
+    const int largest = m_state.preview->MaxGridIndex();
     for (int index = 0; index < m_panel->GetCellCount(); ++index) {
         auto* cell = m_panel->LiveCell(index);
-        if (cell && held.count(index) == 0 && PreviewCellRules::HasChannel(cell->Channel()))
-            cell->CloseCell();
+        if (cell && (held.count(index) == 0 || index > largest || empty.count(index) != 0) &&
+            PreviewCellRules::HasChannel(cell->Channel()))
+            ResetWindow(cell);
     }
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
 }
 
-void PagePreview::ReopenDevice(uint32_t deviceId)
-{
-    for (const auto& grid : m_preview->Grids()) {
-        if (grid->GetDevID() != deviceId)
-            continue;
-        FillGridData(Server(), grid.get(), -1);
-        // the window closes and takes its channel again with the new record
-        if (auto* cell = m_panel->LiveCell(grid->GetIndex()))
-            cell->CloseCell();
-    }
-    ApplyGrids();
-}
-
 void PagePreview::MarkPlayingChannels()
 {
     std::vector<std::pair<uint32_t, uint32_t>> playing;
-    if (m_preview) {
-        for (const auto& grid : m_preview->Grids()) {
+    if (m_state.preview) {
+        for (const auto& grid : m_state.preview->Grids()) {
             if (!grid->StreamURL().isEmpty())
                 playing.emplace_back(grid->GetGroupID(), grid->GetChanID());
         }
     }
-    for (const auto& channel : m_marked) {
+    for (const auto& channel : m_state.marked) {
         if (std::find(playing.begin(), playing.end(), channel) == playing.end())
             emit signalPlayStatusChanged(channel.first, channel.second, 0);
     }
     for (const auto& channel : playing)
         emit signalPlayStatusChanged(channel.first, channel.second, 1);
-    m_marked = playing;
-}
-
-void PagePreview::OnClearInMeta(int index)
-{
-    // during a tour the window leaves the tour; the saved view stays for the tour's end
-    if (m_cruise && m_cruise->IsCruiseRunning()) {
-        m_cruise->RemoveCruiseGrid(index);
-        return;
-    }
-    if (m_preview && m_preview->RemoveGridByIndex(index))
-        SaveMetaData(true, true);
-}
-
-void PagePreview::OnCloseAllWnd(bool save)
-{
-    if (!m_panel)
-        return;
-    if (m_cruise && m_cruise->IsCruiseRunning()) {
-        // closing all ends the tour: its record goes and the saved view comes back
-        const int64_t record = m_cruise->Record().recordId;
-        StopTour(false);
-        if (record > 0)
-            JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK,
-                               static_cast<uint32_t>(record));
-        if (save)
-            OnMetaUpdated(nullptr);
-        return;
-    }
-    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
-        if (auto* cell = m_panel->LiveCell(index))
-            cell->CloseCell();
-    }
-    if (save && m_preview) {
-        m_preview->RemoveAllGrids();
-        m_preview->SetCurPage(1);
-        SaveMetaData(false, true);
-        emit sigViewStatusChanged(true);
-    }
+    m_state.marked = playing;
 }
 
 // ---- Layout and screen pages ---------------------------------------------------------------------------
 
 void PagePreview::RebuildLayout()
 {
-    if (!m_preview)
+    if (!m_state.preview)
         return;
-    const SplitLayout layout = MakePanelLayout(m_preview->GetLayoutID(), !m_preview->IsUserDefinedLayout());
-    if (static_cast<uint32_t>(layout.GetId()) != m_preview->GetLayoutID() ||
-        layout.IsBuiltIn() == m_preview->IsUserDefinedLayout()) {
-        m_preview->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
-        m_preview->SetUserDefinedLayout(!layout.IsBuiltIn());
+    const SplitLayout layout =
+        MakePanelLayout(m_state.preview->GetLayoutID(), !m_state.preview->IsUserDefinedLayout());
+    if (static_cast<uint32_t>(layout.GetId()) != m_state.preview->GetLayoutID() ||
+        layout.IsBuiltIn() == m_state.preview->IsUserDefinedLayout()) {
+        m_state.preview->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
+        m_state.preview->SetUserDefinedLayout(!layout.IsBuiltIn());
     }
     if (layout.IsValid()) {
-        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_preview->GetCurPage());
-        m_panel->SetSplitLayout(layout, m_preview->GetCurPage(), m_preview->MaxGridIndex() + 1);
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_state.preview->GetCurPage());
+        m_panel->SetSplitLayout(layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
     }
     UpdatePageLabel(0);
+    if (m_panel->GetSelectedIndex() >= 0)
+        OnPanelGridPressed(m_panel->GetSelectedIndex());
 }
 
 void PagePreview::UpdatePageLabel(int step)
@@ -545,9 +684,9 @@ void PagePreview::UpdatePageLabel(int step)
     if (target <= 0 || target > m_panel->GetPageCount())
         return;
     m_ui->labelPage->setText(QStringLiteral("%1/%2").arg(target).arg(m_panel->GetPageCount()));
-    if (step != 0 && m_preview) {
+    if (step != 0 && m_state.preview) {
         // the panel turns when the server echoes the page
-        m_preview->SetCurPage(target);
+        m_state.preview->SetCurPage(target);
         SaveMetaData(false, true);
     }
 }
@@ -556,14 +695,14 @@ void PagePreview::UpdatePageLabel(int step)
 
 int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
 {
-    if (!target || !m_preview)
+    if (!target || !m_state.preview)
         return -1;
     const QList<Cell*>& cells = m_panel->GetPageCells();
     int base = 99999;
     for (const Cell* cell : cells)
         base = qMin(base, cell->GetIndex());
     for (const Cell* cell : cells) {
-        const IVMSDataPanelGrid* grid = m_preview->GetGridByIndex(cell->GetIndex());
+        const IVMSDataPanelGrid* grid = m_state.preview->GetGridByIndex(cell->GetIndex());
         if (!grid)
             continue;
         RefPtr<IVMSDataPanelGrid> copy(static_cast<IVMSDataPanelGrid*>(grid->Clone()));
@@ -581,7 +720,7 @@ void PagePreview::SaveView()
     if (RefusedByTour())
         return;
     auto* selected = dynamic_cast<IVMSDataPanelVIEW*>(m_viewPanel->GetCurrentData());
-    if (!selected || !m_preview)
+    if (!selected || !m_state.preview)
         return;
     if (ZODUD::MessageBox::Warning(this, Tr("K0009_Save"), Tr("K0855_SaveView"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -591,7 +730,7 @@ void PagePreview::SaveView()
     view->RemoveAllGrids();
     if (BuildViewFromPage(view.get()) != 0)
         return;
-    if (JXCUpdateData(Server(), VMS_CAT_VIEW, view.get()) == 0)
+    if (JXCUpdateView(Server(), view.get()) == 0)
         Notify("K2354_Success", "K0646_SaveSuccess", 0);
     else
         Notify("K2356_Fail", "K0645_SaveFailed", 1);
@@ -602,7 +741,7 @@ void PagePreview::OnPlayView(IVMSData* data)
     if (RefusedByTour())
         return;
     auto* stored = dynamic_cast<IVMSDataPanelVIEW*>(data);
-    if (!stored || stored->GetObjectID() != VMS_OBJ_PANEL_VIEW || !m_preview)
+    if (!stored || stored->GetObjectID() != VMS_OBJ_PANEL_VIEW || !m_state.preview)
         return;
     RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
     view->Copy(stored, 1);
@@ -621,9 +760,10 @@ void PagePreview::OnPlayView(IVMSData* data)
     }
     if (denied > 0)
         Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    OnCloseAllWnd(false);
-    m_preview->RemoveAllGrids();
-    m_preview->CopyfromView(view.get());
+    OnAllStopPlay();
+    m_panel->CloseAllPanel();
+    m_state.preview->RemoveAllGrids();
+    m_state.preview->CopyfromView(view.get());
     SaveMetaData(true, true);
     emit sigViewStatusChanged(false);
 }
@@ -639,10 +779,10 @@ void PagePreview::on_btnSaveView_clicked()
     if (BuildViewFromPage(view.get()) != 0)
         return;
     view->SetName(dialog.GetName());
-    view->SetUsrID(m_preview->GetUsrID());
+    view->SetUsrID(m_state.preview->GetUsrID());
     // a name is looked up among the operator's own views only: another user's view is never replaced
     RefPtr<IVMSList> views(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, views.get());
+    JXCGetViewList(Server(), views.get());
     bool replace = false;
     for (int i = 0; i < views->GetCount(); ++i) {
         const auto* stored = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
@@ -656,10 +796,59 @@ void PagePreview::on_btnSaveView_clicked()
         ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"), Tr("K0873_DuplicateViewName"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const int rc = replace ? JXCUpdateData(Server(), VMS_CAT_VIEW, view.get())
-                           : JXCCreateData(Server(), VMS_CAT_VIEW, view.get());
+    const int rc = replace ? JXCUpdateView(Server(), view.get()) : JXCCreateView(Server(), view.get());
     if (rc == 0)
         Notify("K2354_Success", "K0646_SaveSuccess", 0);
     else
         Notify("K2356_Fail", "K0645_SaveFailed", 1);
+}
+
+void PagePreview::OnPlayView()
+{
+    if (RefusedByTour())
+        return;
+    OnPlayView(m_viewPanel->GetCurrentData());
+}
+
+// ---- Side panels -----------------------------------------------------------------------------------------
+
+void PagePreview::on_btnShowOrHide()
+{
+    const bool show = !m_ui->wLeftCtrlBox->isVisible();
+    m_ui->wLeftCtrlBox->setVisible(show);
+    m_ui->widget_ptz->setVisible(show);
+    if (show)
+        m_ui->widget_ptz->setMaximumHeight(PreviewPageRules::kPtzAreaHeight);
+    m_ui->btnShowOrHide->setIcon(
+        QIcon(show ? QStringLiteral(":res/default/image/preview/btn_gud_retract.png")
+                   : QStringLiteral(":res/default/image/preview/btn_gud_expand.png")));
+    if (m_state.preview)
+        m_state.preview->SetShowControl(show);
+}
+
+void PagePreview::OnToolBoxCollpesing(int index, bool collapse)
+{
+    if (!m_state.preview)
+        return;
+    if (index == 0)
+        m_state.preview->SetGroupCollapsed(collapse);
+    else if (index == 1)
+        m_state.preview->SetViewCollapsed(collapse);
+}
+
+void PagePreview::ApplyPanelState()
+{
+    if (!m_state.preview)
+        return;
+    const int ptz = m_state.preview->GetPtzCollapsed();
+    SetPtzPanelState(ptz);
+    // the tabs as they were, group first; a collapse told back is already in the record
+    m_toolBox->SetCollapse(0, m_state.preview->GetGroupCollapsed());
+    m_toolBox->SetCollapse(1, m_state.preview->GetViewCollapsed());
+    const bool shown = m_state.preview->GetShowControl();
+    m_ui->wLeftCtrlBox->setVisible(shown && ptz != PreviewPageRules::kPtzMaximised);
+    m_ui->widget_ptz->setVisible(shown);
+    m_ui->btnShowOrHide->setIcon(
+        QIcon(shown ? QStringLiteral(":res/default/image/preview/btn_gud_retract.png")
+                    : QStringLiteral(":res/default/image/preview/btn_gud_expand.png")));
 }

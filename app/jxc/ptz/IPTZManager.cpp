@@ -2,6 +2,8 @@
 
 #include "ptz/PtzWorkers.h"
 
+#include "cell/live/workers/DeviceWorkerSet.h"
+
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/IJXCallback.h"
 #include "JXConfig/CJXCameraImageCfg.h"
@@ -24,23 +26,28 @@ IPTZManager::IPTZManager(PtzManagerOwner* owner) : CJXThread("PTZManager", 0, 30
 
 IPTZManager::~IPTZManager()
 {
-    // workers first: deleting one waits for its run, whose report may still call back into the manager
+    // workers first, their reports cut off: one still waiting on its device is not waited for but left to
+    // end on its own (it holds a copy of its channel and nothing of the manager)
+    std::vector<CJXThread*> running;
+    const auto release = [&running](std::vector<PtzWorkerEntry>& list, IJXCallback* callback) {
+        for (PtzWorkerEntry& entry : list) {
+            entry.worker->Signal().Detach(callback);
+            if (entry.worker->IsRunning())
+                running.push_back(entry.worker);
+            else
+                delete entry.worker;
+        }
+        list.clear();
+    };
     {
         CJXGuard guard(m_connectionLock);
-        for (PtzWorkerEntry& entry : m_connections) {
-            entry.worker->Signal().Detach(m_connectionCallback);
-            delete entry.worker;
-        }
-        m_connections.clear();
+        release(m_connections, m_connectionCallback);
     }
     {
         CJXGuard guard(m_focusLock);
-        for (PtzWorkerEntry& entry : m_focusJobs) {
-            entry.worker->Signal().Detach(m_focusCallback);
-            delete entry.worker;
-        }
-        m_focusJobs.clear();
+        release(m_focusJobs, m_focusCallback);
     }
+    DeviceWorkerSet::Abandon(std::move(running));
     ThreadStop();
     m_connectionCallback->Release();
     m_focusCallback->Release();
@@ -66,7 +73,9 @@ void IPTZManager::Reap(CJXMutex& lock, std::vector<PtzWorkerEntry>& list, IJXCal
     {
         CJXGuard guard(lock);
         for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->worker->IsFinished()) {
+            // a worker whose device a call still uses stays until the call is over, and one still waiting
+            // on its device until its run ended (nothing here waits for a device)
+            if (it->worker->IsFinished() && !it->worker->InUse() && !it->worker->IsRunning()) {
                 finished = it->worker;
                 list.erase(it);
                 break;
@@ -227,11 +236,32 @@ void IPTZManager::ReleaseConnection(bool notify)
         m_owner->OnPTZReady(nullptr);
 }
 
+bool IPTZManager::Acquire(Binding* binding)
+{
+    CJXGuard guard(m_bindingLock);
+    if (m_boundChannelId == 0 || !m_boundHandle || !m_boundWorker)
+        return false;
+    binding->handle = m_boundHandle;
+    binding->config = m_boundConfig;
+    binding->channelId = m_boundChannelId;
+    binding->index = m_boundIndex;
+    binding->worker = m_boundWorker;
+    m_boundWorker->AddUser();
+    return true;
+}
+
+void IPTZManager::Release(const Binding& binding)
+{
+    if (binding.worker)
+        binding.worker->RemoveUser();
+}
+
 bool IPTZManager::PtzControl(unsigned command, int param1, int param2, int param3, bool stop,
                              const QString& /*protocol*/, JXPLAYER player, bool iot)
 {
     if (iot) {
-        // an IoT camera takes its commands as pass-through data of the window's stream; the speeds are its own
+        // an IoT camera takes its commands as pass-through data of the window's stream; the speeds are its
+        // own
         unsigned char block[8] = {};
         const uint32_t value = stop ? uint32_t(kJXPtzTransparentStop) : command;
         for (int i = 0; i < 4; ++i)
@@ -241,11 +271,13 @@ bool IPTZManager::PtzControl(unsigned command, int param1, int param2, int param
             VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "pass-through of %u: %d", value, rc);
         return rc == 0;
     }
-    CJXGuard guard(m_bindingLock);
-    if (m_boundChannelId == 0 || !m_boundHandle)
+    Binding bound;
+    if (!Acquire(&bound))
         return false;
-    const int rc = JXDevicePTZControl(m_boundHandle, static_cast<int>(command), m_boundIndex - 1, param1,
+    // the device may take its time: no lock is held meanwhile
+    const int rc = JXDevicePTZControl(bound.handle, static_cast<int>(command), bound.index - 1, param1,
                                       param2, param3, stop ? 1 : 0);
+    Release(bound);
     if (rc != 0)
         VMSDBG_Printf_f(kLogMask, 1, "IPTZManager::PtzControl", "command %u stop %d: %d", command,
                         stop ? 1 : 0, rc);
@@ -260,55 +292,75 @@ bool IPTZManager::IsNewPtz()
 
 CJXPtzAdvCfg* IPTZManager::ReadPresets()
 {
-    CJXGuard guard(m_bindingLock);
-    if (!m_boundConfig || m_boundChannelId == 0 || !m_boundHandle)
+    Binding bound;
+    if (!Acquire(&bound))
         return nullptr;
-    const bool isNew = IsNewPtz();
-    m_boundConfig->set_command(isNew ? PTZCFG_PRESETS_NEW : PTZCFG_PRESETS_OLD);
-    m_boundConfig->set_channelIndex(m_boundIndex - 1);
-    CJXPtzPresetPointCfg* presets = m_boundConfig->get_preset_cfg();
-    presets->SetChannelID(m_boundIndex - 1);
+    CJXPtzAdvCfg* config = bound.config;
+    if (!config) {
+        Release(bound);
+        return nullptr;
+    }
+    const bool isNew = config->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    config->set_command(isNew ? PTZCFG_PRESETS_NEW : PTZCFG_PRESETS_OLD);
+    config->set_channelIndex(bound.index - 1);
+    CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
+    presets->SetChannelID(bound.index - 1);
     presets->set_is_new_dev(isNew);
-    if (JXDeviceIoControl(m_boundHandle, JXDEV_IO_PTZ_PRESET_POINTS, nullptr, presets, kCommandTimeoutMs) !=
-        0)
+    if (JXDeviceIoControl(bound.handle, JXDEV_IO_PTZ_PRESET_POINTS, nullptr, presets, kCommandTimeoutMs) !=
+        0) {
+        Release(bound);
         return nullptr;
-    m_boundConfig->set_command(PTZCFG_PRESET_DETAILS);
-    m_boundConfig->set_channelIndex(m_boundIndex - 1);
-    JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_PTZCFG, nullptr, m_boundConfig, m_timeoutMs);
-    return m_boundConfig;
+    }
+    config->set_command(PTZCFG_PRESET_DETAILS);
+    config->set_channelIndex(bound.index - 1);
+    JXDeviceIoControl(bound.handle, JXDEV_IO_GET_PTZCFG, nullptr, config, m_timeoutMs);
+    Release(bound);
+    return config;
 }
 
 CJXPtzAdvCfg* IPTZManager::ReadTours()
 {
-    CJXGuard guard(m_bindingLock);
-    if (!m_boundConfig || m_boundChannelId == 0 || !m_boundHandle)
+    Binding bound;
+    if (!Acquire(&bound))
         return nullptr;
-    m_boundConfig->set_command(IsNewPtz() ? PTZCFG_TOURS_NEW : PTZCFG_TOURS_OLD);
-    m_boundConfig->set_channelIndex(m_boundIndex - 1);
-    return JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_PTZCFG, nullptr, m_boundConfig, m_timeoutMs) == 0
-               ? m_boundConfig
-               : nullptr;
+    CJXPtzAdvCfg* config = bound.config;
+    if (!config) {
+        Release(bound);
+        return nullptr;
+    }
+    config->set_command(config->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz() ? PTZCFG_TOURS_NEW
+                                                                                  : PTZCFG_TOURS_OLD);
+    config->set_channelIndex(bound.index - 1);
+    const int rc = JXDeviceIoControl(bound.handle, JXDEV_IO_GET_PTZCFG, nullptr, config, m_timeoutMs);
+    Release(bound);
+    return rc == 0 ? config : nullptr;
 }
 
 bool IPTZManager::ConfigCall(CJXPtzAdvCfg* config, int oldCommand, int newCommand, uint32_t code,
                              bool presetRecord)
 {
-    CJXGuard guard(m_bindingLock);
-    if (!config || !m_boundConfig || m_boundChannelId == 0)
+    Binding bound;
+    if (!config || !Acquire(&bound))
         return false;
-    const bool isNew = IsNewPtz();
-    if (!m_boundHandle)
+    if (!bound.config) {
+        Release(bound);
         return false;
-    const int channel = m_boundIndex - 1;
+    }
+    const bool isNew = bound.config->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
+    const int channel = bound.index - 1;
+    int rc = 0;
     if (presetRecord) {
         CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
         presets->SetChannelID(channel);
         presets->set_is_new_dev(isNew);
-        return JXDeviceIoControl(m_boundHandle, code, nullptr, presets, kCommandTimeoutMs) == 0;
+        rc = JXDeviceIoControl(bound.handle, code, nullptr, presets, kCommandTimeoutMs);
+    } else {
+        config->set_command(isNew ? newCommand : oldCommand);
+        config->set_channelIndex(channel);
+        rc = JXDeviceIoControl(bound.handle, code, nullptr, config, m_timeoutMs);
     }
-    config->set_command(isNew ? newCommand : oldCommand);
-    config->set_channelIndex(channel);
-    return JXDeviceIoControl(m_boundHandle, code, nullptr, config, m_timeoutMs) == 0;
+    Release(bound);
+    return rc == 0;
 }
 
 bool IPTZManager::SetPreset(CJXPtzAdvCfg* config)
@@ -341,14 +393,16 @@ bool IPTZManager::DeleteTour(CJXPtzAdvCfg* config)
 
 bool IPTZManager::IsIrisTypeZero(int index)
 {
-    // the handle is held for the call: a newer connection may end this one meanwhile
-    CJXGuard guard(m_bindingLock);
-    if (!m_boundHandle)
+    // the worker whose device it reads stays while the read runs: a newer connection may end this one
+    Binding bound;
+    if (!Acquire(&bound))
         return false;
     CJXCameraImageCfg image;
     image.SetDoChannelNo(index - 1);
-    if (JXDeviceIoControl(m_boundHandle, JXDEV_IO_GET_CAMERA_IMAGECFG, nullptr, &image, kCommandTimeoutMs) !=
-        0)
+    const int rc =
+        JXDeviceIoControl(bound.handle, JXDEV_IO_GET_CAMERA_IMAGECFG, nullptr, &image, kCommandTimeoutMs);
+    Release(bound);
+    if (rc != 0)
         return false;
     const CJXCameraImageChnCfg* settings = image.GetCameraImageChnCfgByChannelNo(index - 1);
     const CJXImageInfo* info =

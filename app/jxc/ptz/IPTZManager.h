@@ -35,8 +35,10 @@ public:
 
 // Steers the camera of the panel's channel: keeps the bound PTZ connection (channel, open device, PTZ
 // configuration), owns the one-shot workers that open connections and read or write the focus mode, and
-// sends every command and preset or tour change at once on the calling thread. Its own thread only deletes
-// finished workers.
+// sends every command and preset or tour change on the calling thread (the panel calls from its
+// PtzController's threads, never from the GUI thread). The binding's lock guards the binding only: a call
+// takes the binding, holds its worker in use and talks to the device without the lock. Its own thread only
+// deletes finished workers that no call uses.
 class IPTZManager : public CJXThread
 {
 public:
@@ -79,6 +81,18 @@ protected:
     int OnThreadRun() override;
 
 private:
+    // The binding as a call takes it: its worker stays in use (not reaped) until Release.
+    struct Binding
+    {
+        JXDEVICE handle = nullptr;
+        CJXPtzAdvCfg* config = nullptr;
+        uint32_t channelId = 0;
+        int index = 0;
+        PTZThread* worker = nullptr;
+    };
+    bool Acquire(Binding* binding);
+    void Release(const Binding& binding);
+
     struct PtzWorkerEntry
     {
         QByteArray key;
@@ -91,7 +105,7 @@ private:
     static PtzWorker* FindLive(std::vector<PtzWorkerEntry>& list, const QByteArray& key, int index);
     void Reap(CJXMutex& lock, std::vector<PtzWorkerEntry>& list, IJXCallback* callback);
     void Attach(PtzWorker* worker, IJXCallback* callback);
-    // Sends a configuration with a control code under the binding lock; false without a binding.
+    // Sends a configuration with a control code to the bound channel; false without a binding.
     bool ConfigCall(CJXPtzAdvCfg* config, int oldCommand, int newCommand, uint32_t code, bool presetRecord);
 
     CJXMutex m_bindingLock;

@@ -1,4 +1,5 @@
 #include "ptz/PTZWidget.h"
+#include "ptz/PtzController.h"
 #include "ui_PTZWidget.h"
 
 #include "ptz/PtzDelegates.h"
@@ -53,11 +54,15 @@ PTZWidget::PTZWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::PTZWidget)
     m_device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
     InitPanel();
     m_manager = new IPTZManager(this);
+    m_controller = new PtzController(this);
 }
 
 PTZWidget::~PTZWidget()
 {
-    // the manager first: its workers' reports call back into the panel until they end
+    // the commands first (they use the manager's bound device), then the manager: its workers' reports
+    // call back into the panel until they end
+    delete m_controller;
+    m_controller = nullptr;
     delete m_manager;
     m_manager = nullptr;
     delete m_ui;
@@ -235,12 +240,31 @@ JXPLAYER PTZWidget::WindowPlayer() const
     return cell && cell->GetPreviewCtrl() ? cell->GetPreviewCtrl()->GetPlayer() : nullptr;
 }
 
+uint32_t PTZWidget::CommandChannel()
+{
+    CJXGuard guard(m_lock);
+    return m_boundChannelId;
+}
+
+void PTZWidget::PostCommand(int command, std::function<int()> call, std::function<void(int)> answer)
+{
+    m_controller->Post(CommandChannel(), command, std::move(call), std::move(answer));
+}
+
 void PTZWidget::SendPtzCommand(const PtzPanelRules::PtzSend& send)
 {
     if (send.code < 0 || send.code == JXPTZ_NONE || !m_manager)
         return;
-    m_manager->PtzControl(static_cast<unsigned>(send.code), send.p1, send.p2, send.p3, send.stop,
-                          QString::fromLatin1(kPtzProtocolName), WindowPlayer(), m_iotDevice);
+    // the camera may take its time: the command waits on the channel's thread, in order with the others
+    IPTZManager* manager = m_manager;
+    JXPLAYER player = WindowPlayer();
+    const bool iot = m_iotDevice;
+    PostCommand(PtzController::Control, [manager, send, player, iot] {
+        return manager->PtzControl(static_cast<unsigned>(send.code), send.p1, send.p2, send.p3, send.stop,
+                                   QString::fromLatin1(kPtzProtocolName), player, iot)
+                   ? 0
+                   : -1;
+    });
 }
 
 void PTZWidget::OnPTZSpeedSliderMoved(int position)
@@ -463,9 +487,9 @@ void PTZWidget::OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask)
     for (const auto& item : PtzPanelRules::FocusModeItems(nAutoFocusMask))
         m_ui->m_cbAFMF->addItem(Tr(item.first.toLatin1().constData()), item.second);
     if (m_ui->m_cbAFMF->count() > 0) {
-        // showing the mode the camera is in writes nothing back: only the operator's choice is sent
-        m_ui->m_cbAFMF->setCurrentIndex(static_cast<int>(nAutoFocus));
+        // ready first: the camera's own mode, once shown, is written back to it
         m_focusComboReady = true;
+        m_ui->m_cbAFMF->setCurrentIndex(static_cast<int>(nAutoFocus));
     }
 }
 
@@ -529,24 +553,46 @@ void PTZWidget::OnBtnHScan(bool bChecked)
             m_ui->m_btnHscan->setChecked(false);
             return;
         }
-        if (m_manager->PtzControl(JXPTZ_HSCAN_START, m_ui->m_sliderSpeed->value(), 0, 0, false,
-                                  QString::fromLatin1(kPtzProtocolName), nullptr, false)) {
-            SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
-        } else {
-            NotifyFailure("K6404_OperationFail");
-            m_ui->m_btnHscan->setChecked(false);
-        }
+        IPTZManager* manager = m_manager;
+        const int speed = m_ui->m_sliderSpeed->value();
+        PostCommand(
+            PtzController::Control,
+            [manager, speed] {
+                return manager->PtzControl(JXPTZ_HSCAN_START, speed, 0, 0, false,
+                                           QString::fromLatin1(kPtzProtocolName), nullptr, false)
+                           ? 0
+                           : -1;
+            },
+            [this](int result) {
+                if (result == 0) {
+                    SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
+                    return;
+                }
+                NotifyFailure("K6404_OperationFail");
+                m_ui->m_btnHscan->setChecked(false);
+            });
         return;
     }
     if (CurrentRunState() != PtzPanelRules::PTZSTATE_HSCAN)
         return;
-    if (m_manager->PtzControl(JXPTZ_HSCAN_STOP, 0, m_ui->m_sliderSpeed->value(), 0, false,
-                              QString::fromLatin1(kPtzProtocolName), nullptr, false)) {
-        SetRunState(PtzPanelRules::PTZRUN_NONE, PtzPanelRules::PTZSTATE_IDLE, -1);
-    } else {
-        NotifyFailure("K6404_OperationFail");
-        m_ui->m_btnHscan->setChecked(true);
-    }
+    IPTZManager* manager = m_manager;
+    const int speed = m_ui->m_sliderSpeed->value();
+    PostCommand(
+        PtzController::Control,
+        [manager, speed] {
+            return manager->PtzControl(JXPTZ_HSCAN_STOP, 0, speed, 0, false,
+                                       QString::fromLatin1(kPtzProtocolName), nullptr, false)
+                       ? 0
+                       : -1;
+        },
+        [this](int result) {
+            if (result == 0) {
+                SetRunState(PtzPanelRules::PTZRUN_NONE, PtzPanelRules::PTZSTATE_IDLE, -1);
+                return;
+            }
+            NotifyFailure("K6404_OperationFail");
+            m_ui->m_btnHscan->setChecked(true);
+        });
 }
 
 void PTZWidget::OnBtn3DPTZ()

@@ -10,8 +10,10 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class CJXPtzAdvCfg;
@@ -19,6 +21,7 @@ class IVMSDataDEV;
 class IVMSDataPRE;
 class IVMSList;
 class PTZCruiseDelegate;
+class PtzController;
 class PTZCruiseInfoDataModel;
 class PTZDataModel;
 class PTZDelegate;
@@ -64,6 +67,8 @@ public:
     void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) override;
 
     IPTZManager* GetManager() const { return m_manager; }
+    // The commands' worker threads, one per channel.
+    PtzController* GetController() const { return m_controller; }
     int GetSpeed() const { return m_speed; }
     int GetBoundIndex() const { return m_boundIndex; }
     PTZDataModel* PresetModel() const { return m_presetModel; }
@@ -124,6 +129,10 @@ private:
     // The bound window's channel as the workers need it; false without one.
     bool BoundChannel(PtzChannelInfo& info, QByteArray& key) const;
     void SendPtzCommand(const PtzPanelRules::PtzSend& send);
+    // The bound window's channel id (0 without one): the key of its command thread.
+    uint32_t CommandChannel();
+    // A command of the panel to the bound channel, answered on the GUI thread with its result.
+    void PostCommand(int command, std::function<int()> call, std::function<void(int)> answer = {});
     // The player of the bound window, which carries an IoT camera's commands.
     JXPLAYER WindowPlayer() const;
     PtzPanelRules::PtzButton ButtonOf(QObject* watched) const;
@@ -185,6 +194,12 @@ private:
     void MarkRunning(PTZDataModel* model, PTZDelegate* delegate, int row, int state);
     int RowNumber(PTZDataModel* model, int row) const;
     bool IotPresetCall(const char* which, int number, const QString& name);
+    // One IoT preset request through the camera's CGI (blocking: the command threads call it).
+    static bool IotPresetRequest(const QUrl& url, const char* which, int number, const QString& name);
+    // The IoT camera's CGI address with its log-in (taken on the GUI thread).
+    QUrl IotUrl() const;
+    // The notice of a tour's change and, after a success, the tours read again.
+    void TourWritten(int result);
     // The notice of an IoT preset change and, after a success, the channel read again.
     void IotPresetChanged(bool done, const char* title, const char* text, const char* failTitle,
                           const char* failText);
@@ -193,6 +208,7 @@ private:
 
     Ui::PTZWidget* m_ui;
     IPTZManager* m_manager = nullptr;
+    PtzController* m_controller = nullptr;
     CJXPtzAdvCfg* m_presetCfg = nullptr;
     CJXPtzAdvCfg* m_tourCfg = nullptr;
     int m_speed = 5;

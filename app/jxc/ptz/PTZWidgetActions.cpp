@@ -4,6 +4,7 @@
 #include "ui_PTZWidget.h"
 
 #include "ptz/AddPresetDlg.h"
+#include "ptz/PtzController.h"
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
 #include "ptz/PtzRecords.h"
@@ -99,14 +100,19 @@ void PTZWidget::OnPresetAdd(int row, const QString& strText)
 
 bool PTZWidget::IotPresetCall(const char* which, int number, const QString& name)
 {
+    QUrl url(m_cgiUrl);
+    url.setUserName(m_user);
+    url.setPassword(m_password);
+    return IotPresetRequest(url, which, number, name);
+}
+
+bool PTZWidget::IotPresetRequest(const QUrl& url, const char* which, int number, const QString& name)
+{
     JXCGIIOTPreset entry;
     std::memset(&entry, 0, sizeof entry);
     entry.number = number;
     if (!name.isNull() && !EncodeIotPresetName(name, entry.name))
         return false;
-    QUrl url(m_cgiUrl);
-    url.setUserName(m_user);
-    url.setPassword(m_password);
     JXCGIHANDLE handle = nullptr;
     if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) != 0)
         return false;
@@ -129,23 +135,36 @@ void PTZWidget::OnPresetRowGoto(int row)
     if (number < 0)
         return;
     if (m_iotDevice) {
-        IotPresetCall("goto", number, QString());
+        const QUrl url = IotUrl();
+        PostCommand(PtzController::IotPreset,
+                    [url, number] { return IotPresetRequest(url, "goto", number, QString()) ? 0 : -1; });
         return;
     }
     CJXPtzAdvCfg* config = Config(true);
     if (!CanStartOperation() || !config)
         return;
-    m_manager->PtzControl(JXPTZ_GOTO_PRESET, 0, number, 0, false, QString::fromLatin1(kPtzProtocolName),
-                          nullptr, false);
+    // a special preset of type 1 or 2 changes what the camera reports: the channel is read again after it
+    bool rereads = false;
     const CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
     for (int j = 0; j < presets->get_spPreset_num(); ++j) {
         const CJXPtzPresetPoint* special = presets->get_info_from_special_preset(j);
         if (special->get_preset_id() == number &&
-            (special->get_preset_type() == 1 || special->get_preset_type() == 2)) {
-            ReRead(true);
-            return;
-        }
+            (special->get_preset_type() == 1 || special->get_preset_type() == 2))
+            rereads = true;
     }
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::Control,
+        [manager, number] {
+            return manager->PtzControl(JXPTZ_GOTO_PRESET, 0, number, 0, false,
+                                       QString::fromLatin1(kPtzProtocolName), nullptr, false)
+                       ? 0
+                       : -1;
+        },
+        [this, rereads](int) {
+            if (rereads)
+                ReRead(true);
+        });
 }
 
 void PTZWidget::OnPresetRowSet(int row)
@@ -160,38 +179,52 @@ void PTZWidget::OnPresetRowSet(int row)
     if (name.isEmpty())
         name = NumberedText("K0820_PTZPreSet", number);
     if (m_iotDevice) {
-        IotPresetChanged(IotPresetCall("add", 0, name), "K2354_Success", "K4774_PresetAddSuccess",
-                         "K2356_Fail", "K6404_OperationFail");
+        const QUrl url = IotUrl();
+        PostCommand(
+            PtzController::IotPreset, [url, name] { return IotPresetRequest(url, "add", 0, name) ? 0 : -1; },
+            [this](int result) {
+                IotPresetChanged(result == 0, "K2354_Success", "K4774_PresetAddSuccess", "K2356_Fail",
+                                 "K6404_OperationFail");
+            });
         return;
     }
     CJXPtzAdvCfg* config = Config(true);
     if (!config || number < 1 || number > kMaxPresetNumber)
         return;
-    CJXPtzAdvCfg* fresh = m_manager->ReadPresets();
-    if (fresh) {
-        const CJXPtzPresetPointCfg* presets = fresh->get_preset_cfg();
-        for (int j = 0; j < presets->get_coPreset_num(); ++j) {
-            if (QString::fromUtf8(presets->get_info_from_common_preset(j)->get_preset_name()) == name) {
-                NotifyFailure("K4776_PresetExist");
-                return;
+    // the camera's presets are read again first: a name it already has is refused
+    constexpr int kNameExists = 1;
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::PresetWrite,
+        [manager, config, number, name] {
+            if (CJXPtzAdvCfg* fresh = manager->ReadPresets()) {
+                const CJXPtzPresetPointCfg* presets = fresh->get_preset_cfg();
+                for (int j = 0; j < presets->get_coPreset_num(); ++j) {
+                    if (QString::fromUtf8(presets->get_info_from_common_preset(j)->get_preset_name()) == name)
+                        return kNameExists;
+                }
             }
-        }
-    }
-    CJXPtzPresetPoint point;
-    point.set_channel_index(0);
-    point.set_preset_id(static_cast<uint8_t>(number));
-    point.get_speed_param()->set_cur_value(5);
-    point.get_dwellTime_param()->set_cur_value(5);
-    point.set_preset_name(name.toUtf8().constData());
-    CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
-    presets->add_coPreset_info(point);
-    presets->set_last_changed_coPreset_index(presets->get_coPreset_num() - 1);
-    if (m_manager->SetPreset(config)) {
-        Notify("K2354_Success", "K4774_PresetAddSuccess", 0);
-        ReRead(true);
-    } else {
-        NotifyFailure("K6404_OperationFail");
-    }
+            CJXPtzPresetPoint point;
+            point.set_channel_index(0);
+            point.set_preset_id(static_cast<uint8_t>(number));
+            point.get_speed_param()->set_cur_value(5);
+            point.get_dwellTime_param()->set_cur_value(5);
+            point.set_preset_name(name.toUtf8().constData());
+            CJXPtzPresetPointCfg* presets = config->get_preset_cfg();
+            presets->add_coPreset_info(point);
+            presets->set_last_changed_coPreset_index(presets->get_coPreset_num() - 1);
+            return manager->SetPreset(config) ? 0 : -1;
+        },
+        [this](int result) {
+            if (result == kNameExists) {
+                NotifyFailure("K4776_PresetExist");
+            } else if (result == 0) {
+                Notify("K2354_Success", "K4774_PresetAddSuccess", 0);
+                ReRead(true);
+            } else {
+                NotifyFailure("K6404_OperationFail");
+            }
+        });
 }
 
 void PTZWidget::OnPresetRowDelete(int row)
@@ -202,8 +235,14 @@ void PTZWidget::OnPresetRowDelete(int row)
     if (number < 0)
         return;
     if (m_iotDevice) {
-        IotPresetChanged(IotPresetCall("delete", number, QString()), "K4602_LbTitle",
-                         "K4775_PresetDeleteSuccess", "K4602_LbTitle", "K6456_FailedToDelete");
+        const QUrl url = IotUrl();
+        PostCommand(
+            PtzController::IotPreset,
+            [url, number] { return IotPresetRequest(url, "delete", number, QString()) ? 0 : -1; },
+            [this](int result) {
+                IotPresetChanged(result == 0, "K4602_LbTitle", "K4775_PresetDeleteSuccess", "K4602_LbTitle",
+                                 "K6456_FailedToDelete");
+            });
         return;
     }
     CJXPtzAdvCfg* config = Config(true);
@@ -213,12 +252,17 @@ void PTZWidget::OnPresetRowDelete(int row)
     if (index < 0)
         return;
     config->get_preset_cfg()->set_last_changed_coPreset_index(index);
-    if (m_manager->DeletePreset(config)) {
-        Notify("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
-        ReRead(true);
-    } else {
-        Notify("K4602_LbTitle", "K6456_FailedToDelete", 1);
-    }
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::PresetWrite, [manager, config] { return manager->DeletePreset(config) ? 0 : -1; },
+        [this](int result) {
+            if (result == 0) {
+                Notify("K4602_LbTitle", "K4775_PresetDeleteSuccess", 0);
+                ReRead(true);
+            } else {
+                Notify("K4602_LbTitle", "K6456_FailedToDelete", 1);
+            }
+        });
 }
 
 void PTZWidget::IotPresetChanged(bool done, const char* title, const char* text, const char* failTitle,
@@ -231,6 +275,14 @@ void PTZWidget::IotPresetChanged(bool done, const char* title, const char* text,
     Notify(title, text, 0);
     m_manager->ReleaseConnection(false);
     OnChnSelect();
+}
+
+QUrl PTZWidget::IotUrl() const
+{
+    QUrl url(m_cgiUrl);
+    url.setUserName(m_user);
+    url.setPassword(m_password);
+    return url;
 }
 
 CJXPtzAdvCfg* PTZWidget::Config(bool presets)
@@ -252,15 +304,25 @@ void PTZWidget::RunRow(PTZDataModel* model, PTZDelegate* delegate, int row, int 
         if (state.state != run.fromState || state.row != row)
             return;
     }
-    if (!m_manager->PtzControl(static_cast<unsigned>(run.code), p1, 0, run.p3, false,
-                               run.protocol ? QString::fromLatin1(kPtzProtocolName) : QString(), nullptr,
-                               false)) {
-        NotifyFailure("K6404_OperationFail");
-        return;
-    }
-    const bool idle = run.kind == PTZRUN_NONE;
-    SetRunState(run.kind, run.state, idle ? -1 : row);
-    MarkRunning(model, delegate, idle ? -1 : row, idle ? -1 : run.delegateState);
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::Control,
+        [manager, run, p1] {
+            return manager->PtzControl(static_cast<unsigned>(run.code), p1, 0, run.p3, false,
+                                       run.protocol ? QString::fromLatin1(kPtzProtocolName) : QString(),
+                                       nullptr, false)
+                       ? 0
+                       : -1;
+        },
+        [this, model, delegate, row, run](int result) {
+            if (result != 0) {
+                NotifyFailure("K6404_OperationFail");
+                return;
+            }
+            const bool idle = run.kind == PTZRUN_NONE;
+            SetRunState(run.kind, run.state, idle ? -1 : row);
+            MarkRunning(model, delegate, idle ? -1 : row, idle ? -1 : run.delegateState);
+        });
 }
 
 void PTZWidget::OnCruiseSelect(const QModelIndex& index)
@@ -320,7 +382,15 @@ void PTZWidget::RemovePtzTour(int row)
     CJXPtzTourInfo* tours = config->get_tour_cfg()->get_tour_info();
     tours->set_last_changed_tour_index(
         tours->find_tourPresetIndex_by_id(static_cast<uint8_t>(RowNumber(m_tourModel, row))));
-    if (m_manager->DeleteTour(config)) {
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::TourWrite, [manager, config] { return manager->DeleteTour(config) ? 0 : -1; },
+        [this](int result) { TourWritten(result); });
+}
+
+void PTZWidget::TourWritten(int result)
+{
+    if (result == 0) {
         Notify("K4712_Success", "K6403_OperationSuccess", 0);
         ReRead(false);
     } else {
@@ -396,12 +466,10 @@ void PTZWidget::OnCruiseAdd(bool)
     point.get_speed_param()->set_cur_value(static_cast<uint32_t>(dialog.GetSpeedValue()));
     item->add_preset_info(point);
     item->set_last_changed_tourPreset_index(item->get_preset_count() - 1);
-    if (m_manager->AddTourPreset(config)) {
-        Notify("K4712_Success", "K6403_OperationSuccess", 0);
-        ReRead(false);
-    } else {
-        NotifyFailure("K6404_OperationFail");
-    }
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::TourWrite, [manager, config] { return manager->AddTourPreset(config) ? 0 : -1; },
+        [this](int result) { TourWritten(result); });
 }
 
 void PTZWidget::OnCruiseDel(bool)
@@ -431,12 +499,10 @@ void PTZWidget::RemoveTourPreset(int row)
     if (ZODUD::MessageBox::Warning(this, Tr("K4602_LbTitle"), Tr("K6884_DeletePreset"),
                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Cancel)
         return;
-    if (m_manager->DeleteTourPreset(config)) {
-        Notify("K4712_Success", "K6403_OperationSuccess", 0);
-        ReRead(false);
-    } else {
-        NotifyFailure("K6404_OperationFail");
-    }
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::TourWrite, [manager, config] { return manager->DeleteTourPreset(config) ? 0 : -1; },
+        [this](int result) { TourWritten(result); });
 }
 
 // The line scan's actions act on its row whichever was clicked last.

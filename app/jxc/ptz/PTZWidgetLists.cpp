@@ -1,6 +1,7 @@
 // The panel's lists: presets, tours with their editor, the line scan and patrols, built from a channel's
 // PTZ configuration, and the run state they show.
 #include "ptz/PTZWidget.h"
+#include "ptz/PtzController.h"
 #include "ui_PTZWidget.h"
 
 #include "ptz/PtzDelegates.h"
@@ -339,10 +340,19 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     ShowRunStates();
     PtzChannelInfo channel;
     QByteArray key;
-    if (BoundChannel(channel, key) && m_manager->IsIrisTypeZero(channel.index)) {
-        m_ui->m_btnApertureIn->setEnabled(false);
-        m_ui->m_btnApertureOut->setEnabled(false);
-    }
+    if (!BoundChannel(channel, key))
+        return;
+    // the lens's iris type is the camera's answer: read on the channel's command thread
+    IPTZManager* manager = m_manager;
+    const int index = channel.index;
+    PostCommand(
+        PtzController::Read, [manager, index] { return manager->IsIrisTypeZero(index) ? 1 : 0; },
+        [this](int fixedIris) {
+            if (fixedIris == 1) {
+                m_ui->m_btnApertureIn->setEnabled(false);
+                m_ui->m_btnApertureOut->setEnabled(false);
+            }
+        });
 }
 
 void PTZWidget::AddLineScanRow()

@@ -201,18 +201,21 @@ std::vector<PtzRow> BuildPresetRows(const CJXPtzPresetPointCfg& presets, bool on
             rows.push_back(PtzRow{number, text, true});
             added = true;
         }
-        for (int j = 0; j < presets.get_spPreset_num() && !added; ++j) {
-            const CJXPtzPresetPoint* special = presets.get_info_from_special_preset(j);
-            if (special->get_preset_id() != number)
+        // a number that is a special preset too gets its own row after the common one
+        bool special = false;
+        for (int j = 0; j < presets.get_spPreset_num() && !special; ++j) {
+            const CJXPtzPresetPoint* point = presets.get_info_from_special_preset(j);
+            if (point->get_preset_id() != number)
                 continue;
             QString text = SpecialPresetName(presets.get_spPreset_version(), number);
             if (text.isEmpty())
-                text = QString::fromUtf8(special->get_preset_name());
+                text = QString::fromUtf8(point->get_preset_name());
             if (text.isEmpty())
                 text = QString::number(number);
             rows.push_back(PtzRow{number, text, true});
-            added = true;
+            special = true;
         }
+        added = added || special;
         if (!added)
             rows.push_back(PtzRow{number, QString(), false});
     }

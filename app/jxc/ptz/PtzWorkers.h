@@ -44,6 +44,10 @@ public:
     IJXSignal& Signal() { return m_signal; }
     bool IsFinished() const { return m_finished.load(); }
     void SetFinished() { m_finished = true; }
+    // A call of the manager uses the worker's device: the reaper leaves it until the call is over.
+    void AddUser() { ++m_users; }
+    void RemoveUser() { --m_users; }
+    bool InUse() const { return m_users.load() > 0; }
     JXDEVICE Handle() const { return m_handle; }
     uint32_t FirstValue() const { return m_first; }
     uint32_t SecondValue() const { return m_second; }
@@ -58,6 +62,7 @@ protected:
 private:
     IJXSignal m_signal;
     std::atomic<bool> m_finished{false};
+    std::atomic<int> m_users{0};
     uint32_t m_first = 0;
     uint32_t m_second = 0;
 };

@@ -2,6 +2,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCCloudApi.h"
 #include "DUVIdoror/JXCEvent.h"
+#include "DUVIdoror/JXCViewStore.h"
 
 #include "CLocalServer.h"
 #include "JXCDataFolder.h"
@@ -422,6 +423,41 @@ int JXCDeletePreviewScreen(JXCHandle server, uint32_t id)
 int JXCCreatePreviewMeta(JXCHandle server, IVMSData* meta)
 {
     return JXCCreateData(server, VMS_CAT_VIEW, meta);
+}
+
+int JXCGetViewList(JXCHandle server, IVMSList* list)
+{
+    return JXCGetVMSObjectAll(server, VMS_OBJ_PANEL_VIEW, list);
+}
+
+int JXCCreateView(JXCHandle server, IVMSData* view)
+{
+    return JXCCreateData(server, VMS_CAT_VIEW, view);
+}
+
+int JXCUpdateView(JXCHandle server, IVMSData* view)
+{
+    return JXCUpdateData(server, VMS_CAT_VIEW, view);
+}
+
+int JXCDeleteView(JXCHandle server, uint32_t id)
+{
+    return DeleteOne(server, VMS_CAT_VIEW, VMS_OBJ_PANEL_VIEW, id);
+}
+
+int JXCCreateLayout(JXCHandle server, IVMSData* layout)
+{
+    return JXCCreateData(server, VMS_CAT_VIEW, layout);
+}
+
+int JXCUpdateLayout(JXCHandle server, IVMSData* layout)
+{
+    return JXCUpdateData(server, VMS_CAT_VIEW, layout);
+}
+
+int JXCDeleteLayout(JXCHandle server, uint32_t id)
+{
+    return DeleteOne(server, VMS_CAT_VIEW, VMS_OBJ_PANEL_LAYOUT, id);
 }
 
 int JXCGetPreviewMeta(JXCHandle server, uint32_t id, IVMSData* meta)

@@ -1,4 +1,5 @@
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/FreeSpaceProbe.h"
 
 #include "Plimsa/CSystemNote.h"
 #include "Plimsa/Customization.h"
@@ -416,8 +417,23 @@ int DAVIrovude::getLocalChar(const QString& text, char* buffer, int size)
     return PLIMSA_OK;
 }
 
+namespace {
+FreeSpaceProbe& FreeSpace()
+{
+    static FreeSpaceProbe probe;
+    return probe;
+}
+} // namespace
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    FreeSpace() = std::move(probe);
+}
+
 bool DAVIrovude::CheckDiskFreeSpace(const QString& folder, qint64 bytes)
 {
+    if (FreeSpace())
+        return FreeSpace()(folder) >= bytes;
     QString existing = folder;
     while (!existing.isEmpty() && !QFileInfo::exists(existing))
         existing = QFileInfo(existing).path() == existing ? QString() : QFileInfo(existing).path();

@@ -4,6 +4,8 @@
 #include "cell/live/PreviewCellRules.h"
 #include "cell/media/DeviceControlWrappers.h"
 #include "cell/media/MediaLocators.h"
+#include "cell/live/LiveTalkThread.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/media/PlayerWrappers.h"
 #include "cell/media/PtzWrappers.h"
 #include "cell/media/RecordPlayerWrappers.h"
@@ -22,9 +24,12 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -69,10 +74,14 @@ PreviewActionCtrl::~PreviewActionCtrl()
     AsyncTaskManager::Instance()->CancelTasksOf(this);
     AsyncTaskManager::Instance()->WaitForTasksOf(this);
     StopVideo();
-    if (m_state.channelTalk)
-        SetChannelTalk(false);
-    if (m_state.deviceTalk)
-        SetDeviceTalk(false);
+    // the talk stops on the talk thread; what it leaves is cleared there when this one is gone
+    const RefPtr<IVMSDataDEV> record = GetDevice();
+    QString address;
+    if (m_state.channelTalk && record &&
+        record->GetTalkURL(address, static_cast<int>(m_channel->channelIndex)))
+        PostTalk(false, false, address, QByteArray());
+    if (m_state.deviceTalk && record && record->GetTalkURL(address, 0))
+        PostTalk(true, false, address, QByteArray());
 }
 
 int PreviewActionCtrl::Close()
@@ -371,33 +380,91 @@ int PreviewActionCtrl::Talk(bool device, bool on)
     if (!m_capabilities.Has(device ? LIVE_CAP_DEVICE_TALK : LIVE_CAP_CHANNEL_TALK))
         return CELL_ERR_UNSUPPORTED;
     int& flag = device ? m_state.deviceTalk : m_state.channelTalk;
-    if ((flag != 0) == on)
-        return CELL_OK;
     QString address;
     record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
-    AudioOwner& owner = AudioOwner::Instance();
-    int rc = CELL_OK;
+    // a flag kept through a close is stale once another window of the device ended the talk
+    if (flag != 0 && DAVIrovude::GetTalkUrl().first != address &&
+        LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle)
+        flag = 0;
+    if ((flag != 0) == on)
+        return CELL_OK;
     if (on) {
-        // one listening or talking cell in the whole program, this one included
-        if (owner.IsListenTaken() || owner.IsTalkTaken())
+        // one listening or talking cell in the whole program, this one included, and one talk on its way
+        const AudioOwner& owner = AudioOwner::Instance();
+        if (owner.IsListenTaken() || owner.IsTalkTaken() ||
+            LiveTalkThread::Instance().GetState() != LiveTalkThread::Idle)
             return CELL_ERR_BUSY;
-        const QByteArray key = KeyOf(record.get());
-        const char* keyText = key.isEmpty() ? nullptr : key.constData();
-        rc = TalkStart(address.toUtf8(), keyText, keyText, keyText);
-        if (rc == CELL_OK) {
-            flag = 1;
-            owner.SetTalk(device ? AudioOwner::kTalkDevice : AudioOwner::kTalkChannel, *m_channel);
-        }
-    } else {
-        rc = TalkStop(address.toUtf8());
-        if (rc == CELL_OK) {
-            flag = 0;
-            owner.ClearTalk();
-        }
     }
-    if (rc == CELL_OK)
-        emit sigActionCtrl(device ? PREVIEW_ACT_DEVICE_TALK : PREVIEW_ACT_CHANNEL_TALK);
-    return rc;
+    PostTalk(device, on, address, KeyOf(record.get()));
+    return CELL_OK;
+}
+
+void PreviewActionCtrl::PostTalk(bool device, bool on, const QString& address, const QByteArray& key)
+{
+    // the device's answer may take seconds: the talk thread waits for it, never the GUI thread
+    const QPointer<PreviewActionCtrl> self(this);
+    const ChannelRef channel = m_channel ? *m_channel : ChannelRef();
+    LiveTalkThread::Instance().Post(
+        on ? LiveTalkThread::Opening : LiveTalkThread::Stopping, [self, device, on, address, key, channel] {
+            const QByteArray url = address.toUtf8();
+            const char* keyText = key.isEmpty() ? nullptr : key.constData();
+            const int rc = on ? TalkStart(url, keyText, keyText, keyText) : TalkStop(url);
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [self, device, on, address, channel, rc] {
+                    if (self)
+                        self->TalkDone(device, on, address, rc);
+                    else if (!on)
+                        ForgetTalk(address);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PreviewActionCtrl::TalkDone(bool device, bool on, const QString& address, int rc)
+{
+    // a stop that found no talk running still leaves none
+    if (rc != CELL_OK && !(rc == CELL_ERR_NO_PLAYER && !on)) {
+        emit sigTalkFailed(device, rc);
+        return;
+    }
+    (device ? m_state.deviceTalk : m_state.channelTalk) = on ? 1 : 0;
+    if (on) {
+        AudioOwner::Instance().SetTalk(device ? AudioOwner::kTalkDevice : AudioOwner::kTalkChannel,
+                                       *m_channel);
+        const RefPtr<IVMSDataCHN> channel = GetChannel();
+        DAVIrovude::SetTalkUrl(address, channel ? channel->GetChnName() : QString());
+    } else {
+        ForgetTalk(address);
+    }
+    emit sigActionCtrl(device ? PREVIEW_ACT_DEVICE_TALK : PREVIEW_ACT_CHANNEL_TALK);
+}
+
+void PreviewActionCtrl::ForgetTalk(const QString& address)
+{
+    AudioOwner::Instance().ClearTalk();
+    if (DAVIrovude::GetTalkUrl().first == address)
+        DAVIrovude::SetTalkUrl(QString(), QString());
+}
+
+int PreviewActionCtrl::StopTalkForce(const QString& address)
+{
+    if (address.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    const RefPtr<IVMSDataDEV> record = GetDevice();
+    QString deviceTalk;
+    if (record)
+        record->GetTalkURL(deviceTalk, 0);
+    PostTalk(deviceTalk == address, false, address, QByteArray());
+    return CELL_OK;
+}
+
+bool PreviewActionCtrl::IsTalking() const
+{
+    return m_state.deviceTalk != 0 || m_state.channelTalk != 0;
 }
 
 int PreviewActionCtrl::GetImageStitchingConfig(int* value)
@@ -506,9 +573,15 @@ void PreviewActionCtrl::StopCurrentVideo()
         StopPreview();
     else
         StopPlayback();
-    // the live stop also stopped the window's drawing; what comes next draws into it again
-    if (auto* view = qobject_cast<ZODUD::RenderView*>(GetWindow()))
-        view->SetStop(false);
+    // the live stop also stopped the window's drawing; what comes next draws into it again (the window is
+    // the GUI thread's: a replay started from a task asks it there)
+    if (auto* view = qobject_cast<ZODUD::RenderView*>(GetWindow())) {
+        if (view->thread() == QThread::currentThread())
+            view->SetStop(false);
+        else
+            QMetaObject::invokeMethod(
+                view, [view] { view->SetStop(false); }, Qt::QueuedConnection);
+    }
 }
 
 int PreviewActionCtrl::InstantPlayback(int type)
@@ -637,6 +710,22 @@ int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mod
     request.user = device->GetUser().toUtf8();
     request.password = device->GetPwd().toUtf8();
     return PtzLocate3D(request);
+}
+
+SmartLightRequest PreviewActionCtrl::SmartLightTarget() const
+{
+    SmartLightRequest request;
+    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
+        return request;
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    if (!device)
+        return request;
+    request.channel = static_cast<int>(m_channel->channelIndex);
+    QString address;
+    device->GetDeviceURL(address);
+    request.deviceUrl = address.toUtf8();
+    request.key1 = request.key2 = KeyOf(device.get());
+    return request;
 }
 
 int PreviewActionCtrl::QueryLightConfig(int next)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell/live/PreviewState.h"
+#include "cell/media/SmartLightWrappers.h"
 #include "cell/video/RecordTimePeriod.h"
 #include "cell/video/VideoActionCtrl.h"
 
@@ -69,8 +70,14 @@ public:
     int ResumeLocalRecord();
     // After the stream came back: listening is switched on again on the player (0 when not listening).
     int ResumeListen();
+    // A talk starts and stops on the shared talk thread: 0 says the request went there (the state follows
+    // its answer by sigActionCtrl, a failure by sigTalkFailed); busy while audio is taken or a talk is on
+    // its way.
     int SetChannelTalk(bool on);
     int SetDeviceTalk(bool on);
+    // Stops the talk on that address whoever started it.
+    int StopTalkForce(const QString& address);
+    bool IsTalking() const;
 
     // The channel's switchable things through the device CGI (-4 without device, channel or CGI address).
     int QueryCapabilities();
@@ -88,6 +95,8 @@ public:
     int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode);
     // next 0 reads the smart light's mode, else cycles it; the media layer offers no smart light (-10).
     int QueryLightConfig(int next);
+    // What a smart-light worker needs of the channel (read on the GUI thread); empty without a channel.
+    SmartLightRequest SmartLightTarget() const;
     int SetStitchingMode(bool on);
     // -1 without device record; an offline device is asked to log in again.
     int ReLogin();
@@ -101,6 +110,10 @@ signals:
     void sigPlaybackFile(QString fileName);
     // Raised by the tool bar: the cell offers the lengths.
     void sigInstantPlayClicked();
+    // The window menu asks for an instant playback of that length (0: back to live).
+    void sigInstantPlayRequested(int length);
+    // A talk the talk thread could not start (or stop): its code.
+    void sigTalkFailed(bool device, int code);
 
 private slots:
     // GUI thread: the CGI address is the application's, so the capability query starts from here.
@@ -111,6 +124,9 @@ private:
     int CgiAddress(QByteArray* address);
     int QueryCapabilitiesAt(const QByteArray& cgi);
     int Talk(bool device, bool on);
+    void PostTalk(bool device, bool on, const QString& address, const QByteArray& key);
+    void TalkDone(bool device, bool on, const QString& address, int rc);
+    static void ForgetTalk(const QString& address);
     // Live or replay, before a replay or a file takes the window.
     void StopCurrentVideo();
 

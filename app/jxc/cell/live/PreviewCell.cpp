@@ -3,21 +3,27 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
-#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/InstantPlaybackControlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
-#include "cell/live/bars/PreviewStitchingBar.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/LiveTalkThread.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/panel/CellState.h"
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/RenderView.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QImage>
+#include <QPointer>
 
 namespace {
 constexpr char kStartTask[] = "OnStartPreview";
@@ -41,7 +47,7 @@ constexpr int kLogLevel = 1;
 struct LiveStatics
 {
     int cells = 0;
-    PreviewToolBar* toolBar = nullptr;
+    QPointer<SubWinToolbar> toolBar; // given or attached last
     bool loaded = false;
     PreviewCellRules::BackdropSwitches switches;
     int hintMode = 0;
@@ -82,11 +88,10 @@ PreviewCell::~PreviewCell()
 {
     // the start, show, file and recording tasks use the controller and the channel record
     WithdrawTasks();
-    PreviewToolBar* toolBar = Statics().toolBar;
-    if (toolBar && toolBar->parentWidget() == this) {
-        toolBar->hide();
-        toolBar->Detach();
-    }
+    if (m_toolBar && m_toolBar->parentWidget() == this)
+        m_toolBar->Detach();
+    if (m_grid)
+        m_grid->Release();
     // the player reports to this cell's observer, which goes with the video cell
     m_ctrl->StopVideo();
     ReleaseStatics();
@@ -107,13 +112,14 @@ void PreviewCell::InitControls()
     connect(m_ctrl, &VideoActionCtrl::sigActionCtrl, this, &PreviewCell::OnActionCtrl);
     connect(m_ctrl, &PreviewActionCtrl::sigPlaybackFile, this, &PreviewCell::OnPlaybackFile);
     connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayClicked, this, &PreviewCell::OnInstantPlayClicked);
+    connect(m_ctrl, &PreviewActionCtrl::sigTalkFailed, this, &PreviewCell::OnTalkFailed);
+    connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayRequested, this, &PreviewCell::InstantPlay);
 }
 
 void PreviewCell::InitStatics()
 {
     LiveStatics& statics = Statics();
-    if (statics.cells++ == 0)
-        statics.toolBar = new PreviewToolBar;
+    ++statics.cells;
     if (statics.loaded)
         return;
     statics.loaded = true;
@@ -137,15 +143,193 @@ void PreviewCell::InitStatics()
 void PreviewCell::ReleaseStatics()
 {
     LiveStatics& statics = Statics();
-    if (statics.cells > 0 && --statics.cells == 0) {
-        delete statics.toolBar;
-        statics.toolBar = nullptr;
-    }
+    if (statics.cells > 0)
+        --statics.cells;
 }
 
-PreviewToolBar* PreviewCell::SharedToolBar()
+SubWinToolbar* PreviewCell::SharedToolBar()
 {
     return Statics().toolBar;
+}
+
+void PreviewCell::RememberToolBar(SubWinToolbar* toolBar)
+{
+    Statics().toolBar = toolBar;
+}
+
+void PreviewCell::SetToolBar(SubWinToolbar* toolBar)
+{
+    if (m_toolBar && m_toolBar != toolBar && m_toolBar->parentWidget() == this)
+        m_toolBar->Detach();
+    m_toolBar = toolBar;
+    if (toolBar)
+        RememberToolBar(toolBar);
+}
+
+// ---- The window as the live view sees it -----------------------------------------------------------------
+
+IVMSDataPanelGrid* PreviewCell::GetGridData()
+{
+    if (!PreviewCellRules::HasChannel(m_param)) {
+        if (m_grid) {
+            m_grid->Release();
+            m_grid = nullptr;
+        }
+        return nullptr;
+    }
+    if (!m_grid) {
+        // a channel opened without a record: one made from it, with the device's talk addresses
+        m_grid = IVMSDataPanelGrid::CreateObject();
+        m_grid->SetGroupID(m_param.groupId);
+        m_grid->SetDevID(m_param.deviceId);
+        m_grid->SetChanID(m_param.channelId);
+        m_grid->SetChanIndex(static_cast<int>(m_param.channelIndex));
+        m_grid->SetStream(static_cast<int>(m_param.stream));
+        m_grid->SetEnabled(m_param.enabled != 0);
+        m_grid->SetValid(true);
+        if (const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice()) {
+            QString address;
+            if (device->GetDeviceURL(address))
+                m_grid->SetDeviceURI(address);
+            if (device->GetTalkURL(address, 0))
+                m_grid->SetTalkURLDev(address);
+            if (device->GetTalkURL(address, static_cast<int>(m_param.channelIndex)))
+                m_grid->SetTalkURLChn(address);
+        }
+    }
+    m_grid->SetIndex(GetIndex());
+    // the running state is the controller's: the record tells it as it is now
+    const PreviewState* state = m_ctrl->GetPreviewState();
+    m_grid->SetRecordStatus(state->recording > 0 ? 1 : 0);
+    m_grid->SetListening(state->audio > 0);
+    m_grid->SetZoomIn(state->digitalZoom > 0);
+    m_grid->SetRealStream(state->streamInUse);
+    m_grid->SetBitRate(static_cast<int>(qMin<uint64_t>(state->Bitrate(), INT32_MAX)));
+    m_grid->SetRecPath(state->recording > 0 ? m_ctrl->GetRecordPath() : QString());
+    m_grid->SetTalkStatus(state->deviceTalk > 0 ? 1 : state->channelTalk > 0 ? 2 : 0);
+    return m_grid;
+}
+
+void PreviewCell::SetGridData(const IVMSDataPanelGrid* record)
+{
+    if (!record)
+        return;
+    PreviewParam param;
+    param.groupId = record->GetGroupID();
+    param.deviceId = record->GetDevID();
+    param.channelId = record->GetChanID();
+    param.channelIndex = static_cast<uint32_t>(qMax(0, record->GetChanIndex()));
+    param.stream = static_cast<uint32_t>(qMax(0, record->GetStream()));
+    param.enabled = record->IsEnabled() ? 1 : 0;
+    SetChannel(param);
+    if (m_grid)
+        m_grid->Release();
+    m_grid = static_cast<IVMSDataPanelGrid*>(record->Clone());
+}
+
+JXPlayerHandle* PreviewCell::GetPlayer() const
+{
+    return m_ctrl->GetPlayer();
+}
+
+bool PreviewCell::IsPlaying() const
+{
+    return TestState(CELL_STATE_WORKING) && m_ctrl->HasPlayer();
+}
+
+QString PreviewCell::GetUrl() const
+{
+    return QString::fromUtf8(m_ctrl->StreamAddress());
+}
+
+int PreviewCell::GetStream(int stream)
+{
+    if (stream != 0)
+        return stream;
+    const int chosen = HasRequestCallback() ? SendRequest(PREVIEW_REQ_STREAM, GetIndex()).toInt() : 0;
+    return chosen > 0 ? chosen : m_ctrl->GetPreviewState()->streamInUse;
+}
+
+void PreviewCell::SetErrMsg(const QString& text)
+{
+    m_display.errorText = text;
+    update();
+}
+
+void PreviewCell::StopVideo()
+{
+    CloseVideo();
+}
+
+void PreviewCell::SetZoomState(bool on)
+{
+    if ((m_ctrl->GetPreviewState()->digitalZoom > 0) != on)
+        m_ctrl->SetDigitalZoom(on);
+}
+
+bool PreviewCell::GetZoomState() const
+{
+    return m_ctrl->GetPreviewState()->digitalZoom > 0;
+}
+
+bool PreviewCell::IsFisheye()
+{
+    return m_ctrl->IsFisheyeVideo();
+}
+
+int PreviewCell::GetFisheyeDewarpMode() const
+{
+    return m_ctrl->GetPreviewState()->fisheyeMode;
+}
+
+bool PreviewCell::IsPlayback() const
+{
+    return m_ctrl->GetPreviewState()->instantType > 0;
+}
+
+int PreviewCell::StartTalk(const QString& url)
+{
+    const IVMSDataPanelGrid* grid = GetGridData();
+    if (!grid || url.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    return url == grid->TalkURLDev() ? m_ctrl->SetDeviceTalk(true) : m_ctrl->SetChannelTalk(true);
+}
+
+int PreviewCell::StopTalk(const QString& url)
+{
+    const IVMSDataPanelGrid* grid = GetGridData();
+    if (!grid || url.isEmpty())
+        return CELL_ERR_ARGUMENT;
+    // the talk is this window's when its address is the current one, even when another window of the same
+    // device started it (and has closed since)
+    if (url == DAVIrovude::GetTalkUrl().first && !m_ctrl->IsTalking())
+        return m_ctrl->StopTalkForce(url);
+    return url == grid->TalkURLDev() ? m_ctrl->SetDeviceTalk(false) : m_ctrl->SetChannelTalk(false);
+}
+
+int PreviewCell::StopTalkForce(const QString& url)
+{
+    return m_ctrl->StopTalkForce(url);
+}
+
+int PreviewCell::GetTalkState()
+{
+    return LiveTalkThread::Instance().GetState();
+}
+
+void PreviewCell::ReleaseTalkThread()
+{
+    LiveTalkThread::Release();
+}
+
+void PreviewCell::OnTalkFailed(bool device, int code)
+{
+    if (device)
+        NotifyTalkResult(code);
+    else
+        NotifyChannelTalkResult(code);
+    if (m_toolBar && m_toolBar->parentWidget() == this)
+        m_toolBar->RefreshButtons();
 }
 
 VideoActionCtrl* PreviewCell::GetActionCtrl()
@@ -157,6 +341,11 @@ void PreviewCell::SetChannel(const PreviewParam& param)
 {
     if (TestState(CELL_STATE_WORKING) && !PreviewCellRules::IsSameChannel(m_param, param))
         CloseVideo();
+    // a record handed with another channel goes; SetGridData hands its own after this
+    if (m_grid) {
+        m_grid->Release();
+        m_grid = nullptr;
+    }
     m_param = param;
     m_ctrl->GetPreviewState()->streamType = static_cast<int>(param.stream);
     // a cell off the current page keeps its channel and starts when its page shows
@@ -279,6 +468,10 @@ void PreviewCell::NotifyClosed()
     const uint32_t label = m_param.streamLabel;
     const uint8_t spare = m_param.spare;
     m_param = PreviewParam();
+    if (m_grid) {
+        m_grid->Release();
+        m_grid = nullptr;
+    }
     m_param.streamLabel = label;
     m_param.spare = spare;
     m_param.enabled = 0;

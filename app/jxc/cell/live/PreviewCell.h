@@ -7,11 +7,13 @@
 
 #include "JXBase/CJXTime.h"
 
-class InstantPlayCtrlBar;
+class IVMSDataPanelGrid;
+class InstantPlaybackControlBar;
 class PreviewActionCtrl;
 class PreviewStatusBar;
-class PreviewStitchingBar;
-class PreviewToolBar;
+class StitchingWidget;
+class SubWinToolbar;
+struct JXPlayerHandle;
 
 // The live cell: one window of a live cell panel. It plays the live stream of the channel the panel hands
 // it through its controller, lays its bars over the video (status bar, the shared tool bar, instant
@@ -35,20 +37,57 @@ public:
     bool HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const;
     int SetLocalRecord(bool on);
     void SetVideoVisible(bool show);
-    // length 1-5 (30 s to 10 min back); the controller's answer.
+    // length 1-5 (30 s to 10 min back), 0 back to live: runs as a task of the cell (0, or -4 out of range);
+    // sigInstantPlayResult tells how it went.
     int InstantPlay(int length);
     bool IsInstantPlaying() const;
     // The window flashes a red frame for a few seconds (an alarm of its channel).
     void StartAlarm();
     bool IsAlarmFlashing() const;
 
+    // --- the window as the live view sees it (a window of the video grid) ---
+    // The grid record last handed, with the running state the window has now (recording, listening, zoom,
+    // the stream it plays, its bit rate); for a channel opened without one, a record made from it. Null
+    // while the window shows nothing.
+    IVMSDataPanelGrid* GetGridData();
+    // Takes a copy of the record and plays its channel.
+    void SetGridData(const IVMSDataPanelGrid* record);
+    int Index() const { return GetIndex(); }
+    JXPlayerHandle* GetPlayer() const;
+    bool IsPlaying() const;
+    // The live address the window plays now (it carries credentials: never logged).
+    QString GetUrl() const;
+    // stream 0: the stream the panel chooses for this window now; any other: that stream.
+    int GetStream(int stream);
+    // The window shows a text as its error and its video stops.
+    void SetErrMsg(const QString& text);
+    void StopVideo();
+    void SetZoomState(bool on);
+    bool GetZoomState() const;
+    bool IsFisheye();
+    int GetFisheyeDewarpMode() const;
+    bool IsPlayback() const;
+    // A tour runs on the page (the stitching's pause and resume go to the tour).
+    void SetCruiseRunning(bool running) { m_cruiseRunning = running; }
+    bool IsCruiseRunning() const { return m_cruiseRunning; }
+    // Talk on the shared talk thread (the talk address of the window's device or channel).
+    int StartTalk(const QString& url);
+    int StopTalk(const QString& url);
+    int StopTalkForce(const QString& url);
+    // 0 idle, 1 a talk opening, 2 a talk stopping (program-wide).
+    static int GetTalkState();
+    static void ReleaseTalkThread();
+    // The tool bar the window's panel lays over its window under the mouse.
+    void SetToolBar(SubWinToolbar* toolBar);
+    SubWinToolbar* GetToolBar() const { return m_toolBar; }
+
     PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
     const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
     PreviewStatusBar* StatusBar() const { return m_statusBar; }
-    InstantPlayCtrlBar* InstantBar() const { return m_instantBar; }
-    PreviewStitchingBar* StitchingBar() const { return m_stitchingBar; }
-    // The tool bar all live cells share; null while no live cell exists.
-    static PreviewToolBar* SharedToolBar();
+    InstantPlaybackControlBar* InstantBar() const { return m_instantBar; }
+    StitchingWidget* StitchingBar() const { return m_stitchingBar; }
+    // The window tool bar attached last (the one under the mouse); null while none was.
+    static SubWinToolbar* SharedToolBar();
 
     // VideoCell / Cell
     VideoActionCtrl* GetActionCtrl() override;
@@ -61,7 +100,7 @@ public:
     // Bars and the mouse's PTZ zones (PreviewCellControls.cpp).
     void ShowStatusBar(bool show, bool withClose);
     void ShowToolBar(bool show);
-    void ShowInstantPlayBar(bool show);
+    void ShowInstantPlaybackBar(bool show);
     void ShowStitchingBar(bool show);
     void ResetBars();
     int GetDirectionZone(const QPoint& point) const;
@@ -72,6 +111,8 @@ public:
     Q_INVOKABLE bool GetEnable3DPTZ() const { return m_ptz3d; }
 
 signals:
+    // An instant playback of that length (0: the way back to live) started or failed.
+    void sigInstantPlayResult(int length, int code);
     // A box in the device's 8192 x 8192 picture space and its zoom instruction (0 centre, 1 in, 2 out).
     void on3dptzLocated(QPoint first, QPoint second, int zoomInstruction);
 
@@ -86,6 +127,7 @@ public slots:
     void OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeriods periods);
     void OnInstantPlayStop();
     void OnPTZ3DLocate(const QPoint& first, const QPoint& second);
+    void OnTalkFailed(bool device, int code);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -98,6 +140,8 @@ protected:
 private:
     void InitControls();
     static void InitStatics();
+    // The tool bar given or attached last is the one SharedToolBar answers.
+    static void RememberToolBar(SubWinToolbar* toolBar);
     static void ReleaseStatics();
     void StartPreview();
     // Withdraws the cell's tasks, then closes the video (OnCloseWnd follows).
@@ -120,8 +164,12 @@ private:
     uint32_t m_promptDevice = 0; // the device whose password the prompt asks for
     PreviewActionCtrl* m_ctrl = nullptr;
     PreviewStatusBar* m_statusBar = nullptr;
-    InstantPlayCtrlBar* m_instantBar = nullptr;    // while instant playback shows
-    PreviewStitchingBar* m_stitchingBar = nullptr; // while stitching is on
-    QWidget* m_alarmFrame = nullptr;               // the red frame of an alarm, made on the first one
-    bool m_ptz3d = false;                          // the PTZ panel's positioning is on
+    InstantPlaybackControlBar* m_instantBar = nullptr; // while instant playback shows
+    StitchingWidget* m_stitchingBar = nullptr;         // while stitching is on
+    QWidget* m_alarmFrame = nullptr;                   // the red frame of an alarm, made on the first one
+    bool m_ptz3d = false;                              // the PTZ panel's positioning is on
+    SubWinToolbar* m_toolBar = nullptr;                // the panel's; null until the panel hands it
+    IVMSDataPanelGrid* m_grid = nullptr;               // the record last handed (one reference)
+    bool m_gridFromPage = false;                       // the record came from SetGridData
+    bool m_cruiseRunning = false;
 };

@@ -4,17 +4,19 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
-#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/InstantPlaybackControlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
-#include "cell/live/bars/PreviewStitchingBar.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/RenderViewCtrl.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +33,7 @@ constexpr int kPtzStart = 0;
 constexpr int kPtzStop = 1;
 constexpr char kFileTask[] = "OnPlaybackFile";
 constexpr char kRecordTask[] = "OnLocalRecord";
+constexpr char kInstantTask[] = "OnInstantPlayback";
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 1;
 
@@ -136,14 +139,21 @@ void PreviewCell::ShowStatusBar(bool show, bool withClose)
 
 void PreviewCell::ShowToolBar(bool show)
 {
-    PreviewToolBar* toolBar = SharedToolBar();
+    SubWinToolbar* toolBar = m_toolBar;
     if (!toolBar)
         return;
     if (show) {
-        toolBar->Attach(m_ctrl, this);
+        const bool moved = toolBar->GetAttachedWindow() != this || !toolBar->isVisible();
+        toolBar->Attach(this);
         toolBar->setGeometry(kBarInset, height() - kToolBarOffset, width() - 2 * kBarInset, kBarHeight);
         toolBar->raise();
         toolBar->show();
+        RememberToolBar(toolBar);
+        // the hooks ask the window's device again when the bar comes onto it
+        if (moved)
+            toolBar->QueryAll(this);
+        else
+            toolBar->Relayout();
         return;
     }
     if (toolBar->parentWidget() != this)
@@ -153,12 +163,12 @@ void PreviewCell::ShowToolBar(bool show)
     toolBar->Detach();
 }
 
-void PreviewCell::ShowInstantPlayBar(bool show)
+void PreviewCell::ShowInstantPlaybackBar(bool show)
 {
     if (!m_instantBar)
         return;
     if (show) {
-        const PreviewToolBar* toolBar = SharedToolBar();
+        const SubWinToolbar* toolBar = m_toolBar;
         const int h = m_instantBar->height();
         const int y =
             toolBar && toolBar->IsAttached() ? height() - h - kToolBarOffset : height() - h - kBarInset;
@@ -195,7 +205,7 @@ void PreviewCell::ResetBars()
     m_statusBar->StopRecordDisplay();
     m_statusBar->SetRecording(false);
     ShowStatusBar(false, false);
-    ShowInstantPlayBar(false);
+    ShowInstantPlaybackBar(false);
     ShowStitchingBar(false);
     ShowToolBar(false);
     update();
@@ -212,7 +222,7 @@ void PreviewCell::enterEvent(QEvent* event)
             ShowStatusBar(true, true);
             ShowToolBar(true);
             if (IsInstantPlaying())
-                ShowInstantPlayBar(true);
+                ShowInstantPlaybackBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -226,7 +236,7 @@ void PreviewCell::leaveEvent(QEvent* event)
             ShowStatusBar(false, false);
             ShowToolBar(false);
             if (IsInstantPlaying())
-                ShowInstantPlayBar(true);
+                ShowInstantPlaybackBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -239,14 +249,14 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
         m_alarmFrame->setGeometry(rect());
     if (!TestState(CELL_STATE_WORKING))
         return;
-    const PreviewToolBar* toolBar = SharedToolBar();
+    const SubWinToolbar* toolBar = m_toolBar;
     if (toolBar && toolBar->parentWidget() == this && toolBar->isVisible()) {
         ShowStatusBar(true, true);
         ShowToolBar(true);
     }
     ShowStitchingBar(true);
     if (IsInstantPlaying())
-        ShowInstantPlayBar(true);
+        ShowInstantPlaybackBar(true);
 }
 
 void PreviewCell::OnActionCtrl(int act)
@@ -269,7 +279,7 @@ void PreviewCell::OnActionCtrl(int act)
         const bool was = m_stitchingBar != nullptr;
         if (state->stitching > 0) {
             if (!m_stitchingBar)
-                m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
+                m_stitchingBar = new StitchingWidget(m_ctrl, this);
             ShowStitchingBar(true);
         } else {
             ShowStitchingBar(false);
@@ -304,9 +314,7 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     m_statusBar->OnActionCtrl(act);
-    PreviewToolBar* toolBar = SharedToolBar();
-    if (toolBar && toolBar->IsAttached())
-        toolBar->OnActionCtrl(act);
+    RefreshToolBar();
     update();
 }
 
@@ -329,6 +337,9 @@ int PreviewCell::SetLocalRecord(bool on)
 
 void PreviewCell::ResumeAfterReconnect()
 {
+    // a page that keeps the windows' state takes it up itself
+    if (HasRequestCallback() && SendRequest(PREVIEW_REQ_CONNECTED, GetIndex()).toBool())
+        return;
     const PreviewCellRules::ReconnectPlan plan = PreviewCellRules::PlanReconnect(*m_ctrl->GetPreviewState());
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::ResumeAfterReconnect", "cell %d record %d listen %d",
                     GetIndex(), plan.record ? 1 : 0, plan.listen ? 1 : 0);
@@ -339,7 +350,15 @@ void PreviewCell::ResumeAfterReconnect()
     PreviewActionCtrl* ctrl = m_ctrl;
     SubmitTask(
         QString::fromLatin1(kRecordTask), [ctrl] { return QVariant(ctrl->ResumeLocalRecord()); },
-        [](const QVariant& result) { NotifyActionFailure(result.toInt()); });
+        [](const QVariant& result) {
+            // a disk that filled up meanwhile ends the recording, and the operator hears why
+            if (result.toInt() == CELL_ERR_DISK_SPACE)
+                ZODUD::MessageBox::Information(
+                    nullptr, QCoreApplication::translate("QObject", "K0804_Error"),
+                    QCoreApplication::translate("QObject", "K0806_DiskFreeLittle"));
+            else
+                NotifyActionFailure(result.toInt());
+        });
 }
 
 void PreviewCell::OnPlaybackFile(QString fileName)
@@ -372,10 +391,18 @@ int PreviewCell::InstantPlay(int length)
 {
     if (m_ctrl->GetPreviewState()->instantType == length)
         return CELL_OK;
-    const int rc = m_ctrl->InstantPlayback(length);
-    if (rc != CELL_OK)
-        NotifyInstantPlaybackFailed(true, m_ctrl->GetCellName(0));
-    return rc;
+    // the search on the device (or its record server) and the live stream opened again both wait on the
+    // network: a task of the cell runs them, and the window follows the controller's signals
+    PreviewActionCtrl* ctrl = m_ctrl;
+    const QString name = m_ctrl->GetCellName(0);
+    SubmitTask(
+        QString::fromLatin1(kInstantTask), [ctrl, length] { return QVariant(ctrl->InstantPlayback(length)); },
+        [this, length, name](const QVariant& result) {
+            if (length > 0 && result.toInt() != CELL_OK)
+                NotifyInstantPlaybackFailed(true, name);
+            emit sigInstantPlayResult(length, result.toInt());
+        });
+    return CELL_OK;
 }
 
 void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeriods periods)
@@ -383,26 +410,31 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
     if (!m_instantBar)
-        m_instantBar = new InstantPlayCtrlBar(m_ctrl, this);
-    m_instantBar->SetRecords(beginTime, periods);
-    m_instantBar->Start();
-    ShowInstantPlayBar(true);
+        m_instantBar = new InstantPlaybackControlBar(m_ctrl, this);
+    m_instantBar->StopPlayer();
+    m_instantBar->SetFileList(beginTime, periods);
+    m_instantBar->SetPlayer();
+    ShowInstantPlaybackBar(true);
     RefreshToolBar();
     update();
 }
 
 void PreviewCell::OnInstantPlayStop()
 {
-    ShowInstantPlayBar(false);
+    ShowInstantPlaybackBar(false);
     RefreshToolBar();
     update();
 }
 
 void PreviewCell::RefreshToolBar()
 {
-    PreviewToolBar* toolBar = SharedToolBar();
-    if (toolBar && toolBar->parentWidget() == this && toolBar->IsAttached())
-        toolBar->Refresh();
+    SubWinToolbar* toolBar = m_toolBar;
+    if (!toolBar || toolBar->parentWidget() != this || !toolBar->IsAttached())
+        return;
+    toolBar->RefreshButtons();
+    toolBar->UpdatePlayback(this);
+    toolBar->UpdateFisheye(this);
+    toolBar->Relayout();
 }
 
 int PreviewCell::GetDirectionZone(const QPoint& point) const

@@ -6,6 +6,8 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "cell/live/WindowRights.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/PanelShared.h"
@@ -38,10 +40,20 @@ PreviewCellPanel::PreviewCellPanel(QWidget* host) : CellPanel(host)
     BindPanelMenu(m_menu);
     connect(m_menu, &VideoPanelMenu::sigSnapshotAll, this, &PreviewCellPanel::SnapshotAll);
     connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::OnChnCellSelected);
+    connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::SignalGridSelected);
+    connect(this, &CellPanel::sigDataDropped, this, &PreviewCellPanel::SignalDataDroped);
+    connect(this, &CellPanel::sigCellExchanged, this, &PreviewCellPanel::SignalGridExchanged);
 }
 
 PreviewCellPanel::~PreviewCellPanel()
 {
+    // the windows go first: they let go of the tool bar, whose answers the runner delivers
+    for (int i = 0; i < GetCellCount(); ++i) {
+        if (PreviewCell* cell = LiveCell(i))
+            cell->SetToolBar(nullptr);
+    }
+    if (m_ownToolBar)
+        delete m_toolBar;
     SharedLiveMenu::Release();
 }
 
@@ -50,9 +62,108 @@ Cell* PreviewCellPanel::CreateCell()
     return new PreviewCell(this);
 }
 
+void PreviewCellPanel::InitCell(Cell* cell, int index)
+{
+    CellPanel::InitCell(cell, index);
+    if (auto* live = qobject_cast<PreviewCell*>(cell))
+        live->SetToolBar(GetToolBar());
+}
+
+SubWinToolbar* PreviewCellPanel::GetToolBar()
+{
+    if (!m_toolBar) {
+        // no page handed one: the panel answers its bar's device questions itself
+        m_toolBar = new SubWinToolbar;
+        m_ownToolBar = true;
+        m_runner = new DeviceWorkerRunner(this);
+        m_runner->SetToolBar(m_toolBar);
+        m_runner->ConnectDefaults();
+        m_runner->StartReaper();
+    }
+    return m_toolBar;
+}
+
+void PreviewCellPanel::SetToolBar(SubWinToolbar* toolBar)
+{
+    if (toolBar == m_toolBar)
+        return;
+    SubWinToolbar* previous = m_toolBar;
+    const bool owned = m_ownToolBar;
+    m_toolBar = toolBar;
+    m_ownToolBar = false;
+    for (int i = 0; i < GetCellCount(); ++i) {
+        if (PreviewCell* cell = LiveCell(i))
+            cell->SetToolBar(toolBar);
+    }
+    if (owned) {
+        delete m_runner;
+        m_runner = nullptr;
+        delete previous;
+    }
+}
+
+PreviewCell* PreviewCellPanel::AllocIndexVideoGrid(int index)
+{
+    return qobject_cast<PreviewCell*>(GetCellByIndex(index, true));
+}
+
+PreviewCell* PreviewCellPanel::GetCurrentVideoGrid() const
+{
+    return qobject_cast<PreviewCell*>(GetSelectedCell());
+}
+
+QList<PreviewCell*> PreviewCellPanel::GetAllViews() const
+{
+    QList<PreviewCell*> windows;
+    for (int i = 0; i < GetCellCount(); ++i) {
+        if (auto* cell = qobject_cast<PreviewCell*>(const_cast<PreviewCellPanel*>(this)->GetCellByIndex(i)))
+            windows.append(cell);
+    }
+    return windows;
+}
+
+QList<PreviewCell*> PreviewCellPanel::GetCurrentView() const
+{
+    QList<PreviewCell*> windows;
+    for (Cell* cell : GetPageCells()) {
+        if (auto* live = qobject_cast<PreviewCell*>(cell))
+            windows.append(live);
+    }
+    return windows;
+}
+
+void PreviewCellPanel::RefreshPages()
+{
+    for (Cell* cell : GetPageCells())
+        cell->update();
+    update();
+}
+
+void PreviewCellPanel::CloseAllPanel()
+{
+    for (int i = 0; i < GetCellCount(); ++i) {
+        PreviewCell* cell = LiveCell(i);
+        if (cell && PreviewCellRules::HasChannel(cell->Channel()))
+            cell->CloseCell();
+    }
+}
+
+int PreviewCellPanel::CloseGrid(PreviewCell* window, bool /*flag*/)
+{
+    if (!window)
+        return -1;
+    window->CloseCell();
+    return 0;
+}
+
 int PreviewCellPanel::GetPageLabelOffset() const
 {
     return kLivePageLabelOffset;
+}
+
+PreviewMenuCtrl* PreviewCellPanel::LiveMenu() const
+{
+    return SharedLiveMenu::Get();
 }
 
 PreviewCell* PreviewCellPanel::LiveCell(int index)
@@ -235,6 +346,15 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         emit sigSwitchStream(index, values[1].toInt());
         return true;
     }
+    case PREVIEW_REQ_CONNECTED: {
+        PreviewCell* cell = LiveCell(argument.toInt());
+        if (!cell || !isSignalConnected(QMetaMethod::fromSignal(&PreviewCellPanel::SignalGridConnected)))
+            return false;
+        emit SignalGridConnected(cell);
+        return true;
+    }
+    case PREVIEW_REQ_TALK_OWNED:
+        return m_talkOwnedByPage;
     case PREVIEW_REQ_CLEAR_META:
         emit sigClearInMeta(argument.toInt());
         return 0;
@@ -296,5 +416,8 @@ void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
     menuCtrl->RemoteConfigAction()->setVisible(working && m_remoteConfigOffered);
     if (!m_streamChoiceEnabled)
         menuCtrl->StreamMenu()->setEnabled(false);
+    // the page sets its own part of the menu for the window
+    if (working)
+        emit SignalMenuPopup(cell);
     m_menu->popup(globalPos);
 }

@@ -6,9 +6,12 @@
 #include <QMap>
 #include <QVector>
 
+class DeviceWorkerRunner;
 class IJXCallback;
 class PreviewCell;
+class PreviewMenuCtrl;
 class SmartActionCtrl;
+class SubWinToolbar;
 class VideoPanelMenu;
 
 // The cell panel of live cells: opens lists of channels into consecutive cells, answers the live cells'
@@ -37,6 +40,8 @@ public:
     // 1 main or 2 sub for the cell at index (negative: the selected cell; 0 without selection).
     int GetCellStream(int index);
     VideoPanelMenu* PanelMenu() const { return m_menu; }
+    // The live window menu all live panels share (its entries as the right-clicked window allows).
+    PreviewMenuCtrl* LiveMenu() const;
     // The window menu offers remote configuration of the window's device (sigRemoteConfig).
     void SetRemoteConfigOffered(bool offered) { m_remoteConfigOffered = offered; }
     // The window menu's stream choice is open (closed while the embedding page runs a tour).
@@ -44,6 +49,32 @@ public:
     // The actions of a window's menu and tool bar need the logged-in user's rights on its channel and
     // device (WindowRights); off, every action is allowed.
     void SetRightsChecked(bool checked) { m_rightsChecked = checked; }
+    // The page decides who talks: the window menu's talk entries leave it to the page.
+    void SetTalkOwnedByPage(bool owned) { m_talkOwnedByPage = owned; }
+
+    // --- the panel as the live view sees it (the video grid's calls) ---
+    // The window tool bar the panel lays over the window under the mouse. A panel given none makes its
+    // own, with device answers of its own (DeviceWorkerRunner); one given by its page is the page's.
+    void SetToolBar(SubWinToolbar* toolBar);
+    SubWinToolbar* GetToolBar();
+    DeviceWorkerRunner* GetDefaultRunner() const { return m_runner; }
+    void SetUsingMenu(bool on) { m_usingMenu = on; }
+    void SetSupportListen(bool on) { m_supportListen = on; }
+    PreviewCell* GetIndexGrid(int index) { return LiveCell(index); }
+    // The window at index, made when the panel has none there yet (null beyond its cap).
+    PreviewCell* AllocIndexVideoGrid(int index);
+    PreviewCell* GetCurrentVideoGrid() const;
+    PreviewCell* GetCurrentGrid() const { return GetCurrentVideoGrid(); }
+    QList<PreviewCell*> GetAllViews() const;
+    // The windows of the page shown now.
+    QList<PreviewCell*> GetCurrentView() const;
+    int GridCount() const { return GetCellCount(); }
+    // Selects the window; the caller tells it by SignalGridSelected.
+    void SetCurrentGrid(int index) { SelectCell(index); }
+    void RefreshPages();
+    void CloseAllPanel();
+    // Closes one window (flag: it was the operator's choice).
+    int CloseGrid(PreviewCell* window, bool flag);
 
 public slots:
     void SnapshotAll();
@@ -64,8 +95,28 @@ signals:
     // changes it (and keeps it), without one the cell switches by itself.
     void sigSwitchStream(int index, int stream);
 
+    // The video grid's reports, as the live page takes them.
+    void SignalGridSelected(int index);
+    void SignalDataDroped(int index, const QString& info);
+    void SignalGridExchanged(int from, int to);
+    // The window menu is about to show for a window.
+    void SignalMenuPopup(void* grid);
+    void SignalPanelFullScreen();
+    void SignalPanelExitFullScreen();
+    // A window's stream came back after a loss (with a receiver the page takes up its recording and
+    // listening; without one the window does it itself).
+    void SignalGridConnected(void* grid);
+    void SignalGridReLogin(void* grid);
+    void signalPlayStatusChanged(uint groupId, uint channelId, int status);
+    void signalSelectView(uint groupId, uint channelId);
+    // The panel changed a window's stream by itself (automatic stream).
+    void SignalAutoStreamChanged(int index);
+    void SignalCruiseStop();
+    void SignalCruiseResume();
+
 protected:
     Cell* CreateCell() override;
+    void InitCell(Cell* cell, int index) override;
     void PopupCellMenu(const QPoint& globalPos, bool working) override;
     int GetPageLabelOffset() const override;
     void OnCellClicked(Cell* cell, const QPoint& pos) override;
@@ -80,8 +131,14 @@ private:
     int PageFirst() const;
 
     VideoPanelMenu* m_menu = nullptr;
+    SubWinToolbar* m_toolBar = nullptr;
+    bool m_ownToolBar = false;
+    DeviceWorkerRunner* m_runner = nullptr;
+    bool m_usingMenu = true;
+    bool m_supportListen = true;
     SmartActionCtrl* m_smartCtrl = nullptr;
     bool m_remoteConfigOffered = false;
     bool m_streamChoiceEnabled = true;
     bool m_rightsChecked = false;
+    bool m_talkOwnedByPage = false;
 };

@@ -73,11 +73,11 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
             NotifyActionError(m_ctrl->SetAudioEnabled(m_ctrl->GetPreviewState()->audio == 0));
     });
     connect(m_actTalkChannel, &QAction::triggered, this, [this] {
-        if (m_ctrl)
+        if (m_ctrl && !TalkOwnedByPage())
             NotifyChannelTalkResult(m_ctrl->SetChannelTalk(m_ctrl->GetPreviewState()->channelTalk == 0));
     });
     connect(m_actTalkDevice, &QAction::triggered, this, [this] {
-        if (m_ctrl)
+        if (m_ctrl && !TalkOwnedByPage())
             NotifyTalkResult(m_ctrl->SetDeviceTalk(m_ctrl->GetPreviewState()->deviceTalk == 0));
     });
     connect(m_actLocalRecord, &QAction::triggered, this, &PreviewMenuCtrl::OnLocalRecord);
@@ -224,6 +224,13 @@ void PreviewMenuCtrl::UpdateActions()
     m_talkGroup->setExclusive(true);
 }
 
+bool PreviewMenuCtrl::TalkOwnedByPage() const
+{
+    const CellRequestCallback request =
+        GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
+    return request && request(PREVIEW_REQ_TALK_OWNED, QVariant()).toBool();
+}
+
 void PreviewMenuCtrl::OnStream(int choice)
 {
     if (!m_ctrl)
@@ -265,9 +272,8 @@ void PreviewMenuCtrl::OnInstantPlayback(int length)
 {
     if (!m_ctrl || length > kInstantLengths || length == m_ctrl->GetPreviewState()->instantType)
         return;
-    const int rc = m_ctrl->InstantPlayback(length);
-    if (rc != 0)
-        NotifyInstantPlaybackFailed(true, m_ctrl->GetCellName(0));
+    // the window runs the replay's search and start as its own task
+    emit m_ctrl->sigInstantPlayRequested(length);
 }
 
 void PreviewMenuCtrl::WatchMenus()
@@ -339,7 +345,8 @@ bool PreviewMenuCtrl::eventFilter(QObject* watched, QEvent* event)
     if (kind < 0 || !request || request(PREVIEW_REQ_ACTION_ALLOWED, QVariantList{-1, kind}).toBool())
         return false;
     // refused (the panel told the operator): the menus close as after a choice, and nothing acts
-    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+    for (QWidget* popup = QApplication::activePopupWidget(); popup;
+         popup = QApplication::activePopupWidget()) {
         popup->close();
         if (QApplication::activePopupWidget() == popup)
             break;

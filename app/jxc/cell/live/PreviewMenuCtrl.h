@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page of the panel decides who talks (the menu's talk entries leave it to the page).
+    bool TalkOwnedByPage() const;
     // The action kind of an entry for its right, -1 for an entry that needs none here.
     int RightsActionOf(const QAction* action) const;
     void WatchMenus();

@@ -31,6 +31,9 @@ enum PreviewRequestCode : unsigned {
                                        // the page takes the change
     PREVIEW_REQ_ACTION_ALLOWED = 2012, // [cell index (-1: the selected cell), WindowAction] -> bool; a
                                        // refusal is told to the operator
+    PREVIEW_REQ_CONNECTED = 2013,      // cell index: its lost stream came back -> true when the page takes
+                                       // up its recording and listening
+    PREVIEW_REQ_TALK_OWNED = 2014,     // -> true when the page decides who talks (the menu leaves it)
 };
 
 // Values of ChannelStatusInfo::kind.

@@ -12,6 +12,7 @@
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCViewStore.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
@@ -211,7 +212,7 @@ void CustomizeGrid::OnAddCustomizedGrid()
     record->SetWidth(kNewLayoutSide);
     record->SetHeight(kNewLayoutSide);
     record->SetLayout(LayoutEditRules::Units(kNewLayoutSide, kNewLayoutSide));
-    if (JXCCreateData(Server(), VMS_CAT_VIEW, record.get()) != 0) {
+    if (JXCCreateLayout(Server(), record.get()) != 0) {
         Notify("K0007_Add", "K0849_AddLayoutFail", 1);
         return;
     }
@@ -226,7 +227,7 @@ void CustomizeGrid::OnDeleteCustomizedGrid()
     if (!record)
         return;
     // the item goes only when the server removed the layout (its notice removes it too)
-    if (JXCDeleteDataByKey(Server(), VMS_CAT_VIEW, VMS_OBJ_PANEL_LAYOUT, record->GetID()) <= 0) {
+    if (JXCDeleteLayout(Server(), record->GetID()) < 0) {
         Notify("K0008_Delete", "K0851_DeleteLayoutFail", 1);
         return;
     }
@@ -250,7 +251,7 @@ void CustomizeGrid::OnSaveCustomizedGrid()
     record->SetWidth(m_panel->GetColumns());
     record->SetHeight(m_panel->GetRows());
     record->SetLayout(m_panel->GetWindows());
-    if (JXCUpdateData(Server(), VMS_CAT_VIEW, record.get()) != 0)
+    if (JXCUpdateLayout(Server(), record.get()) != 0)
         Notify("K2356_Fail", "K0830_SaveLayoutFail", 1);
     else
         Notify("K2354_Success", "K0829_SaveLayoutSucess", 0);

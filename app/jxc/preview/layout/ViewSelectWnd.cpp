@@ -81,26 +81,21 @@ void ViewSelectWnd::InitUi()
         const uint32_t id = kStandardIds[i];
         m_standard[i]->setIcon(IconOf(id));
         m_standard[i]->setToolTip(QString::number(id));
-        connect(m_standard[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
     }
     for (size_t i = 0; i < m_corridor.size(); ++i) {
         const uint32_t id = PreviewLayoutRules::kCorridorFirst + static_cast<uint32_t>(i);
         m_corridor[i]->setIcon(IconOf(id));
-        connect(m_corridor[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
+        connect(m_corridor[i], &QToolButton::clicked, this, &ViewSelectWnd::on_btnCorridor_clicked);
     }
     for (size_t i = 0; i < m_panoramic.size(); ++i) {
         const uint32_t id = PreviewLayoutRules::kPanoramicFirst + static_cast<uint32_t>(i);
         m_panoramic[i]->setIcon(IconOf(id));
-        connect(m_panoramic[i], &QToolButton::clicked, this, [this, id] { emit selectView(id); });
+        connect(m_panoramic[i], &QToolButton::clicked, this, &ViewSelectWnd::on_btnPanoramic_clicked);
     }
-    for (size_t i = 0; i < m_customized.size(); ++i) {
-        const uint position = static_cast<uint>(i + 1);
-        m_customized[i]->setIcon(CustomizedIcon());
-        connect(m_customized[i], &QToolButton::clicked, this,
-                [this, position] { emit selectCustomizedGrid(position); });
-    }
+    // the standard, customised and edit buttons reach their slots by name (on_<button>_clicked)
+    for (QToolButton* button : m_customized)
+        button->setIcon(CustomizedIcon());
     m_ui->btn_edit->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/edit.svg")));
-    connect(m_ui->btn_edit, &QToolButton::clicked, this, &ViewSelectWnd::editCustomizeGrid);
 
     if (DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultLimit).toInt() <
         kWidestLayout)
@@ -123,6 +118,125 @@ void ViewSelectWnd::InitUi()
     m_ui->btn_edit->setCursor(Qt::PointingHandCursor);
     m_ui->btn_edit->installEventFilter(this);
     ShowCustomizedButtons(0);
+}
+
+// ---- Clicks ---------------------------------------------------------------------------------------------
+
+void ViewSelectWnd::on_btnView1_clicked()
+{
+    emit selectView(1);
+}
+void ViewSelectWnd::on_btnViews4_clicked()
+{
+    emit selectView(4);
+}
+void ViewSelectWnd::on_btnViews5_clicked()
+{
+    emit selectView(5);
+}
+void ViewSelectWnd::on_btnViews6_clicked()
+{
+    emit selectView(6);
+}
+void ViewSelectWnd::on_btnViews8_clicked()
+{
+    emit selectView(8);
+}
+void ViewSelectWnd::on_btnViews9_clicked()
+{
+    emit selectView(9);
+}
+void ViewSelectWnd::on_btnViews13_clicked()
+{
+    emit selectView(13);
+}
+void ViewSelectWnd::on_btnViews16_clicked()
+{
+    emit selectView(16);
+}
+void ViewSelectWnd::on_btnViews20_clicked()
+{
+    emit selectView(20);
+}
+void ViewSelectWnd::on_btnViews25_clicked()
+{
+    emit selectView(25);
+}
+void ViewSelectWnd::on_btnViews32_clicked()
+{
+    emit selectView(32);
+}
+void ViewSelectWnd::on_btnViews36_clicked()
+{
+    emit selectView(36);
+}
+void ViewSelectWnd::on_btnViews64_clicked()
+{
+    emit selectView(64);
+}
+void ViewSelectWnd::on_btnViews128_clicked()
+{
+    emit selectView(128);
+}
+void ViewSelectWnd::on_btnViews256_clicked()
+{
+    emit selectView(256);
+}
+void ViewSelectWnd::on_btn_edit_clicked()
+{
+    emit editCustomizeGrid();
+}
+void ViewSelectWnd::on_btnCustomized1_clicked()
+{
+    emit selectCustomizedGrid(1);
+}
+void ViewSelectWnd::on_btnCustomized2_clicked()
+{
+    emit selectCustomizedGrid(2);
+}
+void ViewSelectWnd::on_btnCustomized3_clicked()
+{
+    emit selectCustomizedGrid(3);
+}
+void ViewSelectWnd::on_btnCustomized4_clicked()
+{
+    emit selectCustomizedGrid(4);
+}
+void ViewSelectWnd::on_btnCustomized5_clicked()
+{
+    emit selectCustomizedGrid(5);
+}
+void ViewSelectWnd::on_btnCustomized6_clicked()
+{
+    emit selectCustomizedGrid(6);
+}
+void ViewSelectWnd::on_btnCustomized7_clicked()
+{
+    emit selectCustomizedGrid(7);
+}
+void ViewSelectWnd::on_btnCustomized8_clicked()
+{
+    emit selectCustomizedGrid(8);
+}
+
+void ViewSelectWnd::on_btnCorridor_clicked()
+{
+    for (size_t i = 0; i < m_corridor.size(); ++i) {
+        if (sender() == m_corridor[i]) {
+            emit selectView(PreviewLayoutRules::kCorridorFirst + static_cast<uint32_t>(i));
+            return;
+        }
+    }
+}
+
+void ViewSelectWnd::on_btnPanoramic_clicked()
+{
+    for (size_t i = 0; i < m_panoramic.size(); ++i) {
+        if (sender() == m_panoramic[i]) {
+            emit selectView(PreviewLayoutRules::kPanoramicFirst + static_cast<uint32_t>(i));
+            return;
+        }
+    }
 }
 
 void ViewSelectWnd::SetMaxWindowNum(int limit)
@@ -164,7 +278,7 @@ void ViewSelectWnd::SetCheckedLayout(bool customised, uint32_t id)
             MarkSelectedButton(m_customized[static_cast<size_t>(position)]);
         return;
     }
-    const int position = PreviewLayoutRules::ButtonIndex(id);
+    const int position = GetButtonIndex(id);
     if (position < 0)
         return;
     if (id >= PreviewLayoutRules::kPanoramicFirst)
@@ -203,6 +317,19 @@ void ViewSelectWnd::PopUpAbove(const QWidget* button, int limit, bool customised
     show();
     setFocus();
     raise();
+}
+
+int ViewSelectWnd::GetButtonIndex(uint32_t id)
+{
+    return PreviewLayoutRules::ButtonIndex(id);
+}
+
+void ViewSelectWnd::DrawSelectedMark(QToolButton* button)
+{
+    QPainter painter(button);
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kMarkWidth));
+    const QRect area = button->rect();
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
 }
 
 void ViewSelectWnd::MarkSelectedButton(QToolButton* button)
@@ -255,12 +382,8 @@ QToolButton* ViewSelectWnd::EditButton() const
 bool ViewSelectWnd::eventFilter(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QToolButton*>(watched);
-    if (button && event->type() == QEvent::Paint && button->property(kSelected).toBool()) {
-        QPainter painter(button);
-        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kMarkWidth));
-        const QRect area = button->rect();
-        painter.drawLine(area.bottomLeft(), area.bottomRight());
-    }
+    if (button && event->type() == QEvent::Paint && button->property(kSelected).toBool())
+        DrawSelectedMark(button);
     // the picker goes before the button's click reaches the opener
     if (button && event->type() == QEvent::MouseButtonRelease)
         hide();

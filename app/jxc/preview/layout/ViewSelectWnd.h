@@ -50,6 +50,35 @@ signals:
     void selectCustomizedGrid(uint position);
     void editCustomizeGrid();
 
+public slots:
+    void on_btnView1_clicked();
+    void on_btnViews4_clicked();
+    void on_btnViews5_clicked();
+    void on_btnViews6_clicked();
+    void on_btnViews8_clicked();
+    void on_btnViews9_clicked();
+    void on_btnViews13_clicked();
+    void on_btnViews16_clicked();
+    void on_btnViews20_clicked();
+    void on_btnViews25_clicked();
+    void on_btnViews32_clicked();
+    void on_btnViews36_clicked();
+    void on_btnViews64_clicked();
+    void on_btnViews128_clicked();
+    void on_btnViews256_clicked();
+    void on_btn_edit_clicked();
+    void on_btnCustomized1_clicked();
+    void on_btnCustomized2_clicked();
+    void on_btnCustomized3_clicked();
+    void on_btnCustomized4_clicked();
+    void on_btnCustomized5_clicked();
+    void on_btnCustomized6_clicked();
+    void on_btnCustomized7_clicked();
+    void on_btnCustomized8_clicked();
+    // A corridor or panoramic button: the id of the one that sent it.
+    void on_btnCorridor_clicked();
+    void on_btnPanoramic_clicked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +86,10 @@ protected:
 private:
     void InitUi();
     void MarkSelectedButton(QToolButton* button);
+    // The underline of the marked button, drawn before the button paints itself.
+    void DrawSelectedMark(QToolButton* button);
+    // The id's position in its button group (standard, corridor or panoramic), -1 for none.
+    static int GetButtonIndex(uint32_t id);
     // Position of a layout id among the customised layouts of the server, -1 when absent.
     int GetCustomizedIndex(uint32_t id) const;
 

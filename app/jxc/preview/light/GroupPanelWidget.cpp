@@ -101,6 +101,12 @@ void GroupPanelWidget::InitPanel()
     m_ui->btnSet->setIcon(SvgIcon("settings.svg"));
     // paging is the owner's: no page count of its own to show
     m_ui->labelPage->clear();
+    // the live page's tour bar and its face and plate buttons are the page's own
+    for (QWidget* pageOnly : std::initializer_list<QWidget*>{
+             m_ui->line, m_ui->cbxMonitorPlan, m_ui->btnMonitorPlay, m_ui->btnMonitoringPlan, m_ui->btnPre,
+             m_ui->btnStop, m_ui->btnResume, m_ui->btnNext, m_ui->btnTimeInterval, m_ui->btnFaceSnapshot,
+             m_ui->btnFaceCompare, m_ui->btnHumanBody, m_ui->btnFaceSnapshotFile, m_ui->btnLprSnapshot})
+        pageOnly->hide();
 
     CreateDisplayPanel();
     m_panel->SetGridLayout(kGridSide, kGridSide, -1, -1);
@@ -118,8 +124,7 @@ void GroupPanelWidget::InitPanel()
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     // the PTZ buttons without a PTZ panel: an owner that wants them to act provides one
-    m_ptzArea = BuildPtzArea(m_ui->wLeftCtrlBox);
-    m_ui->verticalLayout_2->addWidget(m_ptzArea.area);
+    m_ptzArea = PtzAreaOf(m_ui);
 
     m_retractIcon = SvgIcon("pre.svg");
     m_expandIcon = SvgIcon("next.svg");

@@ -3,6 +3,7 @@
 // channel's warning light, whistle, alarm output and stitching on the device.
 #include "CellFixture.h"
 
+#include "cell/live/LiveTalkThread.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/ChannelRef.h"
@@ -162,7 +163,8 @@ TEST_F(PreviewActionCtrlTest, TalkWithTheChannelOrTheDeviceHoldsTheAudio)
     auto ctrl = Live(device->GetID(), 3);
     QSignalSpy acts(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
     ASSERT_EQ(ctrl->SetChannelTalk(true), 0);
-    EXPECT_EQ(ctrl->GetPreviewState()->channelTalk, 1);
+    // the talk opens on the talk thread and is taken once the device answered
+    EXPECT_TRUE(WaitFor([&] { return ctrl->GetPreviewState()->channelTalk == 1; }));
     EXPECT_TRUE(AudioOwner::Instance().IsTalkTaken());
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(3, QStringLiteral("talking")) == 1; }));
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(3, QStringLiteral("received")) > 0; }))
@@ -170,14 +172,16 @@ TEST_F(PreviewActionCtrlTest, TalkWithTheChannelOrTheDeviceHoldsTheAudio)
     EXPECT_EQ(ctrl->SetChannelTalk(true), 0) << "already talking: nothing to do";
     EXPECT_EQ(ctrl->SetDeviceTalk(true), -27) << "one talk at a time";
     ASSERT_EQ(ctrl->SetChannelTalk(false), 0);
-    EXPECT_FALSE(AudioOwner::Instance().IsTalkTaken());
+    EXPECT_TRUE(WaitFor([] { return !AudioOwner::Instance().IsTalkTaken(); }));
+    EXPECT_TRUE(WaitFor([] { return LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle; }));
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(3, QStringLiteral("talking")) == 0; }));
 
     ASSERT_EQ(ctrl->SetDeviceTalk(true), 0);
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(0, QStringLiteral("talking")) == 1; }))
         << "the device's own talk";
+    ASSERT_TRUE(WaitFor([&] { return ctrl->GetPreviewState()->deviceTalk == 1; }));
     ASSERT_EQ(ctrl->SetDeviceTalk(false), 0);
-    ASSERT_GE(acts.count(), 4);
+    ASSERT_TRUE(WaitFor([&] { return acts.count() >= 4; }));
     EXPECT_EQ(acts[0][0].toInt(), PREVIEW_ACT_CHANNEL_TALK);
     EXPECT_EQ(acts[2][0].toInt(), PREVIEW_ACT_DEVICE_TALK);
 

@@ -142,7 +142,7 @@ TEST(PtzPanelRules, PresetRowsMarkStoredAndSpecialPresetsAndNameOnlyStoredOnes)
     point.set_preset_id(3);
     point.set_preset_name("");
     presets.add_coPreset_info(point);
-    // a number both stored and special shows once, as stored
+    // a number both stored and special gets two rows: the stored one, then the special one
     point.set_preset_id(3);
     presets.add_spPreset_info(point);
     point.set_preset_id(4);
@@ -151,15 +151,20 @@ TEST(PtzPanelRules, PresetRowsMarkStoredAndSpecialPresetsAndNameOnlyStoredOnes)
 
     std::map<unsigned, QString> names;
     const std::vector<PtzRow> rows = BuildPresetRows(presets, false, names);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_FALSE(rows[0].configured);
     EXPECT_TRUE(rows[0].name.isEmpty());
     EXPECT_EQ(rows[1].name, QStringLiteral("Gate"));
+    EXPECT_EQ(rows[2].number, 3);
     EXPECT_EQ(rows[2].name, QStringLiteral("Preset3"));
-    EXPECT_EQ(rows[3].name, QStringLiteral("own")) << "no fixed name for 4 in version 2";
+    EXPECT_EQ(rows[3].number, 3);
+    EXPECT_EQ(rows[3].name, QStringLiteral("3")) << "the special 3: no fixed name in version 2, none stored";
     EXPECT_TRUE(rows[3].configured);
+    EXPECT_EQ(rows[4].name, QStringLiteral("own")) << "no fixed name for 4 in version 2";
+    EXPECT_TRUE(rows[4].configured);
     EXPECT_EQ(names.size(), 2u) << "special presets never join tours";
     EXPECT_EQ(names.at(2), QStringLiteral("Gate"));
+    EXPECT_EQ(names.at(3), QStringLiteral("Preset3"));
 
     // an ONVIF device lists a stored preset only where its preset point has a name
     CJXPtzPresetPoint named;
@@ -167,12 +172,16 @@ TEST(PtzPanelRules, PresetRowsMarkStoredAndSpecialPresetsAndNameOnlyStoredOnes)
     presets.AddPresetPoint(CJXPtzPresetPoint());
     presets.AddPresetPoint(named);
     const std::vector<PtzRow> onvif = BuildPresetRows(presets, true, names);
+    ASSERT_EQ(onvif.size(), 4u);
     EXPECT_TRUE(onvif[1].configured);
-    EXPECT_EQ(onvif[2].name, QStringLiteral("3")) << "the stored 3 has no named point: the special 3 shows";
+    EXPECT_EQ(onvif[2].name, QStringLiteral("3"))
+        << "the stored 3 has no named point: only the special 3 shows";
 
-    // numbers travel as 8 bits: a device announcing more gets 255 rows
+    // numbers travel as 8 bits: a device announcing more gets numbers up to 255
     presets.set_totalPreset_max_num(300);
-    EXPECT_EQ(BuildPresetRows(presets, false, names).size(), 255u);
+    const std::vector<PtzRow> many = BuildPresetRows(presets, false, names);
+    EXPECT_EQ(many.size(), 256u) << "255 numbers, 3 twice";
+    EXPECT_EQ(many.back().number, 255);
 }
 
 TEST(PtzPanelRules, TourRowsAreNumberedAndMarkedWhereTheDeviceHasThem)

@@ -101,14 +101,15 @@ TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease
         ASSERT_TRUE(c.button->isEnabled()) << c.command;
         const int moves = Head("moves").toInt();
         QTest::mousePress(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
+        // the command goes out on the channel's worker
+        EXPECT_TRUE(WaitFor([&] { return Head("moves").toInt() == moves + 1; })) << c.command;
         EXPECT_EQ(Head("command"), QLatin1String(c.command));
-        EXPECT_EQ(Head("moves").toInt(), moves + 1) << c.command;
         if (c.moves) {
             EXPECT_EQ(Head("moving"), QStringLiteral("1")) << c.command;
             EXPECT_EQ(Head("speed2"), QStringLiteral("8")) << c.command;
         }
         QTest::mouseRelease(c.button, Qt::LeftButton, Qt::NoModifier, c.button->rect().center());
-        EXPECT_EQ(Head("moving"), QStringLiteral("0")) << c.command;
+        EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); })) << c.command;
         EXPECT_EQ(Head("moves").toInt(), moves + 1) << "a stop is no move: " << c.command;
     }
     // the centre sends nothing on press and starts, then stops, the scan on its releases
@@ -117,23 +118,24 @@ TEST_F(PtzPanelTest, PadAndLensButtonsSendTheirCommandOnPressAndTheStopOnRelease
     QTest::mousePress(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
     EXPECT_EQ(Head("moves").toInt(), moves);
     QTest::mouseRelease(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
-    EXPECT_EQ(Head("command"), QStringLiteral("39"));
-    EXPECT_EQ(Head("moving"), QStringLiteral("1"));
+    EXPECT_TRUE(WaitFor([] { return Head("command") == QLatin1String("39"); }));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("1"); }));
     QTest::mouseClick(centre, Qt::LeftButton, Qt::NoModifier, centre->rect().center());
-    EXPECT_EQ(Head("command"), QStringLiteral("40"));
-    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+    EXPECT_TRUE(WaitFor([] { return Head("command") == QLatin1String("40"); }));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
 }
 
 TEST_F(PtzPanelTest, APressCutShortByADisabledPanelStillSendsItsStop)
 {
     QPushButton* right = Form()->m_btnPTZRight;
     QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
-    ASSERT_EQ(Head("moving"), QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("1"); }));
     m_panel->SetPanelEnabled(false);
-    EXPECT_EQ(Head("moving"), QStringLiteral("0"));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
     // a disabled button sends nothing at all
     const int moves = Head("moves").toInt();
     QTest::mouseClick(Form()->m_btnPTZLeft, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(300); // what a worker would have sent by now
     EXPECT_EQ(Head("moves").toInt(), moves);
 }
 
@@ -143,6 +145,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
     QTest::qWait(400);
     QTest::mouseRelease(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    ASSERT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
     const QString stored = Head("pan");
     ASSERT_NE(stored.toDouble(), 0);
 
@@ -182,7 +185,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
     ASSERT_EQ(Head("pan").toDouble(), 0);
     ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // call preset 3
-    EXPECT_EQ(Head("pan"), stored);
+    EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
 TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
@@ -201,21 +204,28 @@ TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
     EXPECT_FALSE(m_panel->GetManager()->PtzControl(0, 0, 1, 0, false, QString(), nullptr, false));
 }
 
-TEST_F(PtzPanelTest, TheFocusModeShowsWithoutBeingWrittenBackAndTheChoiceIsSent)
+TEST_F(PtzPanelTest, TheFocusModeIsSentWhenChosenAndAnAutoModeReadIsWrittenBackOnBinding)
 {
     QComboBox* combo = Form()->m_cbAFMF;
     ASSERT_TRUE(WaitFor([combo] { return combo->count() == 2; }));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Manual focus"));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Auto focus"));
-    const qint64 mode = s_sim->ChannelValue(2, QStringLiteral("autofocus"));
-    EXPECT_EQ(combo->currentIndex(), mode) << "the camera's mode";
+    ASSERT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 0);
+    EXPECT_EQ(combo->currentIndex(), 0) << "the camera's mode";
     const qint64 writes = s_sim->ChannelValue(2, QStringLiteral("afwrites"));
-    // showing the mode read wrote nothing back
+    // a manual mode read leaves the combo where it stands: nothing goes back
     QTest::qWait(300);
     EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("afwrites")), writes);
 
-    QTest::keyClick(combo, mode == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_TRUE(
         WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 1; }));
-    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1 - mode);
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1);
+
+    // bound afresh, the auto mode read moves the combo, and the move writes the same mode back
+    m_panel->Rebind(m_view.get(), 0, nullptr, m_device.get());
+    ASSERT_TRUE(
+        WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 2; }));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1);
 }

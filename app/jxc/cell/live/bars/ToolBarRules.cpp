@@ -1,33 +1,89 @@
 #include "cell/live/bars/ToolBarRules.h"
 
-#include "cell/live/PreviewState.h"
 #include "cell/live/WindowRights.h"
+#include "cell/panel/ToolbarChoice.h"
 
 namespace ToolBarRules {
 
-std::array<bool, TOOL_BUTTON_COUNT + 1> Visibility(const LiveCapabilities& caps, const PreviewState& state,
-                                                   bool squareVideo)
+namespace {
+constexpr int kHintWidth = 321;
+constexpr int kLabelGap = 5;
+constexpr int kReplayInstant = 1;
+
+bool Chosen(const Offer& offer, int id)
 {
-    std::array<bool, TOOL_BUTTON_COUNT + 1> shown{};
-    shown.fill(true);
-    shown[0] = false;
-    shown[TOOL_TALK_CHANNEL] = caps.Has(LIVE_CAP_CHANNEL_TALK);
-    shown[TOOL_TALK_DEVICE] = caps.Has(LIVE_CAP_DEVICE_TALK);
-    shown[TOOL_ALARM_OUT] = caps.Has(LIVE_CAP_ALARM_OUT);
-    shown[TOOL_WARNING_LIGHT] = caps.Has(LIVE_CAP_WARNING_LIGHT);
-    shown[TOOL_WHISTLE] = caps.Has(LIVE_CAP_WHISTLE);
-    shown[TOOL_STITCHING] = caps.Has(LIVE_CAP_STITCHING);
-    shown[TOOL_AUDIO] = !caps.Has(LIVE_CAP_LISTEN_REFUSED);
-    shown[TOOL_FISHEYE] = squareVideo;
-    shown[TOOL_SMART_LIGHT] = caps.Has(LIVE_CAP_SMART_LIGHT) && state.smartLight >= 0;
-    if (state.instantType > 0 || state.filePlayback > 0) {
-        for (int id : {TOOL_LOCAL_RECORD, TOOL_TALK_CHANNEL, TOOL_TALK_DEVICE, TOOL_INSTANT_PLAY,
-                       TOOL_WARNING_LIGHT, TOOL_WHISTLE, TOOL_PTZ, TOOL_STITCHING})
-            shown[id] = false;
-        if (state.instantType > 0)
-            shown[TOOL_INSTANT_PLAY] = true;
+    return !offer.choiceApplies || ToolbarChoice::Allows(ToolbarChoice::LiveButtonCode(id), offer.chosen);
+}
+} // namespace
+
+Places Relayout(const Offer& offer)
+{
+    Places places;
+    const int w = offer.width;
+    const bool replaying = offer.replay != 0;
+    int place = 0;
+    const auto give = [&](int id, bool wide) {
+        ++place;
+        const int x = w - kSmallWidth * place - (wide ? 2 : 0);
+        // a place beyond the left edge leaves its button hidden
+        if (kSmallWidth * place < w)
+            places.buttons[id] = QRect(x, kButtonTop, wide ? kWideWidth : kSmallWidth, kButtonHeight);
+    };
+    const struct
+    {
+        int id;
+        bool offered;
+    } small[] = {
+        {TOOL_CLOSE, true},
+        {TOOL_DIGITAL_ZOOM, Chosen(offer, TOOL_DIGITAL_ZOOM)},
+        {TOOL_TALK_DEVICE, offer.talkDevice && !replaying && Chosen(offer, TOOL_TALK_DEVICE)},
+        {TOOL_TALK_CHANNEL, offer.talkChannel && !replaying && Chosen(offer, TOOL_TALK_CHANNEL)},
+        {TOOL_AUDIO, offer.listen},
+        {TOOL_INSTANT_PLAY,
+         (!replaying || offer.replay == kReplayInstant) && Chosen(offer, TOOL_INSTANT_PLAY)},
+        {TOOL_SNAPSHOT, Chosen(offer, TOOL_SNAPSHOT)},
+        {TOOL_LOCAL_RECORD, !replaying && Chosen(offer, TOOL_LOCAL_RECORD)},
+        {TOOL_FISHEYE, offer.fisheye},
+        {TOOL_PTZ, offer.ptz && !replaying},
+    };
+    for (const auto& button : small) {
+        if (button.offered)
+            give(button.id, false);
     }
-    return shown;
+    const struct
+    {
+        int id;
+        bool offered;
+    } wide[] = {
+        {TOOL_SMART_LIGHT, offer.smartLightMode >= 0},          {TOOL_FACE_SNAPSHOT, offer.faceSnapshot},
+        {TOOL_WARNING_LIGHT, offer.warningLight && !replaying}, {TOOL_WHISTLE, offer.whistle && !replaying},
+        {TOOL_STITCHING, offer.stitching && !replaying},        {TOOL_ALARM_OUT, offer.alarmOut},
+    };
+    for (const auto& button : wide) {
+        if (button.offered)
+            give(button.id, true);
+    }
+    const int used = kSmallWidth * place;
+    if (w > used + kLabelWidth) {
+        places.label = QRect(kLabelLeft, kLabelTop, kLabelWidth, kButtonHeight);
+        places.labelShown = true;
+    } else if (w - used > 0) {
+        places.label = QRect(kLabelLeft, kLabelTop, w - used - kLabelGap, kButtonHeight);
+        places.labelShown = places.label.width() > 0;
+    }
+    return places;
+}
+
+QString BitrateText(int realStream, qint64 rate)
+{
+    static const char* const kMarks[] = {"", "M-", "S-", "T-"};
+    const char* mark = realStream >= 1 && realStream <= 3 ? kMarks[realStream] : "";
+    return QStringLiteral("%1 %2Kbps").arg(QLatin1String(mark)).arg(rate >> 10);
+}
+
+int HintWidth(bool listen, bool faceSnapshot)
+{
+    return kHintWidth - (listen ? 0 : kSmallWidth) - (faceSnapshot ? 0 : kSmallWidth);
 }
 
 WindowAction ActionOf(int id)
@@ -57,6 +113,8 @@ WindowAction ActionOf(int id)
         return WindowAction::Ptz;
     case TOOL_STITCHING:
         return WindowAction::Stitching;
+    case TOOL_CLOSE:
+        return WindowAction::CloseWindow;
     default:
         return WindowAction::View;
     }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <array>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <map>
 
 enum class WindowAction : int;
-struct LiveCapabilities;
-struct PreviewState;
 
-// The buttons of the live cell tool bar, by id.
+// The buttons of the live window tool bar, by id (for tests, rights and the settings' choice).
 enum PreviewToolButton : int {
     TOOL_ALARM_OUT = 1,
     TOOL_WHISTLE = 2,
@@ -22,17 +24,77 @@ enum PreviewToolButton : int {
     TOOL_PTZ = 12,
     TOOL_STITCHING = 13,
     TOOL_FISHEYE = 14,
-    TOOL_BUTTON_COUNT = 14,
+    TOOL_CLOSE = 15,
+    TOOL_FACE_SNAPSHOT = 16,
+    TOOL_BUTTON_COUNT = 16,
+};
+
+// The action codes the tool bar reports after each button (SignalGridAction). 7 is never sent.
+enum GridActionCode : int {
+    GRID_ACT_RECORD = 0,
+    GRID_ACT_SNAPSHOT = 1,
+    GRID_ACT_LISTEN = 2,
+    GRID_ACT_TALK_DEVICE = 3,
+    GRID_ACT_TALK_CHANNEL = 4,
+    GRID_ACT_ZOOM = 5,
+    GRID_ACT_CLOSE = 6,
+    GRID_ACT_SMART_LIGHT = 8,
+    GRID_ACT_FACE_SNAPSHOT = 9,
+    GRID_ACT_WARNING_LIGHT = 10,
+    GRID_ACT_WHISTLE = 11,
+    GRID_ACT_STITCHING = 12,
+    GRID_ACT_ALARM_OUT = 13,
+    GRID_ACT_INSTANT_PLAYBACK = 14,
 };
 
 namespace ToolBarRules {
 
-// Which buttons the attached cell offers, indexed by id (index 0 unused): the capabilities decide the
-// device's buttons, a square picture the fisheye button, and instant or file playback hides what only
-// live video can do (instant playback keeps its own button). Derived whole each time, so that a button
-// hidden for one cell's playback comes back for the next cell.
-std::array<bool, TOOL_BUTTON_COUNT + 1> Visibility(const LiveCapabilities& caps, const PreviewState& state,
-                                                   bool squareVideo);
+constexpr int kSmallWidth = 22;
+constexpr int kWideWidth = 24;
+constexpr int kButtonHeight = 20;
+constexpr int kButtonTop = 5;
+constexpr int kLabelLeft = 2;
+constexpr int kLabelTop = 4;
+constexpr int kLabelWidth = 100;
+
+// What the tool bar offers on its window: the flags its hooks and the page's answers set, and what the
+// cell framework adds (the fisheye views and PTZ steering, the settings' choice of buttons, replays).
+struct Offer
+{
+    int width = 0;
+    bool talkDevice = true;
+    bool talkChannel = false;
+    bool listen = true;
+    int smartLightMode = -1;
+    bool faceSnapshot = false;
+    bool warningLight = false;
+    bool whistle = false;
+    bool stitching = false;
+    bool alarmOut = false;
+    bool fisheye = false; // a square picture: the fisheye views
+    bool ptz = true;      // steering the camera with the mouse
+    int replay = 0;       // 1 instant playback, 2 a local file: what only live video does goes away
+    QList<int> chosen;    // the codes chosen in the tool-bar settings
+    bool choiceApplies = false;
+};
+
+// Where everything goes: placed buttons (id to rectangle) and the bit-rate label. Places are given from
+// the right edge, small buttons first (close, zoom, talk with the device, talk with the channel, listen,
+// instant playback, snapshot, record, then fisheye and PTZ), wide ones after (smart light, face snapshot,
+// warning light, siren, stitching, alarm output); a button shows only when its place lies inside.
+struct Places
+{
+    std::map<int, QRect> buttons;
+    QRect label;
+    bool labelShown = false;
+};
+Places Relayout(const Offer& offer);
+
+// "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right by 10 bits.
+QString BitrateText(int realStream, qint64 rate);
+
+// The width the tool bar asks for: 321, less 22 without listening, less 22 without face snapshots.
+int HintWidth(bool listen, bool faceSnapshot);
 
 // The buttons whose failed action flips their check mark back.
 inline bool FlipsBackOnFailure(int id)

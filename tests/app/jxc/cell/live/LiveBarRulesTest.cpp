@@ -98,47 +98,83 @@ TEST(LiveBarRulesTest, InstantStretchesKeepTimeOrder)
     EXPECT_FALSE(timeline.SecondAt(10, 180).has_value()) << "no stretch, no hit";
 }
 
-TEST(LiveBarRulesTest, TheToolBarOffersWhatTheCellCanDo)
+// The window tool bar lays its buttons from the right edge: small ones first, wide ones after, each only
+// where it fits, and the bit-rate label in what is left.
+TEST(LiveBarRulesTest, TheToolBarLaysItsButtonsFromTheRightEdge)
 {
-    LiveCapabilities none;
-    LiveCapabilities all;
-    for (bool& flag : all.flags)
-        flag = true;
-    // everything the cell can do: its device lets it listen
-    all.flags[LIVE_CAP_LISTEN_REFUSED] = false;
-    PreviewState live;
-    live.live = 1;
-    live.smartLight = 1;
-    PreviewState instant = live;
-    instant.instantType = 2;
-    PreviewState file = live;
-    file.filePlayback = 1;
-
-    const auto shown = [](const LiveCapabilities& caps, const PreviewState& state, bool square) {
-        QList<int> ids;
-        const auto visible = ToolBarRules::Visibility(caps, state, square);
-        for (int id = 1; id <= TOOL_BUTTON_COUNT; ++id)
-            if (visible[id])
-                ids << id;
-        return ids;
+    using namespace ToolBarRules;
+    const auto ids = [](const Places& places) {
+        QList<int> shown;
+        for (const auto& place : places.buttons)
+            shown << place.first;
+        return shown;
     };
-    EXPECT_EQ(shown(none, live, false), (QList<int>{TOOL_LOCAL_RECORD, TOOL_SNAPSHOT, TOOL_INSTANT_PLAY,
-                                                    TOOL_AUDIO, TOOL_DIGITAL_ZOOM, TOOL_PTZ}));
-    EXPECT_EQ(shown(all, live, true).size(), TOOL_BUTTON_COUNT);
-    EXPECT_EQ(shown(all, instant, false), (QList<int>{TOOL_ALARM_OUT, TOOL_SMART_LIGHT, TOOL_SNAPSHOT,
-                                                      TOOL_INSTANT_PLAY, TOOL_AUDIO, TOOL_DIGITAL_ZOOM}));
-    EXPECT_EQ(shown(all, file, false),
-              (QList<int>{TOOL_ALARM_OUT, TOOL_SMART_LIGHT, TOOL_SNAPSHOT, TOOL_AUDIO, TOOL_DIGITAL_ZOOM}));
-    // the next cell, back in live video, gets its buttons back
-    EXPECT_EQ(shown(none, live, false).contains(TOOL_LOCAL_RECORD), true);
-    PreviewState unknownLight = live;
-    unknownLight.smartLight = -1;
-    EXPECT_FALSE(shown(all, unknownLight, false).contains(TOOL_SMART_LIGHT));
-    // a channel the device's rights do not let its user listen to has no listen button
-    LiveCapabilities deaf = all;
-    deaf.flags[LIVE_CAP_LISTEN_REFUSED] = true;
-    EXPECT_FALSE(shown(deaf, live, false).contains(TOOL_AUDIO));
-    EXPECT_EQ(shown(deaf, live, true).size(), TOOL_BUTTON_COUNT - 1);
+    // 60 pixels: close and zoom, nothing for the label
+    Offer narrow;
+    narrow.width = 60;
+    narrow.talkDevice = false;
+    narrow.listen = false;
+    narrow.ptz = false;
+    Places places = Relayout(narrow);
+    EXPECT_EQ(ids(places), (QList<int>{TOOL_DIGITAL_ZOOM, TOOL_CLOSE}));
+    EXPECT_FALSE(places.labelShown);
+    EXPECT_EQ(places.buttons.at(TOOL_CLOSE), QRect(60 - 22, 5, 22, 20));
+
+    // listening and both talks: the record button at w - 176, the first wide button at w - 200
+    Offer all;
+    all.width = 400;
+    all.talkDevice = true;
+    all.talkChannel = true;
+    all.listen = true;
+    all.ptz = false;
+    all.smartLightMode = 1;
+    all.alarmOut = true;
+    places = Relayout(all);
+    EXPECT_EQ(places.buttons.at(TOOL_LOCAL_RECORD).x(), 400 - 176);
+    EXPECT_EQ(places.buttons.at(TOOL_SMART_LIGHT), QRect(400 - 200, 5, 24, 20));
+    EXPECT_EQ(places.buttons.at(TOOL_ALARM_OUT).x(), 400 - 22 * 10 - 2);
+    EXPECT_TRUE(places.labelShown);
+    EXPECT_EQ(places.label, QRect(2, 4, 100, 20));
+
+    // a width that leaves less than the label's room shortens it
+    Offer tight = all;
+    tight.width = 22 * 10 + 50;
+    places = Relayout(tight);
+    EXPECT_TRUE(places.labelShown);
+    EXPECT_EQ(places.label.width(), 45);
+
+    // a replay hides what only live video does; instant playback keeps its own button
+    Offer instant = all;
+    instant.replay = 1;
+    instant.warningLight = true;
+    places = Relayout(instant);
+    for (int id : {TOOL_LOCAL_RECORD, TOOL_TALK_DEVICE, TOOL_TALK_CHANNEL, TOOL_WARNING_LIGHT})
+        EXPECT_EQ(places.buttons.count(id), 0u) << id;
+    EXPECT_EQ(places.buttons.count(TOOL_INSTANT_PLAY), 1u);
+    instant.replay = 2;
+    EXPECT_EQ(Relayout(instant).buttons.count(TOOL_INSTANT_PLAY), 0u) << "a local file has no instant replay";
+
+    // the settings' choice decides the buttons with a code; the others follow the window
+    Offer chosen = all;
+    chosen.choiceApplies = true;
+    chosen.chosen = {ToolbarChoice::CodeSnapshot};
+    places = Relayout(chosen);
+    EXPECT_EQ(places.buttons.count(TOOL_SNAPSHOT), 1u);
+    for (int id : {TOOL_LOCAL_RECORD, TOOL_DIGITAL_ZOOM, TOOL_TALK_DEVICE, TOOL_INSTANT_PLAY})
+        EXPECT_EQ(places.buttons.count(id), 0u) << id;
+    EXPECT_EQ(places.buttons.count(TOOL_AUDIO), 1u);
+    EXPECT_EQ(places.buttons.count(TOOL_CLOSE), 1u);
+}
+
+TEST(LiveBarRulesTest, TheBitRateTellsTheStreamAndItsRate)
+{
+    EXPECT_EQ(ToolBarRules::BitrateText(1, 2048 * 1024), QStringLiteral("M- 2048Kbps"));
+    EXPECT_EQ(ToolBarRules::BitrateText(2, 1023), QStringLiteral("S- 0Kbps"));
+    EXPECT_EQ(ToolBarRules::BitrateText(3, 4096), QStringLiteral("T- 4Kbps"));
+    EXPECT_EQ(ToolBarRules::BitrateText(0, 4096), QStringLiteral(" 4Kbps"));
+    EXPECT_EQ(ToolBarRules::HintWidth(true, false), 299);
+    EXPECT_EQ(ToolBarRules::HintWidth(false, false), 277);
+    EXPECT_EQ(ToolBarRules::HintWidth(true, true), 321);
 }
 
 TEST(LiveBarRulesTest, ListeningToAChannelIsTheDevicesAudioRightOfThatChannel)

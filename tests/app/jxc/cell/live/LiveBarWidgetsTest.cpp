@@ -1,9 +1,9 @@
 // The bars' own widgets under real input events: the stitching slider's wheel and clicks, the instant
 // playback bar's press, drag and release, and the recording indicator's clock.
-#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/StitchingScale.h"
-#include "cell/live/bars/StitchingSlider.h"
+#include "cell/live/bars/customslider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,11 +25,11 @@ void Wheel(QWidget* widget, int delta)
 
 TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
 {
-    StitchingSlider slider;
+    customslider slider;
     slider.resize(400, 30);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
-    QSignalSpy reported(&slider, &StitchingSlider::realValueChanged);
+    QSignalSpy reported(&slider, &customslider::realValueChanged);
     const int start = slider.value();
     const int up = slider.UpStep();
     Wheel(&slider, 120);
@@ -43,7 +43,7 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     rest.start();
     EXPECT_EQ(reported.count(), 0) << "nothing while the wheel turns";
     ASSERT_TRUE(reported.wait(3000));
-    EXPECT_GE(rest.elapsed(), StitchingSlider::kWheelRestMs - 50);
+    EXPECT_GE(rest.elapsed(), customslider::kWheelRestMs - 50);
     QTest::qWait(600);
     EXPECT_EQ(reported.count(), 1) << "three notches, one report";
 
@@ -54,7 +54,7 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     ASSERT_GE(reported.count(), 1) << "at once";
     EXPECT_DOUBLE_EQ(reported.last().at(0).toDouble(), 1.0);
     const int clicked = reported.count();
-    slider.SetRealValue(15);
+    slider.SetDistance(15);
     EXPECT_EQ(slider.value(), 7500);
     EXPECT_EQ(reported.count(), clicked);
 }
@@ -62,11 +62,11 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
 TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)
 {
     for (int width : {300, 480, 640}) {
-        StitchingSlider slider;
+        customslider slider;
         slider.resize(width, 30);
         slider.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
-        QSignalSpy reported(&slider, &StitchingSlider::realValueChanged);
+        QSignalSpy reported(&slider, &customslider::realValueChanged);
         // the "5" mark stands where the handle stands for 5 m
         const int x = QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(),
                                                       StitchingScale::BreakValue(1), width - 26) +
@@ -79,14 +79,14 @@ TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)
 
 TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)
 {
-    InstantPlayBar bar;
+    InstantPlaybackBar bar;
     bar.resize(180, 10);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     // stretches 20 s after the begin time: x 0 is second 20
     bar.AddSegment(20, 100, 0);
     bar.AddSegment(110, 200, 0);
-    QSignalSpy seeks(&bar, &InstantPlayBar::sigTimeSeeked);
+    QSignalSpy seeks(&bar, &InstantPlaybackBar::onseeked);
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
     ASSERT_EQ(seeks.count(), 1);
     EXPECT_EQ(seeks.last().at(0).toInt(), 30);

@@ -8,13 +8,13 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cell/live/bars/InstantPlayBar.h"
-#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
+#include "cell/live/bars/InstantPlaybackControlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
-#include "cell/live/bars/PreviewStitchingBar.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
-#include "cell/live/bars/StitchingSlider.h"
+#include "cell/live/bars/customslider.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
 
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
 {
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_NE(toolBar, nullptr);
     EXPECT_FALSE(toolBar->IsAttached());
     EnterCell();
@@ -115,14 +115,14 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     // the simulator's channel offers no talk: those buttons stay away
     EXPECT_FALSE(toolBar->Button(TOOL_TALK_CHANNEL)->isVisible());
     EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible());
-    // "M-<Kbit/s>Kbps(1280*720)", measured while the stream plays
+    // "M- <rate>Kbps", measured while the stream plays
     const auto kbps = [toolBar] {
-        return toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).toInt();
+        return toolBar->BitrateLabel()->text().mid(3).section(QStringLiteral("Kbps"), 0, 0).toInt();
     };
     ASSERT_TRUE(WaitFor([&] {
-        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")) && kbps() > 0;
+        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M- ")) && kbps() > 0;
     })) << toolBar->BitrateLabel()->text().toStdString();
-    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps(1280*720)")))
+    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps")))
         << toolBar->BitrateLabel()->text().toStdString();
 
     // out of the cell: the bars go
@@ -134,7 +134,7 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
 // The buttons chosen in the tool-bar settings are the ones the next window the mouse meets shows.
 TEST_F(LiveCellBarsTest, TheToolBarShowsTheButtonsChosenInTheSettings)
 {
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     QList<int>& chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
     const QList<int> saved = chosen;
     const struct
@@ -151,8 +151,8 @@ TEST_F(LiveCellBarsTest, TheToolBarShowsTheButtonsChosenInTheSettings)
         EXPECT_EQ(toolBar->Button(TOOL_SNAPSHOT)->isVisible(), c.snapshot) << c.codes.size();
         EXPECT_EQ(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible(), c.record) << c.codes.size();
         EXPECT_EQ(toolBar->Button(TOOL_DIGITAL_ZOOM)->isVisible(), c.zoom) << c.codes.size();
-        // not the operator's choice: the audio button stays
-        EXPECT_TRUE(toolBar->Button(TOOL_AUDIO)->isVisible());
+        // not the operator's choice: the audio button stays once the device said listening is allowed
+        EXPECT_TRUE(WaitFor([&] { return toolBar->Button(TOOL_AUDIO)->isVisible(); }));
         LeaveCell();
         ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     }
@@ -162,7 +162,7 @@ TEST_F(LiveCellBarsTest, TheToolBarShowsTheButtonsChosenInTheSettings)
 TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForTheAnswer)
 {
     EnterCell();
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(
         WaitFor([&] { return toolBar->IsAttached() && toolBar->Button(TOOL_ALARM_OUT)->isVisible(); }));
     QToolButton* alarm = toolBar->Button(TOOL_ALARM_OUT);
@@ -190,7 +190,7 @@ TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForThe
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
     EnterCell();
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     QToolButton* light = toolBar->Button(TOOL_SMART_LIGHT);
     const auto shown = [light] { return light->property("smartLightType").toString(); };
     // read from the device once the bar shows: the simulated lights start in auto
@@ -207,7 +207,7 @@ TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
 {
     EnterCell();
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
     Click(record);
@@ -240,7 +240,7 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
 {
     EnterCell();
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     // the tool bar's button offers the lengths in a menu over the cell; "10min" is chosen with the mouse
     bool chosen = false;
@@ -260,7 +260,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     ASSERT_TRUE(chosen);
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
     EXPECT_EQ(State()->live, 0);
-    InstantPlayCtrlBar* bar = cell->InstantBar();
+    InstantPlaybackControlBar* bar = cell->InstantBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->IsRunning());
     EXPECT_GT(bar->ProgressBar()->GetEnd(), 0);
@@ -281,11 +281,11 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
     cell->GetPreviewCtrl()->SetStitchingMode(true);
     ASSERT_TRUE(
         WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
-    PreviewStitchingBar* bar = cell->StitchingBar();
+    StitchingWidget* bar = cell->StitchingBar();
     EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
     EXPECT_EQ(bar->y(), 1);
-    QSignalSpy emitted(bar->Slider(), &StitchingSlider::realValueChanged);
-    bar->Slider()->SetRealValue(200);
+    QSignalSpy emitted(bar->Slider(), &customslider::realValueChanged);
+    bar->Slider()->SetDistance(200);
     EXPECT_EQ(bar->Slider()->value(), 18750);
     EXPECT_EQ(emitted.count(), 0) << "a value set from the device is not written back";
     Click(bar->CloseButton());
@@ -306,7 +306,7 @@ TEST_F(LiveCellBarsTest, StitchingEnlargesItsWindowToTheWholePanel)
     // the whole panel within the cell frame's border
     const QRect whole = panel->rect().adjusted(2, 2, -2, -2);
     EXPECT_EQ(cell->geometry(), whole);
-    PreviewStitchingBar* bar = cell->StitchingBar();
+    StitchingWidget* bar = cell->StitchingBar();
     EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
     // closing the stitching leaves the window as large
     Click(bar->CloseButton());
@@ -321,7 +321,7 @@ TEST_F(LiveCellBarsTest, AWindowWhoseDeviceDropsOffRecordsAndListensAgainOnceItI
     JXAudioSetDevices(JXAudioNullDevices());
     const std::shared_ptr<void> systemAudio(nullptr, [](void*) { JXAudioSetDevices(JXAudioDevices{}); });
     EnterCell();
-    PreviewToolBar* toolBar = PreviewCell::SharedToolBar();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     Click(toolBar->Button(TOOL_LOCAL_RECORD));
     Click(toolBar->Button(TOOL_AUDIO));

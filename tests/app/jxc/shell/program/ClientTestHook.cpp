@@ -56,6 +56,9 @@
 // rightsflow=1 runs the rights of a live window's menu and tool bar (WindowRightsFlow.h), pictures into
 // rightsshots=<folder>.
 #include "WindowRightsFlow.h"
+// pageflow=first|check runs the live page's flow around its windows (LivePageFlow.h), pictures into
+// pageshots=<folder>.
+#include "LivePageFlow.h"
 // emapflow=build|check runs the e-map flow (EMapFlow.h) on the pictures of emapfiles=<folder>, pictures
 // into emapshots=<folder>.
 #include "EMapFlow.h"
@@ -397,6 +400,10 @@ private:
         if (Option(QStringLiteral("winflow")) == QLatin1String("1"))
             return RunWindowActionsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("winshots")));
+        if (!Option(QStringLiteral("pageflow")).isEmpty())
+            return RunLivePageFlow(
+                window, Option(QStringLiteral("pageflow")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("pageshots")));
         if (Option(QStringLiteral("sideflow")) == QLatin1String("1"))
             return RunSidePanelsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("sideshots")));

@@ -4,7 +4,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/panel/CellState.h"
 
 #include "Plimsa/RenderView.h"
@@ -41,13 +41,13 @@ inline void HoverCell(QWidget* mainWindow, PreviewCell* cell)
 // The shared window tool bar sits on the cell, shown.
 inline bool ToolBarOnCell(const PreviewCell* cell)
 {
-    PreviewToolBar* bar = PreviewCell::SharedToolBar();
+    SubWinToolbar* bar = PreviewCell::SharedToolBar();
     return bar && bar->IsAttached() && bar->parentWidget() == cell && bar->isVisible();
 }
 
 // ... and shows the button with that id.
 inline bool ToolButtonReady(const PreviewCell* cell, int id)
 {
-    PreviewToolBar* bar = PreviewCell::SharedToolBar();
+    SubWinToolbar* bar = PreviewCell::SharedToolBar();
     return ToolBarOnCell(cell) && bar->Button(id) && bar->Button(id)->isVisible();
 }

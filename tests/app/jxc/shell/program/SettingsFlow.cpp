@@ -10,7 +10,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "group/JXCGroupTreeView.h"
@@ -229,7 +229,7 @@ private:
     {
         return Preview() && Preview()->GetVideoPanel() ? Preview()->GetVideoPanel()->LiveCell(0) : nullptr;
     }
-    PreviewToolBar* ToolBar() const { return PreviewCell::SharedToolBar(); }
+    SubWinToolbar* ToolBar() const { return PreviewCell::SharedToolBar(); }
     bool Playing() const
     {
         return Cell() && Cell()->Channel().channelIndex == 1 &&

@@ -11,10 +11,10 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
-#include "cell/live/bars/InstantPlayBar.h"
-#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
+#include "cell/live/bars/InstantPlaybackControlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cruise/CruiseManager.h"
@@ -112,7 +112,7 @@ private:
     {
         return Cell() ? Cell()->GetPreviewCtrl()->GetPreviewState() : nullptr;
     }
-    PreviewToolBar* ToolBar() const { return PreviewCell::SharedToolBar(); }
+    SubWinToolbar* ToolBar() const { return PreviewCell::SharedToolBar(); }
     bool Decoding() const
     {
         return Cell() && Cell()->GetRenderView(0) && Cell()->GetRenderView(0)->HasPicture();

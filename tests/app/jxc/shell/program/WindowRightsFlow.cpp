@@ -13,7 +13,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
-#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "group/JXCGroupTreeView.h"
@@ -170,7 +170,7 @@ private:
     {
         return Cell() ? Cell()->GetPreviewCtrl()->GetPreviewState() : nullptr;
     }
-    PreviewToolBar* ToolBar() const { return PreviewCell::SharedToolBar(); }
+    SubWinToolbar* ToolBar() const { return PreviewCell::SharedToolBar(); }
     bool Playing(uint32_t channelIndex) const
     {
         return Cell() && Cell()->Channel().channelIndex == channelIndex && CellState()->live > 0 &&

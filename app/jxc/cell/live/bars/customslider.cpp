@@ -1,4 +1,4 @@
-#include "cell/live/bars/StitchingSlider.h"
+#include "cell/live/bars/customslider.h"
 
 #include "cell/live/bars/StitchingScale.h"
 
@@ -29,7 +29,7 @@ constexpr double kArrowSpread = 0.5;
 constexpr double kPi = 3.1415926;
 } // namespace
 
-StitchingSlider::StitchingSlider(QWidget* parent)
+customslider::customslider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent),
       m_labels({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"),
                 QStringLiteral("100"), QStringLiteral("200")}),
@@ -43,33 +43,33 @@ StitchingSlider::StitchingSlider(QWidget* parent)
     setPageStep(kStep);
     setSingleStep(kStep);
     setAttribute(Qt::WA_StyledBackground, true);
-    connect(this, &QSlider::valueChanged, this, &StitchingSlider::UpdateWheelSteps);
-    connect(m_debounce, &QTimer::timeout, this, &StitchingSlider::OnDebounceTick);
+    connect(this, &QSlider::valueChanged, this, &customslider::UpdateWheelSteps);
+    connect(m_debounce, &QTimer::timeout, this, &customslider::OnDebounceTick);
     m_debounce->start(kDebounceTickMs);
 }
 
-void StitchingSlider::SetRealValue(double metres)
+void customslider::SetDistance(double metres)
 {
     const QSignalBlocker blocker(this);
     setValue(StitchingScale::ValueForDistance(metres));
 }
 
-void StitchingSlider::UpdateWheelSteps(int value)
+void customslider::UpdateWheelSteps(int value)
 {
     const std::pair<int, int> steps = StitchingScale::WheelSteps(value);
     m_upStep = steps.first;
     m_downStep = steps.second;
 }
 
-void StitchingSlider::OnDebounceTick()
+void customslider::OnDebounceTick()
 {
     if (m_wheelTime == 0 || JXGetTickMS() - m_wheelTime < kWheelRestMs)
         return;
     m_wheelTime = 0;
-    ComputeRealValue();
+    EmitDistance();
 }
 
-void StitchingSlider::ComputeRealValue()
+void customslider::EmitDistance()
 {
     m_realValue = StitchingScale::DistanceForValue(value());
     const double stepped = StitchingScale::Stepped(m_realValue);
@@ -78,14 +78,14 @@ void StitchingSlider::ComputeRealValue()
     emit realValueChanged(stepped);
 }
 
-void StitchingSlider::sliderChange(SliderChange change)
+void customslider::sliderChange(SliderChange change)
 {
     if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked())
-        ComputeRealValue();
+        EmitDistance();
     QSlider::sliderChange(change);
 }
 
-void StitchingSlider::mousePressEvent(QMouseEvent* event)
+void customslider::mousePressEvent(QMouseEvent* event)
 {
     m_wheelTime = 0;
     QSlider::mousePressEvent(event);
@@ -93,7 +93,7 @@ void StitchingSlider::mousePressEvent(QMouseEvent* event)
                                              width() - kPressSpanLess, false));
 }
 
-void StitchingSlider::wheelEvent(QWheelEvent* event)
+void customslider::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     if (delta != 0) {
@@ -103,7 +103,7 @@ void StitchingSlider::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void StitchingSlider::paintEvent(QPaintEvent* event)
+void customslider::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);

@@ -7,12 +7,12 @@
 // The progress bar of instant playback: the recorded stretches of the replayed period and a position
 // line. A press or release on a stretch seeks there; while the button is held the position follows the
 // mouse and ignores the player.
-class InstantPlayBar : public QWidget
+class InstantPlaybackBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit InstantPlayBar(QWidget* parent = nullptr);
+    explicit InstantPlaybackBar(QWidget* parent = nullptr);
 
     void AddSegment(int start, int end, int kind);
     void ClearSegments();
@@ -25,7 +25,7 @@ public:
     const InstantTimeline& Timeline() const { return m_timeline; }
 
 signals:
-    void sigTimeSeeked(int targetTime);
+    void onseeked(int targetTime);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

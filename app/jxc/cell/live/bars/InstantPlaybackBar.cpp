@@ -1,4 +1,4 @@
-#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,31 +8,31 @@ namespace {
 const QColor kStretchColour(0x1d, 0x6d, 0xc3);
 } // namespace
 
-InstantPlayBar::InstantPlayBar(QWidget* parent) : QWidget(parent)
+InstantPlaybackBar::InstantPlaybackBar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
-void InstantPlayBar::AddSegment(int start, int end, int kind)
+void InstantPlaybackBar::AddSegment(int start, int end, int kind)
 {
     m_timeline.AddSegment(start, end, kind);
     update();
 }
 
-void InstantPlayBar::ClearSegments()
+void InstantPlaybackBar::ClearSegments()
 {
     m_timeline.Clear();
     update();
 }
 
-void InstantPlayBar::SetValue(int seconds)
+void InstantPlaybackBar::SetValue(int seconds)
 {
     if (!m_pressed)
         m_position = seconds;
     update();
 }
 
-bool InstantPlayBar::MoveTo(int x)
+bool InstantPlaybackBar::MoveTo(int x)
 {
     const std::optional<int> second = m_timeline.SecondAt(x, width());
     if (!second)
@@ -42,26 +42,26 @@ bool InstantPlayBar::MoveTo(int x)
     return true;
 }
 
-void InstantPlayBar::mousePressEvent(QMouseEvent* event)
+void InstantPlaybackBar::mousePressEvent(QMouseEvent* event)
 {
     if (MoveTo(event->pos().x()))
-        emit sigTimeSeeked(m_position);
+        emit onseeked(m_position);
     m_pressed = true;
 }
 
-void InstantPlayBar::mouseMoveEvent(QMouseEvent* event)
+void InstantPlaybackBar::mouseMoveEvent(QMouseEvent* event)
 {
     MoveTo(event->pos().x());
 }
 
-void InstantPlayBar::mouseReleaseEvent(QMouseEvent* event)
+void InstantPlaybackBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (MoveTo(event->pos().x()))
-        emit sigTimeSeeked(m_position);
+        emit onseeked(m_position);
     m_pressed = false;
 }
 
-void InstantPlayBar::paintEvent(QPaintEvent* /*event*/)
+void InstantPlaybackBar::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     QStyleOption option;

@@ -8,7 +8,7 @@ class QTimer;
 // The stitching distance slider: a ruler from 1 m to 200 m over slider units 1-20,000, finer at short
 // distances. Clicks jump to the pointer, wheel notches move by a step of the ruler and are reported once
 // the wheel has rested for 500 ms.
-class StitchingSlider : public QSlider
+class customslider : public QSlider
 {
     Q_OBJECT
 
@@ -17,10 +17,10 @@ public:
     static constexpr int kWheelRestMs = 500;
     static constexpr int kStartValue = 5500;
 
-    explicit StitchingSlider(QWidget* parent = nullptr);
+    explicit customslider(QWidget* parent = nullptr);
 
     // Moves to the distance without any signal.
-    void SetRealValue(double metres);
+    void SetDistance(double metres);
     double RealValue() const { return m_realValue; }
     int UpStep() const { return m_upStep; }
     int DownStep() const { return m_downStep; }
@@ -39,7 +39,7 @@ protected:
     void sliderChange(SliderChange change) override;
 
 private:
-    void ComputeRealValue();
+    void EmitDistance();
 
     double m_realValue = 0;
     int m_upStep = 10;

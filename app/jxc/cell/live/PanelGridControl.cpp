@@ -1,0 +1,334 @@
+#include "cell/live/PanelGridControl.h"
+
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/task/AudioOwner.h"
+#include "cell/video/CellResult.h"
+
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DesktopOpener.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QAudioDeviceInfo>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kMillisecondsPerSecond = 1000;
+
+QString Tr(const char* key)
+{
+    return VMSTranslator::Text(QString::fromLatin1(key));
+}
+
+void ShowError(const char* text)
+{
+    ZODUD::MessageBox::Information(nullptr, Tr("K0804_Error"), Tr(text));
+}
+
+// "<what> <where>" in the box that also opens the folder.
+FolderMessageBox* ShowSaved(const char* what, const QString& where, const QString& folder)
+{
+    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr(what), where), folder);
+}
+
+std::function<bool()>& AudioInputProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+PreviewActionCtrl* Ctrl(PreviewCell* window)
+{
+    return window ? window->GetPreviewCtrl() : nullptr;
+}
+} // namespace
+
+PanelGridControl::PanelGridControl(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &PanelGridControl::OnContinuiusSnapshot);
+}
+
+PanelGridControl::~PanelGridControl() = default;
+
+bool PanelGridControl::GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid** grid,
+                                        JXPlayerHandle** player)
+{
+    if (grid)
+        *grid = nullptr;
+    if (player)
+        *player = nullptr;
+    if (!window)
+        return false;
+    if (grid)
+        *grid = window->GetGridData();
+    // the controller holds the replay's player while instant playback runs
+    if (player)
+        *player = window->GetPlayer();
+    return true;
+}
+
+void PanelGridControl::SetAudioInputProbe(std::function<bool()> probe)
+{
+    AudioInputProbe() = std::move(probe);
+}
+
+bool PanelGridControl::HasAudioInput()
+{
+    const bool present = AudioInputProbe()
+                             ? AudioInputProbe()()
+                             : !QAudioDeviceInfo::availableDevices(QAudio::AudioInput).isEmpty();
+    if (!present)
+        ShowError("K0803_OpenAudioCaptureFailed");
+    return present;
+}
+
+bool PanelGridControl::DiskHasRoom()
+{
+    if (DAVIrovude::CheckDiskFreeSpace(DAVIrovude::GetRecordFolder(),
+                                       DAVIrovude::getGBtoByte(kRecordSpaceGigabytes)))
+        return true;
+    ShowError("K0806_DiskFreeLittle");
+    return false;
+}
+
+int PanelGridControl::SwitchRecord(PreviewCell* window, bool on)
+{
+    if (!on)
+        return StopRecord(window, true, true);
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    if (!grid)
+        return -1;
+    if (!DiskHasRoom())
+        return CELL_ERR_DISK_SPACE;
+    const int rc = StartRecord(window);
+    // the button falls back by itself; the operator hears why
+    NotifyActionFailure(rc);
+    return rc;
+}
+
+int PanelGridControl::ResumeRecord(PreviewCell* window)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    if (!grid)
+        return -1;
+    StopRecord(window, false, false);
+    // a recording that cannot go on says so: the window does not show "recording" with nothing written
+    if (!DiskHasRoom())
+        return CELL_ERR_DISK_SPACE;
+    return StartRecord(window);
+}
+
+int PanelGridControl::StartRecord(PreviewCell* window)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    PreviewActionCtrl* ctrl = Ctrl(window);
+    if (!grid || !ctrl)
+        return -1;
+    const int rc = ctrl->SetLocalRecord(true);
+    VMSDBG_Printf_f(kLogMask, 1, "PanelGridControl::StartRecord", "window %d: %d", window->GetIndex(), rc);
+    window->GetGridData();
+    return rc;
+}
+
+int PanelGridControl::StopRecord(PreviewCell* window, bool resetStatus, bool report)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    PreviewActionCtrl* ctrl = Ctrl(window);
+    if (!grid || !ctrl || ctrl->GetPreviewState()->recording == 0)
+        return -1;
+    const int rc = ctrl->SetLocalRecord(false);
+    if (rc != CELL_OK) {
+        NotifyActionFailure(rc);
+        return rc;
+    }
+    // the controller leaves the window idle either way; a quiet stop is followed by a new start at once
+    Q_UNUSED(resetStatus);
+    window->GetGridData();
+    if (report) {
+        const QString path = ctrl->GetRecordPath();
+        if (!path.isEmpty())
+            ShowSaved("K8666_RecordingFilesSavePath", path, QFileInfo(path).absolutePath());
+    }
+    return rc;
+}
+
+int PanelGridControl::TakeSnapshot(PreviewCell* window, QString* path)
+{
+    if (path)
+        path->clear();
+    IVMSDataPanelGrid* grid = nullptr;
+    JXPlayerHandle* player = nullptr;
+    GetGridAndPlayer(window, &grid, &player);
+    PreviewActionCtrl* ctrl = Ctrl(window);
+    if (!grid || !ctrl || !player)
+        return -1;
+    const int rc = ctrl->Snapshot();
+    if (rc == CELL_OK && path)
+        *path = ctrl->GetSnapshotPath();
+    return rc;
+}
+
+int PanelGridControl::CaptureAndShow(PreviewCell* window)
+{
+    QString path;
+    const int rc = TakeSnapshot(window, &path);
+    if (rc != 0) {
+        ShowError("K0805_CaptureFailed");
+        return rc;
+    }
+    if (path.isEmpty())
+        return rc;
+    QTimer::singleShot(kShowDelayMs, this, [path] {
+        const QString folder = QFileInfo(path).absolutePath();
+        FolderMessageBox* box = ShowSaved("K8665_PictureSavePath", folder, folder);
+        // the picture opens once the message is closed, with the desktop's own viewer (never a shell)
+        const auto open = [path] { DesktopOpener::OpenLocal(path); };
+        if (box)
+            connect(box, &ZODUD::FrameLessDialog::finished, box, open);
+        else
+            open();
+    });
+    return rc;
+}
+
+bool PanelGridControl::IsInSeries(PreviewCell* window) const
+{
+    for (const QPointer<PreviewCell>& listed : m_windows) {
+        if (listed == window)
+            return true;
+    }
+    return false;
+}
+
+void PanelGridControl::StartContinuousSnapshot(PreviewCell* window)
+{
+    if (!window || IsInSeries(window))
+        return;
+    m_windows.append(window);
+    m_counts.append(0);
+    m_failures.append(0);
+    if (m_timer->isActive())
+        return;
+    OnContinuiusSnapshot();
+    const JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    // a series finished at once by its first pass leaves the timer off
+    if (!m_windows.isEmpty())
+        m_timer->start(qMax(1, video.snapshotInterval) * kMillisecondsPerSecond);
+}
+
+void PanelGridControl::DropWindow(PreviewCell* window)
+{
+    for (int i = m_windows.size() - 1; i >= 0; --i) {
+        if (m_windows[i] == window || !m_windows[i]) {
+            m_windows.removeAt(i);
+            m_counts.removeAt(i);
+            m_failures.removeAt(i);
+        }
+    }
+    if (m_windows.isEmpty())
+        m_timer->stop();
+}
+
+void PanelGridControl::OnContinuiusSnapshot()
+{
+    // the settings' number of pictures as it stands now: a change counts for the series under way
+    const int wanted = qMax(1, JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount);
+    for (int i = 0; i < m_windows.size(); ++i) {
+        PreviewCell* window = m_windows[i];
+        if (!window || m_counts[i] >= wanted)
+            continue;
+        QString path;
+        if (TakeSnapshot(window, &path) == 0 && !path.isEmpty()) {
+            m_failures[i] = 0;
+            if (++m_counts[i] >= wanted) {
+                const QString folder = QFileInfo(path).absolutePath();
+                ShowSaved("K8665_PictureSavePath", folder, folder);
+            }
+        } else {
+            ++m_failures[i];
+        }
+    }
+    // done, gone, or failing again and again: out of the series
+    for (int i = m_windows.size() - 1; i >= 0; --i) {
+        if (!m_windows[i] || m_counts[i] >= wanted || m_failures[i] >= kSeriesFailures) {
+            m_windows.removeAt(i);
+            m_counts.removeAt(i);
+            m_failures.removeAt(i);
+        }
+    }
+    if (m_windows.isEmpty())
+        m_timer->stop();
+}
+
+int PanelGridControl::SwitchListen(PreviewCell* window, bool on)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    JXPlayerHandle* player = nullptr;
+    GetGridAndPlayer(window, &grid, &player);
+    PreviewActionCtrl* ctrl = Ctrl(window);
+    if (!grid || !ctrl)
+        return -1;
+    if (on && (!DAVIrovude::GetTalkUrl().first.isEmpty() || AudioOwner::Instance().IsTalkTaken())) {
+        ZODUD::MessageBox::Information(nullptr, Tr("K4602_LbTitle"), Tr("K6873_OpenAudioFail"));
+        return -1;
+    }
+    if (!player)
+        return -1;
+    if (on) {
+        // listening moves: the window that listens now lets go first
+        auto* listening = qobject_cast<PreviewCell*>(DAVIrovude::GetListen().second);
+        if (listening && listening != window)
+            SwitchListen(listening, false);
+    }
+    const int rc = ctrl->SetAudioEnabled(on);
+    if (rc == CELL_OK) {
+        if (on)
+            DAVIrovude::SetListen(QStringLiteral("%1-%2").arg(grid->GetDevID()).arg(grid->GetChanIndex()),
+                                  window);
+        else if (DAVIrovude::GetListen().second == window)
+            DAVIrovude::SetListen(QString(), nullptr);
+    } else {
+        NotifyActionError(rc);
+    }
+    window->GetGridData();
+    return rc;
+}
+
+int PanelGridControl::SetZoom(PreviewCell* window, bool on)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    if (!grid)
+        return -1;
+    window->SetZoomState(on);
+    grid->SetZoomIn(on);
+    return 0;
+}
+
+int PanelGridControl::CloseWindow(PreviewCell* window, bool flag)
+{
+    IVMSDataPanelGrid* grid = nullptr;
+    GetGridAndPlayer(window, &grid, nullptr);
+    if (!grid)
+        return -1;
+    StopRecord(window, true, true);
+    SwitchListen(window, false);
+    SetZoom(window, false);
+    DropWindow(window);
+    Q_UNUSED(flag);
+    window->CloseCell();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class IVMSDataPanelGrid;
+class PreviewCell;
+class QTimer;
+struct JXPlayerHandle;
+
+// What an operator does to one live window on this PC: a snapshot (once or a series), local recording of
+// the live stream, listening, digital zoom and closing the window cleanly. The live page owns one and each
+// window tool bar one of its own. The media work is the window's controller's; this object decides when
+// it may run and what the operator is told. GUI thread only.
+class PanelGridControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A recording needs this much free space on the record folder's disk.
+    static constexpr int kRecordSpaceGigabytes = 2;
+    // The picture is opened once the saved-picture message has had its moment.
+    static constexpr int kShowDelayMs = 50;
+    // A window of a series whose snapshots fail this often in a row leaves the series.
+    static constexpr int kSeriesFailures = 3;
+
+    explicit PanelGridControl(QObject* parent = nullptr);
+    ~PanelGridControl() override;
+
+    // The window's grid record and its player (the replay's while instant playback runs); false only for a
+    // null window.
+    static bool GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid** grid, JXPlayerHandle** player);
+    // The PC lists an audio input; otherwise the no-microphone message and false.
+    static bool HasAudioInput();
+    // Tests put the answer of their PC in place; an empty probe asks the system again.
+    static void SetAudioInputProbe(std::function<bool()> probe);
+
+    // on: the disk check, then StartRecord (its code: a refused start is not taken as success); off:
+    // StopRecord with the saved-path message.
+    int SwitchRecord(PreviewCell* window, bool on);
+    // After the window's stream came back: the running file ends quietly and a new one starts after the
+    // disk check; a refused start leaves the window not recording and says why.
+    int ResumeRecord(PreviewCell* window);
+    int StartRecord(PreviewCell* window);
+    // -1 and nothing shown for a window that does not record. The window is idle afterwards either way
+    // (resetStatus is kept for the callers' sake: a quiet stop is followed by a new start).
+    int StopRecord(PreviewCell* window, bool resetStatus, bool report);
+    // 0 and the saved file, or the player's code.
+    int TakeSnapshot(PreviewCell* window, QString* path);
+    // TakeSnapshot and the operator told: the saved-picture message, then the picture opened by the desktop.
+    int CaptureAndShow(PreviewCell* window);
+    // A series of snapshots of the window at the configured interval; a window in a series is ignored.
+    void StartContinuousSnapshot(PreviewCell* window);
+    bool IsInSeries(PreviewCell* window) const;
+    // Listening is refused while a talk runs; switched on in one window it stops in any other.
+    int SwitchListen(PreviewCell* window, bool on);
+    int SetZoom(PreviewCell* window, bool on);
+    // Recording, listening and zoom stop, the window leaves any series, then the window closes.
+    int CloseWindow(PreviewCell* window, bool flag);
+    // The window leaves the snapshot series (it is freed or goes).
+    void DropWindow(PreviewCell* window);
+
+private slots:
+    void OnContinuiusSnapshot();
+
+private:
+    // The disk check before a recording starts; the low-disk message when it fails.
+    static bool DiskHasRoom();
+
+    QTimer* m_timer;
+    QList<QPointer<PreviewCell>> m_windows;
+    QList<int> m_counts;
+    QList<int> m_failures;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "cell/live/workers/DeviceWorkerSet.h"
+
+#include <QObject>
+#include <QPointer>
+
+class DeviceWorkerReports;
+class PreviewCell;
+class QTimer;
+class QWidget;
+class SubWinToolbar;
+
+// Answers a window tool bar's device questions the way the live view does: each question starts one
+// short-lived worker (Part of the DeviceWorkerSet) that makes its one exchange with the device off the GUI
+// thread, and each answer goes back to the tool bar when the bar still sits on the answer's window (or is
+// hidden). The live page runs its own requests through one of these; a panel without a page keeps one of
+// its own. GUI thread only.
+class DeviceWorkerRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The reaper's period.
+    static constexpr int kReapMs = 2000;
+
+    explicit DeviceWorkerRunner(QObject* parent = nullptr);
+    ~DeviceWorkerRunner() override;
+
+    void SetToolBar(SubWinToolbar* toolBar) { m_toolBar = toolBar; }
+    SubWinToolbar* GetToolBar() const { return m_toolBar; }
+    // The answers, emitted on the workers' threads.
+    DeviceWorkerReports* Reports() const { return m_reports; }
+    DeviceWorkerSet& Workers() { return m_workers; }
+    // Runs the reaper on a timer of its own (a panel without a page; the page reaps from its light timer).
+    void StartReaper();
+    // Ties the tool bar's questions and the reports' answers to this runner's own slots.
+    void ConnectDefaults();
+
+    // The tool bar's questions and switches.
+    void OnGetAlarmOutSupport(PreviewCell* window);
+    void OnSetAlarmOut(PreviewCell* window);
+    void OnGetAlarmOutStatus(PreviewCell* window);
+    void OnGetImageStitchingSupport(PreviewCell* window);
+    void OnGetListenSupport(PreviewCell* window);
+    void OnSetSmartLightMode(PreviewCell* window);
+    void OnSmartLight(PreviewCell* window);
+    void OnGetWarnningLightWhistle(PreviewCell* window);
+    void OnWhistle(PreviewCell* window);
+    void OnWarnningLight(PreviewCell* window);
+    // Image stitching opened or closed on a window: its widget shows with the camera's distance.
+    void OnStitching(PreviewCell* window, bool open);
+    // The operator's distance for the window's camera (the fraction dropped).
+    void OnStitchingDistanceChanged(PreviewCell* window, double distance);
+    // The default answer to the tool bar's talk buttons (the page has its own rules).
+    void OnSubToolTalk(PreviewCell* window, bool open, int action);
+    // The default answer to the instant-playback button: the window offers its lengths.
+    void OnInstantPlayback(PreviewCell* window);
+
+    // The answers, applied to the tool bar under the window test.
+    void OnSetAlarmOutSupport(QWidget* window, bool supported);
+    void OnTipAlarmOut(bool succeeded);
+    void OnSetAlarmOutStatus(QWidget* window, bool on);
+    void OnStitchingSupport(QWidget* window, bool supported);
+    void OnStitchingDistance(QWidget* window, int distance);
+    void OnSmartLightMode(QWidget* window, int mode);
+    void OnWhiteLight(int warnningLight, int whistle, QWidget* window, bool supportWarnningLight,
+                      bool supportWhistle);
+    void OnSetListenSupport(QWidget* window, bool supported);
+
+    // Deletes the workers that have ended; how many.
+    int Reap() { return m_workers.Reap(); }
+    // An answer may reach the tool bar: it sits on that window, or it is hidden.
+    bool AnswerApplies(QWidget* window) const;
+
+private:
+    // The window's device CGI address (with credentials) and its channel index (from 1); false without.
+    static bool Target(PreviewCell* window, QByteArray* cgiUrl, int* channel);
+
+    DeviceWorkerReports* m_reports;
+    DeviceWorkerSet m_workers;
+    QPointer<SubWinToolbar> m_toolBar;
+    QTimer* m_reaper = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "cell/live/workers/ListenThread.h"
+
+#include "cell/live/workers/DeviceWorkerReports.h"
+#include "cell/media/DeviceControlWrappers.h"
+
+ListenThread::ListenThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl,
+                           const QString& user, int channel)
+    : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_cgiUrl(cgiUrl), m_user(user),
+      m_channel(channel)
+{
+    ThreadStart();
+}
+
+ListenThread::~ListenThread()
+{
+    ThreadStop();
+}
+
+int ListenThread::OnThreadRun()
+{
+    bool allowed = true;
+    // unknown is not "allowed": the device still refuses what its rights do not let through
+    if (GetListenAllowed(m_cgiUrl, m_user, m_channel, &allowed) == 0)
+        emit m_reports->SigListenSupport(m_grid, allowed);
+    return 0;
+}

@@ -1,0 +1,284 @@
+// The live window's parts on a simulated NVR: the window tool bar's close in its order and its answers
+// kept to the window they are for, the local record control's refusals (a full disk, no microphone,
+// listening during a talk, a window that does not record) and its snapshot series, and the device workers
+// with their reaper, on an answering device and on one that takes connections and never answers.
+#include "LiveFixture.h"
+#include "SimulatedNvr.h"
+
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "cell/live/workers/AlarmOutThread.h"
+#include "cell/live/workers/DeviceWorkerReports.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
+#include "cell/live/workers/DeviceWorkerSet.h"
+#include "cell/live/workers/ListenThread.h"
+#include "cell/live/workers/WhiteLightThread.h"
+#include "base/DevicesStatusServices.h"
+
+#include "../../../../cbb/DUVIdoror/SilentDevices.h"
+
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/FreeSpaceProbe.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/JXCOptions.h"
+#include "Plimsa/MessageBox.h"
+#include "VAZavu/JXAudioDevice.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+class LiveWindowPartsTest : public LiveFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveFixture::SetUp();
+        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
+            m_dir->filePath(QStringLiteral("rec"));
+        JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder =
+            m_dir->filePath(QStringLiteral("pic"));
+        host = std::make_unique<QWidget>();
+        host->resize(900, 560);
+        auto* layout = new QHBoxLayout(host.get());
+        layout->setContentsMargins(20, 20, 20, 20);
+        panel = new PreviewCellPanel(host.get());
+        layout->addWidget(panel);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        panel->SetGridLayout(2, 1);
+        nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
+        ASSERT_TRUE(nvr);
+        panel->OpenChannels(0, ChannelsOf(nvr.get(), 2));
+        first = panel->LiveCell(0);
+        second = panel->LiveCell(1);
+        ASSERT_TRUE(WaitFor([this] {
+            return first->GetRenderView(0)->HasPicture() && second->GetRenderView(0)->HasPicture();
+        }));
+        // message boxes answer themselves and are noted
+        ZODUD::MessageBox::SetAnswerer(
+            [this](QMessageBox::Icon, const QString& title, const QString& text, int) {
+                boxes << title + QStringLiteral(" | ") + text;
+                return int(QMessageBox::Ok);
+            });
+    }
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer({});
+        SetFreeSpaceProbe({});
+        PanelGridControl::SetAudioInputProbe({});
+        host.reset();
+        CellFixture::TearDown();
+    }
+    void Enter(PreviewCell* cell)
+    {
+        const QPoint local = cell->rect().center();
+        QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), local));
+        QEnterEvent enter(local, cell->mapTo(host.get(), local), cell->mapToGlobal(local));
+        QApplication::sendEvent(cell, &enter);
+    }
+    SubWinToolbar* Bar() const { return panel->GetToolBar(); }
+
+    std::unique_ptr<QWidget> host;
+    PreviewCellPanel* panel = nullptr;
+    PreviewCell* first = nullptr;
+    PreviewCell* second = nullptr;
+    RefPtr<IVMSDataDEV> nvr;
+    QStringList boxes;
+};
+
+// Closing from the tool bar: talk, stitching and the page's reset hear of it first, then the window
+// closes, then the action is reported.
+TEST_F(LiveWindowPartsTest, CloseTellsTalkStitchingAndTheResetBeforeTheWindowGoes)
+{
+    Enter(first);
+    ASSERT_TRUE(WaitFor([this] { return Bar()->IsAttached() && Bar()->CurrentWindow() == first; }));
+    QStringList order;
+    QObject::connect(Bar(), &SubWinToolbar::SingalTalk, [&](PreviewCell*, bool open, int action) {
+        order << QStringLiteral("talk %1 %2").arg(open).arg(action);
+    });
+    QObject::connect(Bar(), &SubWinToolbar::SingalStitching,
+                     [&](PreviewCell*, bool open) { order << QStringLiteral("stitching %1").arg(open); });
+    QObject::connect(Bar(), &SubWinToolbar::SingalCloseBefore, [&](PreviewCell* window) {
+        order << QStringLiteral("before working=%1").arg(window->TestState(CELL_STATE_WORKING));
+    });
+    QObject::connect(Bar(), &SubWinToolbar::SignalGridAction, [&](PreviewCell* window, int action) {
+        order
+            << QStringLiteral("action %1 working=%2").arg(action).arg(window->TestState(CELL_STATE_WORKING));
+    });
+    Bar()->DoAction(GRID_ACT_CLOSE, true);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("talk 0 6"), QStringLiteral("stitching 0"),
+                                  QStringLiteral("before working=1"), QStringLiteral("action 6 working=0")}));
+    EXPECT_FALSE(first->TestState(CELL_STATE_WORKING));
+    EXPECT_TRUE(second->TestState(CELL_STATE_WORKING));
+}
+
+// An answer about a window the bar has left does not change its buttons while it shows elsewhere.
+TEST_F(LiveWindowPartsTest, AnswersForAnotherWindowAreDroppedWhileTheBarShows)
+{
+    Enter(second);
+    ASSERT_TRUE(WaitFor([this] { return Bar()->IsAttached() && Bar()->CurrentWindow() == second; }));
+    DeviceWorkerRunner* runner = panel->GetDefaultRunner();
+    ASSERT_NE(runner, nullptr);
+    Bar()->SetAlarmOutSupport(false);
+    runner->OnSetAlarmOutSupport(first, true);
+    EXPECT_FALSE(Bar()->Button(TOOL_ALARM_OUT)->isVisible());
+    runner->OnSetAlarmOutSupport(second, true);
+    EXPECT_TRUE(Bar()->Button(TOOL_ALARM_OUT)->isVisible());
+    // hidden, the bar takes any answer
+    Bar()->hide();
+    EXPECT_TRUE(runner->AnswerApplies(first));
+}
+
+TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAndListeningDuringATalk)
+{
+    PanelGridControl control;
+    // a full disk: nothing records, and the operator hears why
+    SetFreeSpaceProbe([](const QString&) { return qint64(1024) * 1024 * 1024; });
+    EXPECT_NE(control.SwitchRecord(first, true), 0);
+    EXPECT_EQ(first->GetPreviewCtrl()->GetPreviewState()->recording, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Error | There is not enough free disk space."));
+    // a window that does not record stops quietly
+    EXPECT_EQ(control.StopRecord(first, true, true), -1);
+    EXPECT_TRUE(boxes.isEmpty());
+    SetFreeSpaceProbe({});
+    ASSERT_EQ(control.SwitchRecord(first, true), 0);
+    EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 1);
+    ASSERT_EQ(control.SwitchRecord(first, false), 0);
+    EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 0);
+    FolderMessageBox* saved = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                saved = box;
+        return saved != nullptr;
+    }));
+    EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Recording files saved in")))
+        << saved->GetText().toStdString();
+    saved->close();
+
+    // no microphone: no talk is asked for
+    PanelGridControl::SetAudioInputProbe([] { return false; });
+    EXPECT_FALSE(PanelGridControl::HasAudioInput());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Error | Failed to open the audio capture device."));
+    Enter(first);
+    ASSERT_TRUE(WaitFor([this] { return Bar()->IsAttached() && Bar()->CurrentWindow() == first; }));
+    QSignalSpy talk(Bar(), &SubWinToolbar::SingalTalk);
+    Bar()->DoAction(GRID_ACT_TALK_DEVICE, true);
+    EXPECT_EQ(talk.count(), 0);
+    boxes.clear();
+
+    // a talk runs: listening is refused; turning it off is still allowed
+    DAVIrovude::SetTalkUrl(QStringLiteral("tovi://talk/elsewhere"), QStringLiteral("Gate"));
+    EXPECT_EQ(control.SwitchListen(first, true), -1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.takeFirst(), QStringLiteral("Notice | The audio cannot be opened while a talk runs."));
+    EXPECT_EQ(control.SwitchListen(first, false), 0);
+    DAVIrovude::SetTalkUrl(QString(), QString());
+}
+
+TEST_F(LiveWindowPartsTest, ListeningMovesToTheWindowThatAsksForIt)
+{
+    JXAudioSetDevices(JXAudioNullDevices());
+    const std::shared_ptr<void> systemAudio(nullptr, [](void*) { JXAudioSetDevices(JXAudioDevices{}); });
+    PanelGridControl control;
+    ASSERT_EQ(control.SwitchListen(first, true), 0);
+    EXPECT_TRUE(first->GetGridData()->IsListening());
+    ASSERT_EQ(control.SwitchListen(second, true), 0);
+    EXPECT_TRUE(second->GetGridData()->IsListening());
+    EXPECT_FALSE(first->GetGridData()->IsListening());
+    EXPECT_EQ(DAVIrovude::GetListen().second, second);
+    ASSERT_EQ(control.SwitchListen(second, false), 0);
+    EXPECT_EQ(DAVIrovude::GetListen().second, nullptr);
+}
+
+TEST_F(LiveWindowPartsTest, ASnapshotSeriesTakesItsPicturesOnceAndEndsItsClock)
+{
+    JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount = 2;
+    JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotInterval = 1;
+    PanelGridControl control;
+    control.StartContinuousSnapshot(first);
+    // a second ask during the series starts no second series
+    control.StartContinuousSnapshot(first);
+    EXPECT_TRUE(control.IsInSeries(first));
+    ASSERT_TRUE(WaitFor([&] { return !control.IsInSeries(first); }, 10000));
+    const QDir folder(QFileInfo(first->GetPreviewCtrl()->GetSnapshotPath()).absolutePath());
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 2) << folder.path().toStdString();
+    // a window that goes leaves its series
+    control.StartContinuousSnapshot(second);
+    control.DropWindow(second);
+    EXPECT_FALSE(control.IsInSeries(second));
+}
+
+TEST_F(LiveWindowPartsTest, WorkersAnswerOnceAndTheReaperTakesOnlyThoseThatEnded)
+{
+    DeviceWorkerReports reports;
+    QSignalSpy support(&reports, &DeviceWorkerReports::SigSupportAlarmOut);
+    QSignalSpy tip(&reports, &DeviceWorkerReports::SigTipAlarmOut);
+    QSignalSpy state(&reports, &DeviceWorkerReports::SigAlarmOutStatus);
+    const QByteArray cgi = DevicesStatusServices::CgiUrl(nvr.get()).toUtf8();
+    DeviceWorkerSet workers;
+    workers.Add(DeviceWorkerSet::AlarmOut,
+                new AlarmOutThread(&reports, first, cgi, 1, AlarmOutThread::AskSupport));
+    ASSERT_TRUE(WaitFor([&] { return support.count() == 1; }));
+    EXPECT_EQ(support.first().at(0).value<QWidget*>(), first);
+    EXPECT_TRUE(support.first().at(1).toBool());
+    // the output switches to the opposite of what the device reports
+    const qint64 before = s_devsim->ChannelValue(1, QStringLiteral("alarmout"));
+    workers.Add(DeviceWorkerSet::AlarmOut,
+                new AlarmOutThread(&reports, first, cgi, 1, AlarmOutThread::Switch));
+    ASSERT_TRUE(WaitFor([&] { return tip.count() == 1; }));
+    EXPECT_TRUE(tip.first().at(0).toBool());
+    EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 1 - before);
+    workers.Add(DeviceWorkerSet::AlarmOut,
+                new AlarmOutThread(&reports, first, cgi, 1, AlarmOutThread::ReadState));
+    ASSERT_TRUE(WaitFor([&] { return state.count() == 1; }));
+    EXPECT_EQ(state.first().at(1).toBool(), before == 0);
+    ASSERT_TRUE(WaitFor([&] { return workers.Reap() > 0 || workers.Count() == 0; }));
+    ASSERT_TRUE(WaitFor([&] {
+        workers.Reap();
+        return workers.Count() == 0;
+    }));
+
+    // a device that takes the connection and never answers: the workers wait, the caller does not, and
+    // the reaper leaves them until their exchange has timed out
+    SilentPort silent;
+    ASSERT_TRUE(silent.Ok());
+    const QByteArray hung = QStringLiteral("http://admin:x@127.0.0.1:%1/wmkcgi/").arg(silent.Port()).toUtf8();
+    QSignalSpy listen(&reports, &DeviceWorkerReports::SigListenSupport);
+    QElapsedTimer started;
+    started.start();
+    workers.Add(DeviceWorkerSet::Listen, new ListenThread(&reports, first, hung, QStringLiteral("admin"), 1));
+    workers.Add(DeviceWorkerSet::WhiteLight,
+                new WhiteLightThread(&reports, first, WhiteLightThread::WarnningLight, hung, 0));
+    EXPECT_LT(started.elapsed(), 1000) << "starting a worker waits for nothing";
+    silent.Hold();
+    EXPECT_EQ(workers.Reap(), 0);
+    EXPECT_EQ(workers.Count(), 2);
+    // a failed question leaves the button as it was: no answer
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            silent.Hold();
+            workers.Reap();
+            return workers.Count() == 0;
+        },
+        30000));
+    EXPECT_EQ(listen.count(), 0);
+}
+} // namespace

@@ -1,0 +1,205 @@
+// The live-view page following the server's echoes: a group that loses a channel closes the channel's
+// window and takes it out of the saved views that hold it; the echo of the page's own view ends a running
+// tour, and a window swap during the tour stays out of the stored view; the side panels' state written at
+// unload comes back in a page made again; and the third stream of an ONVIF device is refused in its window.
+#include "LivePageFixture.h"
+
+#include "ptz/PTZWidget.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "DUVIdoror/JXCViewStore.h"
+#include "Plimsa/ToolBox.h"
+
+#include <QTest>
+
+namespace {
+RefPtr<IVMSDataPanelVIEW> StoredView(JXCHandle server, uint32_t id)
+{
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    if (JXCGetViewList(server, views.get()) < 0)
+        return {};
+    for (int i = 0; i < views->GetCount(); ++i)
+        if (views->At(i)->GetID() == id)
+            return RefPtr<IVMSDataPanelVIEW>::Share(dynamic_cast<IVMSDataPanelVIEW*>(views->At(i)));
+    return {};
+}
+} // namespace
+
+class PagePreviewEchoTest : public LivePageFixture
+{
+protected:
+    // A saved view of the group's items at those positions, in windows from 0.
+    RefPtr<IVMSDataPanelVIEW> SaveView(const QString& name, const std::vector<int>& positions)
+    {
+        RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+        view->SetName(name);
+        view->SetUsrID(JXCGetLoginUserID(m_server));
+        view->SetLayoutID(4);
+        int window = 0;
+        for (int position : positions) {
+            RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+            grid->SetIndex(window++);
+            grid->SetGroupID(m_group->GetID());
+            grid->SetChanID(Item(position));
+            EXPECT_EQ(PagePreview::FillGridData(m_server, grid.get(), 1), 0);
+            view->AddGrid(grid.get());
+        }
+        EXPECT_EQ(JXCCreateView(m_server, view.get()), 0);
+        return view;
+    }
+    RefPtr<IVMSDataPRE> StoredMeta() const
+    {
+        RefPtr<IVMSDataPRE> meta(IVMSDataPRE::CreateObject());
+        return JXCGetPreviewMeta(m_server, static_cast<uint32_t>(m_page->GetMeta()), meta.get()) == 0
+                   ? meta
+                   : RefPtr<IVMSDataPRE>();
+    }
+    uint32_t StoredWindow(int window) const
+    {
+        const RefPtr<IVMSDataPRE> meta = StoredMeta();
+        const IVMSDataPanelGrid* grid = meta ? meta->GetGridByIndex(window) : nullptr;
+        return grid ? grid->GetChanID() : 0;
+    }
+    void Open(int window, int position)
+    {
+        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+        message->SetSourceType(PreviewDragDropMSg::VideoItems);
+        message->SetGroupId(m_group->GetID());
+        message->SetIDs({Item(position)});
+        ASSERT_EQ(m_page->OnAddChannelIndex(window, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_TRUE(WaitFor([&] { return Shown(window) == Item(position); }));
+    }
+};
+
+TEST_F(PagePreviewEchoTest, AGroupLosingAChannelClosesItsWindowAndTakesItOutOfTheSavedViewsHoldingIt)
+{
+    Open(1, 3);
+    const RefPtr<IVMSDataPanelVIEW> both = SaveView(QStringLiteral("Both"), {4, 5});
+    const RefPtr<IVMSDataPanelVIEW> other = SaveView(QStringLiteral("Other"), {2});
+    const uint32_t gone = Item(5);
+
+    RefPtr<IVMSDataGRP> changed = StoredGroup(m_group->GetID());
+    ASSERT_TRUE(changed->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, gone));
+    ASSERT_EQ(JXCModifyGroup(m_server, changed.get()), 0);
+
+    ASSERT_TRUE(WaitFor([&] {
+        const RefPtr<IVMSDataPanelVIEW> stored = StoredView(m_server, both->GetID());
+        return stored && stored->GetGridsCount() == 1;
+    }));
+    EXPECT_EQ(StoredView(m_server, both->GetID())->GetGridByIndex(0)->GetChanID(), Item(4));
+    EXPECT_EQ(StoredView(m_server, other->GetID())->GetGridsCount(), 1)
+        << "a view without it keeps its windows";
+    // the window of the channel that left closes; the other window plays on
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) == 0; }));
+    EXPECT_EQ(Shown(1), Item(3));
+
+    // a deleted group takes its channels out of every view and closes their windows
+    ASSERT_GE(JXCDeleteGroup(m_server, m_group->GetID()), 0); // how many went, or below 0 on failure
+    ASSERT_TRUE(WaitFor([&] {
+        const RefPtr<IVMSDataPanelVIEW> stored = StoredView(m_server, other->GetID());
+        return stored && stored->GetGridsCount() == 0 && Shown(1) == 0;
+    }));
+    EXPECT_EQ(StoredView(m_server, both->GetID())->GetGridsCount(), 0);
+}
+
+TEST_F(PagePreviewEchoTest, TheEchoOfThePagesViewEndsATourAndASwapDuringTheTourIsNotWritten)
+{
+    const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(
+        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+
+    // the windows swap on screen; the stored view stays the page's own
+    emit m_page->GetVideoPanel()->SignalGridExchanged(0, 1);
+    QTest::qWait(200);
+    EXPECT_EQ(StoredWindow(0), Item(5));
+    EXPECT_EQ(StoredWindow(1), 0u);
+    EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
+
+    // the page's view written elsewhere comes back by its echo: the tour ends and the view shows
+    RefPtr<IVMSDataPRE> meta = StoredMeta();
+    ASSERT_TRUE(meta);
+    meta->GetGridByIndex(0)->SetIndex(2);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_VIEW, meta.get()), 0);
+    ASSERT_TRUE(WaitFor([this] { return !m_page->GetCruiseManager()->IsCruiseRunning(); }));
+    ASSERT_TRUE(WaitFor([this] { return Shown(2) == Item(5); }));
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetId(), kPageLayout);
+    EXPECT_FALSE(TourRecord());
+}
+
+TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMadeAgain)
+{
+    m_page->SetPtzPanelState(2);
+    m_page->OnToolBoxCollpesing(1, true);
+    m_page->OnToolBoxCollpesing(7, true);
+    m_page->OnUnload();
+    RefPtr<IVMSDataPRE> meta = StoredMeta();
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->GetPtzCollapsed(), 2);
+    EXPECT_TRUE(meta->GetViewCollapsed());
+    EXPECT_FALSE(meta->GetGroupCollapsed());
+    EXPECT_TRUE(meta->GetShowControl());
+    const int screenPage = m_page->GetId();
+    const int metaId = m_page->GetMeta();
+
+    m_page = std::make_unique<PagePreview>(screenPage);
+    m_page->SetServer(m_server);
+    m_page->InitData(metaId);
+    m_page->resize(1280, 800);
+    m_page->show();
+    Sync();
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    m_page->OnLoad();
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    EXPECT_EQ(m_page->GetPreviewData()->GetPtzCollapsed(), 2);
+    // maximised: the PTZ panel over the tool box
+    EXPECT_TRUE(m_page->GetPtzPanel()->isVisible());
+    EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
+    EXPECT_TRUE(m_page->GetPreviewData()->GetViewCollapsed());
+
+    // hidden side panels stay hidden after the next restart
+    m_page->SetPtzPanelState(1);
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnShowOrHide);
+    EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
+    m_page->OnUnload();
+    m_page = std::make_unique<PagePreview>(screenPage);
+    m_page->SetServer(m_server);
+    m_page->InitData(metaId);
+    m_page->resize(1280, 800);
+    m_page->show();
+    Sync();
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
+    m_page->OnLoad();
+    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    EXPECT_FALSE(m_page->GetPreviewData()->GetShowControl());
+    EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
+    EXPECT_FALSE(m_page->GetForm()->widget_ptz->isVisible());
+}
+
+TEST_F(PagePreviewEchoTest, TheThirdStreamOfAnOnvifDeviceIsRefusedInItsWindow)
+{
+    RefPtr<IVMSDataDEV> onvif = AddDevice(QStringLiteral("Onvif"), 1, 0);
+    onvif->SetProtocal(QStringLiteral("onvif"));
+    onvif->SetOnline(1);
+    ASSERT_EQ(JXCUpdateDev(m_server, onvif.get()), 0);
+    RefPtr<IVMSList> channels = Inputs(onvif->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSDataGRP> group = AddGroup(QStringLiteral("Onvif"), {channels->At(0)});
+    ASSERT_TRUE(group);
+    const uint32_t item = group->GetVideoItemByIndex(0)->GetID();
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+    message->SetSourceType(PreviewDragDropMSg::VideoItems);
+    message->SetGroupId(group->GetID());
+    message->SetIDs({item});
+    ASSERT_EQ(m_page->OnAddChannelIndex(1, QString::fromUtf8(message->ToJsonString())), 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(1) == item; }));
+    m_page->GetPreviewData()->GetGridByIndex(1)->SetStream(3);
+    m_page->GetPreviewData()->GetGridByIndex(0)->SetStream(3);
+    m_page->StopOnvifThirdStreams();
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(1);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->IsPlaying());
+    EXPECT_EQ(window->DisplayInfo().errorText, QStringLiteral("Third-party streams are not supported here."));
+    EXPECT_EQ(Shown(0), Item(5)) << "the recorder's third stream is its own";
+}
