@@ -5,7 +5,7 @@
 #include "smart/records/SmartResultAccess.h"
 #include "ui_RealtimeResultDetails.h"
 
-#include "cell/live/bars/InstantPlayBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/media/MediaLocators.h"
 #include "base/DevicesStatusServices.h"
 
@@ -180,7 +180,7 @@ void RealtimeResultDetails::BuildOverlay()
     auto* column = new QVBoxLayout(m_overlay);
     column->setContentsMargins(2, 0, 2, 1);
     column->setSpacing(0);
-    m_clipBar = new InstantPlayBar(m_overlay);
+    m_clipBar = new InstantPlaybackBar(m_overlay);
     m_clipBar->setObjectName(QStringLiteral("widget5"));
     m_clipBar->setFixedHeight(kOverlayBarHeight);
     column->addWidget(m_clipBar);

@@ -17,7 +17,7 @@ class CJXFileDescList;
 class IJXCallback;
 class IJXRef;
 class ISmartInfo;
-class InstantPlayBar;
+class InstantPlaybackBar;
 class PictureViewer;
 class QLabel;
 class QToolButton;
@@ -64,7 +64,7 @@ public:
     QToolButton* GetZoomButton() const { return m_zoomBtn; }
     QLabel* GetClockLabel() const { return m_timeLbl2; }
     QLabel* GetRateLabel() const { return m_rateLbl; }
-    InstantPlayBar* GetClipBar() const { return m_clipBar; }
+    InstantPlaybackBar* GetClipBar() const { return m_clipBar; }
     JXPLAYER GetPlayer() const { return m_player; }
     bool IsDownloading() const { return m_download != nullptr; }
     // Where the last download went (empty before the first), for the operator's flows.
@@ -115,7 +115,7 @@ private:
     Ui::RealtimeResultDetailsClass* m_ui;
     ZODUD::VideoDisplayPanel* m_panel = nullptr;
     QWidget* m_overlay = nullptr;
-    InstantPlayBar* m_clipBar = nullptr;
+    InstantPlaybackBar* m_clipBar = nullptr;
     QToolButton* m_playBtn = nullptr;
     QToolButton* m_muteBtn = nullptr;
     QToolButton* m_snapBtn = nullptr;
