@@ -67,8 +67,8 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
     const uint32_t known = add(1, given);
 
     // a PTZ camera with talk and lights: focus reset 5, talk 9 and 15, light 12, whistle 13, arming 23,
-    // box 29
-    const uint64_t reported = Bits({5, 9, 12, 13, 15, 23, 29});
+    // voice broadcast 28, box 29
+    const uint64_t reported = Bits({5, 9, 12, 13, 15, 23, 28, 29});
     QDeadlineTimer deadline(kSyncWaitMs);
     while (StoredAbilities(m_server, learning) != reported && !deadline.hasExpired())
         QThread::msleep(kPollMs);
@@ -102,8 +102,9 @@ TEST_F(DeviceAbilityTest, ARecorderWithAnalogCamerasReportsCoaxialControlAndItsA
     while (StoredAnalogChannels(m_server, device->GetID()) != 2 && !deadline.hasExpired())
         QThread::msleep(kPollMs);
     EXPECT_EQ(StoredAnalogChannels(m_server, device->GetID()), 2);
-    // coaxial lens control 4 and coaxial control of analog channels 6 beside talk, lights and arming
-    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), Bits({4, 6, 9, 12, 13, 15, 23}));
+    // coaxial lens control 4 and coaxial control of analog channels 6 beside talk, lights, arming and
+    // voice broadcast
+    EXPECT_EQ(StoredAbilities(m_server, device->GetID()), Bits({4, 6, 9, 12, 13, 15, 23, 28}));
 }
 
 TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAnalogChannelCount)

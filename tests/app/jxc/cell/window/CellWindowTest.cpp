@@ -172,7 +172,9 @@ TEST_F(CellWindowTest, SixteenChannelsPagingLayoutsMaximiseAndDragWithTheMouse)
     ASSERT_TRUE(WaitFor([this] { return AllPagePlaying(); }));
 }
 
-TEST_F(CellWindowTest, AClickSelectsAndTheArrowKeysMoveTheSelectionOnThePage)
+// Arrow keys are the page's: the panel that holds the focus after a click passes them on and its selection
+// stays, also while a cell is maximised.
+TEST_F(CellWindowTest, AClickSelectsAndTheArrowKeysLeaveTheSelectionToThePage)
 {
     Click(window->LayoutButton(9));
     ASSERT_EQ(window->Panel()->GetPageCells().size(), 9);
@@ -181,27 +183,15 @@ TEST_F(CellWindowTest, AClickSelectsAndTheArrowKeysMoveTheSelectionOnThePage)
     Click(CellAt(4));
     EXPECT_EQ(window->Panel()->GetSelectedIndex(), 4);
     EXPECT_TRUE(CellAt(4)->TestState(CELL_STATE_SELECTED));
-    struct Step
-    {
-        Qt::Key key;
-        int selected;
-    };
-    const Step steps[] = {
-        {Qt::Key_Right, 5}, {Qt::Key_Right, 6}, {Qt::Key_Up, 3},   {Qt::Key_Up, 0},   {Qt::Key_Up, 0},
-        {Qt::Key_Left, 0},  {Qt::Key_Down, 3},  {Qt::Key_Down, 6}, {Qt::Key_Down, 6}, {Qt::Key_Right, 7},
-    };
-    for (const Step& step : steps) {
-        QTest::keyClick(handle, step.key);
-        EXPECT_EQ(window->Panel()->GetSelectedIndex(), step.selected) << "after key " << step.key;
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down}) {
+        QTest::keyClick(handle, key);
+        EXPECT_EQ(window->Panel()->GetSelectedIndex(), 4) << "after key " << key;
     }
-    EXPECT_FALSE(CellAt(4)->TestState(CELL_STATE_SELECTED));
-    EXPECT_TRUE(CellAt(7)->TestState(CELL_STATE_SELECTED));
+    EXPECT_TRUE(CellAt(4)->TestState(CELL_STATE_SELECTED));
 
-    // a maximised cell: left and right flip through the page's cells instead
     DoubleClick(CellAt(7));
     ASSERT_TRUE(CellAt(7)->TestState(CELL_STATE_MAXIMIZED));
     QTest::keyClick(handle, Qt::Key_Right);
-    EXPECT_EQ(window->Panel()->GetSelectedIndex(), 8);
-    EXPECT_TRUE(CellAt(8)->TestState(CELL_STATE_MAXIMIZED));
-    EXPECT_FALSE(CellAt(7)->TestState(CELL_STATE_MAXIMIZED));
+    EXPECT_EQ(window->Panel()->GetSelectedIndex(), 7);
+    EXPECT_TRUE(CellAt(7)->TestState(CELL_STATE_MAXIMIZED));
 }

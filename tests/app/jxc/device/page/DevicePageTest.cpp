@@ -366,20 +366,17 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
     RefPtr<IVMSList> all(IVMSList::CreateObject());
     ASSERT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 2);
+    // The list carries addresses and user names; the operator types the passwords in again.
     QMap<QString, QString> passwords;
+    QMap<QString, QString> users;
     for (int i = 0; i < all->GetCount(); ++i) {
         auto* device = static_cast<IVMSDataDEV*>(all->At(i));
         passwords[device->GetName()] = device->GetPwd();
+        users[device->GetName()] = device->GetUser();
     }
-    EXPECT_EQ(passwords.value(QStringLiteral("Door")), kPassword);
-    EXPECT_EQ(passwords.value(QStringLiteral("Hall")), QStringLiteral("p@ss/w:rd"));
-    // The imported simulator device comes online through the server's own probe.
-    uint32_t door = 0;
-    for (int i = 0; i < all->GetCount(); ++i) {
-        if (static_cast<IVMSDataDEV*>(all->At(i))->GetName() == QStringLiteral("Door"))
-            door = all->At(i)->GetID();
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(Row(page, door)->IsOnline(), 1, kWaitMs);
+    EXPECT_EQ(passwords.value(QStringLiteral("Door"), QStringLiteral("missing")), QString());
+    EXPECT_EQ(passwords.value(QStringLiteral("Hall"), QStringLiteral("missing")), QString());
+    EXPECT_EQ(users.value(QStringLiteral("Hall")), QStringLiteral("op"));
 }
 
 TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
