@@ -40,8 +40,8 @@ constexpr int kItemType = 16;
 constexpr int kUserRole = 256;
 constexpr int kFailure = 1;
 constexpr int kSuccess = 0;
-const char* const kWeekdayKeys[] = {"K3749_Monday",   "K3750_Tuesday",  "K3751_Wednesday", "K3752_Thursday",
-                                    "K3753_Friday",   "K3754_Saturday", "K3748_Sunday"};
+const char* const kWeekdayKeys[] = {"K3749_Monday", "K3750_Tuesday",  "K3751_Wednesday", "K3752_Thursday",
+                                    "K3753_Friday", "K3754_Saturday", "K3748_Sunday"};
 
 QString Tr(const char* key)
 {
@@ -56,9 +56,10 @@ QStringList Weekdays()
     return names;
 }
 
-QStandardItemModel* ListModel(const QStringList& keys)
+QStandardItemModel* ListModel(const QStringList& keys, QObject* owner)
 {
-    auto* model = new QStandardItemModel;
+    // a combo box does not own the model it is given
+    auto* model = new QStandardItemModel(owner);
     for (const QString& key : keys) {
         auto* item = new QStandardItem(Tr(key.toLatin1().constData()));
         item->setToolTip(item->text());
@@ -80,7 +81,8 @@ PagePeopleCounting::PagePeopleCounting(int id, QWidget* parent)
 {
     setObjectName(QStringLiteral("PagePeopleCounting"));
     m_ui->setupUi(this);
-    const QIcon icon(DAVIrovude::FindImage(DAVIrovude::GetStyleFolder() + QStringLiteral("image/peoplecnt.png")));
+    const QIcon icon(
+        DAVIrovude::FindImage(DAVIrovude::GetStyleFolder() + QStringLiteral("image/peoplecnt.png")));
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);
     SetLabelText(Tr("K9530_PeopleCounting"));
@@ -109,10 +111,11 @@ void PagePeopleCounting::InitPage()
     m_ui->cbreporttype->clear();
     m_ui->cbreporttype->setModel(ListModel({"K9516_PeopleCounting_Daily", "K9517_PeopleCounting_Weekly",
                                             "K9518_PeopleCounting_Monthly", "K9519_PeopleCounting_Annual",
-                                            "K9520_PeopleCounting_Custom"}));
+                                            "K9520_PeopleCounting_Custom"},
+                                           m_ui->cbreporttype));
     m_ui->cbperiodtype->clear();
-    m_ui->cbperiodtype->setModel(
-        ListModel({"K9522_PeopleCounting_OnePeriod", "K9523_PeopleCounting_MultiplePeriod"}));
+    m_ui->cbperiodtype->setModel(ListModel(
+        {"K9522_PeopleCounting_OnePeriod", "K9523_PeopleCounting_MultiplePeriod"}, m_ui->cbperiodtype));
     for (QComboBox* box : {m_ui->cbreporttype, m_ui->cbperiodtype})
         box->setItemDelegate(new QStyledItemDelegate(box));
     m_ui->cbdisplaymode->addItem(Tr("K9514_PeopleCounting_byCamera"));
@@ -253,12 +256,13 @@ void PagePeopleCounting::on_edtSearch_textChanged(const QString& text)
         QStandardItem* group = model->item(row);
         bool anyChild = false;
         for (int child = 0; child < group->rowCount(); ++child) {
-            const bool shown = filter.isEmpty() || group->child(child)->text().contains(filter, Qt::CaseSensitive);
+            const bool shown =
+                filter.isEmpty() || group->child(child)->text().contains(filter, Qt::CaseSensitive);
             tree->setRowHidden(child, group->index(), !shown);
             anyChild = anyChild || shown;
         }
-        const bool shown =
-            filter.isEmpty() || anyChild || tree->getItemText(group->index()).contains(filter, Qt::CaseSensitive);
+        const bool shown = filter.isEmpty() || anyChild ||
+                           tree->getItemText(group->index()).contains(filter, Qt::CaseSensitive);
         tree->setRowHidden(row, QModelIndex(), !shown);
     }
 }
@@ -324,7 +328,8 @@ QList<PeopleCountingChannel> PagePeopleCounting::Collect(int type, uint32_t grou
         return collected;
     const auto add = [&](const IVMSDataGRPVideoItem* item) {
         if (item)
-            collected.append({groupId, item->GetDevId(), static_cast<uint32_t>(item->GetChnIndex()), item->GetID()});
+            collected.append(
+                {groupId, item->GetDevId(), static_cast<uint32_t>(item->GetChnIndex()), item->GetID()});
     };
     if (type == VMSTreeView::KindGroup) {
         for (int i = 0; i < group->GetVideoItemCount(); ++i)
@@ -361,9 +366,10 @@ void PagePeopleCounting::OnItemClicked(int type, uint groupId, uint chnId, int s
     }
     OnTreeItemChanged(row);
     // channels the operator may not count never join
-    collected.erase(std::remove_if(collected.begin(), collected.end(),
-                                   [](const PeopleCountingChannel& c) { return !MayCount(c.itemId, c.groupId); }),
-                    collected.end());
+    collected.erase(
+        std::remove_if(collected.begin(), collected.end(),
+                       [](const PeopleCountingChannel& c) { return !MayCount(c.itemId, c.groupId); }),
+        collected.end());
     const TickVerdict verdict = CheckTick(mode, m_ui->cbperiodtype->currentIndex(), selection, collected);
     if (verdict.refusal != Refusal::None) {
         UncheckRow(groupId, chnId, type);
@@ -409,15 +415,17 @@ void PagePeopleCounting::OnTreeItemChanged(QStandardItem* item)
                 int ticked = 0;
                 for (int child = 0; child < group->rowCount(); ++child)
                     ticked += group->child(child)->checkState() == Qt::Checked ? 1 : 0;
-                group->setCheckState(ticked == 0 ? Qt::Unchecked
-                                                 : ticked == group->rowCount() ? Qt::Checked : Qt::PartiallyChecked);
+                group->setCheckState(ticked == 0                   ? Qt::Unchecked
+                                     : ticked == group->rowCount() ? Qt::Checked
+                                                                   : Qt::PartiallyChecked);
             }
             Fail("K4755_ErrNoPri");
         }
     } else {
         int allowed = item->rowCount();
         for (int child = 0; child < item->rowCount(); ++child) {
-            const auto* video = dynamic_cast<const IVMSDataGRPVideoItem*>(tree->GetItemBindingData(item->child(child)));
+            const auto* video =
+                dynamic_cast<const IVMSDataGRPVideoItem*>(tree->GetItemBindingData(item->child(child)));
             if (!video)
                 continue;
             const bool may = MayCount(video->GetID(), video->GetGroupId());
@@ -447,7 +455,8 @@ void PagePeopleCounting::SyncTreeCheckStates(int mode, bool empty)
         QStandardItem* group = model->item(row);
         int ticked = 0;
         for (int child = 0; child < group->rowCount(); ++child) {
-            const auto* video = dynamic_cast<const IVMSDataGRPVideoItem*>(tree->GetItemBindingData(group->child(child)));
+            const auto* video =
+                dynamic_cast<const IVMSDataGRPVideoItem*>(tree->GetItemBindingData(group->child(child)));
             if (!video)
                 continue;
             const PeopleCountingChannel channel{video->GetGroupId(), video->GetDevId(),
@@ -467,13 +476,15 @@ void PagePeopleCounting::SyncTreeCheckStates(int mode, bool empty)
 
 void PagePeopleCounting::OnEnterOrExited()
 {
-    m_ui->chart->SetGroupMask(GroupMask(m_ui->checkBoxEntered->isChecked(), m_ui->checkBoxExited->isChecked()));
+    m_ui->chart->SetGroupMask(
+        GroupMask(m_ui->checkBoxEntered->isChecked(), m_ui->checkBoxExited->isChecked()));
     RefreshTable();
 }
 
 QString PagePeopleCounting::ChannelText(const PeopleCountingChannel& channel) const
 {
-    QStandardItem* item = m_ui->treeViewGroup->getItemByObjId(channel.groupId, channel.itemId, VMS_OBJ_GRP_VIDEO_ITEM);
+    QStandardItem* item =
+        m_ui->treeViewGroup->getItemByObjId(channel.groupId, channel.itemId, VMS_OBJ_GRP_VIDEO_ITEM);
     return item ? item->data(Qt::DisplayRole).toString() : QString();
 }
 
@@ -533,7 +544,8 @@ void PagePeopleCounting::OnSearchReport()
             Qt::QueuedConnection);
     };
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this, [job, notify] { return RunPeopleCountingQuery(job.get(), notify); }, "QueryPeopleCounting");
+        this, this, [job, notify] { return RunPeopleCountingQuery(job.get(), notify); },
+        "QueryPeopleCounting");
     if (busy)
         connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
             if (job == m_job)
@@ -576,7 +588,8 @@ void PagePeopleCounting::UpdateChartSeries()
     } else if (statistics == ByDevice) {
         JXCHandle server = DevicesStatusServices::Server();
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-        if (server && !m_searchChannels.isEmpty() && JXCGetDev(server, m_searchChannels.first().devId, device.get()) == 0)
+        if (server && !m_searchChannels.isEmpty() &&
+            JXCGetDev(server, m_searchChannels.first().devId, device.get()) == 0)
             m_seriesLabels << device->GetName();
         else
             m_seriesLabels << QString();
@@ -584,8 +597,8 @@ void PagePeopleCounting::UpdateChartSeries()
         for (const PeopleCountingChannel& channel : m_job->answered)
             m_seriesLabels << ChannelText(channel);
     }
-    m_ui->chart->SetGroupItems(
-        Series(m_seriesLabels, m_job->results, Tr("K9524_PeopleCounting_PeopleEnter"), Tr("K9525_PeopleCounting_PeopleExit")));
+    m_ui->chart->SetGroupItems(Series(m_seriesLabels, m_job->results, Tr("K9524_PeopleCounting_PeopleEnter"),
+                                      Tr("K9525_PeopleCounting_PeopleExit")));
     m_ui->chart->SetEmptyChart(false);
     RefreshTable();
 }
@@ -599,7 +612,8 @@ void PagePeopleCounting::RefreshTable()
     m_rows->RemoveAll();
     m_model->SetupModelData(nullptr);
     if (table.labels.isEmpty()) {
-        m_model->SetTitles({Tr("K4759_Time"), Tr("K9570_PeopleCounting_Data"), Tr("K9570_PeopleCounting_Data")});
+        m_model->SetTitles(
+            {Tr("K4759_Time"), Tr("K9570_PeopleCounting_Data"), Tr("K9570_PeopleCounting_Data")});
         return;
     }
     for (int i = 0; i < table.labels.size(); ++i) {
@@ -632,7 +646,8 @@ QString PagePeopleCounting::SuggestedFileName() const
         }
     }
     return SuggestedName(Direction(m_ui->checkBoxEntered->isChecked(), m_ui->checkBoxExited->isChecked()),
-                         m_ui->cbperiodtype->currentIndex(), m_ui->dateEdit1->text(), m_ui->dateEdit2->text(), third);
+                         m_ui->cbperiodtype->currentIndex(), m_ui->dateEdit1->text(), m_ui->dateEdit2->text(),
+                         third);
 }
 
 void PagePeopleCounting::OnBtnExportClicked()
@@ -665,8 +680,8 @@ int PagePeopleCounting::WriteCsv(const QString& path) const
 
 int PagePeopleCounting::ExportCsv(const QString& suggested)
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, Tr("K3723_Export"), suggested, QStringLiteral("CSV Files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, Tr("K3723_Export"), suggested,
+                                                      QStringLiteral("CSV Files (*.csv)"));
     if (path.isEmpty() || WriteCsv(path) != 0)
         return -1;
     ZODUD::NotifierManager::instance().notify(Tr("K4503_Success"), Tr("K0646_SaveSuccess"), kSuccess,

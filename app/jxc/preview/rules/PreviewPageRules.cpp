@@ -51,7 +51,7 @@ PtzArrangement ArrangePtz(int state)
         arrangement.upButtonEnabled = false;
         arrangement.spacingShown = false;
         arrangement.areaMaxHeight = kPtzBarHeight;
-        arrangement.upIcon = ":res/default/image/icons/commsettings/null.png";
+        arrangement.upIcon = ""; // no arrow while the PTZ area is hidden
         break;
     }
     return arrangement;

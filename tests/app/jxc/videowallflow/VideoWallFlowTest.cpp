@@ -98,6 +98,10 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
         ASSERT_FALSE(shown.isNull()) << output;
         EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 40) << output;
     }
+    // the flow unbinds a pane only after this read
+    QFile checked(data.filePath(QStringLiteral("wall-checked")));
+    ASSERT_TRUE(checked.open(QIODevice::WriteOnly));
+    checked.close();
 
     // pane 2 unbound from its button; then the camera of pane 3 leaves the network
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow unbound"), deadline.remainingTime()))

@@ -36,7 +36,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -73,7 +75,8 @@ public:
     VideoWallFlow(VMSMainWindow* window, QString mode, const QString& secretFile,
                   std::function<void(const QString&)> log, std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_mode(std::move(mode)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots))
+          m_done(std::move(done)), m_shots(std::move(shots)),
+          m_checkedMark(QFileInfo(secretFile).dir().filePath(QStringLiteral("wall-checked")))
     {
         QFile file(secretFile);
         if (file.open(QIODevice::ReadOnly)) {
@@ -321,6 +324,8 @@ private:
     QString m_shots;
     QString m_port;
     QString m_password;
+    // the test leaves this file once it has read the decoder's own state of the four panes
+    QString m_checkedMark;
 };
 
 QList<Step> VideoWallFlow::BuildSteps()
@@ -492,8 +497,9 @@ QList<Step> VideoWallFlow::BuildSteps()
                   [this] {
                       m_log(QStringLiteral("wallflow decoding %1").arg(State()));
                       Shot(QStringLiteral("wall-decoding"), m_window);
-                      ClickCenter(Pane(2)->UnbindButton());
                   }};
+    steps << Step{QStringLiteral("checked"), [this] { return QFileInfo::exists(m_checkedMark); },
+                  [this] { ClickCenter(Pane(2)->UnbindButton()); }};
     steps << Step{
         QStringLiteral("unbound"),
         [this] { return Pane(2)->GetLines() == QStringList{DecoderRules::NotBoundLine()}; },
