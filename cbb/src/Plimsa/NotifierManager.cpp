@@ -125,10 +125,9 @@ QWidget* NotifierManager::Show(const QString& title, const QString& text, int le
     notice->adjustSize();
 
     m_notices.append(notice);
-    while (m_notices.size() > kMaxNotices) {
-        if (QWidget* oldest = m_notices.takeFirst())
-            oldest->close();
-    }
+    // the oldest goes at once: closed, it would wait for an event loop that may not run again before the end
+    while (m_notices.size() > kMaxNotices)
+        delete m_notices.takeFirst().data();
     connect(notice, &QObject::destroyed, this, [this]() {
         m_notices.removeAll(QPointer<QWidget>());
         m_lasting.removeAll(QPointer<QWidget>());

@@ -161,15 +161,19 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 1);
     ASSERT_EQ(control.SwitchRecord(first, false), 0);
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 0);
+    // the window's own "Record saved to" box may stand beside it
     FolderMessageBox* saved = nullptr;
+    QStringList shown;
     ASSERT_TRUE(WaitFor([&] {
+        shown.clear();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
-                saved = box;
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible()) {
+                shown << box->GetText();
+                if (box->GetText().startsWith(QStringLiteral("Recording files saved in")))
+                    saved = box;
+            }
         return saved != nullptr;
-    }));
-    EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Recording files saved in")))
-        << saved->GetText().toStdString();
+    })) << shown.join(QStringLiteral(" | ")).toStdString();
     saved->close();
 
     // no microphone: no talk is asked for
