@@ -117,10 +117,12 @@ QWidget* NotifierManager::Show(const QString& title, const QString& text, int le
     auto* textLabel = new QLabel(shownText, notice);
     textLabel->setObjectName(QStringLiteral("NoticeText"));
     textLabel->setWordWrap(true);
-    if (shownTitle.isEmpty() && !lasting)
+    if (shownTitle.isEmpty() && !lasting) {
         titleLabel->hide();
-    else
+        delete titleRow; // a row no layout took would outlive the notice
+    } else {
         layout->addLayout(titleRow);
+    }
     layout->addWidget(textLabel);
     notice->adjustSize();
 
