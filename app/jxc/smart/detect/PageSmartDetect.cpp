@@ -66,10 +66,10 @@ void PageSmartDetect::InitUi()
     } boxes[] = {{"K6999_FaceDetection", ":res/default/image/smart/face.png"},
                  {"K6077_BodyDetection", ":res/default/image/smart/body.png"},
                  {"K8034_VehicleShapeDetection", ":res/default/image/smart/vehicle.png"}};
-    for (const auto& spec : boxes) {
+    for (const auto& kind : boxes) {
         auto* box = new QCheckBox(strip);
-        box->setToolTip(Tr(spec.tip));
-        box->setIcon(QIcon(DAVIrovude::FindImage(QLatin1String(spec.icon))));
+        box->setToolTip(Tr(kind.tip));
+        box->setIcon(QIcon(DAVIrovude::FindImage(QLatin1String(kind.icon))));
         box->setChecked(true);
         box->setFixedHeight(kBoxHeight);
         row->addWidget(box);

@@ -55,53 +55,53 @@ void AudioFixture::TearDown()
     m_dir.reset();
 }
 
-AudioFixture::DeviceSpec AudioFixture::SpecOf(const DevsimLauncher& devsim, int index, const QString& name,
+AudioFixture::DeviceSetup AudioFixture::SetupOf(const DevsimLauncher& devsim, int index, const QString& name,
                                               uint16_t type, int video, int ips) const
 {
-    DeviceSpec spec;
-    spec.name = name;
-    spec.type = type;
-    spec.port = static_cast<uint16_t>(devsim.httpPort(index));
-    spec.user = devsim.user(index);
-    spec.password = devsim.password(index);
-    spec.videoChannels = video;
-    spec.ipsChannels = ips;
-    spec.abilities = {kAbilityTalk, kAbilityBroadcast};
-    return spec;
+    DeviceSetup setup;
+    setup.name = name;
+    setup.type = type;
+    setup.port = static_cast<uint16_t>(devsim.httpPort(index));
+    setup.user = devsim.user(index);
+    setup.password = devsim.password(index);
+    setup.videoChannels = video;
+    setup.ipsChannels = ips;
+    setup.abilities = {kAbilityTalk, kAbilityBroadcast};
+    return setup;
 }
 
-RefPtr<IVMSDataDEV> AudioFixture::AddDevice(const DeviceSpec& spec)
+RefPtr<IVMSDataDEV> AudioFixture::AddDevice(const DeviceSetup& setup)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(spec.name);
-    device->SetType(spec.type);
+    device->SetName(setup.name);
+    device->SetType(setup.type);
     device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(spec.port);
-    device->SetUser(spec.user.isEmpty() ? QStringLiteral("admin") : spec.user);
-    device->SetPwd(spec.password);
-    device->SetOnline(spec.online);
-    device->SetChanNumber(spec.videoChannels);
-    for (int ability : spec.abilities)
+    device->SetIPPort(setup.port);
+    device->SetUser(setup.user.isEmpty() ? QStringLiteral("admin") : setup.user);
+    device->SetPwd(setup.password);
+    device->SetOnline(setup.online);
+    device->SetChanNumber(setup.videoChannels);
+    for (int ability : setup.abilities)
         device->SetSupport(ability, true);
     device->UpdateDeviceURL();
     EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= spec.videoChannels; ++i) {
+    for (int i = 1; i <= setup.videoChannels; ++i) {
         RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
         channel->SetDeviceId(device->GetID());
         channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("%1 cam %2").arg(spec.name).arg(i));
-        channel->SetStatus(spec.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
-        channel->SetAbility(spec.videoAbility);
+        channel->SetChnName(QStringLiteral("%1 cam %2").arg(setup.name).arg(i));
+        channel->SetStatus(setup.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
+        channel->SetAbility(setup.videoAbility);
         list->Add(channel.get());
     }
-    for (int i = 1; i <= spec.ipsChannels; ++i) {
+    for (int i = 1; i <= setup.ipsChannels; ++i) {
         RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
         speaker->SetDeviceId(device->GetID());
         speaker->SetChnIndex(i);
-        speaker->SetChnName(QStringLiteral("%1 speaker %2").arg(spec.name).arg(i));
-        speaker->SetStatus(spec.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
-        speaker->SetAbility(spec.ipsAbility);
+        speaker->SetChnName(QStringLiteral("%1 speaker %2").arg(setup.name).arg(i));
+        speaker->SetStatus(setup.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
+        speaker->SetAbility(setup.ipsAbility);
         list->Add(speaker.get());
     }
     if (list->GetCount() > 0) {

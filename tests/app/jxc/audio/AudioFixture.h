@@ -29,7 +29,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    struct DeviceSpec
+    struct DeviceSetup
     {
         QString name;
         uint16_t type = VMS_DEV_IPC;
@@ -43,9 +43,9 @@ protected:
         uint32_t videoAbility = 0; // channel abilities (bit 1 broadcast)
         int online = 1;
     };
-    RefPtr<IVMSDataDEV> AddDevice(const DeviceSpec& spec);
+    RefPtr<IVMSDataDEV> AddDevice(const DeviceSetup& setup);
     // A device of a devsim run, as the client stores it.
-    DeviceSpec SpecOf(const DevsimLauncher& devsim, int index, const QString& name, uint16_t type, int video,
+    DeviceSetup SetupOf(const DevsimLauncher& devsim, int index, const QString& name, uint16_t type, int video,
                       int ips) const;
     // A loopback port nothing listens on.
     static uint16_t DeadPort();

@@ -18,6 +18,7 @@
 #include "VAZavu/JXBroadcast.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -87,8 +88,8 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     ASSERT_TRUE(refusing.Start()) << refusing.Error().toStdString();
     for (int i = 0; i < 4; ++i)
-        AddDevice(SpecOf(speakers, i, QStringLiteral("S%1").arg(i + 1), VMS_DEV_IPS, 0, 1));
-    AddDevice(SpecOf(refusing, 0, QStringLiteral("S5"), VMS_DEV_IPS, 0, 1));
+        AddDevice(SetupOf(speakers, i, QStringLiteral("S%1").arg(i + 1), VMS_DEV_IPS, 0, 1));
+    AddDevice(SetupOf(refusing, 0, QStringLiteral("S5"), VMS_DEV_IPS, 0, 1));
     ASSERT_TRUE(speakers.SetOffline(true, 0, 3));
 
     PageBroadcastCtrl page(-1);
@@ -156,8 +157,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     DevsimLauncher speakers(
         {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
-    AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
-    AddDevice(SpecOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
+    AddDevice(SetupOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
+    AddDevice(SetupOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
 
     PageBroadcast audio(115);
     audio.show();
@@ -173,10 +174,14 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     // a filter that hides every row starts nothing either
-    page->OnBcDataFilter(QStringLiteral("nothing-matches"));
+    auto* filter = page->findChild<QLineEdit*>(QStringLiteral("leditTableFilter"));
+    ASSERT_TRUE(filter);
+    QTest::keyClicks(filter, QStringLiteral("nothing-matches"));
     start->click();
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
-    page->OnBcDataFilter(QString());
+    QTest::keySequence(filter, QKeySequence::SelectAll);
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    ASSERT_TRUE(filter->text().isEmpty());
     start->click();
     ASSERT_TRUE(DAVIrovude::GetBroadcast());
     EXPECT_TRUE(
@@ -193,7 +198,7 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     // a talk that starts in the first tab ends the broadcast (the operator agrees)
     DevsimLauncher camera;
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    const RefPtr<IVMSDataDEV> cam = AddDevice(SpecOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
+    const RefPtr<IVMSDataDEV> cam = AddDevice(SetupOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
     audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
@@ -226,7 +231,7 @@ TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
 {
     DevsimLauncher speakers({QStringLiteral("--type"), QStringLiteral("IPS")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
-    AddDevice(SpecOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
+    AddDevice(SetupOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
     PageBroadcastCtrl page(-1);
     page.LoadDeviceTree();

@@ -30,16 +30,16 @@ protected:
     RefPtr<IVMSDataDEV> Add(const QString& name, uint16_t type, QList<int> abilities, int video, int ips,
                             uint32_t ipsAbility = 3, uint32_t videoAbility = 0)
     {
-        DeviceSpec spec;
-        spec.name = name;
-        spec.type = type;
-        spec.port = DeadPort();
-        spec.abilities = abilities;
-        spec.videoChannels = video;
-        spec.ipsChannels = ips;
-        spec.ipsAbility = ipsAbility;
-        spec.videoAbility = videoAbility;
-        return AddDevice(spec);
+        DeviceSetup setup;
+        setup.name = name;
+        setup.type = type;
+        setup.port = DeadPort();
+        setup.abilities = abilities;
+        setup.videoChannels = video;
+        setup.ipsChannels = ips;
+        setup.ipsAbility = ipsAbility;
+        setup.videoAbility = videoAbility;
+        return AddDevice(setup);
     }
 };
 

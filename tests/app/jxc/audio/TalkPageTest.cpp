@@ -102,8 +102,8 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     DevsimLauncher camera;
     ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    const RefPtr<IVMSDataDEV> nvr = AddDevice(SpecOf(recorder, 0, QStringLiteral("NVR"), VMS_DEV_NVR, 2, 0));
-    const RefPtr<IVMSDataDEV> cam = AddDevice(SpecOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
+    const RefPtr<IVMSDataDEV> nvr = AddDevice(SetupOf(recorder, 0, QStringLiteral("NVR"), VMS_DEV_NVR, 2, 0));
+    const RefPtr<IVMSDataDEV> cam = AddDevice(SetupOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
     PulseServer& pulse = TestPulse();
     // the operator keeps the microphone muted between talks
     ASSERT_TRUE(pulse.SetMuted(false, true));
@@ -162,8 +162,8 @@ TEST_F(TalkPageTest, SpeakerChannelFromTheTreeAndABusyChannelRefused)
         {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("2")});
     ASSERT_TRUE(speaker.Start()) << speaker.Error().toStdString();
     ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
-    const RefPtr<IVMSDataDEV> ips = AddDevice(SpecOf(speaker, 0, QStringLiteral("Hall"), VMS_DEV_IPS, 0, 1));
-    const RefPtr<IVMSDataDEV> nvr = AddDevice(SpecOf(recorder, 0, QStringLiteral("NVR"), VMS_DEV_NVR, 2, 0));
+    const RefPtr<IVMSDataDEV> ips = AddDevice(SetupOf(speaker, 0, QStringLiteral("Hall"), VMS_DEV_IPS, 0, 1));
+    const RefPtr<IVMSDataDEV> nvr = AddDevice(SetupOf(recorder, 0, QStringLiteral("NVR"), VMS_DEV_NVR, 2, 0));
 
     PageTwowayAudio page(-1);
     page.resize(1125, 710);
@@ -222,7 +222,7 @@ TEST_F(TalkPageTest, StartingATalkAsksToEndTheBroadcastOrListening)
 {
     DevsimLauncher camera;
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    const RefPtr<IVMSDataDEV> cam = AddDevice(SpecOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
+    const RefPtr<IVMSDataDEV> cam = AddDevice(SetupOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
     PageBroadcast audio(115);
     PageTwowayAudio* page = audio.TalkPage();
     audio.show();
