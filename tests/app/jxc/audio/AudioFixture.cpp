@@ -56,7 +56,7 @@ void AudioFixture::TearDown()
 }
 
 AudioFixture::DeviceSetup AudioFixture::SetupOf(const DevsimLauncher& devsim, int index, const QString& name,
-                                              uint16_t type, int video, int ips) const
+                                                uint16_t type, int video, int ips) const
 {
     DeviceSetup setup;
     setup.name = name;

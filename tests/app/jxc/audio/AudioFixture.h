@@ -45,8 +45,8 @@ protected:
     };
     RefPtr<IVMSDataDEV> AddDevice(const DeviceSetup& setup);
     // A device of a devsim run, as the client stores it.
-    DeviceSetup SetupOf(const DevsimLauncher& devsim, int index, const QString& name, uint16_t type, int video,
-                      int ips) const;
+    DeviceSetup SetupOf(const DevsimLauncher& devsim, int index, const QString& name, uint16_t type,
+                        int video, int ips) const;
     // A loopback port nothing listens on.
     static uint16_t DeadPort();
     // Runs the event loop until the condition holds, at most ms.
