@@ -150,8 +150,10 @@ TEST_F(CloudAccountTest, StoredAccountsLogInAtStartOnThreadsOfTheirOwn)
         },
         kWaitMs));
     EXPECT_TRUE(Row(automatic, kAlice)->IsEnabled());
-    // With the switch on, a failed automatic log-in leaves the account enabled; bob never asked for one.
-    EXPECT_TRUE(Row(automatic, kDave)->IsEnabled());
+    // With the switch on, a failed automatic log-in leaves the stored account enabled for the next start;
+    // the row follows the change record once the server echoes the update. Bob never asked for a log-in.
+    EXPECT_TRUE(StoredAccount(dave)->IsEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Row(automatic, kDave)->IsEnabled(); }, kWaitMs));
     EXPECT_FALSE(Row(automatic, kBob)->IsEnabled());
     EXPECT_EQ(StoredAccount(bob)->GetStatus(), CloudAccountRules::kStateLoggedIn)
         << "not logged in, not touched";
