@@ -96,6 +96,8 @@ endfunction()
 # One GoogleTest program, run headless by ctest.
 function(vms_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    # the bundle compiled once, also where a test names the .qrc itself
+    list(TRANSFORM ARG_SOURCES REPLACE ".*/res/vmsres\\.qrc$" "$<TARGET_OBJECTS:vmsres>")
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
     vms_set_flags(${name})
