@@ -16,7 +16,12 @@ struct PasswordHash
 class CPasswordHasher
 {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VMS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VMS_ADDRESS_SANITIZER)
     // Test build only: AddressSanitizer checks each allocation OpenSSL makes in every round, which makes
     // the full count take about 15 s per password there; the same code runs with fewer rounds. A stored
     // hash keeps its own count, so both verify either way.
