@@ -58,17 +58,7 @@ void CloudFixture::SetUp()
     m_dir = std::make_unique<TempDataDir>();
     ASSERT_EQ(JXCInitialize(), 0);
     ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
-        VMSAppEvent* event = m_router.Translate(code, record, object, true);
-        if (event) {
-            QMetaObject::invokeMethod(qApp, [event] {
-                DispatchAppEvent(event);
-                delete event;
-            });
-        }
-        return 0L;
-    }));
-    JXCAttachServer(m_server, m_callback.get());
+    m_feed.Attach(m_server);
     m_noticeConnection =
         QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
                          [this](const QString& title, const QString& text, int) {

@@ -4,7 +4,7 @@
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
-#include "shell/ServerNotifyRouter.h"
+#include "support/ServerEventFeed.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"
@@ -80,8 +80,7 @@ protected:
     JXCServer* m_server = nullptr;
 
 private:
-    ServerNotifyRouter m_router;
-    RefPtr<IJXCallback> m_callback;
+    ServerEventFeed m_feed;
     QStringList m_notices;
     QMetaObject::Connection m_noticeConnection;
 };

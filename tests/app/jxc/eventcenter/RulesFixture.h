@@ -2,7 +2,7 @@
 
 #include "support/TempDataDir.h"
 
-#include "shell/ServerNotifyRouter.h"
+#include "support/ServerEventFeed.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "JXBase/IJXCallback.h"
@@ -36,8 +36,7 @@ protected:
     JXCServer* m_server = nullptr;
 
 private:
-    ServerNotifyRouter m_router;
-    RefPtr<IJXCallback> m_callback;
+    ServerEventFeed m_feed;
     QStringList m_notices;
     QMetaObject::Connection m_noticeConnection;
 };

@@ -40,17 +40,7 @@ void GroupFixture::SetUp()
 {
     ASSERT_EQ(JXCInitialize(), 0);
     ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
-    m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
-        VMSAppEvent* event = m_router.Translate(code, record, object, true);
-        if (event) {
-            QMetaObject::invokeMethod(qApp, [event] {
-                DispatchAppEvent(event);
-                delete event;
-            });
-        }
-        return 0L;
-    }));
-    JXCAttachServer(m_server, m_callback.get());
+    m_feed.Attach(m_server);
     ASSERT_EQ(JXCCreateAdministrator(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
     ASSERT_EQ(JXCUserLogin(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
     DevicesStatusServices::SetServer(m_server);

@@ -11,7 +11,7 @@
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
-#include "shell/ServerNotifyRouter.h"
+#include "support/ServerEventFeed.h"
 
 #include "DUVIdoror/JXCDeviceWatch.h"
 #include "Dovrel/IVMSArray.h"
@@ -50,18 +50,7 @@ protected:
     {
         AddDeviceFixture::SetUp();
         JXCSetDeviceWatchPeriod(kWatchPeriodMs);
-        m_router = std::make_unique<ServerNotifyRouter>();
-        m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
-            VMSAppEvent* event = m_router->Translate(code, record, object, true);
-            if (event) {
-                QMetaObject::invokeMethod(qApp, [event] {
-                    DispatchAppEvent(event);
-                    delete event;
-                });
-            }
-            return 0L;
-        }));
-        ASSERT_EQ(JXCAttachServer(m_server, m_callback.get()), 0);
+        ASSERT_EQ(m_feed.Attach(m_server), 0);
     }
     void TearDown() override
     {
@@ -69,8 +58,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<ServerNotifyRouter> m_router;
-    RefPtr<IJXCallback> m_callback;
+    ServerEventFeed m_feed;
 };
 
 TEST_F(OperatorFlowTest, SearchFindsTheSimulatorWhichIsAddedAndShownOnline)

@@ -17,7 +17,7 @@
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
-#include "shell/ServerNotifyRouter.h"
+#include "support/ServerEventFeed.h"
 
 #include "support/DevsimLauncher.h"
 #include "support/CloudsimLauncher.h"
@@ -75,17 +75,7 @@ public:
         JXCInitialize();
         EXPECT_EQ(JXCCreateServer(&m_server, folder), 0);
         DevicesStatusServices::SetServer(m_server);
-        m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
-            VMSAppEvent* event = m_router.Translate(code, record, object, true);
-            if (event) {
-                QMetaObject::invokeMethod(qApp, [event] {
-                    DispatchAppEvent(event);
-                    delete event;
-                });
-            }
-            return 0L;
-        }));
-        JXCAttachServer(m_server, m_callback.get());
+        m_feed.Attach(m_server);
     }
     ~PageServer()
     {
@@ -98,8 +88,7 @@ public:
 
 private:
     JXCHandle m_server = nullptr;
-    ServerNotifyRouter m_router;
-    RefPtr<IJXCallback> m_callback;
+    ServerEventFeed m_feed;
 };
 
 // The device page on a server of its own, its initial data asked for; Ready() waits (bounded) for it.

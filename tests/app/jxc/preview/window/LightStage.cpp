@@ -32,16 +32,7 @@ LightStage::LightStage(const QString& dataFolder, const DevsimLauncher& devsim, 
         m_error = QStringLiteral("no data store");
         return;
     }
-    m_callback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef* record, IJXRef* object) {
-        if (VMSAppEvent* event = m_router.Translate(code, record, object, true)) {
-            QMetaObject::invokeMethod(qApp, [event] {
-                DispatchAppEvent(event);
-                delete event;
-            });
-        }
-        return 0L;
-    }));
-    JXCAttachServer(m_server, m_callback.get());
+    m_feed.Attach(m_server);
     DevicesStatusServices::SetServer(m_server);
     if (!Build(devsim, channels) && m_error.isEmpty())
         m_error = QStringLiteral("stage not stored");

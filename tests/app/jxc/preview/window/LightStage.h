@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ServerNotifyRouter.h"
+#include "support/ServerEventFeed.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -37,8 +37,7 @@ private:
     bool Build(const DevsimLauncher& devsim, int channels);
 
     JXCServer* m_server = nullptr;
-    ServerNotifyRouter m_router;
-    RefPtr<IJXCallback> m_callback;
+    ServerEventFeed m_feed;
     RefPtr<IVMSDataDEV> m_device;
     RefPtr<IVMSDataGRP> m_group;
     RefPtr<IVMSDataPanelVIEW> m_view;
