@@ -40,6 +40,32 @@ inline void ClickRow(QAbstractItemView* view, const QModelIndex& index, bool twi
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
 }
 
+// Clicks a day of the month a calendar's table shows, where it is painted: the month's cells run from the
+// first "1" on (the days before it belong to the month before). False when the day is not shown.
+inline bool ClickMonthDay(QAbstractItemView* view, int day)
+{
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!model)
+        return false;
+    bool inMonth = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            bool number = false;
+            const int shown = cell.data().toInt(&number);
+            if (!number)
+                continue;
+            inMonth = inMonth || shown == 1;
+            if (inMonth && shown == day) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  view->visualRect(cell).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Clicks the arrow a tree paints before a row that has children.
 inline void ClickBranch(QTreeView* tree, const QModelIndex& index)
 {

@@ -137,25 +137,7 @@ private:
         auto* view = calendar->MonthControl()->findChild<QTableView*>();
         if (!view)
             return false;
-        // the shown month's cells run from the first "1" on
-        QAbstractItemModel* model = view->model();
-        bool inMonth = false;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column) {
-                const QModelIndex cell = model->index(row, column);
-                bool number = false;
-                const int shown = cell.data().toInt(&number);
-                if (!number)
-                    continue;
-                inMonth = inMonth || shown == 1;
-                if (inMonth && shown == day.day()) {
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                      view->visualRect(cell).center());
-                    return true;
-                }
-            }
-        }
-        return false;
+        return WidgetClicks::ClickMonthDay(view, day.day());
     }
     // The middle of the longest recording of the shown window at least an hour from where it plays.
     int FarRecordedSecond() const
