@@ -21,6 +21,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/NotifierManager.h"
 
@@ -67,21 +68,12 @@ RecordManager::RecordManager(QWidget* parent)
     Retranslate();
 }
 
-RecordManager::~RecordManager()
-{
-    CloseDevice();
-}
+RecordManager::~RecordManager() = default;
 
 JXCServer* RecordManager::Server() const
 {
     ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     return app ? app->GetServer() : nullptr;
-}
-
-void RecordManager::CloseDevice()
-{
-    JXDeviceClose(m_device);
-    m_device = nullptr;
 }
 
 void RecordManager::InitWidget()
@@ -338,7 +330,7 @@ void RecordManager::OnGroupTreeSelected(QModelIndex index)
     m_ui->m_tabServerRecordSchedule->UnlockAll();
     // Device reads run here, on the GUI thread: Save, Copy To and the tabs cannot meet a load half done.
     if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
-        LoadDeviceRecord(channel, true);
+        LoadDeviceRecord(channel);
     else
         LoadServerRecord(channel);
 }
@@ -348,7 +340,7 @@ void RecordManager::OnLoadDevice(int index)
     m_ui->m_GroupTreeView->SetCheckVisible(false, Qt::Unchecked);
     m_ui->m_btnCopyTo->setVisible(index != DeviceTab);
     if (index == DeviceTab)
-        LoadDeviceRecord(GetCurrentChannel(), true);
+        LoadDeviceRecord(GetCurrentChannel());
 }
 
 // ---- Record servers
@@ -545,40 +537,55 @@ int RecordManager::SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t server
 
 // ---- Device schedules ------------------------------------------------------------------------------------
 
-bool RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel, bool apply)
+void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
 {
     RecordScheduleDev* editor = m_ui->m_tabDevRecordSchedule;
-    if (apply)
-        editor->ClearAllLines();
+    editor->ClearAllLines();
     m_loaded = {};
+    m_guard = nullptr;
+    const quint64 request = ++m_deviceRequest;
     const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
     if (!device || !m_online.IsOnline(device->GetID()))
-        return false;
+        return;
     const int number = channel->GetChnIndex() - 1;
     if (number < 0)
-        return false;
-    CloseDevice();
-    m_device = device->Open(nullptr, nullptr);
-    if (!m_device)
-        return false;
-    m_recordCfg.SetRelatedChannel(number);
-    const int result =
-        JXDeviceIoControl(m_device, JXDEV_IO_GET_RECORDCFG, nullptr, &m_recordCfg, kJXDeviceDefaultTimeoutMs);
-    CJXRecChannelInfo* info = result == 0 ? m_recordCfg.FindRecChannel(number) : nullptr;
-    CloseDevice();
-    if (!info) {
-        VMSDBG_Printf_f(0x1, 3, "RecordManager::LoadDeviceRecord", "reading the schedule failed: %d", result);
-        return false;
-    }
-    m_guard = info->GetGuardSchedule();
-    m_deviceRecord = RefPtr<IVMSDataCHNRec>(IVMSDataCHNRec::CreateObject());
-    ScheduleSpanRules::DeviceScheduleToRecord(*m_guard, *m_deviceRecord);
-    m_loaded = {device->GetID(), number};
-    if (apply) {
-        editor->SetAlarmSchedule(m_guard);
-        editor->LoadSchedule(m_deviceRecord.get());
-    }
-    return true;
+        return;
+    // The device answers on a worker; the spinner keeps Save, Copy To and the tabs away until it has.
+    const RefPtr<IVMSDataDEV> copy(static_cast<IVMSDataDEV*>(device->Clone()));
+    auto read = std::make_shared<CJXRecordCfg>();
+    read->SetRelatedChannel(number);
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this,
+        [copy, read]() {
+            JXDEVICE handle = copy->Open(nullptr, nullptr);
+            if (!handle)
+                return -1;
+            const int result = JXDeviceIoControl(handle, JXDEV_IO_GET_RECORDCFG, nullptr, read.get(),
+                                                 kJXDeviceDefaultTimeoutMs);
+            JXDeviceClose(handle);
+            return result;
+        },
+        "DeviceRecordLoad");
+    const uint32_t deviceId = device->GetID();
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, read, request, deviceId, number](int result) {
+        // a later choice of channel has made this answer stale
+        if (request != m_deviceRequest)
+            return;
+        CJXRecChannelInfo* info = result == 0 ? read->FindRecChannel(number) : nullptr;
+        if (!info) {
+            VMSDBG_Printf_f(0x1, 3, "RecordManager::LoadDeviceRecord", "reading the schedule failed: %d",
+                            result);
+            return;
+        }
+        m_recordCfg = read;
+        m_guard = info->GetGuardSchedule();
+        m_deviceRecord = RefPtr<IVMSDataCHNRec>(IVMSDataCHNRec::CreateObject());
+        ScheduleSpanRules::DeviceScheduleToRecord(*m_guard, *m_deviceRecord);
+        m_loaded = {deviceId, number};
+        RecordScheduleDev* shown = m_ui->m_tabDevRecordSchedule;
+        shown->SetAlarmSchedule(m_guard);
+        shown->LoadSchedule(m_deviceRecord.get());
+    });
 }
 
 DeviceSaveFacts RecordManager::SaveFacts(const IVMSDataGRPItem* channel, const IVMSDataDEV* device) const
@@ -594,34 +601,6 @@ DeviceSaveFacts RecordManager::SaveFacts(const IVMSDataGRPItem* channel, const I
     return facts;
 }
 
-const char* RecordManager::WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule)
-{
-    const RefPtr<IVMSDataDEV> device = GetChannelDevice(channel);
-    DeviceSaveFacts facts = SaveFacts(channel, device.get());
-    facts.loadedThisChannel = true; // the caller decides where the schedule came from
-    const DeviceSaveRefusal refusal = CheckDeviceSave(facts);
-    if (refusal != DeviceSaveRefusal::None)
-        return RefusalTextKey(refusal);
-    const int number = channel->GetChnIndex() - 1;
-    CloseDevice();
-    const QByteArray user = device->GetUser().toUtf8();
-    const QByteArray password = device->GetPwd().toUtf8();
-    m_device = device->Open(user.constData(), password.constData());
-    if (!m_device)
-        return "K0645_SaveFailed";
-    CJXRecordCfg record;
-    record.SetRelatedChannel(number);
-    *record.GetOrAddRecChannel(number)->GetGuardSchedule() = schedule;
-    const int result =
-        JXDeviceIoControl(m_device, JXDEV_IO_SET_RECORDCFG, &record, nullptr, kJXDeviceDefaultTimeoutMs);
-    if (result != 0) {
-        VMSDBG_Printf_f(0x1, 3, "RecordManager::WriteDeviceSchedule", "device refused the schedule: %d",
-                        result);
-        return "K0645_SaveFailed";
-    }
-    return nullptr;
-}
-
 void RecordManager::SaveDeviceRecord()
 {
     IVMSDataGRPItem* channel = GetCurrentChannel();
@@ -634,11 +613,34 @@ void RecordManager::SaveDeviceRecord()
         Notify(RefusalTitleKey(refusal), Tr(RefusalTextKey(refusal)), kLevelFailure);
         return;
     }
-    if (const char* failure = WriteDeviceSchedule(channel, *m_guard)) {
-        NotifyFailure(failure);
-        return;
-    }
-    Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+    const int number = channel->GetChnIndex() - 1;
+    auto record = std::make_shared<CJXRecordCfg>();
+    record->SetRelatedChannel(number);
+    *record->GetOrAddRecChannel(number)->GetGuardSchedule() = *m_guard;
+    const RefPtr<IVMSDataDEV> copy(static_cast<IVMSDataDEV*>(device->Clone()));
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this,
+        [copy, record]() {
+            const QByteArray user = copy->GetUser().toUtf8();
+            const QByteArray password = copy->GetPwd().toUtf8();
+            JXDEVICE handle = copy->Open(user.constData(), password.constData());
+            if (!handle)
+                return -1;
+            const int result = JXDeviceIoControl(handle, JXDEV_IO_SET_RECORDCFG, record.get(), nullptr,
+                                                 kJXDeviceDefaultTimeoutMs);
+            JXDeviceClose(handle);
+            return result;
+        },
+        "DeviceRecordSave");
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this](int result) {
+        if (result != 0) {
+            VMSDBG_Printf_f(0x1, 3, "RecordManager::SaveDeviceRecord", "device refused the schedule: %d",
+                            result);
+            NotifyFailure("K0645_SaveFailed");
+            return;
+        }
+        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
+    });
 }
 
 void RecordManager::OnRecordSave()

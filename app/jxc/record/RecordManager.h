@@ -85,8 +85,8 @@ private:
     bool HasRight(const IVMSDataGRPItem* channel) const;
     void ShowServerRecord();
     void LoadServerRecord(IVMSDataGRPItem* channel);
-    // Reads the channel's schedule from its device; true when read. With apply the device editor shows it.
-    bool LoadDeviceRecord(IVMSDataGRPItem* channel, bool apply);
+    // Reads the channel's schedule from its device off the GUI thread; the device editor shows it when read.
+    void LoadDeviceRecord(IVMSDataGRPItem* channel);
     void SaveServerRecord(bool notify);
     // 0 when the channel's setting for the record server was written (or nothing needed writing).
     int SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t serverId);
@@ -96,17 +96,15 @@ private:
     void SaveDeviceRecord();
     RecordPageRules::DeviceSaveFacts SaveFacts(const IVMSDataGRPItem* channel,
                                                const IVMSDataDEV* device) const;
-    // Writes the schedule to one channel's device; 0 when written, else the refusal's text key.
-    const char* WriteDeviceSchedule(IVMSDataGRPItem* channel, const CJXAlarmScheduleCfg& schedule);
     void CopyServerSettings();
     // Copies to every chosen channel its device allows and the operator may change (write gives true when
     // written and shows its own failure notice), then the summary notices.
     void CopyToChannels(IVMSList* chosen, const std::function<bool(IVMSDataGRPItem*)>& write);
-    void CloseDevice();
 
     std::unique_ptr<Ui::RecordManager> m_ui;
-    JXDEVICE m_device = nullptr;
-    CJXRecordCfg m_recordCfg;
+    // what the device last answered; m_guard points into it
+    std::shared_ptr<CJXRecordCfg> m_recordCfg;
+    quint64 m_deviceRequest = 0;
     CJXAlarmScheduleCfg* m_guard = nullptr;
     RecordPageRules::LoadedChannel m_loaded;
     RefPtr<IVMSDataCHNRec> m_serverRecord;
