@@ -554,7 +554,8 @@ void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
     const RefPtr<IVMSDataDEV> copy(static_cast<IVMSDataDEV*>(device->Clone()));
     auto read = std::make_shared<CJXRecordCfg>();
     read->SetRelatedChannel(number);
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+    m_pendingRead = {read, request, device->GetID(), number};
+    ZODUD::BusyLoading::Start(
         this, this,
         [copy, read]() {
             JXDEVICE handle = copy->Open(nullptr, nullptr);
@@ -566,26 +567,28 @@ void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
             return result;
         },
         "DeviceRecordLoad");
-    const uint32_t deviceId = device->GetID();
-    connect(busy, &ZODUD::BusyLoading::returned, this, [this, read, request, deviceId, number](int result) {
-        // a later choice of channel has made this answer stale
-        if (request != m_deviceRequest)
-            return;
-        CJXRecChannelInfo* info = result == 0 ? read->FindRecChannel(number) : nullptr;
-        if (!info) {
-            VMSDBG_Printf_f(0x1, 3, "RecordManager::LoadDeviceRecord", "reading the schedule failed: %d",
-                            result);
-            return;
-        }
-        m_recordCfg = read;
-        m_guard = info->GetGuardSchedule();
-        m_deviceRecord = RefPtr<IVMSDataCHNRec>(IVMSDataCHNRec::CreateObject());
-        ScheduleSpanRules::DeviceScheduleToRecord(*m_guard, *m_deviceRecord);
-        m_loaded = {deviceId, number};
-        RecordScheduleDev* shown = m_ui->m_tabDevRecordSchedule;
-        shown->SetAlarmSchedule(m_guard);
-        shown->LoadSchedule(m_deviceRecord.get());
-    });
+}
+
+void RecordManager::DeviceRecordLoadReturn(int result)
+{
+    const PendingRead pending = m_pendingRead;
+    m_pendingRead = {};
+    // a later choice of channel has made this answer stale
+    if (!pending.config || pending.request != m_deviceRequest)
+        return;
+    CJXRecChannelInfo* info = result == 0 ? pending.config->FindRecChannel(pending.channel) : nullptr;
+    if (!info) {
+        VMSDBG_Printf_f(0x1, 3, "RecordManager::LoadDeviceRecord", "reading the schedule failed: %d", result);
+        return;
+    }
+    m_recordCfg = pending.config;
+    m_guard = info->GetGuardSchedule();
+    m_deviceRecord = RefPtr<IVMSDataCHNRec>(IVMSDataCHNRec::CreateObject());
+    ScheduleSpanRules::DeviceScheduleToRecord(*m_guard, *m_deviceRecord);
+    m_loaded = {pending.deviceId, pending.channel};
+    RecordScheduleDev* shown = m_ui->m_tabDevRecordSchedule;
+    shown->SetAlarmSchedule(m_guard);
+    shown->LoadSchedule(m_deviceRecord.get());
 }
 
 DeviceSaveFacts RecordManager::SaveFacts(const IVMSDataGRPItem* channel, const IVMSDataDEV* device) const
@@ -618,7 +621,7 @@ void RecordManager::SaveDeviceRecord()
     record->SetRelatedChannel(number);
     *record->GetOrAddRecChannel(number)->GetGuardSchedule() = *m_guard;
     const RefPtr<IVMSDataDEV> copy(static_cast<IVMSDataDEV*>(device->Clone()));
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+    ZODUD::BusyLoading::Start(
         this, this,
         [copy, record]() {
             const QByteArray user = copy->GetUser().toUtf8();
@@ -632,15 +635,16 @@ void RecordManager::SaveDeviceRecord()
             return result;
         },
         "DeviceRecordSave");
-    connect(busy, &ZODUD::BusyLoading::returned, this, [this](int result) {
-        if (result != 0) {
-            VMSDBG_Printf_f(0x1, 3, "RecordManager::SaveDeviceRecord", "device refused the schedule: %d",
-                            result);
-            NotifyFailure("K0645_SaveFailed");
-            return;
-        }
-        Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
-    });
+}
+
+void RecordManager::DeviceRecordSaveReturn(int result)
+{
+    if (result != 0) {
+        VMSDBG_Printf_f(0x1, 3, "RecordManager::SaveDeviceRecord", "device refused the schedule: %d", result);
+        NotifyFailure("K0645_SaveFailed");
+        return;
+    }
+    Notify("K4503_Success", Tr("K0646_SaveSuccess"), kLevelSuccess);
 }
 
 void RecordManager::OnRecordSave()

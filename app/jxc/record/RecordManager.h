@@ -60,6 +60,9 @@ public slots:
     void OnRecordServerRemote();
     void OnRecordServerSelectChanged(int index);
     void OnCopyTo();
+    // Answers of the device workers, on the GUI thread.
+    void DeviceRecordLoadReturn(int result);
+    void DeviceRecordSaveReturn(int result);
 
 private:
     void InitWidget();
@@ -105,6 +108,14 @@ private:
     // what the device last answered; m_guard points into it
     std::shared_ptr<CJXRecordCfg> m_recordCfg;
     quint64 m_deviceRequest = 0;
+    struct PendingRead
+    {
+        std::shared_ptr<CJXRecordCfg> config;
+        quint64 request = 0;
+        uint32_t deviceId = 0;
+        int channel = -1;
+    };
+    PendingRead m_pendingRead;
     CJXAlarmScheduleCfg* m_guard = nullptr;
     RecordPageRules::LoadedChannel m_loaded;
     RefPtr<IVMSDataCHNRec> m_serverRecord;

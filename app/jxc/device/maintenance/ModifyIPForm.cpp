@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QUdpSocket>
 
+#include <memory>
+
 namespace {
 constexpr int kWidth = 385;
 constexpr int kHeight = 408;
@@ -355,35 +357,62 @@ void ModifyIPForm::ModifyByLogin()
     }
     if (!CheckNetParam())
         return;
-    JXDEVICE handle = m_device->Open(nullptr, nullptr);
-    if (!handle) {
+    // The form is read here; the device is asked on a worker under the dialog's spinner.
+    const RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(m_device->Clone()));
+    const QByteArray dns1 = Latin1(m_edtPrimaryDNS->text());
+    const QByteArray dns2 = Latin1(m_edtSecondaryDNS->text());
+    const QString newIp = m_edtIPAddr->text();
+    const QByteArray gateway = Latin1(m_edtGateway->text());
+    const QByteArray mask = Latin1(m_edtSubnetMask->text());
+    const QByteArray ip = Latin1(newIp);
+    const int dhcp = m_chkDHCP->isChecked() ? 1 : 0;
+    // what failed before the device's own answer to the change: its code alone cannot tell
+    auto failure = std::make_shared<int>(0);
+    m_pendingIp = newIp;
+    m_pendingFailure = failure;
+    ZODUD::BusyLoading::Start(
+        this, this,
+        [device, dns1, dns2, gateway, mask, ip, dhcp, failure]() {
+            JXDEVICE handle = device->Open(nullptr, nullptr);
+            if (!handle) {
+                *failure = kErrNoDevice;
+                return int(kErrNoDevice);
+            }
+            CJXNetCfg config;
+            if (JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, &config, kIoTimeoutMs) != 0) {
+                device->Close(handle);
+                *failure = kErrFetch;
+                return int(kErrFetch);
+            }
+            config.SetPrimaryDNS(dns1.constData(), dns1.size());
+            config.SetSecondaryDNS(dns2.constData(), dns2.size());
+            if (CJXNetAdapterCfg* adapter = config.GetDefaultAdapter()) {
+                adapter->SetGateway(gateway.constData(), gateway.size());
+                adapter->SetSubMask(mask.constData(), mask.size());
+                adapter->SetHostIP(ip.constData(), ip.size());
+                adapter->SetDHCPEnable(dhcp);
+            }
+            const int result = JXDeviceIoControl(handle, JXDEV_IO_SET_NETCFG, &config, nullptr, kIoTimeoutMs);
+            JXDeviceIoControl(handle, JXDEV_IO_COMMIT, nullptr, nullptr, kIoTimeoutMs);
+            device->Close(handle);
+            return result;
+        },
+        "ModifyByLogin");
+}
+
+void ModifyIPForm::ModifyByLoginReturn(int result)
+{
+    const QString newIp = m_pendingIp;
+    const int failure = m_pendingFailure ? *m_pendingFailure : 0;
+    if (failure == kErrNoDevice) {
         NotifyFailure(tr("K0492_NetCfgBadDevice"));
         return;
     }
-    CJXNetCfg config;
-    if (JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, &config, kIoTimeoutMs) != 0) {
-        m_device->Close(handle);
+    if (failure == kErrFetch) {
         NotifyFailure(tr("K0491_NetCfgFetchFail"));
         return;
     }
-    const QByteArray dns1 = Latin1(m_edtPrimaryDNS->text());
-    const QByteArray dns2 = Latin1(m_edtSecondaryDNS->text());
-    config.SetPrimaryDNS(dns1.constData(), dns1.size());
-    config.SetSecondaryDNS(dns2.constData(), dns2.size());
-    const QString newIp = m_edtIPAddr->text();
-    if (CJXNetAdapterCfg* adapter = config.GetDefaultAdapter()) {
-        const QByteArray gateway = Latin1(m_edtGateway->text());
-        const QByteArray mask = Latin1(m_edtSubnetMask->text());
-        const QByteArray ip = Latin1(newIp);
-        adapter->SetGateway(gateway.constData(), gateway.size());
-        adapter->SetSubMask(mask.constData(), mask.size());
-        adapter->SetHostIP(ip.constData(), ip.size());
-        adapter->SetDHCPEnable(m_chkDHCP->isChecked() ? 1 : 0);
-    }
-    int result = JXDeviceIoControl(handle, JXDEV_IO_SET_NETCFG, &config, nullptr, kIoTimeoutMs);
-    JXDeviceIoControl(handle, JXDEV_IO_COMMIT, nullptr, nullptr, kIoTimeoutMs);
-    m_device->Close(handle);
-    if (result == 0) {
+    if (result == 0 && m_device) {
         RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(m_device->Clone()));
         const QString oldAddress = m_device->GetAddress();
         clone->SetAccessUrl(QString(m_device->GetAccessUrl()).replace(oldAddress, newIp, Qt::CaseSensitive));

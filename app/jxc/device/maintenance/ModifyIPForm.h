@@ -9,6 +9,7 @@
 #include <QHostAddress>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -57,6 +58,7 @@ public slots:
     void OnToggleDHCP();
     void OnLoginDevice();
     void OnGetNetCfgReturn(int code);
+    void ModifyByLoginReturn(int result);
     void OnDelayLoading() override;
 
 private:
@@ -83,6 +85,9 @@ private:
     QString m_user = QStringLiteral("admin");
     QString m_password;
     CJXNetCfg m_netCfg;
+    // the change a worker is making on the device
+    QString m_pendingIp;
+    std::shared_ptr<int> m_pendingFailure;
     QUdpSocket* m_sendSocket = nullptr;
     QUdpSocket* m_recvSocket = nullptr;
     QHostAddress m_lastSender;

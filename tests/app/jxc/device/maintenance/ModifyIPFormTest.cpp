@@ -316,8 +316,9 @@ TEST_F(ModifyIPFormTest, LoggedInDeviceIsChangedThroughItsControl)
     Find<ZODUD::IPEditWidget>(form, "edtGateway")->setText(QStringLiteral("127.0.2.1"));
     QSignalSpy accepted(&form, &ModifyIPForm::accepted);
     form.OnModifyNetParam();
+    // the device is asked on a worker; the dialog answers when it has replied
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted.size() == 1; }));
     EXPECT_EQ(LastNotice(), VMSTranslator::Text(QStringLiteral("K0489_NetCfgSucess")));
-    EXPECT_EQ(accepted.size(), 1);
     // Control 120 restarted the device.
     ASSERT_TRUE(s_devsim->WaitOnline(kRebootTimeoutMs, 0));
     const CJXNetCfg net = ReadNet(0);
