@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QUuid>
 
 namespace {
 const char kFolderName[] = "maps";
+constexpr int kPlanQuality = 90;
 
 QString SuffixOf(const QByteArray& format)
 {
@@ -61,11 +63,16 @@ MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
     imported.result = Check(path, &imported.size);
     if (imported.result != Ok)
         return imported;
-    // a header can lie about the rest: the picture must decode before it is kept
+    // a header can lie about the rest: the picture must decode before it is kept; a large one is decoded
+    // straight to the size that is kept
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QString suffix = SuffixOf(reader.format());
-    if (reader.read().isNull()) {
+    const bool scaled = imported.size.width() > kPlanSide || imported.size.height() > kPlanSide;
+    if (scaled)
+        reader.setScaledSize(imported.size.scaled(kPlanSide, kPlanSide, Qt::KeepAspectRatio));
+    QImage picture = reader.read();
+    if (picture.isNull()) {
         imported.result = NotAPicture;
         return imported;
     }
@@ -75,7 +82,19 @@ MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
         return imported;
     }
     const QString name = QStringLiteral("map-%1.%2").arg(QUuid::createUuid().toString(QUuid::Id128), suffix);
-    if (!QFile::copy(path, m_folder + QLatin1Char('/') + name)) {
+    const QString target = m_folder + QLatin1Char('/') + name;
+    if (scaled) {
+        if (picture.size() != reader.scaledSize())
+            picture = picture.scaled(reader.scaledSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImageWriter writer(target, suffix.toLatin1());
+        writer.setQuality(kPlanQuality);
+        if (!writer.write(picture)) {
+            QFile::remove(target);
+            imported.result = WriteFailed;
+            return imported;
+        }
+        imported.size = picture.size();
+    } else if (!QFile::copy(path, target)) {
         imported.result = WriteFailed;
         return imported;
     }

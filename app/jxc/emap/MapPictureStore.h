@@ -12,6 +12,9 @@ public:
     static constexpr qint64 kMaxFileBytes = 52428800; // 50 MiB
     static constexpr int kMaxSide = 16384;
     static constexpr qint64 kMaxPixels = 40000000;
+    // A picture larger than this on either side is kept scaled down to it (aspect ratio kept), so that a
+    // map opens without decoding the operator's full-size plan again.
+    static constexpr int kPlanSide = 4096;
 
     enum Result { Ok = 0, TooLarge, NotAPicture, TooManyPixels, WriteFailed, BadName };
 
@@ -29,7 +32,8 @@ public:
 
     // Checks a picture file without decoding it.
     static Result Check(const QString& path, QSize* size = nullptr);
-    // Checks and copies the file; the copy gets a new name of the store's own form.
+    // Checks and copies the file (scaled down to kPlanSide when larger); the copy gets a new name of the
+    // store's own form, and size is the copy's.
     Imported Import(const QString& path) const;
     // Decodes a stored picture; null for a name not of the store's form, a missing or refused file.
     QImage Load(const QString& name) const;

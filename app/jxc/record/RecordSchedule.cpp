@@ -44,7 +44,6 @@ void RecordSchedule::InitWidget()
         line->SetTimeRecord(kind == kVisibleKind);
         line->InitUI();
         line->installEventFilter(this);
-        line->setVisible(kind == kVisibleKind);
     });
     m_grid->installEventFilter(this);
 
@@ -62,14 +61,19 @@ void RecordSchedule::InitWidget()
             qOverload<>(&RecordSchedule::OnTimerDeleteAll));
     connect(m_ui->m_buttonDrawAll, &QPushButton::clicked, this, qOverload<>(&RecordSchedule::OnTimerDrawAll));
 
-    // Only schedule recording is shown; manual and event recording keep their hidden lines.
+    HideUnusedLines();
+    m_ui->m_buttonSchedule->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
+                                              .arg(WeekScheduleGrid::LineColor(kVisibleKind).name()));
+    m_ui->m_buttonSchedule->setMaximumHeight(10);
+}
+
+void RecordSchedule::HideUnusedLines()
+{
     m_ui->m_buttonManual->hide();
     m_ui->m_lblid_recordm->hide();
     m_ui->m_buttonAlarm->hide();
     m_ui->m_lblid_recorda->hide();
-    m_ui->m_buttonSchedule->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
-                                              .arg(WeekScheduleGrid::LineColor(kVisibleKind).name()));
-    m_ui->m_buttonSchedule->setMaximumHeight(10);
+    m_grid->ForEachLine([](CTimeLineWidget* line, int, int kind) { line->setVisible(kind == kVisibleKind); });
 }
 
 void RecordSchedule::Retranslate()
@@ -92,6 +96,11 @@ int RecordSchedule::ClearAllLines()
     HideTimeSettings();
     m_grid->FillAll(false);
     return 0;
+}
+
+void RecordSchedule::DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end)
+{
+    m_grid->DrawSpan(day, kind, start, end, SpanEnd::BeforeEndMinute);
 }
 
 int RecordSchedule::LoadSchedule(IVMSDataCHNRec* record)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class CTimeLineWidget;
@@ -24,6 +25,10 @@ public:
     ~RecordSchedule() override;
 
     int ClearAllLines();
+    // Marks a span of seconds on the line of its day and kind: from the minute it starts in to the minute
+    // before the one it ends in (08:00:00-09:00:00 marks 480-539). Day above 6, kind above 2 or an end
+    // before the start: nothing.
+    void DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end);
     // Draws the record's schedules onto the lines (adding to them); -1 for a null record.
     int LoadSchedule(IVMSDataCHNRec* record);
     // Replaces the record's schedules by the lines; -1 for a null record.
@@ -52,6 +57,8 @@ private:
     void InitWidget();
     void Retranslate();
     void HideTimeSettings();
+    // Manual and event recording keep their lines, hidden, with their legend.
+    void HideUnusedLines();
     void ApplyWeekCopy(int sourceDay);
 
     std::unique_ptr<Ui::RecordSchedule> m_ui;

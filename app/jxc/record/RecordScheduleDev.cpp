@@ -74,6 +74,11 @@ int RecordScheduleDev::ClearAllLines()
     return 0;
 }
 
+void RecordScheduleDev::DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end)
+{
+    m_grid->DrawSpan(day, kind, start, end, SpanEnd::InEndMinute);
+}
+
 void RecordScheduleDev::SetAlarmSchedule(CJXAlarmScheduleCfg* schedule)
 {
     if (schedule)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class CJXAlarmScheduleCfg;
@@ -23,6 +24,10 @@ public:
     ~RecordScheduleDev() override;
 
     int ClearAllLines();
+    // Marks a span of seconds on the line of its day and kind, up to the minute that holds its end second
+    // (00:00:00-23:59:59 marks the whole day). Day above 6, kind above 2 or an end before the start:
+    // nothing.
+    void DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end);
     // A null schedule is ignored: the one attached before stays.
     void SetAlarmSchedule(CJXAlarmScheduleCfg* schedule);
     CJXAlarmScheduleCfg* AlarmSchedule() const { return m_schedule; }

@@ -1,5 +1,7 @@
 #include "record/WeekScheduleGrid.h"
 
+#include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataSCH.h"
 #include "Plimsa/CTimeLineScale.h"
 #include "Plimsa/CTimeLineWidget.h"
 
@@ -112,11 +114,23 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
         const char* suffix;
         const char* text;
         const char* tip;
+        const char* heading; // the heading row's button above the column, which names it
     } buttonColumns[] = {
-        {DrawColumn, "DrawAll", "+", "K3758_DrawAll"},
-        {ClearColumn, "DeleteAll", "-", "K3756_Clearall"},
-        {CopyColumn, "Copy", ">", "K3790_CopyTo"},
+        {DrawColumn, "DrawAll", "+", "K3758_DrawAll", "m_buttonRsv_3"},
+        {ClearColumn, "DeleteAll", "-", "K3756_Clearall", "m_buttonRsv"},
+        {CopyColumn, "Copy", ">", "K3790_CopyTo", "m_buttonRsv_2"},
     };
+    int headingColumn = 3;
+    for (const auto& buttonColumn : buttonColumns) {
+        if (!(columns & buttonColumn.column))
+            continue;
+        QPushButton* heading = MakeButton(QLatin1String(buttonColumn.heading),
+                                          QLatin1String(buttonColumn.text), buttonColumn.tip, false);
+        heading->setEnabled(false);
+        heading->setFlat(true);
+        m_headings[GroupIndex(buttonColumn.column)] = heading;
+        grid->addWidget(heading, 0, headingColumn++);
+    }
 
     for (int day = 0; day < kScheduleDays; ++day) {
         const int row = day + 1;
@@ -173,6 +187,11 @@ QPushButton* WeekScheduleGrid::Button(Column column, int day) const
     return qobject_cast<QPushButton*>(m_groups[GroupIndex(column)]->button(day));
 }
 
+QPushButton* WeekScheduleGrid::HeadingButton(Column column) const
+{
+    return m_headings[GroupIndex(column)];
+}
+
 QButtonGroup* WeekScheduleGrid::Group(Column column) const
 {
     return m_groups[GroupIndex(column)];
@@ -208,13 +227,28 @@ void WeekScheduleGrid::FillDay(int day, bool fill) const
     }
 }
 
+bool WeekScheduleGrid::DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end, SpanEnd rule)
+{
+    ScheduleSpanRules::MinuteRange range;
+    if (!ScheduleSpanRules::SpanToMinutes(day, kind, start, end, rule, &range))
+        return false;
+    CTimeLineWidget* line = Line(static_cast<int>(day), static_cast<int>(kind));
+    line->SetTimeColorList(range.first, range.last, true);
+    line->Draw();
+    return true;
+}
+
 int WeekScheduleGrid::Load(const IVMSDataCHNRec* record, SpanEnd rule)
 {
     if (!record)
         return -1;
-    WeekLines lines = Lines();
-    ScheduleSpanRules::LoadRecord(*record, rule, lines);
-    SetLines(lines);
+    for (int kind = 0; kind < kScheduleLineKinds; ++kind) {
+        const IVMSDataSCH* schedule = record->GetSchedule(kind);
+        for (int day = 0; schedule && day < kScheduleDays; ++day) {
+            for (const IVMSDataSCH::tag_ITEMSCH& item : schedule->GetSchedule(day))
+                DrawSpan(static_cast<uint32_t>(day), static_cast<uint32_t>(kind), item.start, item.end, rule);
+        }
+    }
     return 0;
 }
 
@@ -222,7 +256,14 @@ int WeekScheduleGrid::Save(IVMSDataCHNRec* record) const
 {
     if (!record)
         return -1;
-    ScheduleSpanRules::SaveRecord(Lines(), *record);
+    for (int kind = 0; kind < kScheduleLineKinds; ++kind) {
+        IVMSDataSCH* schedule = record->GetSchedule(kind);
+        if (!schedule)
+            continue;
+        schedule->Clear();
+        for (int day = 0; day < kScheduleDays; ++day)
+            Line(day, kind)->GetSchTimeList(day, schedule);
+    }
     return 0;
 }
 

@@ -30,6 +30,8 @@ public:
     QPushButton* Button(Column column, int day) const;
     // The buttons of a column with the day as id, not exclusive.
     QButtonGroup* Group(Column column) const;
+    // The heading row's button above a column's day buttons (null when the grid has no such column).
+    QPushButton* HeadingButton(Column column) const;
     // The lock-all button of the heading row (LockColumn only).
     QPushButton* LockAllButton() const { return m_lockAll; }
 
@@ -41,9 +43,13 @@ public:
     // Fills (true) or clears every line, or the three lines of one day.
     void FillAll(bool fill) const;
     void FillDay(int day, bool fill) const;
-    // Draws the record's schedules onto the lines (adding to them); -1 for a null record.
+    // Marks a span of seconds on the line of its day and kind by the editor's end rule and repaints the
+    // line; false (nothing drawn) for a day above 6, a kind above 2 or an end before the start.
+    bool DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end, SpanEnd rule);
+    // Draws every span of the record's schedules onto the lines (adding to them); -1 for a null record.
     int Load(const IVMSDataCHNRec* record, SpanEnd rule);
-    // Replaces the record's schedules by the lines; -1 for a null record.
+    // Replaces the record's schedules by what the lines show (CTimeLineWidget::GetSchTimeList); -1 for a
+    // null record.
     int Save(IVMSDataCHNRec* record) const;
     void SetLinesEnabled(bool enabled) const;
     // Copies the day's lines to the days of the mask.
@@ -65,5 +71,6 @@ private:
 
     CTimeLineWidget* m_lines[kScheduleDays][kScheduleLineKinds] = {};
     QButtonGroup* m_groups[4] = {};
+    QPushButton* m_headings[4] = {};
     QPushButton* m_lockAll = nullptr;
 };

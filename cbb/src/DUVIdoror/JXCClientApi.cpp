@@ -12,6 +12,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/VMSObjectType.h"
+#include "VAZavu/CPacket.h"
 
 #include <QDir>
 
@@ -709,9 +710,25 @@ int JXCEQueryNotes(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, IV
     return code;
 }
 
-int JXCELoadPicture(JXCEHandle handle, uint32_t, uint32_t, CPacket** out, int)
+int JXCELoadPicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, CPacket** out, int timeoutMs)
 {
-    if (out)
-        *out = nullptr;
-    return With(handle, [](CLocalServer&) { return int(JXC_ERR_NOT_FOUND); });
+    if (!out)
+        return JXC_ERR_INVALID_ARG;
+    *out = nullptr;
+    QByteArray data;
+    const int code = With(handle, [&](CLocalServer& s) {
+        return s.EventStore().LoadPicture(evtDeviceId, eventId, &data, timeoutMs);
+    });
+    if (code != JXC_OK)
+        return code;
+    *out = new CPacket(CPacket::KindPicture, data);
+    return JXC_OK;
+}
+
+int JXCESavePicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, const QByteArray& data,
+                    int timeoutMs)
+{
+    return With(handle, [&](CLocalServer& s) {
+        return s.EventStore().SavePicture(evtDeviceId, eventId, data, timeoutMs);
+    });
 }

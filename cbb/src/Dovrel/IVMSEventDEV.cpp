@@ -12,8 +12,17 @@ bool IVMSEventCFG::Exchange(QJsonObject& node, bool save)
     io.Field(QStringLiteral("event"), m_event)
         .Field(QStringLiteral("chan"), m_chan)
         .Field(QStringLiteral("priority"), m_priority)
-        .Field(QStringLiteral("preview"), m_preview)
         .Object(QStringLiteral("act"), m_act);
+    // No preview and a preview of no channels are not the same.
+    if (save) {
+        node.insert(QStringLiteral("preview"), m_preview.isNull() ? QJsonValue() : QJsonValue(m_preview));
+    } else {
+        const QJsonValue preview = node.value(QStringLiteral("preview"));
+        if (preview.isString())
+            m_preview = preview.toString().isEmpty() ? QString::fromLatin1("") : preview.toString();
+        else
+            m_preview = QString();
+    }
     // A rule is taken unless it says otherwise.
     if (save)
         node.insert(QStringLiteral("enabled"), m_enabled);

@@ -1,5 +1,7 @@
 #include "Plimsa/CTimeLineWidget.h"
 
+#include "Dovrel/IVMSDataSCH.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,4 +216,13 @@ void CTimeLineWidget::keyPressEvent(QKeyEvent* event)
         m_anchor = -1;
     m_cursor = std::clamp(target, 0, kMinutes - 1);
     update();
+}
+
+int CTimeLineWidget::GetSchTimeList(int day, IVMSDataSCH* schedule) const
+{
+    if (!schedule || day < 0 || day > 6)
+        return -1;
+    for (const auto& span : m_marks.Spans())
+        schedule->Add(day, span.first, static_cast<int>(span.second - span.first));
+    return 0;
 }

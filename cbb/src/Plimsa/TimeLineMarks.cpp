@@ -25,3 +25,11 @@ std::vector<TimeLineMarks::Run> TimeLineMarks::Runs() const
     }
     return runs;
 }
+
+std::vector<std::pair<uint32_t, uint32_t>> TimeLineMarks::Spans() const
+{
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    for (const Run& run : Runs())
+        spans.emplace_back(static_cast<uint32_t>(run.first) * 60, static_cast<uint32_t>(run.second + 1) * 60);
+    return spans;
+}

@@ -285,3 +285,31 @@ TEST_F(EventStoreTest, AlarmInputsAndNetworkAlarmsAreFoundByTheirOwnSourceNumber
     EXPECT_EQ(Find([](IVMSEventQuery& q) { q.GetEventSRC() = {515}; }),
               std::vector<uint32_t>{stored[0]->GetID()});
 }
+
+// An event's picture is kept beside it, replaced by a newer one, and refused for events the store does not
+// hold, when empty or when too large.
+TEST_F(EventStoreTest, AnEventKeepsItsPictureAcrossAReopen)
+{
+    const auto events = Add(Source(1), {Event(1, 1, kMotion, 0), Event(2, 2, kMotion, 1)});
+    const uint32_t first = events[0]->GetID();
+    const uint32_t local = CEventStore::kLocalEventDevice;
+    QByteArray picture;
+    EXPECT_EQ(m_store.LoadPicture(local, first, &picture, kTimeoutMs), JXC_ERR_NOT_FOUND);
+    const QByteArray jpeg("\xff\xd8\xff\xe0 first", 11);
+    ASSERT_EQ(m_store.SavePicture(local, first, jpeg, kTimeoutMs), JXC_OK);
+    ASSERT_EQ(m_store.SavePicture(local, first, jpeg + "2", kTimeoutMs), JXC_OK);
+    EXPECT_EQ(m_store.SavePicture(local, first + 100, jpeg, kTimeoutMs), JXC_ERR_NOT_FOUND);
+    EXPECT_EQ(m_store.SavePicture(local, first, QByteArray(), kTimeoutMs), JXC_ERR_INVALID_ARG);
+    EXPECT_EQ(
+        m_store.SavePicture(local, first, QByteArray(CEventStore::kMaxPictureBytes + 1, 'x'), kTimeoutMs),
+        JXC_ERR_INVALID_ARG);
+    EXPECT_EQ(m_store.SavePicture(local + 1, first, jpeg, kTimeoutMs), JXC_ERR_NOT_FOUND);
+    m_store.Close();
+
+    CEventStore reopened;
+    ASSERT_EQ(reopened.Open(m_dir.path()), JXC_OK);
+    ASSERT_EQ(reopened.LoadPicture(local, first, &picture, kTimeoutMs), JXC_OK);
+    EXPECT_EQ(picture, jpeg + "2");
+    EXPECT_EQ(reopened.LoadPicture(local, events[1]->GetID(), &picture, kTimeoutMs), JXC_ERR_NOT_FOUND);
+    EXPECT_TRUE(picture.isEmpty());
+}

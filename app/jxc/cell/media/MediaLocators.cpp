@@ -22,28 +22,50 @@ constexpr int kClipMode = 2;
 constexpr int kPictureContent = 3;
 constexpr int kCloudLoginByAccount = 4; // cloud devices logged in by account: their channels' own addresses
 
-const char* FormatItem(int format)
-{
-    switch (format) {
-    case 1:
-        return "&format=dav";
-    case 2:
-        return "&format=avi";
-    case 3:
-        return "&format=mp4";
-    case 4:
-        return "&format=jpg";
-    default:
-        return nullptr;
-    }
-}
-
 // The base of the defaults: the per-user data folder stands where the system used a drive's root.
 QString DefaultBase(const char* kind)
 {
     return DAVIrovude::GetDataFolder() + QLatin1Char('/') + QLatin1String(kind);
 }
 } // namespace
+
+QByteArray LocalMediaLocator::FormatName(int format)
+{
+    switch (format) {
+    case 1:
+        return "dav";
+    case 2:
+        return "avi";
+    case 3:
+        return "mp4";
+    case 4:
+        return "jpg";
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray LocalMediaLocator::Write() const
+{
+    QByteArray locator(kWritePrefix);
+    locator += picture ? "type=pic" : "type=rec";
+    locator += "&format=" + format;
+    if (merge)
+        locator += "&merge=true";
+    if (seconds > 0)
+        locator += "&time=" + QByteArray::number(seconds);
+    locator += "&pathname=" + folder.toUtf8();
+    if (!fileName.isEmpty())
+        locator += "&filename=" + fileName.toUtf8();
+    return locator;
+}
+
+QByteArray LocalMediaLocator::Read(const QString& filePath)
+{
+    const QString suffix = QFileInfo(filePath).suffix().toLower();
+    return QByteArray("filer://local/type=rec&format=") + suffix.toUtf8() +
+           "&filename=" + QDir::toNativeSeparators(filePath).toUtf8();
+}
 
 QString DownloadFolder(const DownloadLocatorRequest& request)
 {
@@ -66,18 +88,15 @@ int BuildDownloadLocator(const DownloadLocatorRequest& request, QString* out)
     if (!out)
         return CELL_ERR_ARGUMENT;
     out->clear();
-    const char* format = FormatItem(request.format);
-    if (!format)
+    LocalMediaLocator locator;
+    locator.format = LocalMediaLocator::FormatName(request.format);
+    if (locator.format.isEmpty())
         return CELL_ERR_ARGUMENT;
-    QString locator = QLatin1String(kWritePrefix);
-    locator += request.content == kPictureContent ? QStringLiteral("type=pic") : QStringLiteral("type=rec");
-    locator += QLatin1String(format);
-    if (request.mode == kClipMode)
-        locator += QStringLiteral("&merge=true");
-    const QString folder = DownloadFolder(request);
-    QDir().mkpath(folder);
-    locator += QStringLiteral("&pathname=") + folder;
-    *out = locator;
+    locator.picture = request.content == kPictureContent;
+    locator.merge = request.mode == kClipMode;
+    locator.folder = DownloadFolder(request);
+    QDir().mkpath(locator.folder);
+    *out = QString::fromUtf8(locator.Write());
     return CELL_OK;
 }
 
@@ -90,9 +109,7 @@ bool IsPlayableRecordSuffix(const QString& suffix)
 
 QByteArray LocalFileReadLocator(const QString& filePath)
 {
-    const QString suffix = QFileInfo(filePath).suffix().toLower();
-    return QByteArray("filer://local/type=rec&format=") + suffix.toUtf8() +
-           "&filename=" + QDir::toNativeSeparators(filePath).toUtf8();
+    return LocalMediaLocator::Read(filePath);
 }
 
 int BuildLiveAddress(const IVMSDataDEV* device, const IVMSDataCHN* channel, int stream, QString* out)
@@ -127,12 +144,18 @@ int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out)
         return CELL_ERR_ARGUMENT; // an unreadable channel item (or host) of a device address
     out->user = address.user.toUtf8();
     out->password = address.password.toUtf8();
-    out->url = QStringLiteral("tovi://%1:%2/mode=smart&idc=%3")
-                   .arg(address.host)
-                   .arg(address.port)
-                   .arg(address.channel)
-                   .toUtf8();
+    out->url = SmartStreamUrl(address.host, address.port, address.channel);
     return CELL_OK;
+}
+
+QByteArray SmartStreamUrl(const QString& host, int port, int channel)
+{
+    return QStringLiteral("tovi://%1:%2/mode=smart&idc=%3").arg(host).arg(port).arg(channel).toUtf8();
+}
+
+QString CloudUrlSuffix(const QString& user, const QString& password)
+{
+    return VMSUrlText::AuthenSegment(user, password, true);
 }
 
 QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password)
@@ -140,7 +163,7 @@ QString AddCloudAuthentication(const QString& address, const QString& user, cons
     const int cloud = address.indexOf(QLatin1String(kCloudIdItem));
     if (cloud < 0)
         return address;
-    const QString segment = VMSUrlText::AuthenSegment(user, password, true);
+    const QString segment = CloudUrlSuffix(user, password);
     const int authen = address.indexOf(QLatin1String(kAuthenItem));
     if (authen < 0)
         return address.left(cloud) + segment + address.mid(cloud);

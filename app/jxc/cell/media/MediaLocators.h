@@ -13,6 +13,27 @@ class IVMSDataDEV;
 // local recording is written, which local files it can play, the smart metadata stream of a channel and
 // the cloud authentication of found record files.
 
+// The write form of a local file's locator, its items in this order: "filew://local/", "type=rec" or
+// "type=pic", the format item, "&merge=true" for a clip of several files, "&time=<seconds>" for a local
+// recording, "&pathname=<folder>", and "&filename=<name>" for snapshots and local recordings (a download
+// ends after the folder). Values go in as they are: names from outside are made safe before.
+struct LocalMediaLocator
+{
+    bool picture = false;
+    QByteArray format; // "dav", "avi", "mp4", "jpg" or "bmp"
+    bool merge = false;
+    int seconds = 0; // length of one recorded file; 0 leaves the item out
+    QString folder;
+    QString fileName; // empty leaves the item out
+
+    QByteArray Write() const;
+    // The read form of a local record file: "filer://local/type=rec&format=<suffix>&filename=<path>", the
+    // suffix in lower case.
+    static QByteArray Read(const QString& filePath);
+    // The format item's value of a record format number (1 dav, 2 avi, 3 mp4, 4 jpg); empty for others.
+    static QByteArray FormatName(int format);
+};
+
 // Where a download or a clip goes.
 struct DownloadLocatorRequest
 {
@@ -48,11 +69,16 @@ QByteArray LocalFileReadLocator(const QString& filePath);
 // channels with an address of their own (RTSP) get it with the device's user and password. 0, -4 when no
 // address can be made, -9 for an empty one.
 int BuildLiveAddress(const IVMSDataDEV* device, const IVMSDataCHN* channel, int stream, QString* out);
-// "tovi://<host>:<port>/mode=smart&idc=<channel>" from a live address; user and password go beside it.
+// "tovi://<host>:<port>/mode=smart&idc=<channel>": a channel's smart metadata stream, without credentials.
+QByteArray SmartStreamUrl(const QString& host, int port, int channel);
+// The smart stream of a live address; user and password go beside it.
 // -1 empty address, -10 another protocol, -4 an unreadable channel.
 int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out);
-// Puts (or renews) "/authen=<user>&<password>" before "/cloudid=" in a cloud file address; both values
-// percent-encoded. Addresses without "/cloudid=", or with their authentication after it, stay as they are.
+// The authentication segment of a cloud file address's suffix, "/authen=<user>&<password>", both values
+// percent-encoded so that neither can end the segment.
+QString CloudUrlSuffix(const QString& user, const QString& password);
+// Puts (or renews) the authentication segment before "/cloudid=" in a cloud file address. Addresses without
+// "/cloudid=", or with their authentication after it, stay as they are.
 QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password);
 // The same for the address of every file of a list. 0, or -4 for a null list.
 int AddCloudAuthentication(CJXFileDescList* files, const QString& user, const QString& password);

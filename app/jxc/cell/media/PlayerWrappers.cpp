@@ -1,5 +1,6 @@
 #include "cell/media/PlayerWrappers.h"
 
+#include "cell/media/MediaLocators.h"
 #include "cell/video/CellResult.h"
 
 #include "Plimsa/DAVIrovude.h"
@@ -7,22 +8,7 @@
 #include <QWidget>
 
 namespace {
-constexpr char kPictureLocatorPrefix[] = "filew://local/type=pic";
-constexpr char kRecordLocatorPrefix[] = "filew://local/type=rec";
-
-const char* RecordFormatItem(int format)
-{
-    switch (format) {
-    case 1:
-        return "&format=dav";
-    case 2:
-        return "&format=avi";
-    case 3:
-        return "&format=mp4";
-    default:
-        return nullptr;
-    }
-}
+constexpr int kPictureFormat = 4;
 } // namespace
 
 int StartLivePlayer(JXPLAYER* player, QWidget* window, const LivePlayRequest& request)
@@ -132,11 +118,12 @@ int ShowPlayerFrame(JXPLAYER player, QWidget* window, bool show)
 
 QByteArray SnapshotLocator(const SnapshotRequest& request)
 {
-    QByteArray locator(kPictureLocatorPrefix);
-    locator += request.pictureFormat != 0 ? "&format=bmp" : "&format=jpg";
-    locator += "&pathname=" + request.folder.toUtf8();
-    locator += "&filename=" + request.fileName.toUtf8();
-    return locator;
+    LocalMediaLocator locator;
+    locator.picture = true;
+    locator.format = request.pictureFormat != 0 ? "bmp" : "jpg";
+    locator.folder = request.folder;
+    locator.fileName = request.fileName;
+    return locator.Write();
 }
 
 int SnapshotToFile(JXPLAYER player, const SnapshotRequest& request, QString* savedPath)
@@ -150,15 +137,16 @@ int SnapshotToFile(JXPLAYER player, const SnapshotRequest& request, QString* sav
 
 QByteArray LocalRecordLocator(const LocalRecordRequest& request)
 {
-    const char* format = RecordFormatItem(request.format);
-    if (!format)
+    LocalMediaLocator locator;
+    if (request.format == kPictureFormat)
         return QByteArray();
-    QByteArray locator(kRecordLocatorPrefix);
-    locator += format;
-    locator += "&time=" + QByteArray::number(request.packSeconds);
-    locator += "&pathname=" + request.folder.toUtf8();
-    locator += "&filename=" + request.fileName.toUtf8();
-    return locator;
+    locator.format = LocalMediaLocator::FormatName(request.format);
+    if (locator.format.isEmpty())
+        return QByteArray();
+    locator.seconds = request.packSeconds;
+    locator.folder = request.folder;
+    locator.fileName = request.fileName;
+    return locator.Write();
 }
 
 int StartLocalRecord(JXDOWNLOAD* download, const LocalRecordRequest& request)

@@ -2,6 +2,8 @@
 
 #include "download/player/PlayerState.h"
 
+#include "VAZavu/JXPlayer.h"
+
 namespace {
 constexpr int kFastest = 8;
 constexpr int kSlowest = -8;
@@ -55,6 +57,13 @@ int SliderPosition(int64_t elapsedMs, int64_t spanMs)
 int64_t SeekOffset(int percent, int64_t spanMs)
 {
     return static_cast<int64_t>(percent) * spanMs / 100;
+}
+
+Poll PollFor(uint32_t state)
+{
+    if (!(state & JXPLAYER_STATE_STARTED) || (state & JXPLAYER_STATE_PAUSED_ALT))
+        return Poll::Skip;
+    return (state & JXPLAYER_STATE_HELD) ? Poll::RefreshAndRead : Poll::Read;
 }
 
 int EnabledButtons(int state, int playerMode)

@@ -20,6 +20,11 @@ int SliderPosition(int64_t elapsedMs, int64_t spanMs);
 // Milliseconds after the span's start that a slider position seeks to.
 int64_t SeekOffset(int percent, int64_t spanMs);
 
+// What the 100 ms poll does with the player's state word: nothing unless the player runs (0x01), nor while
+// it is paused (0x20); a held picture (0x40) is repainted before the position is read.
+enum class Poll { Skip, Read, RefreshAndRead };
+Poll PollFor(uint32_t state);
+
 // Which buttons a state enables: bits of the Button enum; the play button shows unless pause does.
 enum Button { Snap = 1, Slower_ = 2, Play = 4, Pause = 8, Stop = 16, Faster_ = 32 };
 int EnabledButtons(int state, int playerMode);

@@ -36,8 +36,8 @@ QString Text(const char* key)
 } // namespace
 
 PlayerWidget::PlayerWidget(int options, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::jxcplayer>()),
-      m_files(std::make_unique<CJXFileDescList>(1)), m_options(options)
+    : QWidget(parent), m_ui(std::make_unique<Ui::jxcplayer>()), m_files(std::make_unique<CJXFileDescList>(1)),
+      m_options(options)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("jxcplayer"));
@@ -99,6 +99,7 @@ PlayerWidget::~PlayerWidget()
     if (m_player) {
         JXPlayerDetachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
         JXPlayerStop(m_player);
+        JXPlayerClose(m_player);
         JXPlayerDelete(m_player);
         m_player = nullptr;
     }
@@ -205,9 +206,11 @@ void PlayerWidget::OnTimer()
     uint32_t state = 0;
     if (JXPlayerGetState(m_player, &state) != 0)
         return;
-    // nothing moves while paused or before the decoder runs
-    if ((state & JXPLAYER_STATE_PAUSED_ALT) || !(state & JXPLAYER_STATE_STARTED))
+    const PlayerRules::Poll poll = PlayerRules::PollFor(state);
+    if (poll == PlayerRules::Poll::Skip)
         return;
+    if (poll == PlayerRules::Poll::RefreshAndRead)
+        RefreshPicture();
     CJXTime now;
     if (JXPlayerGetPlaybackTime(m_player, &now) != 0 || now.IsEmpty())
         return;
@@ -259,8 +262,8 @@ bool PlayerWidget::eventFilter(QObject* watched, QEvent* event)
          event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            const int value = QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), mouse->x(),
-                                                              slider->width());
+            const int value = QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(),
+                                                              mouse->x(), slider->width());
             if (value != slider->value()) {
                 OnSetProgress(value);
                 slider->setValue(value);
@@ -297,8 +300,8 @@ void PlayerWidget::SetSpeed(int speed)
 
 void PlayerWidget::SetVolume(int volume)
 {
-    Q_UNUSED(volume)
-    // the media layer has no volume control of its own; sound is on or off (JXPlayerListen)
+    if (m_player)
+        JXPlayerSetVolume(m_player, volume);
 }
 
 void PlayerWidget::OnPause()
@@ -318,6 +321,8 @@ void PlayerWidget::OnStopPlay()
     m_ui->labelProgressS->setText(QStringLiteral("00:00:00"));
     m_ui->labelProgressE->setText(QStringLiteral("00:00:00"));
     JXPlayerStop(m_player);
+    // the files are let go; the next start opens them again from the first one's start
+    JXPlayerClose(m_player);
     OnUpdateState(StateStopped);
     m_ui->playerbtnplay->setEnabled(true);
     if (ZODUD::RenderView* window = GetPlayWindow())

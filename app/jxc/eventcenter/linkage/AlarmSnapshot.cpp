@@ -4,6 +4,7 @@
 #include "cell/media/MediaLocators.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEvent.h"
@@ -12,6 +13,7 @@
 #include "VAZavu/JXPlayer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -19,6 +21,16 @@ namespace AlarmSnapshot {
 namespace {
 constexpr int kPollMs = 50;
 constexpr int kSubStream = 2;
+constexpr int kStoreTimeoutMs = 5000;
+
+void KeepAsEventPicture(JXCServer* server, const IVMSEvent* event, const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kJXCEventPictureMaxBytes)
+        return;
+    JXCESavePicture(JXCEVTGetHandle(server), event->GetEVTDeviceID(), event->GetID(), file.readAll(),
+                    kStoreTimeoutMs);
+}
 } // namespace
 
 QString Take(const IVMSEvent* event)
@@ -52,14 +64,18 @@ QString Take(const IVMSEvent* event)
             JXPlayerGetVideoSize(player, &width, &height);
         }
         if (width > 0 && height > 0) {
-            const QByteArray locator = "filew://local/type=pic&format=jpg&pathname=" + folder.toUtf8() +
-                                       "&filename=" + QStringLiteral("alarm-%1").arg(event->GetID()).toUtf8();
-            if (JXPlayerSnapshot(player, 0, locator.constData(), &saved, kSnapshotFlagsJpg) != 0)
+            LocalMediaLocator locator;
+            locator.picture = true;
+            locator.format = "jpg";
+            locator.folder = folder;
+            locator.fileName = QStringLiteral("alarm-%1").arg(event->GetID());
+            if (JXPlayerSnapshot(player, 0, locator.Write().constData(), &saved, kSnapshotFlagsJpg) != 0)
                 saved.clear();
         }
         JXPlayerStop(player);
     }
     JXPlayerDelete(player);
+    KeepAsEventPicture(app->GetServer(), event, saved);
     if (saved.isEmpty())
         VMSDBG_Printf_f(0x7fff, 1, "AlarmSnapshot::Take", "no picture of device %u channel %d",
                         event->GetDevID(), int(event->GetChnID()));

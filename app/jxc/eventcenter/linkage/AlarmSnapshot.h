@@ -5,7 +5,8 @@
 class IVMSEvent;
 
 // A picture of an alarm's channel for its mail: the channel's live sub stream is opened without a window
-// until its first picture, which is written as a JPEG file into the data folder's "linkage" folder.
+// until its first picture, which is written as a JPEG file into the data folder's "linkage" folder. The
+// event store keeps it as the event's picture, which the event pages show.
 // Blocks its caller (a linkage worker), at most kWaitMs.
 namespace AlarmSnapshot {
 constexpr int kWaitMs = 10000;

@@ -1,6 +1,5 @@
 #include "eventcenter/popup/AlarmPopup.h"
 
-#include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
 #include "cell/video/VideoSettings.h"
 #include "eventcenter/preview/AlarmChannel.h"
@@ -97,7 +96,7 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     central->setObjectName(QStringLiteral("centralWidget"));
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PreviewCellPanel(central);
+    m_panel = new AlarmPopupPanel(central);
     centralLayout->addWidget(m_panel);
     column->addWidget(central, 1);
     auto* bar = new QWidget(wallpaper);
@@ -125,10 +124,8 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     setMinimumSize(kMinWidth, kMinHeight);
     setMouseTracking(true);
 
-    const JXC::PopupOption option = Options(m_config);
-    m_grid.SetLocked(option.lockLayout, option.lockedWindowCount);
-    m_stream = option.streamType;
-    ApplyLayout();
+    m_stream = Options(m_config).streamType;
+    InitLayout();
     UpdateDisplay();
     connect(m_settingsButton, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
     connect(m_lockLayout, &QCheckBox::stateChanged, this, &AlarmPopup::OnLayoutLock);
@@ -136,9 +133,7 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
     connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
     m_settingsListener.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
-        if (int(code) == SysConfigPage::KindVideo)
-            VideoSettings::Apply(m_panel, true);
-        return 0L;
+        return long(OnVideoSettingsChanged(int(code)));
     }));
     SysConfigPage::Attach(m_settingsListener.get());
 
@@ -151,6 +146,31 @@ AlarmPopup::~AlarmPopup()
 {
     SysConfigPage::Detach(m_settingsListener.get());
     OnWndClose();
+}
+
+void AlarmPopup::InitLayout()
+{
+    const JXC::PopupOption option = Options(m_config);
+    m_grid.SetLocked(option.lockLayout, option.lockedWindowCount);
+    ApplyLayout();
+}
+
+int AlarmPopup::OnVideoSettingsChanged(int kind)
+{
+    if (!m_panel)
+        return -1;
+    if (kind == SysConfigPage::KindVideo)
+        VideoSettings::Apply(m_panel, true);
+    return 0;
+}
+
+bool AlarmPopup::AdjustGridNum(bool add)
+{
+    std::vector<std::pair<int, int>> moves;
+    if (!m_grid.AdjustGridNum(add, &moves))
+        return false;
+    ApplyMoves(moves);
+    return true;
 }
 
 JXCServer* AlarmPopup::Server() const
@@ -194,6 +214,7 @@ void AlarmPopup::Process(IVMSEvent* event)
             DropTimer(placement.evicted);
             if (Cell* old = m_panel->GetCellByIndex(placement.evicted))
                 old->CloseCell();
+            m_panel->SetCellName(placement.evicted, QString());
         }
         if (m_grid.CellCount() != before)
             ApplyLayout();
@@ -214,8 +235,10 @@ void AlarmPopup::Process(IVMSEvent* event)
 
 bool AlarmPopup::OpenCell(int deviceId, int channel, int stream, int cell)
 {
-    if (!OpenAlarmChannel(Server(), m_panel, deviceId, channel, stream, cell))
+    QString name;
+    if (!OpenAlarmChannel(Server(), m_panel, deviceId, channel, stream, cell, &name))
         return false;
+    m_panel->SetCellName(cell, name);
     m_panel->SelectCell(cell);
     return true;
 }
@@ -248,6 +271,7 @@ void AlarmPopup::CloseCell(int cell)
     DropTimer(cell);
     if (Cell* window = m_panel->GetCellByIndex(cell))
         window->CloseCell();
+    m_panel->SetCellName(cell, QString());
     ApplyMoves(m_grid.Release(cell));
 }
 
@@ -286,6 +310,8 @@ void AlarmPopup::OnWndClose()
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell)
         DropTimer(cell);
     m_panel->CloseAllCells();
+    for (int cell = 0; cell < m_panel->GetCellCount(); ++cell)
+        m_panel->SetCellName(cell, QString());
     m_grid.ReleaseAll();
     ApplyLayout();
 }

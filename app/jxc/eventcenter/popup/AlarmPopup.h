@@ -2,6 +2,7 @@
 
 #include "base/JXCDispatcher.h"
 #include "eventcenter/popup/AlarmPopupGrid.h"
+#include "eventcenter/popup/AlarmPopupPanel.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -11,7 +12,6 @@
 
 class IVMSEvent;
 class PopupConfig;
-class PreviewCellPanel;
 class QCheckBox;
 class QTimer;
 class QToolButton;
@@ -38,7 +38,7 @@ public:
     void Process(IVMSEvent* event);
 
     PopupConfig* GetConfigPage() const { return m_config; }
-    PreviewCellPanel* GetPanel() const { return m_panel; }
+    AlarmPopupPanel* GetPanel() const { return m_panel; }
     const AlarmPopupGrid& GetGrid() const { return m_grid; }
     // The close timer of a cell, null for a free cell.
     QTimer* CellTimer(int cell) const { return m_timers[size_t(cell)]; }
@@ -51,6 +51,8 @@ public slots:
     void OnLayoutLock(int lockState);
     void UpdateDisplay();
     void OnTimeout();
+    // Fits the grid to the cells in use (plus one when add); false while the layout is locked.
+    bool AdjustGridNum(bool add = false);
     void OnWndClose();
     void OnStreamSwitch(int nStream);
     void OnDeviceChanged(int type, uint devid);
@@ -70,6 +72,10 @@ private:
     void CloseCell(int cell);
     void ApplyMoves(const std::vector<std::pair<int, int>>& moves);
     void ApplyLayout();
+    // The first layout: the locked size when the layout is locked (1 when that is no grid size), else 1.
+    void InitLayout();
+    // A settings page saved: the video settings reach the playing windows. 0, -1 without a panel.
+    int OnVideoSettingsChanged(int kind);
     void StartTimer(int cell, int seconds);
     void DropTimer(int cell);
 
@@ -77,7 +83,7 @@ private:
     PopupConfig* m_config = nullptr;
     // Saved video settings reach the playing windows.
     RefPtr<IJXCallback> m_settingsListener;
-    PreviewCellPanel* m_panel = nullptr;
+    AlarmPopupPanel* m_panel = nullptr;
     QCheckBox* m_lockLayout = nullptr;
     QToolButton* m_settingsButton = nullptr;
     AlarmPopupGrid m_grid;

@@ -58,7 +58,7 @@ AlarmPopupGrid::Placement AlarmPopupGrid::Place()
     if (!m_locked && m_count < kMaxCells) {
         const int before = m_count;
         std::vector<std::pair<int, int>> moves;
-        if (Adjust(true, &moves) && m_count > before) {
+        if (AdjustGridNum(true, &moves) && m_count > before) {
             placement.cell = before;
             placement.grownTo = m_count;
             return placement;
@@ -89,7 +89,7 @@ std::vector<std::pair<int, int>> AlarmPopupGrid::Release(int cell)
         return moves;
     m_keys[size_t(cell)] = kFree;
     m_ages.erase(std::remove(m_ages.begin(), m_ages.end(), cell), m_ages.end());
-    Adjust(false, &moves);
+    AdjustGridNum(false, &moves);
     return moves;
 }
 
@@ -98,10 +98,10 @@ void AlarmPopupGrid::ReleaseAll()
     m_keys.fill(kFree);
     m_ages.clear();
     std::vector<std::pair<int, int>> moves;
-    Adjust(false, &moves);
+    AdjustGridNum(false, &moves);
 }
 
-bool AlarmPopupGrid::Adjust(bool add, std::vector<std::pair<int, int>>* moves)
+bool AlarmPopupGrid::AdjustGridNum(bool add, std::vector<std::pair<int, int>>* moves)
 {
     if (m_locked)
         return false;

@@ -50,10 +50,11 @@ public:
     std::vector<std::pair<int, int>> Release(int cell);
     void ReleaseAll();
 
-private:
-    // Fits the grid to the cells in use (plus one when add); false while locked.
-    bool Adjust(bool add, std::vector<std::pair<int, int>>* moves);
+    // Fits the grid to the cells in use (plus one when add); false while locked. A shrink moves the cells
+    // in use to the front in age order: the window exchanges go to moves, in order.
+    bool AdjustGridNum(bool add, std::vector<std::pair<int, int>>* moves);
 
+private:
     std::array<Key, kMaxCells> m_keys;
     std::vector<int> m_ages;
     int m_count = 1;

@@ -10,10 +10,11 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QString>
 #include <QtGlobal>
 
 bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream,
-                      int cell)
+                      int cell, QString* channelName)
 {
     if (!panel)
         return false;
@@ -23,10 +24,13 @@ bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, 
     RefPtr<IVMSList> channels(IVMSList::CreateObject());
     JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId), 0);
     uint32_t channelId = 0;
+    QString name;
     for (int i = 0; i < channels->GetCount(); ++i) {
         const auto* record = dynamic_cast<const IVMSDataCHN*>(channels->At(i));
-        if (record && record->GetChnIndex() == channel)
+        if (record && record->GetChnIndex() == channel) {
             channelId = record->GetID();
+            name = record->GetChnName();
+        }
     }
     // Live video only for an operator who may watch the channel.
     const GroupRights::SourceRef source{static_cast<uint32_t>(deviceId), VMS_OBJ_GRP_VIDEO_ITEM, channel};
@@ -38,5 +42,7 @@ bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, 
     param.channelIndex = static_cast<uint32_t>(channel);
     param.stream = static_cast<uint32_t>(qMax(0, stream));
     panel->OpenChannelAt(cell, param);
+    if (channelName)
+        *channelName = name;
     return true;
 }

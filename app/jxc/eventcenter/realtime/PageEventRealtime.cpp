@@ -10,6 +10,7 @@
 #include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
+#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/preview/AlarmPreview.h"
@@ -462,11 +463,7 @@ void PageEventRealtime::LoadPicture(int modelRow)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return;
-    CPacket* picture = nullptr;
-    JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture,
-                    kStoreTimeoutMs);
-    // The devices hand over no pictures yet: the view shows its placeholder.
-    m_ui->m_PicWidget->SetPictureData(nullptr, 0);
+    LoadEventPicture(Server(), event, m_ui->m_PicWidget, kStoreTimeoutMs);
 }
 
 int PageEventRealtime::PlayEventLive(int modelRow, int stream)
@@ -543,8 +540,9 @@ void PageEventRealtime::ShowAlarmPreview(const IVMSEvent* event)
     const IVMSEventCFG* rule =
         rules ? rules->FindRule(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID())
               : nullptr;
-    // Only a rule that names channels opens the window: an alarm without them leaves it as it is.
-    if (!rule || rule->GetAlarmPreview().isEmpty())
+    // A rule without an alarm preview leaves the window as it is; one with a preview, even of no channels,
+    // shows it.
+    if (!rule || rule->GetAlarmPreview().isNull())
         return;
     if (!m_alarmPreview->isVisible())
         m_alarmPreview->show();

@@ -1,6 +1,7 @@
 #include "eventcenter/realtime/PagePicView.h"
 
 #include <QPainter>
+#include <QStyleOption>
 
 PagePicView::PagePicView(QWidget* parent)
     : QWidget(parent), m_placeholder(QStringLiteral(":res/default/image/event/no_pic.png"))
@@ -19,12 +20,25 @@ int PagePicView::SetPictureData(const uchar* data, uint length)
 void PagePicView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QPixmap& shown = m_picture.isNull() ? m_placeholder : m_picture;
-    if (shown.isNull())
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    DrawPicture(painter, m_picture.isNull() ? m_placeholder : m_picture);
+}
+
+void PagePicView::DrawPicture(QPainter& painter, const QPixmap& picture) const
+{
+    if (picture.isNull())
         return;
-    QSize size = shown.size();
-    if (size.width() > width() || size.height() > height())
-        size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.drawPixmap(target, shown);
+    const int w = width();
+    const int h = height();
+    const int p = picture.width();
+    const int q = picture.height();
+    if (w >= p && h >= q) {
+        painter.drawPixmap(rect().adjusted(w / 2 - p / 2, h / 2 - q / 2, p / 2 - w / 2, q / 2 - h / 2),
+                           picture);
+        return;
+    }
+    // Too large in either direction: scaled down and laid over the whole widget, so that it fills it.
+    painter.drawPixmap(rect(), picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }

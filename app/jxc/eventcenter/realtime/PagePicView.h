@@ -3,8 +3,11 @@
 #include <QPixmap>
 #include <QWidget>
 
-// The picture of an event: centred at its own size when it fits, else scaled down keeping its aspect
-// ratio; a placeholder while there is none.
+class QPainter;
+
+// The picture of an event: centred at its own size when it fits, else scaled keeping its aspect ratio
+// and laid over the whole widget; a placeholder while there is none. The background follows the style
+// sheet.
 class PagePicView : public QWidget
 {
     Q_OBJECT
@@ -19,6 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawPicture(QPainter& painter, const QPixmap& picture) const;
+
     QPixmap m_picture;
     QPixmap m_placeholder;
 };

@@ -8,6 +8,7 @@
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
+#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/realtime/EventListRules.h"
@@ -336,11 +337,7 @@ void PageEventSearch::OnEventRowClicked(const QModelIndex& index)
     const IVMSEvent* event = EventAt(row);
     if (!event)
         return;
-    CPacket* picture = nullptr;
-    JXCELoadPicture(JXCEVTGetHandle(Server()), event->GetEVTDeviceID(), event->GetID(), &picture,
-                    kStoreTimeoutMs);
-    // The devices hand over no pictures yet: the view shows its placeholder.
-    m_ui->m_PicView->SetPictureData(nullptr, 0);
+    LoadEventPicture(Server(), event, m_ui->m_PicView, kStoreTimeoutMs);
 }
 
 void PageEventSearch::ShowEventDetail(int modelRow)

@@ -337,7 +337,10 @@ void EventVideoDownload2::MakeLocalLocator(CJXString& locator)
     const QString folder =
         m_folder.isEmpty() ? DAVIrovude::GetDataFolder() + QStringLiteral("/Video/") : m_folder;
     QDir().mkpath(folder);
-    const char* extension = m_format == 1 ? "dav" : m_format == 2 ? "avi" : "mp4";
-    locator = CJXString(QStringLiteral("filew://local/type=rec&format=%1&merge=true&pathname=%2")
-                            .arg(QLatin1String(extension), folder));
+    LocalMediaLocator clip;
+    clip.format =
+        m_format == 1 || m_format == 2 ? LocalMediaLocator::FormatName(m_format) : QByteArray("mp4");
+    clip.merge = true;
+    clip.folder = folder;
+    locator = CJXString(QString::fromUtf8(clip.Write()));
 }

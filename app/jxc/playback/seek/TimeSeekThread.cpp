@@ -2,9 +2,11 @@
 
 #include <QDeadlineTimer>
 
-TimeSeekThread::TimeSeekThread(Handler handler, QObject* parent, int debounceMs, int settleMs)
-    : QThread(parent), m_handler(std::move(handler)), m_debounceMs(debounceMs), m_settleMs(settleMs)
+TimeSeekThread::TimeSeekThread(Handler handler, QObject* parent, int debounceMs, int settleMs,
+                               JXTickSource clock)
+    : QThread(parent), m_handler(std::move(handler)), m_settleTimeout(clock), m_debounceMs(debounceMs)
 {
+    m_settleTimeout.Setup(static_cast<uint32_t>(settleMs));
 }
 
 TimeSeekThread::~TimeSeekThread()
@@ -59,7 +61,7 @@ bool TimeSeekThread::IsSeeking()
     QMutexLocker guard(&m_lock);
     if (m_seeking && m_lastSeek.IsEmpty())
         return true;
-    if (m_seeking && m_settling && m_settle.hasExpired(m_settleMs))
+    if (m_seeking && m_settling && m_settleTimeout.Check())
         ClearSeek();
     return m_seeking;
 }
@@ -92,7 +94,7 @@ void TimeSeekThread::run()
         if (m_seeking) {
             m_lastSeek = request.time;
             m_settling = true;
-            m_settle.start();
+            m_settleTimeout.Update();
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "JXBase/CJXTime.h"
+#include "JXBase/CJXTimeout.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QThread>
@@ -31,7 +31,9 @@ public:
     static constexpr int kDebounceMs = 1000;
     static constexpr int kSettleMs = 1000;
 
-    TimeSeekThread(Handler handler, QObject* parent, int debounceMs = kDebounceMs, int settleMs = kSettleMs);
+    // The settle time runs on the library's tick source unless a clock is given.
+    TimeSeekThread(Handler handler, QObject* parent, int debounceMs = kDebounceMs, int settleMs = kSettleMs,
+                   JXTickSource clock = nullptr);
     ~TimeSeekThread() override;
 
     // Queued while running; dropped while stopped.
@@ -55,8 +57,7 @@ private:
     bool m_seeking = false;
     bool m_settling = false;
     CJXTime m_lastSeek;
-    QElapsedTimer m_settle;
+    CJXTimeout m_settleTimeout;
     bool m_stopped = true;
     const int m_debounceMs;
-    const int m_settleMs;
 };

@@ -41,10 +41,8 @@ void LoadRecord(const IVMSDataCHNRec& record, SpanEnd rule, WeekLines& lines)
 
 void AppendRuns(const TimeLineMarks& line, int day, IVMSDataSCH& schedule)
 {
-    for (const TimeLineMarks::Run& run : line.Runs()) {
-        const uint32_t start = static_cast<uint32_t>(run.first) * 60;
-        schedule.Add(day, start, (run.second + 1 - run.first) * 60);
-    }
+    for (const auto& span : line.Spans())
+        schedule.Add(day, span.first, static_cast<int>(span.second - span.first));
 }
 
 void SaveRecord(const WeekLines& lines, IVMSDataCHNRec& record)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "DUVIdoror/DUVIdoror.h"
 
 #include <cstdint>
@@ -16,6 +18,8 @@ using JXCEHandle = JXCHandle;
 
 // Longest answer of an event query.
 constexpr int kJXCEventQueryMaxRows = 100000;
+// Largest event picture the store keeps.
+constexpr int kJXCEventPictureMaxBytes = 4 * 1024 * 1024;
 
 // The handle of the server's event store (the server handle itself).
 JXCEHandle JXCEVTGetHandle(JXCHandle server);
@@ -33,6 +37,10 @@ int JXCEAddNote(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int tim
 int JXCEAddNote2(JXCEHandle handle, uint32_t evtDeviceId, IVMSData* note, int timeoutMs);
 // The notes of an event, oldest first: *out receives a new list with one reference.
 int JXCEQueryNotes(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, IVMSList** out, int timeoutMs);
-// The picture of an event as encoded image data. The devices hand over no pictures yet: *out is null and
-// the answer JXC_ERR_NOT_FOUND.
+// The picture of an event as encoded image data (a picture packet with one reference); *out is null and the
+// answer JXC_ERR_NOT_FOUND when the event has none.
 int JXCELoadPicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, CPacket** out, int timeoutMs);
+// Keeps a picture of an event (encoded image data, 1 byte to kJXCEventPictureMaxBytes) in place of any
+// it had; JXC_ERR_NOT_FOUND for an event the store does not hold.
+int JXCESavePicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, const QByteArray& data,
+                    int timeoutMs);

@@ -40,7 +40,8 @@ public:
     bool IsACTEmail() const { return m_act.email; }
     bool IsACTEmap() const { return m_act.emap; }
     uint32_t GetACTTask() const { return m_act.cruiseTask; }
-    // "device_channel" items joined by ",", at most four.
+    // "device_channel" items joined by ",", at most four; a null text when the rule has no alarm preview (an
+    // empty one is a preview of no channels), kept apart through a save.
     QString GetAlarmPreview() const { return m_preview; }
     void SetAlarmPreview(const QString& preview) { m_preview = preview; }
 

@@ -3,6 +3,8 @@
 #include "Plimsa/TimeLineMarks.h"
 
 #include <QColor>
+
+class IVMSDataSCH;
 #include <QWidget>
 
 // One 24-hour time line of a schedule editor, marked in whole minutes. The mouse paints (or, in erase mode,
@@ -35,6 +37,9 @@ public:
     // Marks or clears minutes first .. last; Draw repaints.
     void SetTimeColorList(int first, int last, bool on) { m_marks.Mark(first, last, on); }
     void Draw() { update(); }
+    // Adds the marked runs to the day of the schedule as spans of seconds (TimeLineMarks::Spans). -1 for a
+    // null schedule or a day outside 0 .. 6.
+    int GetSchTimeList(int day, IVMSDataSCH* schedule) const;
     // The line has no time-setting pop-up: the editors close it through here all the same.
     void HideTimeSettingWidget() {}
 

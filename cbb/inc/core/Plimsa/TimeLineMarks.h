@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     bool IsFull() const { return m_minutes.all(); }
     // Runs of marked minutes in time order.
     std::vector<Run> Runs() const;
+    // The runs as spans of seconds of the day: minutes m1 .. m2 stand for m1 x 60 .. (m2 + 1) x 60, so the
+    // whole day is 0 .. 86400 and a save and a load keep every period to the minute.
+    std::vector<std::pair<uint32_t, uint32_t>> Spans() const;
 
     bool operator==(const TimeLineMarks& other) const { return m_minutes == other.m_minutes; }
     bool operator!=(const TimeLineMarks& other) const { return !(*this == other); }

@@ -43,6 +43,9 @@ enum JXPlayerStateBits : uint32_t {
     JXPLAYER_STATE_PAUSED = 0x04,  // record playback paused (stepping included); 0x20 is set with it
     JXPLAYER_STATE_PLAYING = 0x10, // frames are arriving
     JXPLAYER_STATE_PAUSED_ALT = 0x20,
+    // running and not paused, but no new picture for now (a seek or the next file is being opened): the
+    // picture on show is held, and whoever owns the window repaints it (JXPlayerRefresh)
+    JXPLAYER_STATE_HELD = 0x40,
     JXPLAYER_STATE_CONNECTING = 0x100,
     JXPLAYER_STATE_FAILED = 0x200, // stopped on an error that retrying cannot mend
     JXPLAYER_STATE_ENDED = 0x400,
@@ -68,6 +71,9 @@ int JXPlayerSetKey(JXPLAYER player, const char* key1, const char* key2, const ch
 int JXPlayerEnableHWDecoder(JXPLAYER player, int enable);
 int JXPlayerStart(JXPLAYER player);
 int JXPlayerStop(JXPLAYER player);
+// Stops the player and lets go of what it opened (its address or record files); the handle stays and a
+// later open starts afresh.
+int JXPlayerClose(JXPLAYER player);
 int JXPlayerDelete(JXPLAYER player);
 int JXPlayerGetState(JXPLAYER player, uint32_t* state);
 // Bits per second received over the last seconds.
@@ -79,10 +85,13 @@ int JXPlayerSwitchStream(JXPLAYER player, int stream);
 // JXPLAYER_ERR_UNSUPPORTED for recordings and streams other than a device's own.
 int JXPlayerEnableShowSmart(JXPLAYER player, uint8_t on, int reserved = 0);
 int JXPlayerListen(JXPLAYER player, int on);
+// Loudness of the player's sound, 0 (silent) to 100 (as recorded); values outside are clipped.
+int JXPlayerSetVolume(JXPLAYER player, int volume);
 // Hands a block of pass-through data to the device of the playing live stream, for its channel (IoT
 // devices take their PTZ commands this way). Blocks up to five seconds: JXPLAYER_OK when the device took it,
 // JXPLAYER_ERR_UNSUPPORTED for anything but a device stream, else the device's or the transport's code.
-int JXPlayerTransparent(JXPLAYER player, int reserved, const void* data, int length, int reserved2, int reserved3);
+int JXPlayerTransparent(JXPLAYER player, int reserved, const void* data, int length, int reserved2,
+                        int reserved3);
 // Writes the last decoded picture at its full size; locator "filew://local/type=pic&format=jpg|bmp&...".
 int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, QString* savedPath, int flags);
 // Hides (0) or shows (1) the video in the window.

@@ -179,6 +179,8 @@ int CEventStore::OpenOnThread(const QString& path)
         QStringLiteral("CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY, event_id INTEGER NOT NULL, "
                        "user TEXT NOT NULL, time INTEGER NOT NULL, note TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS notes_event ON notes (event_id, id)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS pictures (event_id INTEGER PRIMARY KEY, data BLOB NOT NULL)"),
         QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
     };
     for (const QString& sql : statements) {
@@ -449,6 +451,56 @@ int CEventStore::AddNote(uint32_t evtDevice, IVMSData* note, int timeoutMs)
         timeoutMs);
     if (code == JXC_OK && single)
         single->GetTime() = FromUtcMs(QVariant::fromValue<qlonglong>(now));
+    return code;
+}
+
+int CEventStore::SavePicture(uint32_t evtDevice, uint32_t eventId, const QByteArray& data, int timeoutMs)
+{
+    if (data.isEmpty() || data.size() > kMaxPictureBytes)
+        return JXC_ERR_INVALID_ARG;
+    if (evtDevice != kLocalEventDevice)
+        return JXC_ERR_NOT_FOUND;
+    return Run(
+        [this, eventId, data] {
+            QSqlQuery known(m_db);
+            known.prepare(QStringLiteral("SELECT 1 FROM events WHERE id = ?"));
+            known.addBindValue(eventId);
+            if (!known.exec())
+                return int(JXC_ERR_GENERIC);
+            if (!known.next())
+                return int(JXC_ERR_NOT_FOUND);
+            QSqlQuery insert(m_db);
+            insert.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures (event_id, data) VALUES (?, ?)"));
+            insert.addBindValue(eventId);
+            insert.addBindValue(data);
+            return insert.exec() ? int(JXC_OK) : int(JXC_ERR_STORE_WRITE);
+        },
+        timeoutMs);
+}
+
+int CEventStore::LoadPicture(uint32_t evtDevice, uint32_t eventId, QByteArray* out, int timeoutMs)
+{
+    if (!out)
+        return JXC_ERR_INVALID_ARG;
+    out->clear();
+    if (evtDevice != kLocalEventDevice)
+        return JXC_ERR_NOT_FOUND;
+    auto picture = std::make_shared<QByteArray>();
+    const int code = Run(
+        [this, eventId, picture] {
+            QSqlQuery select(m_db);
+            select.prepare(QStringLiteral("SELECT data FROM pictures WHERE event_id = ?"));
+            select.addBindValue(eventId);
+            if (!select.exec())
+                return int(JXC_ERR_GENERIC);
+            if (!select.next())
+                return int(JXC_ERR_NOT_FOUND);
+            *picture = select.value(0).toByteArray();
+            return int(JXC_OK);
+        },
+        timeoutMs);
+    if (code == JXC_OK)
+        *out = *picture;
     return code;
 }
 

@@ -9,6 +9,7 @@
 #include "Dovrel/IVMSEvent.h"
 #include "JXBase/RefPtr.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -54,6 +55,7 @@ public:
     static constexpr char kFileName[] = "events.db";
     // Longest answer of a query.
     static constexpr int kMaxQueryRows = kJXCEventQueryMaxRows;
+    static constexpr int kMaxPictureBytes = kJXCEventPictureMaxBytes;
 
     CEventStore();
     ~CEventStore();
@@ -74,6 +76,10 @@ public:
     // A note on one event (IVMSEventNote) or on several (IVMSEventNote2); the note's time is set here.
     int AddNote(uint32_t evtDevice, IVMSData* note, int timeoutMs);
     int QueryNotes(uint32_t evtDevice, uint32_t eventId, IVMSList* out, int timeoutMs);
+    // The picture of a stored event (encoded image data, at most kMaxPictureBytes); a new one replaces it.
+    int SavePicture(uint32_t evtDevice, uint32_t eventId, const QByteArray& data, int timeoutMs);
+    // JXC_ERR_NOT_FOUND when the event has none.
+    int LoadPicture(uint32_t evtDevice, uint32_t eventId, QByteArray* out, int timeoutMs);
 
 private:
     int Run(const std::function<int()>& job, int timeoutMs);

@@ -7,6 +7,25 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+void ScalePcm16(QByteArray& pcm, int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    if (volume == 100)
+        return;
+    const int samples = pcm.size() / int(sizeof(int16_t));
+    char* data = pcm.data();
+    for (int i = 0; i < samples; ++i) {
+        int16_t sample = 0;
+        std::memcpy(&sample, data + i * sizeof(int16_t), sizeof(sample));
+        sample = static_cast<int16_t>(sample * volume / 100);
+        std::memcpy(data + i * sizeof(int16_t), &sample, sizeof(sample));
+    }
+}
+
 AudioSink::AudioSink(QThread* home)
 {
     moveToThread(home);
@@ -29,7 +48,14 @@ void AudioSink::Stop()
 
 void AudioSink::Push(const QByteArray& pcm)
 {
-    QMetaObject::invokeMethod(this, "OnPush", Qt::QueuedConnection, Q_ARG(QByteArray, pcm));
+    QByteArray scaled = pcm;
+    ScalePcm16(scaled, m_volume.load());
+    QMetaObject::invokeMethod(this, "OnPush", Qt::QueuedConnection, Q_ARG(QByteArray, scaled));
+}
+
+void AudioSink::SetVolume(int volume)
+{
+    m_volume.store(std::clamp(volume, 0, 100));
 }
 
 void AudioSink::Dispose()

@@ -3,10 +3,14 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 
 class IJXAudioSink;
 class QThread;
+
+// Scales 16-bit PCM to a loudness of 0 (silent) to 100 (unchanged); other values are clipped to that range.
+void ScalePcm16(QByteArray& pcm, int volume);
 
 // Speaker output of a listening player, on a thread with an event loop (the window's), through the
 // library's audio devices (JXAudioDevice.h).
@@ -22,6 +26,9 @@ public:
     int Begin();
     void Stop();
     void Push(const QByteArray& pcm);
+    // Any thread; applies to what is pushed from then on.
+    void SetVolume(int volume);
+    int Volume() const { return m_volume.load(); }
     void Dispose();
 
 private slots:
@@ -31,4 +38,5 @@ private slots:
 
 private:
     std::unique_ptr<IJXAudioSink> m_output;
+    std::atomic<int> m_volume{100};
 };

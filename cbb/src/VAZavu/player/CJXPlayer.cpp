@@ -459,6 +459,22 @@ int CJXPlayer::Listen(bool on)
     return JXPLAYER_OK;
 }
 
+int CJXPlayer::SetVolume(int volume)
+{
+    if (!m_audio)
+        return JXPLAYER_ERR_NO_AUDIO_DEVICE;
+    m_audio->SetVolume(volume);
+    return JXPLAYER_OK;
+}
+
+int CJXPlayer::Close()
+{
+    Stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_source = MediaSource();
+    return JXPLAYER_OK;
+}
+
 int CJXPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 {
     return SnapshotToLocator(m_mutex, m_lastFrame, locator, savedPath);

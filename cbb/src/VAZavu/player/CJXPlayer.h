@@ -3,6 +3,8 @@
 #include "MediaInput.h"
 #include "StreamObservers.h"
 
+#include "VAZavu/JXPlayer.h"
+
 #include <QByteArray>
 #include <QSize>
 
@@ -32,11 +34,14 @@ public:
     int Open(const QByteArray& address);
     int Start();
     int Stop();
+    // Stops and forgets the address: the next start needs a new open.
+    int Close();
     uint32_t State() const { return m_state.load(); }
     uint64_t Bitrate() const;
     int SetDisplayScale(int mode, float ratio);
     int SwitchStream(int stream);
     int Listen(bool on);
+    int SetVolume(int volume);
     int Transparent(const QByteArray& data);
     // Draws the boxes of the channel's smart metadata stream over the live pictures (device streams only).
     int EnableShowSmart(bool on);

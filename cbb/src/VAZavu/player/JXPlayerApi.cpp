@@ -86,6 +86,13 @@ int JXPlayerStop(JXPLAYER player)
     return RecordOf(player) ? RecordOf(player)->Stop() : player->player.Stop();
 }
 
+int JXPlayerClose(JXPLAYER player)
+{
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->Close() : player->player.Close();
+}
+
 int JXPlayerDelete(JXPLAYER player)
 {
     {
@@ -146,6 +153,11 @@ int JXPlayerTransparent(JXPLAYER player, int /*reserved*/, const void* data, int
 int JXPlayerListen(JXPLAYER player, int on)
 {
     return Known(player) ? player->player.Listen(on != 0) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerSetVolume(JXPLAYER player, int volume)
+{
+    return Known(player) ? player->player.SetVolume(volume) : JXPLAYER_ERR_ARGUMENT;
 }
 
 int JXPlayerSnapshot(JXPLAYER player, int /*reserved*/, const char* locator, QString* savedPath,

@@ -166,6 +166,16 @@ int CJXRecordPlayer::Stop()
     return JXPLAYER_OK;
 }
 
+int CJXRecordPlayer::Close()
+{
+    Stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_items.clear();
+    m_haveTarget = false;
+    m_shown = false;
+    return JXPLAYER_OK;
+}
+
 int CJXRecordPlayer::SeekTime(qint64 ms)
 {
     {
@@ -303,6 +313,12 @@ uint32_t CJXRecordPlayer::State() const
     return m_state.load();
 }
 
+uint32_t CJXRecordPlayer::HeldPicture() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shown ? JXPLAYER_STATE_HELD : 0;
+}
+
 void CJXRecordPlayer::SetStateBits(uint32_t set, uint32_t clear)
 {
     uint32_t old = m_state.load();
@@ -331,13 +347,14 @@ void CJXRecordPlayer::Run()
 {
     while (!m_abort.load()) {
         const Plan plan = TakePlan();
-        SetStateBits(JXPLAYER_STATE_CONNECTING, JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED);
+        SetStateBits(JXPLAYER_STATE_CONNECTING | HeldPicture(), JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED);
         if (plan.direction > 0)
             PlayForward(plan);
         else
             PlayBackward(plan);
     }
-    SetStateBits(0, JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+    SetStateBits(0, JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING |
+                        JXPLAYER_STATE_HELD);
 }
 
 int CJXRecordPlayer::OpenInput(RecordInput& input, const Item& item, qint64 fromMs, qint64 toMs, bool keyOnly)
@@ -361,7 +378,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             break;
         const int index = static_cast<int>(it - m_items.begin());
         const qint64 from = std::max(position, it->beginMs);
-        SetStateBits(JXPLAYER_STATE_CONNECTING, 0);
+        SetStateBits(JXPLAYER_STATE_CONNECTING | HeldPicture(), 0);
         const int rc = OpenInput(input, *it, from, it->endMs, plan.keyOnly);
         if (!Current(generation))
             return;
@@ -376,7 +393,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
                                              : JXPLAYER_MSG_STREAM_ERROR,
                    rc);
             if (rc == VAZAVU_ERR_PASSWORD) {
-                SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING);
+                SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
                 WaitForChange(generation);
                 return;
             }
@@ -399,7 +416,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             seeking = false;
             if (!delivering) {
                 delivering = true;
-                SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
+                SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
                 Report(JXPLAYER_MSG_CONNECTED, 0);
             }
             position = time + 1;
@@ -432,7 +449,8 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
         if (!WaitRetry(generation))
             return;
     }
-    SetStateBits(JXPLAYER_STATE_ENDED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+    SetStateBits(JXPLAYER_STATE_ENDED,
+                 JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
     Report(JXPLAYER_MSG_END, 0);
     WaitForChange(generation);
 }
@@ -452,7 +470,7 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
         const int index = static_cast<int>(m_items.rend() - it) - 1;
         const qint64 to = std::min(position, item.endMs);
         const qint64 from = std::max(item.beginMs, to - kReverseChunkMs);
-        SetStateBits(JXPLAYER_STATE_CONNECTING, 0);
+        SetStateBits(JXPLAYER_STATE_CONNECTING | HeldPicture(), 0);
         const int rc = OpenInput(input, item, from, to, true);
         if (!Current(generation))
             return;
@@ -498,7 +516,7 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
         input.Close();
         Announce(index);
         if (!frames.empty()) {
-            SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
+            SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
         }
         bool more = Current(generation);
         std::sort(frames.begin(), frames.end(),
@@ -520,7 +538,8 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
         if (position <= item.beginMs)
             position = item.beginMs;
     }
-    SetStateBits(JXPLAYER_STATE_ENDED, JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING);
+    SetStateBits(JXPLAYER_STATE_ENDED,
+                 JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
     Report(JXPLAYER_MSG_END, 0);
     WaitForChange(generation);
 }

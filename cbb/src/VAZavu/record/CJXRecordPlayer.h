@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VAZavu/JXPlayer.h"
 #include "VAZavu/VAZavuLocator.h"
 
 #include <QByteArray>
@@ -47,6 +48,8 @@ public:
     int OpenFiles(const CJXFileDescList& files);
     int Start();
     int Stop();
+    // Stops and lets the files go: the next start needs the files opened again.
+    int Close();
     // Plays from the recorded moment (the next recording after it when it falls in a gap).
     int SeekTime(qint64 ms);
     // Plays from the start of the file with that address.
@@ -108,6 +111,8 @@ private:
     bool WaitForChange(uint64_t generation);
     bool WaitRetry(uint64_t generation);
     void SetStateBits(uint32_t set, uint32_t clear);
+    // HELD once a picture has been shown: a wait for new pictures keeps it on show.
+    uint32_t HeldPicture() const;
     double Factor() const;
 
     StreamObservers& m_observers;

@@ -120,3 +120,27 @@ TEST(PlayerWrappers, LocatorsAndRefusalsBeforeAnythingOpens)
     EXPECT_EQ(StopPlayer(&player), 0);
     EXPECT_NE(PlayerSwitchStream(nullptr, 2), 0) << "the player's refusal comes back";
 }
+
+TEST(MediaLocators, WriteFormKeepsItsItemsInOrderAndLeavesOutWhatIsNotGiven)
+{
+    LocalMediaLocator all;
+    all.format = "mp4";
+    all.merge = true;
+    all.seconds = 600;
+    all.folder = QStringLiteral("/r/Cut");
+    all.fileName = QStringLiteral("clip");
+    EXPECT_EQ(
+        all.Write(),
+        QByteArray("filew://local/type=rec&format=mp4&merge=true&time=600&pathname=/r/Cut&filename=clip"));
+    LocalMediaLocator download;
+    download.picture = true;
+    download.format = LocalMediaLocator::FormatName(4);
+    download.folder = QStringLiteral("/p/Download");
+    EXPECT_EQ(download.Write(), QByteArray("filew://local/type=pic&format=jpg&pathname=/p/Download"));
+    EXPECT_TRUE(LocalMediaLocator::FormatName(5).isEmpty());
+    EXPECT_EQ(SmartStreamUrl(QStringLiteral("10.0.0.5"), 6000, 3),
+              QByteArray("tovi://10.0.0.5:6000/mode=smart&idc=3"));
+    EXPECT_EQ(CloudUrlSuffix(QStringLiteral("admin"), QStringLiteral("x/cloudid=Y")),
+              QStringLiteral("/authen=admin&x%2Fcloudid%3DY"))
+        << "a password cannot add a cloud identifier";
+}

@@ -119,3 +119,28 @@ TEST_F(MapPictureStoreTest, OnlyNamesOfTheStoresOwnFormAreRead)
     Write(m_dir.filePath(QStringLiteral("maps/") + stored.name), Png(16, 16, 20000, 20000));
     EXPECT_TRUE(m_store.Load(stored.name).isNull());
 }
+
+// A plan larger than the kept size is stored scaled down, aspect ratio kept, and reads back at that size;
+// a smaller one is kept as it is.
+TEST_F(MapPictureStoreTest, ALargePlanIsKeptScaledDown)
+{
+    QImage plan(8000, 1200, QImage::Format_RGB32);
+    plan.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(plan.save(&buffer, "JPG"));
+    const MapPictureStore::Imported stored = m_store.Import(Source("plan.jpg", jpeg));
+    ASSERT_EQ(stored.result, MapPictureStore::Ok);
+    EXPECT_EQ(stored.size, QSize(MapPictureStore::kPlanSide, 614));
+    const QImage back = m_store.Load(stored.name);
+    EXPECT_EQ(back.size(), stored.size);
+    const QColor middle(back.pixel(back.width() / 2, back.height() / 2));
+    EXPECT_GT(middle.blue(), 200);
+    EXPECT_TRUE(stored.name.endsWith(QLatin1String(".jpg")));
+
+    const MapPictureStore::Imported small = m_store.Import(Source("small.png", Png(320, 200)));
+    ASSERT_EQ(small.result, MapPictureStore::Ok);
+    EXPECT_EQ(small.size, QSize(320, 200));
+    EXPECT_EQ(m_store.Load(small.name).size(), QSize(320, 200));
+}

@@ -105,3 +105,25 @@ TEST(AlarmPopupGrid, ShrinkingMovesTheRemainingChannelsFirstInAgeOrder)
     EXPECT_EQ(grid.CellCount(), 1);
     EXPECT_TRUE(grid.Ages().empty());
 }
+
+// Unlocking a grid locked at a large size leaves it large until it is fitted; a locked grid is never fitted.
+TEST(AlarmPopupGrid, FittingTheGridMovesTheCellsInUseToTheFront)
+{
+    AlarmPopupGrid grid;
+    grid.SetLocked(true, 16);
+    for (int n = 0; n < 3; ++n)
+        Alarm(grid, n);
+    grid.Release(0);
+    std::vector<std::pair<int, int>> moves;
+    EXPECT_FALSE(grid.AdjustGridNum(false, &moves));
+    EXPECT_EQ(grid.CellCount(), 16);
+    grid.SetLocked(false, 0);
+    ASSERT_TRUE(grid.AdjustGridNum(false, &moves));
+    EXPECT_EQ(grid.CellCount(), 4);
+    EXPECT_EQ(grid.KeyOf(0), Ch(1));
+    EXPECT_EQ(grid.KeyOf(1), Ch(2));
+    EXPECT_EQ(grid.Ages(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}}));
+    EXPECT_TRUE(grid.AdjustGridNum(true, &moves));
+    EXPECT_EQ(grid.CellCount(), 4) << "room for one more fits in four";
+}

@@ -26,6 +26,7 @@ QImage Shown(PagePicView& view)
 TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFitted)
 {
     PagePicView view;
+    view.setStyleSheet(QStringLiteral("PagePicView { background-color: #00ff00; }"));
     view.resize(200, 100);
     EXPECT_FALSE(view.HasPicture());
     const QByteArray junk("not a picture");
@@ -37,13 +38,17 @@ TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFitted)
     ASSERT_TRUE(view.HasPicture());
     QImage shown = Shown(view);
     EXPECT_EQ(QColor(shown.pixel(100, 50)), QColor(Qt::red));
-    EXPECT_NE(QColor(shown.pixel(85, 50)), QColor(Qt::red)); // not enlarged: 20 wide around the centre
+    // not enlarged: 20 wide around the centre, the style sheet's background around it
+    EXPECT_EQ(QColor(shown.pixel(85, 50)), QColor(0, 255, 0));
 
     const QByteArray large = Png(400, 100, Qt::blue);
     view.SetPictureData(reinterpret_cast<const uchar*>(large.constData()), uint(large.size()));
     shown = Shown(view);
     EXPECT_EQ(QColor(shown.pixel(2, 50)), QColor(Qt::blue));
     EXPECT_EQ(QColor(shown.pixel(197, 50)), QColor(Qt::blue));
+    // twice as wide as the view: scaled down and laid over the whole view, top to bottom
+    EXPECT_EQ(QColor(shown.pixel(100, 3)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(100, 96)), QColor(Qt::blue));
 
     view.SetPictureData(nullptr, 0);
     EXPECT_FALSE(view.HasPicture());

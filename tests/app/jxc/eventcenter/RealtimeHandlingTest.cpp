@@ -7,6 +7,7 @@
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
+#include "eventcenter/realtime/PagePicView.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
@@ -28,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -161,8 +164,9 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 }
 
 // With the alarm preview switched on, an alarm whose rule names preview channels opens the preview window in
-// the screen's corner on those channels (their video needs the whole client); an alarm of a rule without them
-// leaves it alone; switched off, the window stops and hides.
+// the screen's corner on those channels (their video needs the whole client); an alarm of a rule without an
+// alarm preview leaves it alone, one whose preview names no channel shows it empty; switched off, the window
+// stops and hides.
 TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
 {
     RefPtr<IVMSList> devices(IVMSList::CreateObject());
@@ -189,22 +193,36 @@ TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->isVisible());
 
-    // a motion alarm of channel 2, whose rule names no preview: the window stays closed
-    QDeadlineTimer second(kWaitMs);
-    while (m_page->GetEventModel()->GetRowCount() == 0 && !second.hasExpired()) {
-        m_sim.RaiseEvent(2, kMotion);
-        QTest::qWait(300);
-    }
-    ASSERT_GT(m_page->GetEventModel()->GetRowCount(), 0);
+    // a motion alarm of channel 2, whose rule has no alarm preview: the window stays closed
+    const auto raiseOnTwo = [this] {
+        const int before = m_page->GetEventModel()->GetRowCount();
+        QDeadlineTimer second(kWaitMs);
+        while (m_page->GetEventModel()->GetRowCount() == before && !second.hasExpired()) {
+            m_sim.RaiseEvent(2, kMotion);
+            QTest::qWait(300);
+        }
+        return m_page->GetEventModel()->GetRowCount() > before;
+    };
+    ASSERT_TRUE(raiseOnTwo());
     EXPECT_FALSE(preview->isVisible());
 
-    ASSERT_TRUE(ListRows(m_page->GetEventModel()->GetRowCount() + 1));
+    // a preview of no channels is a preview all the same: the window shows, playing nothing
+    RefPtr<IVMSEventDEV> stored(
+        dynamic_cast<IVMSEventDEV*>(JXCGetVMSObject(m_server, VMS_OBJ_EVENT_DEV, device)));
+    ASSERT_TRUE(stored && stored->FindRule(kMotion, 2));
+    EXPECT_TRUE(stored->FindRule(kMotion, 2)->GetAlarmPreview().isNull()) << "no preview stays none";
+    stored->FindRule(kMotion, 2)->SetAlarmPreview(QString::fromLatin1(""));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_EVENT, stored.get()), JXC_OK);
+    ASSERT_TRUE(raiseOnTwo());
     ASSERT_TRUE(QTest::qWaitFor([preview] { return preview->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(preview->Shown().empty());
+
+    ASSERT_TRUE(ListRows(m_page->GetEventModel()->GetRowCount() + 1));
+    const std::vector<AlarmPreviewPlan::Channel> both = {{int(device), 1}, {int(device), 2}};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->Shown() == both; }, kWaitMs));
     EXPECT_EQ(preview->size(), QSize(400, 300));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(preview->frameGeometry().bottomRight(), area.bottomRight());
-    const std::vector<AlarmPreviewPlan::Channel> both = {{int(device), 1}, {int(device), 2}};
-    EXPECT_EQ(preview->Shown(), both);
     m_page->OnAlarmPreview(false);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(preview->Shown().empty());
@@ -247,4 +265,40 @@ TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoNeeds
     EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
         << notices.join('|').toStdString();
     DevicesStatusServices::SetOnlineResolver(nullptr);
+}
+
+// The event's picture from the event store shows beside the clicked row; an event without one shows the
+// placeholder.
+TEST_F(RealtimeHandlingTest, AClickedRowShowsItsEventsPicture)
+{
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(2));
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const auto clickRow = [table](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(row, EVT_COL_NAME)).center());
+    };
+    const auto* event = static_cast<const IVMSEvent*>(
+        m_page->GetEventModel()->GetRowData(m_page->ModelRowOf(table->model()->index(0, EVT_COL_NAME))));
+    ASSERT_NE(event, nullptr);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    ASSERT_EQ(JXCESavePicture(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), jpeg, 5000),
+              JXC_OK);
+
+    PagePicView* view = m_page->GetForm()->m_PicWidget;
+    clickRow(0);
+    ASSERT_TRUE(view->HasPicture());
+    const QImage shown = view->grab().toImage();
+    const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+    clickRow(1);
+    EXPECT_FALSE(view->HasPicture());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 // Short debounce and settle times keep the test quick; the behaviour is the same at 1000 ms.
 constexpr int kDebounceMs = 200;
@@ -129,4 +131,34 @@ TEST(TimeSeekThreadTest, SteadyRequestsHoldTheSeekBack)
     }
     ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
     EXPECT_EQ(seeks.done.first().time, CJXTime(2026, 3, 5, 0, 0, pushed));
+}
+
+namespace {
+std::atomic<int64_t> g_settleNow{0};
+int64_t SettleClock()
+{
+    return g_settleNow.load();
+}
+} // namespace
+
+// The seek is settled only when the settle time has passed on the clock, however long the test waits.
+TEST(TimeSeekThreadTest, SeekingHoldsUntilTheSettleTimeHasPassed)
+{
+    Seeks seeks;
+    g_settleNow = 1000;
+    TimeSeekThread thread(
+        [&seeks](const SEEK_TIME& request) {
+            QMutexLocker guard(&seeks.lock);
+            seeks.done << request;
+            return 0;
+        },
+        nullptr, kDebounceMs, 1000, &SettleClock);
+    thread.Start();
+    thread.PushSeek(0, CJXTime(2026, 3, 5, 4, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
+    QTest::qWait(kDebounceMs);
+    g_settleNow += 999;
+    EXPECT_TRUE(thread.IsSeeking());
+    g_settleNow += 2;
+    EXPECT_FALSE(thread.IsSeeking());
 }

@@ -3,6 +3,7 @@
 #include "record/WeekScheduleGrid.h"
 
 #include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataSCH.h"
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXAlarmScheduleCfg.h"
 #include "Plimsa/CTimeLineWidget.h"
@@ -164,4 +165,39 @@ TEST(RecordScheduleTest, DeviceEditorShowsItsScheduleAndIgnoresTheMouse)
     Drag(md, 0, 100);
     EXPECT_FALSE(md->Marks().IsMarked(50));
     EXPECT_EQ(editor.LoadSchedule(nullptr), -1);
+}
+
+// A span reaches the painted line by each editor's end rule and comes back from the line as the same span.
+TEST(RecordScheduleTest, SpansArePaintedByEachEditorsRuleAndReadBackFromTheLine)
+{
+    Editor server;
+    server.editor.DrawSpan(kWednesday, kShown, 8 * 3600, 9 * 3600);
+    server.editor.DrawSpan(7, kShown, 0, 3600);          // no eighth day
+    server.editor.DrawSpan(kMonday, 3, 0, 3600);         // no fourth kind
+    server.editor.DrawSpan(kMonday, kShown, 7200, 3600); // ends before it starts
+    CTimeLineWidget* line = server.Line(kWednesday);
+    QTest::qWait(20);
+    const QImage painted = line->grab().toImage();
+    const QColor lineColor = WeekScheduleGrid::LineColor(kShown);
+    EXPECT_EQ(QColor(painted.pixel(AtMinute(line, 500))), lineColor);
+    EXPECT_EQ(QColor(painted.pixel(AtMinute(line, 539))), lineColor);
+    EXPECT_NE(QColor(painted.pixel(AtMinute(line, 541))), lineColor);
+    EXPECT_NE(QColor(painted.pixel(AtMinute(line, 470))), lineColor);
+    for (int day = 0; day < 7; ++day) {
+        if (day != kWednesday)
+            EXPECT_TRUE(server.Line(day)->Marks().IsEmpty()) << day;
+    }
+    RefPtr<IVMSDataSCH> schedule(IVMSDataSCH::CreateObject());
+    ASSERT_EQ(line->GetSchTimeList(kWednesday, schedule.get()), 0);
+    ASSERT_EQ(schedule->GetSchedule(kWednesday).size(), 1u);
+    EXPECT_EQ(schedule->GetSchedule(kWednesday)[0].start, 8u * 3600);
+    EXPECT_EQ(schedule->GetSchedule(kWednesday)[0].end, 9u * 3600);
+    EXPECT_EQ(line->GetSchTimeList(7, schedule.get()), -1);
+
+    RecordScheduleDev device;
+    device.DrawSpan(kWednesday, 0, 0, 86399);
+    device.DrawSpan(kWednesday, 1, 8 * 3600, 9 * 3600);
+    EXPECT_TRUE(device.Grid()->Line(kWednesday, 0)->Marks().IsFull());
+    EXPECT_EQ(device.Grid()->Line(kWednesday, 1)->Marks().Runs(),
+              (std::vector<TimeLineMarks::Run>{{480, 540}}));
 }

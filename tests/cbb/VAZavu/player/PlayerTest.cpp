@@ -2,14 +2,22 @@
 
 #include "support/RtspServer.h"
 
+#include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayer.h"
 
-#include <QImage>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -226,6 +234,97 @@ TEST(PlayerTest, PlaysLocalFileToItsEnd)
     ASSERT_EQ(0, rig.Play(QStringLiteral("filer://local/type=rec&format=dav&filename=%1").arg(copy)));
     ASSERT_TRUE(rig.WaitMessage(JXPLAYER_MSG_END, 0));
     EXPECT_GT(rig.sink.Frames(), 10);
+}
+
+namespace {
+// A speaker that keeps what it is given.
+struct HeardSound
+{
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static QByteArray& Pcm()
+    {
+        static QByteArray pcm;
+        return pcm;
+    }
+    static int Size()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        return Pcm().size();
+    }
+    // The loudest sample heard since the last clear.
+    static int Peak()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        int peak = 0;
+        for (int i = 0; i + 1 < Pcm().size(); i += 2) {
+            int16_t sample = 0;
+            memcpy(&sample, Pcm().constData() + i, sizeof(sample));
+            peak = std::max(peak, std::abs(int(sample)));
+        }
+        return peak;
+    }
+    static void Clear()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Pcm().clear();
+    }
+};
+
+class KeepingSpeaker : public IJXAudioSink
+{
+public:
+    int Start(int, int) override { return 0; }
+    int BytesFree() const override { return 1 << 24; }
+    void Write(const QByteArray& pcm) override
+    {
+        std::lock_guard<std::mutex> guard(HeardSound::Lock());
+        HeardSound::Pcm() += pcm;
+    }
+    void Stop() override {}
+};
+} // namespace
+
+// The volume scales what the speaker gets; a closed player is idle and starts nothing until opened again.
+TEST(PlayerTest, VolumeScalesTheSoundAndCloseLetsTheFileGo)
+{
+    ASSERT_TRUE(MediaClips::Get().Ok());
+    JXAudioDevices devices = JXAudioNullDevices();
+    devices.sink = [] { return std::unique_ptr<IJXAudioSink>(new KeepingSpeaker); };
+    JXAudioSetDevices(devices);
+    HeardSound::Clear();
+    {
+        PlayerRig rig;
+        uint32_t state = 0;
+        ASSERT_EQ(0, JXPlayerGetState(rig.player, &state));
+        EXPECT_FALSE(state & JXPLAYER_STATE_STARTED) << "not started yet";
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("tone.dav");
+        ASSERT_TRUE(QFile::copy(MediaClips::Get().Main(), copy));
+        ASSERT_EQ(0, JXPlayerListen(rig.player, 1));
+        ASSERT_EQ(0, JXPlayerSetVolume(rig.player, 0));
+        ASSERT_EQ(0, rig.Play(QStringLiteral("filer://local/type=rec&format=dav&filename=%1").arg(copy)));
+        JXPlayerGetState(rig.player, &state);
+        EXPECT_TRUE(state & JXPLAYER_STATE_STARTED);
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeardSound::Size() > 8192; }, kWaitMs));
+        EXPECT_EQ(HeardSound::Peak(), 0) << "volume 0 is silent";
+        ASSERT_EQ(0, JXPlayerSetVolume(rig.player, 150)); // clipped to 100
+        QTest::qWait(50);
+        HeardSound::Clear();
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeardSound::Size() > 8192; }, kWaitMs));
+        EXPECT_GT(HeardSound::Peak(), 1000) << "the tone is heard at full volume";
+
+        ASSERT_EQ(0, JXPlayerClose(rig.player));
+        JXPlayerGetState(rig.player, &state);
+        EXPECT_FALSE(state & JXPLAYER_STATE_STARTED);
+        EXPECT_EQ(JXPLAYER_ERR_NOT_OPEN, JXPlayerStart(rig.player)) << "the file was let go";
+    }
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerSetVolume(nullptr, 50));
+    EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerClose(nullptr));
+    JXAudioSetDevices(JXAudioDevices{});
 }
 
 class PlayerRtspTest : public ::testing::Test

@@ -11,6 +11,7 @@
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/RenderView.h"
+#include "VAZavu/JXPlayerError.h"
 #include "VAZavu/JXPlayerRecord.h"
 #include "VAZavu/JXRecordFileDesc.h"
 
@@ -30,9 +31,9 @@ protected:
         DownloadRecManager* service = DownloadRecManager::GetInstance();
         const auto span = Span(1, seconds);
         const int formats[] = {0, 1, 2, 3};
-        const int code = format == QLatin1String("dav") ? formats[1]
+        const int code = format == QLatin1String("dav")   ? formats[1]
                          : format == QLatin1String("avi") ? formats[2]
-                                                           : formats[3];
+                                                          : formats[3];
         if (!span || service->AddTask(span.get(), int(device->GetID()), 1, code, 1) != 0)
             return QString();
         const QByteArray name = service->GetTaskList()->last()->saveName;
@@ -86,9 +87,12 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
     EXPECT_TRUE(form->labelProgressE->text() == QStringLiteral("00:00:29") ||
                 form->labelProgressE->text() == QStringLiteral("00:00:28"))
         << form->labelProgressE->text().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return widget->GetPlayWindow()->HasPicture() &&
-                                     form->labelProgressS->text() >= QStringLiteral("00:00:02"); },
-                        20000))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return widget->GetPlayWindow()->HasPicture() &&
+                   form->labelProgressS->text() >= QStringLiteral("00:00:02");
+        },
+        20000))
         << form->labelProgressS->text().toStdString();
     EXPECT_EQ(widget->GetTitle(), QStringLiteral("File name : ") + QFileInfo(path).fileName());
 
@@ -114,7 +118,8 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
 
     // a click at the slider's three-quarter point seeks there
     QSlider* slider = form->sliderProgress;
-    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(slider->width() * 3 / 4, slider->height() / 2));
     EXPECT_GE(slider->value(), 70);
     ASSERT_TRUE(WaitFor([&] { return form->labelProgressS->text() >= QStringLiteral("00:00:20"); }, 15000))
         << form->labelProgressS->text().toStdString();
@@ -124,6 +129,15 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
     ASSERT_TRUE(WaitFor([&] { return widget->GetState() == StateStopped; }, 30000));
     EXPECT_TRUE(form->playerbtnplay->isEnabled());
     EXPECT_EQ(form->labelProgressE->text(), QStringLiteral("00:00:00"));
+    // the stop closed the player: nothing starts before play opens the files again
+    EXPECT_EQ(JXPlayerStart(widget->GetPlayer()), JXPLAYER_ERR_NOT_OPEN);
+    ClickCenter(form->playerbtnplay);
+    EXPECT_EQ(widget->GetState(), StatePlaying);
+    ASSERT_TRUE(WaitFor([&] { return form->labelProgressS->text() >= QStringLiteral("00:00:01"); }, 20000))
+        << form->labelProgressS->text().toStdString();
+    ClickCenter(form->playerbtnstop);
+    EXPECT_EQ(widget->GetState(), StateStopped);
+    EXPECT_EQ(JXPlayerStart(widget->GetPlayer()), JXPLAYER_ERR_NOT_OPEN);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LocalPlayerTest, ::testing::Values("mp4", "avi", "dav"));
@@ -155,7 +169,8 @@ TEST_F(DamagedFileTest, ATruncatedCopyReportsAnErrorInsteadOfHanging)
     ASSERT_TRUE(started != 0 || WaitFor([&] { return widget->GetPlayError() != 0; }, 15000))
         << "state " << widget->GetState();
     EXPECT_NE(widget->GetPlayError(), 0);
-    EXPECT_TRUE(widget->GetPlayWindow()->StatusText().startsWith(QStringLiteral("The file cannot be played.")))
+    EXPECT_TRUE(
+        widget->GetPlayWindow()->StatusText().startsWith(QStringLiteral("The file cannot be played.")))
         << widget->GetPlayWindow()->StatusText().toStdString();
     if (started == 0) {
         EXPECT_TRUE(widget->GetForm()->playerbtnplay->isEnabled()) << "stopped, it can be tried again";

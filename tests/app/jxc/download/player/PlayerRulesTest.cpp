@@ -3,6 +3,8 @@
 #include "download/player/PlayerRules.h"
 #include "download/player/PlayerState.h"
 
+#include "VAZavu/JXPlayer.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,9 +49,29 @@ TEST(PlayerRules, ButtonsByState)
     EXPECT_FALSE(PauseShown(StatePaused));
 }
 
+TEST(PlayerRules, ThePollReadsThePositionOnlyWhileThePlayerRunsAndRepaintsAHeldPicture)
+{
+    const struct
+    {
+        uint32_t state;
+        Poll poll;
+    } cases[] = {
+        {0, Poll::Skip},
+        {JXPLAYER_STATE_HELD, Poll::Skip},
+        {JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED_ALT, Poll::Skip},
+        {JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PAUSED_ALT | JXPLAYER_STATE_HELD, Poll::Skip},
+        {JXPLAYER_STATE_STARTED | JXPLAYER_STATE_PLAYING, Poll::Read},
+        {JXPLAYER_STATE_STARTED, Poll::Read},
+        {JXPLAYER_STATE_STARTED | JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD, Poll::RefreshAndRead},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PollFor(c.state), c.poll) << std::hex << c.state;
+}
+
 TEST(PlayList, TextsFlagsAndTheDeleteButton)
 {
-    EXPECT_EQ(JXPlayListItemDelegate::ElideName(QString(38, QLatin1Char('a')), 190), QString(38, QLatin1Char('a')));
+    EXPECT_EQ(JXPlayListItemDelegate::ElideName(QString(38, QLatin1Char('a')), 190),
+              QString(38, QLatin1Char('a')));
     EXPECT_EQ(JXPlayListItemDelegate::ElideName(QString(39, QLatin1Char('a')), 190),
               QString(28, QLatin1Char('a')) + QStringLiteral("..."));
     EXPECT_EQ(JXPlayListItemDelegate::FormatSize(1024), QStringLiteral("1024.0 B"));
