@@ -177,6 +177,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     toolBox->SetHeaderAlign(Qt::AlignLeft);
     m_ui->layoutTrees->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
+    toolBox->SetTabStretch(kGroupTab, 1);
     m_groups = new GroupChanWidget(groups, nullptr);
     m_groups->SetActionButtonsVisible(false);
     m_groups->SetExpandsOnDoubleClick(false);

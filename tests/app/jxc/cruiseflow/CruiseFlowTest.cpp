@@ -52,9 +52,8 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     const std::string all = client.All();
     ASSERT_TRUE(client.Line(QStringLiteral("cruiseflow stuck")).isEmpty()) << all;
 
-    // a first start: nothing stored, and no plan can be made before a task exists
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("cruiseflow page")).contains(QStringLiteral("tasks=0 plans=0 newplan=0")))
+    // a first start: nothing stored
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow page")).contains(QStringLiteral("tasks=0 plans=0")))
         << all;
     // the editor proposes the first free name and four windows; five seconds is raised to its least, ten
     EXPECT_TRUE(

@@ -238,18 +238,39 @@ QList<Step> CruiseFlow::Steps()
              QTest::keyClicks(interval, QStringLiteral("5"));
              QTest::keyClick(interval, Qt::Key_Return);
              m_log(QStringLiteral("cruiseflow interval typed=5 field=[%1]").arg(interval->text()));
-             WidgetClicks::ClickBranch(EditorTree(), GroupRow());
          }},
+        // the group opened by its arrow unless the tree shows it open
+        {QStringLiteral("group"),
+         [this] {
+             return Editor() && GroupRow().isValid() && EditorTree()->isVisible() &&
+                    EditorTree()->visualRect(GroupRow()).height() > 0;
+         },
+         [this] {
+             m_log(QStringLiteral("cruiseflow group expanded=%1")
+                       .arg(EditorTree()->isExpanded(GroupRow()) ? 1 : 0));
+             m_settle.start();
+         }},
+        // the group's arrow, clicked again while the tree has not opened it
+        {QStringLiteral("expanded"),
+         [this] {
+             if (EditorTree()->isExpanded(GroupRow()))
+                 return true;
+             if (m_settle.elapsed() > 1000) {
+                 WidgetClicks::ClickBranch(EditorTree(), GroupRow());
+                 m_settle.restart();
+             }
+             return false;
+         },
+         [] {}},
     };
     // channels 1 and 2 into the first window, 3 and 4 into the second
     for (int n = 0; n < kChannels; ++n) {
-        steps << Step{
-            QStringLiteral("drag-%1").arg(n + 1),
-            [this, n] { return Editor() && EditorTree()->isExpanded(GroupRow()) && TaskChannels() == n; },
-            [this, n] {
-                const QModelIndex row = EditorTree()->GetModel()->index(n, 0, GroupRow());
-                DragRow(EditorTree(), row, Editor()->GetPanel()->GetCellByIndex(n / 2));
-            }};
+        steps << Step{QStringLiteral("drag-%1").arg(n + 1),
+                      [this, n] { return Editor() && TaskChannels() == n; },
+                      [this, n] {
+                          const QModelIndex row = EditorTree()->GetModel()->index(n, 0, GroupRow());
+                          DragRow(EditorTree(), row, Editor()->GetPanel()->GetCellByIndex(n / 2));
+                      }};
     }
     steps << Step{QStringLiteral("confirm"), [this] { return TaskChannels() == kChannels; },
                   [this] {
