@@ -130,6 +130,21 @@ private:
         m_log(QStringLiteral("cruiseflow dragged=%1").arg(dragged ? 1 : 0));
         return dragged;
     }
+    // The in-place editor the tree opens on a new row.
+    static QLineEdit* RowEditor(QAbstractItemView* tree)
+    {
+        for (QLineEdit* edit : tree->viewport()->findChildren<QLineEdit*>()) {
+            if (edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    }
+    // The name stays as proposed: Escape leaves the editor.
+    static void CloseRowEditor(QAbstractItemView* tree)
+    {
+        if (QLineEdit* edit = RowEditor(tree))
+            QTest::keyClick(edit, Qt::Key_Escape);
+    }
     void ClickTreeRow(CruiseTreeView* tree, int row)
     {
         const QRect rect = tree->visualRect(tree->Model()->index(row, 0));
@@ -283,8 +298,7 @@ QList<Step> CruiseFlow::Steps()
                   [this] { return !Editor() && Project() && Project()->Form()->treeTask->RowCount() == 1; },
                   [this] {
                       // a new row opens for editing; the task's name is the editor's
-                      if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                          QTest::keyClick(edit, Qt::Key_Escape);
+                      CloseRowEditor(Project()->Form()->treeTask);
                       ClickTreeRow(Project()->Form()->treeTask, 0);
                   }};
     steps << Step{QStringLiteral("task-shown"),
@@ -318,8 +332,9 @@ QList<Step> CruiseFlow::Steps()
     steps << Step{QStringLiteral("plan-listed"),
                   [this] { return Project()->Form()->treePlan->RowCount() == 1; },
                   [this] {
-                      if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                          QTest::keyClick(edit, Qt::Key_Escape);
+                      m_log(QStringLiteral("cruiseflow plan-editor open=%1")
+                                .arg(RowEditor(Project()->Form()->treePlan) ? 1 : 0));
+                      CloseRowEditor(Project()->Form()->treePlan);
                       ClickTreeRow(Project()->Form()->treePlan, 0);
                   }};
     steps << Step{QStringLiteral("schedule"), [] { return Visible<AddTaskItem>() != nullptr; },
