@@ -413,8 +413,10 @@ void MonitorTaskDlg::OnCustomizeLayout()
     }
     // below the button, reaching to its left
     const QPoint at = mapToGlobal(m_ui->btnViewSelect->mapTo(this, QPoint(0, 0)));
+    // the picker keeps room for all of its buttons
+    const QSize hint = m_picker->sizeHint();
     m_picker->setGeometry(at.x() - kPickerLeft, at.y() + m_ui->btnViewSelect->height() + kPickerGap,
-                          kPickerWidth, kPickerHeight);
+                          qMax(kPickerWidth, hint.width()), qMax(kPickerHeight, hint.height()));
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
     JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     m_picker->SetMaxWindowNum(kPickerMaxWindows);
