@@ -2,7 +2,8 @@
 // drags are the window system's): a task of four simulated channels built in the task editor by dragging
 // them from the group tree onto two of its windows, a plan whose one item starts the task a minute and a
 // half later, and the live view, which runs the plan: at the planned time the task's layout comes up with
-// its first channels playing, and each window steps to its next channel after the task's dwell time.
+// its first channels playing, and each window steps to its next channel after the task's dwell time; the
+// task changed on the page then runs changed when the tour bar starts it.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -100,6 +101,21 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(stepped.contains(QStringLiteral("windows=[0=2 1=4]"))) << all;
     EXPECT_GE(Field(stepped, QStringLiteral("ms")).toInt(), 9000) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow round")).contains(QStringLiteral("windows=[0=1 1=3]")))
+        << all;
+
+    // edited on the page (its first channel taken out of the first window), the task runs edited the next
+    // time the tour bar starts it
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow modify"))
+                    .contains(QStringLiteral("name=[Task 1] first=[Channel 01]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow modified"))
+                    .contains(QStringLiteral("channels=[0:2:10 1:3:10 1:4:10]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow edited-stored"))
+                    .contains(QStringLiteral("channels=[0:2:10 1:3:10 1:4:10]")))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow edited-running"))
+                    .contains(QStringLiteral("running=1 type=3 plan=0 windows=[0=2 1=3]")))
         << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

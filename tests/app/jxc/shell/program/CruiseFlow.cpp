@@ -2,6 +2,7 @@
 
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
+#include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
@@ -43,6 +44,7 @@
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -174,6 +176,42 @@ private:
         }
         return QModelIndex();
     }
+    // A tab of the main window by its page's title.
+    void ClickMainTab(const QString& key)
+    {
+        ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+        const QString title = QCoreApplication::translate("QObject", key.toLatin1().constData());
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == title) {
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+                return;
+            }
+        }
+        m_log(QStringLiteral("cruiseflow no-tab [%1]").arg(title));
+    }
+    // A row of the tour bar's list ("id,object type"), once listed.
+    QModelIndex ChoiceRow(uint32_t id, uint32_t type) const
+    {
+        QStandardItemModel* model = Live() ? Live()->GetPlanModel() : nullptr;
+        const QString wanted = QStringLiteral("%1,%2").arg(id).arg(type);
+        for (int top = 0; model && id != 0 && top < model->rowCount(); ++top) {
+            const QModelIndex header = model->index(top, 0);
+            for (int row = 0; row < model->rowCount(header); ++row) {
+                if (model->index(row, 0, header).data(Qt::UserRole + 1).toString() == wanted)
+                    return model->index(row, 0, header);
+            }
+        }
+        return QModelIndex();
+    }
+    // Clicks a row of the tour bar's open list where it is painted.
+    void ClickChoice(const QModelIndex& choice)
+    {
+        QTreeView* list = Live()->GetForm()->cbxMonitorPlan->GetTreeView();
+        const QModelIndex row = list->model()->index(choice.row(), 0, choice.parent());
+        const QRect entry = list->visualRect(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(entry.left() + qMin(entry.width() / 2, 12), entry.center().y()));
+    }
     // window=channel index of every live window showing a channel
     QString Windows() const
     {
@@ -214,6 +252,7 @@ private:
     QString m_shots;
     QTime m_planned;
     uint32_t m_planId = 0;
+    uint32_t m_taskId = 0;
     QElapsedTimer m_settle;
     QElapsedTimer m_step;
 };
@@ -436,8 +475,88 @@ QList<Step> CruiseFlow::Steps()
         QStringLiteral("round"), [this] { return Shown(0) == 1 && Shown(1) == 3; },
         [this] {
             m_log(QStringLiteral("cruiseflow round ms=[%1] %2").arg(m_step.elapsed()).arg(TourState()));
-            m_done();
+            ClickMainTab(QStringLiteral("K0029_MonitorProject"));
         }};
+    // the task changed on the page: its first channel taken out of the first window
+    steps << Step{QStringLiteral("edit-icon"),
+                  [this] { return Project() && Project()->Form()->treeTask->RowCount() == 1; },
+                  [this] {
+                      auto* form = Project()->Form();
+                      QTabBar* tabs = form->tabWidget->tabBar();
+                      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                      const bool clicked =
+                          ClickRowIcon(form->treeTask, form->treeTask->Model()->index(0, 0), 0);
+                      m_log(QStringLiteral("cruiseflow edit-icon clicked=%1").arg(clicked ? 1 : 0));
+                  }};
+    steps << Step{QStringLiteral("modify-editor"),
+                  [this] { return Editor() && Editor()->Form()->twGridInfo->rowCount() == 2; },
+                  [this] {
+                      QApplication::setActiveWindow(Editor());
+                      QTableWidget* table = Editor()->Form()->twGridInfo;
+                      m_log(QStringLiteral("cruiseflow modify name=[%1] first=[%2]")
+                                .arg(Editor()->Form()->edtTaskName->text(), table->item(0, 1)->text()));
+                      const bool clicked =
+                          ClickRowIcon(table, table->model()->index(0, MonitorTaskDlg::kColOperation),
+                                       MonitorTaskDlg::kDelete);
+                      m_log(QStringLiteral("cruiseflow row-delete clicked=%1").arg(clicked ? 1 : 0));
+                  }};
+    steps << Step{QStringLiteral("modified"),
+                  [this] { return Editor()->Form()->twGridInfo->rowCount() == 1; },
+                  [this] {
+                      m_log(QStringLiteral("cruiseflow modified channels=[%1]")
+                                .arg(Channels(Editor()->GetPanel()->GetTask())));
+                      ClickCenter(Editor()->Form()->btnConfirm);
+                  }};
+    steps << Step{QStringLiteral("edited-stored"),
+                  [this] {
+                      if (Editor() || !Project())
+                          return false;
+                      auto* tree = Project()->Form()->treeTask;
+                      const auto* task =
+                          dynamic_cast<const IVMSDataCruiseTask*>(tree->GetData(tree->Model()->index(0, 0)));
+                      return task && task->GetChans()->GetCount() == kChannels - 1;
+                  },
+                  [this] {
+                      auto* tree = Project()->Form()->treeTask;
+                      const auto* task =
+                          dynamic_cast<const IVMSDataCruiseTask*>(tree->GetData(tree->Model()->index(0, 0)));
+                      m_taskId = task->GetID();
+                      m_log(QStringLiteral("cruiseflow edited-stored channels=[%1]").arg(Channels(task)));
+                      ClickMainTab(QStringLiteral("K0032_MainView"));
+                  }};
+    // the tour bar: the running tour paused, the task chosen and started
+    steps << Step{QStringLiteral("live-again"), [this] { return Live() != nullptr; },
+                  [this] { ClickCenter(Live()->GetForm()->btnMonitorPlay); }};
+    steps << Step{QStringLiteral("paused"),
+                  [this] {
+                      return !Live()->GetForm()->btnMonitorPlay->isChecked() &&
+                             ChoiceRow(m_taskId, VMS_OBJ_CRUISE_TASK).isValid();
+                  },
+                  [this] { ClickCenter(Live()->GetForm()->cbxMonitorPlan); }};
+    steps << Step{QStringLiteral("task-list-open"),
+                  [this] { return Live()->GetForm()->cbxMonitorPlan->GetTreeView()->isVisible(); },
+                  [this] { m_settle.start(); }};
+    steps << Step{QStringLiteral("task-list-settled"),
+                  [this] { return m_settle.elapsed() > QApplication::doubleClickInterval() + 50; },
+                  [this] { ClickChoice(ChoiceRow(m_taskId, VMS_OBJ_CRUISE_TASK)); }};
+    steps << Step{QStringLiteral("task-chosen"),
+                  [this] {
+                      return !Live()->GetForm()->cbxMonitorPlan->GetTreeView()->isVisible() &&
+                             Live()->GetForm()->cbxMonitorPlan->currentData(Qt::UserRole + 1) ==
+                                 QStringLiteral("%1,%2").arg(m_taskId).arg(VMS_OBJ_CRUISE_TASK);
+                  },
+                  [this] { ClickCenter(Live()->GetForm()->btnMonitorPlay); }};
+    steps << Step{QStringLiteral("edited-running"),
+                  [this] {
+                      return Tour()->IsCruiseRunning() && Tour()->Record().planId == 0 &&
+                             Tour()->Record().bindTaskId == m_taskId && Shown(0) == 2 && Shown(1) == 3 &&
+                             Decoding(0) && Decoding(1);
+                  },
+                  [this] {
+                      m_log(QStringLiteral("cruiseflow edited-running %1").arg(TourState()));
+                      Shot(QStringLiteral("cruise-live-edited"), m_window);
+                      m_done();
+                  }};
     return steps;
 }
 } // namespace
