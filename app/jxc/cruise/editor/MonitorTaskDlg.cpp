@@ -9,6 +9,7 @@
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/tree/GroupChanWidget.h"
+#include "preview/view/PanelView.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCViewStore.h"
@@ -35,6 +36,7 @@
 namespace {
 constexpr int kNameExists = -58;
 constexpr int kGroupTab = 0;
+constexpr int kViewTab = 1;
 constexpr int kPickerWidth = 300;
 constexpr int kPickerHeight = 300;
 constexpr int kPickerLeft = 270;
@@ -186,6 +188,13 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     connect(m_groups, &GroupChanWidget::on_treeViewGroup_doubleClicked, this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_groups->LoadTree();
+    ZODUD::ToolBoxWidget* views = toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
+    m_savedViews = new PanelView(views);
+    m_savedViews->SetActionButtonsVisible(false);
+    views->addWidget(m_savedViews);
+    connect(m_savedViews, &PanelView::on_treeViewView_doubleClicked, this,
+            &MonitorTaskDlg::OnTreeViewDoubleClicked);
+    m_savedViews->LoadData();
 
     m_ui->labTaskName->setText(Tr("K5303_MissionName"));
     m_ui->labStreamType->setText(Tr("K0637_StreamType"));

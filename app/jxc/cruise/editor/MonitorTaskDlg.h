@@ -12,6 +12,7 @@
 
 class CruizeTaskPanel;
 class GroupChanWidget;
+class PanelView;
 class IVMSData;
 class IVMSDataCruiseTask;
 class IVMSList;
@@ -86,6 +87,7 @@ private:
     SplitLayout m_layout;
     CruizeTaskPanel* m_panel = nullptr;
     GroupChanWidget* m_groups = nullptr;
+    PanelView* m_savedViews = nullptr;
     ViewSelectWnd* m_picker = nullptr;
     QMenu* m_tableMenu = nullptr;
     VMSDelegate* m_delegate = nullptr;
