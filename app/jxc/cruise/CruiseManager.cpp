@@ -8,7 +8,10 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/VMSDBG.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -21,6 +24,17 @@ CruiseManager::CruiseManager(QObject* parent)
 {
     m_stepTimer->setInterval(TourRules::kStepMs);
     connect(m_stepTimer, &QTimer::timeout, this, &CruiseManager::Tick);
+    m_settings =
+        ReadSettings(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom.ini")));
+}
+
+CruiseManager::Settings CruiseManager::ReadSettings(const QString& iniPath)
+{
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    Settings settings;
+    settings.ignoreFailedChannel = ini.value(QStringLiteral("cruise/ignoreFailedChannel"), false).toBool();
+    settings.showLogo = ini.value(QStringLiteral("cruise/cruiseShowLogo"), false).toBool();
+    return settings;
 }
 
 CruiseManager::~CruiseManager() = default;
@@ -104,8 +118,18 @@ int CruiseManager::ExecuteTask(int windowCount)
 
 void CruiseManager::Show(CruiseGrid& grid)
 {
-    if (grid.queue.empty())
+    // a channel that may not be shown leaves the tour at its turn
+    while (m_admit && !grid.queue.empty() && !m_admit(*grid.queue.front())) {
+        VMSDBG_Printf_f(kLogMask, 2, "CruiseManager::Show", "window %d drops channel %u", grid.window,
+                        grid.queue.front()->GetChnID());
+        grid.queue.pop_front();
+    }
+    if (grid.queue.empty()) {
+        if (m_reset)
+            m_reset(grid.window);
+        grid.shownSinceMs = m_clock();
         return;
+    }
     if (m_reset)
         m_reset(grid.window);
     if (m_open)
@@ -133,7 +157,8 @@ void CruiseManager::Tick()
             Show(grid);
             continue;
         }
-        if (TourRules::IsDue(grid.shownSinceMs, grid.queue.front()->GetTimeInterval(), now))
+        const bool failed = m_settings.ignoreFailedChannel && m_failed && m_failed(grid.window);
+        if (failed || TourRules::IsDue(grid.shownSinceMs, grid.queue.front()->GetTimeInterval(), now))
             Step(grid, false);
     }
 }

@@ -46,12 +46,30 @@ public:
     using OpenWindow = std::function<void(int window, const IVMSDataCruiseChan& channel)>;
     // Frees the window before it takes its next channel, and when the tour ends.
     using ResetWindow = std::function<void(int window)>;
+    // Whether a channel may be shown at its turn (the operator may watch it, its device is known); a
+    // channel refused leaves its window's ring and the window is freed.
+    using Admission = std::function<bool(const IVMSDataCruiseChan& channel)>;
+    // Whether the window's video reports an error.
+    using WindowFailed = std::function<bool(int window)>;
+
+    // The settings of custom.ini in the program folder.
+    struct Settings
+    {
+        // a failed window moves on at the next tick rather than at the end of its interval
+        bool ignoreFailedChannel = false;
+        bool showLogo = false;
+    };
+    static Settings ReadSettings(const QString& iniPath);
 
     explicit CruiseManager(QObject* parent = nullptr);
     ~CruiseManager() override;
 
     void SetClock(Clock clock);
     void SetWindowHooks(OpenWindow open, ResetWindow reset);
+    void SetAdmission(Admission admit) { m_admit = std::move(admit); }
+    void SetWindowFailed(WindowFailed failed) { m_failed = std::move(failed); }
+    const Settings& GetSettings() const { return m_settings; }
+    void SetSettings(const Settings& settings) { m_settings = settings; }
 
     bool IsCruiseRunning() const { return m_record.active; }
     TourRecord& Record() { return m_record; }
@@ -91,6 +109,9 @@ private:
     Clock m_clock;
     OpenWindow m_open;
     ResetWindow m_reset;
+    Admission m_admit;
+    WindowFailed m_failed;
+    Settings m_settings;
     TourRecord m_record;
     int m_defaultInterval;
     RefPtr<IVMSDataCruiseTask> m_task;

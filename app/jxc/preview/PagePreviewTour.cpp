@@ -82,6 +82,15 @@ void PagePreview::SetupTour()
             OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType());
         },
         [this](int window) { ResetWindowAt(window); });
+    // the tour never shows a channel the operator may not watch, nor one whose device is gone
+    m_cruise->SetAdmission([this](const IVMSDataCruiseChan& channel) {
+        RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, channel.GetDevID()));
+        return device && MayWatch(channel.GetChnID(), channel.GetGroupID());
+    });
+    m_cruise->SetWindowFailed([this](int window) {
+        const auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window));
+        return cell && cell->DisplayInfo().errorCode != 0;
+    });
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); },
         [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },

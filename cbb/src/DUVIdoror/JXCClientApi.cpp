@@ -1,5 +1,6 @@
 // The client library's calls: each finds the server of its handle and forwards.
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCCruise.h"
 #include "DUVIdoror/JXCCloudApi.h"
 #include "DUVIdoror/JXCEvent.h"
 #include "DUVIdoror/JXCViewStore.h"
@@ -590,6 +591,18 @@ int JXCGetCruiseTask(JXCHandle server, uint32_t id, IVMSData* task)
 int JXCGetCruiseScheduleList(JXCHandle server, IVMSList* list)
 {
     return JXCGetVMSObjectAll(server, VMS_OBJ_CRUISE_SCHEDULE, list);
+}
+
+int JXCGetCruiseSchedule(JXCHandle server, uint32_t id, IVMSData* plan)
+{
+    return With(server, [&](CLocalServer& s) { return s.Fill(VMS_OBJ_CRUISE_SCHEDULE, id, plan); });
+}
+
+int JXCUpdateCruiseSchedule(JXCHandle server, IVMSData* plan)
+{
+    if (!plan || plan->GetObjectID() != VMS_OBJ_CRUISE_SCHEDULE)
+        return JXC_ERR_INVALID_ARG;
+    return JXCUpdateData(server, VMS_CAT_CRUISE, plan);
 }
 
 // ---- Real-time event bus ----------------------------------------------------------------------------

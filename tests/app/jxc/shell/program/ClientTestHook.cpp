@@ -19,6 +19,7 @@
 // cloudshots=<folder>.
 // recserverflow=1 runs the record-server flow (RecServerFlow.h), recservershots=<folder> its pictures.
 #include "CloudFlow.h"
+#include "CruiseFlow.h"
 #include "GroupFlowHook.h"
 #include "RecServerFlow.h"
 #include "RecordFlow.h"
@@ -52,6 +53,8 @@
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
+// cruiseflow=1 builds a monitor task and plan and watches live view run them (CruiseFlow.h), pictures into
+// cruiseshots=<folder>.
 #include "WindowActionsFlow.h"
 // rightsflow=1 runs the rights of a live window's menu and tool bar (WindowRightsFlow.h), pictures into
 // rightsshots=<folder>.
@@ -397,6 +400,9 @@ private:
         if (Option(QStringLiteral("coaxflow")) == QLatin1String("1"))
             return RunCoaxialFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("coaxshots")));
+        if (Option(QStringLiteral("cruiseflow")) == QLatin1String("1"))
+            return RunCruiseFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("cruiseshots")));
         if (Option(QStringLiteral("winflow")) == QLatin1String("1"))
             return RunWindowActionsFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("winshots")));

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Dovrel/IVMSDataCruiseScheduleItem.h"
+
+#include <QTime>
+#include <QWidget>
+
+#include <memory>
+
+class CruizeTaskPanel;
+
+Q_DECLARE_METATYPE(IVMSDataCruiseScheduleItem*)
+
+namespace Ui {
+class TaskWidgetItemClass;
+}
+
+// The tile of one plan item: a preview of its task's windows, the task's name, a delete button and the
+// start time, editable. The item belongs to the page's copy of the plan; the tile takes no reference.
+class TaskWidgetItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TaskWidgetItem(QWidget* parent = nullptr);
+    ~TaskWidgetItem() override;
+
+    void SetData(int planId, IVMSDataCruiseScheduleItem* item);
+    IVMSDataCruiseScheduleItem* GetItem() const { return m_item; }
+    CruizeTaskPanel* GetPanel() const { return m_panel; }
+    Ui::TaskWidgetItemClass* Form() const { return m_ui.get(); }
+
+signals:
+    void signalDelTask(IVMSDataCruiseScheduleItem* item);
+    void signalUpdTask(IVMSDataCruiseScheduleItem* item, QTime time);
+
+public slots:
+    void OnDelTask();
+    void OnFinished();
+
+private:
+    std::unique_ptr<Ui::TaskWidgetItemClass> m_ui;
+    CruizeTaskPanel* m_panel = nullptr;
+    IVMSDataCruiseScheduleItem* m_item = nullptr;
+    int m_planId = 0;
+};
