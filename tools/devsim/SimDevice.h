@@ -23,6 +23,7 @@ class DecoderService;
 class EventForwarder;
 class EventService;
 class PeopleCountingService;
+class FaceService;
 class PtzService;
 class SpeakerService;
 class ScheduleService;
@@ -190,4 +191,5 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
+    std::unique_ptr<FaceService> m_faces;
 };
