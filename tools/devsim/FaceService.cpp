@@ -2,6 +2,7 @@
 
 #include "FacePictureCheck.h"
 
+#include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/CgiFaceCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
@@ -347,7 +348,9 @@ CgiAnswer FaceService::PictureGet(const CgiNode& content)
 
 CgiAnswer FaceService::PictureAdd(const CgiNode& content)
 {
-    const int32_t list = static_cast<int32_t>(content.Number(QStringLiteral("list"), -1));
+    // the add names the database "database" and the birthday "birth"
+    const int32_t list = static_cast<int32_t>(
+        content.Number(QStringLiteral("database"), content.Number(QStringLiteral("list"), -1)));
     if (!m_lists.contains(list))
         return Refused(QStringLiteral("unknown face database"));
     Picture picture;
@@ -362,6 +365,8 @@ CgiAnswer FaceService::PictureAdd(const CgiNode& content)
         return Refused(QStringLiteral("face database full"));
     for (const QString& field : kPersonFields)
         picture.person.insert(field, content.Text(field));
+    if (content.Child(QStringLiteral("birth")))
+        picture.person.insert(QStringLiteral("birthday"), content.Text(QStringLiteral("birth")));
     picture.resolution = content.Text(QStringLiteral("resolution"));
     picture.list = list;
     picture.id = m_nextPicture++;

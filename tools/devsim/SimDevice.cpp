@@ -6,6 +6,7 @@
 #include "FaceService.h"
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
+#include "PlateService.h"
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
@@ -67,6 +68,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.listenDenied = options.listenDenied;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
+    controls.plates = options.plates;
     return controls;
 }
 FaceService::Options FaceOptions(const DevsimOptions& options, int index)
@@ -156,7 +158,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     });
     if (TypeCode() == 5)
         m_decoder = std::make_unique<DecoderService>(options.channels);
-    m_smart = std::make_unique<SmartService>(options);
+    m_plates = std::make_unique<PlateService>(options.channels, options.plates);
+    m_smart = std::make_unique<SmartService>(options, m_plates.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
     if (options.faces)
         m_faces = std::make_unique<FaceService>(FaceOptions(options, index),
@@ -411,8 +414,13 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_schedules->HandleCgi(request);
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
+<<<<<<< HEAD
     if (m_faces && FaceService::IsFaceCommand(request.command))
         return m_faces->HandleCgi(request);
+=======
+    if (PlateService::IsPlateCommand(request.command))
+        return m_plates->HandleCgi(request);
+>>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

@@ -23,7 +23,11 @@ class DecoderService;
 class EventForwarder;
 class EventService;
 class PeopleCountingService;
+<<<<<<< HEAD
 class FaceService;
+=======
+class PlateService;
+>>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
 class PtzService;
 class SpeakerService;
 class ScheduleService;
@@ -102,6 +106,7 @@ public:
     // The detections of the smart streams (their frames, the control path "smart").
     SmartService& Smart() { return *m_smart; }
     PeopleCountingService& People() { return *m_people; }
+    PlateService& Plates() { return *m_plates; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -191,5 +196,9 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
+<<<<<<< HEAD
     std::unique_ptr<FaceService> m_faces;
+=======
+    std::unique_ptr<PlateService> m_plates;
+>>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
 };

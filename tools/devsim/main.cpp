@@ -66,6 +66,11 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
 // Detections at a rate need smart streams: without --smart every channel has one.
 bool SmartDefaults(DevsimOptions& options)
 {
+    // a plate camera's every channel streams the plates it reads
+    if (options.plates && options.smartChannels.isEmpty())
+        options.smartChannels = {0};
+    if (options.plates && options.smartKinds.isEmpty())
+        options.smartKinds = {1};
     if (options.smartRate > 0 && options.smartChannels.isEmpty())
         options.smartChannels = {0};
     return true;
@@ -201,6 +206,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("n")},
         {QStringLiteral("face-model-ms"), QStringLiteral("How long a face picture's modelling takes (default 1500)."),
          QStringLiteral("ms")},
+        {QStringLiteral("plates"),
+         QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ips-channels"),
@@ -283,6 +290,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         options.faceTaskLimit = std::max(0, parser.value(QStringLiteral("face-task-limit")).toInt());
     if (parser.isSet(QStringLiteral("face-model-ms")))
         options.faceModelMs = std::max(1, parser.value(QStringLiteral("face-model-ms")).toInt());
+    options.plates = parser.isSet(QStringLiteral("plates"));
     if (parser.isSet(QStringLiteral("smart-kinds")) &&
         !ParseSmartKinds(parser.value(QStringLiteral("smart-kinds")), options))
         return false;

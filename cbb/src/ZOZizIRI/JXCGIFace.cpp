@@ -223,18 +223,12 @@ int JXCGIQueryPictureByHandle(JXCGIHANDLE handle, const FacePicPageRequest& requ
 
 int JXCGIAddFacePicture(JXCGIHANDLE handle, int faceListId, FacePictureInfo* info)
 {
-    if (!handle || !info || info->pictureSize < 0 || (info->pictureSize > 0 && !info->picture))
+    if (!info)
         return ZOZ_ERR_ARGUMENT;
-    CgiNode content(QStringLiteral("content"));
-    content.Add(QStringLiteral("list"), faceListId);
-    WritePerson(content, *info);
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(info->picture), info->pictureSize);
-    content.Add(QStringLiteral("picture"), QString::fromLatin1(bytes.toBase64()));
-    CgiAnswer answer;
-    const int code = handle->Call(kCgiFacePictureAdd, &content, answer);
-    if (code == ZOZ_OK)
-        info->id = static_cast<int32_t>(answer.content.Number(QStringLiteral("id")));
+    FacePictureRecord record;
+    std::memcpy(&record, info, sizeof(record));
+    const int code = JXCGIAddFacePicture(handle, faceListId, &record);
+    info->id = record.id;
     return code;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Command names of the face databases, face pictures and face comparison tasks, shared by the CGI library
-// and the device simulator. docs/device-protocol.md gives each command's content and answer.
+// and the device simulator (the add of a picture, "face.picture.add", is in CgiCommands.h).
+// docs/device-protocol.md gives each command's content and answer.
 constexpr char kCgiFaceListGet[] = "face.list.get";
 constexpr char kCgiFaceListAdd[] = "face.list.add";
 constexpr char kCgiFaceListModify[] = "face.list.modify";
@@ -9,7 +10,6 @@ constexpr char kCgiFaceListDelete[] = "face.list.delete";
 constexpr char kCgiFacePictureQuery[] = "face.picture.query";
 constexpr char kCgiFacePicturePage[] = "face.picture.page";
 constexpr char kCgiFacePictureGet[] = "face.picture.get";
-constexpr char kCgiFacePictureAdd[] = "face.picture.add";
 constexpr char kCgiFacePictureModify[] = "face.picture.modify";
 constexpr char kCgiFacePictureDelete[] = "face.picture.delete";
 constexpr char kCgiFacePictureModel[] = "face.picture.model";

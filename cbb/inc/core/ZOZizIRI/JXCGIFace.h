@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZOZizIRI/JXCGIConfig.h"
+#include "ZOZizIRI/JXCGIFacePicture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,8 @@ struct FacePictureInfo
     int32_t reserved2;
 };
 static_assert(sizeof(FacePictureInfo) == 480, "face picture record layout");
-static_assert(offsetof(FacePictureInfo, picture) == 432, "face picture bytes at 432");
+static_assert(offsetof(FacePictureInfo, picture) == offsetof(FacePictureRecord, jpeg), "face picture bytes");
+static_assert(offsetof(FacePictureInfo, resolution) == offsetof(FacePictureRecord, resolution), "resolution");
 
 // Conditions of a picture query; the call fills queryHandle.
 struct FacePicQueryCond
@@ -114,7 +116,8 @@ int JXCGIDelFaceList(JXCGIHANDLE handle, const std::vector<int32_t>& ids);
 int JXCGIGetHandleForPictureQuery(JXCGIHANDLE handle, FacePicQueryCond& cond);
 int JXCGIQueryPictureByHandle(JXCGIHANDLE handle, const FacePicPageRequest& request,
                               FacePicQueryResult& result);
-// Adds one picture (with its bytes) to a face database; fills info.id with the device's id.
+// Adds one picture (with its bytes) to a face database; fills info.id with the device's id. The record is
+// laid out as FacePictureRecord and goes through that record's call.
 int JXCGIAddFacePicture(JXCGIHANDLE handle, int faceListId, FacePictureInfo* info);
 // Changes the person data of a stored picture (its bytes stay).
 int ModifyFacePictureInfo(JXCGIHANDLE handle, int faceListId, const FacePictureInfo* info);
