@@ -414,13 +414,10 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_schedules->HandleCgi(request);
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
-<<<<<<< HEAD
     if (m_faces && FaceService::IsFaceCommand(request.command))
         return m_faces->HandleCgi(request);
-=======
     if (PlateService::IsPlateCommand(request.command))
         return m_plates->HandleCgi(request);
->>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

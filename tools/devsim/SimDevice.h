@@ -23,11 +23,8 @@ class DecoderService;
 class EventForwarder;
 class EventService;
 class PeopleCountingService;
-<<<<<<< HEAD
 class FaceService;
-=======
 class PlateService;
->>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
 class PtzService;
 class SpeakerService;
 class ScheduleService;
@@ -196,9 +193,6 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
-<<<<<<< HEAD
     std::unique_ptr<FaceService> m_faces;
-=======
     std::unique_ptr<PlateService> m_plates;
->>>>>>> 01ea207f58faede7ef6afc1e045571ab72b75a96
 };
