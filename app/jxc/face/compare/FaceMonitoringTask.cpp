@@ -26,11 +26,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kCategoryGroups = 3;
+constexpr int kCategoryDevices = 1;
 constexpr int kStatusOnline = 2;
 const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
 const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
@@ -70,7 +72,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     auto* left = new QVBoxLayout(m_left);
     left->setContentsMargins(0, 0, 0, 0);
     m_deviceTree = new DeviceChanWidget(m_left);
-    auto* creator = new FaceSmartV2DevCreator();
+    auto* creator = new FaceTaskDevCreator();
     creator->SetFlags(DevNodeCreator::VideoChannels);
     m_deviceTree->SetNodeCreator(creator);
     left->addWidget(m_deviceTree);

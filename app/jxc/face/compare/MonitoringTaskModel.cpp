@@ -122,7 +122,7 @@ bool MonitoringTaskDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
     return false;
 }
 
-IVMSDataDevNode* FaceSmartV2DevCreator::CreateNode(IVMSData* record)
+IVMSDataDevNode* FaceTaskDevCreator::CreateNode(IVMSData* record)
 {
     auto* device = dynamic_cast<IVMSDataDEV*>(record);
     if (!device || !device->IsSupport(kAbilityFaceTasks) || !FaceRights::MayManage(device->GetID()))

@@ -66,8 +66,9 @@ signals:
     void SignalEnabledStatusChanged(const QModelIndex& index);
 };
 
-// Devices with face comparison tasks (ability 26) that the user may manage, with their video channels.
-class FaceSmartV2DevCreator : public DevNodeCreator
+// Devices with face comparison tasks (ability 26) that the user may manage, with their video channels (the
+// device tree's own creator of ability 26 offers every such device, whatever the user's rights).
+class FaceTaskDevCreator : public DevNodeCreator
 {
 public:
     IVMSDataDevNode* CreateNode(IVMSData* record) override;

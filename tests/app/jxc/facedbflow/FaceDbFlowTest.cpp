@@ -128,15 +128,16 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
 
     // the export, read by a real CSV reader: the titles and one line per person with a picture each
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,os,sys\n"
-                                 "rows=list(csv.reader(open(os.path.join(sys.argv[1],'FacePicutre.csv'),newline='',"
-                                 "encoding='utf-8')))\n"
-                                 "print(len(rows))\n"
-                                 "print(sum(1 for r in rows[1:] if os.path.isfile(os.path.join(sys.argv[1],r[8]))))\n"
-                                 "print(sum(1 for r in rows[1:] if r[5]=='Uptown'))"),
-                  exported});
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv,os,sys\n"
+                        "rows=list(csv.reader(open(os.path.join(sys.argv[1],'FacePicutre.csv'),newline='',"
+                        "encoding='utf-8')))\n"
+                        "print(len(rows))\n"
+                        "print(sum(1 for r in rows[1:] if os.path.isfile(os.path.join(sys.argv[1],r[8]))))\n"
+                        "print(sum(1 for r in rows[1:] if r[5]=='Uptown'))"),
+         exported});
     ASSERT_TRUE(python.waitForFinished(20000));
     const QStringList answer = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
     ASSERT_GE(answer.size(), 3) << qPrintable(python.readAllStandardError());

@@ -94,9 +94,11 @@ TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
         EXPECT_EQ(JXCGICopyToForTask(handle, 2, {1}, {read.id}), 0);
         FaceTaskListInfo copied;
         EXPECT_EQ(JXCGIGetFaceTask(handle, 1, copied), 0);
-        ASSERT_EQ(copied.tasks.size(), 1u);
-        EXPECT_EQ(copied.tasks.front().name, "Gate");
-        EXPECT_NE(copied.tasks.front().id, read.id);
+        EXPECT_EQ(copied.tasks.size(), 1u);
+        if (!copied.tasks.empty()) {
+            EXPECT_EQ(copied.tasks.front().name, "Gate");
+            EXPECT_NE(copied.tasks.front().id, read.id);
+        }
         EXPECT_EQ(JXCGIDeleteFaceTask(handle, 2, {read.id}), 0);
         EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
         EXPECT_EQ(list.tasks.size(), 3u);
@@ -148,6 +150,7 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     FaceMonitoringTask page;
     page.resize(1300, 800);
     page.show();
+    page.DeviceTree()->LoadDevices();
     auto* tree = page.DeviceTree()->findChild<QTreeView*>();
     ASSERT_TRUE(tree);
     ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 2")).isValid(); }));

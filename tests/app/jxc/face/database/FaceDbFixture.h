@@ -33,10 +33,6 @@ public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Stores simulated camera i with its channels and the face abilities.
     RefPtr<IVMSDataDEV> AddCamera(int index, const QString& name);
     static QString Url(int index = 0);
@@ -53,6 +49,10 @@ protected:
     static int OnDevice(int index, const std::function<int(JXCGIHANDLE)>& calls);
     // Answers the next modal frameless dialog that opens: act gets it once it shows.
     static void AnswerDialog(const std::function<void(QWidget*)>& act);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
     static DevsimLauncher* s_devsim;
     static std::unique_ptr<TempDataDir> s_state;

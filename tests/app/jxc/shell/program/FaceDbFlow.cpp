@@ -104,8 +104,8 @@ void Type(QLineEdit* edit, const QString& text)
 class FaceDbFlow : public QObject
 {
 public:
-    FaceDbFlow(VMSMainWindow* window, QString folder, QString exportDir, std::function<void(const QString&)> log,
-               std::function<void()> done, QString shots)
+    FaceDbFlow(VMSMainWindow* window, QString folder, QString exportDir,
+               std::function<void(const QString&)> log, std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_export(std::move(exportDir)),
           m_log(std::move(log)), m_done(std::move(done)), m_shots(std::move(shots)),
           m_steps(new FlowSteps(
@@ -117,10 +117,11 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        FileChoosers::SetChooser([this](FileChoosers::Ask ask, const QString&, const QString&, const QString&) {
-            m_log(QStringLiteral("facedbflow chooser %1").arg(int(ask)));
-            return ask == FileChoosers::Ask::Folder && m_exporting ? m_export : m_folder;
-        });
+        FileChoosers::SetChooser(
+            [this](FileChoosers::Ask ask, const QString&, const QString&, const QString&) {
+                m_log(QStringLiteral("facedbflow chooser %1").arg(int(ask)));
+                return ask == FileChoosers::Ask::Folder && m_exporting ? m_export : m_folder;
+            });
         m_steps->Start(Steps());
     }
 
@@ -210,7 +211,8 @@ QList<Step> FaceDbFlow::Steps()
          [this] {
              m_window->resize(1600, 900);
              m_window->GetTabWidget()->setCurrentIndex(0);
-             ClickCenter(m_window->GetControlPanel()->findChild<QWidget*>(QStringLiteral("pageFaceSmartButton")));
+             ClickCenter(
+                 m_window->GetControlPanel()->findChild<QWidget*>(QStringLiteral("pageFaceSmartButton")));
          }},
         {QStringLiteral("module"), [this] { return Tabs() != nullptr; }, [this] { ClickTab(1); }},
         {QStringLiteral("device-listed"),
@@ -266,7 +268,9 @@ QList<Step> FaceDbFlow::Steps()
              m_clock.start();
          }},
         {QStringLiteral("edited"),
-         [this] { return !Dialog<AddFaceWidget>() && !Page()->IsLoading() && m_clock.elapsed() > kModelWaitMs; },
+         [this] {
+             return !Dialog<AddFaceWidget>() && !Page()->IsLoading() && m_clock.elapsed() > kModelWaitMs;
+         },
          [this] { ClickCenter(Button(Page(), "btnSearch")); }},
         {QStringLiteral("modelled"),
          [this] {
@@ -288,7 +292,8 @@ QList<Step> FaceDbFlow::Steps()
              Shot(QStringLiteral("facedb-modelled"));
              QHeaderView* header = Table()->horizontalHeader();
              const int x = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
-             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(x, header->height() / 2));
          }},
         {QStringLiteral("ticked"), [this] { return Button(Page(), "btnExport")->isEnabled(); },
          [this] {
@@ -318,14 +323,17 @@ QList<Step> FaceDbFlow::Steps()
         {QStringLiteral("task-dialog"), [] { return Dialog<AddFaceTask>() != nullptr; },
          [this] {
              AddFaceTask* dialog = Dialog<AddFaceTask>();
-             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")), QStringLiteral("Entrance"));
+             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                  QStringLiteral("Entrance"));
              QTreeWidget* tree = dialog->Tree();
              WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
              Shot(QStringLiteral("facedb-task"));
              ClickCenter(dialog->GetButton(1));
          }},
         {QStringLiteral("task-added"),
-         [this] { return !Dialog<AddFaceTask>() && !Tasks()->IsLoading() && Tasks()->Model()->GetRowCount() == 1; },
+         [this] {
+             return !Dialog<AddFaceTask>() && !Tasks()->IsLoading() && Tasks()->Model()->GetRowCount() == 1;
+         },
          [this] {
              m_log(QStringLiteral("facedbflow task [%1] [%2]")
                        .arg(Tasks()->Model()->index(0, MonitoringTaskModel::kName).data().toString(),
