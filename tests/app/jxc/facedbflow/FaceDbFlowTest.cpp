@@ -68,7 +68,7 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     QByteArray csv = "Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
                      "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path\r\n";
     for (int i = 0; i < kPeople; ++i) {
-        QFile picture(import + QStringLiteral("/Image/p%1.jpg").arg(i));
+        QFile picture(import + QStringLiteral("/Image/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
         picture.write(Face(i));
         csv += QStringLiteral("Person %1,%2,1990/01/%3,Nowhere,North,Harbour,ID Card,N%1,./Image/p%1.jpg\r\n")
@@ -95,6 +95,7 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow imported")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown]")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow task [Entrance] [Visitors]")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("text=[Export complete]")).isEmpty()) << all;
 
     // the simulator's own view
     JXCGIHANDLE handle = nullptr;

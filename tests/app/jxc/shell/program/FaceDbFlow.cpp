@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -122,6 +124,7 @@ public:
                 m_log(QStringLiteral("facedbflow chooser %1").arg(int(ask)));
                 return ask == FileChoosers::Ask::Folder && m_exporting ? m_export : m_folder;
             });
+        m_run.start();
         m_steps->Start(Steps());
     }
 
@@ -159,13 +162,21 @@ private:
     }
     QString State() const
     {
-        return QStringLiteral("module=%1 page=%2 rows=%3 total=%4 tasks=%5 box=%6")
+        ImportFaceWidget* import = Dialog<ImportFaceWidget>();
+        const QString imported =
+            import ? import->findChild<QLabel*>(QStringLiteral("label_Success"))->text() + QLatin1Char('/') +
+                         import->findChild<QLabel*>(QStringLiteral("label_Fail"))->text() + QLatin1Char('/') +
+                         QString::number(import->FailureTable()->rowCount())
+                   : QString();
+        return QStringLiteral("module=%1 page=%2 rows=%3 total=%4 tasks=%5 box=[%6] import=[%7] ms=%8")
             .arg(Module() ? 1 : 0)
             .arg(Page() ? 1 : 0)
             .arg(Page() ? Page()->TableModel()->GetRowCount() : -1)
             .arg(Page() ? Page()->Total() : -1)
             .arg(Tasks() ? Tasks()->Model()->GetRowCount() : -1)
-            .arg(Box() ? Box()->text() : QString());
+            .arg(Box() ? Box()->text() : QString())
+            .arg(imported)
+            .arg(m_run.elapsed());
     }
     void Shot(const QString& name)
     {
@@ -180,12 +191,6 @@ private:
         QTabBar* bar = Tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
     }
-    void ClickBoxOk()
-    {
-        m_log(QStringLiteral("facedbflow box [%1]").arg(Box()->text()));
-        QAbstractButton* ok = Box()->button(QMessageBox::Ok);
-        ClickCenter(ok ? ok : static_cast<QAbstractButton*>(Box()->buttons().value(0)));
-    }
 
     QList<Step> Steps();
 
@@ -197,6 +202,7 @@ private:
     QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
+    QElapsedTimer m_run;
     bool m_exporting = false;
 };
 
@@ -236,7 +242,10 @@ QList<Step> FaceDbFlow::Steps()
         {QStringLiteral("import-dialog"), [] { return Dialog<ImportFaceWidget>() != nullptr; },
          [this] { ClickCenter(Button(Dialog<ImportFaceWidget>(), "btnSelectPath")); }},
         {QStringLiteral("folder-chosen"), [] { return !Dialog<ImportFaceWidget>()->ChosenPath().isEmpty(); },
-         [this] { ClickCenter(Button(Dialog<ImportFaceWidget>(), "btnImport")); }},
+         [this] {
+             m_log(QStringLiteral("facedbflow importing %1").arg(State()));
+             ClickCenter(Button(Dialog<ImportFaceWidget>(), "btnImport"));
+         }},
         {QStringLiteral("imported"),
          [] {
              auto* label = Dialog<ImportFaceWidget>()->findChild<QLabel*>(QStringLiteral("label_Success"));
@@ -300,12 +309,13 @@ QList<Step> FaceDbFlow::Steps()
              m_exporting = true;
              ClickCenter(Button(Page(), "btnExport"));
          }},
-        {QStringLiteral("exported"), [] { return Box() != nullptr; },
+        // the hook answers the closing message box (its text is in the log)
+        {QStringLiteral("exported"),
+         [this] { return QFile::exists(m_export + QStringLiteral("/FacePicutre.csv")); },
          [this] {
-             ClickBoxOk();
              m_exporting = false;
+             ClickTab(2);
          }},
-        {QStringLiteral("tasks-tab"), [] { return Box() == nullptr; }, [this] { ClickTab(2); }},
         {QStringLiteral("channel-listed"),
          [this] {
              QTreeView* tree = Tasks() ? Tasks()->DeviceTree()->findChild<QTreeView*>() : nullptr;
