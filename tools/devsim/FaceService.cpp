@@ -308,6 +308,7 @@ CgiAnswer FaceService::PicturePage(const CgiNode& content)
         return Refused(QStringLiteral("bad page"));
     CgiAnswer answer = Done();
     int total = 0;
+    qint64 inlineBytes = 0;
     for (const Picture& picture : m_pictures) {
         if (picture.list != query->list)
             continue;
@@ -328,6 +329,12 @@ CgiAnswer FaceService::PicturePage(const CgiNode& content)
                 node.Add(field, picture.person.value(field));
             node.Add(QStringLiteral("resolution"), picture.resolution);
             node.Add(QStringLiteral("size"), picture.jpeg.size());
+            // pictures ride along while the answer stays well inside what a client reads at once
+            const qint64 encoded = (picture.jpeg.size() + 2) / 3 * 4;
+            if (inlineBytes + encoded <= kInlineBudget) {
+                node.Add(QStringLiteral("picture"), QString::fromLatin1(picture.jpeg.toBase64()));
+                inlineBytes += encoded;
+            }
         }
         ++total;
     }

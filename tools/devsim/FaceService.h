@@ -22,6 +22,8 @@ public:
     static constexpr int kMaxPicturesPerList = 20000;
     static constexpr int kMaxQueries = 64;
     static constexpr int kTaskLimitCode = -8;
+    // Base64 bytes of pictures a page answer carries itself; the rest come one by one (face.picture.get).
+    static constexpr qint64 kInlineBudget = 640 * 1024;
 
     struct Options
     {

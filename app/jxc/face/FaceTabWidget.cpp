@@ -12,6 +12,7 @@
 FaceTabWidget::FaceTabWidget(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
 {
     setObjectName(QStringLiteral("FaceTabWidget"));
+    SetLabelText(FaceTr("K8033_FaceSmart"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tabs = new QTabWidget(this);

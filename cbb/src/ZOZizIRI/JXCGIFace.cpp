@@ -197,10 +197,16 @@ int JXCGIQueryPictureByHandle(JXCGIHANDLE handle, const FacePicPageRequest& requ
     const size_t count = std::min<size_t>(nodes.size(), static_cast<size_t>(kMaxPageCount));
     result.pictures.resize(count);
     result.pictureData.resize(count);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         ReadPerson(*nodes[i], result.pictures[i]);
-    // Each picture's bytes come by themselves: a page of them can outgrow one answer.
+        if (request.withPictures && nodes[i]->Child(QStringLiteral("picture")))
+            result.pictureData[i] =
+                QByteArray::fromBase64(nodes[i]->Text(QStringLiteral("picture")).toLatin1()).toStdString();
+    }
+    // Pictures the page did not carry come by themselves: a page of large ones can outgrow one answer.
     for (size_t i = 0; i < count && request.withPictures; ++i) {
+        if (nodes[i]->Child(QStringLiteral("picture")))
+            continue;
         CgiNode ask(QStringLiteral("content"));
         ask.Add(QStringLiteral("id"), result.pictures[i].id);
         CgiAnswer picture;

@@ -214,7 +214,7 @@ void FaceListWidget::BuildForm()
     m_listView->setChecked(true);
     m_picView = new QToolButton(right);
     m_picView->setObjectName(QStringLiteral("toolButton_pic"));
-    m_picView->setIcon(QIcon(QStringLiteral(":res/default/image/face/pic.png")));
+    m_picView->setIcon(QIcon(QStringLiteral(":res/default/image/face/thumbs.png")));
     m_picView->setText(QStringLiteral("#"));
     m_picView->setCheckable(true);
     auto* group = new QButtonGroup(this);

@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItem>
+#include <QTableView>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -210,4 +212,41 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     const FaceTaskListInfo copied = Tasks(0, 1);
     ASSERT_EQ(copied.tasks.size(), 1u);
     EXPECT_EQ(copied.tasks.front().memo, "night");
+}
+
+TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNothingToActOn)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceTaskInfo task;
+    task.name = "Night";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
+    FaceMonitoringTask page;
+    page.resize(1300, 800);
+    page.show();
+    page.DeviceTree()->LoadDevices();
+    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
+    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
+    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+
+    // the task goes behind the page's back: switching it on fails, and the switch shows it off again
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIDeleteFaceTask(handle, 1, {task.id}); });
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+    const QModelIndex cell = page.Model()->index(0, MonitoringTaskModel::kEnabled);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{"Failed"});
+    EXPECT_FALSE(page.Model()->index(0, MonitoringTaskModel::kEnabled).data().toBool());
+
+    // the device row is no channel: the load fails and nothing of Door 1 stays to act on
+    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")).parent());
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
+    EXPECT_EQ(page.Model()->GetRowCount(), 0);
+    EXPECT_EQ(page.LoadedChannel(), -1);
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
 }
