@@ -7,6 +7,7 @@
 #include "face/database/AddFaceList.h"
 #include "face/database/AddFaceWidget.h"
 #include "face/database/FaceListModels.h"
+#include "face/database/FaceListTree.h"
 #include "face/database/FaceListWidget.h"
 #include "face/database/FacePictureListManager.h"
 #include "face/database/FacePictureRules.h"
@@ -305,4 +306,51 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
         ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << qPrintable(path);
         EXPECT_EQ(picture.readAll(), face);
     }
+}
+
+TEST_F(FaceListWidgetTest, FromASnapshotNothingGoesWithoutADatabaseOrWithAnOversizedPicture)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    AddCamera(1, QStringLiteral("Yard"));
+    const int32_t staff = MakeList(0, "Staff");
+    const int32_t guests = MakeList(1, "Guests");
+    TempDataDir files;
+    const QString big = files.filePath(QStringLiteral("big.jpg"));
+    const QString small = files.filePath(QStringLiteral("small.jpg"));
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+    bigFile.write(QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
+    bigFile.close();
+    QFile smallFile(small);
+    ASSERT_TRUE(smallFile.open(QIODevice::WriteOnly));
+    smallFile.write(FaceJpeg(21));
+    smallFile.close();
+
+    AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
+    ASSERT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
+    FaceSnapshotData snapshot;
+    snapshot.name = QStringLiteral("Passer-by");
+    snapshot.gender = 1;
+    snapshot.picture = FaceJpeg(21);
+    snapshot.picturePath = big;
+    editor.FillFromSnapshot(snapshot);
+    editor.OnbtnOk2Click();
+    EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
+    for (int i = 0; i < 2; ++i)
+        editor.Tree()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    editor.OnbtnOk2Click();
+    EXPECT_EQ(m_answers.last(), QStringLiteral("The picture must not be larger than 128 KB."));
+    EXPECT_TRUE(Stored(0, staff).empty());
+    EXPECT_TRUE(Stored(1, guests).empty());
+
+    snapshot.picturePath = small;
+    editor.FillFromSnapshot(snapshot);
+    editor.OnbtnOk2Click();
+    ASSERT_TRUE(WaitFor([&] { return m_answers.size() == 3; }));
+    const std::vector<FacePictureInfo> lobby = Stored(0, staff);
+    const std::vector<FacePictureInfo> yard = Stored(1, guests);
+    ASSERT_EQ(lobby.size(), 1u);
+    ASSERT_EQ(yard.size(), 1u);
+    EXPECT_EQ(Text(yard.front().name), QStringLiteral("Passer-by"));
+    EXPECT_EQ(Text(yard.front().gender), QStringLiteral("F"));
 }
