@@ -76,6 +76,7 @@ struct FaceListWidget::SearchResult
     FacePicQueryResult page;
     bool listsFresh = false;
     std::vector<FaceListInfo> lists;
+    std::vector<QImage> thumbs; // made on the worker: decoding stays off the GUI thread
 };
 
 FaceListWidget::FaceListWidget(QWidget* parent)
@@ -576,6 +577,8 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
             result->pageCode = JXCGIQueryPictureByHandle(handle, request, result->page);
             if (result->pageCode == 0)
                 result->listsFresh = JXCGIGetFaceList(handle, result->lists) == 0;
+            for (const FacePictureInfo& info : result->page.pictures)
+                result->thumbs.push_back(FaceThumbWidget::Thumbnail(info.picture, info.pictureSize));
             return 0;
         },
         [this, result](int) { OnSearchPicsEnd(result); });
@@ -594,11 +597,12 @@ void FaceListWidget::OnSearchPicsEnd(const std::shared_ptr<SearchResult>& result
         button->setEnabled(true);
     if (result->queryCode == 0 && result->pageCode == 0 && !result->page.pictures.empty()) {
         RefPtr<IVMSList> rows(IVMSList::CreateObject());
-        for (const FacePictureInfo& info : result->page.pictures) {
+        for (size_t i = 0; i < result->page.pictures.size(); ++i) {
+            const FacePictureInfo& info = result->page.pictures[i];
             RefPtr<IVMSDataFacePic> row(IVMSDataFacePic::CreateObject());
             row->SetInfo(info);
             rows->Add(row.get());
-            m_manager->AddPicture(info);
+            m_manager->AddPicture(info, i < result->thumbs.size() ? result->thumbs[i] : QImage());
         }
         m_tableModel->SetupModelData(rows.get());
         m_total = result->page.total;

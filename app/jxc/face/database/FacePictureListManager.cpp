@@ -67,7 +67,17 @@ FaceThumbWidget::FaceThumbWidget(QWidget* parent) : QWidget(parent), m_info(Face
     connect(m_delete, &QToolButton::clicked, this, [this] { emit DeletePicture(m_info.id); });
 }
 
-void FaceThumbWidget::SetData(const FacePictureInfo* info)
+QImage FaceThumbWidget::Thumbnail(const uint8_t* jpeg, int size)
+{
+    if (!jpeg || size <= 0)
+        return QImage();
+    const QImage image = QImage::fromData(jpeg, size);
+    return image.isNull()
+               ? image
+               : image.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void FaceThumbWidget::SetData(const FacePictureInfo* info, const QImage& thumb)
 {
     if (!info)
         return;
@@ -76,10 +86,9 @@ void FaceThumbWidget::SetData(const FacePictureInfo* info)
                     ? QByteArray(reinterpret_cast<const char*>(info->picture), info->pictureSize)
                     : QByteArray();
     m_info.picture = m_picture.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_picture.constData());
-    const QImage image = QImage::fromData(m_picture);
+    const QImage image = thumb.isNull() ? Thumbnail(m_info.picture, m_info.pictureSize) : thumb;
     if (!image.isNull())
-        m_image->setPixmap(QPixmap::fromImage(
-            image.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_image->setPixmap(QPixmap::fromImage(image));
     m_name->setText(FacePictureRules::Text(m_info.name));
     m_idNumber->setText(FacePictureRules::Text(m_info.idNumber));
     const QString state = FacePictureRules::ThumbnailStateKey(m_info.modelState);
@@ -104,15 +113,15 @@ void FacePictureListManager::SetDevice(uint32_t deviceId, const QString& cgiUrl)
     m_cgiUrl = cgiUrl;
 }
 
-void FacePictureListManager::AddPicture(const FacePictureInfo& info)
+void FacePictureListManager::AddPicture(const FacePictureInfo& info, const QImage& thumb)
 {
     auto* item = new QListWidgetItem(m_list);
     item->setSizeHint(QSize(147, 260));
-    auto* thumb = new FaceThumbWidget();
-    thumb->SetData(&info);
-    m_list->setItemWidget(item, thumb);
-    connect(thumb, &FaceThumbWidget::DeletePicture, this, &FacePictureListManager::OnDelPic);
-    connect(thumb, &FaceThumbWidget::EditPicture, this, &FacePictureListManager::OnEditPic);
+    auto* widget = new FaceThumbWidget();
+    widget->SetData(&info, thumb);
+    m_list->setItemWidget(item, widget);
+    connect(widget, &FaceThumbWidget::DeletePicture, this, &FacePictureListManager::OnDelPic);
+    connect(widget, &FaceThumbWidget::EditPicture, this, &FacePictureListManager::OnEditPic);
 }
 
 void FacePictureListManager::Clear()

@@ -2,6 +2,7 @@
 
 #include "ZOZizIRI/JXCGIFace.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -22,7 +23,9 @@ class FaceThumbWidget : public QWidget
 public:
     explicit FaceThumbWidget(QWidget* parent = nullptr);
 
-    void SetData(const FacePictureInfo* info);
+    // thumb, when given, is the picture already scaled to the thumbnail (made off the GUI thread).
+    void SetData(const FacePictureInfo* info, const QImage& thumb = QImage());
+    static QImage Thumbnail(const uint8_t* jpeg, int size);
     const FacePictureInfo* GetInfo() const { return &m_info; }
     int32_t GetPicId() const { return m_info.id; }
     bool IsChecked() const;
@@ -54,7 +57,7 @@ public:
 
     // The device whose pictures the thumbnails show (its id and CGI address).
     void SetDevice(uint32_t deviceId, const QString& cgiUrl);
-    void AddPicture(const FacePictureInfo& info);
+    void AddPicture(const FacePictureInfo& info, const QImage& thumb = QImage());
     void Clear();
     // Removes every thumbnail of that picture.
     void RemovePicture(int32_t pictureId);
