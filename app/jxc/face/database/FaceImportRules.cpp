@@ -7,6 +7,62 @@
 #include <QTextCodec>
 
 namespace FaceImportRules {
+namespace {
+// Whether a line ends inside a quoted field.
+bool OpenQuote(const QString& line)
+{
+    bool quoted = false;
+    bool fieldStart = true;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
+                    ++i;
+                else
+                    quoted = false;
+            }
+        } else if (c == QLatin1Char('"') && fieldStart) {
+            quoted = true;
+        }
+        fieldStart = !quoted && c == QLatin1Char(',');
+    }
+    return quoted;
+}
+} // namespace
+
+QStringList SplitFields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
 QString Encoding(const QByteArray& bytes, int* skip)
 {
     const auto byte = [&bytes](int i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
@@ -39,12 +95,16 @@ QList<Row> ReadRows(const QByteArray& bytes)
     else
         text = QString::fromUtf8(body);
     QList<Row> rows;
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int at = 0; at < lines.size(); ++at) {
+        QString line = lines.at(at).trimmed();
         if (line.isEmpty())
             continue;
+        // a quoted field may hold line feeds: its row goes on over the next lines
+        while (OpenQuote(line) && at + 1 < lines.size())
+            line += QLatin1Char('\n') + lines.at(++at).trimmed();
         Row row;
-        const QStringList fields = line.split(QLatin1Char(','));
+        const QStringList fields = SplitFields(line);
         for (int i = 0; i < fields.size(); ++i)
             row.insert(i, fields.at(i));
         rows.append(row);

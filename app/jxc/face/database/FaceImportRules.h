@@ -22,9 +22,11 @@ using Row = QMap<int, QString>;
 
 // "UTF-8BOM", "UTF-16LE", "UTF-16BE" or "UTF-8"; skip receives the byte-order mark's length.
 QString Encoding(const QByteArray& bytes, int* skip);
-// Non-empty lines (white space trimmed at both ends, either line end), split at every comma with empty
-// fields kept; no quoting.
+// Non-empty lines (white space trimmed at both ends, either line end), split at the commas with empty
+// fields kept. A field that begins with a double quote is read as the export writes it (doubled quotes,
+// commas and line feeds inside), so that an exported list imports back; elsewhere a quote is a character.
 QList<Row> ReadRows(const QByteArray& bytes);
+QStringList SplitFields(const QString& line);
 // "Unknown" -> "U" and so on, case-insensitively; other texts as written.
 QString GenderCode(const QString& text);
 QString IdTypeCode(const QString& text);

@@ -149,3 +149,45 @@ TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
     EXPECT_EQ(told.last(), "Failed");
     EXPECT_EQ(ended.count(), 0);
 }
+
+TEST_F(FaceImportTest, AnExportedListImportsBack)
+{
+    FaceListInfo list;
+    list.name = "Again";
+    ASSERT_EQ(OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, list); }), 0);
+    TempDataDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Image"));
+    Write(folder.filePath(QStringLiteral("Image/Smith, Ann.jpg")), FaceJpeg(40));
+    FacePictureInfo info = Person(QStringLiteral("Smith, Ann"), QByteArray(), QStringLiteral("F"));
+    QStringList values = FacePictureRules::ExportValues(info, QStringLiteral("Smith, Ann.jpg"));
+    for (QString& value : values)
+        value = FacePictureRules::EscapeCsvField(value);
+    Write(folder.filePath(QStringLiteral("FacePicutre.csv")),
+          FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + "\r\n" +
+              values.join(QLatin1Char(',')).toUtf8() + "\r\n");
+    ImportFaceWidget dialog(Url(0), list.id);
+    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return folder.path();
+    });
+    dialog.on_btnSelectPath_clicked();
+    QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
+    dialog.on_btnImport_clicked();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), 1);
+    OnDevice(0, [&](JXCGIHANDLE handle) {
+        FacePicQueryCond cond;
+        cond.faceListId = list.id;
+        JXCGIGetHandleForPictureQuery(handle, cond);
+        FacePicPageRequest request;
+        request.queryHandle = cond.queryHandle;
+        FacePicQueryResult result;
+        JXCGIQueryPictureByHandle(handle, request, result);
+        EXPECT_EQ(result.pictures.size(), 1u);
+        if (!result.pictures.empty()) {
+            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().name), QStringLiteral("Smith, Ann"));
+            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().gender), QStringLiteral("F"));
+            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().birthday), QStringLiteral("1990/02/03"));
+        }
+        return 0;
+    });
+}

@@ -120,8 +120,15 @@ TEST(FaceImportRulesTest, RowsEncodingsAndColumns)
     const QList<FaceImportRules::Row> bom = FaceImportRules::ReadRows(crlf);
     ASSERT_EQ(bom.size(), 2);
     EXPECT_EQ(bom.at(0).value(0), "Name");
-    EXPECT_EQ(bom.at(1).value(1), "\"Port") << "no quoting: a comma always splits";
-    EXPECT_EQ(bom.at(1).value(2), " North\"");
+    EXPECT_EQ(bom.at(1).value(1), "Port, North") << "a quoted field keeps its comma, as the export wrote it";
+    EXPECT_EQ(bom.at(1).value(2), "");
+    const QList<FaceImportRules::Row> quoted =
+        FaceImportRules::ReadRows("A\n\"Say \"\"hi\"\"\",x\"y,\"two\nlines\",\n");
+    ASSERT_EQ(quoted.size(), 2);
+    EXPECT_EQ(quoted.at(1).value(0), "Say \"hi\"");
+    EXPECT_EQ(quoted.at(1).value(1), "x\"y") << "a quote inside an unquoted field is a character";
+    EXPECT_EQ(quoted.at(1).value(2), "two\nlines");
+    EXPECT_EQ(quoted.at(1).value(3), "");
     QByteArray utf16 = "\xFF\xFE";
     utf16 += QTextCodec::codecForName("UTF-16LE")->fromUnicode(QStringLiteral("N\nZoë,F\n"));
     const QList<FaceImportRules::Row> wide = FaceImportRules::ReadRows(utf16);
