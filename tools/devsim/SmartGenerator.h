@@ -11,6 +11,7 @@
 #include <memory>
 
 class QTimer;
+class PlateService;
 class SmartPicture;
 
 // One detection asked for through the control path: its kind and, where given, what it shows.
@@ -44,6 +45,9 @@ public:
         int rate = 0;              // detections a second per watched channel
         QList<int> kinds{0, 2, 3}; // the kinds the rate cycles through
         QString model;             // the first picture information text
+        // A plate camera's libraries: the lists a plate is on, and where each plate read is filed with its
+        // pictures (null: every fifth plate of the device's own is on the "Blocklist").
+        PlateService* plates = nullptr;
     };
 
     explicit SmartGenerator(const Setup& setup);

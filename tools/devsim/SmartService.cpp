@@ -11,7 +11,7 @@ constexpr int kHttpBadRequest = 400;
 constexpr int kMaxKind = 3;
 } // namespace
 
-SmartService::SmartService(const DevsimOptions& options, QObject* parent)
+SmartService::SmartService(const DevsimOptions& options, PlateService* plates, QObject* parent)
     : QObject(parent), m_channels(options.channels), m_thread(new QThread(this))
 {
     qRegisterMetaType<SmartRaise>("SmartRaise");
@@ -21,6 +21,7 @@ SmartService::SmartService(const DevsimOptions& options, QObject* parent)
     if (!options.smartKinds.isEmpty())
         setup.kinds = options.smartKinds;
     setup.model = options.model;
+    setup.plates = plates;
     m_generator = new SmartGenerator(setup);
     m_generator->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_generator, &QObject::deleteLater);

@@ -68,6 +68,9 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
+// facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
+// facedbexport=<folder>, pictures into facedbshots=<folder>.
+#include "FaceDbFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -431,6 +434,10 @@ private:
         if (Option(QStringLiteral("classicflow")) == QLatin1String("1"))
             return RunClassicFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("classicshots")));
+        if (Option(QStringLiteral("facedbflow")) == QLatin1String("1"))
+            return RunFaceDbFlow(
+                window, Option(QStringLiteral("facedir")), Option(QStringLiteral("facedbexport")), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("facedbshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
