@@ -5,6 +5,7 @@
 #include "EventService.h"
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
+#include "FaceSearchService.h"
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
@@ -66,6 +67,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.listenDenied = options.listenDenied;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
+    controls.faceSearch = options.faceEverySec > 0;
     return controls;
 }
 SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)
@@ -136,6 +138,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_decoder = std::make_unique<DecoderService>(options.channels);
     m_smart = std::make_unique<SmartService>(options);
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
+    m_faces = std::make_unique<FaceSearchService>(
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -384,6 +388,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_schedules->HandleCgi(request);
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
+    if (FaceSearchService::IsFaceSearchCommand(request.command))
+        return m_faces->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;
