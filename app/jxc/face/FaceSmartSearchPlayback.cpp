@@ -32,7 +32,8 @@
 using namespace FaceSearchRules;
 
 namespace {
-constexpr uint32_t kEndBits = 0x21;
+// the media layer tells the end of the files (or a failure that ends them) in these bits
+constexpr uint32_t kEndBits = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 constexpr int kTaskMode = 1;
 constexpr int kMainStream = 0;
 
