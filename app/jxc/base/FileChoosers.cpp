@@ -37,7 +37,8 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
 
-QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
+QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& filter)
 {
     if (Current())
         return Current()(Ask::OpenFile, caption, start, filter).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -22,5 +22,6 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& sta
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 // Several existing files; a test's chooser answers them one a line (Ask::OpenFile).
-QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& filter);
 } // namespace FileChoosers

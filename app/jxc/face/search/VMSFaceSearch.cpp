@@ -28,6 +28,9 @@ VMSFaceSearch::VMSFaceSearch() = default;
 VMSFaceSearch::~VMSFaceSearch()
 {
     EndSession();
+    // samples of a condition that was filled and never sent
+    for (FaceSampleSlot& slot : m_condition.picture.samples)
+        std::free(slot.data);
 }
 
 void VMSFaceSearch::EndSession()

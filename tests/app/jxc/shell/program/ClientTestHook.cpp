@@ -65,8 +65,8 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
-// facesearchflow=1 runs the face search flow (FaceSearchFlow.h) exporting into facesearchdir=<folder>, pictures
-// into facesearchshots=<folder>.
+// facesearchflow=1 runs the face search flow (FaceSearchFlow.h) exporting into facesearchdir=<folder>,
+// pictures into facesearchshots=<folder>.
 #include "FaceSearchFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
