@@ -15,12 +15,12 @@ constexpr int kHttpBadRequest = 400;
 constexpr qint64 kDayMs = 86400000;
 constexpr int kTickMs = 40;
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
-constexpr char kCommandStart[] = "face.search.start";
-constexpr char kCommandPage[] = "face.search.page";
-constexpr char kCommandScene[] = "face.search.scene";
-constexpr char kCommandDatabases[] = "face.search.databases";
-constexpr char kCommandDatabasePictures[] = "face.search.databasepictures";
-constexpr char kCommandDatabasePicture[] = "face.search.databasepicture";
+constexpr char kCommandStart[] = "facesearch.start";
+constexpr char kCommandPage[] = "facesearch.page";
+constexpr char kCommandScene[] = "facesearch.scene";
+constexpr char kCommandDatabases[] = "facesearch.databases";
+constexpr char kCommandDatabasePictures[] = "facesearch.databasepictures";
+constexpr char kCommandDatabasePicture[] = "facesearch.databasepicture";
 // The mark the device's face pictures carry: a JPEG comment segment right after the start (or the JFIF
 // header) with this text and the person's number.
 constexpr char kPersonMark[] = "devsim-person=";
@@ -98,7 +98,7 @@ FaceSearchService::~FaceSearchService() = default;
 
 bool FaceSearchService::IsFaceSearchCommand(const QString& command)
 {
-    return command.startsWith(QLatin1String("face.search."));
+    return command.startsWith(QLatin1String("facesearch."));
 }
 
 FaceSearchService::Attributes FaceSearchService::PersonAttributes(int person)

@@ -240,7 +240,7 @@ void HttpConnection::HandleControl()
         return;
     } else if (action == QLatin1String("faces")) {
         int status = 200;
-        const QByteArray text = m_device->Faces().Control(QUrlQuery(url), &status);
+        const QByteArray text = m_device->FaceSearch().Control(QUrlQuery(url), &status);
         SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {

@@ -138,7 +138,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_decoder = std::make_unique<DecoderService>(options.channels);
     m_smart = std::make_unique<SmartService>(options);
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
-    m_faces = std::make_unique<FaceSearchService>(
+    m_faceSearch = std::make_unique<FaceSearchService>(
         m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
 }
 
@@ -389,7 +389,7 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
     if (FaceSearchService::IsFaceSearchCommand(request.command))
-        return m_faces->HandleCgi(request);
+        return m_faceSearch->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

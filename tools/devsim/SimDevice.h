@@ -102,7 +102,7 @@ public:
     // The detections of the smart streams (their frames, the control path "smart").
     SmartService& Smart() { return *m_smart; }
     PeopleCountingService& People() { return *m_people; }
-    FaceSearchService& Faces() { return *m_faces; }
+    FaceSearchService& FaceSearch() { return *m_faceSearch; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -192,5 +192,5 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
-    std::unique_ptr<FaceSearchService> m_faces;
+    std::unique_ptr<FaceSearchService> m_faceSearch;
 };

@@ -95,7 +95,7 @@ struct JXFaceSearchHandle
         CgiClient cgi;
         cgi.Setup(url);
         CgiAnswer started;
-        if (cgi.Call(QStringLiteral("face.search.start"), &condition, started, kSearchTimeoutMs) == 0) {
+        if (cgi.Call(QStringLiteral("facesearch.start"), &condition, started, kSearchTimeoutMs) == 0) {
             const qint64 id = started.content.Number(QStringLiteral("search"));
             const int total = static_cast<int>(started.content.Number(QStringLiteral("total")));
             for (int offset = 0; offset < total && !stop; offset += kJXFaceSearchPage) {
@@ -104,7 +104,7 @@ struct JXFaceSearchHandle
                 page.Add(QStringLiteral("offset"), offset);
                 page.Add(QStringLiteral("count"), kJXFaceSearchPage);
                 CgiAnswer answer;
-                if (cgi.Call(QStringLiteral("face.search.page"), &page, answer, kSearchTimeoutMs) != 0)
+                if (cgi.Call(QStringLiteral("facesearch.page"), &page, answer, kSearchTimeoutMs) != 0)
                     break;
                 const auto faces = answer.content.Children(QStringLiteral("face"));
                 if (faces.empty())
@@ -264,7 +264,7 @@ int JXFaceSearchDatabaseSearch(JXFACESEARCH handle, FaceSearchDatabaseList* list
         return JXNETSDK_ERR_PARAM;
     std::memset(list, 0, sizeof(*list));
     CgiAnswer answer;
-    const int rc = handle->client.Call(QStringLiteral("face.search.databases"), nullptr, answer);
+    const int rc = handle->client.Call(QStringLiteral("facesearch.databases"), nullptr, answer);
     if (rc != 0)
         return FromCgi(rc);
     const auto databases = answer.content.Children(QStringLiteral("database"));
@@ -291,7 +291,7 @@ int JXFaceSearchDatabasePictureListSearch(JXFACESEARCH handle, uint32_t mask,
                     QString::fromUtf8(condition->name,
                                       static_cast<int>(strnlen(condition->name, sizeof(condition->name)))));
     CgiAnswer answer;
-    const int rc = handle->client.Call(QStringLiteral("face.search.databasepictures"), &content, answer);
+    const int rc = handle->client.Call(QStringLiteral("facesearch.databasepictures"), &content, answer);
     if (rc != 0)
         return FromCgi(rc);
     const auto pictures = answer.content.Children(QStringLiteral("picture"));
@@ -320,7 +320,7 @@ int JXFaceSearchDatabaseGetPicture(JXFACESEARCH handle, int32_t pictureId, uint8
     CgiNode content(QStringLiteral("content"));
     content.Add(QStringLiteral("id"), pictureId);
     CgiAnswer answer;
-    const int rc = handle->client.Call(QStringLiteral("face.search.databasepicture"), &content, answer);
+    const int rc = handle->client.Call(QStringLiteral("facesearch.databasepicture"), &content, answer);
     if (rc != 0)
         return FromCgi(rc);
     const QByteArray picture =

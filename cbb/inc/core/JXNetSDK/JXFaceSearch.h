@@ -4,7 +4,7 @@
 
 // The face search library: searches of the faces a device captured (by time and channels, by attributes,
 // by sample pictures) and reads of the device's face databases, over the device's CGI (commands
-// "face.search.*", docs/device-protocol.md). Every call answers 0 or a negative JXNetSDKError code.
+// "facesearch.*", docs/device-protocol.md). Every call answers 0 or a negative JXNetSDKError code.
 //
 // A search runs on the library's own thread: the attached callback gets every found face as a record
 // (event kJXFaceSearchRecord, kind kJXFaceKindAttr or kJXFaceKindPicture; the record and its picture bytes
