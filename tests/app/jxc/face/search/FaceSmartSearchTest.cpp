@@ -10,7 +10,12 @@
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
 
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/VMSObjectType.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/pictureWidget.h"
 #include "Plimsa/progressWidget.h"
 
@@ -317,4 +322,33 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     EXPECT_EQ(samples.size(), 4);
     dialog.OnCancel();
     EXPECT_TRUE(samples.isEmpty());
+}
+
+TEST_F(FaceSmartSearchTest, ChannelsWithoutTheSearchRightAreLeftOut)
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    ASSERT_NE(group, nullptr);
+    const auto act = [group](int position) {
+        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
+                        static_cast<int>(kDefaultGroup), 0};
+    };
+    constexpr int kRightSearch = 2;
+    Range(QTime(9, 0, 0), QTime(9, 59, 59));
+    Kind(kSearchKindNone);
+    // channels 1 and 2 ticked, the right held on channel 2 alone: the search runs on channel 2
+    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightSearch, {act(1)}}}, USER_TYPE_OPERATOR);
+    Tick(1);
+    Tick(2);
+    ASSERT_TRUE(Search());
+    EXPECT_TRUE(m_notices.contains(QStringLiteral("You have no right on some of the channels.")))
+        << qPrintable(m_notices.join(QLatin1Char('|')));
+    ASSERT_FALSE(m_page->GetSession()->GetResults()->isEmpty());
+    for (const FaceSearchResult* result : *m_page->GetSession()->GetResults())
+        EXPECT_EQ(result->picture.channel, 1);
+    // no right on any ticked channel: refused
+    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightSearch, {}}}, USER_TYPE_OPERATOR);
+    m_notices.clear();
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(m_notices, QStringList{QStringLiteral("You have no permission for this operation.")});
 }
