@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QListWidgetItem>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -67,9 +68,7 @@ FaceSampleSelectDlg::~FaceSampleSelectDlg()
 
 void FaceSampleSelectDlg::CloseHandle()
 {
-    if (m_handle)
-        JXFaceSearchDelete(m_handle);
-    m_handle = nullptr;
+    m_handle.reset();
 }
 
 void FaceSampleSelectDlg::Initialise()
@@ -91,16 +90,30 @@ void FaceSampleSelectDlg::Initialise()
     m_ui->btnPre->setEnabled(false);
     m_ui->btnNext->setEnabled(false);
 
-    if (JXFaceSearchCreate(&m_handle, m_cgiUrl.toUtf8().constData()) != 0) {
-        m_handle = nullptr;
+    JXFACESEARCH handle = nullptr;
+    if (JXFaceSearchCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
         return;
-    }
-    FaceSearchDatabaseList databases{};
-    if (JXFaceSearchDatabaseSearch(m_handle, &databases) != 0) {
+    m_handle.reset(handle, [](JXFACESEARCH h) { JXFaceSearchDelete(h); });
+    // the device answers on a worker: the dialog is covered meanwhile
+    auto fetched = std::make_shared<Fetched>();
+    std::shared_ptr<JXFaceSearchHandle> session = m_handle;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this,
+        [session, fetched] {
+            return fetched->result = JXFaceSearchDatabaseSearch(session.get(), &fetched->databases);
+        },
+        "ListDatabases");
+    if (busy)
+        connect(busy, &ZODUD::BusyLoading::returned, this, [this, fetched](int) { ListDatabases(*fetched); });
+}
+
+void FaceSampleSelectDlg::ListDatabases(const Fetched& fetched)
+{
+    if (fetched.result != 0) {
         CloseHandle();
         return;
     }
-    if (databases.count == 0) {
+    if (fetched.databases.count == 0) {
         CloseHandle();
         m_ui->listWidget->hide();
         m_ui->labelDataBaseNone->show();
@@ -108,8 +121,8 @@ void FaceSampleSelectDlg::Initialise()
                                                   QStringLiteral("#"));
         return;
     }
-    for (uint32_t i = 0; i < databases.count && i < 4; ++i) {
-        const auto& entry = databases.entries[i];
+    for (uint32_t i = 0; i < fetched.databases.count && i < 4; ++i) {
+        const auto& entry = fetched.databases.entries[i];
         m_ui->comboBoxFaceDatabase->addItem(
             QString::fromUtf8(entry.name, static_cast<int>(strnlen(entry.name, sizeof(entry.name)))),
             entry.id);
@@ -125,8 +138,8 @@ void FaceSampleSelectDlg::OnComboBoxTypeChange(int)
 void FaceSampleSelectDlg::ClearSearch()
 {
     m_ui->listWidget->clear();
-    std::free(m_pictures);
-    m_pictures = nullptr;
+    m_pictures.clear();
+    m_bytes.clear();
     qDeleteAll(m_cache);
     m_cache.clear();
     m_count = 0;
@@ -136,8 +149,12 @@ void FaceSampleSelectDlg::ClearSearch()
 
 void FaceSampleSelectDlg::OnPictureSearch()
 {
-    if (!m_handle)
+    if (!m_handle) {
+        // nothing to ask: the spinner only flashes
+        if (ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this))
+            busy->Stop();
         return;
+    }
     FaceSearchDatabaseCondition condition{};
     if (m_ui->comboBoxType->currentData().toInt() == kTypeName) {
         const QByteArray name = m_ui->lineEditName->text().toUtf8();
@@ -159,25 +176,75 @@ void FaceSampleSelectDlg::OnPictureSearch()
         return;
     }
     ClearSearch();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this);
-    FaceSearchDatabasePicture* pictures = nullptr;
-    int count = 0;
-    const int rc =
-        JXFaceSearchDatabasePictureListSearch(m_handle, 1U << databaseId, &condition, &pictures, &count);
-    if (busy)
-        busy->Stop();
-    if (rc != 0)
+    auto fetched = std::make_shared<Fetched>();
+    std::shared_ptr<JXFaceSearchHandle> session = m_handle;
+    const uint32_t mask = 1U << databaseId;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this,
+        [session, fetched, mask, condition] {
+            FaceSearchDatabasePicture* pictures = nullptr;
+            int count = 0;
+            fetched->result =
+                JXFaceSearchDatabasePictureListSearch(session.get(), mask, &condition, &pictures, &count);
+            if (pictures && count > 0)
+                fetched->pictures.assign(pictures, pictures + count);
+            std::free(pictures);
+            return fetched->result;
+        },
+        "PictureSearch");
+    if (!busy)
         return;
-    m_pictures = pictures;
-    m_count = count;
-    if (count <= 0) {
-        ZODUD::MessageBox::Warning(this, QString(), Tr("K8321_NoMatchData"));
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, fetched](int) {
+        if (fetched->result != 0)
+            return;
+        m_pictures = fetched->pictures;
+        m_count = static_cast<int>(m_pictures.size());
+        if (m_count <= 0) {
+            ZODUD::MessageBox::Warning(this, QString(), Tr("K8321_NoMatchData"));
+            return;
+        }
+        m_pageCount = (m_count + kPageSize - 1) / kPageSize;
+        m_ui->btnPre->setEnabled(false);
+        m_ui->btnNext->setEnabled(m_count > kPageSize);
+        // the spinner of the list's search goes first: one task at a time covers the dialog
+        QTimer::singleShot(0, this, [this] { FetchAndShow(0); });
+    });
+}
+
+void FaceSampleSelectDlg::FetchAndShow(int page)
+{
+    std::vector<int32_t> wanted;
+    for (int i = page * kPageSize; i < (page + 1) * kPageSize && i < m_count; ++i)
+        if (!m_bytes.contains(m_pictures[static_cast<size_t>(i)].id))
+            wanted.push_back(m_pictures[static_cast<size_t>(i)].id);
+    m_page = page;
+    if (wanted.empty() || !m_handle) {
+        ShowPage();
         return;
     }
-    m_pageCount = (count + kPageSize - 1) / kPageSize;
-    ShowPage();
-    m_ui->btnPre->setEnabled(false);
-    m_ui->btnNext->setEnabled(count > kPageSize);
+    auto fetched = std::make_shared<Fetched>();
+    std::shared_ptr<JXFaceSearchHandle> session = m_handle;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        this, this,
+        [session, fetched, wanted] {
+            for (int32_t id : wanted) {
+                uint8_t* bytes = nullptr;
+                uint32_t size = 0;
+                if (JXFaceSearchDatabaseGetPicture(session.get(), id, &bytes, &size) == 0)
+                    fetched->bytes.insert(
+                        id, QByteArray(reinterpret_cast<const char*>(bytes), static_cast<int>(size)));
+                std::free(bytes);
+            }
+            return 0;
+        },
+        "FetchPictures");
+    if (!busy)
+        return;
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, fetched](int) {
+        for (auto it = fetched->bytes.constBegin(); it != fetched->bytes.constEnd(); ++it)
+            m_bytes.insert(it.key(), it.value());
+        ShowPage();
+    });
 }
 
 void FaceSampleSelectDlg::ShowPage()
@@ -185,16 +252,14 @@ void FaceSampleSelectDlg::ShowPage()
     m_ui->labelPageNum->setText(QStringLiteral("%1/%2").arg(m_page + 1).arg(m_pageCount));
     m_ui->listWidget->clear();
     for (int i = m_page * kPageSize; i < (m_page + 1) * kPageSize && i < m_count; ++i) {
-        const FaceSearchDatabasePicture& entry = m_pictures[i];
+        const FaceSearchDatabasePicture& entry = m_pictures[static_cast<size_t>(i)];
         pictureWidget* cached = m_cache.value(entry.id);
         if (!cached) {
-            uint8_t* bytes = nullptr;
-            uint32_t size = 0;
-            if (JXFaceSearchDatabaseGetPicture(m_handle, entry.id, &bytes, &size) != 0)
+            // a picture that could not be fetched is left out of its page
+            if (!m_bytes.contains(entry.id))
                 continue;
             QPixmap picture;
-            picture.loadFromData(bytes, size);
-            std::free(bytes);
+            picture.loadFromData(m_bytes.value(entry.id));
             if (picture.width() > kCellWidth || picture.height() > kPictureHeight)
                 picture =
                     picture.scaled(kCellWidth, kPictureHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -226,18 +291,17 @@ void FaceSampleSelectDlg::ShowPage()
 
 void FaceSampleSelectDlg::OnNext()
 {
-    ++m_page;
-    ShowPage();
-    m_ui->btnNext->setEnabled((m_page + 1) * kPageSize < m_count);
+    m_ui->btnNext->setEnabled((m_page + 2) * kPageSize < m_count);
     m_ui->btnPre->setEnabled(true);
+    FetchAndShow(m_page + 1);
 }
 
 void FaceSampleSelectDlg::OnPre()
 {
-    m_page = qMax(0, m_page - 1);
-    ShowPage();
-    m_ui->btnPre->setEnabled(m_page > 0);
+    const int page = qMax(0, m_page - 1);
+    m_ui->btnPre->setEnabled(page > 0);
     m_ui->btnNext->setEnabled(true);
+    FetchAndShow(page);
 }
 
 void FaceSampleSelectDlg::onCheckState(int picId, int state, QPixmap* pixmap, pictureWidget* cell)
@@ -250,15 +314,24 @@ void FaceSampleSelectDlg::onCheckState(int picId, int state, QPixmap* pixmap, pi
             cell->setChecked(false);
             return;
         }
+        // the whole picture was fetched for its page
+        const QByteArray bytes = m_bytes.value(picId);
+        if (bytes.isEmpty()) {
+            cell->setChecked(false);
+            return;
+        }
         auto* sample = new FaceSample;
         sample->picId = picId;
         if (pixmap)
             sample->thumbnail = *pixmap;
-        if (!m_handle || JXFaceSearchDatabaseGetPicture(m_handle, picId, &sample->data, &sample->size) != 0) {
+        sample->data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes.size())));
+        if (!sample->data) {
             delete sample;
             cell->setChecked(false);
             return;
         }
+        std::memcpy(sample->data, bytes.constData(), static_cast<size_t>(bytes.size()));
+        sample->size = static_cast<uint32_t>(bytes.size());
         m_samples->append(sample);
     } else if (state == Qt::Unchecked) {
         for (int i = 0; i < m_samples->size(); ++i) {

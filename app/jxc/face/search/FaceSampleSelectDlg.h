@@ -5,9 +5,13 @@
 #include "JXNetSDK/JXFaceSearch.h"
 #include "Plimsa/FrameLessDialog.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class pictureWidget;
 
@@ -48,15 +52,29 @@ public slots:
     void OnCancel() override;
 
 private:
+    // What a worker fetched for the dialog: the picture list of a search and pictures by id.
+    struct Fetched
+    {
+        int result = -1;
+        FaceSearchDatabaseList databases{};
+        std::vector<FaceSearchDatabasePicture> pictures;
+        QHash<int, QByteArray> bytes;
+    };
+
     void ShowPage();
     void ClearSearch();
     void CloseHandle();
+    // Fetches the page's pictures not fetched yet on a worker, then shows the page.
+    void FetchAndShow(int page);
+    void ListDatabases(const Fetched& fetched);
 
     Ui::facesampleselectdlg* m_ui;
     QString m_cgiUrl;
     QList<FaceSample*>* m_samples = nullptr;
-    JXFACESEARCH m_handle = nullptr;
-    FaceSearchDatabasePicture* m_pictures = nullptr;
+    // shared with the worker of a running task, which may outlive the dialog
+    std::shared_ptr<JXFaceSearchHandle> m_handle;
+    std::vector<FaceSearchDatabasePicture> m_pictures;
+    QHash<int, QByteArray> m_bytes; // whole pictures fetched during the current search
     int m_count = 0;
     int m_page = 0;
     int m_pageCount = 0;

@@ -292,13 +292,15 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     dialog.Initialise();
     auto* databases = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
     ASSERT_TRUE(databases);
-    ASSERT_EQ(databases->count(), 1);
+    // the device answers on a worker
+    ASSERT_TRUE(WaitFor([&] { return databases->count() == 1; }));
     EXPECT_EQ(databases->itemText(0), QStringLiteral("Staff"));
     dialog.OnPictureSearch();
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPageNum"));
     auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnNext"));
     ASSERT_TRUE(list && label && next);
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
     EXPECT_EQ(label->text(), QStringLiteral("1/2"));
     EXPECT_EQ(list->count(), 10);
     EXPECT_TRUE(next->isEnabled());
@@ -308,14 +310,17 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     ASSERT_EQ(samples.size(), 5);
     EXPECT_GT(samples.first()->size, 0u);
     QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
     EXPECT_EQ(label->text(), QStringLiteral("2/2"));
-    EXPECT_EQ(list->count(), 2);
+    EXPECT_FALSE(next->isEnabled());
     cell(0)->setCheckState(true);
     EXPECT_EQ(samples.size(), 5);
     EXPECT_FALSE(cell(0)->isChecked());
     ASSERT_FALSE(m_boxes.isEmpty());
     EXPECT_EQ(m_boxes.last(), QStringLiteral("At most five pictures can be chosen"));
     dialog.OnPre();
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
+    EXPECT_EQ(label->text(), QStringLiteral("1/2"));
     EXPECT_TRUE(cell(0)->isChecked());
     EXPECT_EQ(samples.size(), 5);
     cell(0)->setCheckState(false);
