@@ -122,6 +122,12 @@ public:
         }
         return -1;
     }
+    // The faces the device kept for face searches: "idc=C&from=..&to=..[&person=P]"
+    // (docs/device-protocol.md).
+    QString Faces(const QString& query, int index = 0)
+    {
+        return Control(QStringLiteral("faces?") + query, index);
+    }
     // The smart detections of a channel: "idc=C" answers "readers=R raised=0 sent=S skipped=K"; with
     // "&kind=K&count=N" it raises detections (docs/device-protocol.md, 6).
     QString Smart(const QString& query, int index = 0)

@@ -31,6 +31,7 @@ public:
         bool broadcast = true;   // the device takes voice broadcasts
         bool peopleCounting = false; // the cameras count people (ability 21)
         bool plates = false;         // the cameras read plates (abilities 17 and 22)
+        bool faceSearch = false;     // the device searches the faces it captured (ability 20)
     };
 
     explicit ChannelControls(const Options& options);

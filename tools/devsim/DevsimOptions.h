@@ -65,4 +65,5 @@ struct DevsimOptions
     int faceTaskLimit = 4;       // comparison tasks a channel holds
     int faceModelMs = 1500;      // how long a picture's modelling takes
     bool plates = false;         // channels read licence plates: plate libraries, pass records, tasks
+    int faceEverySec = 0;        // a face kept every N seconds of recordings for face searches, 0: none
 };

@@ -11,6 +11,7 @@
 #include "RecorderService.h"
 #include "ScheduleService.h"
 #include "PeopleCountingService.h"
+#include "FaceSearchService.h"
 #include "SimDevice.h"
 #include "SpeakerService.h"
 #include "SmartService.h"
@@ -241,6 +242,11 @@ void HttpConnection::HandleControl()
         const QByteArray text = action == QLatin1String("smart")
                                     ? m_device->Smart().Control(QUrlQuery(url), &status)
                                     : m_device->People().Control(QUrlQuery(url), &status);
+        SendText(status, text);
+        return;
+    } else if (action == QLatin1String("faces")) {
+        int status = 200;
+        const QByteArray text = m_device->FaceSearch().Control(QUrlQuery(url), &status);
         SendText(status, text);
         return;
     } else if (action == QLatin1String("schedule")) {

@@ -7,6 +7,7 @@
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
 #include "PlateService.h"
+#include "FaceSearchService.h"
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
@@ -69,6 +70,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
     controls.plates = options.plates;
+    controls.faceSearch = options.faceEverySec > 0;
     return controls;
 }
 FaceService::Options FaceOptions(const DevsimOptions& options, int index)
@@ -164,6 +166,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     if (options.faces)
         m_faces = std::make_unique<FaceService>(FaceOptions(options, index),
                                                 [] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_faceSearch = std::make_unique<FaceSearchService>(
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -418,6 +422,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_faces->HandleCgi(request);
     if (PlateService::IsPlateCommand(request.command))
         return m_plates->HandleCgi(request);
+    if (FaceSearchService::IsFaceSearchCommand(request.command))
+        return m_faceSearch->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

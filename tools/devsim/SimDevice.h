@@ -25,6 +25,7 @@ class EventService;
 class PeopleCountingService;
 class FaceService;
 class PlateService;
+class FaceSearchService;
 class PtzService;
 class SpeakerService;
 class ScheduleService;
@@ -104,6 +105,7 @@ public:
     SmartService& Smart() { return *m_smart; }
     PeopleCountingService& People() { return *m_people; }
     PlateService& Plates() { return *m_plates; }
+    FaceSearchService& FaceSearch() { return *m_faceSearch; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -195,4 +197,5 @@ private:
     std::unique_ptr<PeopleCountingService> m_people;
     std::unique_ptr<FaceService> m_faces;
     std::unique_ptr<PlateService> m_plates;
+    std::unique_ptr<FaceSearchService> m_faceSearch;
 };

@@ -197,6 +197,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Kinds the detections cycle through (0 face, 1 plate, 2 human body, 3 vehicle; "
                         "default 0,2,3)."),
          QStringLiteral("list")},
+        {QStringLiteral("face-search"),
+         QStringLiteral("A face kept every N seconds of recordings, for face searches (default 0: none)."),
+         QStringLiteral("n")},
         {QStringLiteral("people-counting"),
          QStringLiteral("Channels count the people that enter and leave.")},
         {QStringLiteral("state-dir"), QStringLiteral("Folder where the devices keep what outlives a restart."),
@@ -315,7 +318,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
            number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
            number("claim-alarm-ins", options.claimAlarmIns) &&
-           number("smart-rate", options.smartRate) && SmartDefaults(options);
+           number("smart-rate", options.smartRate) &&
+           number("face-search", options.faceEverySec) && SmartDefaults(options);
 }
 
 int MakeFirmware(const QString& path, const QString& version, bool corrupt)

@@ -36,4 +36,12 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
         return Current()(Ask::SaveFile, caption, start, filter);
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
+
+QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& filter)
+{
+    if (Current())
+        return Current()(Ask::OpenFile, caption, start, filter).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, start, filter);
+}
 } // namespace FileChoosers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,4 +21,7 @@ void SetChooser(Chooser chooser);
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
+// Several existing files; a test's chooser answers them one a line (Ask::OpenFile).
+QStringList ChooseOpenFiles(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& filter);
 } // namespace FileChoosers

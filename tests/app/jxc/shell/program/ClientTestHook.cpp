@@ -71,6 +71,9 @@
 // facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
 // facedbexport=<folder>, pictures into facedbshots=<folder>.
 #include "FaceDbFlow.h"
+// facesearchflow=1 runs the face search flow (FaceSearchFlow.h) exporting into facesearchdir=<folder>,
+// pictures into facesearchshots=<folder>.
+#include "FaceSearchFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -442,6 +445,10 @@ private:
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("smartshots")));
+        if (Option(QStringLiteral("facesearchflow")) == QLatin1String("1"))
+            return RunFaceSearchFlow(
+                window, Option(QStringLiteral("facesearchdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("facesearchshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },

@@ -1,0 +1,189 @@
+#include "face/search/exportThread.h"
+
+#include "face/search/FaceSearchRules.h"
+
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXTime.h"
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IJXFSSearchParam.h"
+#include "VAZavu/JXDownloadFile.h"
+#include "VAZavu/JXMediaSearch.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace FaceSearchRules;
+
+namespace {
+constexpr int kMainStream = 0;
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogWarning = 2;
+constexpr int kLogInfo = 3;
+
+CJXTime ToJXTime(const FaceSearchTime& time)
+{
+    return CJXTime(time.year, time.month, time.day, time.hour, time.minute, time.second);
+}
+} // namespace
+
+exportThread::exportThread() : CJXThread(nullptr, 0, 30) {}
+
+exportThread::~exportThread()
+{
+    Stop();
+}
+
+QString exportThread::FormatName(int format)
+{
+    switch (format) {
+    case 0:
+        return QStringLiteral("mp4");
+    case 1:
+        return QStringLiteral("dav");
+    case 2:
+        return QStringLiteral("avi");
+    default:
+        return QString();
+    }
+}
+
+void exportThread::Start(const QList<FaceSearchResult*>& records, int kind, const QString& folder,
+                         const QString& url, const QString& accessKey, int flags, int format)
+{
+    Stop();
+    m_records = records;
+    m_kind = kind;
+    m_folder = folder;
+    m_url = url;
+    m_accessKey = accessKey;
+    m_flags = flags;
+    m_format = format;
+    m_success = 0;
+    m_fail = 0;
+    m_stop.Reset();
+    ThreadStart();
+}
+
+void exportThread::Stop()
+{
+    m_stop.Set();
+    ThreadStop();
+}
+
+bool exportThread::ExportPicture(const FaceSearchResult& record, int number)
+{
+    const QString name = ExportFileName(number, ResultName(record, m_kind), ResultChannel(record, m_kind),
+                                        ResultTime(record, m_kind), QStringLiteral(".jpg"));
+    const QString path = QDir(m_folder).filePath(name);
+    if (!IsInside(m_folder, path))
+        return false;
+    VMSDBG_Printf_f(kLogMask, kLogInfo, "exportThread::OnThreadRun", "%s", qPrintable(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        VMSDBG_Printf_f(kLogMask, kLogWarning, "exportThread::OnThreadRun", "File open error = %d",
+                        static_cast<int>(file.error()));
+        return false;
+    }
+    const QByteArray bytes = ResultPicture(record);
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written;
+}
+
+bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* reported)
+{
+    *reported = true;
+    const FaceSearchTime at = ResultTime(record, m_kind);
+    const int channel = ResultChannel(record, m_kind);
+    if (channel < 0 || channel >= 64)
+        return false;
+    CJXTime start = ToJXTime(at);
+    start.AddMS(-kExportAroundMs);
+    CJXTime end = ToJXTime(at);
+    end.AddMS(kExportAroundMs);
+    IJXFSSearchParam param(1);
+    param.SetMediaType(1);
+    param.SetTimeS(start);
+    param.SetTimeE(end);
+    param.SetStreamType(kMainStream);
+    param.SetChannelMask(kMainStream, uint64_t(1) << channel);
+    param.SetRecordType(IJXFSSearchParam::kAllRecordTypes);
+    CJXFileDescList found(1);
+    const QByteArray key = m_accessKey.toUtf8();
+    if (JXMediaSearch(m_url.toUtf8().constData(), &param, &found, 0, key.constData(), key.constData()) != 0 ||
+        found.GetCount() == 0)
+        return false;
+    // the clip keeps the window around the face only
+    CJXFileDescList clip(1);
+    for (const CJXFileDesc* file : found) {
+        if (file->GetTimeE() < start || end < file->GetTimeS())
+            continue;
+        auto* copy = new CJXFileDesc(*file);
+        if (copy->GetTimeS() < start)
+            copy->SetTimeS(start);
+        if (end < copy->GetTimeE())
+            copy->SetTimeE(end);
+        clip.Add(copy);
+    }
+    const QString format = FormatName(m_format);
+    const QString name = ExportFileName(number, ResultName(record, m_kind), channel, at,
+                                        format.isEmpty() ? QString() : QLatin1Char('.') + format);
+    if (clip.GetCount() == 0 || format.isEmpty() || !IsInside(m_folder, QDir(m_folder).filePath(name)))
+        return false;
+    const QByteArray locator = "filew://local/type=rec&format=" + format.toLatin1() +
+                               "&merge=true&filename=" + name.toUtf8() +
+                               "&pathname=" + QDir::cleanPath(m_folder).toUtf8();
+    JXDOWNLOAD download = nullptr;
+    if (JXDownloadOpenFile(&download, locator.constData(), &clip) != 0) {
+        *reported = false;
+        return false;
+    }
+    JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
+    if (JXDownloadStart(download) != 0) {
+        JXDownloadClose(download);
+        *reported = false;
+        return false;
+    }
+    bool done = false;
+    while (!m_stop.IsSet()) {
+        int status = 0;
+        int error = 0;
+        int64_t position = 0;
+        if (JXDownloadGetProgress(download, &status, &error, &position) != 0 || error < 0 ||
+            (status & JXDOWNLOAD_STATUS_FAILED))
+            break;
+        if (status & JXDOWNLOAD_STATUS_DONE) {
+            done = true;
+            break;
+        }
+        m_stop.Wait(kPollMs);
+    }
+    JXDownloadStop(download);
+    JXDownloadClose(download);
+    return done;
+}
+
+int exportThread::OnThreadRun()
+{
+    int number = 1;
+    for (FaceSearchResult* record : m_records) {
+        if (m_stop.IsSet())
+            break;
+        bool reported = true;
+        if (m_flags & kExportPictures) {
+            ExportPicture(*record, number) ? ++m_success : ++m_fail;
+            ++number;
+        }
+        if (m_flags & kExportRecords) {
+            ExportClip(*record, number - ((m_flags & kExportPictures) ? 1 : 0), &reported) ? ++m_success
+                                                                                           : ++m_fail;
+            if (!(m_flags & kExportPictures))
+                ++number;
+        }
+        if (reported)
+            emit progress(false, m_success, m_fail);
+    }
+    emit progress(true, m_success, m_fail);
+    return 0;
+}

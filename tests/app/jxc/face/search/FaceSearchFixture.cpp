@@ -1,0 +1,149 @@
+#include "FaceSearchFixture.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXNetSDK/JXFaceSearch.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+
+DevsimLauncher* FaceSearchFixture::s_devsim = nullptr;
+
+void FaceSearchFixture::SetUpTestSuite()
+{
+    static VMSTranslator* translator = [] {
+        auto* english = new VMSTranslator(QCoreApplication::instance());
+        english->LoadLanguage(QStringLiteral("en"));
+        QCoreApplication::installTranslator(english);
+        return english;
+    }();
+    Q_UNUSED(translator);
+    s_devsim = new DevsimLauncher(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+         QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Face@sim:1"),
+         QStringLiteral("--face-search"), QStringLiteral("300"), QStringLiteral("--record-gapless")});
+    if (!s_devsim->Start())
+        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+}
+
+void FaceSearchFixture::TearDownTestSuite()
+{
+    delete s_devsim;
+    s_devsim = nullptr;
+}
+
+void FaceSearchFixture::SetUp()
+{
+    ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
+    m_dir = std::make_unique<TempDataDir>();
+    JXCConfiguration::Teardown();
+    JXCInitialize();
+    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+    DevicesStatusServices::SetServer(m_server);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon, const QString&, const QString& text, int) {
+        m_boxes.append(text);
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    m_device = AddDevsimNvr();
+}
+
+void FaceSearchFixture::TearDown()
+{
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    m_device.reset();
+    DevicesStatusServices::SetServer(nullptr);
+    if (m_server)
+        JXCDeleteServer(m_server);
+    m_server = nullptr;
+    JXCInvalidate();
+    JXCConfiguration::Teardown();
+    m_dir.reset();
+}
+
+RefPtr<IVMSDataDEV> FaceSearchFixture::AddDevsimNvr()
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Lobby NVR"));
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
+    device->SetUser(s_devsim->user());
+    device->SetPwd(s_devsim->password());
+    device->SetOnline(1);
+    device->SetChanNumber(kChannels);
+    device->SetAblity(uint64_t(1) << 20);
+    device->UpdateDeviceURL();
+    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= kChannels; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(QStringLiteral("Door %1").arg(i));
+        channel->SetStatus(VMS_CHN_ONLINE);
+        list->Add(channel.get());
+    }
+    EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+    return device;
+}
+
+QString FaceSearchFixture::CgiUrl() const
+{
+    return DevicesStatusServices::CgiUrl(m_device.get());
+}
+
+QList<QPair<QString, int>> FaceSearchFixture::KeptFaces(int channel, const QDate& day, int person)
+{
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    QString query = QStringLiteral("idc=%1&from=%2T00:00:00&to=%2T23:59:59").arg(channel).arg(date);
+    if (person > 0)
+        query += QStringLiteral("&person=%1").arg(person);
+    QList<QPair<QString, int>> faces;
+    for (const QString& line : s_devsim->Faces(query).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int blank = line.lastIndexOf(QLatin1Char(' '));
+        faces.append({line.left(blank), line.mid(blank + 1).toInt()});
+    }
+    return faces;
+}
+
+bool FaceSearchFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QByteArray FaceSearchFixture::LibraryPicture(int id) const
+{
+    JXFACESEARCH handle = nullptr;
+    if (JXFaceSearchCreate(&handle, CgiUrl().toUtf8().constData()) != 0)
+        return QByteArray();
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    QByteArray picture;
+    if (JXFaceSearchDatabaseGetPicture(handle, id, &bytes, &size) == 0)
+        picture = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+    std::free(bytes);
+    JXFaceSearchDelete(handle);
+    return picture;
+}

@@ -1,0 +1,359 @@
+#include "FaceSearchFixture.h"
+
+#include "face/FaceSmartSearch.h"
+#include "face/search/FaceSampleSelectDlg.h"
+#include "face/search/FaceSearchRules.h"
+#include "ui_FaceSmartSearch.h"
+
+#include "support/MediaProbe.h"
+
+#include "base/FileChoosers.h"
+#include "base/VMSAppEvent.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/pictureWidget.h"
+#include "Plimsa/progressWidget.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace FaceSearchRules;
+
+namespace {
+constexpr uint32_t kDefaultGroup = 99999999;
+
+// A JPEG of exactly size bytes: a plain picture padded with comment segments.
+QByteArray JpegOfSize(int size)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    int pad = size - jpeg.size();
+    QByteArray fill;
+    while (pad > 0) {
+        int segment = qMin(pad, 0xFFFF + 2);
+        if (pad - segment > 0 && pad - segment < 4)
+            segment -= 4;
+        const int length = segment - 2;
+        fill.append('\xFF')
+            .append('\xFE')
+            .append(static_cast<char>(length >> 8))
+            .append(static_cast<char>(length & 0xFF));
+        fill.append(segment - 4, '\0');
+        pad -= segment;
+    }
+    jpeg.insert(2, fill);
+    return jpeg;
+}
+
+class FaceSmartSearchTest : public FaceSearchFixture
+{
+protected:
+    void SetUp() override
+    {
+        FaceSearchFixture::SetUp();
+        m_page = std::make_unique<FaceSmartSearch>(112);
+        m_page->resize(1400, 900);
+        m_page->show();
+        VMSAppEvent init(VMS_EVT_DATA_LOADED);
+        init.SetCategories({1, 3, 5});
+        m_page->OnDataInitEvent(&init);
+        ASSERT_TRUE(Group());
+        ASSERT_EQ(Group()->rowCount(), kChannels);
+        m_noticeConnection =
+            QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                             [this](const QString&, const QString& text, int) { m_notices.append(text); });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(m_noticeConnection);
+        FileChoosers::SetChooser(nullptr);
+        m_page.reset();
+        FaceSearchFixture::TearDown();
+    }
+    Ui::faceSmartSearch* Form() const { return m_page->GetForm(); }
+    QStandardItem* Group() const
+    {
+        QStandardItemModel* model = Form()->m_DeviceTree->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const IVMSData* group = Form()->m_DeviceTree->getItemData(model->item(row));
+            if (group && group->GetID() == kDefaultGroup)
+                return model->item(row);
+        }
+        return nullptr;
+    }
+    void Tick(int channel) { Group()->child(channel - 1)->setCheckState(Qt::Checked); }
+    void Range(const QTime& begin, const QTime& end)
+    {
+        const QDate day = QDate::currentDate().addDays(-1);
+        Form()->dateTimeEditBegin->setDateTime(QDateTime(day, begin));
+        Form()->dateTimeEditEnd->setDateTime(QDateTime(day, end));
+    }
+    void Kind(int kind) { Form()->comboBoxFilter->setCurrentIndex(Form()->comboBoxFilter->findData(kind)); }
+    bool Search()
+    {
+        QSignalSpy ended(m_page->GetSession()->GetNotifier(), &SignalObj::SearchEnd);
+        QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+        return WaitFor([&] { return ended.count() > 0; }) &&
+               WaitFor([&] { return m_page->GetCurrentPage() > 0; });
+    }
+    pictureWidget* Tile(int i) const
+    {
+        return qobject_cast<pictureWidget*>(Form()->listWidget->itemWidget(Form()->listWidget->item(i)));
+    }
+
+    std::unique_ptr<FaceSmartSearch> m_page;
+    QStringList m_notices;
+    QMetaObject::Connection m_noticeConnection;
+};
+} // namespace
+
+TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
+{
+    Tick(2);
+    Range(QTime(0, 0, 0), QTime(23, 59, 59));
+    Kind(kSearchKindAttr);
+    ASSERT_TRUE(Search());
+    const int total = KeptFaces(2, QDate::currentDate().addDays(-1)).size();
+    ASSERT_EQ(m_page->GetSession()->GetResults()->size(), total);
+    EXPECT_EQ(m_page->GetPageCount(), PageCount(total));
+    EXPECT_EQ(Form()->labelPageNum->text(), QStringLiteral("1/%1").arg(PageCount(total)));
+    EXPECT_EQ(Form()->listWidget->count(), 50);
+    EXPECT_FALSE(Form()->btnPrePage->isEnabled());
+    EXPECT_TRUE(Form()->btnNextPage->isEnabled());
+
+    // two tiles of page 1 picked, then page 2 and back
+    Tile(0)->setCheckState(true);
+    Tile(3)->setCheckState(true);
+    ASSERT_EQ(m_page->GetSelection().size(), 2);
+    QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
+    EXPECT_EQ(Form()->labelPageNum->text(), QStringLiteral("2/%1").arg(PageCount(total)));
+    EXPECT_FALSE(Tile(0)->isChecked());
+    QTest::mouseClick(Form()->checkBox_allSelect, Qt::LeftButton);
+    EXPECT_EQ(m_page->GetSelection().size(), 52);
+    QTest::mouseClick(Form()->btnFirstPage, Qt::LeftButton);
+    EXPECT_TRUE(Tile(0)->isChecked());
+    EXPECT_FALSE(Tile(1)->isChecked());
+    EXPECT_TRUE(Tile(3)->isChecked());
+    EXPECT_FALSE(Form()->checkBox_allSelect->isChecked());
+
+    // the table keeps the page and shows the same picks
+    QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
+    QTest::mouseClick(Form()->btnList, Qt::LeftButton);
+    EXPECT_TRUE(Form()->listResult->isVisible());
+    EXPECT_EQ(m_page->GetCurrentPage(), 2);
+    EXPECT_EQ(Form()->listResult->rowCount(), 50);
+    EXPECT_EQ(Form()->listResult->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Form()->listResult->item(0, 0)->text(), QStringLiteral("51"));
+    EXPECT_EQ(Form()->listResult->item(0, 1)->text(), QStringLiteral("Lobby NVR"));
+    EXPECT_EQ(Form()->listResult->item(0, 2)->text(), QStringLiteral("Channel2"));
+    EXPECT_EQ(Form()->listResult->item(0, 4)->text(), QStringLiteral("-"));
+    // unticking a row takes its record out
+    QTableWidgetItem* first = Form()->listResult->item(0, 0);
+    first->setCheckState(Qt::Unchecked);
+    emit Form()->listResult->itemClicked(first);
+    EXPECT_EQ(m_page->GetSelection().size(), 51);
+
+    // details of a clicked result: its attributes
+    emit Form()->listResult->itemClicked(Form()->listResult->item(1, 3));
+    EXPECT_NE(Form()->label_Gender->text(), QString());
+    EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
+}
+
+TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
+{
+    Tick(1);
+    // begin equal to end
+    Range(QTime(8, 0, 0), QTime(8, 0, 0));
+    Kind(kSearchKindNone);
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(m_boxes.last(), QStringLiteral("The start time must be before the end time."));
+
+    // samples from local files: seven make five; one byte over 128 KB refuses after every sample was read
+    QTemporaryDir folder;
+    QStringList paths;
+    for (int i = 0; i < 7; ++i) {
+        const QString path = folder.filePath(QStringLiteral("s%1.jpg").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(JpegOfSize(i == 1 ? kMaxSampleBytes + 1 : (i == 0 ? kMaxSampleBytes : 2000)));
+        paths.append(path);
+    }
+    FileChoosers::SetChooser([&](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return paths.join(QLatin1Char('\n'));
+    });
+    Kind(kSearchKindSample);
+    Form()->comboBoxSrc->setCurrentIndex(Form()->comboBoxSrc->findData(kSourceLocal));
+    Range(QTime(8, 0, 0), QTime(9, 0, 0));
+    QTest::mouseClick(Form()->btnAddSample, Qt::LeftButton);
+    ASSERT_EQ(m_page->GetSamples().size(), 5);
+    EXPECT_EQ(m_page->GetSamples().last()->picId, 4);
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    ASSERT_FALSE(m_notices.isEmpty());
+    EXPECT_EQ(m_notices.last(), QStringLiteral("The picture must not be larger than 128 KB."));
+    EXPECT_EQ(m_page->GetCurrentPage(), 0);
+
+    // without the big one the exact limit passes: the search runs (no face carries those pictures)
+    m_page->DeletePic(1);
+    ASSERT_EQ(m_page->GetSamples().size(), 4);
+    QSignalSpy ended(m_page->GetSession()->GetNotifier(), &SignalObj::SearchEnd);
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    WaitFor([&] { return m_boxes.size() == 2; });
+    EXPECT_EQ(m_boxes.last(), QStringLiteral("No matching data"));
+    // changing the source drops the samples
+    Form()->comboBoxSrc->setCurrentIndex(Form()->comboBoxSrc->findData(kSourceDatabase));
+    EXPECT_TRUE(m_page->GetSamples().isEmpty());
+}
+
+TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
+{
+    Tick(3);
+    Range(QTime(10, 0, 0), QTime(10, 14, 59));
+    Kind(kSearchKindNone);
+    Form()->checkBox_Rec->setChecked(true);
+    ASSERT_TRUE(Search());
+    const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
+    ASSERT_EQ(results.size(), 3);
+    QTemporaryDir folder;
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    // the dialog closes once the export ended, as the operator would close it
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (m_page->GetProgressDialog()->isEnded())
+            m_page->GetProgressDialog()->reject();
+    });
+    closer.start(100);
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    progressWidget* progress = m_page->GetProgressDialog();
+    EXPECT_EQ(progress->maximum(), 6);
+    EXPECT_EQ(progress->success(), 6);
+    EXPECT_EQ(progress->failure(), 0);
+    for (int i = 0; i < 3; ++i) {
+        const FaceSearchResult& result = *results[i];
+        const QString picture = folder.filePath(
+            ExportFileName(i + 1, ResultName(result, 0), 2, ResultTime(result, 0), QStringLiteral(".jpg")));
+        QImage image(picture);
+        EXPECT_FALSE(image.isNull()) << qPrintable(picture);
+        const QString clip = folder.filePath(
+            ExportFileName(i + 1, ResultName(result, 0), 2, ResultTime(result, 0), QStringLiteral(".mp4")));
+        const double seconds = ProbeSeconds(clip);
+        EXPECT_GT(seconds, 8.0) << qPrintable(clip);
+        EXPECT_LT(seconds, 12.0) << qPrintable(clip);
+    }
+
+    // the selection alone, none picked: refused
+    m_boxes.clear();
+    QTest::mouseClick(Form()->btnExportSelect, Qt::LeftButton);
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(m_boxes.last(), QStringLiteral("Please select the results to export"));
+}
+
+TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
+{
+    Tick(1);
+    Range(QTime(12, 0, 0), QTime(12, 30, 0));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    QListWidgetItem* item = Form()->listWidget->item(0);
+    ASSERT_TRUE(item);
+    emit Form()->listWidget->itemDoubleClicked(item);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
+    EXPECT_TRUE(Form()->btnPause->isVisible());
+    EXPECT_TRUE(Form()->btnStop->isEnabled());
+    EXPECT_TRUE(WaitFor([this] { return Form()->sliderPlay->value() > 2; }));
+    QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_EQ(Form()->sliderPlay->value(), 0);
+}
+
+TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
+{
+    QList<FaceSample*> samples;
+    FaceSampleSelectDlg dialog;
+    dialog.SetCgiUrl(CgiUrl());
+    dialog.SetSampleList(&samples);
+    dialog.Initialise();
+    auto* databases = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
+    ASSERT_TRUE(databases);
+    // the device answers on a worker
+    ASSERT_TRUE(WaitFor([&] { return databases->count() == 1; }));
+    EXPECT_EQ(databases->itemText(0), QStringLiteral("Staff"));
+    dialog.OnPictureSearch();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPageNum"));
+    auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnNext"));
+    ASSERT_TRUE(list && label && next);
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
+    EXPECT_EQ(label->text(), QStringLiteral("1/2"));
+    EXPECT_EQ(list->count(), 10);
+    EXPECT_TRUE(next->isEnabled());
+    const auto cell = [&](int i) { return qobject_cast<pictureWidget*>(list->itemWidget(list->item(i))); };
+    for (int i = 0; i < 5; ++i)
+        cell(i)->setCheckState(true);
+    ASSERT_EQ(samples.size(), 5);
+    EXPECT_GT(samples.first()->size, 0u);
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
+    EXPECT_EQ(label->text(), QStringLiteral("2/2"));
+    EXPECT_FALSE(next->isEnabled());
+    cell(0)->setCheckState(true);
+    EXPECT_EQ(samples.size(), 5);
+    EXPECT_FALSE(cell(0)->isChecked());
+    ASSERT_FALSE(m_boxes.isEmpty());
+    EXPECT_EQ(m_boxes.last(), QStringLiteral("At most five pictures can be chosen"));
+    dialog.OnPre();
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
+    EXPECT_EQ(label->text(), QStringLiteral("1/2"));
+    EXPECT_TRUE(cell(0)->isChecked());
+    EXPECT_EQ(samples.size(), 5);
+    cell(0)->setCheckState(false);
+    EXPECT_EQ(samples.size(), 4);
+    dialog.OnCancel();
+    EXPECT_TRUE(samples.isEmpty());
+}
+
+TEST_F(FaceSmartSearchTest, ChannelsWithoutTheSearchRightAreLeftOut)
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    ASSERT_NE(group, nullptr);
+    const auto act = [group](int position) {
+        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
+                        static_cast<int>(kDefaultGroup), 0};
+    };
+    constexpr int kRightSearch = 2;
+    Range(QTime(9, 0, 0), QTime(9, 59, 59));
+    Kind(kSearchKindNone);
+    // channels 1 and 2 ticked, the right held on channel 2 alone: the search runs on channel 2
+    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightSearch, {act(1)}}}, USER_TYPE_OPERATOR);
+    Tick(1);
+    Tick(2);
+    ASSERT_TRUE(Search());
+    EXPECT_TRUE(m_notices.contains(QStringLiteral("You have no right on some of the channels.")))
+        << qPrintable(m_notices.join(QLatin1Char('|')));
+    ASSERT_FALSE(m_page->GetSession()->GetResults()->isEmpty());
+    for (const FaceSearchResult* result : *m_page->GetSession()->GetResults())
+        EXPECT_EQ(result->picture.channel, 1);
+    // no right on any ticked channel: refused
+    ZODUD::VMSPermWidget::ApplyUserAOL({{kRightSearch, {}}}, USER_TYPE_OPERATOR);
+    m_notices.clear();
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(m_notices, QStringList{QStringLiteral("You have no permission for this operation.")});
+}

@@ -1,0 +1,274 @@
+#include "FaceSearchFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "face/FaceSmartSearch.h"
+#include "face/search/FaceSampleSelectDlg.h"
+#include "face/search/FaceSearchRules.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_FaceSmartSearch.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/pictureWidget.h"
+#include "Plimsa/progressWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QWindow>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 60000;
+constexpr int kChannels = 4;
+constexpr int kExported = 3;
+
+// Answers folder dialogs as the operator types a path into their name field and presses Return.
+class FolderAnswerer : public QObject
+{
+public:
+    explicit FolderAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QString path;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString answer = path;
+            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, answer);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+};
+
+// Types a date and time into the edit as an operator does: the year section clicked and cleared, then the
+// digits, which move on from section to section.
+void TypeDateTime(QDateTimeEdit* edit, const QDateTime& value)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(6, edit->height() / 2));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, value.toString(QStringLiteral("yyyyMMddhhmmss")));
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+class FaceSearchFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    FaceSearchFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
+                   std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FolderAnswerer(this))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("facesearchflow notice [%1] [%2]").arg(title, text));
+                });
+        QDir().mkpath(m_folder);
+        m_dialogs->path = m_folder;
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("facesearchflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("facesearchflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("facesearch-stuck"));
+                if (Dialog())
+                    Shot(QStringLiteral("facesearch-stuck-dialog"), Dialog());
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    FaceSmartSearch* Page() const { return Visible<FaceSmartSearch>(); }
+    Ui::faceSmartSearch* Form() const { return Page()->GetForm(); }
+    FaceSampleSelectDlg* Dialog() const { return Visible<FaceSampleSelectDlg>(); }
+    QStandardItem* Group() const
+    {
+        QStandardItemModel* model = Form()->m_DeviceTree->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const IVMSData* group = Form()->m_DeviceTree->getItemData(model->item(row));
+            if (group && group->GetID() == IVMSDataGRP::kDefaultGroupId &&
+                model->item(row)->rowCount() == kChannels)
+                return model->item(row);
+        }
+        return nullptr;
+    }
+    pictureWidget* Tile(QListWidget* list, int i) const
+    {
+        QListWidgetItem* item = list ? list->item(i) : nullptr;
+        return item ? qobject_cast<pictureWidget*>(list->itemWidget(item)) : nullptr;
+    }
+    QListWidget* DialogList() const
+    {
+        return Dialog() ? Dialog()->findChild<QListWidget*>(QStringLiteral("listWidget")) : nullptr;
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 results=%2 samples=%3 dialog=%4 playing=%5")
+            .arg(Page() ? 1 : 0)
+            .arg(Page() ? Page()->GetSession()->GetResults()->size() : -1)
+            .arg(Page() ? Page()->GetSamples().size() : -1)
+            .arg(Dialog() ? 1 : 0)
+            .arg(Page() && Page()->IsPlaying() ? 1 : 0);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved =
+            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("facesearchflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    void ClickTileBox(pictureWidget* tile) { ClickBox(tile->findChild<QCheckBox*>(QStringLiteral("check"))); }
+
+    QList<Step> Steps()
+    {
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        return {
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                            QStringLiteral("pageFaceSearchButton"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                     QStringLiteral("pageFaceSearchButton")));
+             }},
+            {QStringLiteral("tick-channel"), [this] { return Page() && Group(); },
+             [this] {
+                 Form()->m_DeviceTree->expand(Group()->index());
+                 ClickCheck(Form()->m_DeviceTree, Group()->child(0)->index());
+             }},
+            {QStringLiteral("yesterday"), [this] { return Group()->child(0)->checkState() == Qt::Checked; },
+             [this, yesterday] {
+                 TypeDateTime(Form()->dateTimeEditBegin, QDateTime(yesterday, QTime(0, 0, 0)));
+                 TypeDateTime(Form()->dateTimeEditEnd, QDateTime(yesterday, QTime(23, 59, 59)));
+                 m_log(QStringLiteral("facesearchflow range [%1] [%2]")
+                           .arg(Form()->dateTimeEditBegin->dateTime().toString(Qt::ISODate),
+                                Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate)));
+                 ClickCenter(Form()->btnAddSample);
+             }},
+            {QStringLiteral("sample-dialog"),
+             [this] {
+                 auto* combo = Dialog()
+                                   ? Dialog()->findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"))
+                                   : nullptr;
+                 return combo && combo->count() > 0;
+             },
+             [this] { ClickCenter(Dialog()->findChild<QPushButton*>(QStringLiteral("btnSearch"))); }},
+            {QStringLiteral("pick-sample"), [this] { return Tile(DialogList(), 0) != nullptr; },
+             [this] {
+                 m_log(QStringLiteral("facesearchflow library pictures=%1 first=[%2]")
+                           .arg(DialogList()->count())
+                           .arg(Tile(DialogList(), 0)->getInfo()));
+                 ClickTileBox(Tile(DialogList(), 0));
+             }},
+            {QStringLiteral("confirm-sample"), [this] { return Tile(DialogList(), 0)->isChecked(); },
+             [this] {
+                 Shot(QStringLiteral("facesearch-samples"), Dialog());
+                 ClickCenter(Dialog()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("search"), [this] { return !Dialog() && Page()->GetSamples().size() == 1; },
+             [this] { ClickCenter(Form()->btnSearch); }},
+            {QStringLiteral("results"), [this] { return Page()->GetCurrentPage() == 1; },
+             [this] {
+                 QStringList times;
+                 for (const FaceSearchResult* result : *Page()->GetSession()->GetResults())
+                     times.append(FaceSearchRules::TimeText(result->picture.time));
+                 times.sort();
+                 m_log(QStringLiteral("facesearchflow results n=%1 page=[%2] first=[%3] times=[%4]")
+                           .arg(Page()->GetSession()->GetResults()->size())
+                           .arg(Form()->labelPageNum->text(), Tile(Form()->listWidget, 0)->getInfo(),
+                                times.join(QLatin1Char(','))));
+                 Shot(QStringLiteral("facesearch-results"));
+                 QListWidget* list = Form()->listWidget;
+                 ClickRow(list, list->model()->index(0, 0), true);
+             }},
+            {QStringLiteral("playing"),
+             [this] { return Page()->IsPlaying() && Form()->sliderPlay->value() >= 3; },
+             [this] {
+                 m_log(QStringLiteral("facesearchflow playing face=[%1] offset=%2 similarity=[%3]")
+                           .arg(Tile(Form()->listWidget, 0)->getInfo())
+                           .arg(Form()->sliderPlay->value())
+                           .arg(Form()->similarValue->text()));
+                 Shot(QStringLiteral("facesearch-playing"));
+                 ClickCenter(Form()->btnStop);
+             }},
+            {QStringLiteral("pick-three"), [this] { return !Page()->IsPlaying(); },
+             [this] {
+                 for (int i = 0; i < kExported; ++i)
+                     ClickTileBox(Tile(Form()->listWidget, i));
+                 ClickBox(Form()->checkBox_Rec);
+             }},
+            {QStringLiteral("export"),
+             [this] {
+                 return Page()->GetSelection().size() == kExported && Form()->checkBox_Rec->isChecked();
+             },
+             [this] { ClickCenter(Form()->btnExportSelect); }},
+            {QStringLiteral("exported"), [this] { return Page()->GetProgressDialog()->isEnded(); },
+             [this] {
+                 progressWidget* progress = Page()->GetProgressDialog();
+                 m_log(QStringLiteral("facesearchflow exported total=%1 success=%2 fail=%3 files=[%4]")
+                           .arg(progress->maximum())
+                           .arg(progress->success())
+                           .arg(progress->failure())
+                           .arg(QDir(m_folder).entryList(QDir::Files, QDir::Name).join(QLatin1Char('|'))));
+                 Shot(QStringLiteral("facesearch-export"), progress);
+                 ClickCenter(progress->GetButton(ZODUD::FrameLessDialog::CancelButton));
+             }},
+            {QStringLiteral("closed"), [this] { return !Page()->GetProgressDialog()->isVisible(); },
+             [this] {
+                 m_log(QStringLiteral("facesearchflow done"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    QString m_folder;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FolderAnswerer* m_dialogs;
+};
+} // namespace
+
+void RunFaceSearchFlow(VMSMainWindow* window, const QString& folder,
+                       const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                       const QString& shots)
+{
+    new FaceSearchFlow(window, folder, log, done, shots);
+}
