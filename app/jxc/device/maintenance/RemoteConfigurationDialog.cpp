@@ -159,6 +159,9 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
         Refuse();
         return false;
     }
+    // A shared device's rules and clock are asked by the worker before the load: both may wait.
+    m_shareCheck = false;
+    m_shareCode = 0;
     if (device->IsFromShare()) {
         RefPtr<IVMSList> clouds(IVMSList::CreateObject());
         JXCGetVMSObjectAll(server, kCloudType, clouds.get());
@@ -166,16 +169,10 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
             auto* cloud = static_cast<IVMSDataCloud*>(clouds->At(i));
             if (!cloud || cloud->GetID() != device->GetCloud())
                 continue;
-            const int code = CheckSharedDeviceAccess(cloud->GetUser(), cloud->GetPwd(), kShareOperation,
-                                                     device.get(), kWholeDevice);
-            if (code != 0) {
-                const QString text = code == kSharedAccessNoRight       ? tr("K8686_ShareNoPermission")
-                                     : code == kSharedAccessOutsideTime ? tr("K8687_ShareNoPeriod")
-                                                                        : tr("K8682_SharedDeviceNoSupport");
-                Notify(tr("K4505_Fail"), text, kLevelFailure);
-                Refuse();
-                return false;
-            }
+            m_shareUser = cloud->GetUser();
+            m_sharePassword = cloud->GetPwd();
+            m_shareTarget = SharedAccess::TargetOf(device.get());
+            m_shareCheck = true;
             break;
         }
     }
@@ -215,6 +212,15 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
 
 int RemoteConfigurationDialog::OnThreadRun()
 {
+    if (m_shareCheck) {
+        const int code = CheckSharedDeviceAccess(m_shareUser, m_sharePassword, kShareOperation, m_shareTarget,
+                                                 kWholeDevice);
+        if (code != 0) {
+            m_shareCode = code;
+            emit LoadWidget(kRemoteConfigLoadFailed);
+            return 0;
+        }
+    }
     // The ability record stays zero: the configuration pages ask the device themselves.
     initRemoteConfig(&m_info);
     return 0;
@@ -244,7 +250,15 @@ int RemoteConfigurationDialog::RemoteConfigEventCallback(void* user, int event, 
 
 void RemoteConfigurationDialog::OnLoadWidget(int result)
 {
-    if (m_closeRequested) {
+    const int shareCode = m_shareCode;
+    if (shareCode != 0) {
+        // The share refused before the library was asked: there is no session to close.
+        hide();
+        const QString text = shareCode == kSharedAccessNoRight       ? tr("K8686_ShareNoPermission")
+                             : shareCode == kSharedAccessOutsideTime ? tr("K8687_ShareNoPeriod")
+                                                                     : tr("K8682_SharedDeviceNoSupport");
+        Notify(tr("K4505_Fail"), text, kLevelFailure);
+    } else if (m_closeRequested) {
         RemoteConfigDeviceClose();
     } else if (result == kRemoteConfigLoaded) {
         RemoteConfigShow();

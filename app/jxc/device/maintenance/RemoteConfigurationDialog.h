@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/tools/CheckSharedDeviceAccess.h"
+
 #include "JXBase/CJXThread.h"
 #include "Kelvar/Kelvar.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -7,14 +9,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+
 namespace ZODUD {
 class BusyLoading;
 }
 
-// Host of the remote configuration of one device: checks the device, lets the configuration library
-// load its settings on a worker while a spinner covers the dialog, shows the pages, and ends the library's
-// session when the operator closes it. One configuration exists in the process at a time; the
-// configuration widget is created once and moved from dialog to dialog.
+// Host of the remote configuration of one device: checks the device, lets the worker check a shared
+// device's share and the configuration library load its settings while a spinner covers the dialog, shows the
+// pages, and ends the library's session when the operator closes it. One configuration exists in the process
+// at a time; the configuration widget is created once and moved from dialog to dialog.
 //
 // An opener checks its own rights, then: CanOpen(id); construct with the page as parent; OpenDevice(id);
 // on true exec(2) and CloseRemoteDevice() afterwards (Run does these steps).
@@ -77,4 +81,10 @@ private:
     bool m_supportsOnvif = false;
     bool m_loaded = false;
     bool m_closeRequested = false;
+    // A shared device: the worker checks the share first; a refusal's code is set before it reports.
+    bool m_shareCheck = false;
+    SharedDeviceTarget m_shareTarget;
+    QString m_shareUser;
+    QString m_sharePassword;
+    std::atomic<int> m_shareCode{0};
 };

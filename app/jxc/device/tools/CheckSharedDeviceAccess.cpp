@@ -67,10 +67,10 @@ public:
 };
 } // namespace
 
-int SharedDeviceSource::GetDeviceTime(const IVMSDataDEV* device, QString& dateTime)
+int SharedDeviceSource::GetDeviceTime(const QString& cgiUrl, QString& dateTime)
 {
     dateTime.clear();
-    const QByteArray url = DevicesStatusServices::CgiUrl(device).toUtf8();
+    const QByteArray url = cgiUrl.toUtf8();
     JXCGIHANDLE cgi = nullptr;
     int rc = JXCGIConfigCreate(&cgi, url.constData());
     if (rc != 0)
@@ -90,6 +90,13 @@ void SetSharedDeviceSource(SharedDeviceSource* source)
 }
 
 namespace SharedAccess {
+SharedDeviceTarget TargetOf(const IVMSDataDEV* device)
+{
+    if (!device)
+        return {};
+    return {device->GetCloudID(), DevicesStatusServices::CgiUrl(device)};
+}
+
 bool HasRight(const QString& rights, int operation)
 {
     if (rights.isEmpty())
@@ -140,11 +147,18 @@ int CheckSharedDeviceAccess(const QString& user, const QString& password, int op
 {
     if (!device)
         return kSharedAccessNoDevice;
+    return CheckSharedDeviceAccess(user, password, operation, SharedAccess::TargetOf(device), channel,
+                                   source);
+}
+
+int CheckSharedDeviceAccess(const QString& user, const QString& password, int operation,
+                            const SharedDeviceTarget& target, int channel, SharedDeviceSource* source)
+{
     static CloudShareSource cloud;
     if (!source)
         source = g_source ? g_source : &cloud;
     SharedDeviceInfo info;
-    int rc = source->GetDeviceInfo(user, password, device->GetCloudID(), info);
+    int rc = source->GetDeviceInfo(user, password, target.cloudId, info);
     if (rc != 0)
         return rc;
     SharedAccessRules rules;
@@ -154,7 +168,7 @@ int CheckSharedDeviceAccess(const QString& user, const QString& password, int op
         if (operation == kRemoteConfigOperation)
             return kSharedAccessNoRight;
         std::vector<SharedChannelInfo> channels;
-        rc = source->GetSubdevList(user, password, device->GetCloudID(), channels);
+        rc = source->GetSubdevList(user, password, target.cloudId, channels);
         if (rc != 0)
             return rc;
         auto it = std::find_if(channels.begin(), channels.end(), [channel](const SharedChannelInfo& entry) {
@@ -174,7 +188,7 @@ int CheckSharedDeviceAccess(const QString& user, const QString& password, int op
     int weekday = local.date().dayOfWeek() - 1;
     QTime time = local.time();
     QString deviceText;
-    const int clockCode = source->GetDeviceTime(device, deviceText);
+    const int clockCode = source->GetDeviceTime(target.cgiUrl, deviceText);
     if (clockCode == 0) {
         const QDateTime deviceTime = SharedAccess::ParseDeviceTime(deviceText);
         weekday = deviceTime.date().dayOfWeek() - 1;

@@ -40,10 +40,17 @@ public:
                               SharedDeviceInfo& info) = 0;
     virtual int GetSubdevList(const QString& user, const QString& password, const QString& cloudId,
                               std::vector<SharedChannelInfo>& channels) = 0;
-    // The device clock as the device writes it ("yyyy-MM-ddThh:mm:ssZ" and the like); 0 or a CGI code.
-    // GUI thread (the device's CGI address is looked up there).
-    virtual int GetDeviceTime(const IVMSDataDEV* device, QString& dateTime);
+    // The device clock as the device writes it ("yyyy-MM-ddThh:mm:ssZ" and the like), read at the device's
+    // CGI address; 0 or a CGI code.
+    virtual int GetDeviceTime(const QString& cgiUrl, QString& dateTime);
     virtual QDateTime LocalNow() const { return QDateTime::currentDateTime(); }
+};
+
+// What the check needs of the device, taken on the GUI thread (the CGI address is the device page's answer).
+struct SharedDeviceTarget
+{
+    QString cloudId;
+    QString cgiUrl;
 };
 
 // Result codes of the check.
@@ -57,7 +64,12 @@ enum SharedAccessResult {
 // Whether operation on channel of a shared device is allowed now, judged in the device's time: 0, -45 no
 // right (also a channel the share does not list), -46 outside the allowed weekdays or periods, or the code
 // of a failing cloud call; a pass judged on the local clock (device clock unreadable) answers the CGI code.
-// Without a source (none set) the cloud account service answers.
+// Without a source (none set) the cloud account service answers. Any thread: the cloud and the device may
+// keep it waiting, so the GUI thread hands it to a worker.
+int CheckSharedDeviceAccess(const QString& user, const QString& password, int operation,
+                            const SharedDeviceTarget& target, int channel,
+                            SharedDeviceSource* source = nullptr);
+// The same for a device; GUI thread, as SharedAccess::TargetOf. -4 without a device.
 int CheckSharedDeviceAccess(const QString& user, const QString& password, int operation, IVMSDataDEV* device,
                             int channel, SharedDeviceSource* source = nullptr);
 
@@ -66,6 +78,8 @@ void SetSharedDeviceSource(SharedDeviceSource* source);
 
 // Pieces of the check, apart for tests.
 namespace SharedAccess {
+// GUI thread.
+SharedDeviceTarget TargetOf(const IVMSDataDEV* device);
 // Whole operation numbers: "1,12" grants 1 and 12, "12" grants neither 1 nor 2.
 bool HasRight(const QString& rights, int operation);
 bool InWeekdays(const QString& weekdays, int weekday);

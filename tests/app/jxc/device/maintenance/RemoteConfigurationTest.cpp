@@ -2,10 +2,12 @@
 
 #include "base/DevicesStatusServices.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "device/tools/CheckSharedDeviceAccess.h"
 
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCloud.h"
 #include "JXConfig/CJXChannelsName.h"
 #include "Kelvar/RemoteConfigWidget.h"
 #include "Plimsa/MessageBox.h"
@@ -16,11 +18,30 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstddef>
 
 namespace {
 constexpr int kLoadTimeoutMs = 15000;
+
+// A share of the whole device with the rights the test gives; the device's clock is read from the device.
+class ShareRights : public SharedDeviceSource
+{
+public:
+    QString rights;
+    int GetDeviceInfo(const QString&, const QString&, const QString&, SharedDeviceInfo& info) override
+    {
+        info.shareKind = SharedDeviceInfo::WholeDevice;
+        info.rules.rights = rights;
+        return 0;
+    }
+    int GetSubdevList(const QString&, const QString&, const QString&,
+                      std::vector<SharedChannelInfo>&) override
+    {
+        return -1;
+    }
+};
 
 class RemoteConfigurationTest : public MaintFixture
 {
@@ -36,6 +57,7 @@ protected:
     void TearDown() override
     {
         RemoteConfigurationDialog::DestroyAll();
+        SetSharedDeviceSource(nullptr);
         DevicesStatusServices::SetServer(nullptr);
         if (m_server)
             JXCDeleteServer(m_server);
@@ -48,6 +70,24 @@ protected:
     {
         RefPtr<IVMSDataDEV> device = MakeDevice(index);
         device->SetProtocal(protocol);
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+        return static_cast<int>(device->GetID());
+    }
+
+    // Device index shared with the account: the share is judged by the source set with SetSharedDeviceSource.
+    int StoreShared(int index)
+    {
+        RefPtr<IVMSDataCloud> account(IVMSDataCloud::CreateObject());
+        account->SetUser(QStringLiteral("sharer"));
+        account->SetPwd(QStringLiteral("secret"));
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_CLOUD, account.get()), 0);
+        RefPtr<IVMSDataDEV> device = MakeDevice(index);
+        device->SetFromShare(true);
+        device->SetCloud(account->GetID());
+        device->SetCloudID(QStringLiteral("SHARE%1").arg(index));
+        // Reached at its own address, not through a tunnel.
+        device->SetCloudLoginType(IVMSDataDEV::kCloudLoginDirect);
+        device->UpdateDeviceURL();
         EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
         return static_cast<int>(device->GetID());
     }
@@ -205,4 +245,65 @@ TEST_F(RemoteConfigurationTest, PageClosingDuringALoadDoesNotLockOut)
     ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
     EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled());
     next->CloseRemoteDevice();
+}
+
+// The share of a shared device is judged after the dialog has opened: granted, the pages load; refused,
+// the dialog closes with the reason.
+TEST_F(RemoteConfigurationTest, ShareDecidesAfterTheDialogOpens)
+{
+    const int id = StoreShared(0);
+    ShareRights source;
+    SetSharedDeviceSource(&source);
+    struct Case
+    {
+        const char* rights;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"1,2", nullptr}, Case{"1", "K8686_ShareNoPermission"}}) {
+        source.rights = QString::fromLatin1(c.rights);
+        QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+        QWidget page;
+        ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id)) << c.rights;
+        auto* dialog = new RemoteConfigurationDialog(&page);
+        ASSERT_TRUE(dialog->OpenDevice(id)) << c.rights;
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs))
+            << c.rights;
+        if (c.notice) {
+            EXPECT_FALSE(dialog->isVisible()) << c.rights;
+            ASSERT_EQ(notices.size(), 1) << c.rights;
+            EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QString::fromLatin1(c.notice)));
+        } else {
+            EXPECT_TRUE(dialog->isVisible()) << c.rights;
+            EXPECT_TRUE(notices.isEmpty()) << c.rights;
+            EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled()) << c.rights;
+        }
+        dialog->CloseRemoteDevice();
+        RemoteConfigurationDialog::DestroyAll();
+    }
+}
+
+// A shared device that takes the connection and answers nothing keeps the worker waiting, not the GUI
+// thread; the clock it never told refuses the share once the read gives up.
+TEST_F(RemoteConfigurationTest, SilentSharedDeviceLeavesTheGuiThreadFree)
+{
+    const int id = StoreShared(0);
+    ShareRights source;
+    SetSharedDeviceSource(&source);
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QWidget page;
+    auto* dialog = new RemoteConfigurationDialog(&page);
+    ASSERT_TRUE(dialog->OpenDevice(id));
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, kLoadTimeoutMs));
+    EXPECT_FALSE(RemoteConfigurationDialog::IsIdle());
+    EXPECT_TRUE(notices.isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K8682_SharedDeviceNoSupport")));
+    EXPECT_FALSE(dialog->isVisible());
 }

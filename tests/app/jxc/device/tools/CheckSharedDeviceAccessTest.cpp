@@ -31,7 +31,7 @@ public:
         out = channels;
         return listCode;
     }
-    int GetDeviceTime(const IVMSDataDEV*, QString& text) override
+    int GetDeviceTime(const QString&, QString& text) override
     {
         text = deviceTime;
         return clockCode;
