@@ -49,6 +49,8 @@
 #include "PlaybackFlow.h"
 // classicflow=1 runs the classic playback flow (ClassicFlow.h), pictures into classicshots=<folder>.
 #include "ClassicFlow.h"
+// frameflow=1 runs the classic playback frame's flow (FrameFlow.h), pictures into frameshots=<folder>.
+#include "FrameFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
@@ -425,6 +427,9 @@ private:
         if (Option(QStringLiteral("classicflow")) == QLatin1String("1"))
             return RunClassicFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("classicshots")));
+        if (Option(QStringLiteral("frameflow")) == QLatin1String("1"))
+            return RunFrameFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("frameshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
