@@ -12,7 +12,8 @@ PagePlaybackFrame* Open(VMSMainWindow* window)
         return nullptr;
     auto* frame = new PagePlaybackFrame(kFramePageId, window);
     QObject::connect(frame, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
-                     window->GetDownloadDialog(), SLOT(slotDownloadStar(long, uint, const char*, const char*)));
+                     window->GetDownloadDialog(),
+                     SLOT(slotDownloadStar(long, uint, const char*, const char*)));
     window->OnPageOpened(frame);
     return frame;
 }

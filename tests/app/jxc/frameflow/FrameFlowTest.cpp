@@ -40,8 +40,9 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     // the record bar's click moved window 1 to the clicked time
     const QString seeked = run.Line(QStringLiteral("frameflow seeked window=0"));
     ASSERT_FALSE(seeked.isEmpty()) << all;
-    EXPECT_LT(std::abs(FieldNumber(seeked, QStringLiteral("at")) - FieldNumber(seeked, QStringLiteral("target"))),
-              300);
+    EXPECT_LT(
+        std::abs(FieldNumber(seeked, QStringLiteral("at")) - FieldNumber(seeked, QStringLiteral("target"))),
+        300);
     // synchronous play: the four windows play the same time
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow sync on=1 checked=1"))) << all;
     const QString synced = run.Line(QStringLiteral("frameflow sync seconds="));
@@ -62,7 +63,8 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     // a clip from two marks went through the download service into an mp4 that plays
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow clip start checked=1"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow clip dialog shown formats=3"))) << all;
-    const QString clip = FieldBracketed(run.Line(QStringLiteral("frameflow clip file path=")), QStringLiteral("path"));
+    const QString clip =
+        FieldBracketed(run.Line(QStringLiteral("frameflow clip file path=")), QStringLiteral("path"));
     ASSERT_FALSE(clip.isEmpty()) << all;
     EXPECT_TRUE(QFileInfo::exists(clip)) << clip.toStdString();
     EXPECT_TRUE(clip.endsWith(QStringLiteral(".mp4"))) << clip.toStdString();

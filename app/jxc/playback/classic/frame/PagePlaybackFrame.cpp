@@ -37,8 +37,9 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* p
     AddTab(kEventTab, "image/playback/eventplay.png", "K3572_EventPlayback", m_playbackPage);
     AddTab(kSmartTab, "image/playback/smartplay.png", "K3573_SmartPlayback", m_playbackPage);
     AddTab(kPictureTab, "image/playback/picplay.png", "K3575_PicturePlayback", m_pictureViewer);
-    const QIcon icon = DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                                        DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
+    const QIcon icon =
+        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
+                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);
     GetNavigationBox()->SetCurrentTab(kRecordTab, 0);
@@ -47,7 +48,8 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* p
 
 PagePlaybackFrame::~PagePlaybackFrame()
 {
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePlaybackFrame::~PagePlaybackFrame", "==>PagePreview destructure");
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePlaybackFrame::~PagePlaybackFrame",
+                    "==>PagePreview destructure");
     delete m_playbackPage;
     m_playbackPage = nullptr;
 }

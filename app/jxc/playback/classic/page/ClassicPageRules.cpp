@@ -218,8 +218,8 @@ QByteArray LocalFileLocator(const QString& path)
 QByteArray ClipLocator(int format, const QString& folder)
 {
     const char* extension = format == 1 ? "dav" : format == 2 ? "avi" : "mp4";
-    return QByteArray("filew://local/type=rec&format=") + extension + "&merge=true&pathname=" +
-           folder.toUtf8().left(kMaxLocatorPath);
+    return QByteArray("filew://local/type=rec&format=") + extension +
+           "&merge=true&pathname=" + folder.toUtf8().left(kMaxLocatorPath);
 }
 
 QString ClipFolder(const QString& recordFolder)

@@ -93,8 +93,8 @@ struct SmartStep
 {
     bool setSpeed = false;
     int level = 0;
-    int speed = 1;        // times normal, for the label
-    int seekSecond = -1;  // a forward smart seek to that second of the day
+    int speed = 1;       // times normal, for the label
+    int seekSecond = -1; // a forward smart seek to that second of the day
 };
 SmartStep DecideSmartStep(const QByteArray& map, int second, int currentLevel, bool skip, int focusSpeed,
                           int nonFocusSpeed);

@@ -166,7 +166,8 @@ void PagePlayback::LoadCustomConfig()
     // beside the program, as every other customisation
     QSettings ini(QCoreApplication::applicationDirPath() + QLatin1String(kCustomFile), QSettings::IniFormat);
     ini.setIniCodec("UTF8");
-    const QString normal = ini.value(QStringLiteral("Color/ColorNormal"), QStringLiteral("#0CBFC2")).toString();
+    const QString normal =
+        ini.value(QStringLiteral("Color/ColorNormal"), QStringLiteral("#0CBFC2")).toString();
     const QString alarm = ini.value(QStringLiteral("Color/ColorAlarm"), QStringLiteral("#7D0000")).toString();
     const QString smart =
         ini.value(QStringLiteral("Color/ColorIntelligent"), QStringLiteral("#22AC38")).toString();
@@ -175,12 +176,12 @@ void PagePlayback::LoadCustomConfig()
     m_colorIntelligent = ClassicPageRules::ParseColor(smart);
     m_colorDefaultTime =
         QColor(ini.value(QStringLiteral("Color/ColorDefaultTime"), QStringLiteral("#3C3C3C")).toString());
-    m_curTimeColor = ini.value(QStringLiteral("Color/PlaybackRecordCurTime"), QStringLiteral("#2285CE")).toString();
+    m_curTimeColor =
+        ini.value(QStringLiteral("Color/PlaybackRecordCurTime"), QStringLiteral("#2285CE")).toString();
     m_totalTimeColor =
         ini.value(QStringLiteral("Color/PlaybackRecordTotalTime"), QStringLiteral("#000000")).toString();
-    const ClassicPageRules::Limits limits =
-        ClassicPageRules::ClampLimits(ini.value(QStringLiteral("Playback/maxWndNum")),
-                                      ini.value(QStringLiteral("Playback/maxSyncNum")));
+    const ClassicPageRules::Limits limits = ClassicPageRules::ClampLimits(
+        ini.value(QStringLiteral("Playback/maxWndNum")), ini.value(QStringLiteral("Playback/maxSyncNum")));
     m_maxWndNum = limits.maxWndNum;
     m_maxSyncNum = limits.maxSyncNum;
     m_ui->label_normalColor->setStyleSheet(ClassicPageRules::SwatchStyle(normal));
@@ -192,29 +193,52 @@ void PagePlayback::ResetControlIcons()
 {
     // the pictures of the bars' buttons
     const std::initializer_list<std::pair<QAbstractButton*, const char*>> icons = {
-        {m_ui->m_btnCloseAll, "close.svg"},     {m_ui->m_btnCloseAll1, "close.svg"},
-        {m_ui->m_btnVoice, "audio.svg"},        {m_ui->m_btnVoice1, "audio.svg"},
-        {m_ui->m_btnBackPlay, "play_back.svg"}, {m_ui->m_btnBackPause, "pause.svg"},
-        {m_ui->m_btnPlay, "play.svg"},          {m_ui->m_btnPlay1, "play.svg"},
-        {m_ui->m_btnPause, "pause.svg"},        {m_ui->m_btnPause1, "pause.svg"},
-        {m_ui->m_btnStop, "stop.svg"},          {m_ui->m_btnStop1, "stop.svg"},
-        {m_ui->m_btnNext, "frame_next.svg"},    {m_ui->m_btnNext1, "frame_next.svg"},
-        {m_ui->m_btnFront, "frame_back.svg"},   {m_ui->m_btnBackward30, "back30.svg"},
-        {m_ui->m_btnForward30, "forward30.svg"}, {m_ui->m_btnSlower, "slower.svg"},
-        {m_ui->m_btnSlower1, "slower.svg"},     {m_ui->m_btnFast, "faster.svg"},
-        {m_ui->m_btnFast1, "faster.svg"},       {m_ui->m_btnRecord, "record.svg"},
-        {m_ui->m_btnRecord_2, "record.svg"},    {m_ui->m_btnCapture, "snapshot.svg"},
-        {m_ui->m_btnLock, "lock.svg"},          {m_ui->m_btnZoom, "zoom.svg"},
-        {m_ui->m_btnDwonList, "arrow_down.svg"}, {m_ui->m_btnSelectView, "ico-4.svg"},
-        {m_ui->m_btnFullScreen, "max.svg"},     {m_ui->m_btnFullScreen1, "max.svg"},
-        {m_ui->m_btnSetting, "settings.svg"},   {m_ui->m_btnOpenFile, "import.svg"},
-        {m_ui->m_btnSmartLine, "edit.svg"},     {m_ui->m_btnSmartArea, "target.svg"},
-        {m_ui->m_btnSmartMotion, "zoom.svg"},   {m_ui->m_btnSmartMotionFull, "max.svg"},
-        {m_ui->m_btnSmartFace, "face.svg"},     {m_ui->m_btnSmartPeds, "body.svg"},
-        {m_ui->m_btnSmartVech, "car.svg"},      {m_ui->m_btnSmartBycy, "bike.svg"},
-        {m_ui->m_btnSmartClear, "delete.svg"},  {m_ui->m_btnSmartSetting, "settings.svg"},
-        {m_ui->m_btnSmartSearch, "search.svg"}, {m_ui->m_btnAsyn, "switch_off.svg"},
-        {m_ui->m_btnSync, "switch_on.svg"},     {m_ui->m_btnLocalSource, "import.svg"},
+        {m_ui->m_btnCloseAll, "close.svg"},
+        {m_ui->m_btnCloseAll1, "close.svg"},
+        {m_ui->m_btnVoice, "audio.svg"},
+        {m_ui->m_btnVoice1, "audio.svg"},
+        {m_ui->m_btnBackPlay, "play_back.svg"},
+        {m_ui->m_btnBackPause, "pause.svg"},
+        {m_ui->m_btnPlay, "play.svg"},
+        {m_ui->m_btnPlay1, "play.svg"},
+        {m_ui->m_btnPause, "pause.svg"},
+        {m_ui->m_btnPause1, "pause.svg"},
+        {m_ui->m_btnStop, "stop.svg"},
+        {m_ui->m_btnStop1, "stop.svg"},
+        {m_ui->m_btnNext, "frame_next.svg"},
+        {m_ui->m_btnNext1, "frame_next.svg"},
+        {m_ui->m_btnFront, "frame_back.svg"},
+        {m_ui->m_btnBackward30, "back30.svg"},
+        {m_ui->m_btnForward30, "forward30.svg"},
+        {m_ui->m_btnSlower, "slower.svg"},
+        {m_ui->m_btnSlower1, "slower.svg"},
+        {m_ui->m_btnFast, "faster.svg"},
+        {m_ui->m_btnFast1, "faster.svg"},
+        {m_ui->m_btnRecord, "record.svg"},
+        {m_ui->m_btnRecord_2, "record.svg"},
+        {m_ui->m_btnCapture, "snapshot.svg"},
+        {m_ui->m_btnLock, "lock.svg"},
+        {m_ui->m_btnZoom, "zoom.svg"},
+        {m_ui->m_btnDwonList, "arrow_down.svg"},
+        {m_ui->m_btnSelectView, "ico-4.svg"},
+        {m_ui->m_btnFullScreen, "max.svg"},
+        {m_ui->m_btnFullScreen1, "max.svg"},
+        {m_ui->m_btnSetting, "settings.svg"},
+        {m_ui->m_btnOpenFile, "import.svg"},
+        {m_ui->m_btnSmartLine, "edit.svg"},
+        {m_ui->m_btnSmartArea, "target.svg"},
+        {m_ui->m_btnSmartMotion, "zoom.svg"},
+        {m_ui->m_btnSmartMotionFull, "max.svg"},
+        {m_ui->m_btnSmartFace, "face.svg"},
+        {m_ui->m_btnSmartPeds, "body.svg"},
+        {m_ui->m_btnSmartVech, "car.svg"},
+        {m_ui->m_btnSmartBycy, "bike.svg"},
+        {m_ui->m_btnSmartClear, "delete.svg"},
+        {m_ui->m_btnSmartSetting, "settings.svg"},
+        {m_ui->m_btnSmartSearch, "search.svg"},
+        {m_ui->m_btnAsyn, "switch_off.svg"},
+        {m_ui->m_btnSync, "switch_on.svg"},
+        {m_ui->m_btnLocalSource, "import.svg"},
         {m_ui->m_btnDeviceSource, "playback.svg"},
     };
     for (const auto& icon : icons)
@@ -222,9 +246,8 @@ void PagePlayback::ResetControlIcons()
     const QIcon retract{QPixmap(QLatin1String(kRetractIcon))};
     m_ui->hidePanelButton->setIcon(retract);
     m_ui->hidePanelButtonSR->setIcon(retract);
-    for (QAbstractButton* button : {m_ui->m_btnPlay, m_ui->m_btnPlay1,
-                                    m_ui->m_btnPause, m_ui->m_btnPause1, m_ui->m_btnRecord, m_ui->m_btnRecord_2,
-                                    m_ui->m_btnZoom})
+    for (QAbstractButton* button : {m_ui->m_btnPlay, m_ui->m_btnPlay1, m_ui->m_btnPause, m_ui->m_btnPause1,
+                                    m_ui->m_btnRecord, m_ui->m_btnRecord_2, m_ui->m_btnZoom})
         button->setChecked(false);
     ShowPlayButton(true);
     ShowBackPlayButton(true);
@@ -245,10 +268,8 @@ void PagePlayback::InitButtonGroups()
     m_syncGroup->setExclusive(true);
     m_syncGroup->addButton(m_ui->m_btnAsyn, 0);
     m_syncGroup->addButton(m_ui->m_btnSync, 1);
-    connect(m_timeGroup, &QButtonGroup::idToggled, m_ui->timeShaftWidget,
-            &TimeShaft::timeBGClickEvent);
-    connect(m_rowPageGroup, &QButtonGroup::idClicked, this,
-            &PagePlayback::rowPageButtonGroupClicked);
+    connect(m_timeGroup, &QButtonGroup::idToggled, m_ui->timeShaftWidget, &TimeShaft::timeBGClickEvent);
+    connect(m_rowPageGroup, &QButtonGroup::idClicked, this, &PagePlayback::rowPageButtonGroupClicked);
     m_fullScreenMenu = new QMenu(this);
     m_fullScreenAction = m_fullScreenMenu->addAction(Tr("K3543_FullScreen"));
     connect(m_fullScreenAction, &QAction::triggered, this, &PagePlayback::SwitchFullScreen);
@@ -322,7 +343,8 @@ void PagePlayback::InitControls()
     m_preAdvanceSec = 5;
     m_preDelaySec = 5;
     m_smartPeriods.clear();
-    connect(m_ui->m_btnDwonList, &QAbstractButton::clicked, this, &PagePlayback::on_hidePanelButtonSR_clicked);
+    connect(m_ui->m_btnDwonList, &QAbstractButton::clicked, this,
+            &PagePlayback::on_hidePanelButtonSR_clicked);
     connect(m_ui->m_btnSelectView, &QAbstractButton::clicked, this, &PagePlayback::OnCustomizeLayout);
     connect(m_ui->m_btnFisheye, &QAbstractButton::clicked, this, &PagePlayback::OnFisheyeClicked);
     // the operator moves between device recordings and local files with these two
@@ -437,5 +459,6 @@ void PagePlayback::SetPlaybackDay(int year, int month, int day)
 
 void PagePlayback::Notify(const QString& titleKey, const QString& text)
 {
-    ZODUD::NotifierManager::instance().notify(Tr(titleKey.toUtf8().constData()), text, 1, QStringLiteral("#"));
+    ZODUD::NotifierManager::instance().notify(Tr(titleKey.toUtf8().constData()), text, 1,
+                                              QStringLiteral("#"));
 }

@@ -100,11 +100,13 @@ void PagePlayback::CutRecord()
     const int format = dialog.GetFileFormat();
     m_downloadManager = DownloadRecManager::GetInstance();
     m_downloadManager->AddTask(&files, deviceId, channelIndex, format, 1);
-    QString folder = ClassicPageRules::ClipFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder);
+    QString folder =
+        ClassicPageRules::ClipFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder);
     QDir().mkpath(folder);
     const QByteArray locator = ClassicPageRules::ClipLocator(format, folder);
     if (!m_downloadManager->IsDownloading()) {
-        if (m_downloadManager->StartDown(deviceId, channelIndex, locator.constData(), key.constData(), "") < 0) {
+        if (m_downloadManager->StartDown(deviceId, channelIndex, locator.constData(), key.constData(), "") <
+            0) {
             ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"));
             return;
         }

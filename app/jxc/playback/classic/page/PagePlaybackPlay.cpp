@@ -59,8 +59,8 @@ void PagePlayback::PlayWindow(int wnd, const CJXTime* time, bool select)
             m_displayManager->SetLoadTimeout(wnd, kLoadTimeoutMs);
             m_displayManager->PlayFiles(wnd, time, true, IsSyncMode(), key.constData());
             if (listening)
-                m_displayManager->StartListen(wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()),
-                                              false);
+                m_displayManager->StartListen(
+                    wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()), false);
         } else {
             if (!time)
                 return;
@@ -115,8 +115,9 @@ void PagePlayback::OnSeekTimeButton_clicked(QTime time)
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     if (!grid || !time.isValid())
         return;
-    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(
-                                                 m_day, time.hour() * 3600 + time.minute() * 60 + time.second())));
+    emit signalPlaybackByTime(grid->Index(),
+                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(
+                                  m_day, time.hour() * 3600 + time.minute() * 60 + time.second())));
 }
 
 void PagePlayback::EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* page)
@@ -124,8 +125,8 @@ void PagePlayback::EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* pa
     auto* self = static_cast<PagePlayback*>(page);
     if (!self || !time)
         return;
-    emit self->signalPlaybackByTime(
-        wnd, std::make_shared<CJXTime>(time->year, time->month, time->day, time->hour, time->minute, time->second));
+    emit self->signalPlaybackByTime(wnd, std::make_shared<CJXTime>(time->year, time->month, time->day,
+                                                                   time->hour, time->minute, time->second));
 }
 
 int PagePlayback::StartSyncAtTimeBar()
@@ -230,10 +231,11 @@ void PagePlayback::SetCtrlEnabled(int kind, bool enable)
     if (kind != 0)
         return;
     for (QAbstractButton* button :
-         {m_ui->m_btnBackPlay, m_ui->m_btnBackPause, m_ui->m_btnPlay, m_ui->m_btnPlay1, m_ui->m_btnPause,
-          m_ui->m_btnPause1, m_ui->m_btnStop, m_ui->m_btnStop1, m_ui->m_btnBackward30, m_ui->m_btnForward30,
-          m_ui->m_btnSlower, m_ui->m_btnSlower1, m_ui->m_btnFast, m_ui->m_btnFast1, m_ui->m_btnRecord_2,
-          m_ui->m_btnCapture, m_ui->m_btnFront, m_ui->m_btnVoice, m_ui->m_btnVoice1, m_ui->m_btnLock})
+         {m_ui->m_btnBackPlay,   m_ui->m_btnBackPause, m_ui->m_btnPlay,     m_ui->m_btnPlay1,
+          m_ui->m_btnPause,      m_ui->m_btnPause1,    m_ui->m_btnStop,     m_ui->m_btnStop1,
+          m_ui->m_btnBackward30, m_ui->m_btnForward30, m_ui->m_btnSlower,   m_ui->m_btnSlower1,
+          m_ui->m_btnFast,       m_ui->m_btnFast1,     m_ui->m_btnRecord_2, m_ui->m_btnCapture,
+          m_ui->m_btnFront,      m_ui->m_btnVoice,     m_ui->m_btnVoice1,   m_ui->m_btnLock})
         button->setEnabled(enable);
     m_ui->m_btnRecord->setChecked(enable);
     m_ui->m_btnRecord->setEnabled(enable);
@@ -516,7 +518,8 @@ void PagePlayback::on_m_btnBackward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), false);
-    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(),
+                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
 }
 
 void PagePlayback::on_m_btnForward30_clicked()
@@ -525,7 +528,8 @@ void PagePlayback::on_m_btnForward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), true);
-    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(),
+                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
 }
 
 void PagePlayback::on_m_btnCloseAll_clicked()
@@ -582,8 +586,8 @@ void PagePlayback::on_m_btnSync_clicked()
         return;
     }
     if (!ClassicPageRules::SyncAllowed(m_displayManager->CountPlaying(), m_maxSyncNum)) {
-        ZODUD::NotifierManager::instance().notify(Tr("K4711_Fail"), Tr("K8611_SyncSupportMax").arg(m_maxSyncNum),
-                                                  1, QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(
+            Tr("K4711_Fail"), Tr("K8611_SyncSupportMax").arg(m_maxSyncNum), 1, QStringLiteral("#"));
         m_ui->m_btnAsyn->setChecked(true);
         m_ui->m_btnSync->setChecked(false);
         return;

@@ -133,6 +133,9 @@ QByteArray PagePlayback::ReadGeometry(int kind)
         shape = kShapeArea;
         bytes = 32;
     }
+    // motion in the full frame marks every cell of the grid
+    if (kind == ClassicPageRules::kSmartMotion && m_ui->m_btnSmartMotionFull->isChecked())
+        return QByteArray(bytes, static_cast<char>(0xFF));
     QByteArray geometry;
     m_displayManager->GetGeometry(shape, &geometry);
     geometry.resize(std::max(geometry.size(), bytes));
@@ -164,10 +167,12 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
     default:
         return;
     }
-    if (Panel()->searchSmartEvent(record->GetGroupID(), record->GetChanID(), m_curWnd, m_smartKind, geometry) != 0)
+    if (Panel()->searchSmartEvent(record->GetGroupID(), record->GetChanID(), m_curWnd, m_smartKind,
+                                  geometry) != 0)
         return;
-    QWidget* cover = m_ui->m_btnSmartSearch->parentWidget() ? m_ui->m_btnSmartSearch->parentWidget()->parentWidget()
-                                                            : nullptr;
+    QWidget* cover = m_ui->m_btnSmartSearch->parentWidget()
+                         ? m_ui->m_btnSmartSearch->parentWidget()->parentWidget()
+                         : nullptr;
     m_smartBusy = ZODUD::BusyLoading::animate(cover ? cover : this);
     if (m_smartBusy) {
         const QPoint centre = m_ui->m_btnSmartSearch->geometry().center();
@@ -224,14 +229,13 @@ void PagePlayback::BuildSmartSecondMap(bool reload)
 
 void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
 {
-    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() || !time ||
-        m_smartSecondMap.isEmpty())
+    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
+        !time || m_smartSecondMap.isEmpty())
         return;
     const int wnd = m_curWnd;
-    const ClassicPageRules::SmartStep step =
-        ClassicPageRules::DecideSmartStep(m_smartSecondMap, ClassicPageRules::SecondOfDay(*time),
-                                          m_displayManager->GetSpeedLevel(wnd), m_skipNonFocus, m_focusSpeed,
-                                          m_nonFocusSpeed);
+    const ClassicPageRules::SmartStep step = ClassicPageRules::DecideSmartStep(
+        m_smartSecondMap, ClassicPageRules::SecondOfDay(*time), m_displayManager->GetSpeedLevel(wnd),
+        m_skipNonFocus, m_focusSpeed, m_nonFocusSpeed);
     if (step.setSpeed) {
         m_displayManager->SetSpeed(wnd, step.level);
         m_ui->m_playSpeed->setText(QStringLiteral("x%1").arg(step.speed));
@@ -242,8 +246,8 @@ void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
 
 bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const
 {
-    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() || !time ||
-        !m_skipNonFocus)
+    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
+        !time || !m_skipNonFocus)
         return false;
     return ClassicPageRules::SecondOfDay(*time) >= m_smartPeriods.last().second;
 }

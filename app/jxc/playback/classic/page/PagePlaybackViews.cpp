@@ -11,8 +11,8 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
-#include "settings/config/PlaybackConfig.h"
 #include "settings/config/SysConfig.h"
+#include "settings/config/SysConfigPage.h"
 
 #include "ui_PagePlayback.h"
 
@@ -37,6 +37,18 @@
 using namespace ClassicPageText;
 
 namespace {
+// The playback settings page inside the embedded settings frame.
+SysConfigPage* PlaybackSettingsPage(SysConfig* frame)
+{
+    if (!frame)
+        return nullptr;
+    for (SysConfigPage* page : frame->findChildren<SysConfigPage*>()) {
+        if (page->GetKind() == SysConfigPage::KindPlayback)
+            return page;
+    }
+    return nullptr;
+}
+
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kSettingsWidth = 420;
 constexpr int kConfigHideSize = 16;
@@ -54,14 +66,15 @@ bool PagePlayback::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_ui->m_sliderVoice || watched == m_ui->m_sliderVoice1) && leftPress &&
         m_ui->m_sliderVoice->isEnabled()) {
         auto* slider = static_cast<QSlider*>(watched);
-        const int value = ClassicPageRules::VolumeFromClick(static_cast<QMouseEvent*>(event)->pos().x(),
-                                                            slider->width());
+        const int value =
+            ClassicPageRules::VolumeFromClick(static_cast<QMouseEvent*>(event)->pos().x(), slider->width());
         m_ui->m_sliderVoice->setValue(value);
         m_ui->m_sliderVoice1->setValue(value);
         SetVolume(value);
     } else if (watched == m_ui->m_sliderDlg && leftPress && m_ui->m_sliderDlg->isEnabled()) {
         const int width = std::max(1, m_ui->m_sliderDlg->width());
-        const int value = static_cast<QMouseEvent*>(event)->pos().x() * ClassicPageRules::kSliderScale / width;
+        const int value =
+            static_cast<QMouseEvent*>(event)->pos().x() * ClassicPageRules::kSliderScale / width;
         m_ui->m_sliderDlg->setValue(value);
         VMSDBG_Printf_f(kLogMask, 2, "PagePlayback::eventFilter", "QEvent::MouseButtonPress : %d", value);
         SeekLocalFile(value);
@@ -87,7 +100,8 @@ void PagePlayback::showEvent(QShowEvent* event)
     ZODUD::PageBase::showEvent(event);
     const int wnd = m_displayManager->GetCurrentWindow();
     if (wnd >= 0 && m_displayManager->IsListening(wnd))
-        m_displayManager->StartListen(wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()), false);
+        m_displayManager->StartListen(wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()),
+                                      false);
     LayoutVideoArea();
 }
 
@@ -118,7 +132,8 @@ void PagePlayback::LayoutVideoArea()
 {
     const QRect area = m_ui->videoWindowCtrlParent->rect();
     if (m_tab == kSmartTab) {
-        m_ui->videoWindowCtrl->setGeometry(kSmartColumnWidth, 0, area.width() - kSmartColumnWidth, area.height());
+        m_ui->videoWindowCtrl->setGeometry(kSmartColumnWidth, 0, area.width() - kSmartColumnWidth,
+                                           area.height());
         ShowSmartTools(true);
         m_ui->m_btnZoom->hide();
     } else {
@@ -133,9 +148,9 @@ void PagePlayback::LayoutVideoArea()
 
 void PagePlayback::ShowSmartTools(bool show)
 {
-    for (QWidget* tool : {m_ui->m_btnSmartLine, m_ui->m_btnSmartArea, m_ui->m_btnSmartMotion,
-                          m_ui->m_btnSmartMotionFull, m_ui->m_btnSmartClear, m_ui->m_btnSmartSetting,
-                          m_ui->m_btnSmartSearch})
+    for (QWidget* tool :
+         {m_ui->m_btnSmartLine, m_ui->m_btnSmartArea, m_ui->m_btnSmartMotion, m_ui->m_btnSmartMotionFull,
+          m_ui->m_btnSmartClear, m_ui->m_btnSmartSetting, m_ui->m_btnSmartSearch})
         tool->setVisible(show);
     for (QWidget* control : {m_ui->m_btnBackPlay, m_ui->m_btnNext, m_ui->m_btnFast, m_ui->m_btnSlower})
         control->setVisible(!show);
@@ -197,16 +212,18 @@ int PagePlayback::CaptureWindow()
         return read;
     auto* item = dynamic_cast<IVMSDataGRPItem*>(channel);
     const uint32_t deviceId = item ? item->GetDevId() : 0;
-    const QString folder = QDir(DAVIrovude::GetPictureFolder())
-                               .filePath(DAVIrovude::GetSnapshotPath(1, deviceId, 0));
+    const QString folder =
+        QDir(DAVIrovude::GetPictureFolder()).filePath(DAVIrovude::GetSnapshotPath(1, deviceId, 0));
     QDir().mkpath(folder);
     const bool bmp = JXCConfiguration::GetJXCConfig()->GetVideoOption().pictureFormat == 1;
-    const QByteArray name =
-        DAVIrovude::getSaveFileName(channel, played.ToQDateTime(), false, true, true).toUtf8().left(kMaxLocatorPart);
+    const QByteArray name = DAVIrovude::getSaveFileName(channel, played.ToQDateTime(), false, true, true)
+                                .toUtf8()
+                                .left(kMaxLocatorPart);
     const QByteArray locator = QByteArray("filew://local/type=pic&format=") + (bmp ? "bmp" : "jpg") +
                                "&pathname=" + folder.toUtf8().left(kMaxLocatorPart) + "&filename=" + name;
     QString path;
-    if (m_displayManager->Snapshot(m_curWnd, 0, locator.constData(), &path, bmp ? kBmpCode : kJpegCode) != 0) {
+    if (m_displayManager->Snapshot(m_curWnd, 0, locator.constData(), &path, bmp ? kBmpCode : kJpegCode) !=
+        0) {
         QMessageBox::warning(this, QString(), Tr("K0805_CaptureFailed"), QMessageBox::Ok);
         return -1;
     }
@@ -261,8 +278,8 @@ void PagePlayback::InitSettingsPanel()
         m_sysConfig->ShowPageByKind(kPlaybackSettingsKind);
         m_sysConfig->setFixedWidth(kSettingsWidth);
         m_sysConfig->SetEmbeddedMargins();
-        if (PlaybackConfig* playback = m_sysConfig->GetPlaybackConfig())
-            connect(Panel(), &RecordSearch::searchLocationChanged, playback, &PlaybackConfig::setSearchLocation);
+        if (SysConfigPage* playback = PlaybackSettingsPage(m_sysConfig))
+            connect(Panel(), SIGNAL(searchLocationChanged(int)), playback, SLOT(setSearchLocation(int)));
         connect(m_sysConfig, &SysConfig::sigSave, this, &PagePlayback::OnConfigSave);
     }
     if (m_settingsHelper)
@@ -289,7 +306,7 @@ void PagePlayback::OnConfigSave()
 
 void PagePlayback::on_m_btnSetting_clicked()
 {
-    if (PlaybackConfig* playback = m_sysConfig ? m_sysConfig->GetPlaybackConfig() : nullptr)
+    if (SysConfigPage* playback = PlaybackSettingsPage(m_sysConfig))
         playback->Reload();
     if (m_settingsHelper)
         m_settingsHelper->Ajust2Fit(true);

@@ -198,8 +198,8 @@ void PagePlayback::close(int wndIndex)
 
 void PagePlayback::close(int wndIndex, bool /*manual*/)
 {
-    VMSDBG_Printf_f(kLogMask, 1, "PagePlayback::close", "________________________ play back close index==> %d",
-                    wndIndex);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePlayback::close",
+                    "________________________ play back close index==> %d", wndIndex);
     if (ZODUD::VideoGrid* grid = m_videoPanel ? m_videoPanel->GetIndexGrid(wndIndex) : nullptr) {
         m_videoPanel->SetLoading(wndIndex, false);
         grid->update();
@@ -239,7 +239,8 @@ void PagePlayback::OnCloseAllTimer()
 {
     if (!m_searchManager->IsIdle())
         return;
-    VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::OnCloseAllTimer", "-------------->PagePlayback::OnCloseAllTimer");
+    VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::OnCloseAllTimer",
+                    "-------------->PagePlayback::OnCloseAllTimer");
     m_ui->m_btnCloseAll->setEnabled(true);
     m_closeAllTimer->stop();
 }
@@ -253,7 +254,8 @@ void PagePlayback::OnCustomizeLayout()
         m_viewSelect->setObjectName(QStringLiteral("classic_layout_picker"));
         m_viewSelect->SetServer(Server());
         connect(m_viewSelect, &ViewSelectWnd::selectView, this, &PagePlayback::OnSelectGridView);
-        connect(m_viewSelect, &ViewSelectWnd::selectCustomizedGrid, this, &PagePlayback::OnSelectCustomizedGrid);
+        connect(m_viewSelect, &ViewSelectWnd::selectCustomizedGrid, this,
+                &PagePlayback::OnSelectCustomizedGrid);
         connect(m_viewSelect, &ViewSelectWnd::editCustomizeGrid, this, &PagePlayback::OnCustomizeGrid);
     }
     if (m_viewSelect->isVisible()) {
@@ -488,7 +490,8 @@ void PagePlayback::ShowWindowRecords(int wnd, bool force)
     const bool servers = manager && manager->GetLocation() == RecordSearchManager::kRecordServers;
     m_timeBar->ClearTime(m_curWnd);
     for (const CJXFileDesc* file : *files) {
-        const QPair<int, int> segment = ClassicPageRules::RecordSegment(file->GetTimeS(), file->GetTimeE(), m_day);
+        const QPair<int, int> segment =
+            ClassicPageRules::RecordSegment(file->GetTimeS(), file->GetTimeE(), m_day);
         const int kind = ClassicPageRules::RecordKindOf(static_cast<int>(file->GetRecordType()), servers);
         m_timeBar->AddTime(m_curWnd, segment.first, segment.second, RecordKindColor(kind));
     }

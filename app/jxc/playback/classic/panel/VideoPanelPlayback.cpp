@@ -59,7 +59,8 @@ void VideoPanelPlayback::dragEnterEvent(QDragEnterEvent* event)
 
 void VideoPanelPlayback::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(JXCDragDropMessage::kMimeType)) && WindowAt(event->pos()) >= 0)
+    if (event->mimeData()->hasFormat(QLatin1String(JXCDragDropMessage::kMimeType)) &&
+        WindowAt(event->pos()) >= 0)
         event->acceptProposedAction();
     else
         event->ignore();

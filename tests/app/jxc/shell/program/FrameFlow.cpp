@@ -23,6 +23,7 @@
 #include "shell/PlaybackFrameHost.h"
 #include "shell/VMSMainWindow.h"
 #include "ui_PagePlayback.h"
+#include "ui_RecordClipDialog.h"
 #include "ui_RecordSearch.h"
 
 #include "JXFSBase/CJXFileDescList.h"
@@ -52,7 +53,7 @@ namespace {
 constexpr int kPollMs = 200;
 constexpr int kStepLimitMs = 120000; // a search, a play start or a download on a loaded machine
 constexpr int kChannels = 4;
-constexpr int kClipPlayMs = 6000;     // how long the clip's marks lie apart
+constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
 constexpr int kSmartSamples = 40;
 
@@ -129,8 +130,8 @@ private:
         CJXTime time;
         if (!Page() || Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
             return -1;
-        return static_cast<int>(CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) /
-                                1000);
+        return static_cast<int>(
+            CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) / 1000);
     }
     int Playing() const
     {
@@ -153,7 +154,8 @@ private:
     {
         if (!Page())
             return QStringLiteral("frame=0");
-        return QStringLiteral("tab=%1 windows=%2,%3,%4,%5 sync=%6 layout=%7 current=%8 written=%9 periods=%10")
+        return QStringLiteral(
+                   "tab=%1 windows=%2,%3,%4,%5 sync=%6 layout=%7 current=%8 written=%9 periods=%10")
             .arg(Page()->CurrentTab())
             .arg(PlaySecond(0))
             .arg(PlaySecond(1))
@@ -232,7 +234,8 @@ private:
                            .arg(Page() ? Page()->MaxWndNum() : 0)
                            .arg(Page() ? Page()->MaxSyncNum() : 0));
              }},
-            {QStringLiteral("type-day"), [this] { return Page() && Page()->isVisible() && Channel(kChannels); },
+            {QStringLiteral("type-day"),
+             [this] { return Page() && Page()->isVisible() && Channel(kChannels); },
              [this] {
                  QDateEdit* edit = Page()->Panel()->Form()->m_dateEdit;
                  edit->setFocus(Qt::MouseFocusReason);
@@ -244,7 +247,8 @@ private:
              }},
             {QStringLiteral("first"), [this] { return Page()->Panel()->Form()->m_dateEdit->date() == m_day; },
              [this] { OpenByDoubleClick(0, 1); }},
-            {QStringLiteral("second"), [this] { return PlaySecond(0) >= 0; }, [this] { OpenByDoubleClick(1, 2); }},
+            {QStringLiteral("second"), [this] { return PlaySecond(0) >= 0; },
+             [this] { OpenByDoubleClick(1, 2); }},
             {QStringLiteral("third"), [this] { return PlaySecond(1) >= 0; }, [this] { OpenByDrag(2, 3); }},
             {QStringLiteral("fourth"), [this] { return PlaySecond(2) >= 0; }, [this] { OpenByDrag(3, 4); }},
             {QStringLiteral("seek"), [this] { return Playing() == kChannels; },
@@ -255,16 +259,21 @@ private:
                  m_seekTarget = RecordedSecond(0);
                  TimeControlBar* line = Page()->Bar()->Line();
                  const QPoint at = line->PointOf(m_seekTarget);
-                 QTest::mouseClick(line->Axis(), Qt::LeftButton, Qt::NoModifier, line->Axis()->mapFrom(line, at));
+                 QTest::mouseClick(line->Axis(), Qt::LeftButton, Qt::NoModifier,
+                                   line->Axis()->mapFrom(line, at));
                  m_log(QStringLiteral("frameflow seek clicked target=%1 x=%2 row=%3")
                            .arg(m_seekTarget)
                            .arg(at.x())
                            .arg(Page()->Bar()->CurrentIndex()));
              }},
             {QStringLiteral("sync"),
-             [this] { return m_seekTarget >= 0 && std::abs(PlaySecond(0) - m_seekTarget) < kSeekSlackSeconds; },
              [this] {
-                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2").arg(PlaySecond(0)).arg(m_seekTarget));
+                 return m_seekTarget >= 0 && std::abs(PlaySecond(0) - m_seekTarget) < kSeekSlackSeconds;
+             },
+             [this] {
+                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2")
+                           .arg(PlaySecond(0))
+                           .arg(m_seekTarget));
                  ClickCenter(Form()->m_btnSync);
              }},
             {QStringLiteral("synced"), [this] { return Engine()->IsSyncPlay() && Playing() == kChannels; },
@@ -287,7 +296,8 @@ private:
                  m_log(QStringLiteral("frameflow sync seconds=%1").arg(seconds.join(QLatin1Char(','))));
                  ClickCenter(Form()->m_btnSelectView);
              }},
-            {QStringLiteral("layout"), [this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); },
+            {QStringLiteral("layout"),
+             [this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); },
              [this] {
                  ViewSelectWnd* picker = Page()->LayoutPicker();
                  QToolButton* sixteen = picker->StandardButton(PreviewLayoutRules::ButtonIndex(16));
@@ -301,7 +311,9 @@ private:
              }},
             {QStringLiteral("async"), [this] { return Page()->Layout().GetCellCount() == 9; },
              [this] {
-                 m_log(QStringLiteral("frameflow layout windows=%1 playing=%2").arg(Page()->Layout().GetCellCount()).arg(Playing()));
+                 m_log(QStringLiteral("frameflow layout windows=%1 playing=%2")
+                           .arg(Page()->Layout().GetCellCount())
+                           .arg(Playing()));
                  ClickCenter(Form()->m_btnAsyn);
              }},
             {QStringLiteral("clip-start"), [this] { return !Engine()->IsSyncPlay(); },
@@ -326,7 +338,8 @@ private:
                  m_log(QStringLiteral("frameflow clip file path=[%1]").arg(m_clipPath));
                  ClickCenter(Form()->m_btnLocalSource);
              }},
-            {QStringLiteral("open-file"), [this] { return Page()->IsLocalSource() && Form()->m_btnOpenFile->isVisible(); },
+            {QStringLiteral("open-file"),
+             [this] { return Page()->IsLocalSource() && Form()->m_btnOpenFile->isVisible(); },
              [this] {
                  ClickCenter(WindowCell(0));
                  // the open-file dialog runs modally: the event filter types the clip's path
@@ -347,7 +360,10 @@ private:
                  ClickTab(PagePlaybackFrame::kSmartTab);
              }},
             {QStringLiteral("smart-channel"),
-             [this] { return Page()->CurrentTab() == PagePlayback::kSmartTab && Page()->Layout().GetCellCount() == 1; },
+             [this] {
+                 return Page()->CurrentTab() == PagePlayback::kSmartTab &&
+                        Page()->Layout().GetCellCount() == 1;
+             },
              [this] { OpenByDoubleClick(0, 1); }},
             {QStringLiteral("smart-tool"), [this] { return PlaySecond(0) >= 0; },
              [this] {
@@ -386,7 +402,9 @@ private:
                  m_sampler->start(1000);
              }},
             {QStringLiteral("smart-speeds"),
-             [this] { return (m_seenInside && m_seenOutside && m_samples > 6) || m_samples >= kSmartSamples; },
+             [this] {
+                 return (m_seenInside && m_seenOutside && m_samples > 6) || m_samples >= kSmartSamples;
+             },
              [this] {
                  m_sampler->stop();
                  m_log(QStringLiteral("frameflow done %1").arg(State()));

@@ -13,8 +13,8 @@ TEST(ClassicPageRulesTest, VolumeStepsOfAClickAndOfASliderValue)
         int volume;
     };
     const Case cases[] = {
-        {0, 100, 1}, {9, 100, 1}, {10, 100, 2}, {55, 100, 6}, {99, 100, 10}, {100, 100, 10}, {250, 100, 10},
-        {-5, 100, 1}, {30, 0, 1},
+        {0, 100, 1},    {9, 100, 1},    {10, 100, 2}, {55, 100, 6}, {99, 100, 10},
+        {100, 100, 10}, {250, 100, 10}, {-5, 100, 1}, {30, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VolumeFromClick(c.x, c.width), c.volume) << c.x << "/" << c.width;
@@ -181,8 +181,10 @@ TEST(ClassicPageRulesTest, LabelsColoursAndLocators)
     EXPECT_FALSE(ParseColor(QStringLiteral("#0CBFC")).isValid());
     EXPECT_EQ(SwatchStyle(QStringLiteral("red;}QWidget{x")), QString());
     EXPECT_EQ(SwatchStyle(QStringLiteral("#22AC38")), QStringLiteral("background-color: #22ac38;"));
-    EXPECT_EQ(LocalFileLocator(QStringLiteral("/v/a.dav")), QByteArray("filer://local/type=rec&format=dav&filename=/v/a.dav"));
-    EXPECT_EQ(LocalFileLocator(QStringLiteral("/v/A.MP4")), QByteArray("filer://local/type=rec&format=mp4&filename=/v/A.MP4"));
+    EXPECT_EQ(LocalFileLocator(QStringLiteral("/v/a.dav")),
+              QByteArray("filer://local/type=rec&format=dav&filename=/v/a.dav"));
+    EXPECT_EQ(LocalFileLocator(QStringLiteral("/v/A.MP4")),
+              QByteArray("filer://local/type=rec&format=mp4&filename=/v/A.MP4"));
     EXPECT_EQ(LocalFileLocator(QString(300, QLatin1Char('a'))), QByteArray());
     EXPECT_EQ(ClipLocator(1, QStringLiteral("/r/Cut")),
               QByteArray("filew://local/type=rec&format=dav&merge=true&pathname=/r/Cut"));
@@ -191,7 +193,8 @@ TEST(ClassicPageRulesTest, LabelsColoursAndLocators)
     EXPECT_EQ(ClipFolder(QStringLiteral("/data/rec")), QStringLiteral("/data/rec/Cut"));
     EXPECT_TRUE(ClipFolder(QString()).endsWith(QStringLiteral("/Record/Cut/")));
     EXPECT_EQ(PlayTimeLabel(3723004, 7200000, QStringLiteral("#2285CE"), QStringLiteral("#000000")),
-              QStringLiteral("<font color = #2285CE>01:02:03:004</font> / <font color = #000000>02:00:00:000</font>"));
+              QStringLiteral(
+                  "<font color = #2285CE>01:02:03:004</font> / <font color = #000000>02:00:00:000</font>"));
     EXPECT_EQ(PlayTimeLabel(5, 0, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral(" "));
     EXPECT_EQ(SliderValue(500, 0), 0);
     EXPECT_EQ(SliderValue(1500, 3000), 500);
