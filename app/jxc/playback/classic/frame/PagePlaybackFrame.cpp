@@ -42,7 +42,7 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* p
                          DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);
-    GetNavigationBox()->SetCurrentTab(kRecordTab, 0);
+    GetNavigationBox()->SetCurrentTab(kRecordTab, -1);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
 }
 

@@ -22,12 +22,14 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VideoGrid.h"
+#include "VAZavu/JXPlayer.h"
 
 using namespace ClassicPageText;
 
 namespace {
 constexpr int kBackPlayAbility = 3;
-constexpr uint32_t kEndOfFileFlags = 0x01 | 0x20;
+// the player's own flags of a window that ended (its files played out, or an error it cannot mend)
+constexpr uint32_t kEndOfFileFlags = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 } // namespace
 
 QByteArray PagePlayback::GetWindowAccessKey(CDisplayManager* engine, int wnd)

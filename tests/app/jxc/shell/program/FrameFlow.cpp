@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDrag>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +87,12 @@ public:
     // The clip dialog is answered with mp4; the open-file dialog gets the clip's path typed in.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ChildAdded &&
+            qobject_cast<QDrag*>(static_cast<QChildEvent*>(event)->child()))
+            m_log(QStringLiteral("frameflow drag started"));
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::Drop) && Page() &&
+            watched == Page()->Video())
+            m_log(QStringLiteral("frameflow drag event=%1").arg(int(event->type())));
         if (event->type() != QEvent::Show)
             return false;
         if (auto* clip = qobject_cast<RecordClipDialog*>(watched)) {
@@ -198,10 +205,19 @@ private:
     {
         const bool dropped = WindowDrag::DragTo(Tree()->viewport(), RowPoint(channel), WindowCell(wnd),
                                                 WindowCell(wnd)->rect().center());
-        m_log(QStringLiteral("frameflow dragged channel=%1 window=%2 dropped=%3")
+        const QModelIndex index = Channel(channel)->index();
+        m_log(QStringLiteral("frameflow dragged channel=%1 window=%2 dropped=%3 drag=%4 flags=%5 selected=%6 "
+                             "current=%7 mode=%8")
                   .arg(channel)
                   .arg(wnd)
-                  .arg(dropped ? 1 : 0));
+                  .arg(dropped ? 1 : 0)
+                  .arg(Tree()->dragEnabled() ? 1 : 0)
+                  .arg(int(Tree()->model()->flags(Tree()->model() == index.model() ? index : QModelIndex())))
+                  .arg(Tree()->selectionModel() ? Tree()->selectionModel()->isSelected(index) : -1)
+                  .arg(Tree()->currentIndex() == index ? 1 : 0)
+                  .arg(int(Tree()->dragDropMode())));
+        if (!dropped)
+            OpenByDoubleClick(wnd, channel);
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
     int RecordedSecond(int wnd) const
@@ -227,6 +243,7 @@ private:
         return {
             {QStringLiteral("open"), [this] { return m_window->isVisible(); },
              [this] {
+                 m_window->resize(1600, 900);
                  // as the frame's program opens it
                  m_frame = PlaybackFrameHost::Open(m_window);
                  m_log(QStringLiteral("frameflow opened frame=%1 windows=%2 sync=%3")
