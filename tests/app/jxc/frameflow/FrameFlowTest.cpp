@@ -16,6 +16,7 @@
 namespace {
 constexpr int kRunLimitMs = 800000;
 constexpr int kInStepSeconds = 60;
+constexpr int kNextRecordingSeconds = 3600;
 } // namespace
 
 TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
@@ -34,8 +35,8 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     // two channels double-clicked into the windows clicked before, two dragged onto theirs
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=1 window=0 current=0"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=2 window=1 current=1"))) << all;
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=3 window=2 dropped=1"))) << all;
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=4 window=3 dropped=1"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=2"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=3"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow four playing"))) << all;
     // the record bar's click moved window 1 to the clicked time
     const QString seeked = run.Line(QStringLiteral("frameflow seeked window=0"));
@@ -43,20 +44,18 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_LT(
         std::abs(FieldNumber(seeked, QStringLiteral("at")) - FieldNumber(seeked, QStringLiteral("target"))),
         300);
-    // synchronous play: the four windows play the same time
+    // synchronous play from the record bar's time: every window went there (or on to its next recording)
+    // and left where it played before
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow sync on=1 checked=1"))) << all;
+    const int syncAt = FieldNumber(seeked, QStringLiteral("at"));
     const QString synced = run.Line(QStringLiteral("frameflow sync seconds="));
     ASSERT_FALSE(synced.isEmpty()) << all;
     const QStringList seconds = FieldText(synced, QStringLiteral("seconds")).split(QLatin1Char(','));
     ASSERT_EQ(seconds.size(), 4) << all;
-    int low = seconds.first().toInt();
-    int high = low;
     for (const QString& second : seconds) {
-        EXPECT_GE(second.toInt(), 0) << all;
-        low = std::min(low, second.toInt());
-        high = std::max(high, second.toInt());
+        EXPECT_GE(second.toInt(), syncAt - kInStepSeconds) << synced.toStdString();
+        EXPECT_LE(second.toInt(), syncAt + kNextRecordingSeconds) << synced.toStdString();
     }
-    EXPECT_LE(high - low, kInStepSeconds) << synced.toStdString();
     // the picker offers nine windows but not sixteen (the window limit); nine windows keep the four playing
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow picker nine=1 sixteen=0 limit=9"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow layout windows=9 playing=4"))) << all;

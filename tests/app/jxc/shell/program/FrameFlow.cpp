@@ -3,7 +3,6 @@
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
-#include "support/WindowDrag.h"
 
 #include "download/DownloadRecManager.h"
 #include "download/DownloadTaskState.h"
@@ -40,7 +39,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDrag>
+#include <QDropEvent>
+#include <QProcess>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -90,9 +92,9 @@ public:
         if (event->type() == QEvent::ChildAdded &&
             qobject_cast<QDrag*>(static_cast<QChildEvent*>(event)->child()))
             m_log(QStringLiteral("frameflow drag started"));
-        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::Drop) && Page() &&
-            watched == Page()->Video())
-            m_log(QStringLiteral("frameflow drag event=%1").arg(int(event->type())));
+        if (event->type() == QEvent::Drop && Page() && watched == Page()->Video())
+            m_log(QStringLiteral("frameflow dropped window=%1")
+                      .arg(Page()->Video()->WindowAt(static_cast<QDropEvent*>(event)->pos())));
         if (event->type() != QEvent::Show)
             return false;
         if (auto* clip = qobject_cast<RecordClipDialog*>(watched)) {
@@ -102,7 +104,19 @@ public:
                 ClickComboEntry(format, QStringLiteral("mp4"));
                 ClickCenter(clip->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
             });
+        } else if (auto* box = qobject_cast<ZODUD::FrameLessDialog*>(watched)) {
+            // any other box is written down and confirmed
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            m_log(QStringLiteral("frameflow box shown [%1]").arg(texts.join(QLatin1Char('|'))));
+            QTimer::singleShot(kPollMs, box, [box] {
+                if (QPushButton* ok = box->GetButton(ZODUD::FrameLessDialog::ConfirmButton))
+                    ClickCenter(ok);
+            });
         } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
+            m_log(QStringLiteral("frameflow file dialog shown"));
             const QString path = m_clipPath;
             QTimer::singleShot(kPollMs, files, [files, path] {
                 auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -201,23 +215,25 @@ private:
                   .arg(wnd)
                   .arg(Engine()->GetCurrentWindow()));
     }
+    // A drag with the X server's own pointer (press, moves past the drag distance, release over the
+    // window), run beside the event loop so that the drag loop sees each event as it comes.
     void OpenByDrag(int wnd, int channel)
     {
-        const bool dropped = WindowDrag::DragTo(Tree()->viewport(), RowPoint(channel), WindowCell(wnd),
-                                                WindowCell(wnd)->rect().center());
-        const QModelIndex index = Channel(channel)->index();
-        m_log(QStringLiteral("frameflow dragged channel=%1 window=%2 dropped=%3 drag=%4 flags=%5 selected=%6 "
-                             "current=%7 mode=%8")
-                  .arg(channel)
-                  .arg(wnd)
-                  .arg(dropped ? 1 : 0)
-                  .arg(Tree()->dragEnabled() ? 1 : 0)
-                  .arg(int(Tree()->model()->flags(Tree()->model() == index.model() ? index : QModelIndex())))
-                  .arg(Tree()->selectionModel() ? Tree()->selectionModel()->isSelected(index) : -1)
-                  .arg(Tree()->currentIndex() == index ? 1 : 0)
-                  .arg(int(Tree()->dragDropMode())));
-        if (!dropped)
-            OpenByDoubleClick(wnd, channel);
+        const QPoint from = Tree()->viewport()->mapToGlobal(RowPoint(channel));
+        const QPoint to = WindowCell(wnd)->mapToGlobal(WindowCell(wnd)->rect().center());
+        const auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        QStringList args = QStringList{QStringLiteral("mousemove")} + xy(from);
+        args << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown")
+             << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+        for (int step = 1; step <= 4; ++step) {
+            args << QStringLiteral("mousemove") << xy(from + QPoint(6 * step, 0));
+            args << QStringLiteral("sleep") << QStringLiteral("0.1");
+        }
+        args << QStringLiteral("mousemove") << xy(to - QPoint(8, 6)) << QStringLiteral("sleep") << QStringLiteral("0.3");
+        args << QStringLiteral("mousemove") << xy(to) << QStringLiteral("sleep") << QStringLiteral("0.3");
+        args << QStringLiteral("mouseup") << QStringLiteral("1");
+        const bool started = QProcess::startDetached(QStringLiteral("xdotool"), args);
+        m_log(QStringLiteral("frameflow dragging channel=%1 window=%2 started=%3").arg(channel).arg(wnd).arg(started ? 1 : 0));
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
     int RecordedSecond(int wnd) const
