@@ -74,11 +74,8 @@ PagePlayback::~PagePlayback()
     ReleaseManagers();
     delete m_videoPanel;
     m_videoPanel = nullptr;
-    delete m_resultHelper;
-    delete m_resultWidget;
-    delete m_settingsHelper;
-    delete m_sysConfig;
-    delete m_configHideButton;
+    // the result panel, the settings frame and their containers go with the page: each container holds
+    // its client
     delete m_ui;
 }
 
@@ -381,7 +378,7 @@ void PagePlayback::ConnectSearchPanel()
     connect(m_searchManager, &SearchManager::signalSearchStart, this, &PagePlayback::search_start);
     // the results show in a panel docked to the page's right edge
     m_resultWidget->setFixedWidth(RecordSearch::kResultWidth);
-    m_resultHelper = ZODUD::HelperWidget::RaiseHelper(this, m_resultWidget, false, Qt::WindowFlags(),
+    m_resultHelper = ZODUD::HelperWidget::RaiseHelper(this, m_resultWidget, true, Qt::WindowFlags(),
                                                       ZODUD::HelperContainer::DockRight, false);
     m_resultHelper->SetCloseHide(true);
     m_resultHelper->hide();

@@ -284,7 +284,7 @@ void PagePlayback::InitSettingsPanel()
     }
     if (m_settingsHelper)
         return;
-    m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, false, Qt::WindowFlags(),
+    m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, true, Qt::WindowFlags(),
                                                         ZODUD::HelperContainer::DockRight, false);
     auto* hide = new QPushButton();
     hide->setObjectName(QStringLiteral("m_btnconfighide"));

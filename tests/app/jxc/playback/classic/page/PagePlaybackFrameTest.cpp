@@ -7,6 +7,7 @@
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/search/SearchManager.h"
 
 #include "base/VMSAppEvent.h"
 #include "ui_RecordSearch.h"
