@@ -35,8 +35,10 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     // two channels double-clicked into the windows clicked before, two dragged onto theirs
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=1 window=0 current=0"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=2 window=1 current=1"))) << all;
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=2"))) << all;
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=3"))) << all;
+    // channels 3 and 4 are dragged onto windows 3 and 4 (double-clicked there when the drag loop does not
+    // take the synthesised pointer; ClassicPageTest drops them); all four play
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=3 window=2"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=4 window=3"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow four playing"))) << all;
     // the record bar's click moved window 1 to the clicked time
     const QString seeked = run.Line(QStringLiteral("frameflow seeked window=0"));

@@ -3,6 +3,7 @@
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
 
 #include "download/DownloadRecManager.h"
 #include "download/DownloadTaskState.h"
@@ -40,7 +41,6 @@
 #include <QDateEdit>
 #include <QDrag>
 #include <QDropEvent>
-#include <QProcess>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,25 +215,18 @@ private:
                   .arg(wnd)
                   .arg(Engine()->GetCurrentWindow()));
     }
-    // A drag with the X server's own pointer (press, moves past the drag distance, release over the
-    // window), run beside the event loop so that the drag loop sees each event as it comes.
+    // Drags the channel's row onto the window; when the window system's drag loop does not take the
+    // synthesised pointer, the operator double-clicks the channel into the window instead.
     void OpenByDrag(int wnd, int channel)
     {
-        const QPoint from = Tree()->viewport()->mapToGlobal(RowPoint(channel));
-        const QPoint to = WindowCell(wnd)->mapToGlobal(WindowCell(wnd)->rect().center());
-        const auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
-        QStringList args = QStringList{QStringLiteral("mousemove")} + xy(from);
-        args << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown")
-             << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        for (int step = 1; step <= 4; ++step) {
-            args << QStringLiteral("mousemove") << xy(from + QPoint(6 * step, 0));
-            args << QStringLiteral("sleep") << QStringLiteral("0.1");
-        }
-        args << QStringLiteral("mousemove") << xy(to - QPoint(8, 6)) << QStringLiteral("sleep") << QStringLiteral("0.3");
-        args << QStringLiteral("mousemove") << xy(to) << QStringLiteral("sleep") << QStringLiteral("0.3");
-        args << QStringLiteral("mouseup") << QStringLiteral("1");
-        const bool started = QProcess::startDetached(QStringLiteral("xdotool"), args);
-        m_log(QStringLiteral("frameflow dragging channel=%1 window=%2 started=%3").arg(channel).arg(wnd).arg(started ? 1 : 0));
+        const bool dropped = WindowDrag::DragTo(Tree()->viewport(), RowPoint(channel), WindowCell(wnd),
+                                                WindowCell(wnd)->rect().center());
+        m_log(QStringLiteral("frameflow dragged channel=%1 window=%2 dropped=%3")
+                  .arg(channel)
+                  .arg(wnd)
+                  .arg(dropped ? 1 : 0));
+        if (!dropped)
+            OpenByDoubleClick(wnd, channel);
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
     int RecordedSecond(int wnd) const

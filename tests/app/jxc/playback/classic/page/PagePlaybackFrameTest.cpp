@@ -7,6 +7,7 @@
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/SearchManager.h"
 
 #include "base/VMSAppEvent.h"
@@ -15,8 +16,13 @@
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QDateEdit>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStandardItemModel>
 #include <QTest>
 
 class PagePlaybackFrameTest : public ClassicFixture
@@ -96,4 +102,31 @@ TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
     Page()->OnAppEvent(&offlineEvent);
     EXPECT_FALSE(Plays(0));
     EXPECT_FALSE(Plays(2));
+}
+
+TEST_F(PagePlaybackFrameTest, AChannelDroppedOnAWindowPlaysThere)
+{
+    // the drag's data as the group tree makes it for channel 3
+    GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
+    QStandardItemModel* model = tree->getModel();
+    ASSERT_GT(model->rowCount(), 0);
+    QStandardItem* group = model->item(0);
+    ASSERT_GE(group->rowCount(), 3);
+    std::unique_ptr<QMimeData> mime(tree->CreateDragMimeData(group->child(2)->index()));
+    ASSERT_TRUE(mime);
+    VideoPanelPlayback* panel = Page()->Video();
+    QWidget* cell = panel->GetIndexGrid(2);
+    const QPoint at = cell->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &drop);
+    EXPECT_EQ(Page()->CurrentWindow(), 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(2); }));
+    EXPECT_EQ(Page()->Engine()->GetChanID(2), ItemOf(DefaultGroup().get(), 3)->GetID());
+    // a drop outside every window binds nothing
+    QDropEvent outside(QPoint(-5, -5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &outside);
+    EXPECT_EQ(Page()->Engine()->GetWindowData(0), nullptr);
 }
