@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -118,7 +119,7 @@ public:
         } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
             m_log(QStringLiteral("frameflow file dialog shown"));
             const QString path = m_clipPath;
-            QTimer::singleShot(kPollMs, files, [files, path] {
+            QTimer::singleShot(kPollMs, files, [this, files, path] {
                 auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 if (!name || path.isEmpty()) {
                     files->reject();
@@ -126,7 +127,14 @@ public:
                 }
                 name->setFocus();
                 QTest::keyClicks(name, path);
-                QTest::keyClick(name, Qt::Key_Return);
+                // the name's completer may take the first Return: the dialog's Open button accepts
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                m_log(QStringLiteral("frameflow file typed=[%1] open=%2").arg(name->text()).arg(open ? 1 : 0));
+                if (open)
+                    ClickCenter(open);
+                else
+                    QTest::keyClick(name, Qt::Key_Return);
             });
         }
         return false;
@@ -375,7 +383,8 @@ private:
              [this] {
                  CJXTime time;
                  return Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying &&
-                        Engine()->ReadPlaybackTime(0, time) == 0 && Form()->m_sliderDlg->value() > 0;
+                        Engine()->ReadPlaybackTime(0, time) == 0 && !time.IsEmpty() &&
+                        Form()->m_sliderDlg->value() > 0;
              },
              [this] {
                  m_log(QStringLiteral("frameflow local played slider=%1 label=[%2]")
