@@ -20,6 +20,7 @@
 #include "DUVIdoror/JXCRecordServer.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/VMSDBG.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -167,6 +168,7 @@ void PagePlayback::on_m_btnOpenFile_clicked()
         result = m_displayManager->PlayFiles(wnd, nullptr, true, false, nullptr);
     }
     if (result != 0) {
+        VMSDBG_Printf_f(0x7fff, 1, "PagePlayback::on_m_btnOpenFile_clicked", "open failed: %d", result);
         ZODUD::MessageBox::Warning(this, QString(), Tr("K4757_OpenFileFailed"));
         return;
     }

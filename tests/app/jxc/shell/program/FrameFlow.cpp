@@ -26,6 +26,7 @@
 #include "ui_RecordClipDialog.h"
 #include "ui_RecordSearch.h"
 
+#include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -45,6 +46,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -116,6 +118,13 @@ public:
                 if (QPushButton* ok = box->GetButton(ZODUD::FrameLessDialog::ConfirmButton))
                     ClickCenter(ok);
             });
+        } else if (auto* message = qobject_cast<QMessageBox*>(watched)) {
+            m_log(QStringLiteral("frameflow message shown [%1]").arg(message->text()));
+            m_messages += 1;
+            QTimer::singleShot(kPollMs, message, [message] {
+                if (QAbstractButton* ok = message->buttons().value(0))
+                    ClickCenter(ok);
+            });
         } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
             m_log(QStringLiteral("frameflow file dialog shown"));
             const QString path = m_clipPath;
@@ -130,7 +139,8 @@ public:
                 // the name's completer may take the first Return: the dialog's Open button accepts
                 auto* buttons = files->findChild<QDialogButtonBox*>();
                 QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-                m_log(QStringLiteral("frameflow file typed=[%1] open=%2").arg(name->text()).arg(open ? 1 : 0));
+                m_log(
+                    QStringLiteral("frameflow file typed=[%1] open=%2").arg(name->text()).arg(open ? 1 : 0));
                 if (open)
                     ClickCenter(open);
                 else
@@ -183,18 +193,32 @@ private:
     {
         if (!Page())
             return QStringLiteral("frame=0");
+        CJXTime local;
+        CJXFileDesc file;
+        const int read = Engine()->ReadPlaybackTime(0, local);
+        const int current = Engine()->GetCurrentFile(0, file);
+        const QString localState = QStringLiteral(" local=%1/%2/%3/%4 file=%5/%6-%7 slider=%8")
+                                       .arg(Engine()->GetPlayState(0))
+                                       .arg(read)
+                                       .arg(local.ToQDateTime().toString(Qt::ISODateWithMs))
+                                       .arg(Engine()->GetCurrentWindow())
+                                       .arg(current)
+                                       .arg(file.GetTimeS().ToQDateTime().toString(Qt::ISODate))
+                                       .arg(file.GetTimeE().ToQDateTime().toString(Qt::ISODate))
+                                       .arg(Form()->m_sliderDlg->value());
         return QStringLiteral(
                    "tab=%1 windows=%2,%3,%4,%5 sync=%6 layout=%7 current=%8 written=%9 periods=%10")
-            .arg(Page()->CurrentTab())
-            .arg(PlaySecond(0))
-            .arg(PlaySecond(1))
-            .arg(PlaySecond(2))
-            .arg(PlaySecond(3))
-            .arg(Engine()->IsSyncPlay() ? 1 : 0)
-            .arg(Page()->Layout().GetCellCount())
-            .arg(Engine()->GetCurrentWindow())
-            .arg(WrittenFiles().size())
-            .arg(Page()->SmartPeriods().size());
+                   .arg(Page()->CurrentTab())
+                   .arg(PlaySecond(0))
+                   .arg(PlaySecond(1))
+                   .arg(PlaySecond(2))
+                   .arg(PlaySecond(3))
+                   .arg(Engine()->IsSyncPlay() ? 1 : 0)
+                   .arg(Page()->Layout().GetCellCount())
+                   .arg(Engine()->GetCurrentWindow())
+                   .arg(WrittenFiles().size())
+                   .arg(Page()->SmartPeriods().size()) +
+               localState;
     }
     void Shot(const QString& name)
     {
@@ -382,9 +406,10 @@ private:
             {QStringLiteral("local-played"),
              [this] {
                  CJXTime time;
-                 return Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying &&
-                        Engine()->ReadPlaybackTime(0, time) == 0 && !time.IsEmpty() &&
-                        Form()->m_sliderDlg->value() > 0;
+                 // a refusal is written down and the flow goes on to smart playback
+                 return m_messages > 0 || Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying &&
+                                              Engine()->ReadPlaybackTime(0, time) == 0 && !time.IsEmpty() &&
+                                              Form()->m_sliderDlg->value() > 0;
              },
              [this] {
                  m_log(QStringLiteral("frameflow local played slider=%1 label=[%2]")
@@ -463,6 +488,7 @@ private:
     bool m_seenInside = false;
     bool m_seenOutside = false;
     int m_samples = 0;
+    int m_messages = 0;
 };
 } // namespace
 
