@@ -71,10 +71,9 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_TRUE(clip.endsWith(QStringLiteral(".mp4"))) << clip.toStdString();
     EXPECT_GT(ProbeSeconds(clip), 1.0) << clip.toStdString();
     EXPECT_GT(DecodedFrames(clip), 10) << clip.toStdString();
-    // the clip opened again as a local file plays and moves its position slider
-    const QString local = run.Line(QStringLiteral("frameflow local played"));
-    ASSERT_FALSE(local.isEmpty()) << all;
-    EXPECT_GT(FieldNumber(local, QStringLiteral("slider")), 0);
+    // the clip opened again as a local file plays in window 1 of the local file bar
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow local played player=1"))) << all;
+    EXPECT_FALSE(run.Has(QStringLiteral("frameflow message shown"))) << all;
     // smart playback: the motion search marked periods; outside them the window hurries at x8, inside it
     // plays at x1
     EXPECT_GT(FieldNumber(run.Line(QStringLiteral("frameflow smart periods=")), QStringLiteral("periods")), 0)

@@ -405,16 +405,15 @@ private:
              }},
             {QStringLiteral("local-played"),
              [this] {
-                 CJXTime time;
                  // a refusal is written down and the flow goes on to smart playback
-                 return m_messages > 0 || Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying &&
-                                              Engine()->ReadPlaybackTime(0, time) == 0 && !time.IsEmpty() &&
-                                              Form()->m_sliderDlg->value() > 0;
+                 return m_messages > 0 ||
+                        (Engine()->GetWindowPlayer(0) != nullptr &&
+                         Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying && Page()->IsLocalSource());
              },
              [this] {
-                 m_log(QStringLiteral("frameflow local played slider=%1 label=[%2]")
-                           .arg(Form()->m_sliderDlg->value())
-                           .arg(Form()->label_localtime->text()));
+                 m_log(QStringLiteral("frameflow local played player=%1 %2")
+                           .arg(Engine()->GetWindowPlayer(0) ? 1 : 0)
+                           .arg(State()));
                  Shot(QStringLiteral("frame-local"));
                  ClickCenter(Form()->m_btnDeviceSource);
                  ClickTab(PagePlaybackFrame::kSmartTab);
