@@ -61,7 +61,7 @@ constexpr int kStepLimitMs = 120000; // a search, a play start or a download on 
 constexpr int kChannels = 4;
 constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
-constexpr int kSmartSamples = 40;
+constexpr int kSmartSamples = 90;
 
 class FrameFlow : public QObject
 {
