@@ -184,6 +184,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
             return ClientExitSyncFailed;
         }
         QApplication::setQuitOnLastWindowClosed(false);
+        if (hooks.onMainWindow)
+            hooks.onMainWindow(app);
         loopResult = app.exec();
     }
     ShutDown(app);

@@ -8,6 +8,9 @@ class CVMSApplication;
 struct ClientHooks
 {
     std::function<void(CVMSApplication&)> onApplication;
+    // Called once the main window shows and the data are loaded (a program beside the client opens its
+    // own page there).
+    std::function<void(CVMSApplication&)> onMainWindow;
 };
 
 // Exit codes of the program (seen as 255, 254, 253 and 252 by the parent). A stop signal (SIGTERM,

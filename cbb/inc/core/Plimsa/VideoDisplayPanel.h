@@ -3,6 +3,8 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QList>
+#include <QRect>
+#include <QVector>
 
 class QGridLayout;
 
@@ -21,6 +23,9 @@ public:
 
     // Lays out columns × rows windows (the last two arguments keep the page and selection: unused here).
     void SetGridLayout(int columns, int rows, int page = -1, int selected = -1);
+    // Lays out one window per cell rectangle (in grid units: x, y, width and height in columns and rows)
+    // on a grid of columns x rows; a window may span several grid units.
+    void SetGridCells(int columns, int rows, const QVector<QRect>& cells);
     int GridCount() const { return m_grids.size(); }
     VideoGrid* GetIndexGrid(int index) const;
     VideoGrid* AllocIndexVideoGrid(int index);

@@ -22,9 +22,19 @@ VideoDisplayPanel::~VideoDisplayPanel() = default;
 
 void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /*selected*/)
 {
+    columns = qBound(1, columns, kMaxSide);
+    rows = qBound(1, rows, kMaxSide);
+    QVector<QRect> cells;
+    for (int i = 0; i < columns * rows; ++i)
+        cells.append(QRect(i % columns, i / columns, 1, 1));
+    SetGridCells(columns, rows, cells);
+}
+
+void VideoDisplayPanel::SetGridCells(int columns, int rows, const QVector<QRect>& cells)
+{
     m_columns = qBound(1, columns, kMaxSide);
     m_rows = qBound(1, rows, kMaxSide);
-    const int count = m_columns * m_rows;
+    const int count = qMax(1, cells.size());
     while (m_grids.size() > count) {
         VideoGrid* grid = m_grids.takeLast();
         grid->StopPlay();
@@ -38,8 +48,10 @@ void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /
         grid->GetRenderView()->installEventFilter(this); // clicks land on the view
         m_grids.append(grid);
     }
-    for (int i = 0; i < count; ++i)
-        m_layout->addWidget(m_grids[i], i / m_columns, i % m_columns);
+    for (int i = 0; i < count; ++i) {
+        const QRect cell = i < cells.size() ? cells[i] : QRect(0, 0, 1, 1);
+        m_layout->addWidget(m_grids[i], cell.y(), cell.x(), qMax(1, cell.height()), qMax(1, cell.width()));
+    }
     for (int c = 0; c < kMaxSide; ++c)
         m_layout->setColumnStretch(c, c < m_columns ? 1 : 0);
     for (int r = 0; r < kMaxSide; ++r)

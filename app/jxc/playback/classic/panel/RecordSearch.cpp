@@ -68,6 +68,13 @@ RecordSearch::~RecordSearch()
         delete m_result;
 }
 
+void RecordSearch::SetHost(RecordSearchHost* host)
+{
+    m_host = host;
+    if (m_host)
+        m_host->SetResultWidget(m_result);
+}
+
 void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchManager)
 {
     connect(m_ui->m_chkSubStreamFirst, &QCheckBox::clicked, this, &RecordSearch::OnSubstreamPriorityChecked);

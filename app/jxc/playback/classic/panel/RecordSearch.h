@@ -54,6 +54,8 @@ public:
     ~RecordSearch() override;
 
     void Init(CDisplayManager* displayManager, SearchManager* searchManager);
+    // The page that holds the panel when a form made it (it takes the result panel).
+    void SetHost(RecordSearchHost* host);
     void SetPlayMode(int mode, int view);
     int GetPlayMode() const { return m_playMode; }
     void ShowResultPanel(int how);

@@ -50,6 +50,8 @@
 #include "PlaybackFlow.h"
 // classicflow=1 runs the classic playback flow (ClassicFlow.h), pictures into classicshots=<folder>.
 #include "ClassicFlow.h"
+// frameflow=1 runs the classic playback frame's flow (FrameFlow.h), pictures into frameshots=<folder>.
+#include "FrameFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
@@ -441,6 +443,9 @@ private:
             return RunFaceDbFlow(
                 window, Option(QStringLiteral("facedir")), Option(QStringLiteral("facedbexport")), Log,
                 [window]() { Close(window); }, Option(QStringLiteral("facedbshots")));
+        if (Option(QStringLiteral("frameflow")) == QLatin1String("1"))
+            return RunFrameFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("frameshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },

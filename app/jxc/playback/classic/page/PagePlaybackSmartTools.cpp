@@ -1,0 +1,253 @@
+// The smart tools of the smart playback tab: choosing a tool, the smart search of the current window, its
+// periods on the record bar and the per-second map that speeds playback up (or skips) outside them.
+#include "playback/classic/page/PagePlayback.h"
+
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/PageText.h"
+#include "playback/classic/page/TimeBar2.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/search/RecordSearchManager.h"
+#include "playback/classic/search/SearchManager.h"
+#include "playback/classic/smart/smartplaybacksetting.h"
+
+#include "ui_PagePlayback.h"
+
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/FrameLessDialog.h"
+
+using namespace ClassicPageText;
+
+namespace {
+enum Shape { kShapeLine = 0, kShapeArea = 1, kShapeRect = 2, kShapeNone = -1 };
+}
+
+QColor PagePlayback::RecordKindColor(int kind) const
+{
+    return ClassicPageRules::KindColor(kind, m_colorNormal, m_colorAlarm, m_colorIntelligent);
+}
+
+bool PagePlayback::IsSelectedWindowPlaying() const
+{
+    const int state = m_displayManager->GetPlayState(m_curWnd);
+    return state == VMSDataPBGrid::kPlaying || state == VMSDataPBGrid::kPaused;
+}
+
+void PagePlayback::SelectSmartKind(QAbstractButton* button, int kind, bool clear)
+{
+    if (m_tab != kSmartTab)
+        return;
+    for (QAbstractButton* tool :
+         {m_ui->m_btnSmartLine, m_ui->m_btnSmartArea, m_ui->m_btnSmartMotion, m_ui->m_btnSmartMotionFull,
+          m_ui->m_btnSmartFace, m_ui->m_btnSmartPeds, m_ui->m_btnSmartVech, m_ui->m_btnSmartBycy}) {
+        if (tool != button)
+            tool->setChecked(false);
+    }
+    m_smartKind = kind;
+    if (button && button->isChecked())
+        return;
+    m_smartKind = ClassicPageRules::kSmartNone;
+    if (clear) {
+        m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
+        m_smartPeriods.clear();
+    }
+}
+
+void PagePlayback::SmartTool(QAbstractButton* button, int shape, int fullFrame, int kind)
+{
+    if (!IsSelectedWindowPlaying()) {
+        button->setChecked(false);
+        return;
+    }
+    m_displayManager->StopDrawGeometry();
+    if (!button->isChecked())
+        return;
+    if (shape != kShapeNone)
+        m_displayManager->StartDrawGeometry(shape, fullFrame);
+    SelectSmartKind(button, kind, false);
+}
+
+void PagePlayback::on_m_btnSmartLine_clicked()
+{
+    SmartTool(m_ui->m_btnSmartLine, kShapeLine, 0, ClassicPageRules::kSmartLine);
+}
+
+void PagePlayback::on_m_btnSmartArea_clicked()
+{
+    SmartTool(m_ui->m_btnSmartArea, kShapeArea, 0, ClassicPageRules::kSmartArea);
+}
+
+void PagePlayback::on_m_btnSmartMotion_clicked()
+{
+    SmartTool(m_ui->m_btnSmartMotion, kShapeRect, 0, ClassicPageRules::kSmartMotion);
+}
+
+void PagePlayback::on_m_btnSmartMotionFull_clicked()
+{
+    SmartTool(m_ui->m_btnSmartMotionFull, kShapeRect, 1, ClassicPageRules::kSmartMotion);
+}
+
+void PagePlayback::on_m_btnSmartFace_clicked()
+{
+    SmartTool(m_ui->m_btnSmartFace, kShapeNone, 0, ClassicPageRules::kSmartFace);
+}
+
+void PagePlayback::on_m_btnSmartPeds_clicked()
+{
+    SmartTool(m_ui->m_btnSmartPeds, kShapeNone, 0, ClassicPageRules::kSmartPedestrian);
+}
+
+void PagePlayback::on_m_btnSmartVech_clicked()
+{
+    SmartTool(m_ui->m_btnSmartVech, kShapeNone, 0, ClassicPageRules::kSmartVehicle);
+}
+
+void PagePlayback::on_m_btnSmartBycy_clicked()
+{
+    SmartTool(m_ui->m_btnSmartBycy, kShapeNone, 0, ClassicPageRules::kSmartBicycle);
+}
+
+void PagePlayback::on_m_btnSmartClear_clicked()
+{
+    m_displayManager->StopDrawGeometry();
+    if (m_tab != kSmartTab)
+        return;
+    for (QAbstractButton* tool :
+         {m_ui->m_btnSmartLine, m_ui->m_btnSmartArea, m_ui->m_btnSmartMotion, m_ui->m_btnSmartMotionFull,
+          m_ui->m_btnSmartFace, m_ui->m_btnSmartPeds, m_ui->m_btnSmartVech, m_ui->m_btnSmartBycy})
+        tool->setChecked(false);
+    m_smartKind = ClassicPageRules::kSmartNone;
+    m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
+    m_smartPeriods.clear();
+}
+
+QByteArray PagePlayback::ReadGeometry(int kind)
+{
+    int shape = kShapeRect;
+    int bytes = 1024;
+    if (kind == ClassicPageRules::kSmartLine) {
+        shape = kShapeLine;
+        bytes = 16;
+    } else if (kind == ClassicPageRules::kSmartArea) {
+        shape = kShapeArea;
+        bytes = 32;
+    }
+    // motion in the full frame marks every cell of the grid
+    if (kind == ClassicPageRules::kSmartMotion && m_ui->m_btnSmartMotionFull->isChecked())
+        return QByteArray(bytes, static_cast<char>(0xFF));
+    QByteArray geometry;
+    m_displayManager->GetGeometry(shape, &geometry);
+    geometry.resize(std::max(geometry.size(), bytes));
+    return geometry;
+}
+
+void PagePlayback::on_m_btnSmartSearch_clicked()
+{
+    m_ui->m_btnSmartSearch->setChecked(false);
+    m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
+    m_smartPeriods.clear();
+    VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
+    if (!record)
+        return;
+    connect(Panel(), &RecordSearch::SignalSearchSmartEnd, this, &PagePlayback::OnSearchSmartEnd,
+            Qt::UniqueConnection);
+    QByteArray geometry;
+    switch (m_smartKind) {
+    case ClassicPageRules::kSmartMotion:
+    case ClassicPageRules::kSmartLine:
+    case ClassicPageRules::kSmartArea:
+        geometry = ReadGeometry(m_smartKind);
+        break;
+    case ClassicPageRules::kSmartFace:
+    case ClassicPageRules::kSmartPedestrian:
+    case ClassicPageRules::kSmartVehicle:
+    case ClassicPageRules::kSmartBicycle:
+        break;
+    default:
+        return;
+    }
+    if (Panel()->searchSmartEvent(record->GetGroupID(), record->GetChanID(), m_curWnd, m_smartKind,
+                                  geometry) != 0)
+        return;
+    QWidget* cover = m_ui->m_btnSmartSearch->parentWidget()
+                         ? m_ui->m_btnSmartSearch->parentWidget()->parentWidget()
+                         : nullptr;
+    m_smartBusy = ZODUD::BusyLoading::animate(cover ? cover : this);
+    if (m_smartBusy) {
+        const QPoint centre = m_ui->m_btnSmartSearch->geometry().center();
+        m_smartBusy->move(centre.x() - m_smartBusy->width() / 2, centre.y() - 10);
+    }
+    Panel()->setEnabled(false);
+}
+
+void PagePlayback::OnSearchSmartEnd()
+{
+    if (m_smartBusy) {
+        m_smartBusy->close();
+        m_smartBusy->deleteLater();
+    }
+    m_smartBusy = nullptr;
+    Panel()->setEnabled(true);
+}
+
+void PagePlayback::on_m_btnSmartSetting_clicked()
+{
+    smartplaybacksetting dialog(this);
+    dialog.setWindowTitle(Tr("K4760_Set"));
+    dialog.SetValues(m_skipNonFocus, m_nonFocusSpeed, m_focusSpeed, m_preAdvanceSec, m_preDelaySec);
+    if (dialog.exec(ZODUD::ShowModalApp) != 1)
+        return;
+    m_skipNonFocus = dialog.IsSkipNonFocus();
+    m_nonFocusSpeed = dialog.GetNonFocusSpeed();
+    m_focusSpeed = dialog.GetFocusSpeed();
+    m_preAdvanceSec = dialog.GetPrePlayAdvance();
+    m_preDelaySec = dialog.GetPrePlayDelay();
+    BuildSmartSecondMap(false);
+}
+
+void PagePlayback::LoadSmartPeriods()
+{
+    RecordSearchManager* manager = m_searchManager->GetSmartManager();
+    const uint8_t* hits = manager ? manager->GetSmartMap() : nullptr;
+    if (!hits)
+        return;
+    m_smartPeriods = ClassicPageRules::PeriodsFromHits(
+        QByteArray(reinterpret_cast<const char*>(hits), ClassicPageRules::kDaySeconds));
+    const QColor color = RecordKindColor(ClassicPageRules::kKindSmart);
+    for (const auto& period : m_smartPeriods)
+        m_timeBar->AddTime(0, period.first, period.second, color);
+    m_timeBar->Update();
+}
+
+void PagePlayback::BuildSmartSecondMap(bool reload)
+{
+    if (reload)
+        LoadSmartPeriods();
+    m_smartSecondMap = ClassicPageRules::BuildSecondMap(m_smartPeriods, m_preAdvanceSec, m_preDelaySec);
+}
+
+void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
+{
+    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
+        !time || m_smartSecondMap.isEmpty())
+        return;
+    const int wnd = m_curWnd;
+    const ClassicPageRules::SmartStep step = ClassicPageRules::DecideSmartStep(
+        m_smartSecondMap, ClassicPageRules::SecondOfDay(*time), m_displayManager->GetSpeedLevel(wnd),
+        m_skipNonFocus, m_focusSpeed, m_nonFocusSpeed);
+    if (step.setSpeed) {
+        m_displayManager->SetSpeed(wnd, step.level);
+        m_ui->m_playSpeed->setText(QStringLiteral("x%1").arg(step.speed));
+    }
+    if (step.seekSecond >= 0)
+        m_displayManager->QueueSmartSeek(wnd, ClassicPageRules::TimeOfDay(*time, step.seekSecond));
+}
+
+bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const
+{
+    if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
+        !time || !m_skipNonFocus)
+        return false;
+    return ClassicPageRules::SecondOfDay(*time) >= m_smartPeriods.last().second;
+}

@@ -1,0 +1,498 @@
+#include "FrameFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
+
+#include "download/DownloadRecManager.h"
+#include "download/DownloadTaskState.h"
+#include "download/RecordClipDialog.h"
+#include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/TimeBar2.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/timeline/TimeControlBar.h"
+#include "playback/timeline/TimeCtrlInner.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/layout/ViewSelectWnd.h"
+#include "shell/PlaybackFrameHost.h"
+#include "shell/VMSMainWindow.h"
+#include "ui_PagePlayback.h"
+#include "ui_RecordClipDialog.h"
+#include "ui_RecordSearch.h"
+
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/CombineToolBox.h"
+#include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxHeader.h"
+#include "Plimsa/ToolBoxWidget.h"
+#include "Plimsa/VideoGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 200;
+constexpr int kStepLimitMs = 120000; // a search, a play start or a download on a loaded machine
+constexpr int kChannels = 4;
+constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
+constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
+constexpr int kSmartSamples = 90;
+
+class FrameFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    FrameFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
+              QString shots)
+        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
+          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("frameflow notice [%1] [%2]").arg(title, text));
+                });
+        qApp->installEventFilter(this);
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("frameflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("frameflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("frame-stuck"));
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+    // The clip dialog is answered with mp4; the open-file dialog gets the clip's path typed in.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded &&
+            qobject_cast<QDrag*>(static_cast<QChildEvent*>(event)->child()))
+            m_log(QStringLiteral("frameflow drag started"));
+        if (event->type() == QEvent::Drop && Page() && watched == Page()->Video())
+            m_log(QStringLiteral("frameflow dropped window=%1")
+                      .arg(Page()->Video()->WindowAt(static_cast<QDropEvent*>(event)->pos())));
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* clip = qobject_cast<RecordClipDialog*>(watched)) {
+            QTimer::singleShot(kPollMs, clip, [this, clip] {
+                QComboBox* format = clip->GetForm()->comboBox_format;
+                m_log(QStringLiteral("frameflow clip dialog shown formats=%1").arg(format->count()));
+                ClickComboEntry(format, QStringLiteral("mp4"));
+                ClickCenter(clip->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+            });
+        } else if (auto* box = qobject_cast<ZODUD::FrameLessDialog*>(watched)) {
+            // any other box is written down and confirmed
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            m_log(QStringLiteral("frameflow box shown [%1]").arg(texts.join(QLatin1Char('|'))));
+            QTimer::singleShot(kPollMs, box, [box] {
+                if (QPushButton* ok = box->GetButton(ZODUD::FrameLessDialog::ConfirmButton))
+                    ClickCenter(ok);
+            });
+        } else if (auto* message = qobject_cast<QMessageBox*>(watched)) {
+            m_log(QStringLiteral("frameflow message shown [%1]").arg(message->text()));
+            m_messages += 1;
+            QTimer::singleShot(kPollMs, message, [message] {
+                if (QAbstractButton* ok = message->buttons().value(0))
+                    ClickCenter(ok);
+            });
+        } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
+            m_log(QStringLiteral("frameflow file dialog shown"));
+            const QString path = m_clipPath;
+            QTimer::singleShot(kPollMs, files, [this, files, path] {
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name || path.isEmpty()) {
+                    files->reject();
+                    return;
+                }
+                name->setFocus();
+                QTest::keyClicks(name, path);
+                // the name's completer may take the first Return: the dialog's Open button accepts
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                m_log(
+                    QStringLiteral("frameflow file typed=[%1] open=%2").arg(name->text()).arg(open ? 1 : 0));
+                if (open)
+                    ClickCenter(open);
+                else
+                    QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+
+private:
+    PagePlayback* Page() const { return m_frame ? m_frame->PlaybackPage() : nullptr; }
+    Ui::PagePlayback* Form() const { return Page()->Form(); }
+    CDisplayManager* Engine() const { return Page()->Engine(); }
+    GroupTreeView* Tree() const { return Page()->Panel()->Form()->treeViewGroup; }
+    QStandardItem* Channel(int n) const
+    {
+        QStandardItemModel* model = Page() ? Tree()->getModel() : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() >= n)
+                return model->item(row)->child(n - 1);
+        return nullptr;
+    }
+    // Where window wnd plays, in seconds of the played day; -1 when it does not.
+    int PlaySecond(int wnd) const
+    {
+        CJXTime time;
+        if (!Page() || Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+            return -1;
+        return static_cast<int>(
+            CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day())) / 1000);
+    }
+    int Playing() const
+    {
+        int playing = 0;
+        for (int wnd = 0; wnd < kChannels; ++wnd)
+            playing += PlaySecond(wnd) >= 0 ? 1 : 0;
+        return playing;
+    }
+    QStringList WrittenFiles() const
+    {
+        QStringList files;
+        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
+        for (const DownloadRecManager::TaskRecord* task : list ? *list : DownloadRecManager::TaskList()) {
+            if (!task->writtenPath.isEmpty() && task->state == TaskStopped)
+                files << task->writtenPath;
+        }
+        return files;
+    }
+    QString State() const
+    {
+        if (!Page())
+            return QStringLiteral("frame=0");
+        CJXTime local;
+        CJXFileDesc file;
+        const int read = Engine()->ReadPlaybackTime(0, local);
+        const int current = Engine()->GetCurrentFile(0, file);
+        const QString localState = QStringLiteral(" local=%1/%2/%3/%4 file=%5/%6-%7 slider=%8")
+                                       .arg(Engine()->GetPlayState(0))
+                                       .arg(read)
+                                       .arg(local.ToQDateTime().toString(Qt::ISODateWithMs))
+                                       .arg(Engine()->GetCurrentWindow())
+                                       .arg(current)
+                                       .arg(file.GetTimeS().ToQDateTime().toString(Qt::ISODate))
+                                       .arg(file.GetTimeE().ToQDateTime().toString(Qt::ISODate))
+                                       .arg(Form()->m_sliderDlg->value());
+        return QStringLiteral(
+                   "tab=%1 windows=%2,%3,%4,%5 sync=%6 layout=%7 current=%8 written=%9 periods=%10")
+                   .arg(Page()->CurrentTab())
+                   .arg(PlaySecond(0))
+                   .arg(PlaySecond(1))
+                   .arg(PlaySecond(2))
+                   .arg(PlaySecond(3))
+                   .arg(Engine()->IsSyncPlay() ? 1 : 0)
+                   .arg(Page()->Layout().GetCellCount())
+                   .arg(Engine()->GetCurrentWindow())
+                   .arg(WrittenFiles().size())
+                   .arg(Page()->SmartPeriods().size()) +
+               localState;
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("frameflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    QWidget* WindowCell(int wnd) const { return Page()->Video()->GetIndexGrid(wnd); }
+    QPoint RowPoint(int channel) const
+    {
+        QStandardItem* item = Channel(channel);
+        Tree()->expand(item->parent()->index());
+        Tree()->scrollTo(item->index());
+        const QRect rect = Tree()->visualRect(item->index());
+        return QPoint(rect.left() + 30, rect.center().y());
+    }
+    void OpenByDoubleClick(int wnd, int channel)
+    {
+        ClickCenter(WindowCell(wnd));
+        QStandardItem* item = Channel(channel);
+        Tree()->expand(item->parent()->index());
+        ClickRow(Tree(), item->index(), true);
+        m_log(QStringLiteral("frameflow double-clicked channel=%1 window=%2 current=%3")
+                  .arg(channel)
+                  .arg(wnd)
+                  .arg(Engine()->GetCurrentWindow()));
+    }
+    // Drags the channel's row onto the window; when the window system's drag loop does not take the
+    // synthesised pointer, the operator double-clicks the channel into the window instead.
+    void OpenByDrag(int wnd, int channel)
+    {
+        const bool dropped = WindowDrag::DragTo(Tree()->viewport(), RowPoint(channel), WindowCell(wnd),
+                                                WindowCell(wnd)->rect().center());
+        m_log(QStringLiteral("frameflow dragged channel=%1 window=%2 dropped=%3")
+                  .arg(channel)
+                  .arg(wnd)
+                  .arg(dropped ? 1 : 0));
+        if (!dropped)
+            OpenByDoubleClick(wnd, channel);
+    }
+    // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
+    int RecordedSecond(int wnd) const
+    {
+        CJXFileDescList* files = Engine()->GetWindowFiles(wnd);
+        if (!files || files->IsEmpty())
+            return -1;
+        const CJXTime day(m_day.year(), m_day.month(), m_day.day());
+        const CJXFileDesc* middle = files->GetAt(files->GetCount() / 2);
+        const QPair<int, int> segment =
+            ClassicPageRules::RecordSegment(middle->GetTimeS(), middle->GetTimeE(), day);
+        return (segment.first + segment.second) / 2;
+    }
+    void ClickTab(int tab)
+    {
+        ZODUD::ToolBoxWidget* widget = m_frame->GetNavigationBox()->GetToolBox()->GetTab(tab);
+        ClickCenter(widget->GetHeader());
+        m_log(QStringLiteral("frameflow tab clicked=%1 mode=%2").arg(tab).arg(Page()->CurrentTab()));
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"), [this] { return m_window->isVisible(); },
+             [this] {
+                 m_window->resize(1600, 900);
+                 // as the frame's program opens it
+                 m_frame = PlaybackFrameHost::Open(m_window);
+                 m_log(QStringLiteral("frameflow opened frame=%1 windows=%2 sync=%3")
+                           .arg(m_frame ? 1 : 0)
+                           .arg(Page() ? Page()->MaxWndNum() : 0)
+                           .arg(Page() ? Page()->MaxSyncNum() : 0));
+             }},
+            {QStringLiteral("type-day"),
+             [this] { return Page() && Page()->isVisible() && Channel(kChannels); },
+             [this] {
+                 QDateEdit* edit = Page()->Panel()->Form()->m_dateEdit;
+                 edit->setFocus(Qt::MouseFocusReason);
+                 QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(6, edit->height() / 2));
+                 for (int i = 0; i < 4; ++i)
+                     QTest::keyClick(edit, Qt::Key_Delete);
+                 QTest::keyClicks(edit, m_day.toString(QStringLiteral("yyyyMMdd")));
+                 m_log(QStringLiteral("frameflow typed day=[%1]").arg(edit->text()));
+             }},
+            {QStringLiteral("first"), [this] { return Page()->Panel()->Form()->m_dateEdit->date() == m_day; },
+             [this] { OpenByDoubleClick(0, 1); }},
+            {QStringLiteral("second"), [this] { return PlaySecond(0) >= 0; },
+             [this] { OpenByDoubleClick(1, 2); }},
+            {QStringLiteral("third"), [this] { return PlaySecond(1) >= 0; }, [this] { OpenByDrag(2, 3); }},
+            {QStringLiteral("fourth"), [this] { return PlaySecond(2) >= 0; }, [this] { OpenByDrag(3, 4); }},
+            {QStringLiteral("seek"), [this] { return Playing() == kChannels; },
+             [this] {
+                 m_log(QStringLiteral("frameflow four playing %1").arg(State()));
+                 Shot(QStringLiteral("frame-four-playing"));
+                 ClickCenter(WindowCell(0));
+                 m_seekTarget = RecordedSecond(0);
+                 TimeControlBar* line = Page()->Bar()->Line();
+                 const QPoint at = line->PointOf(m_seekTarget);
+                 QTest::mouseClick(line->Axis(), Qt::LeftButton, Qt::NoModifier,
+                                   line->Axis()->mapFrom(line, at));
+                 m_log(QStringLiteral("frameflow seek clicked target=%1 x=%2 row=%3")
+                           .arg(m_seekTarget)
+                           .arg(at.x())
+                           .arg(Page()->Bar()->CurrentIndex()));
+             }},
+            {QStringLiteral("sync"),
+             [this] {
+                 return m_seekTarget >= 0 && std::abs(PlaySecond(0) - m_seekTarget) < kSeekSlackSeconds;
+             },
+             [this] {
+                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2")
+                           .arg(PlaySecond(0))
+                           .arg(m_seekTarget));
+                 ClickCenter(Form()->m_btnSync);
+             }},
+            {QStringLiteral("synced"), [this] { return Engine()->IsSyncPlay() && Playing() == kChannels; },
+             [this] {
+                 m_syncStart.clear();
+                 for (int wnd = 0; wnd < kChannels; ++wnd)
+                     m_syncStart << PlaySecond(wnd);
+                 m_log(QStringLiteral("frameflow sync on=%1 checked=%2 %3")
+                           .arg(Engine()->IsSyncPlay() ? 1 : 0)
+                           .arg(Form()->m_btnSync->isChecked() ? 1 : 0)
+                           .arg(State()));
+                 Shot(QStringLiteral("frame-sync"));
+                 QTimer::singleShot(4000, this, [this] { m_syncWaited = true; });
+             }},
+            {QStringLiteral("picker"), [this] { return m_syncWaited; },
+             [this] {
+                 QStringList seconds;
+                 for (int wnd = 0; wnd < kChannels; ++wnd)
+                     seconds << QString::number(PlaySecond(wnd));
+                 m_log(QStringLiteral("frameflow sync seconds=%1").arg(seconds.join(QLatin1Char(','))));
+                 ClickCenter(Form()->m_btnSelectView);
+             }},
+            {QStringLiteral("layout"),
+             [this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); },
+             [this] {
+                 ViewSelectWnd* picker = Page()->LayoutPicker();
+                 QToolButton* sixteen = picker->StandardButton(PreviewLayoutRules::ButtonIndex(16));
+                 QToolButton* nine = picker->StandardButton(PreviewLayoutRules::ButtonIndex(9));
+                 m_log(QStringLiteral("frameflow picker nine=%1 sixteen=%2 limit=%3")
+                           .arg(nine && nine->isVisible() ? 1 : 0)
+                           .arg(sixteen && sixteen->isVisible() ? 1 : 0)
+                           .arg(Page()->MaxWndNum()));
+                 Shot(QStringLiteral("frame-picker"));
+                 ClickCenter(nine);
+             }},
+            {QStringLiteral("async"), [this] { return Page()->Layout().GetCellCount() == 9; },
+             [this] {
+                 m_log(QStringLiteral("frameflow layout windows=%1 playing=%2")
+                           .arg(Page()->Layout().GetCellCount())
+                           .arg(Playing()));
+                 ClickCenter(Form()->m_btnAsyn);
+             }},
+            {QStringLiteral("clip-start"), [this] { return !Engine()->IsSyncPlay(); },
+             [this] {
+                 m_log(QStringLiteral("frameflow async %1").arg(State()));
+                 ClickCenter(WindowCell(0));
+                 ClickCenter(Form()->m_btnRecord);
+                 m_log(QStringLiteral("frameflow clip start checked=%1 at=%2")
+                           .arg(Form()->m_btnRecord->isChecked() ? 1 : 0)
+                           .arg(PlaySecond(0)));
+                 QTimer::singleShot(kClipPlayMs, this, [this] { m_clipWaited = true; });
+             }},
+            {QStringLiteral("clip-end"), [this] { return m_clipWaited; },
+             [this] {
+                 // the clip dialog runs modally: the event filter answers it
+                 ClickCenter(Form()->m_btnRecord);
+                 m_log(QStringLiteral("frameflow clip end at=%1").arg(PlaySecond(0)));
+             }},
+            {QStringLiteral("downloaded"), [this] { return !WrittenFiles().isEmpty(); },
+             [this] {
+                 m_clipPath = WrittenFiles().first();
+                 m_log(QStringLiteral("frameflow clip file path=[%1]").arg(m_clipPath));
+                 ClickCenter(Form()->m_btnLocalSource);
+             }},
+            {QStringLiteral("open-file"),
+             [this] { return Page()->IsLocalSource() && Form()->m_btnOpenFile->isVisible(); },
+             [this] {
+                 ClickCenter(WindowCell(0));
+                 // the open-file dialog runs modally: the event filter types the clip's path
+                 ClickCenter(Form()->m_btnOpenFile);
+             }},
+            {QStringLiteral("local-played"),
+             [this] {
+                 // a refusal is written down and the flow goes on to smart playback
+                 return m_messages > 0 ||
+                        (Engine()->GetWindowPlayer(0) != nullptr &&
+                         Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying && Page()->IsLocalSource());
+             },
+             [this] {
+                 m_log(QStringLiteral("frameflow local played player=%1 %2")
+                           .arg(Engine()->GetWindowPlayer(0) ? 1 : 0)
+                           .arg(State()));
+                 Shot(QStringLiteral("frame-local"));
+                 ClickCenter(Form()->m_btnDeviceSource);
+                 ClickTab(PagePlaybackFrame::kSmartTab);
+             }},
+            {QStringLiteral("smart-channel"),
+             [this] {
+                 return Page()->CurrentTab() == PagePlayback::kSmartTab &&
+                        Page()->Layout().GetCellCount() == 1;
+             },
+             [this] { OpenByDoubleClick(0, 1); }},
+            {QStringLiteral("smart-tool"), [this] { return PlaySecond(0) >= 0; },
+             [this] {
+                 ClickCenter(Form()->m_btnSmartMotionFull);
+                 m_log(QStringLiteral("frameflow smart tool checked=%1 kind=%2")
+                           .arg(Form()->m_btnSmartMotionFull->isChecked() ? 1 : 0)
+                           .arg(Page()->SmartKind()));
+                 ClickCenter(Form()->m_btnSmartSearch);
+             }},
+            {QStringLiteral("smart-found"), [this] { return !Page()->SmartPeriods().isEmpty(); },
+             [this] {
+                 const auto& periods = Page()->SmartPeriods();
+                 m_log(QStringLiteral("frameflow smart periods=%1 first=%2-%3")
+                           .arg(periods.size())
+                           .arg(periods.first().first)
+                           .arg(periods.first().second));
+                 Shot(QStringLiteral("frame-smart"));
+                 // plays on from the first recording: outside the periods fast, inside at normal speed
+                 m_sampler = new QTimer(this);
+                 connect(m_sampler, &QTimer::timeout, this, [this] {
+                     const int second = PlaySecond(0);
+                     const QByteArray& map = Page()->SmartSecondMap();
+                     if (second < 0 || map.size() != ClassicPageRules::kDaySeconds)
+                         return;
+                     const bool inside = ClassicPageRules::FlagBefore(map, second);
+                     m_log(QStringLiteral("frameflow smart tick second=%1 inside=%2 level=%3")
+                               .arg(second)
+                               .arg(inside ? 1 : 0)
+                               .arg(Engine()->GetSpeedLevel(0)));
+                     if (inside)
+                         m_seenInside = true;
+                     else
+                         m_seenOutside = true;
+                     ++m_samples;
+                 });
+                 m_sampler->start(1000);
+             }},
+            {QStringLiteral("smart-speeds"),
+             [this] {
+                 return (m_seenInside && m_seenOutside && m_samples > 6) || m_samples >= kSmartSamples;
+             },
+             [this] {
+                 m_sampler->stop();
+                 m_log(QStringLiteral("frameflow done %1").arg(State()));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QDate m_day;
+    QPointer<PagePlaybackFrame> m_frame;
+    int m_seekTarget = -1;
+    QList<int> m_syncStart;
+    bool m_syncWaited = false;
+    bool m_clipWaited = false;
+    QString m_clipPath;
+    QTimer* m_sampler = nullptr;
+    bool m_seenInside = false;
+    bool m_seenOutside = false;
+    int m_samples = 0;
+    int m_messages = 0;
+};
+} // namespace
+
+void RunFrameFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
+                  const std::function<void()>& done, const QString& shots)
+{
+    new FrameFlow(window, log, done, shots);
+}
