@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -22,8 +23,19 @@ struct SmartRaise
     int person = 0;   // face identity 1-8; 0: the next of the device's own
     QString text0;    // picture information texts; null: the device's own
     QString text32;
+    int similarity = -1; // a face's similarity to its match in tenths of a percent; -1: the device's own
 };
 Q_DECLARE_METATYPE(SmartRaise)
+
+// What the device's face comparison found for a face it saw: the person's record of the face database the
+// channel's comparison task links, with the similarity and the database's stored picture.
+struct SmartFaceMatch
+{
+    QString name;
+    QString library;
+    int similarity = 0; // tenths of a percent
+    QByteArray stored;  // the database's picture of the person (JPEG)
+};
 
 // Makes the detection frames of a device's smart streams on a thread of its own: each frame holds one
 // detected object with the scene (the channel's test picture at that moment) and the object's crop as
@@ -44,6 +56,9 @@ public:
         int rate = 0;              // detections a second per watched channel
         QList<int> kinds{0, 2, 3}; // the kinds the rate cycles through
         QString model;             // the first picture information text
+        // The face comparison of a channel: true with the match for a face (identity 1-8) of a person a
+        // database linked to the channel knows; called on the generator's thread. Empty: no comparison.
+        std::function<bool(int channel, int person, SmartFaceMatch* match)> compare;
     };
 
     explicit SmartGenerator(const Setup& setup);
