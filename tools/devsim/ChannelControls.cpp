@@ -16,6 +16,7 @@ constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
 constexpr int kAbilityPeopleCounting = 21;
+constexpr int kAbilityFaceSmart = 25;
 constexpr int kAbilityArming = 23;
 constexpr int kAbilityBroadcast = 28;
 constexpr int kAbilityBoxPositioning = 29;
@@ -233,6 +234,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityFocusReset) << QString::number(kAbilityBoxPositioning);
     if (m_options.peopleCounting)
         abilities << QString::number(kAbilityPeopleCounting);
+    if (m_options.faceSmart)
+        abilities << QString::number(kAbilityFaceSmart);
     const int analog = qMin(m_options.coaxChannels, m_options.channels);
     if (analog > 0)
         abilities << QString::number(kAbilityCoaxLens) << QString::number(kAbilityCoaxChannels);

@@ -30,6 +30,7 @@ public:
         QList<int> listenDenied; // channels the device's user may not listen to
         bool broadcast = true;   // the device takes voice broadcasts
         bool peopleCounting = false; // the cameras count people (ability 21)
+        bool faceSmart = false;      // channels send smart streams with faces (ability 25)
     };
 
     explicit ChannelControls(const Options& options);

@@ -66,6 +66,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.listenDenied = options.listenDenied;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
+    controls.faceSmart = !options.smartChannels.isEmpty();
     return controls;
 }
 SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)

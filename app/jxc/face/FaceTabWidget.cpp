@@ -1,9 +1,56 @@
 #include "face/FaceTabWidget.h"
 
+#include "face/realtime/PageFaceSmart.h"
+#include "ui_FaceTabWidget.h"
+
 #include "base/PlaceholderNote.h"
 
-FaceTabWidget::FaceTabWidget(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
+#include <QCoreApplication>
+#include <QTabBar>
+
+namespace {
+const std::set<int> kCategories{10, 1, 3, 5};
+
+QString Tr(const char* key)
 {
-    setObjectName(QStringLiteral("FaceTabWidget"));
-    PlaceholderNote::Install(this, "K8033_FaceSmart");
+    return QCoreApplication::translate("QObject", key);
 }
+
+// A tab whose page is not built yet: its title and a note.
+QWidget* Pending(QWidget* parent, const char* titleKey)
+{
+    return new PlaceholderNote(Tr(titleKey), parent);
+}
+} // namespace
+
+FaceTabWidget::FaceTabWidget(int id, QWidget* parent)
+    : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("FaceTabWidget"), kCategories, Main),
+      m_ui(new Ui::FaceTabWidgetClass)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FaceTabWidget"));
+    SetLabelText(Tr("K8033_FaceSmart"));
+    const QIcon icon = PageFaceSmart::TabIcon();
+    SetIcon(BtnNormal, icon);
+    SetIcon(BtnChecked, icon);
+    const char* keys[] = {"K9225_ANPR_Realtime", "K6842_FaceDatabase", "K9968_MonitoringTask"};
+    for (int tab = 0; tab < 3; ++tab) {
+        m_ui->tabWidget->setTabText(tab, Tr(keys[tab]));
+        m_ui->tabWidget->setTabToolTip(tab, Tr(keys[tab]));
+    }
+    m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
+    m_ui->tabWidget->setCurrentIndex(0);
+    m_realtime = new PageFaceSmart(kRealtimePageId, this);
+    m_database = Pending(this, keys[1]);
+    m_tasks = Pending(this, keys[2]);
+    m_ui->gridLayout->addWidget(m_realtime);
+    m_ui->gridLayout_3->addWidget(m_database);
+    m_ui->gridLayout_4->addWidget(m_tasks);
+}
+
+FaceTabWidget::~FaceTabWidget()
+{
+    delete m_ui;
+}
+
+void FaceTabWidget::paintEvent(QPaintEvent*) {}

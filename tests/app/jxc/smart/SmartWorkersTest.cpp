@@ -275,7 +275,7 @@ public:
 };
 } // namespace
 
-TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesOldestFirst)
+TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesNewestFirst)
 {
     IFaceCompare compare;
     const auto record = [](uint32_t similarity) {
@@ -289,7 +289,7 @@ TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesOldestFirst)
     for (uint32_t similarity : {900u, 910u, 920u})
         compare.AddCompare(record(similarity));
     compare.Deliver();
-    EXPECT_EQ(column.views[0].similarity, 910u);
-    EXPECT_EQ(column.views[1].similarity, 920u);
+    EXPECT_EQ(column.views[0].similarity, 920u);
+    EXPECT_EQ(column.views[1].similarity, 910u);
     compare.SetPanel(nullptr);
 }

@@ -65,6 +65,9 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
+// facertflow=1 runs the real-time face flow (FaceRtFlow.h) on the simulator named in the data file
+// "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into facertshots=<folder>.
+#include "FaceRtFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -429,6 +432,10 @@ private:
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("smartshots")));
+        if (Option(QStringLiteral("facertflow")) == QLatin1String("1"))
+            return RunFaceRealtimeFlow(
+                window, DataFile("facert-device"), DataFile("facert-stored.png"), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("facertshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
