@@ -136,6 +136,9 @@ public:
     {
         return ControlBytes(QStringLiteral("facepicture?face=%1").arg(person), index);
     }
+    // A plate camera's (--plates) libraries, one line each "id name enabled count: number,number", then
+    // "records=N" (the plates read so far).
+    QString Plates(int index = 0) { return Control(QStringLiteral("plates"), index); }
     // A channel's people counts of a day: "idc=C&date=yyyy-MM-dd" answers 24 "entered,exited" pairs.
     QString People(const QString& query, int index = 0)
     {

@@ -17,6 +17,8 @@ constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
 constexpr int kAbilityPeopleCounting = 21;
 constexpr int kAbilityFaceSmart = 25;
+constexpr int kAbilityPlates = 17;         // plates read in the smart streams
+constexpr int kAbilityPlateLibraries = 22; // plate libraries, records and monitor tasks
 constexpr int kAbilityArming = 23;
 constexpr int kAbilityBroadcast = 28;
 constexpr int kAbilityBoxPositioning = 29;
@@ -236,6 +238,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityPeopleCounting);
     if (m_options.faceSmart)
         abilities << QString::number(kAbilityFaceSmart);
+    if (m_options.plates)
+        abilities << QString::number(kAbilityPlates) << QString::number(kAbilityPlateLibraries);
     const int analog = qMin(m_options.coaxChannels, m_options.channels);
     if (analog > 0)
         abilities << QString::number(kAbilityCoaxLens) << QString::number(kAbilityCoaxChannels);

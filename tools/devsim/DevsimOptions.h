@@ -60,4 +60,5 @@ struct DevsimOptions
     int smartRate = 0;        // detections a second per watched smart channel (pictures included)
     QList<int> smartKinds;    // the kinds that rate cycles through; empty: face, human body, vehicle
     bool peopleCounting = false; // channels count the people that enter and leave (count.people)
+    bool plates = false;         // channels read licence plates: plate libraries, pass records, tasks
 };

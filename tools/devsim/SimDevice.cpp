@@ -5,6 +5,7 @@
 #include "EventService.h"
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
+#include "PlateService.h"
 #include "PtzService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
@@ -67,6 +68,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
     controls.faceSmart = !options.smartChannels.isEmpty();
+    controls.plates = options.plates;
     return controls;
 }
 SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)
@@ -135,7 +137,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     });
     if (TypeCode() == 5)
         m_decoder = std::make_unique<DecoderService>(options.channels);
-    m_smart = std::make_unique<SmartService>(options);
+    m_plates = std::make_unique<PlateService>(options.channels, options.plates);
+    m_smart = std::make_unique<SmartService>(options, m_plates.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
 }
 
@@ -385,6 +388,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_schedules->HandleCgi(request);
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
+    if (PlateService::IsPlateCommand(request.command))
+        return m_plates->HandleCgi(request);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     CgiNode& content = answer.content;

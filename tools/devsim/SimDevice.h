@@ -23,6 +23,7 @@ class DecoderService;
 class EventForwarder;
 class EventService;
 class PeopleCountingService;
+class PlateService;
 class PtzService;
 class SpeakerService;
 class ScheduleService;
@@ -101,6 +102,7 @@ public:
     // The detections of the smart streams (their frames, the control path "smart").
     SmartService& Smart() { return *m_smart; }
     PeopleCountingService& People() { return *m_people; }
+    PlateService& Plates() { return *m_plates; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
     RecorderService* Recorder() { return m_recorder.get(); }
@@ -190,4 +192,5 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
+    std::unique_ptr<PlateService> m_plates;
 };

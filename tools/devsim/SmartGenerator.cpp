@@ -1,5 +1,6 @@
 #include "SmartGenerator.h"
 
+#include "PlateService.h"
 #include "SmartPicture.h"
 #include "SmartScene.h"
 
@@ -16,6 +17,9 @@ constexpr int kKindHuman = 2;
 constexpr int kKindVehicle = 3;
 constexpr int kTickMs = 10;
 constexpr int kColours = 8; // colour codes 1-8
+// The plates a plate camera's lane sees, in turn: the same cars come back.
+const char* const kLanePlates[] = {"AB123CD", "KX456ZT", "MN789PQ", "RT246LV", "GH135WS", "YU802EK"};
+constexpr int kLanePlateCount = sizeof(kLanePlates) / sizeof(kLanePlates[0]);
 
 const char* KindText(int kind)
 {
@@ -133,6 +137,8 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     QRect box;
     QRect wide;
     QByteArray stored; // the library's picture of a matched face
+    QString plateText;
+    QStringList plateLists;
     switch (kind) {
     case kKindFace: {
         int person = raise.person;
@@ -159,12 +165,21 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     }
     case kKindPlate: {
         QByteArray text = raise.plate;
-        if (text.isEmpty())
+        if (text.isEmpty() && m_setup.plates)
+            text = kLanePlates[m_plates[i]++ % kLanePlateCount];
+        else if (text.isEmpty())
             text = QStringLiteral("PL-%1").arg(++m_plates[i], 4, 10, QLatin1Char('0')).toLatin1();
         box = m_picture->DrawPlate(text.toUpper());
         QJsonArray lists;
-        if (m_plates[i] % 5 == 0 && raise.plate.isEmpty())
+        if (m_setup.plates) {
+            plateText = QString::fromUtf8(text);
+            plateLists = m_setup.plates->ListsOf(plateText);
+            for (const QString& list : plateLists)
+                lists.append(list);
+            wide = SmartPicture::Widened(SmartPicture::Widened(box));
+        } else if (m_plates[i] % 5 == 0 && raise.plate.isEmpty()) {
             lists.append(QStringLiteral("Blocklist"));
+        }
         object.insert(QStringLiteral("plate"),
                       QJsonObject{{QStringLiteral("text"), QString::fromUtf8(text)},
                                   {QStringLiteral("country"), QStringLiteral("SIM")},
@@ -197,9 +212,11 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     object.insert(QStringLiteral("box"), Box(box));
     object.insert(QStringLiteral("picture"), Append(pictures, crop));
     object.insert(QStringLiteral("size"), QJsonArray{box.width(), box.height()});
-    if (kind == kKindFace) {
+    if (kind == kKindFace || (kind == kKindPlate && m_setup.plates)) {
         const QByteArray extended = m_picture->Jpeg(wide);
         object.insert(QStringLiteral("extpicture"), Append(pictures, extended));
+        if (kind == kKindPlate)
+            m_setup.plates->AddPass(channel, plateText, plateLists, now, scene, extended, crop);
     }
     const QString text0 = raise.text0.isNull() ? m_setup.model : raise.text0;
     const QString text32 =

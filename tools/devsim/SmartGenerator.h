@@ -12,6 +12,7 @@
 #include <memory>
 
 class QTimer;
+class PlateService;
 class SmartPicture;
 
 // One detection asked for through the control path: its kind and, where given, what it shows.
@@ -59,6 +60,9 @@ public:
         // The face comparison of a channel: true with the match for a face (identity 1-8) of a person a
         // database linked to the channel knows; called on the generator's thread. Empty: no comparison.
         std::function<bool(int channel, int person, SmartFaceMatch* match)> compare;
+        // A plate camera's libraries: the lists a plate is on, and where each plate read is filed with its
+        // pictures (null: every fifth plate of the device's own is on the "Blocklist").
+        PlateService* plates = nullptr;
     };
 
     explicit SmartGenerator(const Setup& setup);

@@ -11,7 +11,7 @@ constexpr int kHttpBadRequest = 400;
 constexpr int kMaxKind = 3;
 } // namespace
 
-SmartService::SmartService(const DevsimOptions& options, QObject* parent)
+SmartService::SmartService(const DevsimOptions& options, PlateService* plates, QObject* parent)
     : QObject(parent), m_channels(options.channels),
       m_faceCompare(std::make_unique<FaceCompareService>(options.channels)), m_thread(new QThread(this))
 {
@@ -26,6 +26,7 @@ SmartService::SmartService(const DevsimOptions& options, QObject* parent)
     setup.compare = [faceCompare](int channel, int person, SmartFaceMatch* match) {
         return faceCompare->Match(channel, person, match);
     };
+    setup.plates = plates;
     m_generator = new SmartGenerator(setup);
     m_generator->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_generator, &QObject::deleteLater);

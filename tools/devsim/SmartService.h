@@ -14,6 +14,7 @@
 class QThread;
 class QUrlQuery;
 class SmartStreamer;
+class PlateService;
 struct DevsimOptions;
 
 // The detections of a device's smart streams: a generator thread makes the frames (at the device's
@@ -25,7 +26,8 @@ class SmartService : public QObject
 public:
     static constexpr int kMaxRaise = 1000;
 
-    SmartService(const DevsimOptions& options, QObject* parent = nullptr);
+    // plates: the device's plate libraries (null: none), which say what lists a plate read is on.
+    SmartService(const DevsimOptions& options, PlateService* plates = nullptr, QObject* parent = nullptr);
     ~SmartService() override;
 
     void AddReader(int channel, SmartStreamer* reader);

@@ -65,6 +65,11 @@ bool ParseChannelList(const QString& text, DevsimOptions& options)
 // Detections at a rate need smart streams: without --smart every channel has one.
 bool SmartDefaults(DevsimOptions& options)
 {
+    // a plate camera's every channel streams the plates it reads
+    if (options.plates && options.smartChannels.isEmpty())
+        options.smartChannels = {0};
+    if (options.plates && options.smartKinds.isEmpty())
+        options.smartKinds = {1};
     if (options.smartRate > 0 && options.smartChannels.isEmpty())
         options.smartChannels = {0};
     return true;
@@ -193,6 +198,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("list")},
         {QStringLiteral("people-counting"),
          QStringLiteral("Channels count the people that enter and leave.")},
+        {QStringLiteral("plates"),
+         QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
         {QStringLiteral("ips-channels"),
@@ -269,6 +276,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.onvif = parser.isSet(QStringLiteral("onvif"));
     options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
     options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
+    options.plates = parser.isSet(QStringLiteral("plates"));
     if (parser.isSet(QStringLiteral("smart-kinds")) &&
         !ParseSmartKinds(parser.value(QStringLiteral("smart-kinds")), options))
         return false;

@@ -16,6 +16,13 @@ int JXCGIContext::Call(const char* command, const CgiNode* content, CgiAnswer& a
     return result;
 }
 
+int JXCGIContext::Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs)
+{
+    const int result = client.Call(QString::fromLatin1(command), content, answer, timeoutMs);
+    lastError = client.GetLastError().toUtf8();
+    return result;
+}
+
 namespace {
 // Copies text into a fixed field, cut to size - 1 bytes and zero-filled.
 void CopyText(char* field, int size, const QByteArray& text)

@@ -11,4 +11,5 @@ struct JXCGIContext
     QByteArray lastError;
 
     int Call(const char* command, const CgiNode* content, CgiAnswer& answer);
+    int Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs);
 };

@@ -22,6 +22,18 @@ constexpr char kCgiAbility[] = "ability.get";
 // People-flow counting of a channel over a day, week, month, year or range of days.
 constexpr char kCgiPeopleCounting[] = "count.people";
 
+// Plate libraries, their plates, the pass and alarm records of the plates read and the monitor tasks of a
+// channel; face pictures of a face database.
+constexpr char kCgiPlateLib[] = "plate.library";
+constexpr char kCgiPlateGet[] = "plate.get";
+constexpr char kCgiPlateAdd[] = "plate.add";
+constexpr char kCgiPlateDelete[] = "plate.delete";
+constexpr char kCgiPlateUpdate[] = "plate.update";
+constexpr char kCgiPlateRecordSearch[] = "plate.record.search";
+constexpr char kCgiPlateRecordPicture[] = "plate.record.picture";
+constexpr char kCgiMonitorTask[] = "plate.monitor.task";
+constexpr char kCgiFacePictureAdd[] = "face.picture.add";
+
 // Pan-tilt heads: a move or stop of a channel's head, and a zoom onto a box drawn on the picture.
 constexpr char kCgiPtzControl[] = "ptz.control";
 constexpr char kCgiPtzLocate3D[] = "ptz.locate3d";

@@ -1,0 +1,477 @@
+#include "PlateService.h"
+
+#include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace {
+constexpr int kHttpBadRequest = 400;
+constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+constexpr char kSearchTimeFormat[] = "yyyyMMdd'T'HHmmss'Z'";
+// Plate answer codes (the client's texts name them).
+constexpr int kNoNumber = -1;
+constexpr int kBadTime = -2;
+constexpr int kExists = -10;
+constexpr int kSpecial = -11;
+constexpr int kBadPeriod = -13;
+constexpr int kFull = -14;
+constexpr int kNameTooLong = -1000;
+constexpr int kNameUsed = -2000;
+
+CgiAnswer Refused(int code, const QString& why)
+{
+    CgiAnswer answer;
+    answer.result = code;
+    answer.message = why;
+    return answer;
+}
+
+CgiAnswer Done()
+{
+    CgiAnswer answer;
+    answer.message = QStringLiteral("ok");
+    return answer;
+}
+
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+PlateService::PlateService(int channels, bool enabled)
+    : m_channels(channels), m_enabled(enabled), m_tasks(channels)
+{
+    if (!enabled)
+        return;
+    // a camera comes with the two lists the client colours
+    for (const QString& name : {QStringLiteral("Allowlist"), QStringLiteral("Blocklist")}) {
+        Library library;
+        library.id = m_nextLibrary++;
+        library.name = name;
+        m_libraries.append(library);
+    }
+    for (QList<Task>& tasks : m_tasks) {
+        for (int i = 1; i <= kTasksPerChannel; ++i) {
+            Task task;
+            task.id = i;
+            tasks.append(task);
+        }
+    }
+}
+
+bool PlateService::IsPlateCommand(const QString& command)
+{
+    static const QStringList commands{kCgiPlateLib,           kCgiPlateGet,    kCgiPlateAdd,
+                                      kCgiPlateDelete,        kCgiPlateUpdate, kCgiPlateRecordSearch,
+                                      kCgiPlateRecordPicture, kCgiMonitorTask};
+    return commands.contains(command);
+}
+
+CgiAnswer PlateService::HandleCgi(const CgiRequest& request)
+{
+    if (!m_enabled)
+        return Refused(ZOZ_ERR_UNSUPPORTED, QStringLiteral("no plate recognition"));
+    QMutexLocker lock(&m_mutex);
+    const QByteArray command = request.command.toLatin1();
+    if (command == kCgiPlateLib)
+        return Libraries(request.content);
+    if (command == kCgiPlateGet)
+        return Plates(request.content);
+    if (command == kCgiPlateAdd)
+        return AddPlates(request.content);
+    if (command == kCgiPlateDelete)
+        return DeletePlates(request.content);
+    if (command == kCgiPlateUpdate)
+        return UpdatePlate(request.content);
+    if (command == kCgiPlateRecordSearch)
+        return SearchRecords(request.content);
+    if (command == kCgiPlateRecordPicture)
+        return RecordPictures(request.content);
+    return MonitorTasks(request.content);
+}
+
+PlateService::Library* PlateService::FindLibrary(int id)
+{
+    for (Library& library : m_libraries)
+        if (library.id == id)
+            return &library;
+    return nullptr;
+}
+
+const PlateService::Library* PlateService::FindLibrary(int id) const
+{
+    for (const Library& library : m_libraries)
+        if (library.id == id)
+            return &library;
+    return nullptr;
+}
+
+bool PlateService::NameUsed(const QString& name, int except) const
+{
+    for (const Library& library : m_libraries)
+        if (library.id != except && library.name == name)
+            return true;
+    return false;
+}
+
+CgiAnswer PlateService::Libraries(const CgiNode& in)
+{
+    const int operation = static_cast<int>(in.Number(QStringLiteral("operation"), -1));
+    const int id = static_cast<int>(in.Number(QStringLiteral("id")));
+    const QString name = in.Text(QStringLiteral("name"));
+    switch (operation) {
+    case 0: {
+        CgiAnswer answer = Done();
+        for (const Library& library : m_libraries) {
+            CgiNode& node = answer.content.Add(QStringLiteral("library"));
+            node.Add(QStringLiteral("id"), library.id);
+            node.Add(QStringLiteral("plates"), library.plates.size());
+            node.Add(QStringLiteral("enabled"), Flag(library.enabled));
+            node.Add(QStringLiteral("name"), library.name);
+        }
+        return answer;
+    }
+    case 1: {
+        if (name.trimmed().isEmpty())
+            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no name"));
+        if (name.toUtf8().size() > kNameBytes)
+            return Refused(kNameTooLong, QStringLiteral("name too long"));
+        if (NameUsed(name, 0))
+            return Refused(kNameUsed, QStringLiteral("name used"));
+        if (m_libraries.size() >= kMaxLibraries)
+            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("too many libraries"));
+        Library library;
+        library.id = m_nextLibrary++;
+        library.name = name;
+        m_libraries.append(library);
+        CgiAnswer answer = Done();
+        answer.content.Add(QStringLiteral("id"), library.id);
+        return answer;
+    }
+    case 2:
+        for (int i = 0; i < m_libraries.size(); ++i) {
+            if (m_libraries[i].id == id) {
+                m_libraries.removeAt(i);
+                return Done();
+            }
+        }
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+    case 3: {
+        Library* library = FindLibrary(id);
+        if (!library)
+            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+        const QString enabled = in.Text(QStringLiteral("enabled"));
+        if (!name.isEmpty()) {
+            if (name.toUtf8().size() > kNameBytes)
+                return Refused(kNameTooLong, QStringLiteral("name too long"));
+            if (NameUsed(name, id))
+                return Refused(kNameUsed, QStringLiteral("name used"));
+            library->name = name;
+        }
+        if (!enabled.isEmpty())
+            library->enabled = enabled == QLatin1String("true");
+        return Done();
+    }
+    default:
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown operation"));
+    }
+}
+
+QString PlateService::Status(const Plate& plate)
+{
+    if (!plate.timeLimit)
+        return QStringLiteral("active");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now > plate.end)
+        return QStringLiteral("expired");
+    return now < plate.begin ? QStringLiteral("inactive") : QStringLiteral("active");
+}
+
+CgiAnswer PlateService::Plates(const CgiNode& in) const
+{
+    const Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
+    if (!library)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+    const int start = static_cast<int>(in.Number(QStringLiteral("start")));
+    const int count = static_cast<int>(in.Number(QStringLiteral("count"), kMaxPlatesPerExchange));
+    if (start < 0 || count < 0 || count > kMaxPlatesPerExchange)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("bad range"));
+    CgiAnswer answer = Done();
+    answer.content.Add(QStringLiteral("total"), library->plates.size());
+    for (int i = start; i < library->plates.size() && i < start + count; ++i) {
+        const Plate& plate = library->plates[i];
+        CgiNode& node = answer.content.Add(QStringLiteral("plate"));
+        node.Add(QStringLiteral("key"), plate.key);
+        node.Add(QStringLiteral("sequence"), i + 1);
+        node.Add(QStringLiteral("timelimit"), Flag(plate.timeLimit));
+        node.Add(QStringLiteral("status"), Status(plate));
+        node.Add(QStringLiteral("begin"),
+                 plate.timeLimit ? plate.begin.toString(QLatin1String(kTimeFormat)) : QString());
+        node.Add(QStringLiteral("end"),
+                 plate.timeLimit ? plate.end.toString(QLatin1String(kTimeFormat)) : QString());
+        node.Add(QStringLiteral("number"), plate.number);
+        node.Add(QStringLiteral("owner"), plate.owner);
+    }
+    return answer;
+}
+
+bool PlateService::ReadPlate(const CgiNode& node, Plate& plate)
+{
+    plate.number = node.Text(QStringLiteral("number")).trimmed();
+    plate.owner = node.Text(QStringLiteral("owner"));
+    plate.timeLimit = node.Text(QStringLiteral("timelimit")) == QLatin1String("true");
+    if (!plate.timeLimit)
+        return true;
+    plate.begin = QDateTime::fromString(node.Text(QStringLiteral("begin")), QLatin1String(kTimeFormat));
+    plate.end = QDateTime::fromString(node.Text(QStringLiteral("end")), QLatin1String(kTimeFormat));
+    return plate.begin.isValid() && plate.end.isValid();
+}
+
+int PlateService::CheckPlate(const Plate& plate)
+{
+    if (plate.number.isEmpty())
+        return kNoNumber;
+    // letters of any script, digits, blank and hyphen
+    static const QRegularExpression allowed(QStringLiteral("^[\\p{L}\\p{N} -]+$"));
+    if (plate.number.toUtf8().size() > kNumberBytes || !allowed.match(plate.number).hasMatch())
+        return kSpecial;
+    if (plate.owner.toUtf8().size() > kOwnerBytes)
+        return kSpecial;
+    if (plate.timeLimit && plate.begin >= plate.end)
+        return kBadPeriod;
+    return 0;
+}
+
+CgiAnswer PlateService::AddPlates(const CgiNode& in)
+{
+    Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
+    if (!library)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+    CgiAnswer answer = Done();
+    for (const CgiNode* node : in.Children(QStringLiteral("plate"))) {
+        Plate plate;
+        int code = ReadPlate(*node, plate) ? CheckPlate(plate) : kBadTime;
+        if (code == 0) {
+            for (const Plate& kept : library->plates) {
+                if (kept.number.compare(plate.number, Qt::CaseInsensitive) == 0) {
+                    code = kExists;
+                    break;
+                }
+            }
+        }
+        if (code == 0 && library->plates.size() >= kMaxPlates)
+            code = kFull;
+        if (code != 0) {
+            CgiNode& failure = answer.content.Add(QStringLiteral("failure"));
+            failure.Add(QStringLiteral("sequence"), node->Number(QStringLiteral("sequence")));
+            failure.Add(QStringLiteral("code"), code);
+            continue;
+        }
+        plate.key = m_nextKey++;
+        library->plates.append(plate);
+    }
+    return answer;
+}
+
+CgiAnswer PlateService::DeletePlates(const CgiNode& in)
+{
+    Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
+    if (!library)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+    const int single = static_cast<int>(in.Number(QStringLiteral("key")));
+    const bool expired = in.Text(QStringLiteral("expired")) == QLatin1String("true");
+    QList<int> keys;
+    QStringList numbers;
+    if (single != 0)
+        keys.append(single);
+    for (const CgiNode* node : in.Children(QStringLiteral("plate"))) {
+        const int key = static_cast<int>(node->Number(QStringLiteral("key")));
+        if (key != 0)
+            keys.append(key);
+        else
+            numbers.append(node->Text(QStringLiteral("number")));
+    }
+    for (int i = library->plates.size() - 1; i >= 0; --i) {
+        const Plate& plate = library->plates[i];
+        if (keys.contains(plate.key) || numbers.contains(plate.number, Qt::CaseInsensitive) ||
+            (expired && Status(plate) == QLatin1String("expired")))
+            library->plates.removeAt(i);
+    }
+    return Done();
+}
+
+CgiAnswer PlateService::UpdatePlate(const CgiNode& in)
+{
+    Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
+    const CgiNode* node = in.Child(QStringLiteral("plate"));
+    if (!library || !node)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+    const int key = static_cast<int>(in.Number(QStringLiteral("key")));
+    Plate edited;
+    if (!ReadPlate(*node, edited))
+        return Refused(kBadTime, QStringLiteral("bad time"));
+    const int code = CheckPlate(edited);
+    if (code != 0)
+        return Refused(code, QStringLiteral("plate refused"));
+    Plate* target = nullptr;
+    for (Plate& plate : library->plates) {
+        if (plate.key == key)
+            target = &plate;
+        else if (plate.number.compare(edited.number, Qt::CaseInsensitive) == 0)
+            return Refused(kExists, QStringLiteral("plate exists"));
+    }
+    if (!target)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such plate"));
+    edited.key = key;
+    *target = edited;
+    return Done();
+}
+
+CgiAnswer PlateService::SearchRecords(const CgiNode& in) const
+{
+    const int wanted = static_cast<int>(in.Number(QStringLiteral("wanted")));
+    const int channel = static_cast<int>(in.Number(QStringLiteral("channel")));
+    const QDateTime begin =
+        QDateTime::fromString(in.Text(QStringLiteral("begin")), QLatin1String(kSearchTimeFormat));
+    const QDateTime end =
+        QDateTime::fromString(in.Text(QStringLiteral("end")), QLatin1String(kSearchTimeFormat));
+    const QString number = in.Text(QStringLiteral("number"));
+    const QString listType = in.Text(QStringLiteral("listtype"), QStringLiteral("All"));
+    if (wanted < 1 || wanted > kMaxWanted || channel < 0 || channel > m_channels || !begin.isValid() ||
+        !end.isValid())
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("bad search"));
+    CgiAnswer answer = Done();
+    int found = 0;
+    for (const Record& record : m_records) {
+        if (found >= wanted)
+            break;
+        if ((channel != 0 && record.channel != channel) || record.time < begin || record.time > end)
+            continue;
+        if (!number.isEmpty() && !record.number.contains(number, Qt::CaseInsensitive))
+            continue;
+        if (listType != QLatin1String("All") && record.list.compare(listType, Qt::CaseInsensitive) != 0)
+            continue;
+        CgiNode& node = answer.content.Add(QStringLiteral("record"));
+        node.Add(QStringLiteral("id"), record.id);
+        node.Add(QStringLiteral("channel"), record.channel);
+        node.Add(QStringLiteral("time"), record.time.toString(QLatin1String(kSearchTimeFormat)));
+        node.Add(QStringLiteral("number"), record.number);
+        node.Add(QStringLiteral("list"), record.list);
+        ++found;
+    }
+    return answer;
+}
+
+CgiAnswer PlateService::RecordPictures(const CgiNode& in) const
+{
+    const int id = static_cast<int>(in.Number(QStringLiteral("id")));
+    for (const Record& record : m_records) {
+        if (record.id != id)
+            continue;
+        CgiAnswer answer = Done();
+        answer.content.Add(QStringLiteral("scene"), QString::fromLatin1(record.scene.toBase64()));
+        answer.content.Add(QStringLiteral("vehicle"), QString::fromLatin1(record.vehicle.toBase64()));
+        answer.content.Add(QStringLiteral("plate"), QString::fromLatin1(record.plate.toBase64()));
+        return answer;
+    }
+    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such record"));
+}
+
+CgiAnswer PlateService::MonitorTasks(const CgiNode& in)
+{
+    const int channel = static_cast<int>(in.Number(QStringLiteral("channel")));
+    if (channel < 1 || channel > m_channels)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such channel"));
+    QList<Task>& tasks = m_tasks[channel - 1];
+    const int operation = static_cast<int>(in.Number(QStringLiteral("operation"), -1));
+    if (operation == 0) {
+        CgiAnswer answer = Done();
+        for (const Task& task : tasks) {
+            CgiNode& node = answer.content.Add(QStringLiteral("task"));
+            node.Add(QStringLiteral("id"), task.id);
+            node.Add(QStringLiteral("enabled"), Flag(task.enabled));
+            node.Add(QStringLiteral("libraries"), task.libraries);
+        }
+        return answer;
+    }
+    if (operation != 3)
+        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown operation"));
+    const int id = static_cast<int>(in.Number(QStringLiteral("task")));
+    for (Task& task : tasks) {
+        if (task.id != id)
+            continue;
+        task.enabled = in.Text(QStringLiteral("enabled")) != QLatin1String("false");
+        task.libraries = in.Text(QStringLiteral("libraries"));
+        return Done();
+    }
+    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such task"));
+}
+
+QStringList PlateService::ListsOf(const QString& number) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList lists;
+    for (const Library& library : m_libraries) {
+        if (!library.enabled)
+            continue;
+        for (const Plate& plate : library.plates) {
+            if (plate.number.compare(number, Qt::CaseInsensitive) == 0) {
+                lists.append(library.name);
+                break;
+            }
+        }
+    }
+    return lists;
+}
+
+void PlateService::AddPass(int channel, const QString& number, const QStringList& lists,
+                           const QDateTime& time, const QByteArray& scene, const QByteArray& vehicle,
+                           const QByteArray& plate)
+{
+    QMutexLocker lock(&m_mutex);
+    Record record;
+    record.id = m_nextRecord++;
+    record.channel = channel;
+    record.time = time;
+    record.number = number;
+    for (const QString& list : lists) {
+        if (list.compare(QLatin1String("Allowlist"), Qt::CaseInsensitive) == 0 ||
+            list.compare(QLatin1String("Blocklist"), Qt::CaseInsensitive) == 0) {
+            record.list = list;
+            break;
+        }
+    }
+    record.scene = scene;
+    record.vehicle = vehicle;
+    record.plate = plate;
+    m_records.append(record);
+    while (m_records.size() > kMaxRecords)
+        m_records.removeFirst();
+}
+
+QByteArray PlateService::Control(const QUrlQuery&, int* status) const
+{
+    if (!m_enabled) {
+        *status = kHttpBadRequest;
+        return "no plate recognition";
+    }
+    QMutexLocker lock(&m_mutex);
+    QByteArray text;
+    for (const Library& library : m_libraries) {
+        QStringList numbers;
+        for (const Plate& plate : library.plates)
+            numbers.append(plate.number);
+        text += QStringLiteral("%1 %2 %3 %4: %5\n")
+                    .arg(library.id)
+                    .arg(library.name, Flag(library.enabled))
+                    .arg(library.plates.size())
+                    .arg(numbers.join(QLatin1Char(',')))
+                    .toUtf8();
+    }
+    text += "records=" + QByteArray::number(m_records.size()) + '\n';
+    return text;
+}
