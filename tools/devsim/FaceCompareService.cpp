@@ -104,13 +104,14 @@ QByteArray FaceCompareService::Control(const QString& action, const QUrlQuery& q
         *status = kHttpBadRequest;
         return "bad face or similarity";
     }
+    // compared now, so that the frame says what the answer says whatever the task becomes meanwhile
+    raise.compared = true;
+    raise.matched = Match(channel, raise.person, &raise.match);
     smart.RaiseDetection(channel, raise);
-    SmartFaceMatch match;
-    QByteArray answer = "shown=" + QByteArray::number(raise.person);
-    if (!Match(channel, raise.person, &match))
+    const QByteArray answer = "shown=" + QByteArray::number(raise.person);
+    if (!raise.matched)
         return answer + " match=0";
-    if (raise.similarity >= 0)
-        match.similarity = raise.similarity;
-    return answer + " match=1 name=" + match.name.toUtf8() + " library=" + match.library.toUtf8() +
-           " similarity=" + QByteArray::number(match.similarity);
+    const int similarity = raise.similarity >= 0 ? raise.similarity : raise.match.similarity;
+    return answer + " match=1 name=" + raise.match.name.toUtf8() +
+           " library=" + raise.match.library.toUtf8() + " similarity=" + QByteArray::number(similarity);
 }

@@ -151,8 +151,10 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                                   {QStringLiteral("gender"), person % 2},
                                   {QStringLiteral("glasses"), person % 3 == 0 ? 1 : 0},
                                   {QStringLiteral("mask"), person % 4 == 0 ? 1 : 0}});
-        SmartFaceMatch match;
-        if (m_setup.compare && m_setup.compare(channel, person, &match)) {
+        SmartFaceMatch match = raise.match;
+        const bool known =
+            raise.compared ? raise.matched : m_setup.compare && m_setup.compare(channel, person, &match);
+        if (known) {
             if (raise.similarity >= 0)
                 match.similarity = raise.similarity;
             object.insert(QStringLiteral("person"),

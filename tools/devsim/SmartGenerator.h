@@ -15,6 +15,16 @@ class QTimer;
 class PlateService;
 class SmartPicture;
 
+// What the device's face comparison found for a face it saw: the person's record of the face database the
+// channel's comparison task links, with the similarity and the database's stored picture.
+struct SmartFaceMatch
+{
+    QString name;
+    QString library;
+    int similarity = 0; // tenths of a percent
+    QByteArray stored;  // the database's picture of the person (JPEG)
+};
+
 // One detection asked for through the control path: its kind and, where given, what it shows.
 struct SmartRaise
 {
@@ -25,18 +35,13 @@ struct SmartRaise
     QString text0;    // picture information texts; null: the device's own
     QString text32;
     int similarity = -1; // a face's similarity to its match in tenths of a percent; -1: the device's own
+    // A face compared when it was asked for (the answer and the frame agree): matched says whether it is
+    // known, match what with. Otherwise the comparison runs when the frame is made.
+    bool compared = false;
+    bool matched = false;
+    SmartFaceMatch match;
 };
 Q_DECLARE_METATYPE(SmartRaise)
-
-// What the device's face comparison found for a face it saw: the person's record of the face database the
-// channel's comparison task links, with the similarity and the database's stored picture.
-struct SmartFaceMatch
-{
-    QString name;
-    QString library;
-    int similarity = 0; // tenths of a percent
-    QByteArray stored;  // the database's picture of the person (JPEG)
-};
 
 // Makes the detection frames of a device's smart streams on a thread of its own: each frame holds one
 // detected object with the scene (the channel's test picture at that moment) and the object's crop as

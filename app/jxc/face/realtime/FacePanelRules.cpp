@@ -85,8 +85,8 @@ QVector<int> Offsets(int length, int unit, int n)
     return offsets;
 }
 
-QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry, unsigned panelSize, int width,
-                               int height)
+QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry, unsigned panelSize,
+                               int width, int height)
 {
     QVector<TileSlot> places(tiles);
     if (tiles == 0)
@@ -121,7 +121,8 @@ QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry
     // rows of two; an unpaired last tile is not placed
     for (int k = 0; k < n && 2 * k + 1 < tiles; ++k) {
         places[2 * k] = {TileSlot::Place, QRect(0, offsets[k], columnWidth, itemHeight)};
-        places[2 * k + 1] = {TileSlot::Place, QRect(panelWidth - columnWidth, offsets[k], columnWidth, itemHeight)};
+        places[2 * k + 1] = {TileSlot::Place,
+                             QRect(panelWidth - columnWidth, offsets[k], columnWidth, itemHeight)};
     }
     return places;
 }

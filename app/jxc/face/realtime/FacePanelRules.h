@@ -54,8 +54,8 @@ struct TileSlot
 };
 // A result panel's tiles in its current size (width x height); panelSize is the width (vertical) or height
 // (horizontal) it was set up with.
-QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry, unsigned panelSize, int width,
-                               int height);
+QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry, unsigned panelSize,
+                               int width, int height);
 // A comparison column's tiles in its current height (the column keeps a pixel above and below).
 QVector<TileSlot> CompareLayout(int tiles, unsigned panelWidth, int height);
 

@@ -20,7 +20,8 @@ constexpr int kMaxPictureBytes = 4 * 1024 * 1024; // the largest picture a datab
 FacePictureWidget::FacePictureWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::FacePictureWidgetClass)
 {
     m_ui->setupUi(this);
-    setStyleSheet(QStringLiteral("#widget{border: 1px solid #434343;} #widget:hover{background-color: #434343;}"));
+    setStyleSheet(
+        QStringLiteral("#widget{border: 1px solid #434343;} #widget:hover{background-color: #434343;}"));
 }
 
 FacePictureWidget::~FacePictureWidget()
@@ -48,9 +49,8 @@ void FacePictureWidget::SetData(const FacePictureRecord* record)
         return;
     m_record = *record;
     // the bytes the record points to belong to the page's result list: the tile keeps a copy
-    const int size = record->jpeg && record->jpegSize > 0 && record->jpegSize <= kMaxPictureBytes
-                         ? record->jpegSize
-                         : 0;
+    const int size =
+        record->jpeg && record->jpegSize > 0 && record->jpegSize <= kMaxPictureBytes ? record->jpegSize : 0;
     m_picture = QByteArray(reinterpret_cast<const char*>(record->jpeg), size);
     m_record.jpeg = size > 0 ? reinterpret_cast<const uint8_t*>(m_picture.constData()) : nullptr;
     m_record.jpegSize = size;

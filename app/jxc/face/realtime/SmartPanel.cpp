@@ -46,7 +46,8 @@ int SmartPanel::EnsureViews(unsigned length)
     if (length == 0) {
         if (desktop.isEmpty())
             return 0;
-        length = static_cast<unsigned>(m_mode == FacePanelRules::kVerticalMode ? desktop.height() : desktop.width());
+        length = static_cast<unsigned>(m_mode == FacePanelRules::kVerticalMode ? desktop.height()
+                                                                               : desktop.width());
     }
     m_geometry = FacePanelRules::ResultTiles(m_mode, m_panelSize, m_kind, m_ratio, length);
     const int capacity = m_geometry.capacity;
@@ -103,9 +104,10 @@ void SmartPanel::ShowResult(int index, ISmartInfo* record)
 void SmartPanel::OnResultAdded()
 {
     // newest first: the blending thread numbers the results in the order it takes them
-    std::stable_sort(m_pass.begin(), m_pass.end(), [](const RefPtr<ISmartInfo>& a, const RefPtr<ISmartInfo>& b) {
-        return a->GetSerial() > b->GetSerial();
-    });
+    std::stable_sort(m_pass.begin(), m_pass.end(),
+                     [](const RefPtr<ISmartInfo>& a, const RefPtr<ISmartInfo>& b) {
+                         return a->GetSerial() > b->GetSerial();
+                     });
     QVector<SmartView*> tiles;
     {
         std::lock_guard<std::mutex> lock(m_lock);

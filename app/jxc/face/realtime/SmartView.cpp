@@ -46,7 +46,8 @@ std::unique_ptr<FaceSnapRecord> FaceRecord(const IWMKSmartFace* face, const QStr
     record->age = attr->valid & kSmartFaceAttrAge ? attr->age : -1;
     record->glasses = attr->valid & kSmartFaceAttrGlasses ? attr->glasses : -1;
     const tag_JXSMART_FRAME_FACEOBJ* object = face->GetFaceObject();
-    record->gender = object->valid & kSmartFaceGenderBit ? (object->values[0] & kSmartFaceGenderBit ? 1 : 0) : -1;
+    record->gender =
+        object->valid & kSmartFaceGenderBit ? (object->values[0] & kSmartFaceGenderBit ? 1 : 0) : -1;
     record->facePicture = RefPtr<CPacket>::Share(face->GetObjectPicture());
     record->extPicture = RefPtr<CPacket>::Share(face->GetExtPicture());
     record->scenePicture = RefPtr<CPacket>::Share(face->GetScenePicture());
@@ -194,8 +195,9 @@ void SmartView::BuildLayout()
         if (human)
             m_time->setAlignment(Qt::AlignCenter);
         m_channel->setGeometry(1, p + 21, w - 2, kTextHeight);
-        m_picture->setStyleSheet(human ? QStringLiteral("border-image:url(:res/default/image/smart/AI.jpg);")
-                                       : QStringLiteral("border-image:url(:res/default/image/smart/Vehicle.jpg);"));
+        m_picture->setStyleSheet(
+            human ? QStringLiteral("border-image:url(:res/default/image/smart/AI.jpg);")
+                  : QStringLiteral("border-image:url(:res/default/image/smart/Vehicle.jpg);"));
         break;
     }
     default:
@@ -208,19 +210,12 @@ void SmartView::CacheSizes()
 {
     m_labelWidth.store(m_picture->width());
     m_labelHeight.store(m_picture->height());
-    m_visible.store(isVisibleTo(parentWidget()) && !isHidden());
 }
 
-void SmartView::showEvent(QShowEvent* event)
+void SmartView::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    CacheSizes();
-}
-
-void SmartView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_visible.store(false);
+    QWidget::setVisible(visible);
+    m_visible.store(!isHidden());
 }
 
 void SmartView::resizeEvent(QResizeEvent* event)

@@ -74,6 +74,9 @@ public:
     const HumanSnapRecord* GetHumanRecord() const { return m_human.get(); }
     const VehicleSnapRecord* GetVehicleRecord() const { return m_vehicle.get(); }
 
+    // Hidden tiles (those the panel could not fit) take no results.
+    void setVisible(bool visible) override;
+
     // The four event types of the tiles (face, human body, vehicle, plate), registered once.
     static int EventType(int kind);
 
@@ -83,8 +86,6 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -119,7 +120,7 @@ private:
     std::unique_ptr<HumanSnapRecord> m_human;
     std::unique_ptr<VehicleSnapRecord> m_vehicle;
     // the GUI thread's sizes for the blending thread, which must not read widgets
-    std::atomic<bool> m_visible{false};
+    std::atomic<bool> m_visible{true}; // not hidden: a tile is shown with its panel unless the panel hides it
     std::atomic<int> m_labelWidth{0};
     std::atomic<int> m_labelHeight{0};
     std::mutex m_pendingLock;

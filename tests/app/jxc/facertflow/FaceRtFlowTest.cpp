@@ -38,10 +38,12 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("facertflow dragged")).contains(QStringLiteral("dropped=0"))) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow dragged")).contains(QStringLiteral("dropped=0")))
+        << all;
 
     // the match: the person, the database and the similarity the simulator sent, on the dragged channel
-    EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=2")).contains(QStringLiteral("similarity=920")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("facertflow shown person=2")).contains(QStringLiteral("similarity=920")))
         << all;
     const QString compared = client.Line(QStringLiteral("facertflow compared"));
     ASSERT_FALSE(compared.isEmpty()) << all;

@@ -1,8 +1,6 @@
 // The real-time face panels as widgets: tiles made for the desktop and fitted to the panel, results fed by
 // the real smart workers shown newest first with their pictures and texts, the comparison tile's texts, and
 // the foldable capture strip.
-#include "SmartFixture.h"
-
 #include "face/realtime/FaceComparePanel.h"
 #include "face/realtime/FaceCompareView.h"
 #include "face/realtime/FaceSnapPanel.h"
@@ -17,6 +15,17 @@
 
 #include "VAZavu/CPacket.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -25,32 +34,55 @@
 namespace {
 using namespace FacePanelRules;
 
+constexpr int kWaitMs = 20000;
+
 bool Wait(const std::function<bool()>& done)
 {
-    return SmartFixture::WaitFor(done, SmartFixture::kWaitMs);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+CPacket* MakeJpeg(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width),
+                       static_cast<uint16_t>(height));
 }
 
 // A face result of a channel with a picture of the given colour.
 IWMKSmartFace* Face(const QString& channel, Qt::GlobalColor colour, int second)
 {
-    RefPtr<CPacket> picture(SmartFixture::MakeJpeg(64, 72, colour));
+    RefPtr<CPacket> picture(MakeJpeg(64, 72, colour));
     FRAMEHEAD head;
     head.dateTime = (10u << 12) | (20u << 6) | static_cast<uint32_t>(second);
     tag_JXSMART_FRAME_FACEOBJ object;
     object.valid = kSmartFaceGenderBit;
     object.values[0] = kSmartFaceGenderBit;
-    auto* face = new IWMKSmartFace(picture.get(), nullptr, nullptr, nullptr, nullptr, &object, &head, QRect());
+    auto* face =
+        new IWMKSmartFace(picture.get(), nullptr, nullptr, nullptr, nullptr, &object, &head, QRect());
     face->SetChnName(channel);
     return face;
 }
 
 IFaceCompareInfo* Comparison(const char* name, uint32_t similarity, uint32_t packedTime)
 {
-    RefPtr<CPacket> captured(SmartFixture::MakeJpeg(60, 70, Qt::red));
+    RefPtr<CPacket> captured(MakeJpeg(60, 70, Qt::red));
     FRAMEHEAD head;
     head.dateTime = packedTime;
     captured->FrameSetHead(head);
-    RefPtr<CPacket> stored(SmartFixture::MakeJpeg(60, 70, Qt::blue));
+    RefPtr<CPacket> stored(MakeJpeg(60, 70, Qt::blue));
     tag_JXSMART_FRAME_FACE_INFO info;
     std::strncpy(info.name, name, sizeof(info.name) - 1);
     std::strncpy(info.library, "Staff", sizeof(info.library) - 1);
@@ -161,7 +193,10 @@ TEST(FacePanelsTest, ComparisonsShowNewestOnTopWithTheirTexts)
     for (uint32_t s = 1; s <= 3; ++s)
         compare.AddCompare(Comparison(qPrintable(QStringLiteral("Late %1").arg(s)), 900 + s, time));
     ASSERT_TRUE(Wait([top] { return top->GetPersonLabel()->toolTip() == QStringLiteral("Late 3"); }));
-    ASSERT_TRUE(Wait([&panel] { return panel.GetTile(4)->GetPersonLabel()->toolTip() == "A person whose name is far too long for the label"; }));
+    ASSERT_TRUE(Wait([&panel] {
+        return panel.GetTile(4)->GetPersonLabel()->toolTip() ==
+               "A person whose name is far too long for the label";
+    }));
     compare.SetPanel(nullptr);
 }
 

@@ -43,20 +43,23 @@ TEST(FacePictureWidgetTest, ShowsTheRecordAndReportsItsIdentifier)
     {
         int32_t state;
         const char* key;
-    } states[] = {{0, "K6965_Unmodeled"}, {1, "K6964_ModelingSuccess"}, {2, "K6966_ModelingFail"},
-                  {3, nullptr}, {-1, nullptr}};
+    } states[] = {{0, "K6965_Unmodeled"},
+                  {1, "K6964_ModelingSuccess"},
+                  {2, "K6966_ModelingFail"},
+                  {3, nullptr},
+                  {-1, nullptr}};
     for (const auto& c : states) {
         FacePictureWidget tile;
         const QByteArray wide = Jpeg(300, 100);
         const FacePictureRecord record = Record(40 + c.state, c.state, wide);
         tile.SetData(&record);
-        EXPECT_EQ(tile.GetForm()->modelResultLabel->text(),
+        EXPECT_EQ(tile.GetForm()->modelResultLabel->fullText(),
                   c.key ? QCoreApplication::translate("QObject", c.key) : QStringLiteral("TextLabel"))
             << c.state;
         ASSERT_NE(tile.GetForm()->pictureLabel->pixmap(), nullptr);
         EXPECT_EQ(tile.GetForm()->pictureLabel->pixmap()->size(), QSize(135, 160)) << "stretched";
-        EXPECT_EQ(tile.GetForm()->nameLabel->text(), QStringLiteral("Zoë"));
-        EXPECT_EQ(tile.GetForm()->idNoLabel->text(), QStringLiteral("ID-77"));
+        EXPECT_EQ(tile.GetForm()->nameLabel->fullText(), QStringLiteral("Zoë"));
+        EXPECT_EQ(tile.GetForm()->idNoLabel->fullText(), QStringLiteral("ID-77"));
     }
 
     FacePictureWidget tile;
@@ -76,8 +79,8 @@ TEST(FacePictureWidgetTest, ShowsTheRecordAndReportsItsIdentifier)
     EXPECT_EQ(edits.first().first().toInt(), 9);
     EXPECT_EQ(deletions.first().first().toInt(), 9);
     EXPECT_FALSE(tile.IsChecked());
-    QTest::mouseClick(tile.GetForm()->checkBox, Qt::LeftButton,
-                      Qt::NoModifier, QPoint(8, tile.GetForm()->checkBox->height() / 2));
+    QTest::mouseClick(tile.GetForm()->checkBox, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(8, tile.GetForm()->checkBox->height() / 2));
     EXPECT_TRUE(tile.IsChecked());
 
     // the list the record came from goes: the tile's record still holds the picture

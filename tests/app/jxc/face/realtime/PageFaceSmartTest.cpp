@@ -18,9 +18,11 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "VAZavu/IJXSmartFrame.h"
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -73,7 +75,8 @@ protected:
     }
     QString Show(int channel, int person, const QString& extra = QString())
     {
-        return s_devsim->FaceControl(QStringLiteral("faceshow?idc=%1&face=%2").arg(channel).arg(person) + extra);
+        return s_devsim->FaceControl(QStringLiteral("faceshow?idc=%1&face=%2").arg(channel).arg(person) +
+                                     extra);
     }
 
     RefPtr<IVMSDataDEV> m_device;
@@ -95,8 +98,8 @@ TEST_F(PageFaceSmartTest, TheModulePageHoldsItsThreeTabs)
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(tabs->elideMode(), Qt::ElideRight);
     EXPECT_EQ(Page()->GetId(), FaceTabWidget::kRealtimePageId);
-    EXPECT_EQ(m_tab->GetIcon(ZODUD::BtnNormal).pixmap(30).toImage(),
-              m_tab->GetIcon(ZODUD::BtnChecked).pixmap(30).toImage());
+    EXPECT_EQ(m_tab->GetIcon(BtnNormal).pixmap(30).toImage(),
+              m_tab->GetIcon(BtnChecked).pixmap(30).toImage());
     EXPECT_EQ(Page()->GetMode(), PageFaceSmart::kCompareMode);
 }
 
@@ -125,7 +128,8 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     // a stranger: a capture in the strip, no comparison
     ASSERT_TRUE(Show(1, 6).contains(QStringLiteral("match=0")));
     const SmartView* strip = Page()->GetResultPanel()->GetView(1);
-    ASSERT_TRUE(WaitFor([strip] { return strip->HasResult(); })) << "the stranger pushed the first capture on";
+    ASSERT_TRUE(WaitFor([strip] { return strip->HasResult(); }))
+        << "the stranger pushed the first capture on";
     QThread::msleep(300);
     QCoreApplication::processEvents();
     EXPECT_EQ(Top()->GetPersonLabel()->toolTip(), QStringLiteral("Person 2"));
@@ -141,7 +145,8 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     Show(1, 4, QStringLiteral("&similarity=875"));
     ASSERT_TRUE(WaitFor([this] { return Top()->GetPersonLabel()->toolTip() == QStringLiteral("Person 4"); }));
     EXPECT_EQ(Top()->GetSimilarityLabel()->text(), QStringLiteral("87.5%"));
-    ASSERT_TRUE(WaitFor([this] { return Top(2)->GetPersonLabel()->toolTip() == QStringLiteral("Person 2"); }));
+    ASSERT_TRUE(
+        WaitFor([this] { return Top(2)->GetPersonLabel()->toolTip() == QStringLiteral("Person 2"); }));
     EXPECT_EQ(Top(1)->GetPersonLabel()->toolTip(), QStringLiteral("Person 1"));
 }
 

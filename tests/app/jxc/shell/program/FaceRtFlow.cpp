@@ -78,8 +78,9 @@ private:
     PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
     JXCDeviceTreeView* Tree() const
     {
-        return Page() && Page()->GetPreview()->GetDeviceTree() ? Page()->GetPreview()->GetDeviceTree()->TreeView()
-                                                                : nullptr;
+        return Page() && Page()->GetPreview()->GetDeviceTree()
+                   ? Page()->GetPreview()->GetDeviceTree()->TreeView()
+                   : nullptr;
     }
     QModelIndex DeviceRow() const
     {
@@ -139,7 +140,8 @@ private:
         url.setPort(m_port.toInt());
         url.setQuery(QStringLiteral("idc=1&face=%1").arg(person));
         QNetworkRequest request(url);
-        request.setRawHeader("Authorization", "Basic " + QStringLiteral("admin:%1").arg(m_password).toUtf8().toBase64());
+        request.setRawHeader("Authorization",
+                             "Basic " + QStringLiteral("admin:%1").arg(m_password).toUtf8().toBase64());
         QNetworkReply* reply = m_network->post(request, QByteArray());
         connect(reply, &QNetworkReply::finished, this, [this, reply, person] {
             m_log(QStringLiteral("facertflow shown person=%1 answer=[%2]")
@@ -191,8 +193,9 @@ private:
                  FaceCompareView* top = Compared(0);
                  const QPixmap* stored = top->GetLibraryLabel()->pixmap();
                  const bool saved = stored && stored->save(m_storedShot);
-                 m_log(QStringLiteral("facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
-                                      "stored=%5 size=%6x%7")
+                 m_log(QStringLiteral(
+                           "facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
+                           "stored=%5 size=%6x%7")
                            .arg(top->GetPersonLabel()->toolTip(), top->GetLibraryNameLabel()->toolTip(),
                                 top->GetSimilarityLabel()->text(), top->GetChannelLabel()->toolTip())
                            .arg(saved ? 1 : 0)
@@ -205,7 +208,8 @@ private:
                  ShowPerson(kStranger);
              }},
             // the stranger's capture pushes the known person's one place on
-            {QStringLiteral("stranger"), [this] { return Captured(m_captured) && Captured(m_captured)->HasResult(); },
+            {QStringLiteral("stranger"),
+             [this] { return Captured(m_captured) && Captured(m_captured)->HasResult(); },
              [this] {
                  m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3")
                            .arg(m_captured + 1)
