@@ -65,6 +65,9 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
+// lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
+// lprshots=<folder>.
+#include "LprFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -429,6 +432,10 @@ private:
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("smartshots")));
+        if (Option(QStringLiteral("lprflow")) == QLatin1String("1"))
+            return RunLprFlow(
+                window, Option(QStringLiteral("lprdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("lprshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
