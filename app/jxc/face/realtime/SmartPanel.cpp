@@ -27,7 +27,7 @@ SmartPanel::SmartPanel(QWidget* parent) : ISmartPanelBase(parent)
 
 SmartPanel::~SmartPanel() = default;
 
-void SmartPanel::SetPanelMode(int mode, unsigned size, int kind, double ratio)
+void SmartPanel::SetPanelMode(int mode, int size, int kind, double ratio)
 {
     m_ratio = ratio;
     m_mode = mode;
@@ -36,7 +36,7 @@ void SmartPanel::SetPanelMode(int mode, unsigned size, int kind, double ratio)
         return;
     if (mode != FacePanelRules::kVerticalMode && mode != FacePanelRules::kHorizontalMode)
         return;
-    m_panelSize = size;
+    m_panelSize = size > 0 ? static_cast<unsigned>(size) : 0;
     EnsureViews();
 }
 

@@ -26,7 +26,7 @@ public:
     explicit SmartPanel(QWidget* parent = nullptr);
     ~SmartPanel() override;
 
-    void SetPanelMode(int mode, unsigned size, int kind, double ratio) override;
+    void SetPanelMode(int mode, int size, int kind, double ratio) override;
     void Relayout() override;
     // Blending thread.
     int GetItemCount() override;

@@ -68,6 +68,9 @@
 // facertflow=1 runs the real-time face flow (FaceRtFlow.h) on the simulator named in the data file
 // "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into facertshots=<folder>.
 #include "FaceRtFlow.h"
+// lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
+// lprshots=<folder>.
+#include "LprFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -436,6 +439,10 @@ private:
             return RunFaceRealtimeFlow(
                 window, DataFile("facert-device"), DataFile("facert-stored.png"), Log,
                 [window]() { Close(window); }, Option(QStringLiteral("facertshots")));
+        if (Option(QStringLiteral("lprflow")) == QLatin1String("1"))
+            return RunLprFlow(
+                window, Option(QStringLiteral("lprdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("lprshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
