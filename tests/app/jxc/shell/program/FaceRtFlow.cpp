@@ -6,6 +6,7 @@
 #include "support/WindowDrag.h"
 
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/DeviceTreeModel.h"
 #include "device/tools/JXCDeviceTreeView.h"
