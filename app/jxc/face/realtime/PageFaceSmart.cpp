@@ -203,8 +203,9 @@ void PageFaceSmart::OnSmartFrame(IJXSmartFrame* frame, const QString& smartAddre
                               ? channel.label
                               : smartAddress);
     std::lock_guard<std::mutex> lock(m_compareLock);
-    if (m_compare && m_compareEnabled.load() == 1)
+    if (m_compare && m_compareEnabled.load() == 1) {
         m_compare->AddCompare(record);
-    else
+        ++m_offered;
+    } else
         delete record;
 }

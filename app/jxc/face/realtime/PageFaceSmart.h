@@ -41,6 +41,8 @@ public:
     FaceComparePanel* GetComparePanel() const { return m_comparePanel; }
     FaceSnapPanel* GetSnapPanel() const { return m_snapPanel; }
     IFaceCompare* GetFaceCompare() const { return m_compare.get(); }
+    // Comparisons the page has handed to its comparison thread so far.
+    qint64 Offered() const { return m_offered.load(); }
 
 public slots:
     void ShowCompareMode();
@@ -52,6 +54,7 @@ private:
     void AttachPanels(SmartPanel* panel, FaceComparePanel* comparePanel);
 
     std::atomic<int> m_compareEnabled{0};
+    std::atomic<qint64> m_offered{0};
     int m_mode = -1;
     // the comparison thread, made on the first switch to compare mode; the frame thread reads it
     std::unique_ptr<IFaceCompare> m_compare;
