@@ -157,9 +157,10 @@ private:
         return {
             {QStringLiteral("open"),
              [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<QAbstractButton*>(
-                            QStringLiteral("pageFaceSmartButton"));
+                 const QAbstractButton* button = m_window->GetControlPanel()->findChild<QAbstractButton*>(
+                     QStringLiteral("pageFaceSmartButton"));
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() && button &&
+                        button->isVisible();
              },
              [this] {
                  m_window->resize(1600, 950);
