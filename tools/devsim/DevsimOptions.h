@@ -60,5 +60,9 @@ struct DevsimOptions
     int smartRate = 0;        // detections a second per watched smart channel (pictures included)
     QList<int> smartKinds;    // the kinds that rate cycles through; empty: face, human body, vehicle
     bool peopleCounting = false; // channels count the people that enter and leave (count.people)
+    QString stateDir;            // what the devices keep across restarts (device-N/ below it); empty: nothing
+    bool faces = false;          // face databases, pictures and comparison tasks (face.*)
+    int faceTaskLimit = 4;       // comparison tasks a channel holds
+    int faceModelMs = 1500;      // how long a picture's modelling takes
     bool plates = false;         // channels read licence plates: plate libraries, pass records, tasks
 };

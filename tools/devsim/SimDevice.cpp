@@ -3,6 +3,7 @@
 #include "DecoderService.h"
 #include "EventForwarder.h"
 #include "EventService.h"
+#include "FaceService.h"
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
 #include "PlateService.h"
@@ -70,6 +71,27 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.faceSmart = !options.smartChannels.isEmpty();
     controls.plates = options.plates;
     return controls;
+}
+FaceService::Options FaceOptions(const DevsimOptions& options, int index)
+{
+    FaceService::Options faces;
+    faces.channels = options.channels;
+    faces.taskLimit = options.faceTaskLimit;
+    faces.modelMs = options.faceModelMs;
+    if (!options.stateDir.isEmpty())
+        faces.folder = QStringLiteral("%1/device-%2/faces").arg(options.stateDir).arg(index);
+    return faces;
+}
+// Face databases (25 and 27) and face comparison tasks (26) join the abilities get.system.info lists.
+void AddFaceAbilities(CgiNode& content)
+{
+    for (CgiNode& child : content.children) {
+        if (child.name == QLatin1String("abilities")) {
+            child.value += child.value.isEmpty() ? QStringLiteral("25,26,27") : QStringLiteral(",25,26,27");
+            return;
+        }
+    }
+    content.Add(QStringLiteral("abilities"), QStringLiteral("25,26,27"));
 }
 SpeakerService::Options SpeakerOptions(const DevsimOptions& options, int type)
 {
@@ -140,6 +162,9 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_plates = std::make_unique<PlateService>(options.channels, options.plates);
     m_smart = std::make_unique<SmartService>(options, m_plates.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
+    if (options.faces)
+        m_faces = std::make_unique<FaceService>(FaceOptions(options, index),
+                                                [] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
 bool SimDevice::IsRecordServer() const
@@ -308,6 +333,8 @@ void SimDevice::FillSystemInfo(CgiNode& content) const
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_controls.FillInfo(content);
     m_speakers->FillInfo(content);
+    if (m_faces)
+        AddFaceAbilities(content);
 }
 
 bool SimDevice::HasSmartStream(int channel) const
@@ -388,6 +415,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_schedules->HandleCgi(request);
     if (PeopleCountingService::IsPeopleCountingCommand(request.command))
         return m_people->HandleCgi(request);
+    if (m_faces && FaceService::IsFaceCommand(request.command))
+        return m_faces->HandleCgi(request);
     if (PlateService::IsPlateCommand(request.command))
         return m_plates->HandleCgi(request);
     CgiAnswer answer;

@@ -23,6 +23,7 @@ class DecoderService;
 class EventForwarder;
 class EventService;
 class PeopleCountingService;
+class FaceService;
 class PlateService;
 class PtzService;
 class SpeakerService;
@@ -192,5 +193,6 @@ private:
     std::unique_ptr<DecoderService> m_decoder;
     std::unique_ptr<SmartService> m_smart;
     std::unique_ptr<PeopleCountingService> m_people;
+    std::unique_ptr<FaceService> m_faces;
     std::unique_ptr<PlateService> m_plates;
 };

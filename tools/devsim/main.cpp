@@ -16,6 +16,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -198,6 +199,13 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("list")},
         {QStringLiteral("people-counting"),
          QStringLiteral("Channels count the people that enter and leave.")},
+        {QStringLiteral("state-dir"), QStringLiteral("Folder where the devices keep what outlives a restart."),
+         QStringLiteral("folder")},
+        {QStringLiteral("faces"), QStringLiteral("Face databases, face pictures and face comparison tasks.")},
+        {QStringLiteral("face-task-limit"), QStringLiteral("Comparison tasks a channel holds (default 4)."),
+         QStringLiteral("n")},
+        {QStringLiteral("face-model-ms"), QStringLiteral("How long a face picture's modelling takes (default 1500)."),
+         QStringLiteral("ms")},
         {QStringLiteral("plates"),
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
@@ -276,6 +284,12 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.onvif = parser.isSet(QStringLiteral("onvif"));
     options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
     options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
+    options.stateDir = parser.value(QStringLiteral("state-dir"));
+    options.faces = parser.isSet(QStringLiteral("faces"));
+    if (parser.isSet(QStringLiteral("face-task-limit")))
+        options.faceTaskLimit = std::max(0, parser.value(QStringLiteral("face-task-limit")).toInt());
+    if (parser.isSet(QStringLiteral("face-model-ms")))
+        options.faceModelMs = std::max(1, parser.value(QStringLiteral("face-model-ms")).toInt());
     options.plates = parser.isSet(QStringLiteral("plates"));
     if (parser.isSet(QStringLiteral("smart-kinds")) &&
         !ParseSmartKinds(parser.value(QStringLiteral("smart-kinds")), options))

@@ -1,9 +1,9 @@
 #include "face/FaceTabWidget.h"
 
+#include "face/compare/FaceMonitoringTask.h"
+#include "face/database/FaceListWidget.h"
 #include "face/realtime/PageFaceSmart.h"
 #include "ui_FaceTabWidget.h"
-
-#include "base/PlaceholderNote.h"
 
 #include <QCoreApplication>
 #include <QTabBar>
@@ -14,12 +14,6 @@ const std::set<int> kCategories{10, 1, 3, 5};
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
-}
-
-// A tab whose page is not built yet: its title and a note.
-QWidget* Pending(QWidget* parent, const char* titleKey)
-{
-    return new PlaceholderNote(Tr(titleKey), parent);
 }
 } // namespace
 
@@ -41,8 +35,8 @@ FaceTabWidget::FaceTabWidget(int id, QWidget* parent)
     m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
     m_ui->tabWidget->setCurrentIndex(0);
     m_realtime = new PageFaceSmart(kRealtimePageId, this);
-    m_database = Pending(this, keys[1]);
-    m_tasks = Pending(this, keys[2]);
+    m_database = new FaceListWidget(this);
+    m_tasks = new FaceMonitoringTask(this);
     m_ui->gridLayout->addWidget(m_realtime);
     m_ui->gridLayout_3->addWidget(m_database);
     m_ui->gridLayout_4->addWidget(m_tasks);

@@ -5,6 +5,8 @@
 #include "JXBase/IJXRef.h"
 #include "Plimsa/PageBase.h"
 
+class FaceListWidget;
+class FaceMonitoringTask;
 class PageFaceSmart;
 namespace Ui {
 class FaceTabWidgetClass;
@@ -22,8 +24,8 @@ public:
     ~FaceTabWidget() override;
 
     PageFaceSmart* GetRealtimePage() const { return m_realtime; }
-    QWidget* GetDatabasePage() const { return m_database; }
-    QWidget* GetTaskPage() const { return m_tasks; }
+    FaceListWidget* GetDatabasePage() const { return m_database; }
+    FaceMonitoringTask* GetTaskPage() const { return m_tasks; }
     Ui::FaceTabWidgetClass* GetForm() const { return m_ui; }
 
 protected:
@@ -32,6 +34,6 @@ protected:
 private:
     Ui::FaceTabWidgetClass* m_ui;
     PageFaceSmart* m_realtime = nullptr;
-    QWidget* m_database = nullptr;
-    QWidget* m_tasks = nullptr;
+    FaceListWidget* m_database = nullptr;
+    FaceMonitoringTask* m_tasks = nullptr;
 };

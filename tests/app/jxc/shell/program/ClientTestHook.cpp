@@ -71,6 +71,9 @@
 // lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
 // lprshots=<folder>.
 #include "LprFlow.h"
+// facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
+// facedbexport=<folder>, pictures into facedbshots=<folder>.
+#include "FaceDbFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -431,6 +434,10 @@ private:
         if (Option(QStringLiteral("classicflow")) == QLatin1String("1"))
             return RunClassicFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("classicshots")));
+        if (Option(QStringLiteral("facedbflow")) == QLatin1String("1"))
+            return RunFaceDbFlow(
+                window, Option(QStringLiteral("facedir")), Option(QStringLiteral("facedbexport")), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("facedbshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ZOZizIRI/JXCGIFace.h"
+
+#include "base/JXCDispatcher.h"
+
+#include "JXBase/RefPtr.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QMap>
+#include <QModelIndex>
+
+#include <functional>
+#include <memory>
+
+class DeviceChanWidget;
+class IVMSDataDEV;
+class MonitoringTaskDelegate;
+class MonitoringTaskModel;
+class QAbstractItemView;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+namespace ZODUD {
+class TableHeaderView;
+}
+
+// The face comparison tasks of one video channel: add, modify, delete, enable or disable them and copy them
+// to other channels of the device. Device calls run on the thread pool, a session each.
+class FaceMonitoringTask : public ZODUD::VMSPermWidget, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    explicit FaceMonitoringTask(QWidget* parent = nullptr);
+    ~FaceMonitoringTask() override;
+
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+    MonitoringTaskModel* Model() const { return m_model; }
+    DeviceChanWidget* DeviceTree() const { return m_deviceTree; }
+    int LoadedChannel() const { return m_channel; }
+    bool IsLoading() const { return m_pending > 0; }
+
+public slots:
+    void on_btnShowOrHide();
+    void OnEnableStatusChanged(const QModelIndex& index);
+    void on_treeViewDoubleClicked(const QModelIndex& index);
+    void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnHeaderCheckChange(bool checked);
+    void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
+    void on_btnAdd_clicked();
+    void on_btnDelete_clicked();
+    void on_btnCopyTo_clicked();
+
+signals:
+    // A load or a device call has been answered.
+    void sigLoaded();
+
+private:
+    struct Load;
+
+    void LoadTasks(const QModelIndex& index, bool clearFirst);
+    void LoadTasksReturn(const std::shared_ptr<Load>& load);
+    void Forget();
+    void ModifyTask(int row);
+    void DeleteTask(int row);
+    void RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer);
+    void UpdateButtons();
+
+    DeviceChanWidget* m_deviceTree = nullptr;
+    MonitoringTaskModel* m_model = nullptr;
+    MonitoringTaskDelegate* m_delegate = nullptr;
+    ZODUD::TableHeaderView* m_header = nullptr;
+    QWidget* m_left = nullptr;
+    QToolButton* m_showOrHide = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_copy = nullptr;
+    QTableView* m_table = nullptr;
+
+    int m_channel = -1;
+    RefPtr<IVMSDataDEV> m_device;
+    QString m_cgiUrl;
+    QString m_deviceName;
+    QMap<int32_t, QString> m_lists;
+    int m_pending = 0;
+    int m_loadSerial = 0;
+};

@@ -1,0 +1,68 @@
+#include "face/compare/TaskCopyTo.h"
+
+#include "face/database/FaceText.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/DeviceTreeView.h"
+
+#include <QVBoxLayout>
+
+namespace {
+JXCServer* Server(void*)
+{
+    return DevicesStatusServices::Server();
+}
+} // namespace
+
+TaskCopyTo::TaskCopyTo(QWidget* parent) : ZODUD::FrameLessDialog(parent)
+{
+    setObjectName(QStringLiteral("TaskCopyTo"));
+    auto* layout = new QVBoxLayout(GetMainWidget());
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(6);
+    layout->setContentsMargins(11, 11, 11, 11);
+    m_tree = new DeviceTreeView(GetMainWidget());
+    m_tree->setObjectName(QStringLiteral("devTreeView"));
+    layout->addWidget(m_tree);
+    SetTitle(FaceTr("K4717_WeekCopyTo"));
+    SetDefaultButton(ConfirmCancel);
+    resize(400, 600);
+}
+
+void TaskCopyTo::SetDevice(IVMSDataDEV* device)
+{
+    if (!device)
+        return;
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(device);
+    m_tree->setItemType(VMSTreeView::KindVideo);
+    m_tree->setUserRole(Qt::UserRole);
+    m_tree->setDragEnabled(false);
+    m_tree->setServer(&Server, this);
+    m_tree->setCheckable(true);
+    m_tree->create(list.get());
+    m_tree->expandAll();
+}
+
+int TaskCopyTo::GetCheckedChannels(QList<int32_t>& channels) const
+{
+    RefPtr<IVMSList> checked(IVMSList::CreateObject());
+    const int count = m_tree->getCheckedItems(checked.get(), false);
+    for (int i = 0; i < checked->GetCount(); ++i) {
+        auto* channel = dynamic_cast<IVMSDataCHN*>(checked->At(i));
+        if (channel && channel->GetObjectID() == VMS_OBJ_CHN)
+            channels.append(channel->GetChnIndex());
+    }
+    return count;
+}
+
+void TaskCopyTo::OnConfirm()
+{
+    ZODUD::FrameLessDialog::OnConfirm();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Plimsa/FrameLessDialog.h"
+
+#include <QList>
+
+class DeviceTreeView;
+class IVMSDataDEV;
+
+// Chooses the channels of a device that face comparison tasks are copied to.
+class TaskCopyTo : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    explicit TaskCopyTo(QWidget* parent = nullptr);
+
+    void SetDevice(IVMSDataDEV* device);
+    // Appends the channel index of every checked video channel; answers the number of checked items.
+    int GetCheckedChannels(QList<int32_t>& channels) const;
+    DeviceTreeView* Tree() const { return m_tree; }
+
+public slots:
+    void OnConfirm() override;
+
+private:
+    DeviceTreeView* m_tree;
+};

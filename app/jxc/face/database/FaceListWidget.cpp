@@ -1,0 +1,931 @@
+#include "face/database/FaceListWidget.h"
+
+#include "face/FaceBusy.h"
+#include "face/FaceRights.h"
+#include "face/database/AddFaceList.h"
+#include "face/database/AddFaceWidget.h"
+#include "face/database/FaceCopyto.h"
+#include "face/database/FaceListModels.h"
+#include "face/database/FacePictureListManager.h"
+#include "face/database/FacePictureRules.h"
+#include "face/database/FaceText.h"
+#include "face/database/ImportFaceWidget.h"
+
+#include "base/DevicesStatusServices.h"
+#include "base/FileChoosers.h"
+#include "base/VMSAppEvent.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/TableHeaderView.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+constexpr int kCategoryDevices = 1;
+constexpr int kAbilityFaceLists = 27;
+constexpr int kTypeRecordServer = 50;
+constexpr int kTypeEventServer = 51;
+const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
+const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
+
+bool Offered(const IVMSDataDEV* device)
+{
+    return device && device->IsSupport(kAbilityFaceLists) && FaceRights::MayManage(device->GetID());
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* key)
+{
+    auto* button = new QPushButton(FaceTr(key), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+} // namespace
+
+struct FaceListWidget::SearchResult
+{
+    int serial = 0;
+    int queryCode = -1;
+    int pageCode = -1;
+    FacePicQueryResult page;
+    bool listsFresh = false;
+    std::vector<FaceListInfo> lists;
+    std::vector<QImage> thumbs; // made on the worker: decoding stays off the GUI thread
+};
+
+FaceListWidget::FaceListWidget(QWidget* parent)
+    : ZODUD::VMSPermWidget(parent),
+      JXCDispatcher(QStringLiteral("FaceListWidget"), {kCategoryDevices}, Secondary)
+{
+    setObjectName(QStringLiteral("FaceListWidget"));
+    BuildForm();
+    SetButtonsEnabled(false);
+    m_treeModel = new FaceListTreeModel(this);
+    m_tree->setModel(m_treeModel);
+    m_treeDelegate = new TreeItemDelegate(this);
+    m_treeDelegate->SetView(m_tree);
+    m_treeDelegate->SetActionAlign(Qt::AlignRight);
+    m_tree->setItemDelegate(m_treeDelegate);
+    m_tree->setHeaderHidden(true);
+    m_tree->setMouseTracking(true);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_treeDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTreeAction);
+    connect(m_treeDelegate, &TreeItemDelegate::itemDoubleClicked, this,
+            &FaceListWidget::OnTreeItemDoubleClicked);
+
+    m_tableModel = new FaceListModel(this);
+    m_table->setModel(m_tableModel);
+    m_table->setShowGrid(false);
+    m_table->setSortingEnabled(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_table);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setFixedHeight(45);
+    m_header->SetCheckable(true);
+    m_table->setHorizontalHeader(m_header);
+    m_header->setVisible(true);
+    m_header->setStretchLastSection(true);
+    m_table->verticalHeader()->setDefaultSectionSize(20);
+    m_tableDelegate = new FaceListDelegate(m_table);
+    m_table->setItemDelegate(m_tableDelegate);
+    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this, &FaceListWidget::OnHeaderCheckChange);
+    connect(m_tableDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTableAction);
+    connect(m_tableDelegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &FaceListWidget::OnsigItemCheckStateChange);
+    m_table->setAlternatingRowColors(true);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setColumnWidth(0, 50);
+    for (int column = 1; column <= 9; ++column)
+        m_table->setColumnWidth(column, 120);
+
+    m_thumbs->hide();
+    m_thumbs->setIconSize(QSize(135, 260));
+    m_thumbs->setResizeMode(QListView::Adjust);
+    m_thumbs->setViewMode(QListView::IconMode);
+    m_thumbs->setMovement(QListView::Static);
+    m_thumbs->setSpacing(6);
+    m_manager = new FacePictureListManager(m_thumbs, m_tableModel, m_treeModel, this);
+    connect(m_manager, &FacePictureListManager::updateFaceList, this, &FaceListWidget::RefreshPics);
+    // built after the devices were loaded (the face module page opens later): no initial-data hook comes
+    if (JXCGlobalLoadedCategories().count(kCategoryDevices))
+        QTimer::singleShot(0, this, [this] { LoadDeviceList(); });
+}
+
+FaceListWidget::~FaceListWidget() = default;
+
+void FaceListWidget::BuildForm()
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_left = new QWidget(this);
+    m_left->setObjectName(QStringLiteral("widget_left"));
+    m_left->setFixedWidth(276);
+    auto* left = new QVBoxLayout(m_left);
+    auto* title = new QLabel(FaceTr("K6842_FaceDatabase"), m_left);
+    title->setObjectName(QStringLiteral("label_leftTitle"));
+    title->setMinimumHeight(40);
+    m_devices = new QComboBox(m_left);
+    m_devices->setObjectName(QStringLiteral("comboBox_dev"));
+    m_devices->setMinimumHeight(30);
+    m_tree = new QTreeView(m_left);
+    m_tree->setObjectName(QStringLiteral("treeView"));
+    left->addWidget(title);
+    left->addWidget(m_devices);
+    left->addWidget(m_tree);
+    outer->addWidget(m_left);
+    m_showOrHide = new QToolButton(this);
+    m_showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
+    m_showOrHide->setFixedSize(10, 40);
+    m_showOrHide->setIconSize(QSize(6, 40));
+    m_showOrHide->setIcon(QIcon(QString::fromLatin1(kRetract)));
+    outer->addWidget(m_showOrHide);
+
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("widget_right"));
+    auto* column = new QVBoxLayout(right);
+    auto* filter = new QHBoxLayout();
+    m_name = new QLineEdit(right);
+    m_name->setObjectName(QStringLiteral("lineEdit_name"));
+    m_idNumber = new QLineEdit(right);
+    m_idNumber->setObjectName(QStringLiteral("lineEdit_IDNo"));
+    m_state = new QComboBox(right);
+    m_state->setObjectName(QStringLiteral("comboBoxModeStatus"));
+    m_state->addItem(FaceTr("K0019_All"), -1);
+    m_state->addItem(FaceTr("K6965_Unmodeled"), 0);
+    m_state->addItem(FaceTr("K6964_ModelingSuccess"), 1);
+    m_state->addItem(FaceTr("K6966_ModelingFail"), 2);
+    m_search = Button(right, "btnSearch", "K8025_Search");
+    m_reset = Button(right, "btnReset", "K0827_PanelRestore");
+    filter->addWidget(new QLabel(FaceTr("K6841_Name"), right));
+    filter->addWidget(m_name);
+    filter->addWidget(new QLabel(FaceTr("K6850_CertificateNumber"), right));
+    filter->addWidget(m_idNumber);
+    filter->addWidget(new QLabel(FaceTr("K6956_ModelingState"), right));
+    filter->addWidget(m_state);
+    filter->addStretch();
+    filter->addWidget(m_search);
+    filter->addWidget(m_reset);
+    column->addLayout(filter);
+
+    auto* actions = new QHBoxLayout();
+    m_add = Button(right, "btnAdd", "K0007_Add");
+    m_delete = Button(right, "btnDelete", "K0008_Delete");
+    m_copyTo = Button(right, "btnCopyTo", "K0640_CopyTo");
+    m_modeling = Button(right, "btnModeling", "K6959_Modeling");
+    m_import = Button(right, "btnImport", "K0604_Import");
+    m_export = Button(right, "btnExport", "K3723_Export");
+    m_template = Button(right, "btnDownTemplate", "K9698_ANPR_DownloadTemplate");
+    for (QPushButton* button : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template})
+        actions->addWidget(button);
+    actions->addStretch();
+    m_listView = new QToolButton(right);
+    m_listView->setObjectName(QStringLiteral("toolButton_list"));
+    m_listView->setIcon(QIcon(QStringLiteral(":res/default/image/face/list.png")));
+    m_listView->setText(QStringLiteral("="));
+    m_listView->setCheckable(true);
+    m_listView->setChecked(true);
+    m_picView = new QToolButton(right);
+    m_picView->setObjectName(QStringLiteral("toolButton_pic"));
+    m_picView->setIcon(QIcon(QStringLiteral(":res/default/image/face/thumbs.png")));
+    m_picView->setText(QStringLiteral("#"));
+    m_picView->setCheckable(true);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    group->addButton(m_listView);
+    group->addButton(m_picView);
+    actions->addWidget(m_listView);
+    actions->addWidget(m_picView);
+    column->addLayout(actions);
+
+    m_table = new QTableView(right);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_thumbs = new QListWidget(right);
+    m_thumbs->setObjectName(QStringLiteral("listWidget"));
+    column->addWidget(m_table, 1);
+    column->addWidget(m_thumbs, 1);
+
+    auto* paging = new QHBoxLayout();
+    paging->addStretch();
+    m_totalLabel = new QLabel(FaceTr("K4104_PgTotal").arg(0), right);
+    m_totalLabel->setObjectName(QStringLiteral("label_TotalCount"));
+    m_prePage = new QPushButton(QStringLiteral("<"), right);
+    m_prePage->setObjectName(QStringLiteral("btnPrePage"));
+    m_prePage->setFixedSize(20, 20);
+    m_currentPage = new QLabel(QStringLiteral("1"), right);
+    m_currentPage->setObjectName(QStringLiteral("label_currentPage"));
+    m_currentPage->setAlignment(Qt::AlignCenter);
+    m_currentPage->setMinimumWidth(30);
+    m_nextPage = new QPushButton(QStringLiteral(">"), right);
+    m_nextPage->setObjectName(QStringLiteral("btnNextPage"));
+    m_nextPage->setFixedSize(20, 20);
+    m_pageEdit = new QLineEdit(right);
+    m_pageEdit->setObjectName(QStringLiteral("lineEdit_PageNum"));
+    m_pageEdit->setMaximumWidth(50);
+    m_pageEdit->setAlignment(Qt::AlignCenter);
+    m_pageEdit->setPlaceholderText(QStringLiteral("1"));
+    m_pageEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pageEdit));
+    paging->addWidget(m_totalLabel);
+    paging->addWidget(m_prePage);
+    paging->addWidget(m_currentPage);
+    paging->addWidget(m_nextPage);
+    paging->addWidget(new QLabel(FaceTr("K1981_ButtonGoJump"), right));
+    paging->addWidget(m_pageEdit);
+    paging->addWidget(new QLabel(FaceTr("K6961_Page"), right));
+    paging->addStretch();
+    column->addLayout(paging);
+    outer->addWidget(right, 1);
+
+    connect(m_showOrHide, &QToolButton::clicked, this, &FaceListWidget::on_btnShowOrHide);
+    connect(m_listView, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_list_clicked);
+    connect(m_picView, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_pic_clicked);
+    connect(m_add, &QPushButton::clicked, this, &FaceListWidget::on_btnAdd_clicked);
+    connect(m_delete, &QPushButton::clicked, this, &FaceListWidget::on_btnDelete_clicked);
+    connect(m_modeling, &QPushButton::clicked, this, &FaceListWidget::on_btnModeling_clicked);
+    connect(m_copyTo, &QPushButton::clicked, this, &FaceListWidget::on_btnCopyTo_clicked);
+    connect(m_search, &QPushButton::clicked, this, &FaceListWidget::on_btnSearch_clicked);
+    connect(m_reset, &QPushButton::clicked, this, &FaceListWidget::on_btnReset_clicked);
+    connect(m_template, &QPushButton::clicked, this, &FaceListWidget::on_btnDownTemplate_clicked);
+    connect(m_import, &QPushButton::clicked, this, &FaceListWidget::on_btnImport_clicked);
+    connect(m_export, &QPushButton::clicked, this, &FaceListWidget::on_btnExport_clicked);
+    connect(m_prePage, &QPushButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
+    connect(m_nextPage, &QPushButton::clicked, this, &FaceListWidget::on_btnNextPage_clicked);
+    connect(m_pageEdit, &QLineEdit::returnPressed, this, &FaceListWidget::on_lineEdit_PageNum_returnPressed);
+    connect(m_devices, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FaceListWidget::on_comboBox_dev_currentIndexChanged);
+}
+
+void FaceListWidget::SetButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button :
+         {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template, m_search, m_reset})
+        button->setEnabled(enabled);
+}
+
+int FaceListWidget::OnDataInitEvent(VMSAppEvent* event)
+{
+    LoadDeviceList();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int FaceListWidget::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event)
+        return -1;
+    if (event->GetCategories().size() == 1 && event->GetCategory() == kCategoryDevices)
+        LoadDeviceList();
+    return 0;
+}
+
+int FaceListWidget::OnDataResetEvent(VMSAppEvent* event)
+{
+    m_treeModel->ClearAll();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
+
+void FaceListWidget::LoadDeviceList()
+{
+    // the local server answers at once: the rights are the GUI thread's to read
+    QMap<uint32_t, QString> devices;
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCBatchGetDev(DevicesStatusServices::Server(), all.get());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = dynamic_cast<IVMSDataDEV*>(all->At(i));
+        if (device && device->GetType() != kTypeRecordServer && device->GetType() != kTypeEventServer &&
+            Offered(device))
+            devices.insert(device->GetID(), device->GetName());
+    }
+    ShowDeviceList(devices);
+}
+
+void FaceListWidget::ShowDeviceList(const QMap<uint32_t, QString>& devices)
+{
+    const uint32_t shown = m_devices->currentData().toUInt();
+    QSignalBlocker block(m_devices);
+    m_devices->clear();
+    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
+        m_devices->addItem(it.value(), it.key());
+    const int keep = m_devices->findData(shown);
+    m_devices->setCurrentIndex(keep >= 0 ? keep : (m_devices->count() > 0 ? 0 : -1));
+    block.unblock();
+    if (keep < 0 || m_devices->currentData().toUInt() != m_deviceId)
+        on_comboBox_dev_currentIndexChanged(m_devices->currentIndex());
+}
+
+void FaceListWidget::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer,
+                                 QWidget* cover)
+{
+    const QString url = m_cgiUrl;
+    ++m_pending;
+    FaceBusy::Run(
+        cover ? cover : this, this,
+        [url, calls] {
+            JXCGIHANDLE handle = nullptr;
+            if (url.isEmpty() || JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0 || !handle)
+                return -1;
+            const int result = calls(handle);
+            JXCGIConfigDelete(handle);
+            return result;
+        },
+        [this, answer](int result) {
+            --m_pending;
+            if (answer)
+                answer(result);
+        });
+}
+
+void FaceListWidget::on_comboBox_dev_currentIndexChanged(int index)
+{
+    // a switch forgets the other device's pictures: no later action may send their ids here
+    m_tableModel->Clear();
+    m_manager->Clear();
+    m_treeModel->ClearAll();
+    m_treeModel->SetCurrentFaceList(-1);
+    m_treeModel->SetCurrentDevice(-1);
+    m_lists.clear();
+    m_total = 0;
+    m_pageNumber = 1;
+    m_conditions = Conditions();
+    m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(0));
+    m_currentPage->setText(QStringLiteral("1"));
+    SetSelectionButtons();
+    const int serial = ++m_loadSerial;
+    if (index < 0) {
+        m_deviceId = 0;
+        m_cgiUrl.clear();
+        m_deviceName.clear();
+        return;
+    }
+    m_deviceId = m_devices->itemData(index).toUInt();
+    m_deviceName = m_devices->itemText(index);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    m_cgiUrl = JXCGetDev(DevicesStatusServices::Server(), m_deviceId, device.get()) == 0
+                   ? DevicesStatusServices::CgiUrl(device.get())
+                   : QString();
+    m_manager->SetDevice(m_deviceId, m_cgiUrl);
+    auto lists = std::make_shared<std::vector<FaceListInfo>>();
+    RunOnDevice([lists](JXCGIHANDLE handle) { return JXCGIGetFaceList(handle, *lists); },
+                [this, lists, serial](int result) {
+                    if (serial != m_loadSerial)
+                        return;
+                    if (result == 0) {
+                        m_lists = *lists;
+                        RebuildTree();
+                    }
+                    emit sigLoaded();
+                },
+                m_tree);
+}
+
+void FaceListWidget::RebuildTree()
+{
+    const QModelIndex current = m_tree->currentIndex();
+    const int row = current.isValid() && current.parent().isValid() ? current.row() : -1;
+    m_treeModel->ClearAll();
+    m_treeModel->SetDevice(m_deviceName, m_lists);
+    m_tree->expandAll();
+    if (row >= 0)
+        m_tree->setCurrentIndex(m_treeModel->index(row, 0, m_treeModel->index(0, 0)));
+}
+
+void FaceListWidget::ReloadDevice()
+{
+    if (m_devices->currentIndex() >= 0)
+        on_comboBox_dev_currentIndexChanged(m_devices->currentIndex());
+}
+
+void FaceListWidget::OnTreeItemDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || !index.parent().isValid())
+        return;
+    m_pageNumber = 1;
+    m_conditions = Conditions();
+    m_treeModel->SetCurrentDevice(m_devices->currentData().toUInt());
+    m_treeModel->SetCurrentFaceList(index.data(FaceListTreeModel::kIdRole).toInt());
+    RefreshPics();
+}
+
+void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    if (!index.isValid())
+        return;
+    if (!index.parent().isValid()) {
+        if (action == 0)
+            CreateFaceList();
+        return;
+    }
+    const int32_t id = index.data(FaceListTreeModel::kIdRole).toInt();
+    if (action == 0)
+        DeleteFaceList(id);
+    else if (action == 1)
+        EditFaceList(id);
+    else if (action == 2)
+        SwitchAutoImport(id, !index.data(FaceListTreeModel::kAutoImportRole).toBool());
+}
+
+void FaceListWidget::CreateFaceList()
+{
+    const bool dynamic =
+        std::any_of(m_lists.begin(), m_lists.end(), [](const FaceListInfo& info) { return info.dynamic; });
+    AddFaceList dialog(dynamic ? AddFaceList::kAddBesideDynamic : AddFaceList::kAdd, this);
+    if (dialog.exec() != 1)
+        return;
+    auto info = std::make_shared<FaceListInfo>();
+    dialog.GetFaceListInfo(*info);
+    RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, *info); },
+                [this, info](int result) {
+                    if (result != 0) {
+                        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"),
+                                                   FaceTr("add face list failed"));
+                        return;
+                    }
+                    m_treeModel->InsertFaceList(*info);
+                    m_lists.push_back(*info);
+                    emit sigLoaded();
+                });
+}
+
+void FaceListWidget::DeleteFaceList(int32_t id)
+{
+    RunOnDevice([id](JXCGIHANDLE handle) { return JXCGIDelFaceList(handle, {id}); },
+                [this, id](int result) {
+                    if (result != 0)
+                        return;
+                    m_treeModel->RemoveFaceList(id);
+                    const auto found = std::find_if(m_lists.begin(), m_lists.end(),
+                                                    [id](const FaceListInfo& info) { return info.id == id; });
+                    if (found != m_lists.end())
+                        m_lists.erase(found);
+                    // the open database went with it: its pictures are no longer there to act on
+                    if (m_treeModel->GetCurrentFaceList() == id) {
+                        m_treeModel->SetCurrentFaceList(-1);
+                        m_treeModel->SetCurrentDevice(-1);
+                        m_tableModel->Clear();
+                        m_manager->Clear();
+                        SetSelectionButtons();
+                    }
+                    emit sigLoaded();
+                });
+}
+
+void FaceListWidget::EditFaceList(int32_t id)
+{
+    auto info = std::make_shared<FaceListInfo>();
+    m_treeModel->GetFaceList(id, *info);
+    AddFaceList dialog(AddFaceList::kModify, this);
+    dialog.SetFaceListInfo(*info);
+    if (dialog.exec() != 1)
+        return;
+    dialog.GetFaceListInfo(*info);
+    RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
+                [this, info, id](int result) {
+                    if (result == 0)
+                        m_treeModel->UpdateFaceList(id, *info);
+                    emit sigLoaded();
+                });
+}
+
+void FaceListWidget::SwitchAutoImport(int32_t id, bool on)
+{
+    auto info = std::make_shared<FaceListInfo>();
+    m_treeModel->GetFaceList(id, *info);
+    info->autoImport = on;
+    RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
+                [this, info, id](int result) {
+                    if (result == 0)
+                        m_treeModel->UpdateFaceList(id, *info);
+                    emit sigLoaded();
+                });
+}
+
+void FaceListWidget::RefreshPics()
+{
+    StartSearchPics(m_conditions);
+}
+
+void FaceListWidget::on_btnSearch_clicked()
+{
+    Conditions conditions;
+    conditions.name = m_name->text();
+    conditions.idNumber = m_idNumber->text();
+    conditions.state = m_state->currentData().toInt();
+    m_conditions = conditions;
+    StartSearchPics(conditions);
+}
+
+void FaceListWidget::on_btnReset_clicked()
+{
+    m_name->clear();
+    m_idNumber->clear();
+    m_state->setCurrentIndex(0);
+    m_conditions = Conditions();
+    RefreshPics();
+}
+
+void FaceListWidget::StartSearchPics(const Conditions& conditions)
+{
+    m_manager->Clear();
+    m_tableModel->Clear(true);
+    SetSelectionButtons();
+    if (m_treeModel->GetCurrentFaceList() < 0)
+        return;
+    auto result = std::make_shared<SearchResult>();
+    result->serial = m_loadSerial;
+    FacePicQueryCond cond;
+    cond.faceListId = m_treeModel->GetCurrentFaceList();
+    cond.name = conditions.name.toStdString();
+    cond.idNumber = conditions.idNumber.toStdString();
+    cond.modelState = conditions.state;
+    FacePicPageRequest request;
+    request.first = (m_pageNumber - 1) * FacePictureRules::kPageSize;
+    request.count = FacePictureRules::kPageSize;
+    RunOnDevice(
+        [result, cond, request](JXCGIHANDLE handle) mutable {
+            result->queryCode = JXCGIGetHandleForPictureQuery(handle, cond);
+            if (result->queryCode != 0)
+                return 0;
+            request.queryHandle = cond.queryHandle;
+            result->pageCode = JXCGIQueryPictureByHandle(handle, request, result->page);
+            if (result->pageCode == 0)
+                result->listsFresh = JXCGIGetFaceList(handle, result->lists) == 0;
+            for (const FacePictureInfo& info : result->page.pictures)
+                result->thumbs.push_back(FaceThumbWidget::Thumbnail(info.picture, info.pictureSize));
+            return 0;
+        },
+        [this, result](int) { OnSearchPicsEnd(result); });
+}
+
+void FaceListWidget::OnSearchPicsEnd(const std::shared_ptr<SearchResult>& result)
+{
+    if (result->serial != m_loadSerial) {
+        emit sigLoaded();
+        return;
+    }
+    if (result->listsFresh)
+        m_lists = result->lists;
+    RebuildTree();
+    for (QPushButton* button : {m_add, m_import, m_template, m_search, m_reset})
+        button->setEnabled(true);
+    if (result->queryCode == 0 && result->pageCode == 0 && !result->page.pictures.empty()) {
+        RefPtr<IVMSList> rows(IVMSList::CreateObject());
+        for (size_t i = 0; i < result->page.pictures.size(); ++i) {
+            const FacePictureInfo& info = result->page.pictures[i];
+            RefPtr<IVMSDataFacePic> row(IVMSDataFacePic::CreateObject());
+            row->SetInfo(info);
+            rows->Add(row.get());
+            m_manager->AddPicture(info, i < result->thumbs.size() ? result->thumbs[i] : QImage());
+        }
+        m_tableModel->SetupModelData(rows.get());
+        m_total = result->page.total;
+        m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(FacePictureRules::PageCount(m_total)));
+        m_currentPage->setText(QString::number(m_pageNumber));
+        m_pageEdit->setText(QString::number(m_pageNumber));
+    } else if (result->queryCode == 0 && result->pageCode == 0) {
+        // an empty database: nothing to page through
+        m_total = 0;
+    }
+    SetSelectionButtons();
+    emit sigLoaded();
+}
+
+void FaceListWidget::on_btnPrePage_clicked()
+{
+    if (m_pageNumber > 1) {
+        --m_pageNumber;
+        RefreshPics();
+    }
+}
+
+void FaceListWidget::on_btnNextPage_clicked()
+{
+    if (m_pageNumber < FacePictureRules::PageCount(m_total)) {
+        ++m_pageNumber;
+        RefreshPics();
+    }
+}
+
+void FaceListWidget::on_lineEdit_PageNum_returnPressed()
+{
+    const int page = FacePictureRules::TypedPage(m_pageEdit->text(), FacePictureRules::PageCount(m_total));
+    if (page < 0)
+        return;
+    m_pageEdit->setText(QString::number(page));
+    m_pageNumber = page;
+    RefreshPics();
+}
+
+void FaceListWidget::on_toolButton_list_clicked()
+{
+    m_listView->setChecked(true);
+    m_thumbs->hide();
+    m_table->show();
+    SetSelectionButtons();
+}
+
+void FaceListWidget::on_toolButton_pic_clicked()
+{
+    m_picView->setChecked(true);
+    m_table->hide();
+    m_thumbs->show();
+    SetSelectionButtons();
+}
+
+void FaceListWidget::on_btnShowOrHide()
+{
+    const bool visible = m_left->isVisible();
+    m_left->setVisible(!visible);
+    m_showOrHide->setIcon(QIcon(QString::fromLatin1(visible ? kExpand : kRetract)));
+}
+
+void FaceListWidget::GetSelectedPics(std::vector<const FacePictureInfo*>& pictures) const
+{
+    if (m_thumbs->isVisibleTo(this)) {
+        for (int row = m_thumbs->count() - 1; row >= 0; --row) {
+            FaceThumbWidget* thumb = m_manager->Thumb(row);
+            if (thumb && thumb->IsChecked())
+                pictures.push_back(thumb->GetInfo());
+        }
+    } else if (m_table->isVisibleTo(this)) {
+        for (int row = 0; row < m_tableModel->GetRowCount(); ++row) {
+            auto* record = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+            if (record && m_tableModel->IsRowChecked(row))
+                pictures.push_back(record->GetInfo());
+        }
+    }
+}
+
+std::vector<int32_t> FaceListWidget::SelectedIds() const
+{
+    std::vector<const FacePictureInfo*> pictures;
+    GetSelectedPics(pictures);
+    std::vector<int32_t> ids;
+    for (const FacePictureInfo* info : pictures)
+        ids.push_back(info->id);
+    return ids;
+}
+
+void FaceListWidget::OnHeaderCheckChange(bool checked)
+{
+    m_tableModel->SetAllItemCheckState(checked);
+    SetSelectionButtons();
+}
+
+void FaceListWidget::OnsigItemCheckStateChange(QAbstractItemView*, const QModelIndex&)
+{
+    m_header->setChecked(
+        FacePictureRules::HeaderState(m_tableModel->GetDetailCheckedCount(), m_tableModel->GetRowCount()));
+    SetSelectionButtons();
+}
+
+void FaceListWidget::SetSelectionButtons()
+{
+    const bool any = !SelectedIds().empty();
+    for (QPushButton* button : {m_delete, m_export, m_copyTo, m_modeling})
+        button->setEnabled(any);
+}
+
+void FaceListWidget::OnTableAction(QAbstractItemView*, const QModelIndex& index, int action)
+{
+    if (action == 0)
+        ModifyPicture(index.row());
+    else if (action == 1)
+        RemovePicture(index.row());
+}
+
+void FaceListWidget::on_btnAdd_clicked()
+{
+    if (m_treeModel->GetCurrentDevice() < 0) {
+        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("Please select a face list"));
+        return;
+    }
+    AddFaceWidget editor(this, AddFaceWidget::kAdd);
+    editor.SetDeviceId(static_cast<uint32_t>(m_treeModel->GetCurrentDevice()));
+    editor.SetFaceListId(m_treeModel->GetCurrentFaceList());
+    if (editor.exec() == 1)
+        RefreshPics();
+}
+
+void FaceListWidget::ModifyPicture(int row)
+{
+    auto* record = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+    if (!record)
+        return;
+    AddFaceWidget editor(this, AddFaceWidget::kEdit);
+    editor.FillFromPicture(*record->GetInfo());
+    editor.SetDeviceId(static_cast<uint32_t>(m_treeModel->GetCurrentDevice()));
+    editor.SetFaceListId(m_treeModel->GetCurrentFaceList());
+    if (editor.exec() == 1)
+        RefreshPics();
+}
+
+void FaceListWidget::RemovePicture(int row)
+{
+    auto* record = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(row));
+    if (!record)
+        return;
+    if (ZODUD::MessageBox::Question(this, FaceTr("K4705_Message"), FaceTr("K10191_DeletePicNote")) !=
+        QMessageBox::Ok)
+        return;
+    const int32_t id = record->GetPicId();
+    RunOnDevice([id](JXCGIHANDLE handle) { return JXCGIDelFacePicture(handle, {id}); },
+                [this, id](int result) {
+                    if (result != 0) {
+                        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K0515_DeleteFail"));
+                        return;
+                    }
+                    for (int i = 0; i < m_tableModel->GetRowCount(); ++i) {
+                        auto* row = dynamic_cast<IVMSDataFacePic*>(m_tableModel->GetRowData(i));
+                        if (row && row->GetPicId() == id) {
+                            m_tableModel->RemoveRow(i);
+                            break;
+                        }
+                    }
+                    m_manager->RemovePicture(id);
+                    SetSelectionButtons();
+                    ZODUD::MessageBox::Information(this, FaceTr("K4705_Message"),
+                                                   FaceTr("K10192_DeleteSuccessfully"));
+                });
+}
+
+void FaceListWidget::on_btnDelete_clicked()
+{
+    if (ZODUD::MessageBox::Question(this, FaceTr("K4705_Message"), FaceTr("K10191_DeletePicNote")) !=
+        QMessageBox::Ok)
+        return;
+    const std::vector<int32_t> ids = SelectedIds();
+    if (ids.empty())
+        return;
+    RunOnDevice([ids](JXCGIHANDLE handle) { return JXCGIDelFacePicture(handle, ids); },
+                [this](int result) {
+                    if (result != 0) {
+                        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K0515_DeleteFail"));
+                        return;
+                    }
+                    RefreshPics();
+                    ZODUD::MessageBox::Information(this, FaceTr("K4705_Message"),
+                                                   FaceTr("K10192_DeleteSuccessfully"));
+                });
+}
+
+void FaceListWidget::on_btnModeling_clicked()
+{
+    const std::vector<int32_t> ids = SelectedIds();
+    if (ids.empty())
+        return;
+    RunOnDevice([ids](JXCGIHANDLE handle) { return JXCGIManualModel(handle, ids); },
+                [this](int result) {
+                    if (result != 0) {
+                        ZODUD::MessageBox::Information(this, FaceTr("K4705_Message"),
+                                                       FaceTr("K6966_ModelingFail"));
+                        return;
+                    }
+                    RefreshPics();
+                });
+}
+
+void FaceListWidget::on_btnCopyTo_clicked()
+{
+    const std::vector<int32_t> ids = SelectedIds();
+    if (ids.empty())
+        return;
+    FaceCopyto dialog(this);
+    dialog.AddDevice(m_devices->currentText(), m_devices->currentData().toUInt(), m_lists);
+    if (dialog.exec() != 1)
+        return;
+    std::map<uint32_t, std::vector<uint32_t>> checked;
+    dialog.GetCheckedFaceLists(checked);
+    if (checked.empty())
+        return;
+    std::vector<int32_t> targets;
+    for (const uint32_t list : checked[m_devices->currentData().toUInt()])
+        targets.push_back(static_cast<int32_t>(list));
+    if (targets.empty())
+        return;
+    const int32_t source = m_treeModel->GetCurrentFaceList();
+    RunOnDevice(
+        [ids, targets, source](JXCGIHANDLE handle) {
+            FacePicQueryCond cond;
+            cond.faceListId = source;
+            const int query = JXCGIGetHandleForPictureQuery(handle, cond);
+            if (query != 0)
+                return query;
+            return JXCGICopytToForPicture(handle, cond.queryHandle, source, targets, ids);
+        },
+        [this](int result) {
+            if (result != 0) {
+                ZODUD::MessageBox::Warning(this, QString(), FaceTr("K0645_SaveFailed"));
+                return;
+            }
+            // the counts in the tree change; the pictures shown stay
+            auto lists = std::make_shared<std::vector<FaceListInfo>>();
+            RunOnDevice([lists](JXCGIHANDLE handle) { return JXCGIGetFaceList(handle, *lists); },
+                        [this, lists](int code) {
+                            if (code == 0) {
+                                m_lists = *lists;
+                                RebuildTree();
+                            }
+                            ZODUD::MessageBox::Information(this, QString(), FaceTr("K0646_SaveSuccess"));
+                            emit sigLoaded();
+                        });
+        });
+}
+
+void FaceListWidget::on_btnImport_clicked()
+{
+    if (m_treeModel->GetCurrentFaceList() < 0) {
+        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("Please select a face list"));
+        return;
+    }
+    ImportFaceWidget dialog(m_cgiUrl, m_treeModel->GetCurrentFaceList(), this);
+    dialog.exec();
+    dialog.WaitForImport();
+    RefreshPics();
+}
+
+QString FaceListWidget::escapeCsvField(const QString& text)
+{
+    return FacePictureRules::EscapeCsvField(text);
+}
+
+void FaceListWidget::on_btnExport_clicked()
+{
+    std::vector<const FacePictureInfo*> pictures;
+    GetSelectedPics(pictures);
+    const QString folder = FileChoosers::ChooseFolder(
+        this, QCoreApplication::translate("FaceListWidget", "K8302_ExportSelect"), QDir::currentPath());
+    if (folder.isEmpty())
+        return;
+    QDir target(folder);
+    if (!target.mkpath(QStringLiteral("Image")))
+        return;
+    QSaveFile csv(target.filePath(QStringLiteral("FacePicutre.csv")));
+    if (!csv.open(QIODevice::WriteOnly)) {
+        ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
+        return;
+    }
+    // CR LF, as the lists written by the Windows client end their lines
+    csv.write(FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + "\r\n");
+    QSet<QString> used;
+    for (const FacePictureInfo* info : pictures) {
+        const QString image =
+            FacePictureRules::UniqueImageName(FacePictureRules::Text(info->name), info->id, used);
+        QStringList values = FacePictureRules::ExportValues(*info, image);
+        for (QString& value : values)
+            value = FacePictureRules::EscapeCsvField(value);
+        csv.write(values.join(QLatin1Char(',')).toUtf8() + "\r\n");
+        QFile picture(target.filePath(QStringLiteral("Image/") + image));
+        if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate) && info->picture &&
+            info->pictureSize > 0)
+            picture.write(reinterpret_cast<const char*>(info->picture), info->pictureSize);
+    }
+    if (!csv.commit()) {
+        ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
+        return;
+    }
+    ZODUD::MessageBox::Information(this, QString(), FaceTr("K4715_ExportComplete"));
+}
+
+void FaceListWidget::on_btnDownTemplate_clicked()
+{
+    const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/Template.zip");
+    const QString target =
+        FileChoosers::ChooseSaveFile(this, FaceTr("K0009_Save"), QStringLiteral("Template.zip"), QString());
+    if (target.isEmpty() || !QFile::exists(source))
+        return;
+    // the save dialog asked about an existing file already
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (QFile::copy(source, target))
+        ZODUD::MessageBox::Information(this, FaceTr("K4705_Message"), FaceTr("K2355_SaveSuccessfully"));
+    else
+        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K0645_SaveFailed"));
+}

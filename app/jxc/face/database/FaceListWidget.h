@@ -1,0 +1,161 @@
+#pragma once
+
+#include "ZOZizIRI/JXCGIFace.h"
+
+#include "base/JXCDispatcher.h"
+
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class FaceListDelegate;
+class FaceListModel;
+class FaceListTreeModel;
+class FacePictureListManager;
+class QAbstractItemView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QTreeView;
+class TreeItemDelegate;
+namespace ZODUD {
+class TableHeaderView;
+}
+
+// The face databases of one device and the pictures of the open database, 20 a page in a table or as
+// thumbnails. Every device call runs on the thread pool with a session of its own on the shown device.
+class FaceListWidget : public ZODUD::VMSPermWidget, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    // The conditions of the picture query that paging repeats.
+    struct Conditions
+    {
+        QString name;
+        QString idNumber;
+        int state = -1;
+    };
+
+    explicit FaceListWidget(QWidget* parent = nullptr);
+    ~FaceListWidget() override;
+
+    int OnDataInitEvent(VMSAppEvent* event) override;
+    int OnDataChangeEvent(VMSAppEvent* event) override;
+    int OnDataResetEvent(VMSAppEvent* event) override;
+
+    void RefreshPics();
+    void ReloadDevice();
+    // The ticked pictures of the visible view (thumbnails: last first; table: first first).
+    void GetSelectedPics(std::vector<const FacePictureInfo*>& pictures) const;
+    static QString escapeCsvField(const QString& text);
+
+    // Readers for tests and the flow.
+    FaceListTreeModel* TreeModel() const { return m_treeModel; }
+    FaceListModel* TableModel() const { return m_tableModel; }
+    FacePictureListManager* Thumbnails() const { return m_manager; }
+    int PageNumber() const { return m_pageNumber; }
+    int Total() const { return m_total; }
+    uint32_t ShownDevice() const { return m_deviceId; }
+    bool IsLoading() const { return m_pending > 0; }
+    const std::vector<FaceListInfo>& FaceLists() const { return m_lists; }
+
+public slots:
+    void on_btnShowOrHide();
+    void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnTreeItemDoubleClicked(const QModelIndex& index);
+    void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
+    void on_toolButton_pic_clicked();
+    void on_toolButton_list_clicked();
+    void on_btnAdd_clicked();
+    void on_btnDelete_clicked();
+    void on_btnModeling_clicked();
+    void on_btnCopyTo_clicked();
+    void on_btnSearch_clicked();
+    void on_btnReset_clicked();
+    void on_btnDownTemplate_clicked();
+    void on_btnImport_clicked();
+    void on_btnExport_clicked();
+    void on_btnPrePage_clicked();
+    void on_btnNextPage_clicked();
+    void on_lineEdit_PageNum_returnPressed();
+    void on_comboBox_dev_currentIndexChanged(int index);
+    void OnHeaderCheckChange(bool checked);
+    void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
+
+signals:
+    // A picture query or a device load has been answered (tests and the flow wait for it).
+    void sigLoaded();
+
+private:
+    struct SearchResult;
+
+    void BuildForm();
+    void SetButtonsEnabled(bool enabled);
+    void SetSelectionButtons();
+    void LoadDeviceList();
+    void ShowDeviceList(const QMap<uint32_t, QString>& devices);
+    void StartSearchPics(const Conditions& conditions);
+    void OnSearchPicsEnd(const std::shared_ptr<SearchResult>& result);
+    void CreateFaceList();
+    void DeleteFaceList(int32_t id);
+    void EditFaceList(int32_t id);
+    void SwitchAutoImport(int32_t id, bool on);
+    void ModifyPicture(int row);
+    void RemovePicture(int row);
+    void RebuildTree();
+    // Runs calls on a session of the shown device; answer gets their result on the GUI thread.
+    void RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer,
+                     QWidget* cover = nullptr);
+    std::vector<int32_t> SelectedIds() const;
+
+    FaceListTreeModel* m_treeModel = nullptr;
+    TreeItemDelegate* m_treeDelegate = nullptr;
+    FaceListModel* m_tableModel = nullptr;
+    FaceListDelegate* m_tableDelegate = nullptr;
+    ZODUD::TableHeaderView* m_header = nullptr;
+    FacePictureListManager* m_manager = nullptr;
+
+    uint32_t m_deviceId = 0;
+    QString m_cgiUrl;
+    QString m_deviceName;
+    std::vector<FaceListInfo> m_lists;
+    Conditions m_conditions;
+    int m_total = 0;
+    int m_pageNumber = 1;
+    int m_pending = 0;
+    int m_loadSerial = 0;
+
+    QWidget* m_left = nullptr;
+    QComboBox* m_devices = nullptr;
+    QTreeView* m_tree = nullptr;
+    QToolButton* m_showOrHide = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_idNumber = nullptr;
+    QComboBox* m_state = nullptr;
+    QPushButton* m_search = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_copyTo = nullptr;
+    QPushButton* m_modeling = nullptr;
+    QPushButton* m_import = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_template = nullptr;
+    QToolButton* m_listView = nullptr;
+    QToolButton* m_picView = nullptr;
+    QTableView* m_table = nullptr;
+    QListWidget* m_thumbs = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QPushButton* m_prePage = nullptr;
+    QLabel* m_currentPage = nullptr;
+    QPushButton* m_nextPage = nullptr;
+    QLineEdit* m_pageEdit = nullptr;
+};

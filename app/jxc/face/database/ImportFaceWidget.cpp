@@ -1,0 +1,306 @@
+#include "face/database/ImportFaceWidget.h"
+
+#include "face/database/FacePictureRules.h"
+#include "face/database/FaceText.h"
+
+#include "base/FileChoosers.h"
+
+#include "Plimsa/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent)
+    : ZODUD::FrameLessDialog(parent), m_cgiUrl(cgiUrl), m_faceListId(faceListId)
+{
+    setObjectName(QStringLiteral("ImportFaceWidget"));
+    QWidget* main = GetMainWidget();
+    auto* layout = new QVBoxLayout(main);
+    auto* note = new QLabel(FaceTr("K10136_PhotoSizeNote"), main);
+    note->setObjectName(QStringLiteral("label_Note"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* from = new QLabel(FaceTr("K10003_ImportFileFrom"), main);
+    from->setObjectName(QStringLiteral("label_from"));
+    layout->addWidget(from);
+    auto* rows = new QWidget(main);
+    rows->setObjectName(QStringLiteral("widget"));
+    auto* rowsLayout = new QVBoxLayout(rows);
+    auto* choose = new QHBoxLayout();
+    m_pathEdit = new QLineEdit(rows);
+    m_pathEdit->setObjectName(QStringLiteral("lineEdit"));
+    auto* selectFile = new QPushButton(FaceTr("K10137_SelectFile"), rows);
+    selectFile->setObjectName(QStringLiteral("btnSelectFile"));
+    auto* selectPath = new QPushButton(FaceTr("K9706_ANPR_OpenFolder"), rows);
+    selectPath->setObjectName(QStringLiteral("btnSelectPath"));
+    m_import = new QPushButton(FaceTr("K0604_Import"), rows);
+    m_import->setObjectName(QStringLiteral("btnImport"));
+    choose->addWidget(m_pathEdit);
+    choose->addWidget(selectFile);
+    choose->addWidget(selectPath);
+    choose->addWidget(m_import);
+    rowsLayout->addLayout(choose);
+    auto* progressRow = new QHBoxLayout();
+    auto* progressLabel = new QLabel(FaceTr("K7012_Progress"), rows);
+    progressLabel->setObjectName(QStringLiteral("labelProgress"));
+    m_progress = new QProgressBar(rows);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    progressRow->addWidget(progressLabel);
+    progressRow->addWidget(m_progress);
+    rowsLayout->addLayout(progressRow);
+    auto* counts = new QHBoxLayout();
+    m_success = new QLabel(FaceTr("K2354_Success") + QStringLiteral(":0"), rows);
+    m_success->setObjectName(QStringLiteral("label_Success"));
+    m_fail = new QLabel(FaceTr("K4711_Fail") + QStringLiteral(":0"), rows);
+    m_fail->setObjectName(QStringLiteral("label_Fail"));
+    counts->addWidget(m_success);
+    counts->addWidget(m_fail);
+    rowsLayout->addLayout(counts);
+    layout->addWidget(rows, 3);
+    auto* failed = new QLabel(FaceTr("K10002_FailtureItems"), main);
+    failed->setObjectName(QStringLiteral("label_failedItem"));
+    layout->addWidget(failed);
+    m_table = new QTableWidget(0, 3, main);
+    m_table->setObjectName(QStringLiteral("tableWidget"));
+    m_table->setHorizontalHeaderLabels(
+        {FaceTr("K0864_Seq"), FaceTr("K6841_Name"), FaceTr("K9704_ANPR_ErrorInfo")});
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_table, 7);
+    auto* bottom = new QHBoxLayout();
+    bottom->addStretch();
+    auto* exportButton = new QPushButton(FaceTr("K3723_Export"), main);
+    exportButton->setObjectName(QStringLiteral("btnExport"));
+    auto* cancel = new QPushButton(FaceTr("K0010_Cancel"), main);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    bottom->addWidget(exportButton);
+    bottom->addWidget(cancel);
+    layout->addLayout(bottom);
+    SetTitle(FaceTr("K0604_Import"));
+    SetDefaultButton(NoButton);
+    resize(670, 640);
+    connect(selectFile, &QPushButton::clicked, this, &ImportFaceWidget::on_btnSelectFile_clicked);
+    connect(selectPath, &QPushButton::clicked, this, &ImportFaceWidget::on_btnSelectPath_clicked);
+    connect(m_import, &QPushButton::clicked, this, &ImportFaceWidget::on_btnImport_clicked);
+    connect(exportButton, &QPushButton::clicked, this, &ImportFaceWidget::on_btnExport_clicked);
+    connect(cancel, &QPushButton::clicked, this, &ImportFaceWidget::on_btnCancel_clicked);
+}
+
+ImportFaceWidget::~ImportFaceWidget()
+{
+    // the worker hands its results to this dialog: it ends before the dialog goes
+    m_stop = true;
+    m_future.waitForFinished();
+}
+
+void ImportFaceWidget::WaitForImport()
+{
+    m_future.waitForFinished();
+}
+
+QList<FaceImportRules::Row> ImportFaceWidget::FailureRecords() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_failures;
+}
+
+void ImportFaceWidget::SetPath(const QString& path)
+{
+    m_path = path;
+    m_pathEdit->setText(path);
+}
+
+void ImportFaceWidget::on_btnSelectFile_clicked()
+{
+    SetPath(FileChoosers::ChooseOpenFile(this, FaceTr("K0431_Selmport"), QString(),
+                                         QStringLiteral("Template (*.csv);")));
+}
+
+void ImportFaceWidget::on_btnSelectPath_clicked()
+{
+    SetPath(FileChoosers::ChooseFolder(this, FaceTr("K0431_Selmport"), QString()));
+}
+
+void ImportFaceWidget::on_btnImport_clicked()
+{
+    if (m_path.isEmpty()) {
+        ZODUD::MessageBox::Warning(this, QString(), FaceTr("K4757_OpenFileFailed"));
+        return;
+    }
+    // one import at a time: the worker owns the failure records while it runs
+    if (m_future.isRunning())
+        return;
+    QStringList files;
+    const QFileInfo chosen(m_path);
+    if (chosen.isDir()) {
+        for (const QFileInfo& file : QDir(m_path).entryInfoList(QDir::Files, QDir::Unsorted)) {
+            if (file.absoluteFilePath().toLower().endsWith(QLatin1String(".csv")))
+                files.append(file.absoluteFilePath());
+        }
+    } else if (chosen.isFile() && m_path.toLower().endsWith(QLatin1String(".csv"))) {
+        files.append(chosen.absoluteFilePath());
+    }
+    if (!files.isEmpty())
+        on_csvFileToTableData(files);
+}
+
+void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
+{
+    m_stop = false;
+    m_import->setEnabled(false);
+    m_future = QtConcurrent::run([this, csvFiles] { Work(csvFiles); });
+}
+
+void ImportFaceWidget::WarnLater(const QString& key)
+{
+    QMetaObject::invokeMethod(this, [this, key] {
+        m_import->setEnabled(true);
+        ZODUD::MessageBox::Warning(this, QString(), FaceTr(key));
+    });
+}
+
+void ImportFaceWidget::Work(const QStringList& files)
+{
+    int successes = 0;
+    int failures = 0;
+    int total = 0;
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
+        handle = nullptr;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            WarnLater(QStringLiteral("K4757_OpenFileFailed"));
+            JXCGIConfigDelete(handle);
+            return;
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRows(file.readAll());
+        file.close();
+        if (rows.size() < 2) {
+            WarnLater(QStringLiteral("K4505_Fail"));
+            JXCGIConfigDelete(handle);
+            return;
+        }
+        total += rows.size() - 1;
+        {
+            QMutexLocker lock(&m_lock);
+            m_failures = {rows.first()};
+        }
+        for (int r = 1; r < rows.size() && !m_stop; ++r) {
+            const FaceImportRules::Row& row = rows.at(r);
+            FacePictureInfo info = FaceImportRules::RecordOf(row);
+            const QString picture = FaceImportRules::PicturePath(folder, row.value(8));
+            int result = 0;
+            QFileInfo pictureInfo(picture);
+            if (picture.isEmpty() || pictureInfo.size() >= FaceImportRules::kMaxPictureBytes ||
+                !picture.toLower().endsWith(QLatin1String(".jpg"))) {
+                result = FaceImportRules::kRefusedPicture;
+            } else {
+                QFile jpeg(picture);
+                if (!jpeg.open(QIODevice::ReadOnly)) {
+                    result = FaceImportRules::kOpenFailed;
+                } else {
+                    const QByteArray bytes = jpeg.readAll();
+                    const QSize size = QImageReader(picture).size();
+                    FacePictureRules::SetText(
+                        info.resolution, FacePictureRules::Resolution(size.isValid() ? size.width() : 0,
+                                                                      size.isValid() ? size.height() : 0));
+                    info.picture = reinterpret_cast<const uint8_t*>(bytes.constData());
+                    info.pictureSize = bytes.size();
+                    result = handle ? JXCGIAddFacePicture(handle, m_faceListId, &info) : -1;
+                }
+            }
+            if (result == 0) {
+                ++successes;
+                continue;
+            }
+            ++failures;
+            {
+                QMutexLocker lock(&m_lock);
+                m_failures.append(row);
+            }
+            const QString name = row.value(0);
+            const int failure = failures;
+            QMetaObject::invokeMethod(
+                this, [this, failure, r, name, result] { OnRowFailure(failure, r, name, result); });
+        }
+    }
+    JXCGIConfigDelete(handle);
+    QMetaObject::invokeMethod(this,
+                              [this, successes, failures, total] { OnSummary(successes, failures, total); });
+}
+
+void ImportFaceWidget::OnRowFailure(int failure, int row, const QString& name, int result)
+{
+    const int at = std::min(failure - 1, m_table->rowCount());
+    m_table->insertRow(at);
+    auto* number = new QTableWidgetItem(QString::number(row));
+    auto* person = new QTableWidgetItem(name);
+    const QString key = FaceImportRules::ErrorKey(result);
+    auto* error = new QTableWidgetItem(key.isEmpty() ? QString() : FaceTr(key));
+    m_table->setItem(at, 0, number);
+    m_table->setItem(at, 1, person);
+    m_table->setItem(at, 2, error);
+}
+
+void ImportFaceWidget::OnSummary(int successes, int failures, int total)
+{
+    m_import->setEnabled(true);
+    if (total > 0)
+        m_progress->setValue((successes + failures) * 100 / total);
+    m_success->setText(FaceTr("K2354_Success") + QStringLiteral(": ") + QString::number(successes));
+    m_fail->setText(FaceTr("K4711_Fail") + QStringLiteral(": ") + QString::number(failures));
+    emit sigImportEnded(successes, failures, total);
+}
+
+void ImportFaceWidget::on_btnExport_clicked()
+{
+    const QString path = FileChoosers::ChooseSaveFile(
+        this, FaceTr("K2050_FileSave"), QDir::currentPath() + QStringLiteral("/FailureRecords.csv"),
+        QStringLiteral("CSV File (*.csv);"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
+        return;
+    }
+    QByteArray csv = FaceImportRules::FailureCsv(FailureRecords());
+    csv.replace("\n", "\r\n");
+    file.write(csv);
+    if (!file.commit()) {
+        ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
+        return;
+    }
+    ZODUD::MessageBox::Information(this, QString(), FaceTr("K4715_ExportComplete"));
+}
+
+void ImportFaceWidget::on_btnCancel_clicked()
+{
+    // rows not yet sent stay unsent; the page waits for the row on its way
+    m_stop = true;
+    OnClose();
+}
+
+void ImportFaceWidget::closeEvent(QCloseEvent* event)
+{
+    ZODUD::FrameLessDialog::closeEvent(event);
+}

@@ -1,0 +1,252 @@
+// Face comparison tasks against the simulated camera: the first task of a fresh channel can be added, the
+// channel's limit answers -8, a modify keeps link bits 16-31 and the device's own settings, deletes and
+// copies reach the device; the page loads a channel from its tree, adds, modifies and copies through its
+// dialogs, and a failed enable switch shows the device's state again.
+#include "FaceDbFixture.h"
+
+#include "face/compare/AddFaceTask.h"
+#include "face/compare/FaceMonitoringTask.h"
+#include "face/compare/MonitoringTaskModel.h"
+#include "face/compare/TaskCopyTo.h"
+
+#include "device/tools/DeviceChanWidget.h"
+
+#include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/MessageBox.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardItem>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+FaceTaskListInfo Tasks(int device, int channel)
+{
+    FaceTaskListInfo list;
+    FaceDbFixture::OnDevice(device,
+                            [&](JXCGIHANDLE handle) { return JXCGIGetFaceTask(handle, channel, list); });
+    return list;
+}
+
+QModelIndex Find(const QAbstractItemModel* model, const QString& text,
+                 const QModelIndex& parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        const QModelIndex below = Find(model, text, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+} // namespace
+
+class FaceCompareTest : public FaceDbFixture
+{
+protected:
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        FaceDbFixture::TearDown();
+    }
+};
+
+TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
+{
+    OnDevice(0, [](JXCGIHANDLE handle) {
+        FaceTaskListInfo list;
+        EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
+        EXPECT_TRUE(list.tasks.empty()) << "a fresh channel answers an empty list, not a failure";
+        FaceTaskInfo task;
+        task.name = "Gate";
+        task.threshold = 80;
+        task.type = 1;
+        task.faceListMask = 0x00110001U;
+        task.settings = std::string("\x01\x00\x02opaque", 9);
+        EXPECT_EQ(JXCGIAddFaceTask(handle, 2, task), 0);
+        EXPECT_GT(task.id, 0u);
+        for (int i = 1; i < 4; ++i) {
+            FaceTaskInfo more;
+            more.name = "More";
+            EXPECT_EQ(JXCGIAddFaceTask(handle, 2, more), 0);
+        }
+        FaceTaskInfo fifth;
+        EXPECT_EQ(JXCGIAddFaceTask(handle, 2, fifth), kJXCGIFaceTaskLimit);
+        EXPECT_NE(JXCGIAddFaceTask(handle, 7, fifth), 0) << "no such channel";
+
+        EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
+        FaceTaskInfo read = list.tasks.front();
+        EXPECT_EQ(read.settings, task.settings);
+        read.enabled = true;
+        EXPECT_EQ(JXCGIModifyFaceTask(handle, 2, read), 0);
+        EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
+        EXPECT_EQ(list.tasks.front().faceListMask, 0x00110001U);
+        EXPECT_TRUE(list.tasks.front().enabled);
+        EXPECT_EQ(list.tasks.front().settings, task.settings);
+
+        EXPECT_EQ(JXCGICopyToForTask(handle, 2, {1}, {read.id}), 0);
+        FaceTaskListInfo copied;
+        EXPECT_EQ(JXCGIGetFaceTask(handle, 1, copied), 0);
+        EXPECT_EQ(copied.tasks.size(), 1u);
+        if (!copied.tasks.empty()) {
+            EXPECT_EQ(copied.tasks.front().name, "Gate");
+            EXPECT_NE(copied.tasks.front().id, read.id);
+        }
+        EXPECT_EQ(JXCGIDeleteFaceTask(handle, 2, {read.id}), 0);
+        EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
+        EXPECT_EQ(list.tasks.size(), 3u);
+        return 0;
+    });
+}
+
+TEST_F(FaceCompareTest, TheDialogTicksByMaskAndWritesEveryShownBit)
+{
+    AddFaceTask dialog(AddFaceTask::kModify);
+    FaceTaskInfo task;
+    task.name = "Door";
+    task.threshold = 65;
+    task.type = 2;
+    task.faceListMask = (1U << 0) | (1U << 20) | (1U << 30);
+    dialog.FillFromTask(task);
+    dialog.FillFaceLists(QStringLiteral("Lobby"), {{0, "Staff"}, {2, "Guests"}, {20, "Far"}},
+                         task.faceListMask);
+    QTreeWidgetItem* device = dialog.Tree()->topLevelItem(0);
+    ASSERT_EQ(device->childCount(), 3);
+    EXPECT_EQ(device->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(device->child(2)->checkState(0), Qt::Checked) << "database 20 shows ticked";
+    EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxThreshold"))->value(), 65);
+    dialog.findChild<QSlider*>(QStringLiteral("sliderThreshold"))->setValue(40);
+    EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxThreshold"))->value(), 40);
+    device->child(0)->setCheckState(0, Qt::Unchecked);
+    device->child(1)->setCheckState(0, Qt::Checked);
+    dialog.GetTask(task);
+    EXPECT_EQ(task.faceListMask, (1U << 2) | (1U << 20) | (1U << 30)) << "bit 30 was not shown: it stays";
+    EXPECT_EQ(task.threshold, 40);
+    device->setCheckState(0, Qt::Unchecked);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(device->child(i)->checkState(0), Qt::Unchecked);
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    dialog.OnConfirm();
+    EXPECT_EQ(told, QStringList{"Choose at least one face database."});
+}
+
+TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo staff;
+    staff.name = "Staff";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, staff); });
+    FaceMonitoringTask page;
+    page.resize(1300, 800);
+    page.show();
+    page.DeviceTree()->LoadDevices();
+    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 2")).isValid(); }));
+    const QModelIndex door2 = Find(tree->model(), QStringLiteral("Door 2"));
+    tree->setCurrentIndex(door2);
+    page.on_treeViewDoubleClicked(door2);
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
+    EXPECT_EQ(page.LoadedChannel(), 2);
+    auto* add = page.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    EXPECT_TRUE(add->isEnabled()) << "an empty channel is loaded, and its first task can be added";
+
+    AnswerDialog([](QWidget* dialog) {
+        auto* tasks = static_cast<AddFaceTask*>(dialog);
+        tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"))->setText(QStringLiteral("Watch"));
+        tasks->findChild<QCheckBox*>(QStringLiteral("ckBoxEnable"))->setChecked(true);
+        tasks->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        tasks->OnConfirm();
+    });
+    page.on_btnAdd_clicked();
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
+    const FaceTaskListInfo added = Tasks(0, 2);
+    ASSERT_EQ(added.tasks.size(), 1u);
+    EXPECT_EQ(added.tasks.front().name, "Watch");
+    EXPECT_EQ(added.tasks.front().faceListMask, 1U << staff.id);
+    EXPECT_EQ(page.Model()->index(0, MonitoringTaskModel::kFaceLists).data().toString(),
+              QStringLiteral("Staff"));
+    auto* row = dynamic_cast<IVMSDataMonitoringTask*>(page.Model()->GetRowData(0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetTask().id, added.tasks.front().id) << "the row carries the device's id";
+
+    AnswerDialog([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemark"))->setText(QStringLiteral("night"));
+        static_cast<AddFaceTask*>(dialog)->OnConfirm();
+    });
+    page.OnTableAction(nullptr, page.Model()->index(0, MonitoringTaskModel::kActions), 0);
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
+    EXPECT_EQ(Tasks(0, 2).tasks.front().memo, "night");
+
+    page.Model()->SetRowChecked(0, true);
+    page.OnsigItemCheckStateChange(nullptr, QModelIndex());
+    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo"))->isEnabled());
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    AnswerDialog([](QWidget* dialog) {
+        auto* copy = static_cast<TaskCopyTo*>(dialog);
+        const QModelIndex door1 = Find(copy->Tree()->model(), QStringLiteral("Door 1"));
+        copy->Tree()->model()->setData(door1, Qt::Checked, Qt::CheckStateRole);
+        copy->OnConfirm();
+    });
+    page.on_btnCopyTo_clicked();
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
+    EXPECT_EQ(told.last(), QStringLiteral("Saved."));
+    const FaceTaskListInfo copied = Tasks(0, 1);
+    ASSERT_EQ(copied.tasks.size(), 1u);
+    EXPECT_EQ(copied.tasks.front().memo, "night");
+}
+
+TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNothingToActOn)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceTaskInfo task;
+    task.name = "Night";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
+    FaceMonitoringTask page;
+    page.resize(1300, 800);
+    page.show();
+    page.DeviceTree()->LoadDevices();
+    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
+    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
+    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+
+    // the task goes behind the page's back: switching it on fails, and the switch shows it off again
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIDeleteFaceTask(handle, 1, {task.id}); });
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+    const QModelIndex cell = page.Model()->index(0, MonitoringTaskModel::kEnabled);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{"Failed"});
+    EXPECT_FALSE(page.Model()->index(0, MonitoringTaskModel::kEnabled).data().toBool());
+
+    // the device row is no channel: the load fails and nothing of Door 1 stays to act on
+    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")).parent());
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
+    EXPECT_EQ(page.Model()->GetRowCount(), 0);
+    EXPECT_EQ(page.LoadedChannel(), -1);
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
+}

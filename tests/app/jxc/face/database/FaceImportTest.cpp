@@ -1,0 +1,151 @@
+// The face import against the simulated camera: a folder of CSV files (either line end) and pictures goes
+// into the database, every bad row is listed with its row number and reason, the failure records export in
+// the import's own layout, and files of other kinds are left alone.
+#include "FaceDbFixture.h"
+
+#include "face/database/FacePictureRules.h"
+#include "face/database/ImportFaceWidget.h"
+
+#include "base/FileChoosers.h"
+
+#include "Plimsa/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+namespace {
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+class FaceImportTest : public FaceDbFixture
+{
+protected:
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        FileChoosers::SetChooser(nullptr);
+        FaceDbFixture::TearDown();
+    }
+};
+
+TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
+{
+    FaceListInfo list;
+    list.name = "Imported";
+    ASSERT_EQ(OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, list); }), 0);
+    TempDataDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Image"));
+    const QString image = folder.filePath(QStringLiteral("Image"));
+    for (int i = 0; i < 3; ++i)
+        Write(image + QStringLiteral("/p%1.jpg").arg(i), FaceJpeg(20 + i));
+    Write(image + QStringLiteral("/big.jpg"), QByteArray(FacePictureRules::kMaxPictureBytes + 10, 'x'));
+    Write(image + QStringLiteral("/face.png"), FaceJpeg(30));
+    const QByteArray header =
+        "Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
+        "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path";
+    Write(folder.filePath(QStringLiteral("a.csv")),
+          header + "\r\nAnn,Female,1990/01/02,Nowhere,North,Harbour,ID Card,A1,./Image/p0.jpg\r\n"
+                   "\r\nBob,MALE,1980/05/06,Nowhere,North,Harbour,Passport,B2,D:\\photos\\p1.jpg\r\n"
+                   "Gone,Male,,,,,Other,G3,./Image/missing.jpg\r\n");
+    Write(folder.filePath(QStringLiteral("B.CSV")),
+          header + "\nCat,Female,,,,,ID Card,C4,p2.jpg\nPng,Male,,,,,Other,P5,face.png\n"
+                   "Huge,Male,,,,,Other,H6,big.jpg\n");
+    Write(folder.filePath(QStringLiteral("c.csv.bak")), header + "\nSkip,Male,,,,,Other,S7,p0.jpg\n");
+
+    ImportFaceWidget dialog(Url(0), list.id);
+    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return folder.path();
+    });
+    dialog.on_btnSelectPath_clicked();
+    QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
+    dialog.on_btnImport_clicked();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(ended.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(ended.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(ended.at(0).at(2).toInt(), 6);
+    EXPECT_EQ(dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 100);
+
+    QTableWidget* table = dialog.FailureTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    QMap<QString, QPair<QString, QString>> failed;
+    for (int row = 0; row < table->rowCount(); ++row)
+        failed.insert(table->item(row, 1)->text(),
+                      {table->item(row, 0)->text(), table->item(row, 2)->text()});
+    EXPECT_EQ(failed.value("Gone").first, "3") << "blank lines do not count";
+    EXPECT_EQ(failed.value("Gone").second, "Cannot open the file");
+    EXPECT_EQ(failed.value("Png").second, "Cannot open the file");
+    EXPECT_EQ(failed.value("Huge").second, "") << "the device refused it";
+
+    std::vector<FacePictureInfo> stored;
+    OnDevice(0, [&](JXCGIHANDLE handle) {
+        FacePicQueryCond cond;
+        cond.faceListId = list.id;
+        JXCGIGetHandleForPictureQuery(handle, cond);
+        FacePicPageRequest request;
+        request.queryHandle = cond.queryHandle;
+        FacePicQueryResult result;
+        JXCGIQueryPictureByHandle(handle, request, result);
+        stored = result.pictures;
+        return 0;
+    });
+    ASSERT_EQ(stored.size(), 3u);
+    QMap<QString, FacePictureInfo> byName;
+    for (const FacePictureInfo& info : stored)
+        byName.insert(FacePictureRules::Text(info.name), info);
+    EXPECT_EQ(FacePictureRules::Text(byName.value("Bob").gender), "M");
+    EXPECT_EQ(FacePictureRules::Text(byName.value("Bob").idType), "PAST");
+    EXPECT_EQ(FacePictureRules::Text(byName.value("Ann").birthday), "1990/01/02");
+    EXPECT_EQ(FacePictureRules::Text(byName.value("Cat").resolution), "160x200");
+
+    // the failure records hold the header and the failed rows of the last file read
+    const QString records = folder.filePath(QStringLiteral("failed.csv"));
+    FileChoosers::SetChooser(
+        [&records](FileChoosers::Ask, const QString&, const QString&, const QString&) { return records; });
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    dialog.on_btnExport_clicked();
+    EXPECT_TRUE(told.contains("Export complete"));
+    QFile file(records);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<FaceImportRules::Row> kept = dialog.FailureRecords();
+    ASSERT_GE(kept.size(), 2);
+    EXPECT_EQ(kept.first().value(0), "Name");
+    EXPECT_EQ(lines.size(), kept.size() + 1) << "one line each, the last one ended";
+    EXPECT_TRUE(lines.at(0).startsWith("Name,Gender"));
+    EXPECT_TRUE(lines.at(0).endsWith("\r"));
+}
+
+TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
+{
+    TempDataDir folder;
+    Write(folder.filePath(QStringLiteral("only.csv")), "Name,Gender\n\n");
+    ImportFaceWidget dialog(Url(0), 0);
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    dialog.on_btnImport_clicked();
+    EXPECT_EQ(told, QStringList{"Cannot open the file"}) << "no path chosen";
+    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return folder.filePath(QStringLiteral("only.csv"));
+    });
+    dialog.on_btnSelectFile_clicked();
+    QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
+    dialog.on_btnImport_clicked();
+    ASSERT_TRUE(WaitFor([&] { return told.size() == 2; }));
+    EXPECT_EQ(told.last(), "Failed");
+    EXPECT_EQ(ended.count(), 0);
+}

@@ -1,0 +1,356 @@
+// The face database page against two simulated cameras: databases made from the tree, pictures added by the
+// editor, an edit that keeps what the operator did not touch, paging that keeps its filter, a device switch
+// that leaves no picture of the other device to act on, and an export that reads back (with Python's csv
+// module) as the database.
+#include "FaceDbFixture.h"
+
+#include "face/database/AddFaceList.h"
+#include "face/database/AddFaceWidget.h"
+#include "face/database/FaceListModels.h"
+#include "face/database/FaceListTree.h"
+#include "face/database/FaceListWidget.h"
+#include "face/database/FacePictureListManager.h"
+#include "face/database/FacePictureRules.h"
+
+#include "base/FileChoosers.h"
+#include "base/VMSAppEvent.h"
+
+#include "Plimsa/MessageBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <QTreeView>
+
+namespace {
+using FacePictureRules::Text;
+
+QModelIndex ListItem(FaceListWidget& page, const QString& name)
+{
+    FaceListTreeModel* model = page.TreeModel();
+    const QModelIndex device = model->index(0, 0);
+    for (int row = 0; row < model->rowCount(device); ++row) {
+        const QModelIndex item = model->index(row, 0, device);
+        if (item.data().toString().startsWith(name + QLatin1Char('(')))
+            return item;
+    }
+    return QModelIndex();
+}
+
+std::vector<FacePictureInfo> Stored(int device, int32_t list)
+{
+    std::vector<FacePictureInfo> pictures;
+    FaceDbFixture::OnDevice(device, [&](JXCGIHANDLE handle) {
+        FacePicQueryCond cond;
+        cond.faceListId = list;
+        JXCGIGetHandleForPictureQuery(handle, cond);
+        for (int first = 0;; first += 100) {
+            FacePicPageRequest request;
+            request.queryHandle = cond.queryHandle;
+            request.first = first;
+            request.count = 100;
+            request.withPictures = 0;
+            FacePicQueryResult result;
+            if (JXCGIQueryPictureByHandle(handle, request, result) != 0 || result.pictures.empty())
+                break;
+            pictures.insert(pictures.end(), result.pictures.begin(), result.pictures.end());
+        }
+        return 0;
+    });
+    return pictures;
+}
+
+int32_t MakeList(int device, const std::string& name)
+{
+    FaceListInfo info;
+    info.name = name;
+    FaceDbFixture::OnDevice(device, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, info); });
+    return info.id;
+}
+
+void AddPeople(int device, int32_t list, const QStringList& names)
+{
+    const QByteArray face = FaceDbFixture::FaceJpeg(7);
+    FaceDbFixture::OnDevice(device, [&](JXCGIHANDLE handle) {
+        for (const QString& name : names) {
+            FacePictureInfo info = FaceDbFixture::Person(name, face);
+            EXPECT_EQ(JXCGIAddFacePicture(handle, list, &info), 0);
+        }
+        return 0;
+    });
+}
+} // namespace
+
+class FaceListWidgetTest : public FaceDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        FaceDbFixture::SetUp();
+        m_answers.clear();
+        ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon, const QString&, const QString& text, int) {
+            m_answers.append(text);
+            return int(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        FileChoosers::SetChooser(nullptr);
+        FaceDbFixture::TearDown();
+    }
+
+    // A page over the stored cameras, loaded.
+    std::unique_ptr<FaceListWidget> OpenPage()
+    {
+        auto page = std::make_unique<FaceListWidget>();
+        page->resize(1400, 900);
+        page->show();
+        VMSAppEvent init(2005);
+        page->OnDataInitEvent(&init);
+        EXPECT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TreeModel()->rowCount() == 1; }));
+        return page;
+    }
+
+    bool Open(FaceListWidget& page, const QString& list)
+    {
+        const QModelIndex item = ListItem(page, list);
+        if (!item.isValid())
+            return false;
+        page.OnTreeItemDoubleClicked(item);
+        return WaitFor([&] { return !page.IsLoading(); });
+    }
+
+    QStringList m_answers;
+};
+
+TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEditor)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    auto page = OpenPage();
+    EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"))->currentText(),
+              QStringLiteral("Lobby"));
+    AnswerDialog([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Staff"));
+        static_cast<ZODUD::FrameLessDialog*>(dialog)->OnConfirm();
+    });
+    page->OnTreeAction(nullptr, page->TreeModel()->index(0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return ListItem(*page, "Staff").isValid(); }));
+    ASSERT_TRUE(Open(*page, "Staff"));
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
+
+    TempDataDir files;
+    const QString jpeg = files.filePath(QStringLiteral("ann.jpg"));
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FaceJpeg(11));
+    file.close();
+    FileChoosers::SetChooser(
+        [jpeg](FileChoosers::Ask, const QString&, const QString&, const QString&) { return jpeg; });
+    AnswerDialog([](QWidget* dialog) {
+        auto* editor = static_cast<AddFaceWidget*>(dialog);
+        editor->OnbtnSelectImgClicked();
+        editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
+        editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
+        editor->OnbtnOkClick();
+    });
+    page->on_btnAdd_clicked();
+    ASSERT_TRUE(WaitFor([&] { return page->TableModel()->GetRowCount() == 1 && !page->IsLoading(); }));
+    const std::vector<FacePictureInfo> stored = Stored(0, page->TreeModel()->GetCurrentFaceList());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(Text(stored.front().name), QStringLiteral("Ann"));
+    EXPECT_EQ(Text(stored.front().resolution), QStringLiteral("160x200"));
+    EXPECT_EQ(ListItem(*page, "Staff").data().toString(), QStringLiteral("Staff(1)"));
+
+    // modelling finishes on the device; a new query shows it
+    QThread::msleep(kModelMs + 200);
+    page->RefreshPics();
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 1; }));
+    EXPECT_EQ(page->TableModel()->index(0, FaceListModel::kState).data().toString(),
+              QStringLiteral("Modeling success"));
+}
+
+TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    const QByteArray face = FaceJpeg(12);
+    const QString longName = QString(40, QLatin1Char('N'));
+    OnDevice(0, [&](JXCGIHANDLE handle) {
+        FacePictureInfo odd =
+            Person(longName, face, QStringLiteral("X"), QStringLiteral("WORK"), QStringLiteral("spring"));
+        return JXCGIAddFacePicture(handle, list, &odd);
+    });
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 1);
+    AnswerDialog([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Uptown"));
+        static_cast<AddFaceWidget*>(dialog)->OnbtnOkClick();
+    });
+    page->OnTableAction(nullptr, page->TableModel()->index(0, FaceListModel::kActions), 0);
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 1; }));
+    const std::vector<FacePictureInfo> stored = Stored(0, list);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(Text(stored.front().city), QStringLiteral("Uptown"));
+    EXPECT_EQ(Text(stored.front().name), longName) << "longer than the name field shows";
+    EXPECT_EQ(Text(stored.front().gender), QStringLiteral("X"));
+    EXPECT_EQ(Text(stored.front().idType), QStringLiteral("WORK"));
+    EXPECT_EQ(Text(stored.front().birthday), QStringLiteral("spring"));
+}
+
+TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToActOn)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    AddCamera(1, QStringLiteral("Yard"));
+    const int32_t list = MakeList(0, "Crowd");
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names << QStringLiteral("Ann %1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("Bob %1").arg(i);
+    AddPeople(0, list, names);
+    const int32_t other = MakeList(1, "Crowd");
+    AddPeople(1, other, {QStringLiteral("Yara")});
+
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Crowd"));
+    EXPECT_EQ(page->Total(), 30);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
+    page->on_btnSearch_clicked();
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->Total(), 24);
+    page->on_btnNextPage_clicked();
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->PageNumber(), 2);
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(page->TableModel()->index(row, FaceListModel::kName).data().toString().startsWith("Ann"));
+
+    // tick everything, then switch: the other device's ids must not travel there
+    page->OnHeaderCheckChange(true);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+    auto* devices = page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"));
+    devices->setCurrentIndex(devices->findText(QStringLiteral("Yard")));
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 0);
+    EXPECT_EQ(page->TreeModel()->GetCurrentFaceList(), -1);
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
+    page->on_btnDelete_clicked();
+    page->on_btnModeling_clicked();
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(Stored(1, other).size(), 1u);
+    EXPECT_EQ(Stored(0, list).size(), 30u);
+}
+
+TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    const QByteArray face = FaceJpeg(13);
+    OnDevice(0, [&](JXCGIHANDLE handle) {
+        const QStringList names{QStringLiteral("Smith, Ann"), QStringLiteral("Bo \"B\""),
+                                QStringLiteral("Eve"), QStringLiteral("Eve")};
+        for (const QString& name : names) {
+            FacePictureInfo info =
+                Person(name, face, name == "Eve" ? QStringLiteral("F") : QStringLiteral("M"));
+            JXCGIAddFacePicture(handle, list, &info);
+        }
+        return 0;
+    });
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
+    page->OnHeaderCheckChange(true);
+    TempDataDir out;
+    FileChoosers::SetChooser(
+        [&out](FileChoosers::Ask, const QString&, const QString&, const QString&) { return out.path(); });
+    page->on_btnExport_clicked();
+    EXPECT_TRUE(m_answers.contains(QStringLiteral("Export complete")) || !m_answers.isEmpty());
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,json,sys\n"
+                                 "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                                 "print(json.dumps(rows))"),
+                  QDir(out.path()).filePath(QStringLiteral("FacePicutre.csv"))});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 5) << qPrintable(python.readAllStandardError());
+    EXPECT_EQ(rows.at(0).toArray().at(0).toString(), QStringLiteral("Name"));
+    const std::vector<FacePictureInfo> stored = Stored(0, list);
+    QSet<QString> paths;
+    for (int i = 1; i < rows.size(); ++i) {
+        const QJsonArray row = rows.at(i).toArray();
+        ASSERT_EQ(row.size(), 9);
+        const FacePictureInfo& info = stored.at(static_cast<size_t>(i - 1));
+        EXPECT_EQ(row.at(0).toString(), Text(info.name));
+        EXPECT_EQ(row.at(1).toString(),
+                  Text(info.gender) == "F" ? QStringLiteral("Female") : QStringLiteral("Male"));
+        EXPECT_EQ(row.at(2).toString(), Text(info.birthday).replace('-', '/'));
+        EXPECT_EQ(row.at(5).toString(), Text(info.city));
+        EXPECT_EQ(row.at(7).toString(), Text(info.idNumber));
+        const QString path = row.at(8).toString();
+        EXPECT_FALSE(paths.contains(path)) << "two people of one name keep two pictures";
+        paths.insert(path);
+        QFile picture(QDir(out.path()).filePath(path));
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << qPrintable(path);
+        EXPECT_EQ(picture.readAll(), face);
+    }
+}
+
+TEST_F(FaceListWidgetTest, FromASnapshotNothingGoesWithoutADatabaseOrWithAnOversizedPicture)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    AddCamera(1, QStringLiteral("Yard"));
+    const int32_t staff = MakeList(0, "Staff");
+    const int32_t guests = MakeList(1, "Guests");
+    TempDataDir files;
+    const QString big = files.filePath(QStringLiteral("big.jpg"));
+    const QString small = files.filePath(QStringLiteral("small.jpg"));
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+    bigFile.write(QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
+    bigFile.close();
+    QFile smallFile(small);
+    ASSERT_TRUE(smallFile.open(QIODevice::WriteOnly));
+    smallFile.write(FaceJpeg(21));
+    smallFile.close();
+
+    AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
+    ASSERT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
+    FaceSnapshotData snapshot;
+    snapshot.name = QStringLiteral("Passer-by");
+    snapshot.gender = 1;
+    snapshot.picture = FaceJpeg(21);
+    snapshot.picturePath = big;
+    editor.FillFromSnapshot(snapshot);
+    editor.OnbtnOk2Click();
+    EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
+    for (int i = 0; i < 2; ++i)
+        editor.Tree()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    editor.OnbtnOk2Click();
+    EXPECT_EQ(m_answers.last(), QStringLiteral("The picture must not be larger than 128 KB."));
+    EXPECT_TRUE(Stored(0, staff).empty());
+    EXPECT_TRUE(Stored(1, guests).empty());
+
+    snapshot.picturePath = small;
+    editor.FillFromSnapshot(snapshot);
+    editor.OnbtnOk2Click();
+    ASSERT_TRUE(WaitFor([&] { return m_answers.size() == 3; }));
+    const std::vector<FacePictureInfo> lobby = Stored(0, staff);
+    const std::vector<FacePictureInfo> yard = Stored(1, guests);
+    ASSERT_EQ(lobby.size(), 1u);
+    ASSERT_EQ(yard.size(), 1u);
+    EXPECT_EQ(Text(yard.front().name), QStringLiteral("Passer-by"));
+    EXPECT_EQ(Text(yard.front().gender), QStringLiteral("F"));
+}

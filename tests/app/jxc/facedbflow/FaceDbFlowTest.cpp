@@ -1,0 +1,149 @@
+// The operator's face databases in the real client, by mouse and keys, from the first start (administrator
+// made in the dialog) on a simulated camera with face databases: a database made and opened, 20 people
+// imported from a CSV file and its pictures, one edited, modelling seen finished, the database exported (read
+// back by Python's csv reader) and a comparison task added that links it; all checked on the simulator.
+#include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
+
+#include "ZOZizIRI/JXCGIFace.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+constexpr int kRunLimitMs = 300000;
+constexpr int kPeople = 20;
+
+QByteArray Face(int seed)
+{
+    QImage image(160, 200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((seed * 47) % 360, 100, 210));
+    QPainter painter(&image);
+    painter.setBrush(QColor(225, 185, 150));
+    painter.drawEllipse(30, 30, 100, 140);
+    painter.drawText(10, 190, QString::number(seed));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+QString Text(const char* field, size_t size)
+{
+    const void* zero = std::memchr(field, 0, size);
+    return QString::fromUtf8(field, zero ? static_cast<int>(static_cast<const char*>(zero) - field)
+                                         : static_cast<int>(size));
+}
+} // namespace
+
+TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
+{
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    DevsimLauncher sim({QStringLiteral("--faces"), QStringLiteral("--channels"), QStringLiteral("2"),
+                        QStringLiteral("--face-model-ms"), QStringLiteral("1000")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Front door"), 2, true);
+    const QString password = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
+
+    const QString import = data.filePath(QStringLiteral("people"));
+    QDir().mkpath(import + QStringLiteral("/Image"));
+    QByteArray csv = "Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
+                     "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path\r\n";
+    for (int i = 0; i < kPeople; ++i) {
+        QFile picture(import + QStringLiteral("/Image/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(Face(i));
+        csv += QStringLiteral("Person %1,%2,1990/01/%3,Nowhere,North,Harbour,ID Card,N%1,./Image/p%1.jpg\r\n")
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .arg(i % 2 ? QStringLiteral("Male") : QStringLiteral("Female"))
+                   .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
+    }
+    QFile list(import + QStringLiteral("/people.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(csv);
+    list.close();
+    const QString exported = data.filePath(QStringLiteral("export"));
+    QDir().mkpath(exported);
+
+    FlowRun client(data.path(),
+                   QStringLiteral("auto=0,facedbflow=1,facedir=%1,facedbexport=%2").arg(import, exported),
+                   QStringLiteral("facedbshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("facedbflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facedbflow imported")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown]")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facedbflow task [Entrance] [Visitors]")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("text=[Export complete]")).isEmpty()) << all;
+
+    // the simulator's own view
+    JXCGIHANDLE handle = nullptr;
+    ASSERT_EQ(JXCGIConfigCreate(&handle, sim.CgiUrl().toUtf8().constData()), 0);
+    std::vector<FaceListInfo> lists;
+    ASSERT_EQ(JXCGIGetFaceList(handle, lists), 0);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists.front().name, "Visitors");
+    EXPECT_EQ(lists.front().pictureCount, kPeople);
+    FacePicQueryCond cond;
+    cond.faceListId = lists.front().id;
+    ASSERT_EQ(JXCGIGetHandleForPictureQuery(handle, cond), 0);
+    FacePicPageRequest request;
+    request.queryHandle = cond.queryHandle;
+    request.count = 100;
+    FacePicQueryResult pictures;
+    ASSERT_EQ(JXCGIQueryPictureByHandle(handle, request, pictures), 0);
+    ASSERT_EQ(pictures.pictures.size(), static_cast<size_t>(kPeople));
+    int uptown = 0;
+    for (const FacePictureInfo& info : pictures.pictures) {
+        EXPECT_EQ(info.modelState, kFaceModelled);
+        uptown += Text(info.city, sizeof(info.city)) == QLatin1String("Uptown") ? 1 : 0;
+    }
+    EXPECT_EQ(uptown, 1);
+    FaceTaskListInfo tasks;
+    ASSERT_EQ(JXCGIGetFaceTask(handle, 1, tasks), 0);
+    ASSERT_EQ(tasks.tasks.size(), 1u);
+    EXPECT_EQ(tasks.tasks.front().name, "Entrance");
+    EXPECT_EQ(tasks.tasks.front().faceListMask, 1U << lists.front().id);
+    JXCGIConfigDelete(handle);
+
+    // the export, read by a real CSV reader: the titles and one line per person with a picture each
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv,os,sys\n"
+                        "rows=list(csv.reader(open(os.path.join(sys.argv[1],'FacePicutre.csv'),newline='',"
+                        "encoding='utf-8')))\n"
+                        "print(len(rows))\n"
+                        "print(sum(1 for r in rows[1:] if os.path.isfile(os.path.join(sys.argv[1],r[8]))))\n"
+                        "print(sum(1 for r in rows[1:] if r[5]=='Uptown'))"),
+         exported});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QStringList answer = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(answer.size(), 3) << qPrintable(python.readAllStandardError());
+    EXPECT_EQ(answer.at(0).toInt(), kPeople + 1);
+    EXPECT_EQ(answer.at(1).toInt(), kPeople);
+    EXPECT_EQ(answer.at(2).toInt(), 1);
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

@@ -1,0 +1,363 @@
+#include "FaceDbFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+
+#include "face/FaceTabWidget.h"
+#include "face/compare/AddFaceTask.h"
+#include "face/compare/FaceMonitoringTask.h"
+#include "face/compare/MonitoringTaskModel.h"
+#include "face/database/AddFaceList.h"
+#include "face/database/AddFaceWidget.h"
+#include "face/database/FaceListModels.h"
+#include "face/database/FaceListWidget.h"
+#include "face/database/ImportFaceWidget.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+
+#include "base/FileChoosers.h"
+#include "device/tools/DeviceChanWidget.h"
+
+#include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/VMSDelegate.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 60000;
+constexpr int kPeople = 20;
+constexpr int kModelWaitMs = 2500;
+
+using Step = FlowSteps::Step;
+using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickRow;
+using WidgetClicks::Visible;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+template <class T> T* Dialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+QMessageBox* Box()
+{
+    return Dialog<QMessageBox>();
+}
+
+// Where a delegate paints the action icons of a cell, hovered.
+QRect ActionRect(QAbstractItemView* view, const QModelIndex& index, int action)
+{
+    auto* delegate = qobject_cast<VMSDelegate*>(view->itemDelegate());
+    if (!delegate)
+        return QRect();
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.state |= QStyle::State_MouseOver | QStyle::State_Enabled;
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+        if (slot.number == action)
+            return slot.rect;
+    }
+    return QRect();
+}
+
+void ClickAction(QAbstractItemView* view, const QModelIndex& index, int action)
+{
+    view->scrollTo(index);
+    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+    const QRect rect = ActionRect(view, index, action);
+    QTest::mouseMove(view->viewport(), rect.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    ClickCenter(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+class FaceDbFlow : public QObject
+{
+public:
+    FaceDbFlow(VMSMainWindow* window, QString folder, QString exportDir,
+               std::function<void(const QString&)> log, std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_folder(std::move(folder)), m_export(std::move(exportDir)),
+          m_log(std::move(log)), m_done(std::move(done)), m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("facedbflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("facedbflow stuck at %1 %2").arg(name, State()));
+                  Shot(QStringLiteral("facedb-stuck"));
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        FileChoosers::SetChooser(
+            [this](FileChoosers::Ask ask, const QString&, const QString&, const QString&) {
+                m_log(QStringLiteral("facedbflow chooser %1").arg(int(ask)));
+                return ask == FileChoosers::Ask::Folder && m_exporting ? m_export : m_folder;
+            });
+        m_run.start();
+        m_steps->Start(Steps());
+    }
+
+private:
+    FaceTabWidget* Module() const { return Visible<FaceTabWidget>(); }
+    QTabWidget* Tabs() const { return Module() ? Module()->findChild<QTabWidget*>() : nullptr; }
+    FaceListWidget* Page() const { return Visible<FaceListWidget>(); }
+    FaceMonitoringTask* Tasks() const { return Visible<FaceMonitoringTask>(); }
+    QTreeView* Tree() const { return Page()->findChild<QTreeView*>(QStringLiteral("treeView")); }
+    QTableView* Table() const { return Page()->findChild<QTableView*>(QStringLiteral("tableView")); }
+    QPushButton* Button(QWidget* in, const char* name) const
+    {
+        return in ? in->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QModelIndex ListRow() const
+    {
+        FaceListTreeModel* model = Page()->TreeModel();
+        const QModelIndex device = model->index(0, 0);
+        for (int row = 0; row < model->rowCount(device); ++row) {
+            const QModelIndex item = model->index(row, 0, device);
+            if (item.data().toString().startsWith(QStringLiteral("Visitors(")))
+                return item;
+        }
+        return QModelIndex();
+    }
+    int Modelled() const
+    {
+        int modelled = 0;
+        for (int row = 0; Page() && row < Page()->TableModel()->GetRowCount(); ++row)
+            modelled += Page()->TableModel()->index(row, FaceListModel::kState).data().toString() ==
+                                Tr("K6964_ModelingSuccess")
+                            ? 1
+                            : 0;
+        return modelled;
+    }
+    QString State() const
+    {
+        ImportFaceWidget* import = Dialog<ImportFaceWidget>();
+        const QString imported =
+            import ? import->findChild<QLabel*>(QStringLiteral("label_Success"))->text() + QLatin1Char('/') +
+                         import->findChild<QLabel*>(QStringLiteral("label_Fail"))->text() + QLatin1Char('/') +
+                         QString::number(import->FailureTable()->rowCount())
+                   : QString();
+        return QStringLiteral("module=%1 page=%2 rows=%3 total=%4 tasks=%5 box=[%6] import=[%7] ms=%8")
+            .arg(Module() ? 1 : 0)
+            .arg(Page() ? 1 : 0)
+            .arg(Page() ? Page()->TableModel()->GetRowCount() : -1)
+            .arg(Page() ? Page()->Total() : -1)
+            .arg(Tasks() ? Tasks()->Model()->GetRowCount() : -1)
+            .arg(Box() ? Box()->text() : QString())
+            .arg(imported)
+            .arg(m_run.elapsed());
+    }
+    void Shot(const QString& name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
+        const bool saved = target->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("facedbflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    void ClickTab(int tab)
+    {
+        QTabBar* bar = Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    }
+
+    QList<Step> Steps();
+
+    VMSMainWindow* m_window;
+    QString m_folder;
+    QString m_export;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_run;
+    bool m_exporting = false;
+};
+
+QList<Step> FaceDbFlow::Steps()
+{
+    return {
+        {QStringLiteral("open"),
+         [this] {
+             return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                    m_window->GetControlPanel()->findChild<QWidget*>(QStringLiteral("pageFaceSmartButton"));
+         },
+         [this] {
+             m_window->resize(1600, 900);
+             m_window->GetTabWidget()->setCurrentIndex(0);
+             ClickCenter(
+                 m_window->GetControlPanel()->findChild<QWidget*>(QStringLiteral("pageFaceSmartButton")));
+         }},
+        {QStringLiteral("module"), [this] { return Tabs() != nullptr; }, [this] { ClickTab(1); }},
+        {QStringLiteral("device-listed"),
+         [this] { return Page() && !Page()->IsLoading() && Page()->TreeModel()->rowCount() == 1; },
+         [this] {
+             Shot(QStringLiteral("facedb-page"));
+             ClickAction(Tree(), Page()->TreeModel()->index(0, 0), 0);
+         }},
+        {QStringLiteral("database-dialog"), [] { return Dialog<AddFaceList>() != nullptr; },
+         [this] {
+             AddFaceList* dialog = Dialog<AddFaceList>();
+             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName")), QStringLiteral("Visitors"));
+             Shot(QStringLiteral("facedb-add-database"));
+             ClickCenter(dialog->GetButton(1));
+         }},
+        {QStringLiteral("database-made"), [this] { return !Dialog<AddFaceList>() && ListRow().isValid(); },
+         [this] { ClickRow(Tree(), ListRow(), true); }},
+        {QStringLiteral("database-open"),
+         [this] { return !Page()->IsLoading() && Button(Page(), "btnImport")->isEnabled(); },
+         [this] { ClickCenter(Button(Page(), "btnImport")); }},
+        {QStringLiteral("import-dialog"), [] { return Dialog<ImportFaceWidget>() != nullptr; },
+         [this] { ClickCenter(Button(Dialog<ImportFaceWidget>(), "btnSelectPath")); }},
+        {QStringLiteral("folder-chosen"), [] { return !Dialog<ImportFaceWidget>()->ChosenPath().isEmpty(); },
+         [this] {
+             m_log(QStringLiteral("facedbflow importing %1").arg(State()));
+             ClickCenter(Button(Dialog<ImportFaceWidget>(), "btnImport"));
+         }},
+        {QStringLiteral("imported"),
+         [] {
+             auto* label = Dialog<ImportFaceWidget>()->findChild<QLabel*>(QStringLiteral("label_Success"));
+             return label->text().endsWith(QStringLiteral(": %1").arg(kPeople));
+         },
+         [this] {
+             ImportFaceWidget* dialog = Dialog<ImportFaceWidget>();
+             m_log(QStringLiteral("facedbflow imported [%1] [%2] failed=%3")
+                       .arg(dialog->findChild<QLabel*>(QStringLiteral("label_Success"))->text(),
+                            dialog->findChild<QLabel*>(QStringLiteral("label_Fail"))->text())
+                       .arg(dialog->FailureTable()->rowCount()));
+             Shot(QStringLiteral("facedb-imported"));
+             ClickCenter(Button(dialog, "btnCancel"));
+         }},
+        {QStringLiteral("listed"),
+         [this] {
+             return !Dialog<ImportFaceWidget>() && !Page()->IsLoading() &&
+                    Page()->TableModel()->GetRowCount() == kPeople;
+         },
+         [this] {
+             Shot(QStringLiteral("facedb-listed"));
+             ClickAction(Table(), Page()->TableModel()->index(0, FaceListModel::kActions), 0);
+         }},
+        {QStringLiteral("edit-dialog"), [] { return Dialog<AddFaceWidget>() != nullptr; },
+         [this] {
+             AddFaceWidget* dialog = Dialog<AddFaceWidget>();
+             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city")), QStringLiteral("Uptown"));
+             ClickCenter(Button(dialog, "btnOk"));
+             m_clock.start();
+         }},
+        {QStringLiteral("edited"),
+         [this] {
+             return !Dialog<AddFaceWidget>() && !Page()->IsLoading() && m_clock.elapsed() > kModelWaitMs;
+         },
+         [this] { ClickCenter(Button(Page(), "btnSearch")); }},
+        {QStringLiteral("modelled"),
+         [this] {
+             if (Page()->IsLoading())
+                 return false;
+             if (Modelled() == kPeople)
+                 return true;
+             // not yet: search again
+             if (m_clock.elapsed() > kModelWaitMs) {
+                 ClickCenter(Button(Page(), "btnSearch"));
+                 m_clock.restart();
+             }
+             return false;
+         },
+         [this] {
+             m_log(QStringLiteral("facedbflow modelled %1 city=[%2]")
+                       .arg(Modelled())
+                       .arg(Page()->TableModel()->index(0, FaceListModel::kCity).data().toString()));
+             Shot(QStringLiteral("facedb-modelled"));
+             QHeaderView* header = Table()->horizontalHeader();
+             const int x = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(x, header->height() / 2));
+         }},
+        {QStringLiteral("ticked"), [this] { return Button(Page(), "btnExport")->isEnabled(); },
+         [this] {
+             m_exporting = true;
+             ClickCenter(Button(Page(), "btnExport"));
+         }},
+        // the hook answers the closing message box (its text is in the log)
+        {QStringLiteral("exported"),
+         [this] { return QFile::exists(m_export + QStringLiteral("/FacePicutre.csv")); },
+         [this] {
+             m_exporting = false;
+             ClickTab(2);
+         }},
+        {QStringLiteral("channel-listed"),
+         [this] {
+             QTreeView* tree = Tasks() ? Tasks()->DeviceTree()->findChild<QTreeView*>() : nullptr;
+             return tree && tree->model() && tree->model()->rowCount() > 0 &&
+                    tree->model()->rowCount(tree->model()->index(0, 0)) > 0;
+         },
+         [this] {
+             QTreeView* tree = Tasks()->DeviceTree()->findChild<QTreeView*>();
+             tree->expandAll();
+             ClickRow(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)), true);
+         }},
+        {QStringLiteral("channel-loaded"),
+         [this] { return !Tasks()->IsLoading() && Button(Tasks(), "btnAdd")->isEnabled(); },
+         [this] { ClickCenter(Button(Tasks(), "btnAdd")); }},
+        {QStringLiteral("task-dialog"), [] { return Dialog<AddFaceTask>() != nullptr; },
+         [this] {
+             AddFaceTask* dialog = Dialog<AddFaceTask>();
+             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                  QStringLiteral("Entrance"));
+             QTreeWidget* tree = dialog->Tree();
+             WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+             Shot(QStringLiteral("facedb-task"));
+             ClickCenter(dialog->GetButton(1));
+         }},
+        {QStringLiteral("task-added"),
+         [this] {
+             return !Dialog<AddFaceTask>() && !Tasks()->IsLoading() && Tasks()->Model()->GetRowCount() == 1;
+         },
+         [this] {
+             m_log(QStringLiteral("facedbflow task [%1] [%2]")
+                       .arg(Tasks()->Model()->index(0, MonitoringTaskModel::kName).data().toString(),
+                            Tasks()->Model()->index(0, MonitoringTaskModel::kFaceLists).data().toString()));
+             Shot(QStringLiteral("facedb-tasks"));
+             m_done();
+         }},
+    };
+}
+} // namespace
+
+void RunFaceDbFlow(VMSMainWindow* window, const QString& folder, const QString& exportDir,
+                   const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                   const QString& shots)
+{
+    new FaceDbFlow(window, folder, exportDir, log, done, shots);
+}
