@@ -134,6 +134,14 @@ public:
     {
         return Control(QStringLiteral("smart?") + query, index);
     }
+    // The face comparison's controls: "faceshow?idc=C&face=P" shows a person to a channel, "facetask?idc=C&on=0"
+    // switches its comparison task (docs/device-protocol.md, 6).
+    QString FaceControl(const QString& action, int index = 0) { return Control(action, index); }
+    // The stored picture (JPEG) of a person of the device's face database; empty for a stranger.
+    QByteArray FacePicture(int person, int index = 0)
+    {
+        return ControlBytes(QStringLiteral("facepicture?face=%1").arg(person), index);
+    }
     // A plate camera's (--plates) libraries, one line each "id name enabled count: number,number", then
     // "records=N" (the plates read so far).
     QString Plates(int index = 0) { return Control(QStringLiteral("plates"), index); }

@@ -16,6 +16,7 @@ constexpr int kAbilityWarningLight = 12;
 constexpr int kAbilityWhistle = 13;
 constexpr int kAbilityDeviceTalk = 15;
 constexpr int kAbilityPeopleCounting = 21;
+constexpr int kAbilityFaceSmart = 25;
 constexpr int kAbilityPlates = 17;         // plates read in the smart streams
 constexpr int kAbilityPlateLibraries = 22; // plate libraries, records and monitor tasks
 constexpr int kAbilityFaceSearch = 20;
@@ -236,6 +237,8 @@ void ChannelControls::FillInfo(CgiNode& content) const
         abilities << QString::number(kAbilityFocusReset) << QString::number(kAbilityBoxPositioning);
     if (m_options.peopleCounting)
         abilities << QString::number(kAbilityPeopleCounting);
+    if (m_options.faceSmart)
+        abilities << QString::number(kAbilityFaceSmart);
     if (m_options.plates)
         abilities << QString::number(kAbilityPlates) << QString::number(kAbilityPlateLibraries);
     if (m_options.faceSearch)

@@ -25,11 +25,12 @@ public:
         QList<int> smartLightModes;
         // Focus modes the cameras offer (bit 0 auto focus off/on, bit 1 manual/auto); 0: none.
         uint32_t autoFocusMask = 0;
-        bool ptz = false; // PTZ cameras: focus reset and positioning by a drawn box
-        int coaxChannels = 0; // channels 1..n are analog cameras on coaxial cable
-        QList<int> listenDenied; // channels the device's user may not listen to
-        bool broadcast = true;   // the device takes voice broadcasts
+        bool ptz = false;            // PTZ cameras: focus reset and positioning by a drawn box
+        int coaxChannels = 0;        // channels 1..n are analog cameras on coaxial cable
+        QList<int> listenDenied;     // channels the device's user may not listen to
+        bool broadcast = true;       // the device takes voice broadcasts
         bool peopleCounting = false; // the cameras count people (ability 21)
+        bool faceSmart = false;      // channels send smart streams with faces (ability 25)
         bool plates = false;         // the cameras read plates (abilities 17 and 22)
         bool faceSearch = false;     // the device searches the faces it captured (ability 20)
     };

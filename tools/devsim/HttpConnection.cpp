@@ -248,6 +248,16 @@ void HttpConnection::HandleControl()
         int status = 200;
         const QByteArray text = m_device->FaceSearch().Control(QUrlQuery(url), &status);
         SendText(status, text);
+    } else if (FaceCompareService::IsFaceControl(action)) {
+        HttpAnswer answer;
+        QByteArray type;
+        answer.body = m_device->Smart().FaceCompare().Control(action, QUrlQuery(url), m_device->Smart(),
+                                                              &answer.status, &type);
+        answer.contentType = type;
+        if (type.isEmpty())
+            SendText(answer.status, answer.body);
+        else
+            Send(answer);
         return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
@@ -298,16 +308,17 @@ void HttpConnection::HandleLive()
         // the device outlives its connections
         PtzService* ptz = &m_device->Ptz();
         m_streamer = std::make_unique<LiveStreamer>(
-            m_socket, m_device, channel, stream, main ? kMainWidth : kSubWidth, main ? kMainHeight : kSubHeight,
+            m_socket, m_device, channel, stream, main ? kMainWidth : kSubWidth,
+            main ? kMainHeight : kSubHeight,
             [ptz, channel, stream](AVFrame* frame, int64_t tick) {
                 LiveStreamer::DrawTestPicture(frame, channel, stream, tick);
                 ptz->DrawView(frame, channel);
             },
             online);
     } else {
-        m_streamer = std::make_unique<LiveStreamer>(m_socket, m_device, channel, stream,
-                                                    main ? kMainWidth : kSubWidth,
-                                                    main ? kMainHeight : kSubHeight, LiveStreamer::Painter(), online);
+        m_streamer =
+            std::make_unique<LiveStreamer>(m_socket, m_device, channel, stream, main ? kMainWidth : kSubWidth,
+                                           main ? kMainHeight : kSubHeight, LiveStreamer::Painter(), online);
     }
     m_streamer->Start();
     // a device that leaves the network ends its streams as a broken line would

@@ -69,6 +69,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.listenDenied = options.listenDenied;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
+    controls.faceSmart = !options.smartChannels.isEmpty();
     controls.plates = options.plates;
     controls.faceSearch = options.faceEverySec > 0;
     return controls;

@@ -16,8 +16,7 @@ constexpr int kKindPlate = 1;
 constexpr int kKindHuman = 2;
 constexpr int kKindVehicle = 3;
 constexpr int kTickMs = 10;
-constexpr int kColours = 8;      // colour codes 1-8
-constexpr int kSimilarity = 900; // tenths of a percent; person p matches with 90.0% + p
+constexpr int kColours = 8; // colour codes 1-8
 // The plates a plate camera's lane sees, in turn: the same cars come back.
 const char* const kLanePlates[] = {"AB123CD", "KX456ZT", "MN789PQ", "RT246LV", "GH135WS", "YU802EK"};
 constexpr int kLanePlateCount = sizeof(kLanePlates) / sizeof(kLanePlates[0]);
@@ -137,6 +136,7 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                        {QStringLiteral("snap"), 1}};
     QRect box;
     QRect wide;
+    QByteArray stored; // the library's picture of a matched face
     QString plateText;
     QStringList plateLists;
     switch (kind) {
@@ -151,11 +151,18 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                                   {QStringLiteral("gender"), person % 2},
                                   {QStringLiteral("glasses"), person % 3 == 0 ? 1 : 0},
                                   {QStringLiteral("mask"), person % 4 == 0 ? 1 : 0}});
-        if (person <= kKnownPersons)
+        SmartFaceMatch match = raise.match;
+        const bool known =
+            raise.compared ? raise.matched : m_setup.compare && m_setup.compare(channel, person, &match);
+        if (known) {
+            if (raise.similarity >= 0)
+                match.similarity = raise.similarity;
             object.insert(QStringLiteral("person"),
-                          QJsonObject{{QStringLiteral("name"), QStringLiteral("Person %1").arg(person)},
-                                      {QStringLiteral("library"), QStringLiteral("Staff")},
-                                      {QStringLiteral("similarity"), kSimilarity + person * 10}});
+                          QJsonObject{{QStringLiteral("name"), match.name},
+                                      {QStringLiteral("library"), match.library},
+                                      {QStringLiteral("similarity"), match.similarity}});
+            stored = match.stored;
+        }
         break;
     }
     case kKindPlate: {
@@ -229,11 +236,12 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                       {QStringLiteral("size"), QJsonArray{SmartPicture::kWidth, SmartPicture::kHeight}},
                       {QStringLiteral("objects"), QJsonArray{object}}};
     if (kind == kKindFace && object.contains(QStringLiteral("person"))) {
-        // the device's face comparison: the captured face beside the library's picture of the person
-        const QJsonObject person = object.value(QStringLiteral("person")).toObject();
-        QJsonObject compare = person;
+        // the device's face comparison: the captured face beside the database's picture of the person
+        QJsonObject compare = object.value(QStringLiteral("person")).toObject();
         compare.insert(QStringLiteral("capture"), object.value(QStringLiteral("picture")));
-        compare.insert(QStringLiteral("librarypicture"), object.value(QStringLiteral("extpicture")));
+        compare.insert(QStringLiteral("librarypicture"), stored.isEmpty()
+                                                             ? object.value(QStringLiteral("extpicture"))
+                                                             : Append(pictures, stored));
         frame.insert(QStringLiteral("compare"), compare);
     }
     return Pack(QJsonDocument(frame).toJson(QJsonDocument::Compact), pictures);

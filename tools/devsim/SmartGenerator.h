@@ -8,11 +8,22 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
 class PlateService;
 class SmartPicture;
+
+// What the device's face comparison found for a face it saw: the person's record of the face database the
+// channel's comparison task links, with the similarity and the database's stored picture.
+struct SmartFaceMatch
+{
+    QString name;
+    QString library;
+    int similarity = 0; // tenths of a percent
+    QByteArray stored;  // the database's picture of the person (JPEG)
+};
 
 // One detection asked for through the control path: its kind and, where given, what it shows.
 struct SmartRaise
@@ -23,6 +34,12 @@ struct SmartRaise
     int person = 0;   // face identity 1-8; 0: the next of the device's own
     QString text0;    // picture information texts; null: the device's own
     QString text32;
+    int similarity = -1; // a face's similarity to its match in tenths of a percent; -1: the device's own
+    // A face compared when it was asked for (the answer and the frame agree): matched says whether it is
+    // known, match what with. Otherwise the comparison runs when the frame is made.
+    bool compared = false;
+    bool matched = false;
+    SmartFaceMatch match;
 };
 Q_DECLARE_METATYPE(SmartRaise)
 
@@ -45,6 +62,9 @@ public:
         int rate = 0;              // detections a second per watched channel
         QList<int> kinds{0, 2, 3}; // the kinds the rate cycles through
         QString model;             // the first picture information text
+        // The face comparison of a channel: true with the match for a face (identity 1-8) of a person a
+        // database linked to the channel knows; called on the generator's thread. Empty: no comparison.
+        std::function<bool(int channel, int person, SmartFaceMatch* match)> compare;
         // A plate camera's libraries: the lists a plate is on, and where each plate read is filed with its
         // pictures (null: every fifth plate of the device's own is on the "Blocklist").
         PlateService* plates = nullptr;

@@ -12,7 +12,8 @@ constexpr int kMaxKind = 3;
 } // namespace
 
 SmartService::SmartService(const DevsimOptions& options, PlateService* plates, QObject* parent)
-    : QObject(parent), m_channels(options.channels), m_thread(new QThread(this))
+    : QObject(parent), m_channels(options.channels),
+      m_faceCompare(std::make_unique<FaceCompareService>(options.channels)), m_thread(new QThread(this))
 {
     qRegisterMetaType<SmartRaise>("SmartRaise");
     SmartGenerator::Setup setup;
@@ -21,6 +22,10 @@ SmartService::SmartService(const DevsimOptions& options, PlateService* plates, Q
     if (!options.smartKinds.isEmpty())
         setup.kinds = options.smartKinds;
     setup.model = options.model;
+    FaceCompareService* faceCompare = m_faceCompare.get();
+    setup.compare = [faceCompare](int channel, int person, SmartFaceMatch* match) {
+        return faceCompare->Match(channel, person, match);
+    };
     setup.plates = plates;
     m_generator = new SmartGenerator(setup);
     m_generator->moveToThread(m_thread);
@@ -67,6 +72,12 @@ void SmartService::OnFrame(int channel, const QByteArray& frame, int objects)
     }
 }
 
+void SmartService::RaiseDetection(int channel, const SmartRaise& raise)
+{
+    QMetaObject::invokeMethod(m_generator, "Raise", Qt::QueuedConnection, Q_ARG(int, channel),
+                              Q_ARG(SmartRaise, raise));
+}
+
 QByteArray SmartService::Control(const QUrlQuery& query, int* status)
 {
     bool channelOk = false;
@@ -97,8 +108,7 @@ QByteArray SmartService::Control(const QUrlQuery& query, int* status)
             raise.text0 = query.queryItemValue(QStringLiteral("text0"), QUrl::FullyDecoded);
         if (query.hasQueryItem(QStringLiteral("text32")))
             raise.text32 = query.queryItemValue(QStringLiteral("text32"), QUrl::FullyDecoded);
-        QMetaObject::invokeMethod(m_generator, "Raise", Qt::QueuedConnection, Q_ARG(int, channel),
-                                  Q_ARG(SmartRaise, raise));
+        RaiseDetection(channel, raise);
         raised = raise.count;
     }
     int readers = 0;

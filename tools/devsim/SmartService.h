@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaceCompareService.h"
 #include "SmartGenerator.h"
 
 #include <QByteArray>
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 class QThread;
 class QUrlQuery;
@@ -35,11 +38,15 @@ public:
     // skipped=K" (objects sent to readers so far and those a reader was too far behind for); status 400
     // for a channel the device lacks or values out of range.
     QByteArray Control(const QUrlQuery& query, int* status);
+    // Raises detections on a channel now, as the control path does.
+    void RaiseDetection(int channel, const SmartRaise& raise);
+    FaceCompareService& FaceCompare() { return *m_faceCompare; }
 
 private:
     void OnFrame(int channel, const QByteArray& frame, int objects);
 
     int m_channels;
+    std::unique_ptr<FaceCompareService> m_faceCompare;
     QThread* m_thread;
     SmartGenerator* m_generator;
     QHash<int, QList<QPointer<SmartStreamer>>> m_readers;

@@ -2,30 +2,49 @@
 
 #include "face/compare/FaceMonitoringTask.h"
 #include "face/database/FaceListWidget.h"
+#include "face/realtime/PageFaceSmart.h"
+#include "ui_FaceTabWidget.h"
 
-#include "face/database/FaceText.h"
+#include <QCoreApplication>
+#include <QTabBar>
 
-#include <QLabel>
-#include <QTabWidget>
-#include <QVBoxLayout>
+namespace {
+const std::set<int> kCategories{10, 1, 3, 5};
 
-FaceTabWidget::FaceTabWidget(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
+QString Tr(const char* key)
 {
-    setObjectName(QStringLiteral("FaceTabWidget"));
-    SetLabelText(FaceTr("K8033_FaceSmart"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabWidget"));
-    // the realtime face page joins as the first tab when it is built
-    auto* realtime = new QLabel(FaceTr("K8033_FaceSmart"), tabs);
-    realtime->setObjectName(QStringLiteral("tabRealtime"));
-    realtime->setAlignment(Qt::AlignCenter);
-    tabs->addTab(realtime, FaceTr("K8033_FaceSmart"));
-    auto* database = new FaceListWidget(tabs);
-    tabs->addTab(database, FaceTr("K6842_FaceDatabase"));
-    auto* tasks = new FaceMonitoringTask(tabs);
-    const int taskTab = tabs->addTab(tasks, FaceTr("K9968_MonitoringTask"));
-    tabs->setTabToolTip(taskTab, FaceTr("K9968_MonitoringTask"));
-    layout->addWidget(tabs);
+    return QCoreApplication::translate("QObject", key);
 }
+} // namespace
+
+FaceTabWidget::FaceTabWidget(int id, QWidget* parent)
+    : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("FaceTabWidget"), kCategories, Main),
+      m_ui(new Ui::FaceTabWidgetClass)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FaceTabWidget"));
+    SetLabelText(Tr("K8033_FaceSmart"));
+    const QIcon icon = PageFaceSmart::TabIcon();
+    SetIcon(BtnNormal, icon);
+    SetIcon(BtnChecked, icon);
+    const char* keys[] = {"K9225_ANPR_Realtime", "K6842_FaceDatabase", "K9968_MonitoringTask"};
+    for (int tab = 0; tab < 3; ++tab) {
+        m_ui->tabWidget->setTabText(tab, Tr(keys[tab]));
+        m_ui->tabWidget->setTabToolTip(tab, Tr(keys[tab]));
+    }
+    m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
+    m_ui->tabWidget->setCurrentIndex(0);
+    m_realtime = new PageFaceSmart(kRealtimePageId, this);
+    m_database = new FaceListWidget(this);
+    m_tasks = new FaceMonitoringTask(this);
+    m_ui->gridLayout->addWidget(m_realtime);
+    m_ui->gridLayout_3->addWidget(m_database);
+    m_ui->gridLayout_4->addWidget(m_tasks);
+}
+
+FaceTabWidget::~FaceTabWidget()
+{
+    delete m_ui;
+}
+
+void FaceTabWidget::paintEvent(QPaintEvent*) {}

@@ -1,9 +1,81 @@
 #include "lpr/PageAnpr.h"
 
+#include "lpr/realtime/PageLprRealtime.h"
+#include "ui_PageAnpr.h"
+
 #include "base/PlaceholderNote.h"
 
-PageAnpr::PageAnpr(int id, QWidget* parent) : ZODUD::PageBase(id, parent)
+#include "Plimsa/DAVIrovude.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTabBar>
+
+namespace {
+constexpr int kIconX = 210;
+constexpr int kIconSize = 30;
+constexpr int kTabPageId = -1;
+
+QString Tr(const char* key)
 {
+    return QCoreApplication::translate("QObject", key);
+}
+} // namespace
+
+PageAnpr::PageAnpr(int id, QWidget* parent) : ZODUD::PageBase(id, parent), m_ui(new Ui::PageAnpr)
+{
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageAnpr"));
-    PlaceholderNote::Install(this, "K9224_ANPR_ANPR");
+    InitPage();
+}
+
+PageAnpr::~PageAnpr()
+{
+    delete m_ui;
+}
+
+void PageAnpr::InitPage()
+{
+    SetLabelText(Tr("K9224_ANPR_ANPR"));
+    const QIcon icon =
+        DAVIrovude::clip(kIconX, 0, kIconSize, kIconSize,
+                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
+    SetIcon(BtnNormal, icon);
+    SetIcon(BtnChecked, icon);
+    const char* const keys[] = {"K9225_ANPR_Realtime", "K10769_LicensePlateDatabase", "K10772_LPC",
+                                "K9226_ANPR_Pass", "K10771_AlarmRecords"};
+    for (int tab = 0; tab < m_ui->tabWidget->count(); ++tab) {
+        m_ui->tabWidget->setTabText(tab, Tr(keys[tab]));
+        m_ui->tabWidget->setTabToolTip(tab, Tr(keys[tab]));
+    }
+    m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
+    m_realtime = new PageLprRealtime(kTabPageId, this);
+    m_ui->gridLayout_3->addWidget(m_realtime);
+    // the library, task and record tabs are pages of their own still to come: each shows its title
+    QGridLayout* const layouts[] = {m_ui->gridLayout_2, m_ui->gridLayout_4, m_ui->gridLayout_5,
+                                    m_ui->gridLayout_6};
+    for (int i = 0; i < 4; ++i) {
+        auto* note = new PlaceholderNote(Tr(keys[i + 1]), this);
+        note->setObjectName(QStringLiteral("PageAnprTab%1").arg(i + 2));
+        layouts[i]->addWidget(note);
+    }
+    connect(m_realtime, &PageLprRealtime::sigMoreClicked, this, &PageAnpr::OnMoreClicked);
+}
+
+void PageAnpr::OnMoreClicked(int kind)
+{
+    if (kind == kMorePass)
+        m_ui->tabWidget->setCurrentIndex(kPassTab);
+    else if (kind == kMoreAlarm)
+        m_ui->tabWidget->setCurrentIndex(kAlarmTab);
+}
+
+void PageAnpr::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }

@@ -8,6 +8,8 @@
 
 #include <QListWidgetItem>
 
+#include <algorithm>
+
 namespace {
 constexpr int kDetailsWidth = 800;
 constexpr int kDetailsHeight = 450;
@@ -35,21 +37,34 @@ void RealtimeResultListPanel::ShowResult(int, ISmartInfo* record)
     if (!record)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    // every pass offers the whole buffer again: a result is taken once
+    // every pass offers the whole buffer again, newest first: a result is taken once
     if (record->GetSerial() != 0 && record->GetSerial() <= m_lastSerial)
         return;
-    m_lastSerial = std::max(m_lastSerial, record->GetSerial());
-    m_place = static_cast<int>((static_cast<unsigned>(m_place) + 1u) % kPlaces);
-    ++m_taken;
-    RealtimeResultCopy copy;
-    copy.record.reset(record->Clone());
-    if (!copy.record)
-        return;
-    // decoded here rather than on the GUI thread, which only shows it
-    copy.thumbnail =
-        SmartResultAccess::Thumbnail(SmartResultAccess::ScenePicture(record),
-                                     QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
-    emit signalUpdateIdx(m_place, copy);
+    m_pending.push_back(RefPtr<ISmartInfo>::Share(record));
+}
+
+void RealtimeResultListPanel::OnResultAdded()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::stable_sort(m_pending.begin(), m_pending.end(),
+                     [](const RefPtr<ISmartInfo>& a, const RefPtr<ISmartInfo>& b) {
+                         return a->GetSerial() < b->GetSerial();
+                     });
+    for (const RefPtr<ISmartInfo>& record : m_pending) {
+        m_lastSerial = std::max(m_lastSerial, record->GetSerial());
+        m_place = static_cast<int>((static_cast<unsigned>(m_place) + 1u) % kPlaces);
+        ++m_taken;
+        RealtimeResultCopy copy;
+        copy.record.reset(record->Clone());
+        if (!copy.record)
+            continue;
+        // decoded here rather than on the GUI thread, which only shows it
+        copy.thumbnail = SmartResultAccess::Thumbnail(
+            SmartResultAccess::ScenePicture(record.get()),
+            QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
+        emit signalUpdateIdx(m_place, copy);
+    }
+    m_pending.clear();
 }
 
 int RealtimeResultListPanel::GetItemCount()

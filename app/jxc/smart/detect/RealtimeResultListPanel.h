@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class RealtimeResult;
 class RealtimeResultDetails;
@@ -41,8 +42,10 @@ public:
     explicit RealtimeResultListPanel(QWidget* parent = nullptr);
     ~RealtimeResultListPanel() override;
 
-    // Any thread: takes a result not taken before into the next place.
+    // Blending thread: notes a result not taken before; the pass's end takes them in the order made.
     void ShowResult(int index, ISmartInfo* record) override;
+    // Blending thread: the results noted in this pass, oldest first, into the next places.
+    void OnResultAdded() override;
     // GUI thread: no tiles, no results, the next result takes place 0.
     void ClearResults() override;
     // The places (20): the blending thread keeps as many results.
@@ -71,6 +74,7 @@ private:
     mutable std::mutex m_mutex;
     int m_place = -1;
     uint64_t m_lastSerial = 0;
+    std::vector<RefPtr<ISmartInfo>> m_pending;
     qint64 m_taken = 0;
     QList<RefPtr<ISmartInfo>> m_results;
     QList<RealtimeResult*> m_tiles;

@@ -47,10 +47,11 @@ void IFaceCompare::Deliver()
     CJXGuard guard(m_mutex);
     if (!m_panel || !m_dirty)
         return;
+    // newest first: the newest comparison in place 0, as every result panel shows its results
     unsigned place = 0;
-    for (const std::unique_ptr<IFaceCompareInfo>& record : m_buffer) {
+    for (auto record = m_buffer.rbegin(); record != m_buffer.rend(); ++record) {
         if (IFaceCompareView* view = m_panel->GetView(place))
-            view->SetCompareInfo(record.get());
+            view->SetCompareInfo(record->get());
         ++place;
     }
     m_dirty = false;

@@ -28,7 +28,7 @@ public:
 };
 
 // The face comparison thread ("FaceCompare"): keeps the newest comparisons, as many as the column has
-// places, and every 20 ms when they changed gives each to its place, oldest first (place 0). A comparison
+// places, and every 20 ms when they changed gives each to its place, newest first (place 0). A comparison
 // offered while no column is set goes at once.
 class IFaceCompare : public CJXThread
 {

@@ -119,9 +119,10 @@ void IShowBlend::Deliver()
     for (const auto& pass : passes) {
         if (!pass.panel || !pass.dirty)
             continue;
+        // newest first: each new result takes place 0 and moves the older ones on
         int index = 0;
-        for (const RefPtr<ISmartInfo>& record : pass.buffer)
-            pass.panel->ShowResult(index++, record.get());
+        for (auto record = pass.buffer.rbegin(); record != pass.buffer.rend(); ++record)
+            pass.panel->ShowResult(index++, record->get());
         pass.dirty = false;
         pass.panel->OnResultAdded();
     }

@@ -16,7 +16,7 @@ class ISmartPanelBase;
 int PlateListType(const ISmartInfo* record);
 
 // The blending thread ("ShowBlend"): keeps per panel the newest results, as many as the panel shows, and
-// every 20 ms when they changed hands all of them to the panel, oldest first (index 0). Adding runs on the
+// every 20 ms when they changed hands all of them to the panel, newest first (index 0). Adding runs on the
 // media thread; a pass runs on this thread with the lock held, so a panel detached (SetPanel(nullptr))
 // is never called again and may then go.
 class IShowBlend : public CJXThread

@@ -4,23 +4,34 @@
 
 class ISmartInfo;
 
-// Base of the panels that show smart results. The blending thread (IShowBlend) asks GetItemCount when it
-// keeps a result and calls ShowResult for every result it keeps, then OnResultAdded once, on its own thread
-// with its lock held: a panel hands what it shows to the GUI thread itself. The other operations run on the
-// GUI thread.
+// Base of the panels that show smart results (plate strips and columns, face panels, the detection list).
+// The page registers a panel with its blending thread (IShowBlend), which keeps per panel the newest
+// results, as many as GetItemCount says, and after every change hands the panel its whole window:
+// ShowResult for each kept result, newest first (index 0), then OnResultAdded once. Those two run on the
+// blending thread with its lock held: a panel touches no widget there, it hands what it shows to the GUI
+// thread itself, and guards what it shares with its GUI side with a lock of its own (taken after the
+// blending thread's). GetItemCount answers at once from any thread. The rest runs on the GUI thread.
 class ISmartPanelBase : public QWidget
 {
-    Q_OBJECT
 public:
     explicit ISmartPanelBase(QWidget* parent = nullptr) : QWidget(parent) {}
+    ~ISmartPanelBase() override = default;
 
-    virtual void SetPanelMode(int mode, unsigned size, int kind, double ratio) {}
+    // How the page lays the panel out (mode, cell size, kind, ratio); panels that size their cells from
+    // their place keep it.
+    virtual void SetPanelMode(int mode, int size, int kind, double ratio) {}
+    // Re-arranges the cells after a mode change.
     virtual void Relayout() {}
-    virtual void Reserved() {}
+    // No caller; kept for panels that need a hook of their own.
+    virtual void ReservedHook() {}
+    // Every shown result goes; the panel is empty again.
     virtual void ClearResults() {}
+    // Blending thread, once at the end of a pass that changed the panel.
     virtual void OnResultAdded() {}
-    // How many results the panel shows, the capacity of the buffer that feeds it.
+    // The panel's result places: the blending thread keeps at most that many for it.
     virtual int GetItemCount() = 0;
-    // One kept result; index 0 is the oldest. The caller keeps its reference.
+    // Blending thread: the result for a place, index 0 the newest. The record is the blending thread's and
+    // valid during the call; a panel keeps a copy or a reference of its own. An index beyond the panel's
+    // places changes nothing.
     virtual void ShowResult(int index, ISmartInfo* record) = 0;
 };

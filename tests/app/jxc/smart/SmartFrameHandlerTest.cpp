@@ -25,10 +25,12 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
-// Keeps a clone of every result it is shown once (by serial).
+// Keeps a clone of every result it is shown once (by serial), in the order made: a pass hands the newest
+// first.
 class KeepingPanel : public ISmartPanelBase
 {
 public:
@@ -36,10 +38,20 @@ public:
     void ShowResult(int, ISmartInfo* record) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (record->GetSerial() <= m_last)
-            return;
-        m_last = record->GetSerial();
-        m_results.push_back(RefPtr<ISmartInfo>(record->Clone()));
+        if (record->GetSerial() > m_last)
+            m_pass.push_back(RefPtr<ISmartInfo>(record->Clone()));
+    }
+    void OnResultAdded() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::sort(m_pass.begin(), m_pass.end(), [](const RefPtr<ISmartInfo>& a, const RefPtr<ISmartInfo>& b) {
+            return a->GetSerial() < b->GetSerial();
+        });
+        for (const RefPtr<ISmartInfo>& record : m_pass) {
+            m_last = record->GetSerial();
+            m_results.push_back(record);
+        }
+        m_pass.clear();
     }
     std::vector<RefPtr<ISmartInfo>> Results()
     {
@@ -50,6 +62,7 @@ public:
 private:
     std::mutex m_mutex;
     uint64_t m_last = 0;
+    std::vector<RefPtr<ISmartInfo>> m_pass;
     std::vector<RefPtr<ISmartInfo>> m_results;
 };
 

@@ -126,7 +126,7 @@ TEST(SmartRecordsTest, ClonesSharePicturesAndOutliveTheirSource)
         std::all_of(bytes, bytes + sizeof(tag_JXSMART_FRAME_FACE_INFO), [](uint8_t b) { return b == 0; }));
 }
 
-TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemOldestFirst)
+TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemNewestFirst)
 {
     IShowBlend blend;
     RecordingPanel panel(20);
@@ -140,7 +140,8 @@ TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemOldestFirst)
     ASSERT_EQ(passes[0].size(), 20u);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(passes[0][i].first, i);
-        EXPECT_EQ(passes[0][i].second, static_cast<uint64_t>(i + 2)) << "the 21st removed the oldest";
+        EXPECT_EQ(passes[0][i].second, static_cast<uint64_t>(21 - i))
+            << "newest at 0; the 21st removed the oldest";
     }
     blend.Deliver();
     EXPECT_EQ(panel.Passes().size(), 1u) << "nothing new, no pass";
@@ -160,7 +161,7 @@ TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemOldestFirst)
     while (panel.Passes().size() < 2 && clock.elapsed() < 5000)
         QThread::msleep(5);
     ASSERT_EQ(panel.Passes().size(), 2u);
-    EXPECT_EQ(panel.Passes().back().back().second, 100u) << "the newest last";
+    EXPECT_EQ(panel.Passes().back().front().second, 100u) << "the newest first";
     blend.SetPanel(nullptr);
 }
 
@@ -275,7 +276,7 @@ public:
 };
 } // namespace
 
-TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesOldestFirst)
+TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesNewestFirst)
 {
     IFaceCompare compare;
     const auto record = [](uint32_t similarity) {
@@ -289,7 +290,7 @@ TEST(FaceCompareTest, TheNewestComparisonsGoToTheirPlacesOldestFirst)
     for (uint32_t similarity : {900u, 910u, 920u})
         compare.AddCompare(record(similarity));
     compare.Deliver();
-    EXPECT_EQ(column.views[0].similarity, 910u);
-    EXPECT_EQ(column.views[1].similarity, 920u);
+    EXPECT_EQ(column.views[0].similarity, 920u);
+    EXPECT_EQ(column.views[1].similarity, 910u);
     compare.SetPanel(nullptr);
 }

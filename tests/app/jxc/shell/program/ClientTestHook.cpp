@@ -70,6 +70,12 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
+// facertflow=1 runs the real-time face flow (FaceRtFlow.h) on the simulator named in the data file
+// "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into facertshots=<folder>.
+#include "FaceRtFlow.h"
+// lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
+// lprshots=<folder>.
+#include "LprFlow.h"
 // facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
 // facedbexport=<folder>, pictures into facedbshots=<folder>.
 #include "FaceDbFlow.h"
@@ -454,6 +460,14 @@ private:
             return RunFaceSearchFlow(
                 window, Option(QStringLiteral("facesearchdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("facesearchshots")));
+        if (Option(QStringLiteral("facertflow")) == QLatin1String("1"))
+            return RunFaceRealtimeFlow(
+                window, DataFile("facert-device"), DataFile("facert-stored.png"), Log,
+                [window]() { Close(window); }, Option(QStringLiteral("facertshots")));
+        if (Option(QStringLiteral("lprflow")) == QLatin1String("1"))
+            return RunLprFlow(
+                window, Option(QStringLiteral("lprdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("lprshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },

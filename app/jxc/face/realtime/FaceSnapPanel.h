@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class FaceSnapPanelClass;
+}
+
+// The foldable strip of the real-time face page that holds the face captures: a button that folds the
+// header ("Snapshots") and the snapshot area away and brings them back. The page puts its capture panel
+// into the snapshot area's layout.
+class FaceSnapPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FaceSnapPanel(QWidget* parent = nullptr);
+    ~FaceSnapPanel() override;
+
+    QWidget* GetSnapWidget() const;
+    bool IsShown() const { return m_shown; }
+    Ui::FaceSnapPanelClass* GetForm() const { return m_ui; }
+
+public slots:
+    void OnBtnHideOrShowClick();
+
+private:
+    void SetButtonIcon(const QString& path);
+
+    bool m_shown = true;
+    Ui::FaceSnapPanelClass* m_ui;
+};

@@ -1,0 +1,134 @@
+#include "face/realtime/SmartPanel.h"
+
+#include "face/realtime/SmartView.h"
+
+#include "smart/records/ISmartInfo.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+QSize DesktopSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+} // namespace
+
+SmartPanel::SmartPanel(QWidget* parent) : ISmartPanelBase(parent)
+{
+    setObjectName(QStringLiteral("widgetSmartPanel"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+SmartPanel::~SmartPanel() = default;
+
+void SmartPanel::SetPanelMode(int mode, int size, int kind, double ratio)
+{
+    m_ratio = ratio;
+    m_mode = mode;
+    m_kind = kind;
+    if (DesktopSize().isEmpty())
+        return;
+    if (mode != FacePanelRules::kVerticalMode && mode != FacePanelRules::kHorizontalMode)
+        return;
+    m_panelSize = size > 0 ? static_cast<unsigned>(size) : 0;
+    EnsureViews();
+}
+
+int SmartPanel::EnsureViews(unsigned length)
+{
+    const QSize desktop = DesktopSize();
+    if (length == 0) {
+        if (desktop.isEmpty())
+            return 0;
+        length = static_cast<unsigned>(m_mode == FacePanelRules::kVerticalMode ? desktop.height()
+                                                                               : desktop.width());
+    }
+    m_geometry = FacePanelRules::ResultTiles(m_mode, m_panelSize, m_kind, m_ratio, length);
+    const int capacity = m_geometry.capacity;
+    if (m_tiles.size() < capacity) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        while (m_tiles.size() < capacity) {
+            auto* tile = new SmartView(this, m_kind, m_geometry.pictureWidth);
+            tile->setObjectName(QStringLiteral("widgetSmartView%1").arg(m_tiles.size()));
+            m_tiles.append(tile);
+        }
+    }
+    return capacity;
+}
+
+void SmartPanel::Relayout()
+{
+    // only this thread changes the list
+    const QVector<FacePanelRules::TileSlot> places =
+        FacePanelRules::ResultLayout(m_mode, m_tiles.size(), m_geometry, m_panelSize, width(), height());
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        SmartView* tile = m_tiles[i];
+        switch (places[i].action) {
+        case FacePanelRules::TileSlot::Place:
+            tile->setGeometry(places[i].rect);
+            tile->show();
+            break;
+        case FacePanelRules::TileSlot::Hide:
+            tile->hide();
+            break;
+        case FacePanelRules::TileSlot::Keep:
+            break;
+        }
+    }
+}
+
+SmartView* SmartPanel::GetView(int index) const
+{
+    return index >= 0 && index < m_tiles.size() ? m_tiles[index] : nullptr;
+}
+
+int SmartPanel::GetItemCount()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_tiles.size();
+}
+
+void SmartPanel::ShowResult(int index, ISmartInfo* record)
+{
+    if (!record || index < 0)
+        return;
+    m_pass.push_back(RefPtr<ISmartInfo>::Share(record));
+}
+
+void SmartPanel::OnResultAdded()
+{
+    // newest first: the blending thread numbers the results in the order it takes them
+    std::stable_sort(m_pass.begin(), m_pass.end(),
+                     [](const RefPtr<ISmartInfo>& a, const RefPtr<ISmartInfo>& b) {
+                         return a->GetSerial() > b->GetSerial();
+                     });
+    QVector<SmartView*> tiles;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        tiles = m_tiles;
+    }
+    for (size_t place = 0; place < m_pass.size() && place < static_cast<size_t>(tiles.size()); ++place)
+        tiles[static_cast<int>(place)]->ShowResult(m_pass[place].get());
+    m_pass.clear();
+}
+
+void SmartPanel::resizeEvent(QResizeEvent* event)
+{
+    ISmartPanelBase::resizeEvent(event);
+    EnsureViews();
+    Relayout();
+}
+
+void SmartPanel::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "smart/snap/SnapRecords.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class ISmartInfo;
+class QPushButton;
+
+// The picture of a result tile: a label that reports double clicks.
+class SmartPic : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit SmartPic(QWidget* parent = nullptr);
+
+signals:
+    void DoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The translucent strip over a face tile's picture with its add button.
+class TransparentWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TransparentWidget(QWidget* parent = nullptr);
+    QPushButton* GetAddButton() const { return m_add; }
+
+signals:
+    void addbtnClicked();
+
+private slots:
+    void onbtnClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* m_add;
+};
+
+// One tile of a real-time result panel: a face, human body or vehicle result's picture, time and channel.
+// A result is prepared on the blending thread (ShowResult: picture decoded and scaled, texts and the
+// snapshot record copied) and applied on the GUI thread by an event the tile posts to itself. A double
+// click on the picture, or the face tile's add button, opens the result's detail dialog.
+class SmartView : public QWidget
+{
+    Q_OBJECT
+public:
+    SmartView(QWidget* parent, int kind, unsigned pictureWidth);
+    ~SmartView() override;
+
+    // Blending thread; nothing for a hidden tile or a null result.
+    void ShowResult(ISmartInfo* result);
+
+    int GetKind() const { return m_kind; }
+    bool HasResult() const { return m_hasResult; }
+    SmartPic* GetPicture() const { return m_picture; }
+    QLabel* GetTimeLabel() const { return m_time; }
+    QLabel* GetChannelLabel() const { return m_channel; }
+    TransparentWidget* GetOverlay() const { return m_overlay; }
+    // The records the dialogs are filled from (GUI thread); null before a result of their kind.
+    const FaceSnapRecord* GetFaceRecord() const { return m_face.get(); }
+    const HumanSnapRecord* GetHumanRecord() const { return m_human.get(); }
+    const VehicleSnapRecord* GetVehicleRecord() const { return m_vehicle.get(); }
+
+    // Hidden tiles (those the panel could not fit) take no results.
+    void setVisible(bool visible) override;
+
+    // The four event types of the tiles (face, human body, vehicle, plate), registered once.
+    static int EventType(int kind);
+
+public slots:
+    void OnDoubleClicked();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What the blending thread prepared for the GUI thread.
+    struct Pending
+    {
+        int kind = -1;
+        bool hasPicture = false; // without one the tile keeps its picture
+        QImage picture;          // null: the picture did not decode
+        QString channel;
+        QString time;
+        std::unique_ptr<FaceSnapRecord> face;
+        std::unique_ptr<HumanSnapRecord> human;
+        std::unique_ptr<VehicleSnapRecord> vehicle;
+    };
+
+    void BuildLayout();
+    void CacheSizes();
+    QImage Scaled(const CPacket* picture) const;
+    void SetElidedText(QLabel* label, const QString& text);
+
+    int m_kind;
+    SmartPic* m_picture;
+    unsigned m_pictureWidth;
+    bool m_hasResult = false;
+    QLabel* m_timeIcon;
+    QLabel* m_cameraIcon;
+    QLabel* m_channel;
+    QLabel* m_time;
+    TransparentWidget* m_overlay;
+    std::unique_ptr<FaceSnapRecord> m_face;
+    std::unique_ptr<HumanSnapRecord> m_human;
+    std::unique_ptr<VehicleSnapRecord> m_vehicle;
+    // the GUI thread's sizes for the blending thread, which must not read widgets
+    std::atomic<bool> m_visible{true}; // not hidden: a tile is shown with its panel unless the panel hides it
+    std::atomic<int> m_labelWidth{0};
+    std::atomic<int> m_labelHeight{0};
+    std::mutex m_pendingLock;
+    Pending m_pending;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "JXBase/IJXRef.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+// One plate as a tile shows it, live or from a record search: its pictures, texts and list. Reference
+// counted (one reference for its maker); a tile keeps its own and hands out copies.
+class LprInfoSnapshot : public IJXRef, public CJXObject
+{
+public:
+    LprInfoSnapshot() = default;
+
+    void CopyFrom(const LprInfoSnapshot& other);
+    // A new snapshot holding a copy (one reference, the caller's).
+    LprInfoSnapshot* Duplicate() const;
+
+    QImage objectPicture; // shown small: the plate
+    QImage secondPicture; // shown large: the vehicle
+    QImage scenePicture;  // the detail dialog's picture
+    QString plateObjectText;
+    QString plateNumber;
+    QString textA;
+    QString textB;
+    QString furtherText;
+    // The time of day shown ("hh:mm:ss" for live plates; a record's own text).
+    QString captureTime;
+    QString furtherText2;
+    QString channel;
+    QString listText;
+    int deviceId = 0;
+    int channelIndex = 0;
+    int listType = 0;
+    // The whole capture date and time, for the clip around it and the saved picture's name (the shown text
+    // may hold the time of day alone).
+    QDateTime captured;
+
+protected:
+    ~LprInfoSnapshot() override = default;
+};

@@ -1,0 +1,238 @@
+#include "lpr/tile/LprView.h"
+
+#include "lpr/tile/ILprPanelMediator.h"
+#include "lpr/tile/LprInfoSnapshot.h"
+#include "lpr/tile/LprViewRules.h"
+#include "smart/records/ILicencePlateInfo.h"
+#include "ui_LprView.h"
+
+#include "VAZavu/CPacket.h"
+#include "VAZavu/IJXSmartFrame.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+// A picture packet as an image, format from its data; null without a packet.
+QImage Decode(const CPacket* packet)
+{
+    if (!packet || packet->FrameGetLength() <= 0)
+        return QImage();
+    return QImage::fromData(packet->FrameGetBuffer());
+}
+} // namespace
+
+LprView::LprView(QWidget* parent) : QWidget(parent), m_ui(new Ui::LprView), m_snapshot(new LprInfoSnapshot())
+{
+    SetUp();
+}
+
+LprView::LprView(ILprPanelMediator* mediator, QWidget* parent) : LprView(parent)
+{
+    m_mediator = mediator;
+    m_check = new QCheckBox(this);
+    m_check->setObjectName(QStringLiteral("chkExport"));
+    m_check->hide();
+    connect(m_check, &QCheckBox::stateChanged, this, [this](int state) {
+        if (m_mediator)
+            m_mediator->OnViewChecked(this, state == Qt::Checked);
+    });
+}
+
+LprView::~LprView()
+{
+    // the tile's own snapshot goes with it; copies handed out live on through their count
+    m_snapshot->Release();
+    delete m_ui;
+}
+
+void LprView::SetUp()
+{
+    m_ui->setupUi(this);
+    m_ui->labCar->setPixmap(
+        QPixmap(QStringLiteral(":res/default/image/controlpanel/btn_VehicleManagement.png"))
+            .scaled(kPlaceholderSize, kPlaceholderSize));
+    m_ui->labStrChan->setToolTip(Tr("K9234_ANPR_ChannelName"));
+    m_ui->labStrPlate->setToolTip(Tr("K9235_ANPR_Plate"));
+    m_ui->labStrTime->setToolTip(Tr("K9236_ANPR_CapturedTime"));
+    m_ui->labStrChan->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/chnname.png")));
+    m_ui->labStrPlate->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/plate.png")));
+    m_ui->labStrTime->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/time.png")));
+    // no font family of its own: the application's, which has the glyphs of the plates' scripts
+    QFont font = m_ui->labChan->font();
+    font.setPointSize(9);
+    for (QLabel* label : {static_cast<QLabel*>(m_ui->labChan), static_cast<QLabel*>(m_ui->labTime),
+                          static_cast<QLabel*>(m_ui->labPlate)})
+        label->setFont(font);
+    m_ui->labAlarm->hide();
+    Clear();
+    setAutoFillBackground(true);
+}
+
+void LprView::SetInfo(ISmartInfo* record)
+{
+    auto* plate = dynamic_cast<ILicencePlateInfo*>(record);
+    if (!plate)
+        return;
+    const CJXTime& time = plate->GetTime();
+    const QString timeText = LprViewRules::TimeOfDay(time.GetHour(), time.GetMinute(), time.GetSecond());
+    // decoded here, on the blending thread: the GUI thread only turns ready images into pixmaps
+    const QImage object = Decode(plate->GetObjectPicture());
+    const QImage extended = Decode(plate->GetExtPicture());
+    const QImage scene = Decode(plate->GetScenePicture());
+    const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
+    {
+        CJXGuard guard(m_lock);
+        // a missing picture keeps the one before
+        if (!object.isNull())
+            m_snapshot->objectPicture = object;
+        if (!extended.isNull())
+            m_snapshot->secondPicture = extended;
+        if (!scene.isNull())
+            m_snapshot->scenePicture = scene;
+        m_snapshot->captureTime = timeText;
+        m_snapshot->captured = time.ToQDateTime();
+        m_snapshot->textA = plate->GetTextA();
+        m_snapshot->textB = plate->GetTextB();
+        m_snapshot->channel = plate->GetChnName();
+        m_snapshot->deviceId = plate->GetDevID();
+        m_snapshot->channelIndex = plate->GetChnIndex();
+        m_snapshot->listType = plate->GetListType();
+        m_snapshot->plateObjectText = QString::fromUtf8(
+            block->country, static_cast<int>(qstrnlen(block->country, sizeof(block->country))));
+        m_snapshot->plateNumber = QString::fromUtf8(
+            block->number, static_cast<int>(qstrnlen(block->number, sizeof(block->number))));
+        m_snapshot->listText = LprViewRules::ListText(m_snapshot->listType, block);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Refresh();
+            SetContentShown(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void LprView::SetSnapshot(const LprInfoSnapshot* snapshot)
+{
+    if (!snapshot)
+        return;
+    {
+        CJXGuard guard(m_lock);
+        m_snapshot->CopyFrom(*snapshot);
+    }
+    Refresh();
+    SetContentShown(true);
+}
+
+void LprView::Refresh()
+{
+    CJXGuard guard(m_lock);
+    m_ui->labChan->setText(m_snapshot->channel);
+    m_ui->labPlate->setText(m_snapshot->plateNumber);
+    m_ui->labTime->setText(m_snapshot->captureTime);
+    m_ui->labSmall->setPixmap(QPixmap::fromImage(m_snapshot->objectPicture));
+    m_ui->labBig->setPixmap(QPixmap::fromImage(m_snapshot->secondPicture));
+    const QString elided = m_ui->labAlarm->fontMetrics().elidedText(m_snapshot->listText, Qt::ElideRight,
+                                                                    m_ui->labAlarm->width());
+    m_ui->labAlarm->setText(LprViewRules::ListMarkup(m_snapshot->listType, elided));
+    m_ui->labAlarm->setToolTip(elided != m_snapshot->listText ? m_snapshot->listText : QString());
+}
+
+void LprView::Clear()
+{
+    m_ui->labSmall->setPixmap(QPixmap());
+    m_ui->labBig->setPixmap(QPixmap());
+    const QString empty = QStringLiteral("--");
+    m_ui->labChan->setText(empty);
+    m_ui->labPlate->setText(empty);
+    m_ui->labTime->setText(empty);
+    m_ui->labAlarm->setText(empty);
+    SetContentShown(false);
+}
+
+void LprView::SetContentShown(bool shown)
+{
+    m_hasContent = shown;
+    m_ui->stackedWidget->setCurrentIndex(shown ? 0 : 1);
+}
+
+LprInfoSnapshot* LprView::GetSnapshotCopy() const
+{
+    CJXGuard guard(m_lock);
+    return m_snapshot->Duplicate();
+}
+
+void LprView::OpenDetail()
+{
+    if (m_mediator && m_hasContent)
+        m_mediator->OpenDetail(this);
+}
+
+void LprView::SetSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void LprView::SetCheckable(bool checkable)
+{
+    if (!m_check)
+        return;
+    if (checkable) {
+        m_check->move(width() - kCheckBoxInset, 0);
+        m_check->show();
+        m_check->raise();
+    } else {
+        m_check->setChecked(false);
+        m_check->hide();
+    }
+}
+
+void LprView::SetListLabelShown(bool shown)
+{
+    m_ui->labAlarm->setVisible(shown);
+    Refresh();
+}
+
+void LprView::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (m_mediator)
+        m_mediator->OnViewSelected(this);
+}
+
+void LprView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    OpenDetail();
+}
+
+void LprView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_selected)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QBrush(Qt::red), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void LprView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_check && m_check->isVisible())
+        m_check->move(width() - kCheckBoxInset, 0);
+    // the list text is cut again for the new width
+    QMetaObject::invokeMethod(this, &LprView::Refresh, Qt::QueuedConnection);
+}

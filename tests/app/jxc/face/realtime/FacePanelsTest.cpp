@@ -1,0 +1,222 @@
+// The real-time face panels as widgets: tiles made for the desktop and fitted to the panel, results fed by
+// the real smart workers shown newest first with their pictures and texts, the comparison tile's texts, and
+// the foldable capture strip.
+#include "face/realtime/FaceComparePanel.h"
+#include "face/realtime/FaceCompareView.h"
+#include "face/realtime/FaceSnapPanel.h"
+#include "face/realtime/SmartPanel.h"
+#include "face/realtime/SmartView.h"
+#include "ui_FaceSnapPanel.h"
+
+#include "smart/records/IFaceCompareInfo.h"
+#include "smart/records/IWMKSmartFace.h"
+#include "smart/workers/IFaceCompare.h"
+#include "smart/workers/IShowBlend.h"
+
+#include "VAZavu/CPacket.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace {
+using namespace FacePanelRules;
+
+constexpr int kWaitMs = 20000;
+
+bool Wait(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+CPacket* MakeJpeg(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width),
+                       static_cast<uint16_t>(height));
+}
+
+// A face result of a channel with a picture of the given colour.
+IWMKSmartFace* Face(const QString& channel, Qt::GlobalColor colour, int second)
+{
+    RefPtr<CPacket> picture(MakeJpeg(64, 72, colour));
+    FRAMEHEAD head;
+    head.dateTime = (10u << 12) | (20u << 6) | static_cast<uint32_t>(second);
+    tag_JXSMART_FRAME_FACEOBJ object;
+    object.valid = kSmartFaceGenderBit;
+    object.values[0] = kSmartFaceGenderBit;
+    auto* face =
+        new IWMKSmartFace(picture.get(), nullptr, nullptr, nullptr, nullptr, &object, &head, QRect());
+    face->SetChnName(channel);
+    return face;
+}
+
+IFaceCompareInfo* Comparison(const char* name, uint32_t similarity, uint32_t packedTime)
+{
+    RefPtr<CPacket> captured(MakeJpeg(60, 70, Qt::red));
+    FRAMEHEAD head;
+    head.dateTime = packedTime;
+    captured->FrameSetHead(head);
+    RefPtr<CPacket> stored(MakeJpeg(60, 70, Qt::blue));
+    tag_JXSMART_FRAME_FACE_INFO info;
+    std::strncpy(info.name, name, sizeof(info.name) - 1);
+    std::strncpy(info.library, "Staff", sizeof(info.library) - 1);
+    info.similarity = similarity;
+    return new IFaceCompareInfo(captured.get(), stored.get(), &info);
+}
+
+QRgb Centre(const QLabel* label)
+{
+    const QPixmap* pixmap = label->pixmap();
+    if (!pixmap || pixmap->isNull())
+        return 0;
+    const QImage image = pixmap->toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+bool Near(QRgb a, QColor b)
+{
+    return qAbs(qRed(a) - b.red()) < 24 && qAbs(qGreen(a) - b.green()) < 24 && qAbs(qBlue(a) - b.blue()) < 24;
+}
+} // namespace
+
+TEST(FacePanelsTest, ResultTilesFitThePanelAndShowTheNewestFirst)
+{
+    SmartPanel panel;
+    panel.SetPanelMode(kVerticalMode, 250, kFaceKind, kPictureRatio);
+    EXPECT_EQ(panel.EnsureViews(1080), 12) << "a 1080-pixel desktop in snapshot mode";
+    ASSERT_EQ(panel.GetItemCount(), 12);
+    panel.resize(250, 700);
+    panel.show();
+    panel.Relayout();
+    EXPECT_EQ(panel.GetView(4)->geometry(), QRect(0, 523, 120, 177));
+    EXPECT_TRUE(panel.GetView(5)->isVisible());
+    EXPECT_FALSE(panel.GetView(6)->isVisible()) << "tiles that do not fit are hidden";
+
+    // three faces through the real blending thread: the newest in tile 0
+    IShowBlend blend;
+    blend.SetPanel(&panel);
+    blend.ThreadStart();
+    blend.AddResult(Face(QStringLiteral("Door 1"), Qt::green, 1));
+    blend.AddResult(Face(QStringLiteral("Door 2"), Qt::green, 2));
+    blend.AddResult(Face(QStringLiteral("Door 3"), Qt::yellow, 3));
+    ASSERT_TRUE(Wait([&panel] { return panel.GetView(2)->HasResult(); }));
+    EXPECT_EQ(panel.GetView(0)->GetChannelLabel()->toolTip(), QStringLiteral("Door 3"));
+    EXPECT_EQ(panel.GetView(1)->GetChannelLabel()->toolTip(), QStringLiteral("Door 2"));
+    EXPECT_EQ(panel.GetView(2)->GetChannelLabel()->toolTip(), QStringLiteral("Door 1"));
+    EXPECT_EQ(panel.GetView(0)->GetTimeLabel()->text(), QStringLiteral("10:20:03"));
+    EXPECT_TRUE(Near(Centre(panel.GetView(0)->GetPicture()), Qt::yellow));
+    EXPECT_EQ(panel.GetView(0)->GetPicture()->pixmap()->size(), panel.GetView(0)->GetPicture()->size());
+    ASSERT_NE(panel.GetView(0)->GetFaceRecord(), nullptr);
+    EXPECT_EQ(panel.GetView(0)->GetFaceRecord()->gender, 1) << "the device marked the gender female";
+    EXPECT_FALSE(panel.GetView(3)->HasResult());
+
+    // a hidden tile takes nothing: eight results reach the six that fit
+    for (int i = 0; i < 8; ++i)
+        blend.AddResult(Face(QStringLiteral("Door %1").arg(10 + i), Qt::green, 10 + i));
+    ASSERT_TRUE(Wait([&panel] { return panel.GetView(0)->GetChannelLabel()->toolTip() == "Door 17"; }));
+    EXPECT_FALSE(panel.GetView(6)->HasResult());
+    blend.SetPanel(nullptr);
+}
+
+TEST(FacePanelsTest, StripTilesMakeOneRowOfTheDesktopsWidth)
+{
+    SmartPanel panel;
+    panel.SetPanelMode(kHorizontalMode, 180, kFaceKind, kPictureRatio);
+    EXPECT_EQ(panel.EnsureViews(1920), 15);
+    panel.resize(1000, 180);
+    panel.show();
+    panel.Relayout();
+    EXPECT_EQ(panel.GetView(7)->geometry(), QRect(878, 0, 122, 180));
+    EXPECT_FALSE(panel.GetView(8)->isVisible());
+}
+
+TEST(FacePanelsTest, ComparisonsShowNewestOnTopWithTheirTexts)
+{
+    FaceComparePanel panel;
+    panel.SetPanelWidth(250);
+    EXPECT_EQ(panel.EnsureViews(1080), 5) << "a 1080-pixel desktop";
+    panel.resize(250, 800);
+    panel.show();
+    panel.Relayout();
+    EXPECT_EQ(panel.GetTile(3)->geometry(), QRect(0, 616, 250, 182));
+    EXPECT_FALSE(panel.GetTile(4)->isVisible());
+    FaceCompareView* top = panel.GetTile(0);
+    EXPECT_FALSE(top->GetSimilarityLabel()->isVisible()) << "no similarity before the first comparison";
+
+    IFaceCompare compare;
+    compare.SetPanel(&panel);
+    compare.ThreadStart();
+    const uint32_t time = (13u << 12) | (5u << 6) | 9u | (0x55u << 17);
+    compare.AddCompare(Comparison("Person 1", 0, time));
+    compare.AddCompare(Comparison("A person whose name is far too long for the label", 1000, time));
+    compare.AddCompare(Comparison("Person 3", 875, time));
+    ASSERT_TRUE(Wait([&panel] { return panel.GetTile(2)->GetSimilarityLabel()->isVisible(); }));
+    EXPECT_EQ(top->GetSimilarityLabel()->text(), QStringLiteral("87.5%"));
+    EXPECT_EQ(top->GetPersonLabel()->toolTip(), QStringLiteral("Person 3"));
+    EXPECT_EQ(top->GetLibraryNameLabel()->toolTip(), QStringLiteral("Staff"));
+    EXPECT_EQ(top->GetTimeLabel()->text(), QStringLiteral("13:05:09"));
+    EXPECT_TRUE(Near(Centre(top->GetCapturedLabel()), Qt::red));
+    EXPECT_TRUE(Near(Centre(top->GetLibraryLabel()), Qt::blue));
+    const FaceCompareView* second = panel.GetTile(1);
+    EXPECT_EQ(second->GetSimilarityLabel()->text(), QStringLiteral("100.0%"));
+    EXPECT_NE(second->GetPersonLabel()->text(), second->GetPersonLabel()->toolTip()) << "elided";
+    EXPECT_TRUE(second->GetPersonLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(panel.GetTile(2)->GetSimilarityLabel()->text(), QStringLiteral("0.0%"));
+
+    // the column keeps five: the sixth drops the oldest, and the newest is on top
+    for (uint32_t s = 1; s <= 3; ++s)
+        compare.AddCompare(Comparison(qPrintable(QStringLiteral("Late %1").arg(s)), 900 + s, time));
+    ASSERT_TRUE(Wait([top] { return top->GetPersonLabel()->toolTip() == QStringLiteral("Late 3"); }));
+    ASSERT_TRUE(Wait([&panel] {
+        return panel.GetTile(4)->GetPersonLabel()->toolTip() ==
+               "A person whose name is far too long for the label";
+    }));
+    compare.SetPanel(nullptr);
+}
+
+TEST(FacePanelsTest, TheCaptureStripFoldsAndUnfolds)
+{
+    FaceSnapPanel strip;
+    strip.resize(903, 237);
+    strip.show();
+    Ui::FaceSnapPanelClass* form = strip.GetForm();
+    EXPECT_EQ(form->label->text(), QCoreApplication::translate("QObject", "K9229_ANPR_Snapshots"));
+    EXPECT_TRUE(form->wgtcontent->isVisible());
+    EXPECT_FALSE(form->btnmore->isVisible());
+    QTest::mouseClick(form->btnHideOrShow, Qt::LeftButton);
+    EXPECT_FALSE(strip.IsShown());
+    EXPECT_FALSE(form->wgtcontent->isVisible()) << "only the button strip stays";
+    EXPECT_TRUE(form->wgtbtn->isVisible());
+    EXPECT_NE(form->btnHideOrShow->icon().pixmap(40, 6).toImage(),
+              QIcon(QStringLiteral(":res/default/image/btn_gud_retract2.bmp")).pixmap(40, 6).toImage());
+    QTest::mouseClick(form->btnHideOrShow, Qt::LeftButton);
+    EXPECT_TRUE(form->wgtcontent->isVisible());
+    EXPECT_TRUE(form->wgtsnap->isVisible());
+    EXPECT_FALSE(form->btnmore->isVisible()) << "More stays hidden";
+}

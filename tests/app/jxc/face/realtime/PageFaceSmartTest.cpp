@@ -1,0 +1,192 @@
+// The real-time face page against the simulator's face comparison: a known person shown to a channel
+// appears in the comparison column with the stored picture and the similarity the device sent, a stranger
+// only among the captures; the newest comparison on top; the two modes rebuilding their panels; and the
+// module page torn down while frames stream.
+#include "SmartFixture.h"
+
+#include "face/FaceTabWidget.h"
+#include "face/realtime/FaceComparePanel.h"
+#include "face/realtime/FaceCompareView.h"
+#include "face/realtime/FaceSnapPanel.h"
+#include "face/realtime/PageFaceSmart.h"
+#include "face/realtime/SmartPanel.h"
+#include "face/realtime/SmartView.h"
+
+#include "smart/preview/SmartPreviewWidget.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+#include "VAZavu/IJXSmartFrame.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+constexpr uint32_t kDefaultGroup = 99999999;
+
+QString ChannelMessage(uint32_t item)
+{
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
+    message->SetSourceType(PreviewDragDropMSg::VideoItems);
+    message->SetGroupId(kDefaultGroup);
+    message->SetIDs({item});
+    return QString::fromUtf8(message->ToJsonString());
+}
+
+QImage Shown(const QLabel* label)
+{
+    const QPixmap* pixmap = label->pixmap();
+    return pixmap ? pixmap->toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+class PageFaceSmartTest : public SmartFixture
+{
+protected:
+    void SetUp() override
+    {
+        SmartFixture::SetUp();
+        m_device = AddDevsimNvr();
+        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->GetVideoItemCount(); ++i)
+            m_items.append(group->GetVideoItemByIndex(i)->GetID());
+        ASSERT_EQ(m_items.size(), kChannels);
+        m_tab = std::make_unique<FaceTabWidget>(110);
+        m_tab->resize(1400, 900);
+        m_tab->show();
+        s_devsim->FaceControl(QStringLiteral("facetask?idc=1&on=1&lists=2"));
+    }
+    void TearDown() override
+    {
+        m_tab.reset();
+        SmartFixture::TearDown();
+    }
+    PageFaceSmart* Page() const { return m_tab->GetRealtimePage(); }
+    FaceCompareView* Top(int place = 0) const { return Page()->GetComparePanel()->GetTile(place); }
+    void OpenChannel(int channel)
+    {
+        Page()->GetPreview()->OnAddChannelIndex(channel - 1, ChannelMessage(m_items[channel - 1]));
+        ASSERT_TRUE(WaitFor([channel] { return Readers(channel) == 1; }));
+    }
+    QString Show(int channel, int person, const QString& extra = QString())
+    {
+        return s_devsim->FaceControl(QStringLiteral("faceshow?idc=%1&face=%2").arg(channel).arg(person) +
+                                     extra);
+    }
+
+    RefPtr<IVMSDataDEV> m_device;
+    QList<uint32_t> m_items;
+    std::unique_ptr<FaceTabWidget> m_tab;
+};
+} // namespace
+
+TEST_F(PageFaceSmartTest, TheModulePageHoldsItsThreeTabs)
+{
+    QTabWidget* tabs = m_tab->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    const char* keys[] = {"K9225_ANPR_Realtime", "K6842_FaceDatabase", "K9968_MonitoringTask"};
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_EQ(tabs->tabText(tab), QCoreApplication::translate("QObject", keys[tab]));
+        EXPECT_EQ(tabs->tabToolTip(tab), tabs->tabText(tab));
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->elideMode(), Qt::ElideRight);
+    EXPECT_EQ(Page()->GetId(), FaceTabWidget::kRealtimePageId);
+    EXPECT_EQ(m_tab->GetIcon(BtnNormal).pixmap(30).toImage(),
+              m_tab->GetIcon(BtnChecked).pixmap(30).toImage());
+    EXPECT_EQ(Page()->GetMode(), PageFaceSmart::kCompareMode);
+}
+
+TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyAsACapture)
+{
+    OpenChannel(1);
+    const QString answer = Show(1, 2);
+    ASSERT_TRUE(answer.contains(QStringLiteral("match=1"))) << qPrintable(answer);
+    ASSERT_TRUE(WaitFor([this] { return Top()->GetSimilarityLabel()->isVisible(); }));
+    EXPECT_EQ(Top()->GetSimilarityLabel()->text(), QStringLiteral("92.0%"));
+    EXPECT_EQ(Top()->GetPersonLabel()->toolTip(), QStringLiteral("Person 2"));
+    EXPECT_EQ(Top()->GetLibraryNameLabel()->toolTip(), QStringLiteral("Staff"));
+    EXPECT_EQ(Top()->GetChannelLabel()->toolTip(), QStringLiteral("Door 1_Gate NVR"));
+    EXPECT_EQ(Top()->GetTimeLabel()->text().size(), 8);
+    // the library side is the database's stored picture, as the device keeps it
+    const QImage stored = QImage::fromData(s_devsim->FacePicture(2));
+    ASSERT_FALSE(stored.isNull());
+    const QImage shown = Shown(Top()->GetLibraryLabel());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(Shown(Top()->GetCapturedLabel()), shown) << "the capture is another picture";
+    // the capture also reached the strip under the video
+    ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
+
+    // a stranger: a capture in the strip, no comparison
+    ASSERT_TRUE(Show(1, 6).contains(QStringLiteral("match=0")));
+    const SmartView* strip = Page()->GetResultPanel()->GetView(1);
+    ASSERT_TRUE(WaitFor([strip] { return strip->HasResult(); }))
+        << "the stranger pushed the first capture on";
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Top()->GetPersonLabel()->toolTip(), QStringLiteral("Person 2"));
+    EXPECT_FALSE(Top(1)->GetSimilarityLabel()->isVisible());
+
+    // a channel whose comparison task is off sees everyone as a stranger
+    s_devsim->FaceControl(QStringLiteral("facetask?idc=1&on=0"));
+    EXPECT_TRUE(Show(1, 3).contains(QStringLiteral("match=0")));
+    s_devsim->FaceControl(QStringLiteral("facetask?idc=1&on=1"));
+
+    // newest on top; a similarity the device chose shows as sent
+    Show(1, 1);
+    Show(1, 4, QStringLiteral("&similarity=875"));
+    ASSERT_TRUE(WaitFor([this] { return Top()->GetPersonLabel()->toolTip() == QStringLiteral("Person 4"); }));
+    EXPECT_EQ(Top()->GetSimilarityLabel()->text(), QStringLiteral("87.5%"));
+    ASSERT_TRUE(
+        WaitFor([this] { return Top(2)->GetPersonLabel()->toolTip() == QStringLiteral("Person 2"); }));
+    EXPECT_EQ(Top(1)->GetPersonLabel()->toolTip(), QStringLiteral("Person 1"));
+}
+
+TEST_F(PageFaceSmartTest, TheModesRebuildTheirPanelsAndSnapshotModeDropsComparisons)
+{
+    QToolButton* snapshot = Page()->GetPreview()->findChild<QToolButton*>(QStringLiteral("btnFaceSnapshot"));
+    QToolButton* compare = Page()->GetPreview()->findChild<QToolButton*>(QStringLiteral("btnFaceCompare"));
+    ASSERT_TRUE(snapshot && compare);
+    const SmartPanel* firstStrip = Page()->GetResultPanel();
+    compare->click();
+    EXPECT_EQ(Page()->GetResultPanel(), firstStrip) << "the active mode's button changes nothing";
+    EXPECT_TRUE(compare->isChecked());
+    EXPECT_FALSE(snapshot->isChecked());
+
+    OpenChannel(1);
+    snapshot->click();
+    EXPECT_EQ(Page()->GetMode(), PageFaceSmart::kSnapshotMode);
+    EXPECT_FALSE(Page()->IsCompareEnabled());
+    EXPECT_EQ(Page()->GetComparePanel(), nullptr);
+    EXPECT_EQ(Page()->GetResultPanel()->GetMode(), FacePanelRules::kVerticalMode);
+    EXPECT_FALSE(Page()->GetSnapPanel()->isVisible()) << "the strip under the video is hidden";
+    Show(1, 1);
+    ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
+
+    compare->click();
+    EXPECT_TRUE(Page()->IsCompareEnabled());
+    ASSERT_NE(Page()->GetComparePanel(), nullptr);
+    EXPECT_FALSE(Page()->GetResultPanel()->GetView(0)->HasResult()) << "earlier results are not shown again";
+    EXPECT_FALSE(Top()->GetSimilarityLabel()->isVisible());
+    Show(1, 3);
+    ASSERT_TRUE(WaitFor([this] { return Top()->GetPersonLabel()->toolTip() == QStringLiteral("Person 3"); }));
+}
+
+TEST_F(PageFaceSmartTest, ThePageGoesWhileFramesStream)
+{
+    OpenChannel(1);
+    OpenChannel(2);
+    RaiseDetection(1, SMART_KIND_FACE, 300);
+    RaiseDetection(2, SMART_KIND_FACE, 300);
+    ASSERT_TRUE(WaitFor([this] { return Top()->GetSimilarityLabel()->isVisible(); }));
+    m_tab.reset();
+    EXPECT_TRUE(WaitFor([] { return Readers(1) == 0 && Readers(2) == 0; }));
+}

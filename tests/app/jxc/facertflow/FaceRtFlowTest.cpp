@@ -1,0 +1,72 @@
+// The operator's real-time face page in the real client, by mouse, from the first start (administrator made
+// in the dialog), on a simulated NVR whose channels compare faces with the device's face database: the face
+// module opened from the control panel, a channel dragged from the device tree into a window, a known person
+// shown to it from the simulator and seen as a match with the database's stored picture and the similarity
+// the device sent, a stranger seen only as a capture, and a capture's detail dialog opened by a double click.
+#include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 240000;
+} // namespace
+
+TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPicture)
+{
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--smart"), QStringLiteral("all")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), TempDataDir::MakePassword()));
+    // the simulator's port and password reach the flow through an owner-only file, never its command line
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("facert-device"),
+                                 QStringLiteral("%1 %2").arg(sim.httpPort()).arg(sim.password())));
+    FlowRun client(data.path(), QStringLiteral("auto=0,facertflow=1"), QStringLiteral("facertshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("facertflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow dragged")).contains(QStringLiteral("dropped=0")))
+        << all;
+
+    // the match: the person, the database and the similarity the simulator sent, on the dragged channel
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("facertflow shown person=2")).contains(QStringLiteral("similarity=920")))
+        << all;
+    const QString compared = client.Line(QStringLiteral("facertflow compared"));
+    ASSERT_FALSE(compared.isEmpty()) << all;
+    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("person")), QStringLiteral("Person 2"));
+    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("library")), QStringLiteral("Staff"));
+    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("similarity")), QStringLiteral("92.0%"));
+    EXPECT_TRUE(FieldBracketed(compared, QStringLiteral("channel")).endsWith(QStringLiteral("_Gate NVR")))
+        << compared.toStdString();
+    // the picture shown is the database's stored picture
+    const QImage shown(data.filePath(QStringLiteral("facert-stored.png")));
+    const QImage stored = QImage::fromData(sim.FacePicture(2));
+    ASSERT_FALSE(shown.isNull()) << compared.toStdString();
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_RGB32));
+
+    // the stranger: a capture, no comparison; the known person stays on top
+    EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=6")).contains(QStringLiteral("match=0")))
+        << all;
+    const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
+    EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Person 2")) << all;
+    EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow closed details=0")).isEmpty()) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}

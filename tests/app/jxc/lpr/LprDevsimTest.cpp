@@ -1,0 +1,313 @@
+// The real-time plates tab with a simulated plate camera: a plate read on an opened lane appears as the
+// strip's newest tile with its text and colour; the quick add of its detail dialog puts it on the camera's
+// block list, and the next pass of that plate shows in the compare column as blocked. The detail dialog finds
+// and plays the recording around a plate and saves its picture under a safe name.
+#include "lpr/PageAnpr.h"
+#include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprPlayControl.h"
+#include "lpr/detail/LprQuickAddPlate.h"
+#include "lpr/detail/PlateLibClient.h"
+#include "lpr/panels/LprComparePanel.h"
+#include "lpr/panels/LprSnapshotPanel.h"
+#include "lpr/realtime/PageLprRealtime.h"
+#include "lpr/records/IVMSDataPLIB.h"
+#include "lpr/tile/LprInfoSnapshot.h"
+#include "lpr/tile/LprView.h"
+#include "lpr/trees/LprPLibModelView.h"
+#include "smart/preview/SmartPreviewWidget.h"
+#include "ui_LprView.h"
+
+#include "base/DevicesStatusServices.h"
+#include "download/player/PlayerWidget.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QStackedWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int kWaitMs = 20000;
+constexpr int kChannels = 2;
+constexpr uint32_t kDefaultGroup = 99999999;
+constexpr int kPlateAbility = 17;
+constexpr int kPlateLibraryAbility = 22;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QString Field(const QString& line, const QString& name)
+{
+    for (const QString& part : line.split(QLatin1Char(' ')))
+        if (part.startsWith(name + QLatin1Char('=')))
+            return part.mid(name.size() + 1);
+    return QString();
+}
+
+class LprDevsimTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static VMSTranslator* translator = [] {
+            auto* english = new VMSTranslator(QCoreApplication::instance());
+            english->LoadLanguage(QStringLiteral("en"));
+            QCoreApplication::installTranslator(english);
+            return english;
+        }();
+        Q_UNUSED(translator);
+        s_devsim = new DevsimLauncher({QStringLiteral("--plates"), QStringLiteral("--channels"),
+                                       QString::number(kChannels), QStringLiteral("--password"),
+                                       QStringLiteral("Plate@sim:1"), QStringLiteral("--record-gapless")});
+        if (!s_devsim->Start())
+            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_devsim;
+        s_devsim = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
+        m_dir = std::make_unique<TempDataDir>();
+        JXCConfiguration::Teardown();
+        JXCInitialize();
+        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+        DevicesStatusServices::SetServer(m_server);
+        m_pictures = m_dir->filePath(QStringLiteral("pictures"));
+        QDir().mkpath(m_pictures);
+        JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = m_pictures;
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        AddCamera();
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        DevicesStatusServices::SetServer(nullptr);
+        if (m_server)
+            JXCDeleteServer(m_server);
+        m_server = nullptr;
+        JXCInvalidate();
+        JXCConfiguration::Teardown();
+        m_dir.reset();
+    }
+
+    void AddCamera()
+    {
+        m_device.reset(IVMSDataDEV::CreateObject());
+        m_device->SetName(QStringLiteral("Gate"));
+        m_device->SetType(VMS_DEV_IPC);
+        m_device->SetProtocal(QStringLiteral("tovi"));
+        m_device->SetAddress(QStringLiteral("127.0.0.1"));
+        m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
+        m_device->SetUser(s_devsim->user());
+        m_device->SetPwd(s_devsim->password());
+        m_device->SetOnline(1);
+        m_device->SetChanNumber(kChannels);
+        m_device->SetSupport(kPlateAbility, true);
+        m_device->SetSupport(kPlateLibraryAbility, true);
+        m_device->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        for (int i = 1; i <= kChannels; ++i) {
+            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+            channel->SetDeviceId(m_device->GetID());
+            channel->SetChnIndex(i);
+            channel->SetChnName(QStringLiteral("Lane %1").arg(i));
+            channel->SetStatus(VMS_CHN_ONLINE);
+            list->Add(channel.get());
+        }
+        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+    }
+
+    // Opens the ANPR page and lane 1 in its preview; answers once the lane's smart stream has its reader.
+    bool OpenLane()
+    {
+        m_page = std::make_unique<PageAnpr>(113);
+        m_page->resize(1400, 860);
+        m_page->show();
+        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+        if (!group || group->GetVideoItemCount() < 1)
+            return false;
+        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
+        message->SetSourceType(PreviewDragDropMSg::VideoItems);
+        message->SetGroupId(kDefaultGroup);
+        message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
+        Realtime()->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+        return WaitFor(
+            [] { return Field(s_devsim->Smart(QStringLiteral("idc=1")), QStringLiteral("readers")) == "1"; });
+    }
+    PageLprRealtime* Realtime() const { return m_page->GetRealtimeTab(); }
+    static QString Plate(const LprView* tile) { return tile->GetForm()->labPlate->fullText(); }
+    static void Raise(const QString& plate)
+    {
+        s_devsim->Smart(QStringLiteral("idc=1&kind=1&plate=") + plate);
+    }
+
+    static DevsimLauncher* s_devsim;
+    std::unique_ptr<TempDataDir> m_dir;
+    QString m_pictures;
+    JXCHandle m_server = nullptr;
+    RefPtr<IVMSDataDEV> m_device;
+    std::unique_ptr<PageAnpr> m_page;
+};
+
+DevsimLauncher* LprDevsimTest::s_devsim = nullptr;
+} // namespace
+
+TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBlocked)
+{
+    ASSERT_TRUE(OpenLane());
+    LprSnapshotPanel* strip = Realtime()->GetSnapshotPanel();
+    LprComparePanel* column = Realtime()->GetComparePanel();
+    ASSERT_NE(strip, nullptr);
+    Raise(QStringLiteral("QA321ZZ"));
+    ASSERT_TRUE(WaitFor([&] { return Plate(strip->GetTiles()[0]) == QLatin1String("QA321ZZ"); }));
+    const LprView* tile = strip->GetTiles()[0];
+    EXPECT_TRUE(tile->GetForm()->labChan->fullText().startsWith(QStringLiteral("Lane 1")));
+    EXPECT_FALSE(column->GetTiles()[0]->HasContent()) << "on no list: the strip alone";
+
+    // the detail dialog's quick add, with the chooser answered as the operator would
+    int quickAdd = 1;
+    bool chooserSeen = false;
+    QTimer script;
+    script.setInterval(20);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprDetailDialog* dialog = strip->GetDetailDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (LprQuickAddPlate* chooser = dialog->GetChooser()) {
+            if (!chooser->isVisible())
+                return;
+            QStandardItem* device = chooser->GetTree()->GetModel()->item(0);
+            for (int row = 0; device && row < device->rowCount(); ++row)
+                if (device->child(row)->text() == QLatin1String("Blocklist"))
+                    device->child(row)->setCheckState(Qt::Checked);
+            chooserSeen = true;
+            chooser->OnConfirm();
+            return;
+        }
+        if (!chooserSeen) {
+            dialog->QuickAdd();
+            return;
+        }
+        if (quickAdd == 1)
+            return;
+        dialog->OnClose();
+    });
+    LprDetailDialog* watched = nullptr;
+    QTimer hook;
+    hook.setInterval(10);
+    QObject::connect(&hook, &QTimer::timeout, [&] {
+        if (!watched && strip->GetDetailDialog()) {
+            watched = strip->GetDetailDialog();
+            QObject::connect(watched, &LprDetailDialog::sigQuickAddDone,
+                             [&](int result) { quickAdd = result; });
+        }
+    });
+    hook.start();
+    script.start();
+    strip->GetTiles()[0]->OpenDetail();
+    script.stop();
+    hook.stop();
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_EQ(quickAdd, 0);
+    ASSERT_NE(strip->GetDetailDialog(), nullptr);
+    EXPECT_EQ(strip->GetDetailDialog()->GetClient()->GetDeviceName(), QStringLiteral("Gate"));
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 1: QA321ZZ")))
+        << s_devsim->Plates().toStdString();
+
+    // the next pass of the plate is read as blocked
+    Raise(QStringLiteral("QA321ZZ"));
+    ASSERT_TRUE(WaitFor([&] { return Plate(column->GetTiles()[0]) == QLatin1String("QA321ZZ"); }));
+    EXPECT_TRUE(column->GetTiles()[0]->GetForm()->labAlarm->text().contains(QStringLiteral("#ff0000")));
+    RefPtr<LprInfoSnapshot> copy(column->GetTiles()[0]->GetSnapshotCopy());
+    EXPECT_EQ(copy->listType, 2);
+    EXPECT_EQ(copy->listText, QStringLiteral("Blocklist"));
+    // the quick add removed nothing it should not: the plate went on the block list only
+    RefPtr<IVMSDataPLIB> tree(RefPtr<IVMSDataPLIB>::Share(strip->GetDetailDialog()->GetClient()->GetTree()));
+    ASSERT_NE(tree.get(), nullptr);
+    EXPECT_EQ(dynamic_cast<IVMSDataPLIB*>(tree->GetChild(0))->GetChildCount(), 2);
+}
+
+TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
+{
+    ASSERT_TRUE(OpenLane());
+    LprSnapshotPanel* strip = Realtime()->GetSnapshotPanel();
+    // the lane has recorded for a while: the pass is 20 s back
+    QThread::msleep(10);
+    Raise(QStringLiteral("CL1P99"));
+    ASSERT_TRUE(WaitFor([&] { return Plate(strip->GetTiles()[0]) == QLatin1String("CL1P99"); }));
+    RefPtr<LprInfoSnapshot> result(strip->GetTiles()[0]->GetSnapshotCopy());
+    result->captured = result->captured.addSecs(-20);
+    LprDetailDialog dialog(0, 1, strip);
+    dialog.SetResult(result.get(), 0);
+    dialog.show();
+    LprPlayControl* control = dialog.GetPlayControl();
+    QSignalSpy found(control, &LprPlayControl::sigClipFound);
+    dialog.SwitchTab(1);
+    control->Play(); // no clip yet: it searches, then plays
+    ASSERT_TRUE(WaitFor([&] { return found.count() > 0; }));
+    ASSERT_EQ(found.first().first().toInt(), 0);
+    EXPECT_TRUE(control->IsClipReady());
+    EXPECT_EQ(control->GetPlayState(), LprPlayControl::kPlaying);
+    EXPECT_EQ(dialog.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(), 0)
+        << "the video page, not the cover";
+    ASSERT_TRUE(WaitFor([&] { return control->GetPlayer()->GetState() == StatePlaying; }));
+
+    // switching to the picture pauses the clip; saving writes the scene picture under a safe name
+    dialog.SwitchTab(0);
+    EXPECT_EQ(control->GetPlayState(), LprPlayControl::kPaused);
+    const QString folder = m_dir->filePath(QStringLiteral("saved"));
+    QDir().mkpath(folder);
+    control->SetFolderChooser([folder] { return folder; });
+    control->SaveCurrent();
+    ASSERT_FALSE(control->LastSavedPicture().isEmpty());
+    EXPECT_TRUE(QFileInfo(control->LastSavedPicture()).fileName().endsWith(QStringLiteral("_CL1P99.jpg")));
+    EXPECT_FALSE(QImage(control->LastSavedPicture()).isNull());
+    control->Stop();
+    EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
+    EXPECT_FALSE(control->IsClipReady());
+}

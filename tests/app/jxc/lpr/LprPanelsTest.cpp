@@ -1,0 +1,337 @@
+// The plate panels fed by the blending thread as the real-time tab feeds them: the newest plate in place 0,
+// the fifth pushing the first out, listed plates alone in the compare column with their colour, the tile's
+// list line cut with its whole text as tool tip, a missing picture keeping the one before, placeholders that
+// open nothing; the record panel's tiles, selection and export ticks; the check trees and the quick add's
+// filter and choice.
+#include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprQuickAddPlate.h"
+#include "lpr/panels/LprComparePanel.h"
+#include "lpr/panels/LprPassRecdPanel.h"
+#include "lpr/panels/LprSnapshotPanel.h"
+#include "lpr/records/IVMSDataPLIB.h"
+#include "lpr/tile/LprInfoSnapshot.h"
+#include "lpr/tile/LprView.h"
+#include "lpr/trees/LprPLibModelView.h"
+#include "smart/records/ILicencePlateInfo.h"
+#include "smart/workers/IShowBlend.h"
+#include "ui_LprSnapshotPanel.h"
+#include "ui_LprView.h"
+
+#include "JXBase/IJXCallback.h"
+#include "JXBase/IJXSignal.h"
+#include "VAZavu/CPacket.h"
+#include "VAZavu/IJXSmartFrame.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+constexpr int kWaitMs = 5000;
+
+RefPtr<CPacket> Jpeg(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return RefPtr<CPacket>(new CPacket(CPacket::KindPicture, bytes));
+}
+
+ILicencePlateInfo* Plate(const char* number, std::initializer_list<const char*> lists = {},
+                         CPacket* extended = nullptr)
+{
+    static const RefPtr<CPacket> object = Jpeg(60, 20, Qt::white);
+    static const RefPtr<CPacket> scene = Jpeg(320, 180, Qt::darkGray);
+    tag_JXSMART_FRAME_LPROBJ block;
+    std::strncpy(block.number, number, sizeof(block.number) - 1);
+    int i = 0;
+    for (const char* list : lists)
+        std::strncpy(block.lists[i++], list, sizeof(block.lists[0]) - 1);
+    auto* record = new ILicencePlateInfo(object.get(), extended, scene.get(), &block);
+    record->SetChnName(QStringLiteral("Lane 1_Gate"));
+    record->SetDevID(3);
+    record->SetChnIndex(1);
+    return record;
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(kWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QString PlateOf(const LprView* tile)
+{
+    return tile->GetForm()->labPlate->fullText();
+}
+} // namespace
+
+TEST(LprPanelsTest, TheNewestPlateTakesPlaceZeroAndListedOnesReachTheCompareColumn)
+{
+    LprSnapshotPanel strip;
+    LprComparePanel column;
+    strip.resize(820, 200);
+    column.resize(260, 700);
+    strip.show();
+    column.show();
+    IShowBlend blend;
+    blend.SetPanel(&strip);
+    blend.SetComparePanel(&column);
+    blend.AddResult(Plate("P1"));
+    blend.Deliver();
+    ASSERT_TRUE(WaitFor([&] { return strip.GetTiles()[0]->HasContent(); }));
+    EXPECT_EQ(PlateOf(strip.GetTiles()[0]), QStringLiteral("P1"));
+    EXPECT_FALSE(strip.GetTiles()[1]->HasContent());
+
+    blend.AddResult(Plate("P2", {"Allowlist"}));
+    blend.AddResult(Plate("P3"));
+    blend.AddResult(Plate("P4", {"blocklist"}));
+    blend.AddResult(Plate("P5", {"Allowlist", "Blocklist"}));
+    blend.Deliver();
+    const char* const expected[] = {"P5", "P4", "P3", "P2"};
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(strip.GetTiles()[0]) == QLatin1String("P5"); }));
+    for (int place = 0; place < 4; ++place)
+        EXPECT_EQ(PlateOf(strip.GetTiles()[place]), QLatin1String(expected[place])) << place;
+    EXPECT_EQ(strip.GetShownCount(), 4);
+
+    // the column: P5 (both lists, white), P4 (block, red, any case), P2 (allow, green); P1 and P3 never
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(column.GetTiles()[0]) == QLatin1String("P5"); }));
+    EXPECT_EQ(PlateOf(column.GetTiles()[1]), QStringLiteral("P4"));
+    EXPECT_EQ(PlateOf(column.GetTiles()[2]), QStringLiteral("P2"));
+    EXPECT_FALSE(column.GetTiles()[3]->HasContent());
+    EXPECT_TRUE(column.GetTiles()[0]->GetForm()->labAlarm->text().contains(QStringLiteral("#ffffff")));
+    EXPECT_TRUE(column.GetTiles()[1]->GetForm()->labAlarm->text().contains(QStringLiteral("#ff0000")));
+    EXPECT_TRUE(column.GetTiles()[2]->GetForm()->labAlarm->text().contains(QStringLiteral("#00f160")));
+    EXPECT_FALSE(strip.GetTiles()[0]->GetForm()->labAlarm->isVisibleTo(strip.GetTiles()[0]));
+
+    strip.ClearResults();
+    EXPECT_EQ(strip.GetShownCount(), 0);
+    EXPECT_FALSE(strip.GetTiles()[0]->HasContent());
+    blend.SetPanel(nullptr);
+    blend.SetComparePanel(nullptr);
+}
+
+TEST(LprPanelsTest, ATileCutsItsListLineAndKeepsAPictureAMissingOneWouldLose)
+{
+    LprView tile;
+    tile.resize(343, 214);
+    tile.SetListLabelShown(true);
+    tile.show();
+    const RefPtr<CPacket> wide = Jpeg(200, 120, Qt::red);
+    RefPtr<ILicencePlateInfo> first(
+        Plate("AB123", {"Allowlist", "Blocklist", "Visitors-with-a-long-name"}, wide.get()));
+    first->SetListType(3);
+    tile.SetInfo(first.get());
+    ASSERT_TRUE(WaitFor([&] { return tile.HasContent(); }));
+    QLabel* line = tile.GetForm()->labAlarm;
+    line->setFixedWidth(60);
+    tile.Refresh();
+    EXPECT_EQ(line->toolTip(), QStringLiteral("Allowlist,Blocklist,Visitors-with-a-long-name"));
+    EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+    line->setFixedWidth(2000);
+    tile.Refresh();
+    EXPECT_EQ(line->toolTip(), QString());
+
+    // the next plate has no wide picture: the tile keeps the red one
+    RefPtr<ILicencePlateInfo> second(Plate("CD456"));
+    tile.SetInfo(second.get());
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(&tile) == QLatin1String("CD456"); }));
+    RefPtr<LprInfoSnapshot> copy(tile.GetSnapshotCopy());
+    ASSERT_FALSE(copy->secondPicture.isNull());
+    EXPECT_GT(qRed(copy->secondPicture.pixel(100, 60)), 200);
+    EXPECT_EQ(copy->plateNumber, QStringLiteral("CD456"));
+    EXPECT_TRUE(copy->captured.isValid()) << "the whole date for the clip";
+    EXPECT_EQ(copy->captureTime.size(), 8);
+}
+
+namespace {
+class CountingMediator : public ILprPanelMediator
+{
+public:
+    void ShowDetailAt(int) override {}
+    void OpenDetail(LprView*) override { ++opened; }
+    bool IsRecordPanel() const override { return false; }
+    int opened = 0;
+};
+} // namespace
+
+TEST(LprPanelsTest, APlaceholderOpensNothingAndTheStripFollowsItsWidth)
+{
+    CountingMediator mediator;
+    LprView tile;
+    tile.SetMediator(&mediator);
+    tile.resize(200, 120);
+    tile.show();
+    QTest::mouseDClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(mediator.opened, 0);
+
+    LprSnapshotPanel strip;
+    strip.resize(1000, 300);
+    EXPECT_EQ(strip.sizeHint().height(), 208);
+    strip.ToggleContent();
+    EXPECT_FALSE(strip.GetForm()->wgtcontent->isVisibleTo(&strip));
+    EXPECT_EQ(strip.sizeHint().height(), strip.GetForm()->wgtbtn->height());
+    strip.ToggleContent();
+    EXPECT_EQ(strip.sizeHint().height(), 208);
+}
+
+TEST(LprPanelsTest, TheRecordPanelFillsSelectsAndTicksItsTiles)
+{
+    LprPassRecdPanel panel;
+    panel.resize(948, 684);
+    panel.show();
+    panel.SetViewCount(8);
+    ASSERT_EQ(panel.GetTiles().size(), 8);
+    QList<LprPassRecord> records;
+    for (int i = 0; i < 5; ++i)
+        records.append({QStringLiteral("Lane %1").arg(i), QStringLiteral("10:00:0%1").arg(i),
+                        QStringLiteral("R%1").arg(i), QByteArray(), QByteArray(), QByteArray()});
+    panel.ShowRecords(3, 1, 2, records);
+    EXPECT_EQ(PlateOf(panel.GetTiles()[0]), QStringLiteral("R2"));
+    EXPECT_EQ(PlateOf(panel.GetTiles()[2]), QStringLiteral("R4"));
+    EXPECT_FALSE(panel.GetTiles()[3]->HasContent()) << "tiles past the records keep what they showed";
+    LprView* kept = panel.GetTiles()[0];
+    panel.SetViewCount(8);
+    EXPECT_EQ(panel.GetTiles()[0], kept);
+
+    QSignalSpy enable(&panel, &LprPassRecdPanel::sigDetailEnable);
+    QTest::mouseClick(panel.GetTiles()[1], Qt::LeftButton);
+    ASSERT_EQ(enable.count(), 1);
+    EXPECT_TRUE(enable.takeFirst().at(0).toBool());
+    QTest::mouseClick(panel.GetTiles()[1], Qt::LeftButton);
+    EXPECT_EQ(enable.count(), 0) << "a second click on the selected tile says nothing";
+    QTest::mouseClick(panel.GetTiles()[6], Qt::LeftButton);
+    ASSERT_EQ(enable.count(), 1);
+    EXPECT_FALSE(enable.takeFirst().at(0).toBool()) << "a placeholder";
+    panel.SelectIndex(8);
+    EXPECT_EQ(panel.SelectedView(), nullptr);
+
+    QSignalSpy ticks(&panel, &LprPassRecdPanel::sigExportItem);
+    panel.SetCheckable(true);
+    panel.GetTiles()[2]->GetCheckBox()->setChecked(true);
+    panel.GetTiles()[4]->GetCheckBox()->setChecked(true);
+    panel.SetCheckable(false);
+    ASSERT_EQ(ticks.count(), 4);
+    EXPECT_EQ(ticks.at(2).at(0).toBool(), false);
+    EXPECT_EQ(ticks.at(2).at(1).toInt(), 2);
+    EXPECT_EQ(ticks.at(3).at(1).toInt(), 4);
+    panel.SetViewCount(0);
+    EXPECT_TRUE(panel.GetTiles().isEmpty());
+}
+
+namespace {
+RefPtr<IVMSDataPLIB> LibraryTree(const QString& device, const QStringList& names)
+{
+    RefPtr<IVMSDataPLIB> root(new IVMSDataPLIB());
+    RefPtr<IVMSDataPLIB> node(new IVMSDataPLIB());
+    node->SetName(device);
+    root->AddChild(node.get());
+    int id = 10;
+    for (const QString& name : names) {
+        RefPtr<IVMSDataPLIB> library(new IVMSDataPLIB());
+        library->SetName(name);
+        library->SetLibraryId(id++);
+        library->SetNodeFlags(IVMSDataPLIB::kLibraryNode);
+        node->AddChild(library.get());
+    }
+    return root;
+}
+} // namespace
+
+TEST(LprPanelsTest, TheQuickAddFiltersItsLibrariesAndChoosesTheTickedShownOnes)
+{
+    LprQuickAddPlate chooser;
+    const RefPtr<IVMSDataPLIB> tree =
+        LibraryTree(QStringLiteral("NVR-1"), {QStringLiteral("Staff"), QStringLiteral("Visitors")});
+    chooser.SetLibraries(tree.get());
+    LprPLibModelView* view = chooser.GetTree();
+    QStandardItemModel* model = view->GetModel();
+    QStandardItem* device = model->item(0);
+    ASSERT_EQ(device->rowCount(), 2);
+    const QModelIndex top = device->index();
+
+    const struct
+    {
+        const char* filter;
+        bool device, staff, visitors;
+    } cases[] = {{"Sta", true, true, false},
+                 {"sta", false, false, false}, // libraries match with case, the device node then hides
+                 {"NVR", true, false, false},
+                 {"C++(", false, false, false}, // matched as text, not as a pattern
+                 {"", true, true, true}};
+    for (const auto& c : cases) {
+        chooser.GetFilter()->setText(QString::fromUtf8(c.filter));
+        EXPECT_EQ(!view->isRowHidden(0, QModelIndex()), c.device) << c.filter;
+        EXPECT_EQ(!view->isRowHidden(0, top), c.staff) << c.filter;
+        EXPECT_EQ(!view->isRowHidden(1, top), c.visitors) << c.filter;
+    }
+
+    // ticking the device ticks both; unticking one leaves it partly checked
+    device->setCheckState(Qt::Checked);
+    EXPECT_EQ(device->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(device->child(1)->checkState(), Qt::Checked);
+    device->child(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(device->checkState(), Qt::PartiallyChecked);
+
+    QList<int> chosen{-1};
+    int commits = 0;
+    RefPtr<IJXCallback> callback(IJXCallback::Create([&](uint32_t, intptr_t, IJXRef* data, IJXRef*) {
+        ++commits;
+        chosen = dynamic_cast<LprLibraryChoice*>(data)->ids;
+        return 0L;
+    }));
+    chooser.GetSignal()->Attach(callback.get());
+    chooser.GetFilter()->setText(QStringLiteral("Vis"));
+    chooser.OnConfirm();
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(chosen.isEmpty()) << "a ticked library the filter hides is not chosen";
+    chooser.GetFilter()->clear();
+    chooser.OnConfirm();
+    EXPECT_EQ(chosen, QList<int>{10});
+    chooser.GetSignal()->Detach(callback.get());
+}
+
+TEST(LprPanelsTest, TheDetailDialogShowsAResultAndSteps)
+{
+    CountingMediator mediator;
+    LprDetailDialog dialog(0, 3, &mediator);
+    RefPtr<LprInfoSnapshot> result(new LprInfoSnapshot());
+    result->channel = QStringLiteral("Lane 1_Gate");
+    result->plateNumber = QStringLiteral("AB123CD");
+    result->captureTime = QStringLiteral("07:08:09");
+    result->listType = 3;
+    result->listText = QStringLiteral("Allowlist,Blocklist");
+    dialog.ShowListLabel(true);
+    dialog.SetResult(nullptr, 2);
+    EXPECT_EQ(dialog.GetIndex(), -1);
+    dialog.SetResult(result.get(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.GetIndex(), 0);
+    EXPECT_EQ(result->GetRef(), 3) << "the dialog and its clip control hold one reference each";
+    EXPECT_TRUE(
+        dialog.findChild<QLabel*>(QStringLiteral("labAlarm"))->text().contains(QStringLiteral("#ffffff")));
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnprv"))->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnnxt"))->isEnabled());
+    dialog.SwitchTab(2);
+    EXPECT_EQ(dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->currentIndex(), 0);
+}

@@ -1,0 +1,258 @@
+#include "FaceRtFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
+
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
+#include "device/tools/DeviceChanWidget.h"
+#include "device/tools/DeviceTreeModel.h"
+#include "device/tools/JXCDeviceTreeView.h"
+#include "face/FaceTabWidget.h"
+#include "face/realtime/FaceComparePanel.h"
+#include "face/realtime/FaceCompareView.h"
+#include "face/realtime/PageFaceSmart.h"
+#include "face/realtime/SmartPanel.h"
+#include "face/realtime/SmartView.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "smart/preview/SmartPreviewWidget.h"
+#include "smart/snap/FacePictureDisplay.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QWindow>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 4;
+constexpr int kLaidOut = 100;
+constexpr int kKnownPerson = 2;
+constexpr int kStranger = 6;
+
+class FaceRealtimeFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    FaceRealtimeFlow(VMSMainWindow* window, const QString& deviceFile, QString storedShot,
+                     std::function<void(const QString&)> log, std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_storedShot(std::move(storedShot)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_network(new QNetworkAccessManager(this))
+    {
+        QFile file(deviceFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QStringList parts = QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char(' '));
+            if (parts.size() == 2) {
+                m_port = parts.at(0);
+                m_password = parts.at(1);
+            }
+            file.close();
+            file.remove();
+        }
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("facertflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("facertflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("facert-stuck"));
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    PageFaceSmart* Page() const { return Visible<PageFaceSmart>(); }
+    PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
+    JXCDeviceTreeView* Tree() const
+    {
+        return Page() && Page()->GetPreview()->GetDeviceTree()
+                   ? Page()->GetPreview()->GetDeviceTree()->TreeView()
+                   : nullptr;
+    }
+    QModelIndex DeviceRow() const
+    {
+        if (!Tree())
+            return QModelIndex();
+        QAbstractItemModel* model = Tree()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex device = model->index(row, 0);
+            if (model->rowCount(device) == kChannels)
+                return device;
+        }
+        return QModelIndex();
+    }
+    bool ChannelShown() const
+    {
+        const QModelIndex row = Tree()->model()->index(0, 0, DeviceRow());
+        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
+    }
+    bool WindowShown() const
+    {
+        const QWidget* cell = Cells()->GetCellByIndex(0, false);
+        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
+    }
+    FaceCompareView* Compared(int place) const
+    {
+        return Page() && Page()->GetComparePanel() ? Page()->GetComparePanel()->GetTile(place) : nullptr;
+    }
+    SmartView* Captured(int place) const
+    {
+        return Page() && Page()->GetResultPanel() ? Page()->GetResultPanel()->GetView(place) : nullptr;
+    }
+    bool HasComparison(int place) const
+    {
+        return Compared(place) && Compared(place)->GetSimilarityLabel()->isVisible();
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 tree=%2 working=%3 compared=%4 captured=%5")
+            .arg(Page() ? 1 : 0)
+            .arg(DeviceRow().isValid() ? 1 : 0)
+            .arg(Cells() ? Cells()->IsCellWorking(0) : false)
+            .arg(HasComparison(0) ? 1 : 0)
+            .arg(Captured(0) && Captured(0)->HasResult() ? 1 : 0);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved =
+            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("facertflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    // The simulator shows a person to channel 1, as someone walking past its camera.
+    void ShowPerson(int person)
+    {
+        QUrl url(QStringLiteral("http://127.0.0.1/wmkctl/faceshow"));
+        url.setPort(m_port.toInt());
+        url.setQuery(QStringLiteral("idc=1&face=%1").arg(person));
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization",
+                             "Basic " + QStringLiteral("admin:%1").arg(m_password).toUtf8().toBase64());
+        QNetworkReply* reply = m_network->post(request, QByteArray());
+        connect(reply, &QNetworkReply::finished, this, [this, reply, person] {
+            m_log(QStringLiteral("facertflow shown person=%1 answer=[%2]")
+                      .arg(person)
+                      .arg(QString::fromUtf8(reply->readAll())));
+            reply->deleteLater();
+        });
+    }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"),
+             [this] {
+                 const QAbstractButton* button = m_window->GetControlPanel()->findChild<QAbstractButton*>(
+                     QStringLiteral("pageFaceSmartButton"));
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() && button &&
+                        button->isVisible();
+             },
+             [this] {
+                 m_window->resize(1600, 950);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(m_window->GetControlPanel()->findChild<QAbstractButton*>(
+                     QStringLiteral("pageFaceSmartButton")));
+             }},
+            {QStringLiteral("show-channel"), [this] { return Page() && DeviceRow().isValid(); },
+             [this] {
+                 Tree()->expand(DeviceRow());
+                 Tree()->scrollTo(Tree()->model()->index(0, 0, DeviceRow()));
+             }},
+            {QStringLiteral("drag-channel"), [this] { return ChannelShown() && WindowShown(); },
+             [this] {
+                 const QModelIndex row = Tree()->model()->index(0, 0, DeviceRow());
+                 const QRect rect = Tree()->visualRect(row);
+                 QWidget* cell = Cells()->GetCellByIndex(0, false);
+                 const bool dropped =
+                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
+                                        cell->rect().center());
+                 m_log(QStringLiteral("facertflow dragged row=[%1] dropped=%2")
+                           .arg(row.data().toString())
+                           .arg(dropped));
+             }},
+            {QStringLiteral("opened"), [this] { return Cells()->IsCellWorking(0); },
+             [this] {
+                 m_log(QStringLiteral("facertflow opened working=1"));
+                 ShowPerson(kKnownPerson);
+             }},
+            {QStringLiteral("compared"), [this] { return HasComparison(0); },
+             [this] {
+                 FaceCompareView* top = Compared(0);
+                 const QPixmap* stored = top->GetLibraryLabel()->pixmap();
+                 const bool saved = stored && stored->save(m_storedShot);
+                 m_log(QStringLiteral(
+                           "facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
+                           "stored=%5 size=%6x%7")
+                           .arg(top->GetPersonLabel()->toolTip(), top->GetLibraryNameLabel()->toolTip(),
+                                top->GetSimilarityLabel()->text(), top->GetChannelLabel()->toolTip())
+                           .arg(saved ? 1 : 0)
+                           .arg(top->GetLibraryLabel()->width())
+                           .arg(top->GetLibraryLabel()->height()));
+                 Shot(QStringLiteral("facert-compared"));
+                 m_captured = 0;
+                 for (int place = 0; Captured(place); ++place)
+                     m_captured += Captured(place)->HasResult() ? 1 : 0;
+                 ShowPerson(kStranger);
+             }},
+            // the stranger's capture pushes the known person's one place on
+            {QStringLiteral("stranger"),
+             [this] { return Captured(m_captured) && Captured(m_captured)->HasResult(); },
+             [this] {
+                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3")
+                           .arg(m_captured + 1)
+                           .arg(Compared(0)->GetPersonLabel()->toolTip())
+                           .arg(HasComparison(1) ? 1 : 0));
+                 Shot(QStringLiteral("facert-stranger"));
+                 // a double click on the newest capture's picture opens its details
+                 QWidget* picture = Captured(0)->GetPicture();
+                 QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+                 QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+             }},
+            {QStringLiteral("details"), [] { return Visible<FacePictureDisplay>() != nullptr; },
+             [this] {
+                 FacePictureDisplay* details = Visible<FacePictureDisplay>();
+                 m_log(QStringLiteral("facertflow details shown=1"));
+                 Shot(QStringLiteral("facert-details"), details);
+                 ClickCenter(details->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+             }},
+            {QStringLiteral("closed"), [] { return Visible<FacePictureDisplay>() == nullptr; },
+             [this] {
+                 m_log(QStringLiteral("facertflow closed details=0"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    QString m_storedShot;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    QNetworkAccessManager* m_network;
+    QString m_port;
+    QString m_password;
+    int m_captured = 0;
+};
+} // namespace
+
+void RunFaceRealtimeFlow(VMSMainWindow* window, const QString& deviceFile, const QString& storedShot,
+                         const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                         const QString& shots)
+{
+    new FaceRealtimeFlow(window, deviceFile, storedShot, log, done, shots);
+}

@@ -1,0 +1,310 @@
+#include "LprFlow.h"
+
+#include "FlowSteps.h"
+
+#include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
+
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/Cell.h"
+#include "download/RecordClipDialog.h"
+#include "group/JXCGroupTreeView.h"
+#include "lpr/PageAnpr.h"
+#include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprPlayControl.h"
+#include "lpr/detail/LprQuickAddPlate.h"
+#include "lpr/panels/LprComparePanel.h"
+#include "lpr/panels/LprSnapshotPanel.h"
+#include "lpr/realtime/PageLprRealtime.h"
+#include "lpr/tile/LprInfoSnapshot.h"
+#include "lpr/tile/LprView.h"
+#include "lpr/trees/LprPLibModelView.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "smart/preview/SmartPreviewWidget.h"
+
+#include "download/player/PlayerWidget.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWindow>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 2;
+constexpr int kLaidOut = 100;
+constexpr int kBlocked = 2;
+
+// Answers the folder dialog as the operator types the path into its name field and presses Return.
+class FolderAnswerer : public QObject
+{
+public:
+    explicit FolderAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QString path;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString answer = path;
+            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, answer);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+};
+
+class LprFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    LprFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
+            std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FolderAnswerer(this))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("lprflow notice [%1] [%2]").arg(title, text));
+                });
+        QDir().mkpath(m_folder);
+        m_dialogs->path = m_folder;
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("lprflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("lprflow stuck at %1 %2").arg(name, State()));
+                Shot(QStringLiteral("lpr-stuck"));
+                if (Dialog() && Dialog()->isVisible())
+                    Shot(QStringLiteral("lpr-stuck-dialog"), Dialog());
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    PageLprRealtime* Page() const { return Visible<PageLprRealtime>(); }
+    PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
+    JXCGroupTreeView* Tree() const { return Page()->GetPreview()->GetGroupChanWidget()->GetTree(); }
+    LprSnapshotPanel* Strip() const { return Page() ? Page()->GetSnapshotPanel() : nullptr; }
+    LprComparePanel* Column() const { return Page() ? Page()->GetComparePanel() : nullptr; }
+    LprDetailDialog* Dialog() const { return Strip() ? Strip()->GetDetailDialog() : nullptr; }
+    LprPlayControl* Control() const { return Dialog() ? Dialog()->GetPlayControl() : nullptr; }
+    QModelIndex GroupRow() const
+    {
+        const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    bool ChannelShown() const
+    {
+        const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
+        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
+    }
+    bool WindowShown() const
+    {
+        const QWidget* cell = Cells()->GetCellByIndex(0, false);
+        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
+    }
+    int StripPlates() const
+    {
+        int shown = 0;
+        for (const LprView* tile : Strip() ? Strip()->GetTiles() : QList<LprView*>())
+            shown += tile->HasContent() ? 1 : 0;
+        return shown;
+    }
+    static QString PlateOf(const LprView* tile)
+    {
+        RefPtr<LprInfoSnapshot> copy(tile->GetSnapshotCopy());
+        return tile->HasContent() ? copy->plateNumber : QString();
+    }
+    QString State() const
+    {
+        return QStringLiteral("page=%1 working=%2 strip=%3 dialog=%4 play=%5")
+            .arg(Page() ? 1 : 0)
+            .arg(Cells() ? Cells()->IsCellWorking(0) : false)
+            .arg(StripPlates())
+            .arg(Dialog() && Dialog()->isVisible() ? 1 : 0)
+            .arg(Control() ? Control()->GetPlayState() : -1);
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved =
+            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("lprflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+    static RecordClipDialog* ClipDialog() { return Visible<RecordClipDialog>(); }
+
+    QList<Step> Steps()
+    {
+        return {
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                            QStringLiteral("pageSmartLPR"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(
+                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartLPR")));
+             }},
+            {QStringLiteral("show-lane"), [this] { return Page() && GroupRow().isValid(); },
+             [this] {
+                 Tree()->expand(GroupRow());
+                 Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
+             }},
+            {QStringLiteral("drag-lane"), [this] { return ChannelShown() && WindowShown(); },
+             [this] {
+                 const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
+                 const QRect rect = Tree()->visualRect(row);
+                 QWidget* cell = Cells()->GetCellByIndex(0, false);
+                 const bool dropped =
+                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
+                                        cell->rect().center());
+                 m_log(QStringLiteral("lprflow dragged row=[%1] dropped=%2")
+                           .arg(row.data().toString())
+                           .arg(dropped));
+             }},
+            {QStringLiteral("plates"), [this] { return Cells()->IsCellWorking(0) && StripPlates() >= 3; },
+             [this] {
+                 QStringList plates;
+                 for (const LprView* tile : Strip()->GetTiles())
+                     plates << PlateOf(tile);
+                 m_plate = PlateOf(Strip()->GetTiles()[0]);
+                 m_log(QStringLiteral("lprflow plates [%1]").arg(plates.join(QLatin1Char(','))));
+                 Shot(QStringLiteral("lpr-plates"));
+                 // the newest plate's details: a double click where the tile is painted
+                 LprView* tile = Strip()->GetTiles()[0];
+                 QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+                 QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+             }},
+            {QStringLiteral("details"), [this] { return Dialog() && Dialog()->isVisible(); },
+             [this] {
+                 m_log(QStringLiteral("lprflow details plate=[%1] shown=[%2]")
+                           .arg(m_plate, Dialog()->findChild<QLabel*>(QStringLiteral("labpalte"))->text()));
+                 QTabBar* tabs = Dialog()->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+             }},
+            {QStringLiteral("video-tab"),
+             [this] {
+                 return Control()->GetMode() == 1 &&
+                        Dialog()->findChild<QToolButton*>(QStringLiteral("btnplay"))->isVisible();
+             },
+             [this] { ClickCenter(Dialog()->findChild<QToolButton*>(QStringLiteral("btnplay"))); }},
+            {QStringLiteral("playing"),
+             [this] {
+                 return Control()->GetPlayState() == LprPlayControl::kPlaying &&
+                        Control()->GetPlayer()->GetState() == StatePlaying;
+             },
+             [this] {
+                 m_log(QStringLiteral("lprflow playing clip=1"));
+                 Shot(QStringLiteral("lpr-playing"), Dialog());
+                 ClickCenter(Dialog()->findChild<QToolButton*>(QStringLiteral("btndownload")));
+             }},
+            {QStringLiteral("clip-format"), [] { return ClipDialog() != nullptr; },
+             [] { ClickCenter(ClipDialog()->GetButton(ZODUD::FrameLessDialog::ConfirmButton)); }},
+            {QStringLiteral("downloaded"),
+             [this] { return !QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty(); },
+             [this] {
+                 const QStringList clips = QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+                 m_log(QStringLiteral("lprflow downloaded file=[%1]")
+                           .arg(QDir(m_folder).filePath(clips.first())));
+                 ClickCenter(Dialog()->findChild<QPushButton*>(QStringLiteral("btnQucikAdd")));
+             }},
+            {QStringLiteral("chooser"),
+             [this] {
+                 LprQuickAddPlate* chooser = Dialog()->GetChooser();
+                 return chooser && chooser->isVisible() && chooser->GetTree()->GetModel()->rowCount() == 1;
+             },
+             [this] {
+                 LprQuickAddPlate* chooser = Dialog()->GetChooser();
+                 LprPLibModelView* tree = chooser->GetTree();
+                 QStandardItem* device = tree->GetModel()->item(0);
+                 QStringList names;
+                 for (int row = 0; row < device->rowCount(); ++row) {
+                     names << device->child(row)->text();
+                     if (device->child(row)->text() == QLatin1String("Blocklist"))
+                         ClickCheck(tree, device->child(row)->index());
+                 }
+                 m_log(QStringLiteral("lprflow chooser device=[%1] libraries=[%2]")
+                           .arg(device->text(), names.join(QLatin1Char(','))));
+                 Shot(QStringLiteral("lpr-quickadd"), chooser);
+                 ClickCenter(chooser->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("added"),
+             [this] {
+                 return !Dialog()->GetChooser() &&
+                        Dialog()->findChild<QPushButton*>(QStringLiteral("btnQucikAdd"))->isEnabled();
+             },
+             [this] {
+                 m_log(QStringLiteral("lprflow added plate=[%1]").arg(m_plate));
+                 ClickCenter(Dialog()->findChild<QPushButton*>(QStringLiteral("btncancel")));
+             }},
+            // the lane's plates come round again: the next pass of the added plate is blocked
+            {QStringLiteral("blocked"),
+             [this] {
+                 for (const LprView* tile : Column()->GetTiles()) {
+                     RefPtr<LprInfoSnapshot> copy(tile->GetSnapshotCopy());
+                     if (tile->HasContent() && copy->plateNumber == m_plate && copy->listType == kBlocked)
+                         return true;
+                 }
+                 return false;
+             },
+             [this] {
+                 RefPtr<LprInfoSnapshot> copy(Column()->GetTiles()[0]->GetSnapshotCopy());
+                 m_log(QStringLiteral("lprflow blocked plate=[%1] list=[%2] type=%3 dialog=%4")
+                           .arg(copy->plateNumber, copy->listText)
+                           .arg(copy->listType)
+                           .arg(Dialog()->isVisible() ? 1 : 0));
+                 Shot(QStringLiteral("lpr-blocked"));
+                 m_done();
+             }},
+        };
+    }
+
+    VMSMainWindow* m_window;
+    QString m_folder;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FolderAnswerer* m_dialogs;
+    QString m_plate;
+};
+} // namespace
+
+void RunLprFlow(VMSMainWindow* window, const QString& folder, const std::function<void(const QString&)>& log,
+                const std::function<void()>& done, const QString& shots)
+{
+    new LprFlow(window, folder, log, done, shots);
+}
