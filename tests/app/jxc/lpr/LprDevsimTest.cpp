@@ -262,7 +262,7 @@ TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBloc
     // the next pass of the plate is read as blocked
     Raise(QStringLiteral("QA321ZZ"));
     ASSERT_TRUE(WaitFor([&] { return Plate(column->GetTiles()[0]) == QLatin1String("QA321ZZ"); }));
-    EXPECT_TRUE(column->GetTiles()[0]->GetForm()->labAlarm->text().contains(QStringLiteral("#ff0000")));
+    EXPECT_TRUE(column->GetTiles()[0]->GetForm()->labAlarm->styleSheet().contains(QStringLiteral("#ff0000")));
     RefPtr<LprInfoSnapshot> copy(column->GetTiles()[0]->GetSnapshotCopy());
     EXPECT_EQ(copy->listType, 2);
     EXPECT_EQ(copy->listText, QStringLiteral("Blocklist"));
