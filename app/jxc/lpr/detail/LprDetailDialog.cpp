@@ -110,7 +110,8 @@ void LprDetailDialog::FillTexts()
     m_ui->labpalte->setText(m_result->plateNumber);
     const QString elided =
         m_ui->labAlarm->fontMetrics().elidedText(m_result->listText, Qt::ElideRight, m_ui->labAlarm->width());
-    m_ui->labAlarm->setText(LprViewRules::ListMarkup(m_result->listType, elided));
+    m_ui->labAlarm->setText(elided);
+    m_ui->labAlarm->setStyleSheet(LprViewRules::ListStyle(m_result->listType));
     m_ui->labAlarm->setToolTip(elided != m_result->listText ? m_result->listText : QString());
 }
 

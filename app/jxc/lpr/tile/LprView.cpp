@@ -143,7 +143,9 @@ void LprView::Refresh()
     m_ui->labBig->setPixmap(QPixmap::fromImage(m_snapshot->secondPicture));
     const QString elided = m_ui->labAlarm->fontMetrics().elidedText(m_snapshot->listText, Qt::ElideRight,
                                                                     m_ui->labAlarm->width());
-    m_ui->labAlarm->setText(LprViewRules::ListMarkup(m_snapshot->listType, elided));
+    // the list's colour comes from the label's style, the device's names stay plain text
+    m_ui->labAlarm->setText(elided);
+    m_ui->labAlarm->setStyleSheet(LprViewRules::ListStyle(m_snapshot->listType));
     m_ui->labAlarm->setToolTip(elided != m_snapshot->listText ? m_snapshot->listText : QString());
 }
 

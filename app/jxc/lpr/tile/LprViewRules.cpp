@@ -37,9 +37,9 @@ QString ListColour(int listType)
     }
 }
 
-QString ListMarkup(int listType, const QString& elidedText)
+QString ListStyle(int listType)
 {
-    return QStringLiteral("<font color = %1>%2</font>").arg(ListColour(listType), elidedText.toHtmlEscaped());
+    return QStringLiteral("color: %1;").arg(ListColour(listType));
 }
 
 QString TimeOfDay(int hour, int minute, int second)

@@ -16,8 +16,8 @@ enum ListType { kNoList = 0, kAllowList = 1, kBlockList = 2, kBothLists = 3, kSt
 QString ListText(int listType, const tag_JXSMART_FRAME_LPROBJ* plate);
 // "#00f160" allow, "#ff0000" block, "#ff9600" stranger, "#ffffff" otherwise.
 QString ListColour(int listType);
-// The list line's rich text; the device's names are escaped, so they show as plain text.
-QString ListMarkup(int listType, const QString& elidedText);
+// The list line's style: its text in the list's colour (the names themselves stay plain text).
+QString ListStyle(int listType);
 // "hh:mm:ss" of a time.
 QString TimeOfDay(int hour, int minute, int second);
 

@@ -48,6 +48,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -262,7 +263,7 @@ TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBloc
     // the next pass of the plate is read as blocked
     Raise(QStringLiteral("QA321ZZ"));
     ASSERT_TRUE(WaitFor([&] { return Plate(column->GetTiles()[0]) == QLatin1String("QA321ZZ"); }));
-    EXPECT_TRUE(column->GetTiles()[0]->GetForm()->labAlarm->text().contains(QStringLiteral("#ff0000")));
+    EXPECT_TRUE(column->GetTiles()[0]->GetForm()->labAlarm->styleSheet().contains(QStringLiteral("#ff0000")));
     RefPtr<LprInfoSnapshot> copy(column->GetTiles()[0]->GetSnapshotCopy());
     EXPECT_EQ(copy->listType, 2);
     EXPECT_EQ(copy->listText, QStringLiteral("Blocklist"));
@@ -310,4 +311,35 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     control->Stop();
     EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
     EXPECT_FALSE(control->IsClipReady());
+}
+
+TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
+{
+    m_page = std::make_unique<PageAnpr>(113);
+    m_page->resize(1400, 860);
+    m_page->show();
+    auto* tabs = m_page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(0), QCoreApplication::translate("QObject", "K9225_ANPR_Realtime"));
+    EXPECT_EQ(tabs->tabToolTip(4), QCoreApplication::translate("QObject", "K10771_AlarmRecords"));
+    EXPECT_EQ(tabs->currentIndex(), PageAnpr::kRealtimeTab);
+    const struct
+    {
+        QPushButton* button;
+        int tab;
+    } mores[] = {{Realtime()->GetSnapshotPanel()->findChild<QPushButton*>(QStringLiteral("btnMore")),
+                  PageAnpr::kPassTab},
+                 {Realtime()->GetComparePanel()->findChild<QPushButton*>(QStringLiteral("btnMore")),
+                  PageAnpr::kAlarmTab}};
+    for (const auto& more : mores) {
+        ASSERT_NE(more.button, nullptr);
+        tabs->setCurrentIndex(PageAnpr::kRealtimeTab);
+        QTest::mouseClick(more.button, Qt::LeftButton);
+        EXPECT_EQ(tabs->currentIndex(), more.tab);
+    }
+    for (int kind : {0, 3, -1}) {
+        m_page->OnMoreClicked(kind);
+        EXPECT_EQ(tabs->currentIndex(), PageAnpr::kAlarmTab) << kind;
+    }
 }

@@ -119,9 +119,9 @@ TEST(LprPanelsTest, TheNewestPlateTakesPlaceZeroAndListedOnesReachTheCompareColu
     EXPECT_EQ(PlateOf(column.GetTiles()[1]), QStringLiteral("P4"));
     EXPECT_EQ(PlateOf(column.GetTiles()[2]), QStringLiteral("P2"));
     EXPECT_FALSE(column.GetTiles()[3]->HasContent());
-    EXPECT_TRUE(column.GetTiles()[0]->GetForm()->labAlarm->text().contains(QStringLiteral("#ffffff")));
-    EXPECT_TRUE(column.GetTiles()[1]->GetForm()->labAlarm->text().contains(QStringLiteral("#ff0000")));
-    EXPECT_TRUE(column.GetTiles()[2]->GetForm()->labAlarm->text().contains(QStringLiteral("#00f160")));
+    EXPECT_TRUE(column.GetTiles()[0]->GetForm()->labAlarm->styleSheet().contains(QStringLiteral("#ffffff")));
+    EXPECT_TRUE(column.GetTiles()[1]->GetForm()->labAlarm->styleSheet().contains(QStringLiteral("#ff0000")));
+    EXPECT_TRUE(column.GetTiles()[2]->GetForm()->labAlarm->styleSheet().contains(QStringLiteral("#00f160")));
     EXPECT_FALSE(strip.GetTiles()[0]->GetForm()->labAlarm->isVisibleTo(strip.GetTiles()[0]));
 
     strip.ClearResults();
@@ -151,6 +151,7 @@ TEST(LprPanelsTest, ATileCutsItsListLineAndKeepsAPictureAMissingOneWouldLose)
     line->setFixedWidth(2000);
     tile.Refresh();
     EXPECT_EQ(line->toolTip(), QString());
+    EXPECT_EQ(line->textFormat(), Qt::PlainText) << "a device's list names are never markup";
 
     // the next plate has no wide picture: the tile keeps the red one
     RefPtr<ILicencePlateInfo> second(Plate("CD456"));
@@ -328,8 +329,9 @@ TEST(LprPanelsTest, TheDetailDialogShowsAResultAndSteps)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.GetIndex(), 0);
     EXPECT_EQ(result->GetRef(), 3) << "the dialog and its clip control hold one reference each";
-    EXPECT_TRUE(
-        dialog.findChild<QLabel*>(QStringLiteral("labAlarm"))->text().contains(QStringLiteral("#ffffff")));
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("labAlarm"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("#ffffff")));
     EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnprv"))->isEnabled());
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnnxt"))->isEnabled());
     dialog.SwitchTab(2);

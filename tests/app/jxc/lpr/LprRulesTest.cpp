@@ -42,9 +42,7 @@ TEST(LprViewRulesTest, ListTextsAndColours)
                    {3, "#ffffff"}, {4, "#ff9600"}, {9, "#ffffff"}};
     for (const auto& c : colours)
         EXPECT_EQ(LprViewRules::ListColour(c.type), QLatin1String(c.colour)) << c.type;
-    // a device's list name is shown as text, never as markup
-    EXPECT_EQ(LprViewRules::ListMarkup(2, QStringLiteral("<b>x</b>&")),
-              QStringLiteral("<font color = #ff0000>&lt;b&gt;x&lt;/b&gt;&amp;</font>"));
+    EXPECT_EQ(LprViewRules::ListStyle(2), QStringLiteral("color: #ff0000;"));
     EXPECT_EQ(LprViewRules::TimeOfDay(7, 8, 9), QStringLiteral("07:08:09"));
 }
 

@@ -51,7 +51,7 @@ TEST(LprFlowTest, PlatesArriveAClipPlaysAndAQuickAddedPlateComesBackBlockedByMou
         FieldBracketed(client.Line(QStringLiteral("lprflow downloaded")), QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
     const double seconds = ProbeSeconds(file);
-    EXPECT_GT(seconds, 5.0) << file.toStdString();
+    EXPECT_GT(seconds, 8.0) << file.toStdString();
     EXPECT_LT(seconds, 13.0) << file.toStdString();
 
     // the camera's libraries offered, the plate now on its block list, and its next pass read as blocked

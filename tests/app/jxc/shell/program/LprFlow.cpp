@@ -32,6 +32,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -51,6 +52,7 @@ constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 2;
 constexpr int kLaidOut = 100;
 constexpr int kBlocked = 2;
+constexpr int kClipAfterSeconds = 6;
 
 // Answers the folder dialog as the operator types the path into its name field and presses Return.
 class FolderAnswerer : public QObject
@@ -230,8 +232,14 @@ private:
              [this] {
                  m_log(QStringLiteral("lprflow playing clip=1"));
                  Shot(QStringLiteral("lpr-playing"), Dialog());
-                 ClickCenter(Dialog()->findChild<QToolButton*>(QStringLiteral("btndownload")));
              }},
+            // the download waits until the lane has recorded past the clip's end, 5 s after the pass
+            {QStringLiteral("recorded"),
+             [this] {
+                 return Dialog()->GetResult() && Dialog()->GetResult()->captured.secsTo(
+                                                     QDateTime::currentDateTime()) > kClipAfterSeconds;
+             },
+             [this] { ClickCenter(Dialog()->findChild<QToolButton*>(QStringLiteral("btndownload"))); }},
             {QStringLiteral("clip-format"), [] { return ClipDialog() != nullptr; },
              [] { ClickCenter(ClipDialog()->GetButton(ZODUD::FrameLessDialog::ConfirmButton)); }},
             {QStringLiteral("downloaded"),

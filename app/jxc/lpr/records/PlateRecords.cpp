@@ -1,0 +1,62 @@
+#include "lpr/records/PlateRecords.h"
+
+#include "lpr/detail/LprDetailRules.h"
+
+QString IVMSDataIMP::GetErrorText() const
+{
+    return LprDetailRules::RefusalText(m_resultCode);
+}
+
+bool IVMSDataIMP::Copy(const IVMSData* source, int mode)
+{
+    if (const auto* row = dynamic_cast<const IVMSDataIMP*>(source)) {
+        m_number = row->m_number;
+        m_owner = row->m_owner;
+        m_start = row->m_start;
+        m_end = row->m_end;
+        m_resultCode = row->m_resultCode;
+    }
+    return IVMSData::Copy(source, mode);
+}
+
+IVMSDataPTR::~IVMSDataPTR()
+{
+    IVMSDataPTR::Clear();
+}
+
+void IVMSDataPTR::SetPictures(const QByteArray& first, const QByteArray& second, const QByteArray& third)
+{
+    m_pictures[0] = first;
+    m_pictures[1] = second;
+    m_pictures[2] = third;
+    m_hasPictures = true;
+}
+
+QByteArray IVMSDataPTR::GetPicture(int index) const
+{
+    return index >= 0 && index < 3 ? m_pictures[index] : QByteArray();
+}
+
+void IVMSDataPTR::Clear()
+{
+    m_channel.clear();
+    m_captureTime.clear();
+    m_number.clear();
+    m_further.clear();
+    for (QByteArray& picture : m_pictures)
+        picture.clear();
+    m_hasPictures = false;
+    IVMSData::Clear();
+}
+
+void IVMSDataMTK::SetLibraries(const QString& joined)
+{
+    m_libraries = joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
+}
+
+bool IVMSDataMTK::ReadEnabled(const QString& text)
+{
+    const QString value = text.trimmed();
+    return !value.isEmpty() && value != QLatin1String("0") &&
+           value.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
