@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 // A drag with the left button as the window system delivers it: press, a first small move, a move past
 // the drag distance, then moves over the target and the release. Events go to the top-level windows (as
@@ -81,6 +82,80 @@ inline bool DragTo(QWidget* source, const QPoint& from, QWidget* target, const Q
     while (poll.isActive())
         QTest::qWait(20);
     if (!released)
+        QTest::mouseRelease(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, away));
+    return released;
+}
+
+// A place the pointer goes to during a drag: a widget (looked up when the pointer gets there, so a widget
+// shown by the drag itself can be one), a point of it (a null point: its centre), and how long the pointer
+// rests there.
+struct Stop
+{
+    std::function<QWidget*()> widget;
+    QPoint at;
+    int restMs = 0;
+};
+
+// Drags from a point of source over each stop in turn and lets go at the last; two moves at each stop
+// (the first enters the widget under it, the second moves over it, as a hand does), then its rest, inside
+// the drag loop. True once the release was sent there; false when no drag started within limitMs or a
+// stop had no shown widget.
+inline bool DragAlong(QWidget* source, const QPoint& from, const QList<Stop>& stops, int limitMs = 5000)
+{
+    using Detail::InWindow;
+    QWindow* sourceWindow = source->window()->windowHandle();
+    if (!sourceWindow || stops.isEmpty())
+        return false;
+    const QList<QDrag*> before = Detail::Drags();
+    const QPoint away = from + QPoint(QApplication::startDragDistance() + 8, 0);
+    bool started = false;
+    bool released = false;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(20);
+    poll.setSingleShot(false);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QList<QDrag*> now = Detail::Drags();
+        if (!std::any_of(now.begin(), now.end(), [&before](QDrag* drag) { return !before.contains(drag); })) {
+            if (clock.elapsed() > limitMs)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        started = true;
+        QWidget* last = source;
+        QPoint lastAt = away;
+        for (const Stop& stop : stops) {
+            QWidget* widget = stop.widget ? stop.widget() : nullptr;
+            if (!widget || !widget->isVisible() || !widget->window()->windowHandle()) {
+                // the button goes where the pointer is, which ends the drag loop
+                QTest::mouseRelease(last->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                    InWindow(last, lastAt));
+                return;
+            }
+            QWindow* window = widget->window()->windowHandle();
+            const QPoint at = stop.at.isNull() ? widget->rect().center() : stop.at;
+            QTest::mouseMove(window, InWindow(widget, at + QPoint(-6, -4)));
+            QTest::mouseMove(window, InWindow(widget, at));
+            if (stop.restMs > 0)
+                QTest::qWait(stop.restMs);
+            last = widget;
+            lastAt = at;
+        }
+        QTest::mouseRelease(last->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                            InWindow(last, lastAt));
+        released = true;
+    });
+    QCursor::setPos(source->mapToGlobal(from));
+    QTest::qWait(kSettleMs);
+    QTest::mousePress(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, from));
+    QTest::mouseMove(sourceWindow, InWindow(source, from + QPoint(2, 0)));
+    clock.start();
+    poll.start();
+    QTest::mouseMove(sourceWindow, InWindow(source, away));
+    while (poll.isActive())
+        QTest::qWait(20);
+    if (!started)
         QTest::mouseRelease(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, away));
     return released;
 }

@@ -300,6 +300,7 @@ void PagePreview::SetupWindowMenu()
     // the windows' menu and tool bar act only within the operator's rights
     m_panel->SetRightsChecked(true);
     m_panel->SetTalkOwnedByPage(true);
+    m_panel->SetRecordOwnedByPage(true);
     connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
     connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, [this](uint deviceId) {
         for (PreviewCell* window : m_panel->GetAllViews()) {
@@ -391,6 +392,8 @@ void PagePreview::onMenuTriggeredPanel(QAction* act)
         MenuTalk(window, act, true);
     else if (act == menu->ChannelTalkAction())
         MenuTalk(window, act, false);
+    else if (act == menu->LocalRecordAction())
+        OnRecord(window->GetPreviewCtrl()->GetPreviewState()->recording == 0);
 }
 
 void PagePreview::MenuTalk(PreviewCell* window, QAction* act, bool device)

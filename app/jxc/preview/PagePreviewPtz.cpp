@@ -58,7 +58,6 @@ void PagePreview::SetPtzPanelState(int state)
     m_ptz->ShowControlPanel(arrangement.expanding);
     m_ptz->SetControlPanelShown(arrangement.expanding);
     m_ui->btn_ptz_up->setIcon(QIcon(QString::fromLatin1(arrangement.upIcon)));
-    m_ui->btn_ptz_up->setText(state == kPtzMaximised ? QStringLiteral("v") : QStringLiteral("^"));
     if (m_state.preview)
         m_state.preview->SetPtzCollapsed(state);
 }

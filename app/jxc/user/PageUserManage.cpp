@@ -62,6 +62,16 @@ PageUserManage::PageUserManage(QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("usermanager"));
+    // the rows a new account shows and an existing one hides keep their place, so the form does not jump
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->labelPassword), static_cast<QWidget*>(m_ui->lineEditPassword),
+          static_cast<QWidget*>(m_ui->labelSafety), static_cast<QWidget*>(m_ui->labelConfirmPassword),
+          static_cast<QWidget*>(m_ui->lineEditConfirmPassword), static_cast<QWidget*>(m_ui->btnCancel),
+          static_cast<QWidget*>(m_ui->labelModifyPassword), static_cast<QWidget*>(m_ui->btnModifyPassword)}) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     DAVIrovude::setAppStyle(this);
     SetupRightsTable();
     {

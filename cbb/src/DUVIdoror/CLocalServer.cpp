@@ -801,7 +801,7 @@ int CLocalServer::CheckPassword(const CRecordStore::Ref& account, const QString&
             stored = it->second;
     }
     // An unknown name costs the same time as a wrong password: the answer gives no hint either way.
-    static const PasswordHash dummy = CPasswordHasher::Make(QStringLiteral("dummy"));
+    static const PasswordHash dummy = CPasswordHasher::Unmatchable();
     const bool ok = CPasswordHasher::Verify(password, stored.IsValid() ? stored : dummy) && stored.IsValid();
     if (ok) {
         if (waits.Clear(key))

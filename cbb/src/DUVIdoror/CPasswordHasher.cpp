@@ -4,8 +4,23 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
+
+namespace {
+std::atomic<long> s_derivations{0};
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), size) != 1)
+        return QByteArray();
+    return bytes;
+}
+} // namespace
+
 QByteArray CPasswordHasher::Derive(const QString& password, const QByteArray& salt, int iterations, int size)
 {
+    ++s_derivations;
     const QByteArray utf8 = password.toUtf8();
     QByteArray out(size, '\0');
     if (PKCS5_PBKDF2_HMAC(utf8.constData(), utf8.size(),
@@ -13,6 +28,20 @@ QByteArray CPasswordHasher::Derive(const QString& password, const QByteArray& sa
                           EVP_sha256(), size, reinterpret_cast<unsigned char*>(out.data())) != 1)
         return QByteArray();
     return out;
+}
+
+PasswordHash CPasswordHasher::Unmatchable()
+{
+    PasswordHash result;
+    result.salt = RandomBytes(kSaltSize);
+    result.hash = RandomBytes(kHashSize);
+    result.iterations = kIterations;
+    return result;
+}
+
+long CPasswordHasher::Derivations()
+{
+    return s_derivations.load();
 }
 
 PasswordHash CPasswordHasher::Make(const QString& password)

@@ -36,6 +36,11 @@ public:
     static PasswordHash Make(const QString& password);
     // Constant-time comparison of the derived hash.
     static bool Verify(const QString& password, const PasswordHash& stored);
+    // A hash that stands for a missing account: random salt and hash with the full count, so verifying
+    // against it costs what a real one costs, while making it costs no derivation.
+    static PasswordHash Unmatchable();
+    // Derivations run so far in this process.
+    static long Derivations();
 
 private:
     static QByteArray Derive(const QString& password, const QByteArray& salt, int iterations, int size);

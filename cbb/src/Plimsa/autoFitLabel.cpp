@@ -12,6 +12,22 @@ void autoFitLabel::setText(const QString& text)
     Refit();
 }
 
+QSize autoFitLabel::sizeHint() const
+{
+    // room for the whole text on one line, the width the elision measures against
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin(),
+                 QLabel::sizeHint().height());
+}
+
+QSize autoFitLabel::minimumSizeHint() const
+{
+    QSize hint = QLabel::minimumSizeHint();
+    const int ellipsis = fontMetrics().horizontalAdvance(QStringLiteral("\u2026"));
+    hint.rwidth() -= qMax(0, fontMetrics().horizontalAdvance(text()) - ellipsis);
+    return hint;
+}
+
 void autoFitLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
@@ -20,7 +36,11 @@ void autoFitLabel::resizeEvent(QResizeEvent* event)
 
 void autoFitLabel::Refit()
 {
-    const QString shown = fontMetrics().elidedText(m_full, m_mode, qMax(0, contentsRect().width()));
+    // measured as the size hint measures, so that a label given its hint shows the whole text
+    const int room = qMax(0, contentsRect().width() - 2 * margin());
+    const QString shown = fontMetrics().horizontalAdvance(m_full) <= room
+                              ? m_full
+                              : fontMetrics().elidedText(m_full, m_mode, room);
     QLabel::setText(shown);
     setToolTip(shown == m_full ? QString() : m_full);
 }

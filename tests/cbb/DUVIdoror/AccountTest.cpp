@@ -1,6 +1,7 @@
 // Accounts: the first administrator, log-in, password changes; passwords only as salted hashes.
 #include "ServerFixture.h"
 
+#include "CPasswordHasher.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -44,6 +45,30 @@ TEST_F(AccountTest, WrongNameOrPasswordGiveTheSameCode)
     EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("nobody"), kAdminPassword), JXC_ERR_LOGIN_FAILED);
     EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("Admin"), kAdminPassword), JXC_ERR_LOGIN_FAILED);
     EXPECT_EQ(JXCGetLoginUserID(m_server), 0u);
+}
+
+// Each derivation is the slow part of a log-in: a log-in runs exactly one, the first of the process as well,
+// and a missing account costs the same one as a wrong password.
+TEST_F(AccountTest, ALogInDerivesThePasswordOnce)
+{
+    ASSERT_EQ(JXCCreateAdministrator(m_server, kAdmin, kAdminPassword), JXC_OK);
+    const struct
+    {
+        const char* name;
+        const char* password;
+        int result;
+    } cases[] = {
+        {"admin", "Operator-Chosen-7", JXC_OK},
+        {"admin", "wrong", JXC_ERR_LOGIN_FAILED},
+        {"nobody", "Operator-Chosen-7", JXC_ERR_LOGIN_FAILED},
+    };
+    for (const auto& c : cases) {
+        const long before = CPasswordHasher::Derivations();
+        EXPECT_EQ(JXCUserLogin(m_server, QLatin1String(c.name), QLatin1String(c.password)), c.result)
+            << c.name;
+        EXPECT_EQ(CPasswordHasher::Derivations() - before, 1) << c.name << " " << c.password;
+        JXCUserLogout(m_server, kAdmin);
+    }
 }
 
 TEST_F(AccountTest, PasswordIsNeverStoredOrHandedOutInClear)

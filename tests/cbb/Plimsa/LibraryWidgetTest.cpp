@@ -9,11 +9,14 @@
 #include "Plimsa/TableWidget.h"
 #include "Plimsa/TreeComboBox.h"
 #include "Plimsa/UxEvent.h"
+#include "Plimsa/autoFitLabel.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +41,34 @@ TEST(LibraryWidgetTest, UxEventReleasesARecordNobodyTook)
     taken.SetData(nullptr);
     record->Release();
     EXPECT_EQ(device->GetRef(), 1);
+}
+
+// A form's name label elides only while its column is too narrow: once the form is wide again it shows the
+// whole text (an elided text used to become the label's size hint, and the column never grew back).
+TEST(LibraryWidgetTest, AFittedLabelShowsItsWholeTextWhereThereIsRoom)
+{
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    auto* label = new autoFitLabel(&form);
+    label->setText(QStringLiteral("Recording file duration"));
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(new QLineEdit(&form), 0, 1);
+    grid->setColumnStretch(2, 1);
+    const struct
+    {
+        int width;
+        bool whole;
+    } widths[] = {{90, false}, {700, true}, {90, false}, {700, true}};
+    form.show();
+    for (const auto& w : widths) {
+        form.resize(w.width, 60);
+        QApplication::processEvents();
+        grid->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(label->text() == label->fullText(), w.whole)
+            << w.width << " [" << label->text().toStdString() << "]";
+        EXPECT_EQ(label->toolTip().isEmpty(), w.whole) << w.width;
+    }
 }
 
 TEST(LibraryWidgetTest, ComboBoxAnswersRole256WithTheLocationValue)

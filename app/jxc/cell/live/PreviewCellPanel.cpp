@@ -355,6 +355,8 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
     }
     case PREVIEW_REQ_TALK_OWNED:
         return m_talkOwnedByPage;
+    case PREVIEW_REQ_RECORD_OWNED:
+        return m_recordOwnedByPage;
     case PREVIEW_REQ_CLEAR_META:
         emit sigClearInMeta(argument.toInt());
         return 0;

@@ -51,6 +51,7 @@ public:
     void SetRightsChecked(bool checked) { m_rightsChecked = checked; }
     // The page decides who talks: the window menu's talk entries leave it to the page.
     void SetTalkOwnedByPage(bool owned) { m_talkOwnedByPage = owned; }
+    void SetRecordOwnedByPage(bool owned) { m_recordOwnedByPage = owned; }
 
     // --- the panel as the live view sees it (the video grid's calls) ---
     // The window tool bar the panel lays over the window under the mouse. A panel given none makes its
@@ -141,4 +142,5 @@ private:
     bool m_streamChoiceEnabled = true;
     bool m_rightsChecked = false;
     bool m_talkOwnedByPage = false;
+    bool m_recordOwnedByPage = false;
 };

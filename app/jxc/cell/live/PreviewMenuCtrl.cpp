@@ -226,9 +226,14 @@ void PreviewMenuCtrl::UpdateActions()
 
 bool PreviewMenuCtrl::TalkOwnedByPage() const
 {
-    const CellRequestCallback request =
+    return OwnedByPage(PREVIEW_REQ_TALK_OWNED);
+}
+
+bool PreviewMenuCtrl::OwnedByPage(int request) const
+{
+    const CellRequestCallback ask =
         GetPanelMenu() ? GetPanelMenu()->GetRequestCallback() : CellRequestCallback();
-    return request && request(PREVIEW_REQ_TALK_OWNED, QVariant()).toBool();
+    return ask && ask(request, QVariant()).toBool();
 }
 
 void PreviewMenuCtrl::OnStream(int choice)
@@ -258,7 +263,8 @@ void PreviewMenuCtrl::OnStream(int choice)
 
 void PreviewMenuCtrl::OnLocalRecord()
 {
-    if (!m_ctrl)
+    // a page that records its windows does it from the same entry, with its own notice
+    if (!m_ctrl || OwnedByPage(PREVIEW_REQ_RECORD_OWNED))
         return;
     const bool was = m_ctrl->GetPreviewState()->recording != 0;
     const int rc = m_ctrl->SetLocalRecord(!was);

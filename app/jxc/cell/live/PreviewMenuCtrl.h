@@ -50,6 +50,7 @@ protected:
 private:
     // The page of the panel decides who talks (the menu's talk entries leave it to the page).
     bool TalkOwnedByPage() const;
+    bool OwnedByPage(int request) const;
     // The action kind of an entry for its right, -1 for an entry that needs none here.
     int RightsActionOf(const QAction* action) const;
     void WatchMenus();

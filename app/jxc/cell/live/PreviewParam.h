@@ -34,6 +34,8 @@ enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_CONNECTED = 2013,      // cell index: its lost stream came back -> true when the page takes
                                        // up its recording and listening
     PREVIEW_REQ_TALK_OWNED = 2014,     // -> true when the page decides who talks (the menu leaves it)
+    PREVIEW_REQ_RECORD_OWNED = 2015,   // -> true when the page records the windows locally (the menu
+                                       // leaves it)
 };
 
 // Values of ChannelStatusInfo::kind.

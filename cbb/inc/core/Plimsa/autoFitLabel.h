@@ -11,6 +11,9 @@ public:
     void SetElidedMode(Qt::TextElideMode mode);
     void setText(const QString& text);
     QString fullText() const { return m_full; }
+    // A layout gives the whole text its room where it has it; only a narrower place elides it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,14 +1,16 @@
 // The operator uses the audio page of the real client by mouse and keys from the first start: talks to a
 // simulated IP speaker picked in the talk tree (the speaker counts the microphone's audio, the PC's speaker
 // plays its tone), to another by a double click and, by a double click during the talk, to a third, mutes
-// the PC's microphone and speaker during the talk; broadcasts to five simulated speakers (one off line, one
-// refusing) and sees each one's answer, filters the tree (the camera goes) and the list, takes rows out by
-// their icon and by their boxes, and sets the PC's speaker and microphone volume and mute on the page, as
-// the test's PulseAudio server reports them.
+// the PC's microphone and speaker during the talk; talks to a camera dragged from the broadcast tree over the
+// talk tab onto its picture (on an X screen of the test's own); broadcasts to five simulated speakers (one
+// off line, one refusing) and sees each one's answer, filters the tree (the camera goes) and the list, takes
+// rows out by their icon and by their boxes, and sets the PC's speaker and microphone volume and mute on the
+// page, as the test's PulseAudio server reports them.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/PulseServer.h"
 #include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -81,6 +83,11 @@ template <class Condition> bool WaitUntil(Condition condition, int ms)
 
 TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
 {
+    // the camera is dragged onto the talk picture: the window system's own drag loop needs an X screen
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     PulseServer pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Error().toStdString();
     DevsimLauncher camera;
@@ -113,6 +120,8 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
                 QStringLiteral("audioshots"));
     HookClient& client = run.Client();
     client.SetEnv(QStringLiteral("PULSE_SERVER"), pulse.Address());
+    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(run.Start());
 
     // the talk: the speaker picked in the talk tree hears the microphone, the PC's speaker plays its tone
@@ -169,6 +178,30 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         FieldNumber(client.Line(QStringLiteral("audioflow talk microphone")), QStringLiteral("volume"));
     EXPECT_GT(talkMic, 50);
     EXPECT_EQ(pulse.Volume(false), talkMic) << "the talk tab's slider set the PC's microphone";
+
+    // the camera dropped on the talk picture from the broadcast tree hears the microphone
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow camera-talking"), kLineLimitMs)) << client.All();
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow camera-dropped")).contains(QStringLiteral("released=1 tab=0")))
+        << client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow camera-talking"))
+                    .contains(QStringLiteral("channel=[Cam CH1] info=[Channel name: Cam CH1] tab=0")))
+        << client.All();
+    const auto cameraHeard = [&] {
+        return std::max<qint64>(0, camera.ChannelValue(0, QStringLiteral("received"))) +
+               std::max<qint64>(0, camera.ChannelValue(1, QStringLiteral("received")));
+    };
+    EXPECT_TRUE(WaitUntil([&] { return cameraHeard() >= 8000; }, 20000))
+        << "the camera heard " << cameraHeard();
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow camera-talk-ended"), kLineLimitMs))
+        << client.All();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return camera.ChannelValue(0, QStringLiteral("talking")) <= 0 &&
+                   camera.ChannelValue(1, QStringLiteral("talking")) <= 0;
+        },
+        10000))
+        << "the camera talks no more";
 
     // the broadcast: three speakers play, the off-line one and the refusing one say why
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcasting"), kLineLimitMs)) << client.All();

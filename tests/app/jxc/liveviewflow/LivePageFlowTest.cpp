@@ -63,6 +63,10 @@ TEST(LivePageFlowTest, FullDiskMessagesTalkEndedByCloseGroupEchoAndPanelsBackAft
     EXPECT_TRUE(Field(record, QStringLiteral("box")).startsWith(QStringLiteral("Recording files saved in")))
         << record.toStdString();
 
+    // stopped from the window's menu: the page's one box
+    EXPECT_FALSE(first.Line(QStringLiteral("pageflow menu-record boxes=1 [Recording files saved]")).isEmpty())
+        << all.toStdString();
+
     // the talk reached the device and ended
     EXPECT_FALSE(first.Line(QStringLiteral("pageflow talking address=1")).isEmpty()) << all.toStdString();
     // closing the talking window keeps the talk another window of the same device holds
@@ -80,6 +84,8 @@ TEST(LivePageFlowTest, FullDiskMessagesTalkEndedByCloseGroupEchoAndPanelsBackAft
         first.Line(QStringLiteral("pageflow panels ptz=2 toolbox=0 ptzpanel=1 showcontrol=1")).isEmpty())
         << all.toStdString();
 
+    const QString firstLook = first.Line(QStringLiteral("pageflow ptz-look"));
+
     // the next start: the panels as they were left
     QFile::remove(log);
     ASSERT_TRUE(WriteAdminSecret(data.path(), password));
@@ -93,6 +99,13 @@ TEST(LivePageFlowTest, FullDiskMessagesTalkEndedByCloseGroupEchoAndPanelsBackAft
         second.Line(QStringLiteral("pageflow restored ptz=2 toolbox=0 ptzpanel=1 showcontrol=1 windows=[]"))
             .isEmpty())
         << all.toStdString();
+    // the maximised PTZ area fills the side column, before the restart and after it, and its toggle paints
+    // its icon alone; with no window to bind, the panel's lower controls stay hidden in both
+    const QStringList looks{firstLook, second.Line(QStringLiteral("pageflow restored-look"))};
+    for (const QString& look : looks) {
+        EXPECT_TRUE(look.contains(QStringLiteral("uptext=[] lower=0"))) << look.toStdString();
+        EXPECT_GE(look.section(QStringLiteral("share="), 1).toInt(), 90) << look.toStdString();
+    }
     EXPECT_FALSE(all.contains(password));
     EXPECT_FALSE(all.contains(sim.password()));
 }

@@ -7,7 +7,6 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +25,8 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
     const QString adminPassword = TempDataDir::MakePassword();
     const QString operatorPassword = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), adminPassword));
-    ASSERT_TRUE(data.WriteSecret(QStringLiteral("users-secrets"), adminPassword + "\n" + operatorPassword + "\n"));
+    ASSERT_TRUE(
+        data.WriteSecret(QStringLiteral("users-secrets"), adminPassword + "\n" + operatorPassword + "\n"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     QString hook = QStringLiteral("login=create,auto=0,usersflow=1");
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
@@ -50,6 +50,9 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
     EXPECT_FALSE(
         FindLine(lines, QStringLiteral("usersflow saved type=3 rights=[9,15] watch=2 manage=2 listed=2"))
             .isEmpty())
+        << all.toStdString();
+    // saving hid the password rows and kept the form where it was
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow saved form-moved=0")).isEmpty())
         << all.toStdString();
     // Run 2: logged in as the operator; refused, then allowed.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow login user=[watcher] open=0")).isEmpty())

@@ -18,6 +18,7 @@
 #include "Plimsa/JXCOptions.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -174,8 +175,25 @@ void SubWinToolbar::QueryAll(QWidget* window)
 void SubWinToolbar::ShowBitrate(QWidget* window)
 {
     const IVMSDataPanelGrid* grid = RecordOf(window);
-    if (grid)
-        m_labelShowSpeed->setText(ToolBarRules::BitrateText(grid->GetRealStream(), grid->GetBitRate()));
+    if (!grid)
+        return;
+    m_bitrateStream = grid->GetRealStream();
+    m_bitrate = static_cast<qint64>(grid->GetBitRate());
+    // the label takes the width of the new text
+    Relayout();
+}
+
+void SubWinToolbar::FitBitrateLabel()
+{
+    if (m_bitrate < 0)
+        return;
+    const QFontMetrics metrics = m_labelShowSpeed->fontMetrics();
+    const int room = m_labelShowSpeed->contentsRect().width();
+    m_labelShowSpeed->setText(
+        ToolBarRules::FitBitrateText(m_bitrateStream, m_bitrate, room, [&metrics](const QString& text) {
+            return metrics.horizontalAdvance(text);
+        }));
+    m_labelShowSpeed->setToolTip(ToolBarRules::BitrateText(m_bitrateStream, m_bitrate));
 }
 
 void SubWinToolbar::QuerySmartLight(QWidget* window)
@@ -595,10 +613,17 @@ void SubWinToolbar::Relayout()
     // read at every layout: a choice saved in the settings shows on the next window the pointer meets
     offer.chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
     offer.choiceApplies = true;
+    if (m_bitrate >= 0)
+        offer.labelText = m_labelShowSpeed->fontMetrics().horizontalAdvance(
+                              ToolBarRules::BitrateText(m_bitrateStream, m_bitrate)) +
+                          m_labelShowSpeed->contentsMargins().left() +
+                          m_labelShowSpeed->contentsMargins().right();
     const ToolBarRules::Places places = ToolBarRules::Relayout(offer);
     m_labelShowSpeed->setVisible(places.labelShown);
-    if (places.labelShown)
+    if (places.labelShown) {
         m_labelShowSpeed->setGeometry(places.label);
+        FitBitrateLabel();
+    }
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const auto place = places.buttons.find(it.key());
         const bool shown = place != places.buttons.end() && it.key() != TOOL_FACE_SNAPSHOT;

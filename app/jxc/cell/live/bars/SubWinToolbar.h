@@ -118,6 +118,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The label's text fitted to its width; the whole text in its tool tip.
+    void FitBitrateLabel();
     QToolButton* MakeButton(int id, const char* name, const char* toolTip, bool checkable);
     // The window's record, or null (for a window that is not one of ours, or shows nothing).
     static IVMSDataPanelGrid* RecordOf(QWidget* window);
@@ -147,6 +149,9 @@ private:
 
     int m_smartLightMode = -1;
     int m_bitrateTimer = 0;
+    // the last rate shown, fitted again to the label's width at each layout
+    int m_bitrateStream = 0;
+    qint64 m_bitrate = -1;
     int m_hideTimer = 0;
     int m_lightTimer = 0;
     int m_alarmOutTimer = 0;

@@ -65,7 +65,10 @@ Places Relayout(const Offer& offer)
     }
     const int used = kSmallWidth * place;
     if (w > used + kLabelWidth) {
-        places.label = QRect(kLabelLeft, kLabelTop, kLabelWidth, kButtonHeight);
+        // the text's own width where the buttons leave it, so that it is not cut short
+        const int room = w - used - kLabelGap - kLabelLeft;
+        const int width = qMax(kLabelWidth, qMin(offer.labelText, room));
+        places.label = QRect(kLabelLeft, kLabelTop, width, kButtonHeight);
         places.labelShown = true;
     } else if (w - used > 0) {
         places.label = QRect(kLabelLeft, kLabelTop, w - used - kLabelGap, kButtonHeight);
@@ -79,6 +82,17 @@ QString BitrateText(int realStream, qint64 rate)
     static const char* const kMarks[] = {"", "M-", "S-", "T-"};
     const char* mark = realStream >= 1 && realStream <= 3 ? kMarks[realStream] : "";
     return QStringLiteral("%1 %2Kbps").arg(QLatin1String(mark)).arg(rate >> 10);
+}
+
+QString FitBitrateText(int realStream, qint64 rate, int width,
+                       const std::function<int(const QString&)>& measure)
+{
+    const QString kilo = QString::number(rate >> 10) + QLatin1Char('K');
+    for (const QString& text : {BitrateText(realStream, rate), kilo + QStringLiteral("bps"), kilo}) {
+        if (measure(text) <= width)
+            return text;
+    }
+    return QString();
 }
 
 int HintWidth(bool listen, bool faceSnapshot)

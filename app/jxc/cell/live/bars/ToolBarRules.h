@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 enum class WindowAction : int;
@@ -76,6 +77,7 @@ struct Offer
     int replay = 0;       // 1 instant playback, 2 a local file: what only live video does goes away
     QList<int> chosen;    // the codes chosen in the tool-bar settings
     bool choiceApplies = false;
+    int labelText = 0; // the width the bit-rate text needs: a label wider than 100 where room is left
 };
 
 // Where everything goes: placed buttons (id to rectangle) and the bit-rate label. Places are given from
@@ -92,6 +94,11 @@ Places Relayout(const Offer& offer);
 
 // "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right by 10 bits.
 QString BitrateText(int realStream, qint64 rate);
+
+// The bit-rate text that fits width by measure (pixels of a text): whole, then the rate alone ("381Kbps"),
+// then the rate in short ("381K"); empty when not even that fits, rather than a number cut short.
+QString FitBitrateText(int realStream, qint64 rate, int width,
+                       const std::function<int(const QString&)>& measure);
 
 // The width the tool bar asks for: 321, less 22 without listening, less 22 without face snapshots.
 int HintWidth(bool listen, bool faceSnapshot);

@@ -12,6 +12,8 @@
 
 #include <QList>
 
+#include <utility>
+
 namespace {
 TEST(LiveBarRulesTest, DistancesAndSliderValues)
 {
@@ -135,6 +137,12 @@ TEST(LiveBarRulesTest, TheToolBarLaysItsButtonsFromTheRightEdge)
     EXPECT_EQ(places.buttons.at(TOOL_ALARM_OUT).x(), 400 - 22 * 10 - 2);
     EXPECT_TRUE(places.labelShown);
     EXPECT_EQ(places.label, QRect(2, 4, 100, 20));
+    // a text wider than 100 widens the label as far as the buttons leave room (400 - 220 - 5 - 2)
+    for (const auto& wide : {std::make_pair(120, 120), std::make_pair(300, 173), std::make_pair(60, 100)}) {
+        Offer text = all;
+        text.labelText = wide.first;
+        EXPECT_EQ(Relayout(text).label, QRect(2, 4, wide.second, 20)) << wide.first;
+    }
 
     // a width that leaves less than the label's room shortens it
     Offer tight = all;
@@ -175,6 +183,23 @@ TEST(LiveBarRulesTest, TheBitRateTellsTheStreamAndItsRate)
     EXPECT_EQ(ToolBarRules::HintWidth(true, false), 299);
     EXPECT_EQ(ToolBarRules::HintWidth(false, false), 277);
     EXPECT_EQ(ToolBarRules::HintWidth(true, true), 321);
+}
+
+TEST(LiveBarRulesTest, TheBitRateShortensToFitItsPlaceAndIsNeverCut)
+{
+    // a text of n characters is 6n pixels wide
+    const auto measure = [](const QString& text) { return 6 * text.size(); };
+    const struct
+    {
+        int width;
+        const char* shown;
+    } cases[] = {
+        {100, "S- 381Kbps"}, {60, "S- 381Kbps"}, {59, "381Kbps"}, {42, "381Kbps"},
+        {41, "381K"},        {24, "381K"},       {23, ""},        {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolBarRules::FitBitrateText(2, 381 * 1024 + 5, c.width, measure), QLatin1String(c.shown))
+            << c.width;
 }
 
 TEST(LiveBarRulesTest, ListeningToAChannelIsTheDevicesAudioRightOfThatChannel)

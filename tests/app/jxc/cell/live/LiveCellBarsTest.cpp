@@ -125,6 +125,21 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps")))
         << toolBar->BitrateLabel()->text().toStdString();
 
+    // in a narrow window (a 4x4 grid's) the label shows what fits it whole, the tool tip all of it
+    int shown = 0;
+    for (const int width : {340, 300, 270, 250}) {
+        host->resize(width, 300);
+        ASSERT_TRUE(WaitFor([&] { return toolBar->width() == cell->width() - 2; })) << width;
+        QLabel* label = toolBar->BitrateLabel();
+        if (!label->isVisible())
+            continue;
+        ++shown;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << width << " [" << label->text().toStdString() << "]";
+        EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("M- "))) << label->toolTip().toStdString();
+    }
+    EXPECT_GT(shown, 0);
+
     // out of the cell: the bars go
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));

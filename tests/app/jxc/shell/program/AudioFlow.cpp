@@ -3,6 +3,7 @@
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
+#include "support/WindowDrag.h"
 
 #include "audio/BroadcastModel.h"
 #include "audio/IVMSDataBC.h"
@@ -39,6 +40,8 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kDevices = 6; // the camera and five speakers
 const char kCameraName[] = "Cam";
+// a drag that rests on a tab this long opens it
+constexpr int kTabOpenMs = 1500;
 // the speakers the talk tab talks to from its own tree: picked and the talk button pressed, double-clicked,
 // and double-clicked while the talk runs
 const char kFirstSpeaker[] = "S1";
@@ -222,6 +225,12 @@ private:
         QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
     }
 
+    void ClickTab(int index)
+    {
+        QTest::mouseClick(Tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          Tabs()->tabBar()->tabRect(index).center());
+    }
+
     // Expands a speaker of the talk tree where its arrow is painted.
     void ExpandSpeaker(const char* name)
     {
@@ -324,8 +333,53 @@ private:
         steps << Step{QStringLiteral("talk-ended"), [this] { return !Talk()->State().talking && TalkIdle(); },
                       [this] {
                           m_log(QStringLiteral("audioflow talk-ended talk %1").arg(Button("tbtnTalk", true)));
-                          QTest::mouseClick(Tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                                            Tabs()->tabBar()->tabRect(1).center());
+                          ClickTab(1);
+                      }};
+        // the camera, which the talk tree does not list, dragged from the broadcast tree over the talk
+        // tab (which opens) and dropped on its picture
+        steps << Step{
+            QStringLiteral("camera-expand"),
+            [this] { return Tabs()->currentIndex() == 1 && Tree() && DevicesWithChannels() == kDevices; },
+            [this] {
+                const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                if (!Tree()->isExpanded(camera))
+                    ClickBranch(Tree(), camera);
+            }};
+        steps << Step{QStringLiteral("camera-drag"),
+                      [this] {
+                          const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
+                          return Tree()->isExpanded(camera) &&
+                                 Tree()->visualRect(Tree()->getModel()->index(0, 0, camera)).isValid();
+                      },
+                      [this] {
+                          const QModelIndex channel =
+                              Tree()->getModel()->index(0, 0, DeviceRow(QLatin1String(kCameraName)));
+                          const QRect row = Tree()->visualRect(channel);
+                          QTabBar* tabs = Tabs()->tabBar();
+                          const bool dropped = WindowDrag::DragAlong(
+                              Tree()->viewport(), QPoint(row.left() + 30, row.center().y()),
+                              {{[tabs] { return tabs; }, tabs->tabRect(0).center(), kTabOpenMs},
+                               {[this] { return TalkChild<QWidget>("wgtimage"); }, QPoint(), 0}});
+                          m_log(QStringLiteral("audioflow camera-dropped released=%1 tab=%2")
+                                    .arg(dropped ? 1 : 0)
+                                    .arg(Tabs()->currentIndex()));
+                      }};
+        steps << Step{QStringLiteral("camera-talking"),
+                      [this] { return Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow camera-talking channel=[%1] info=[%2] tab=%3")
+                                    .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text())
+                                    .arg(Tabs()->currentIndex()));
+                          Shot(QStringLiteral("audio-camera-talking"));
+                          m_clock.start();
+                      }};
+        steps << Step{QStringLiteral("camera-talk-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] { ClickCenter(TalkChild<QPushButton>("tbtnTalk")); }};
+        steps << Step{QStringLiteral("camera-talk-ended"),
+                      [this] { return !Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow camera-talk-ended"));
+                          ClickTab(1);
                       }};
         // the tree filtered to the speakers; every speaker's channel ticked where the tree paints its box,
         // then added and broadcast to

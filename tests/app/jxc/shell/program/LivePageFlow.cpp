@@ -48,6 +48,8 @@ constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
 // Long enough for a few seconds of pictures in the file and of sound sent to the device.
 constexpr int kRunMs = 3000;
+// how long a stop is given to open every box it opens
+constexpr int kBoxesMs = 1500;
 // The refused start has had time to show its message.
 constexpr int kRefusalMs = 1500;
 
@@ -165,6 +167,18 @@ private:
             .arg(Page()->GetPtzPanel()->isVisible() ? 1 : 0)
             .arg(data ? int(data->GetShowControl()) : -1);
     }
+    // What the PTZ area paints: the toggle's text, whether the panel's lower controls show, and the share
+    // (percent) of the side column's height the area takes.
+    QString PtzLook() const
+    {
+        const auto* form = Page()->GetForm();
+        const QWidget* lower = Page()->GetPtzPanel()->findChild<QWidget*>(QStringLiteral("m_PTZAdvanceFunc"));
+        const int column = form->wallpaper->contentsRect().height();
+        return QStringLiteral("uptext=[%1] lower=%2 share=%3")
+            .arg(form->btn_ptz_up->text())
+            .arg(lower && lower->isVisible() ? 1 : 0)
+            .arg(column > 0 ? form->widget_ptz->height() * 100 / column : -1);
+    }
     QString State() const
     {
         if (!Page())
@@ -257,6 +271,36 @@ QList<Step> LivePageFlow::FirstSteps()
                        .arg(Cell(0)->GetPreviewCtrl()->GetRecordPath(), SavedBox()->GetText()));
              ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
          }},
+        // a recording stopped from the window's menu: one box, the page's
+        {QStringLiteral("record-again"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
+         [this] { ClickTool(TOOL_LOCAL_RECORD); }},
+        {QStringLiteral("recording-again"), [this] { return CellState(0)->recording > 0; },
+         [this] { m_clock.start(); }},
+        {QStringLiteral("record-menu"), [this] { return m_clock.elapsed() >= kRunMs; },
+         [this] { QTest::mouseClick(Cell(0), Qt::RightButton, Qt::NoModifier, Cell(0)->rect().center()); }},
+        {QStringLiteral("record-menu-stop"),
+         [] { return WidgetClicks::PopupEntry(Tr("K10113_StopLocalRecording")) != nullptr; },
+         [this] {
+             WidgetClicks::ClickPopupEntry(Tr("K10113_StopLocalRecording"));
+             m_clock.start();
+         }},
+        // every box the stop opens has come by then
+        {QStringLiteral("record-menu-saved"),
+         [this] { return CellState(0)->recording == 0 && SavedBox() && m_clock.elapsed() >= kBoxesMs; },
+         [this] {
+             QStringList texts;
+             for (QWidget* widget : QApplication::allWidgets()) {
+                 if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                     texts << box->GetText().section(QLatin1Char(' '), 0, 2);
+             }
+             m_log(QStringLiteral("pageflow menu-record boxes=%1 [%2]")
+                       .arg(texts.size())
+                       .arg(texts.join(QLatin1Char('|'))));
+             for (QWidget* widget : QApplication::allWidgets()) {
+                 if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                     ClickCenter(box->GetButton(ZODUD::FrameLessDialog::CancelButton));
+             }
+         }},
         {QStringLiteral("talk"), [this] { return !SavedBox() && ButtonReady(TOOL_TALK_DEVICE); },
          [this] {
              HoverFirst();
@@ -347,6 +391,7 @@ QList<Step> LivePageFlow::FirstSteps()
          },
          [this] {
              m_log(QStringLiteral("pageflow panels %1").arg(Panels()));
+             m_log(QStringLiteral("pageflow ptz-look %1").arg(PtzLook()));
              Shot(QStringLiteral("page-ptz-maximised"));
              m_done();
          }},
@@ -367,6 +412,7 @@ QList<Step> LivePageFlow::CheckSteps()
         {QStringLiteral("settled"), [this] { return m_clock.elapsed() >= 1000; },
          [this] {
              m_log(QStringLiteral("pageflow restored %1 windows=[%2]").arg(Panels(), Windows()));
+             m_log(QStringLiteral("pageflow restored-look %1").arg(PtzLook()));
              Shot(QStringLiteral("page-restored"));
              m_done();
          }},

@@ -154,6 +154,7 @@ private:
     // ---- Run 1: the administrator makes the operator ----------------------------------------------------
     PageUserManage* UserPage() const { return Visible<PageUserManage>(); }
     Ui::PageUserManage* UserForm() const { return UserPage()->GetForm(); }
+    int RightsTop() const { return UserForm()->tableWidgetFunction->mapTo(UserPage(), QPoint()).y(); }
     void ClickRight(int right) const
     {
         AuthorityModel* model = UserPage()->GetRightsModel();
@@ -219,6 +220,7 @@ private:
              [this] {
                  CheckGrantedChannels();
                  Shot("users-new-operator", m_window);
+                 m_rightsTop = RightsTop();
                  ClickCenter(UserForm()->btnSave);
              }},
             {QStringLiteral("saved"),
@@ -236,6 +238,8 @@ private:
                  std::vector<GroupItemId> manage;
                  stored->GetGroupAuthority(UA_MainView, watch);
                  stored->GetGroupAuthority(UA_GroupManager, manage);
+                 // the form stays where it was: the rights table has not moved
+                 Log(QStringLiteral("saved form-moved=%1").arg(RightsTop() - m_rightsTop));
                  Log(QStringLiteral("saved type=%1 rights=[%2] watch=%3 manage=%4 listed=%5")
                          .arg(stored->GetType())
                          .arg(rights.join(QLatin1Char(',')))
@@ -388,6 +392,7 @@ private:
     UsersFlowHooks m_hooks;
     FlowSteps* m_steps;
     QStringList m_notices;
+    int m_rightsTop = 0;
 };
 } // namespace
 
