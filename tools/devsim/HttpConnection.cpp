@@ -248,6 +248,7 @@ void HttpConnection::HandleControl()
         int status = 200;
         const QByteArray text = m_device->FaceSearch().Control(QUrlQuery(url), &status);
         SendText(status, text);
+        return;
     } else if (FaceCompareService::IsFaceControl(action)) {
         HttpAnswer answer;
         QByteArray type;
