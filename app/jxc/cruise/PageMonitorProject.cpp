@@ -4,7 +4,6 @@
 #include "cruise/page/CruiseTreeView.h"
 #include "cruise/plan/AddTaskDlg.h"
 #include "cruise/plan/AddTaskItem.h"
-#include "cruise/plan/FlowLayout.h"
 #include "cruise/plan/TaskWidgetItem.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_PageMonitorProject.h"
@@ -21,6 +20,7 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/FlowLayout.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/ActionInfo.h"
@@ -152,7 +152,7 @@ PageMonitorProject::PageMonitorProject(int id, QWidget* parent)
     m_tableDelegate = new VMSDelegate(table, this, true);
     table->setItemDelegate(m_tableDelegate);
 
-    m_flow = new FlowLayout(m_ui->contents);
+    m_flow = new FlowLayout(m_ui->contents, 20, 10, 10);
     m_ui->btnNewTask->setText(Tr("K6579_Create"));
     m_ui->btnDelTask->setText(Tr("K0008_Delete"));
     m_ui->btnNewPlan->setText(Tr("K6579_Create"));

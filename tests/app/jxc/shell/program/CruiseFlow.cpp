@@ -17,7 +17,7 @@
 #include "cruise/page/CruiseTreeView.h"
 #include "cruise/plan/AddTaskDlg.h"
 #include "cruise/plan/AddTaskItem.h"
-#include "cruise/plan/FlowLayout.h"
+#include "Plimsa/FlowLayout.h"
 #include "cruise/plan/TaskWidgetItem.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
