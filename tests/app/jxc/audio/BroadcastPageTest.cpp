@@ -12,6 +12,7 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXAudioDevice.h"
@@ -208,14 +209,16 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
     ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
-    audio.TalkPage()->OnStopTalk();
+    ASSERT_TRUE(audio.TalkPage()->State().talking);
+    audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
 
     // broadcasting again, then deleting every row ends it
     start->click();
     ASSERT_TRUE(DAVIrovude::GetBroadcast());
-    page->Model()->SetAllItemCheckState(true);
-    page->OnItemCheckStateChange(nullptr, QModelIndex());
+    auto* header = page->findChild<ZODUD::TableHeaderView*>();
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
     auto* remove = page->findChild<QPushButton*>(QStringLiteral("btnDel"));
     ASSERT_TRUE(remove->isEnabled());
     remove->click();
@@ -237,8 +240,8 @@ TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
     page.LoadDeviceTree();
     auto* tree = page.findChild<DeviceTreeView*>(QStringLiteral("treeView"));
     tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
-    page.OnBtnAddClicked();
-    page.OnBtnBcClicked();
+    page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"))->click();
     EXPECT_EQ(RowOf(&page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_FAILED);
     QTest::qWait(300);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);

@@ -148,7 +148,7 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(1, QStringLiteral("received")) > 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
     EXPECT_EQ(page.State().channelName, QStringLiteral("NVR cam 1"));
-    page.OnStopTalk();
+    page.findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(pulse.Muted(false)) << "the operator's mute from before the first talk";
     ASSERT_TRUE(pulse.SetMuted(false, false));
