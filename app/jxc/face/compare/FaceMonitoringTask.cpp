@@ -32,20 +32,10 @@
 
 namespace {
 constexpr int kCategoryGroups = 3;
-constexpr int kCategoryDevices = 1;
 constexpr int kStatusOnline = 2;
 const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
 const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
 
-template <class Calls> int WithSession(const QString& url, Calls calls)
-{
-    JXCGIHANDLE handle = nullptr;
-    if (url.isEmpty() || JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0 || !handle)
-        return -1;
-    const int result = calls(handle);
-    JXCGIConfigDelete(handle);
-    return result;
-}
 } // namespace
 
 struct FaceMonitoringTask::Load
@@ -162,7 +152,7 @@ void FaceMonitoringTask::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std:
     const QString url = m_cgiUrl;
     ++m_pending;
     FaceBusy::Run(
-        this, this, [url, calls] { return WithSession(url, calls); },
+        this, this, [url, calls] { return FaceBusy::WithSession(url, calls); },
         [this, answer](int result) {
             --m_pending;
             if (answer)
@@ -212,7 +202,7 @@ void FaceMonitoringTask::LoadTasks(const QModelIndex& index, bool)
     FaceBusy::Run(
         this, this,
         [load] {
-            return WithSession(load->url, [&load](JXCGIHANDLE handle) {
+            return FaceBusy::WithSession(load->url, [&load](JXCGIHANDLE handle) {
                 std::vector<FaceListInfo> lists;
                 if (JXCGIGetFaceList(handle, lists) != 0)
                     return -1;

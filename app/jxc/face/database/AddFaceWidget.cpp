@@ -39,17 +39,6 @@ const char kPlaceholder[] = ":res/default/image/smart/face.jpg";
 constexpr int kLabelWidth = 135;
 constexpr int kLabelHeight = 160;
 
-// Opens a handle, runs the calls, closes it; a handle that does not open counts as a refusal.
-template <class Calls> int WithHandle(const QString& url, Calls calls)
-{
-    JXCGIHANDLE handle = nullptr;
-    if (JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0 || !handle)
-        return -1;
-    const int result = calls(handle);
-    JXCGIConfigDelete(handle);
-    return result;
-}
-
 QString DeviceUrl(uint32_t deviceId)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -340,7 +329,7 @@ void AddFaceWidget::OnbtnOkClick()
     FaceBusy::Run(
         this, this,
         [url, mode, list, info, bytes] {
-            return WithHandle(url, [&](JXCGIHANDLE handle) {
+            return FaceBusy::WithSession(url, [&](JXCGIHANDLE handle) {
                 return mode == kAdd ? JXCGIAddFacePicture(handle, list, info.get())
                                     : ModifyFacePictureInfo(handle, list, info.get());
             });
@@ -380,7 +369,7 @@ void AddFaceWidget::OnbtnOk2Click()
             for (const auto& device : checked) {
                 if (device.second.empty())
                     continue;
-                const int result = WithHandle(urls.value(device.first), [&](JXCGIHANDLE handle) {
+                const int result = FaceBusy::WithSession(urls.value(device.first), [&](JXCGIHANDLE handle) {
                     for (const uint32_t list : device.second) {
                         FacePictureInfo copy = *info;
                         const int code = JXCGIAddFacePicture(handle, static_cast<int>(list), &copy);
@@ -441,7 +430,7 @@ int AddFaceWidget::LoadDeviceFaceLists()
         this, this,
         [devices] {
             for (DeviceLists& device : *devices) {
-                WithHandle(device.cgiUrl, [&device](JXCGIHANDLE handle) {
+                FaceBusy::WithSession(device.cgiUrl, [&device](JXCGIHANDLE handle) {
                     std::vector<FaceListInfo> lists;
                     if (JXCGIGetFaceList(handle, lists) == 0) {
                         for (const FaceListInfo& list : lists)

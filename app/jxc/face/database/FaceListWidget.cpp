@@ -347,15 +347,7 @@ void FaceListWidget::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::fun
     const QString url = m_cgiUrl;
     ++m_pending;
     FaceBusy::Run(
-        cover ? cover : this, this,
-        [url, calls] {
-            JXCGIHANDLE handle = nullptr;
-            if (url.isEmpty() || JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0 || !handle)
-                return -1;
-            const int result = calls(handle);
-            JXCGIConfigDelete(handle);
-            return result;
-        },
+        cover ? cover : this, this, [url, calls] { return FaceBusy::WithSession(url, calls); },
         [this, answer](int result) {
             --m_pending;
             if (answer)

@@ -168,12 +168,8 @@ void FacePictureListManager::OnDelPic(int pictureId)
     FaceBusy::Run(
         m_page, this,
         [url, pictureId] {
-            JXCGIHANDLE handle = nullptr;
-            if (JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0)
-                return -1;
-            const int result = JXCGIDelFacePicture(handle, {pictureId});
-            JXCGIConfigDelete(handle);
-            return result;
+            return FaceBusy::WithSession(
+                url, [pictureId](JXCGIHANDLE handle) { return JXCGIDelFacePicture(handle, {pictureId}); });
         },
         [this, pictureId](int result) {
             if (result != 0) {
