@@ -55,11 +55,21 @@ function(vms_add_pch name)
     target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
+# Test programs' own sources compile without optimisation: a third less compile time, and what they exercise
+# (the libraries, the client, the simulator, the test support) keeps the tree's optimisation. The sanitizer
+# tree keeps its -O1 everywhere.
+set(VMS_TEST_COMPILE_OPTIONS "")
+if(NOT VMS_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(VMS_TEST_COMPILE_OPTIONS -O0)
+endif()
+
 if(VMS_USE_PCH)
     vms_add_pch(vms_pch_core HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Core)
     vms_add_pch(vms_pch_widgets HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Widgets)
     vms_add_pch(vms_pch_test HEADERS ${VMS_PCH_HEADER} ${CMAKE_SOURCE_DIR}/tests/support/QtTestBridge.h
         LIBS GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets Qt5::Network)
+    # a precompiled header is only taken by sources of the same optimisation
+    target_compile_options(vms_pch_test PRIVATE ${VMS_TEST_COMPILE_OPTIONS})
 endif()
 
 # Call after the target's own target_link_libraries.
@@ -101,6 +111,7 @@ function(vms_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vms_test_support ${ARG_LIBS})
     vms_set_flags(${name})
+    target_compile_options(${name} PRIVATE ${VMS_TEST_COMPILE_OPTIONS})
     # QtTest's checks fail the GoogleTest test they are in (see the header), in every source of a test.
     if(VMS_USE_PCH)
         target_precompile_headers(${name} REUSE_FROM vms_pch_test)
