@@ -40,7 +40,6 @@ using namespace FaceSearchRules;
 
 namespace {
 constexpr int kCategoryGroups = 3;
-constexpr uint32_t kDefaultGroupId = 99999999;
 constexpr int kTreeFilter = 1; // devices that search faces (capability 20)
 constexpr int kItemType = 16;
 constexpr int kUserRole = 256;
@@ -299,33 +298,15 @@ int FaceSmartSearch::OnDataChangeEvent(VMSAppEvent* event)
 
 IVMSDataGRP* FaceSmartSearch::FilteredCopy(IVMSData* group, bool filterZero) const
 {
-    auto* source = dynamic_cast<IVMSDataGRP*>(group);
-    if (!source)
-        return nullptr;
-    IVMSDataGRP* copy = IVMSDataGRP::CreateObject();
-    copy->Copy(source, 1);
-    if (filterZero)
-        copy->FilterZeroChannel(true);
-    GroupChanWidget::RemoveUnsupportedItems(DevicesStatusServices::Server(), copy, kTreeFilter);
-    return copy;
+    return GroupChanWidget::SupportedCopy(group, filterZero, kTreeFilter);
 }
 
 void FaceSmartSearch::LoadGroupTree()
 {
-    JXCHandle server = DevicesStatusServices::Server();
-    if (!server)
+    if (!DevicesStatusServices::Server())
         return;
-    RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    JXCGetGroupList(server, groups.get(), 0);
     RefPtr<IVMSList> listed(IVMSList::CreateObject());
-    for (int i = 0; i < groups->GetCount(); ++i) {
-        IVMSData* group = groups->At(i);
-        if (auto* stored = dynamic_cast<IVMSDataGRP*>(group); stored && stored->GetID() == kDefaultGroupId)
-            stored->SetName(Tr("K6927_DefaultGroup"));
-        RefPtr<IVMSDataGRP> copy(FilteredCopy(group, false));
-        if (copy)
-            listed->Add(copy.get());
-    }
+    GroupChanWidget::ListSupportedGroups(listed.get(), kTreeFilter);
     GroupTreeView* tree = m_ui->m_DeviceTree;
     tree->hideRtsp(true);
     tree->setItemType(kItemType);

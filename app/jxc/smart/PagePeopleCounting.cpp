@@ -177,33 +177,15 @@ int PagePeopleCounting::OnDataChangeEvent(VMSAppEvent* event)
 
 IVMSDataGRP* PagePeopleCounting::PrunedCopy(IVMSData* group, bool filterZero) const
 {
-    auto* source = dynamic_cast<IVMSDataGRP*>(group);
-    if (!source)
-        return nullptr;
-    IVMSDataGRP* copy = IVMSDataGRP::CreateObject();
-    copy->Copy(source, 1);
-    if (filterZero)
-        copy->FilterZeroChannel(true);
-    GroupChanWidget::RemoveUnsupportedItems(DevicesStatusServices::Server(), copy, kTreeFilter);
-    return copy;
+    return GroupChanWidget::SupportedCopy(group, filterZero, kTreeFilter);
 }
 
 void PagePeopleCounting::LoadGroupTree()
 {
-    JXCHandle server = DevicesStatusServices::Server();
-    if (!server)
+    if (!DevicesStatusServices::Server())
         return;
-    RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    JXCGetGroupList(server, groups.get(), 0);
     RefPtr<IVMSList> listed(IVMSList::CreateObject());
-    for (int i = 0; i < groups->GetCount(); ++i) {
-        IVMSData* group = groups->At(i);
-        if (auto* stored = dynamic_cast<IVMSDataGRP*>(group); stored && stored->GetID() == kDefaultGroupId)
-            stored->SetName(Tr("K6927_DefaultGroup"));
-        RefPtr<IVMSDataGRP> copy(PrunedCopy(group, false));
-        if (copy)
-            listed->Add(copy.get());
-    }
+    GroupChanWidget::ListSupportedGroups(listed.get(), kTreeFilter);
     GroupTreeView* tree = m_ui->treeViewGroup;
     tree->setItemType(kItemType);
     tree->setUserRole(kUserRole);

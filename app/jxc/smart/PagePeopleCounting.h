@@ -33,7 +33,6 @@ class PagePeopleCounting : public ZODUD::PageBase, public JXCDispatcher
     Q_OBJECT
 public:
     static constexpr int kTreeFilter = 33;
-    static constexpr int kDefaultGroupId = 99999999;
 
     explicit PagePeopleCounting(int id, QWidget* parent = nullptr);
     ~PagePeopleCounting() override;

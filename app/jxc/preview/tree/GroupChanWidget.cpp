@@ -270,6 +270,37 @@ void GroupChanWidget::RemoveUnsupportedItems(JXCServer* server, IVMSDataGRP* gro
         group->DeleteItem(removed.get());
 }
 
+IVMSDataGRP* GroupChanWidget::SupportedCopy(IVMSData* group, bool filterZero, int filter)
+{
+    auto* source = dynamic_cast<IVMSDataGRP*>(group);
+    if (!source)
+        return nullptr;
+    IVMSDataGRP* copy = IVMSDataGRP::CreateObject();
+    copy->Copy(source, 1);
+    if (filterZero)
+        copy->FilterZeroChannel(true);
+    RemoveUnsupportedItems(DevicesStatusServices::Server(), copy, filter);
+    return copy;
+}
+
+void GroupChanWidget::ListSupportedGroups(IVMSList* listed, int filter)
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || !listed)
+        return;
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(server, groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        IVMSData* group = groups->At(i);
+        if (auto* stored = dynamic_cast<IVMSDataGRP*>(group);
+            stored && stored->GetID() == IVMSDataGRP::kDefaultGroupId)
+            stored->SetName(Tr("K6927_DefaultGroup"));
+        RefPtr<IVMSDataGRP> copy(SupportedCopy(group, false, filter));
+        if (copy)
+            listed->Add(copy.get());
+    }
+}
+
 int GroupChanWidget::OnDataInitEvent(VMSAppEvent* event)
 {
     LoadTree();

@@ -11,6 +11,7 @@
 
 class IVMSData;
 class IVMSDataGRP;
+class IVMSList;
 class IVMSDataGRPVideoItem;
 class JXCGroupTreeView;
 class QAbstractItemView;
@@ -63,6 +64,12 @@ public:
     void RefreshChannelStates();
     // Takes out of a group the items that a tree with this device filter does not list.
     static void RemoveUnsupportedItems(JXCServer* server, IVMSDataGRP* group, int filter);
+    // A copy of the group without the items a tree with this device filter does not list (and, with
+    // filterZero, without channel 0); null for what is not a group. The caller owns the copy.
+    static IVMSDataGRP* SupportedCopy(IVMSData* group, bool filterZero, int filter);
+    // Every stored group as SupportedCopy gives it, the default group under its shown name, for a page's
+    // own check tree.
+    static void ListSupportedGroups(IVMSList* listed, int filter);
     // Starts the rename editor on a row.
     void BeginRename(const QModelIndex& index);
 
