@@ -557,7 +557,6 @@ void DeviceShareDlg::ShareDevice()
     if (!CheckReceiver(receiver))
         return;
     const QString cloudId = m_device->GetCloudId();
-    const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(CloudPlatformOf(cloudId), Server()));
     auto request = std::make_shared<tag_WMKCLOUD_SHARE_DEVICE>();
     std::memset(request.get(), 0, sizeof(*request));
     // A name or ID that does not fit its field is refused, never cut.
@@ -565,6 +564,13 @@ void DeviceShareDlg::ShareDevice()
         Fail("K2356_Fail");
         return;
     }
+    SendDeviceShare(request, cloudId, true);
+}
+
+void DeviceShareDlg::SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> request, const QString& cloudId,
+                                     bool allowNoAccount)
+{
+    const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(CloudPlatformOf(cloudId), Server()));
     const QString user = m_account->GetUser();
     const QString password = m_account->GetPwd();
     if (!ByChannel()) {
@@ -575,7 +581,7 @@ void DeviceShareDlg::ShareDevice()
             [user, password, config, request]() {
                 return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
             },
-            true);
+            allowNoAccount);
         return;
     }
     auto subdevs = std::make_shared<std::vector<tag_WMKCLOUD_SHARE_SUBDEV>>();
@@ -647,7 +653,6 @@ void DeviceShareDlg::ModifyShare()
     if (!m_account || !m_record)
         return;
     const QString cloudId = m_record->GetDeviceid();
-    const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(CloudPlatformOf(cloudId), Server()));
     auto request = std::make_shared<tag_WMKCLOUD_SHARE_DEVICE>();
     std::memset(request.get(), 0, sizeof(*request));
     if (!WMKText::Write(request->cloudId, cloudId) ||
@@ -656,32 +661,5 @@ void DeviceShareDlg::ModifyShare()
         Fail("K2356_Fail");
         return;
     }
-    const QString user = m_account->GetUser();
-    const QString password = m_account->GetPwd();
-    if (!ByChannel()) {
-        FillPowers(request.get());
-        FillPeriods(request.get());
-        FillWeekdays(request.get());
-        Send(
-            [user, password, config, request]() {
-                return VMSCloudAccountWMK::AddFriendShare(user, password, config.get(), request.get());
-            },
-            false);
-        return;
-    }
-    auto subdevs = std::make_shared<std::vector<tag_WMKCLOUD_SHARE_SUBDEV>>();
-    for (ShareChannelItem* item : m_items) {
-        if (!item->IsChecked())
-            continue;
-        tag_WMKCLOUD_SHARE_SUBDEV record{};
-        item->FillSubDevice(&record);
-        subdevs->push_back(record);
-    }
-    Send(
-        [user, password, config, request, subdevs, cloudId]() {
-            request->subdevs = subdevs->empty() ? nullptr : subdevs->data();
-            request->subdevCount = static_cast<int32_t>(subdevs->size());
-            return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
-        },
-        false);
+    SendDeviceShare(request, cloudId, false);
 }

@@ -84,6 +84,10 @@ private:
     void ShareDevice();
     void ShareDevices();
     void ModifyShare();
+    // Completes a new or changed share of one device (whole, or the checked channels) and sends it; a
+    // channel text that does not fit its field is refused, never cut.
+    void SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> request, const QString& cloudId,
+                         bool allowNoAccount);
     // Sends the request(s) on a worker; done gets the result on the GUI thread.
     void Send(std::function<int()> call, bool allowNoAccount);
     void Report(int result, bool allowNoAccount);
