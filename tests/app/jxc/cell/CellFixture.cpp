@@ -1,5 +1,6 @@
 #include "CellFixture.h"
 
+#include "support/StoredNvr.h"
 #include "base/DevicesStatusServices.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -63,29 +64,11 @@ void CellFixture::TearDown()
 
 RefPtr<IVMSDataDEV> CellFixture::AddDevsimNvr(int online)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Hall NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-    device->SetUser(s_devsim->user());
-    device->SetPwd(s_devsim->password());
-    device->SetOnline(online);
-    device->SetChanNumber(kChannels);
-    device->UpdateDeviceURL();
-    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(i == kChannels ? VMS_CHN_OFFLINE : VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
-    return device;
+    StoredNvr nvr{QStringLiteral("Hall NVR"), kChannels};
+    nvr.grouped = false;
+    nvr.online = online;
+    nvr.offlineChannel = kChannels;
+    return AddStoredNvr(m_server, *s_devsim, nvr);
 }
 
 QString CellFixture::LiveUrl(int channel, int stream)

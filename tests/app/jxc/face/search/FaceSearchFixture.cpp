@@ -1,5 +1,7 @@
 #include "FaceSearchFixture.h"
 
+#include "support/StoredNvr.h"
+
 #include "base/DevicesStatusServices.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -75,30 +77,9 @@ void FaceSearchFixture::TearDown()
 
 RefPtr<IVMSDataDEV> FaceSearchFixture::AddDevsimNvr()
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Lobby NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-    device->SetUser(s_devsim->user());
-    device->SetPwd(s_devsim->password());
-    device->SetOnline(1);
-    device->SetChanNumber(kChannels);
-    device->SetAblity(uint64_t(1) << 20);
-    device->UpdateDeviceURL();
-    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Door %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
-    return device;
+    StoredNvr nvr{QStringLiteral("Lobby NVR"), kChannels, QStringLiteral("Door %1")};
+    nvr.ability = uint64_t(1) << 20;
+    return AddStoredNvr(m_server, *s_devsim, nvr);
 }
 
 QString FaceSearchFixture::CgiUrl() const

@@ -1,5 +1,7 @@
 #include "ClassicFixture.h"
 
+#include "support/StoredNvr.h"
+
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/RecordSearchManager.h"
@@ -27,28 +29,7 @@ void ClassicFixture::SetUp()
     CellFixture::SetUp();
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     // the NVR with its channels in the default group, as the device page stores them
-    m_device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
-    m_device->SetName(QStringLiteral("Hall NVR"));
-    m_device->SetType(VMS_DEV_NVR);
-    m_device->SetProtocal(QStringLiteral("tovi"));
-    m_device->SetAddress(QStringLiteral("127.0.0.1"));
-    m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-    m_device->SetUser(s_devsim->user());
-    m_device->SetPwd(s_devsim->password());
-    m_device->SetOnline(1);
-    m_device->SetChanNumber(kChannels);
-    m_device->UpdateDeviceURL();
-    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
-    RefPtr<IVMSList> channels(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(m_device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        channels->Add(channel.get());
-    }
-    ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), true), 0);
+    m_device = AddStoredNvr(m_server, *s_devsim, StoredNvr{QStringLiteral("Hall NVR"), kChannels});
     m_day = QDate::currentDate().addDays(-1);
     m_host = std::make_unique<QWidget>();
     auto* layout = new QHBoxLayout(m_host.get());

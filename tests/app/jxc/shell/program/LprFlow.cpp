@@ -1,5 +1,6 @@
 #include "LprFlow.h"
 
+#include "FileDialogAnswerer.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -54,35 +55,6 @@ constexpr int kLaidOut = 100;
 constexpr int kBlocked = 2;
 constexpr int kClipAfterSeconds = 6;
 
-// Answers the folder dialog as the operator types the path into its name field and presses Return.
-class FolderAnswerer : public QObject
-{
-public:
-    explicit FolderAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-    QString path;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(watched);
-        if (dialog && event->type() == QEvent::Show) {
-            const QString answer = path;
-            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name) {
-                    dialog->reject();
-                    return;
-                }
-                name->setFocus();
-                name->clear();
-                QTest::keyClicks(name, answer);
-                QTest::keyClick(name, Qt::Key_Return);
-            });
-        }
-        return false;
-    }
-};
-
 class LprFlow : public QObject
 {
 public:
@@ -91,7 +63,7 @@ public:
     LprFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
             std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FolderAnswerer(this))
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
@@ -306,7 +278,7 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
-    FolderAnswerer* m_dialogs;
+    FileDialogAnswerer* m_dialogs;
     QString m_plate;
 };
 } // namespace

@@ -1,5 +1,6 @@
 #include "SmartFlow.h"
 
+#include "FileDialogAnswerer.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -61,35 +62,6 @@ constexpr int kTiles = 3;
 constexpr int kLaidOut = 100;
 constexpr uint32_t kPlaying = 0x10;
 
-// Answers file dialogs as the operator types a path into their name field and presses Return.
-class DialogAnswerer : public QObject
-{
-public:
-    explicit DialogAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-    QString path;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(watched);
-        if (dialog && event->type() == QEvent::Show) {
-            const QString answer = path;
-            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name || answer.isEmpty()) {
-                    dialog->reject();
-                    return;
-                }
-                name->setFocus();
-                name->clear();
-                QTest::keyClicks(name, answer);
-                QTest::keyClick(name, Qt::Key_Return);
-            });
-        }
-        return false;
-    }
-};
-
 class SmartDetectFlow : public QObject
 {
 public:
@@ -98,7 +70,7 @@ public:
     SmartDetectFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
                     std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new DialogAnswerer(this))
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
@@ -312,7 +284,7 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
-    DialogAnswerer* m_dialogs;
+    FileDialogAnswerer* m_dialogs;
     QString m_opened;
     CJXTime m_detection;
 };
@@ -325,7 +297,7 @@ public:
     PeopleCountingFlow(VMSMainWindow* window, QString file, std::function<void(const QString&)> log,
                        std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_file(std::move(file)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new DialogAnswerer(this)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this)),
           m_lastWeek(QDate::currentDate().addDays(-7))
     {
         m_dialogs->path = m_file;
@@ -459,7 +431,7 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
-    DialogAnswerer* m_dialogs;
+    FileDialogAnswerer* m_dialogs;
     QDate m_lastWeek;
 };
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+// Answers the file and folder dialogs a flow meets as the operator does: types `path` into the dialog's name
+// field and presses Return. With no path (or no name field) the dialog is cancelled.
+class FileDialogAnswerer : public QObject
+{
+public:
+    explicit FileDialogAnswerer(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QString path;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString answer = path;
+            // the dialog lays out its fields after it is shown
+            QTimer::singleShot(kSettleMs, dialog, [dialog, answer] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name || answer.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, answer);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kSettleMs = 100;
+};
