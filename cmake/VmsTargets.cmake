@@ -56,12 +56,9 @@ function(vms_add_pch name)
 endfunction()
 
 # Test programs' own sources compile without optimisation: a third less compile time, and what they exercise
-# (the libraries, the client, the simulator, the test support) keeps the tree's optimisation. The sanitizer
-# tree keeps its -O1 everywhere.
-set(VMS_TEST_COMPILE_OPTIONS "")
-if(NOT VMS_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set(VMS_TEST_COMPILE_OPTIONS -O0)
-endif()
+# (the libraries, the client, the simulator, the test support) keeps the tree's optimisation. The sanitizers
+# check unoptimised code as well (the faults they found in test code are still found).
+set(VMS_TEST_COMPILE_OPTIONS -O0)
 
 if(VMS_USE_PCH)
     vms_add_pch(vms_pch_core HEADERS ${VMS_PCH_HEADER} LIBS Qt5::Core)
