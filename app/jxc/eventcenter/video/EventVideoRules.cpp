@@ -130,7 +130,9 @@ QString ResultName(const CgiMediaSearchResult& result)
 
 QString CgiFileUri(const QString& address, const QString& user, const QString& password, const QString& name)
 {
-    const auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const auto encode = [](const QString& text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
     QString text = address;
     text.replace(QStringLiteral("*****"), encode(password));
     const QUrl url(text, QUrl::StrictMode);
