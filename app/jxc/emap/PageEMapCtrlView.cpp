@@ -36,7 +36,8 @@ PageEMapCtrlView::PageEMapCtrlView(int id, QWidget* parent)
     : ZODUD::PageBase(id, parent),
       JXCDispatcher(QStringLiteral("PageEMapCtrlView"), {VMS_CAT_EMAP, VMS_CAT_GROUP, VMS_CAT_CHANNEL}, Main),
       m_ui(new Ui::PageEMapCtrlView), m_canvas(nullptr), m_receiver(new MessageCenter(false)),
-      m_gallery(nullptr), m_groupAdded(new TaskRun()), m_groupDeleted(new TaskRun())
+      m_gallery(nullptr), m_groupAdded(new TaskRun()), m_groupDeleted(new TaskRun()),
+      m_mapLoader(new MapLoader([this](const MapLoad& load) { onMapLoaded(load); }, this))
 {
     m_ui->setupUi(this);
     SetLabelText(Tr("K0030_EMap"));
@@ -155,7 +156,7 @@ void PageEMapCtrlView::enterPreviewMode()
 void PageEMapCtrlView::applyMode()
 {
     if (!m_editing)
-        openMap(m_shownBinder, false);
+        openMap(targetBinder(), false);
     showEditButtons(m_editing && m_shownBinder > 0);
     m_canvas->setItemsMovable(m_editing);
 }
@@ -214,8 +215,10 @@ int PageEMapCtrlView::navigateToBinder(uint32_t binderId)
 
 void PageEMapCtrlView::showMapSlot(int binderid)
 {
-    if (navigateToBinder(static_cast<uint32_t>(binderid)) != -1)
+    if (navigateToBinder(static_cast<uint32_t>(binderid)) != -1) {
+        m_backWanted = true;
         m_canvas->showBackButton(m_history.size() > 1);
+    }
 }
 
 void PageEMapCtrlView::BacktolastMap()
@@ -234,6 +237,7 @@ void PageEMapCtrlView::BacktolastMap()
     if (!index.isValid())
         return;
     openMap(last, false);
+    m_backWanted = true;
     m_ui->treeView->setCurrentIndex(index);
     if (m_history.size() > 1)
         m_canvas->showBackButton(true);
@@ -438,7 +442,7 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
     }
     case VMS_NOTIFY_MODIFY:
         rebuildLinks();
-        openMap(m_shownBinder, true);
+        openMap(targetBinder(), true);
         applyMode();
         return 0;
     case VMS_NOTIFY_DELETE:

@@ -4,6 +4,7 @@
 #include "emap/EMapBlinkTable.h"
 #include "emap/EMapCanvasHost.h"
 #include "emap/EMapLinkTable.h"
+#include "emap/MapLoader.h"
 
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Plimsa/PageBase.h"
@@ -55,7 +56,11 @@ public:
     bool isItemAnimating(EMapItem* item) const override { return m_blinks.Contains(item); }
     void removeHotZoneLink(uint32_t targetBinder) override;
 
+    // Opens a binder's map; a new picture is read on a worker and shows when it comes (mapLoading meanwhile).
     void openMap(uint32_t binder, bool fresh);
+    bool mapLoading() const { return m_mapLoader->IsLoading(); }
+    // The map being opened, else the one shown.
+    uint32_t targetBinder() const { return m_mapLoader->IsLoading() ? m_pendingBinder : m_shownBinder; }
     bool addMapItem(int kind, const EMapPointItem& point, bool dropped, bool loading);
     QString mapNameById(uint32_t mapId) const;
     QString groupNameById(uint32_t groupId) const;
@@ -124,6 +129,9 @@ private:
     int currentTreeGroupId() const;
     uint32_t currentTreeGroupBinder() const;
     void resetMap();
+    void onMapLoaded(const MapLoad& load);
+    // Shows the map's items and state over its picture.
+    void placeMap(const MapLoad& load, bool fresh);
     void rebuildLinks();
     bool hasGroupRight(uint32_t groupId) const;
     // The tree's current group when the user holds the map right on it, else 0 after the refusal notice
@@ -164,4 +172,9 @@ private:
     std::map<uint32_t, std::set<uint32_t>> m_alarmIndex;
     std::set<uint32_t> m_flashing;
     JXCServer* m_server = nullptr;
+    MapLoader* m_mapLoader;
+    bool m_pendingFresh = false;
+    uint32_t m_pendingBinder = 0;
+    // The map being opened offers the way back (a hot zone followed, or back pressed).
+    bool m_backWanted = false;
 };

@@ -127,23 +127,48 @@ void PageEMapCtrlView::openMap(uint32_t binderId, bool fresh)
 {
     showMapView();
     m_canvas->showBackButton(false);
-    RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
-    RefPtr<IVMSDataEMAP> map(IVMSDataEMAP::CreateObject());
-    if (binderId == 0 || JXCGetEMapBinder(Server(), binderId, binder.get()) != 0 || binder->GetMapId() <= 0 ||
-        JXCGetEMap(Server(), static_cast<uint32_t>(binder->GetMapId()), map.get()) != 0) {
+    m_backWanted = false;
+    if (binderId == 0) {
+        m_mapLoader->Cancel();
         resetMap();
         return;
     }
     if (binderId != m_shownBinder || !m_canvas->isMapLoaded()) {
-        const QImage picture = MapPictureStore(MapPictureStore::DefaultFolder()).Load(map->GetPicture());
-        if (picture.isNull()) {
-            VMSDBG_Printf_f(kLogMask, 1, "PageEMapCtrlView::openMap", "map %u: picture not readable",
-                            map->GetID());
-            resetMap();
-            return;
-        }
-        m_canvas->loadImage(picture);
+        // a new picture: records and picture are read on a worker and the map opens when they come
+        // asked again while it loads (a mode change): a fresh start asked before still holds
+        const bool again = m_mapLoader->IsLoading() && m_pendingBinder == binderId;
+        m_pendingFresh = again ? (m_pendingFresh || fresh) : fresh;
+        m_pendingBinder = binderId;
+        m_mapLoader->Request(Server(), binderId, MapPictureStore::DefaultFolder());
+        return;
     }
+    m_mapLoader->Cancel();
+    MapLoad load = MapLoader::Read(Server(), binderId, QString());
+    if (!load.found) {
+        resetMap();
+        return;
+    }
+    placeMap(load, fresh);
+}
+
+void PageEMapCtrlView::onMapLoaded(const MapLoad& load)
+{
+    if (!load.found || load.picture.isNull()) {
+        if (load.found)
+            VMSDBG_Printf_f(kLogMask, 1, "PageEMapCtrlView::openMap", "map %u: picture not readable",
+                            load.map->GetID());
+        resetMap();
+        return;
+    }
+    m_canvas->loadImage(load.picture);
+    placeMap(load, m_pendingFresh);
+}
+
+void PageEMapCtrlView::placeMap(const MapLoad& load, bool fresh)
+{
+    const uint32_t binderId = load.binderId;
+    IVMSDataEMAPBinder* binder = load.binder.get();
+    IVMSDataEMAP* map = load.map.get();
     m_shownGroup = binder->GetGroupId();
     m_shownMap = map->GetID();
     m_previousBinder = m_shownBinder;
@@ -177,6 +202,9 @@ void PageEMapCtrlView::openMap(uint32_t binderId, bool fresh)
         m_history.append(binderId);
     refreshItemStates();
     m_canvas->updateFovVisibility();
+    // a map followed from a hot zone, or gone back to, offers the way back once it shows
+    if (m_backWanted)
+        m_canvas->showBackButton(m_history.size() > 1);
 }
 
 bool PageEMapCtrlView::addMapItem(int kind, const EMapPointItem& point, bool dropped, bool loading)
@@ -408,7 +436,7 @@ bool PageEMapCtrlView::EditPic()
         NotifyFailure("K6878_MapNameExist");
         return false;
     }
-    openMap(m_shownBinder, false);
+    openMap(targetBinder(), false);
     return true;
 }
 

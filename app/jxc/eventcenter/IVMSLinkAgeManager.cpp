@@ -3,6 +3,7 @@
 #include "Plimsa/Applicatioin.h"
 #include "base/MessageCenter.h"
 #include "eventcenter/linkage/AlarmSnapshot.h"
+#include "eventcenter/model/EventRetention.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataLOG.h"
@@ -65,6 +66,9 @@ void IVMSLinkAgeManager::StartReceive()
         return;
     m_receiver = new MessageCenter(true);
     connect(m_receiver, &MessageCenter::OnMessage, this, &IVMSLinkAgeManager::OnEventHappen);
+    // the store prunes on its own thread; nothing here waits for it
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
+        EventRetention::Apply(app->GetServer());
 }
 
 IVMSLinkAgeSVC* IVMSLinkAgeManager::GetService(int kind)

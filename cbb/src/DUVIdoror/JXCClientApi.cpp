@@ -745,3 +745,13 @@ int JXCESavePicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, c
         return s.EventStore().SavePicture(evtDeviceId, eventId, data, timeoutMs);
     });
 }
+
+int JXCESetRetention(JXCEHandle handle, int keepDays, int maxEvents)
+{
+    if (keepDays < 0 || maxEvents < 0)
+        return JXC_ERR_INVALID_ARG;
+    return With(handle, [&](CLocalServer& s) {
+        s.EventStore().SetRetention(keepDays, maxEvents);
+        return int(JXC_OK);
+    });
+}

@@ -313,3 +313,47 @@ TEST_F(EventStoreTest, AnEventKeepsItsPictureAcrossAReopen)
     EXPECT_EQ(reopened.LoadPicture(local, events[1]->GetID(), &picture, kTimeoutMs), JXC_ERR_NOT_FOUND);
     EXPECT_TRUE(picture.isEmpty());
 }
+
+TEST_F(EventStoreTest, RetentionDropsOldEventsAndTheOldestBeyondTheCountWithTheirNotesAndPictures)
+{
+    const uint32_t local = CEventStore::kLocalEventDevice;
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const auto daysAgo = [now](int64_t id, int days) {
+        DeviceEvent event = Event(id, 1, kMotion, 0);
+        event.timeMs = now - days * 86400000LL;
+        return event;
+    };
+    // arrival order: 40 days old, 10 days old, 2 days old, today
+    const auto events = Add(Source(1), {daysAgo(1, 40), daysAgo(2, 10), daysAgo(3, 2), daysAgo(4, 0)});
+    ASSERT_EQ(events.size(), 4u);
+    const uint32_t oldest = events[0]->GetID();
+    RefPtr<IVMSEventNote> note(IVMSEventNote::CreateObject());
+    note->SetUser(QStringLiteral("op"));
+    note->SetNote(QStringLiteral("seen"));
+    note->SetEventID(oldest);
+    ASSERT_EQ(m_store.AddNote(local, note.get(), kTimeoutMs), JXC_OK);
+    ASSERT_EQ(m_store.SavePicture(local, oldest, QByteArray("\xff\xd8 old", 6), kTimeoutMs), JXC_OK);
+    const auto all = [this] { return Find([](IVMSEventQuery&) {}); };
+    ASSERT_EQ(all().size(), 4u);
+
+    // a month: the 40-day event goes, and its note and picture with it
+    m_store.SetRetention(30, 0);
+    EXPECT_EQ(all(), (std::vector<uint32_t>{events[1]->GetID(), events[2]->GetID(), events[3]->GetID()}));
+    RefPtr<IVMSList> notes(IVMSList::CreateObject());
+    EXPECT_EQ(m_store.QueryNotes(local, oldest, notes.get(), kTimeoutMs), JXC_OK);
+    EXPECT_EQ(notes->GetCount(), 0);
+    QByteArray picture;
+    EXPECT_EQ(m_store.LoadPicture(local, oldest, &picture, kTimeoutMs), JXC_ERR_NOT_FOUND);
+
+    // at most two: the oldest arrivals go first, and a new event keeps the cap
+    m_store.SetRetention(30, 2);
+    EXPECT_EQ(all(), (std::vector<uint32_t>{events[2]->GetID(), events[3]->GetID()}));
+    const auto newer = Add(Source(1), {daysAgo(5, 0)});
+    ASSERT_EQ(newer.size(), 1u);
+    EXPECT_EQ(all(), (std::vector<uint32_t>{events[3]->GetID(), newer[0]->GetID()}));
+
+    // no limits: nothing more goes
+    m_store.SetRetention(0, 0);
+    Add(Source(1), {daysAgo(6, 400)});
+    EXPECT_EQ(all().size(), 3u);
+}

@@ -9,6 +9,7 @@
 #include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/video/EventVideoRules.h"
+#include "base/DevicesStatusServices.h"
 #include "base/GroupRights.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -18,6 +19,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXSignal.h"
+#include "JXConfig/CJXOnvifRecordSearch.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/Applicatioin.h"
@@ -27,12 +29,16 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/JXMediaSearch.h"
+#include "ZOZizIRI/JXCGIMediaSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -150,28 +156,38 @@ int EventVideoOPT::OnProcessReturn(int)
     return 0;
 }
 
-int EventVideoOPT::SearchRecords()
+int EventVideoOPT::MakeSearch(IJXFSSearchParam* param) const
 {
     // The event shown in the table keeps its own times: the period is worked out on copies.
     CJXTime from;
     CJXTime to;
     EventVideoRules::SearchRange(m_event->GetTimeS(), m_event->GetTimeE(), &from, &to);
+    param->SetTimeS(from);
+    param->SetTimeE(to);
+    param->SetStreamType(kMainStream);
+    param->SetRecordType(IJXFSSearchParam::kAllRecordTypes);
+    return param->AddChannel(kMainStream, m_event->GetChnID()) != 0 ? -1 : 0;
+}
+
+int EventVideoOPT::MediaSearch(const IJXFSSearchParam& param)
+{
     QString address;
     m_device->GetDeviceURL(address);
     const QByteArray url = address.toUtf8();
     const QByteArray key = AccessKey().toUtf8();
+    return JXMediaSearch(url.constData(), &param, m_files.get(), 0, key.constData(), key.constData());
+}
+
+int EventVideoOPT::SearchRecords()
+{
     IJXFSSearchParam param(kSearchParamKind);
-    param.SetTimeS(from);
-    param.SetTimeE(to);
-    param.SetStreamType(kMainStream);
-    param.SetRecordType(IJXFSSearchParam::kAllRecordTypes);
-    if (param.AddChannel(kMainStream, m_event->GetChnID()) != 0)
+    if (MakeSearch(&param) != 0)
         return -1;
     m_files->RemoveAll();
-    const int rc = JXMediaSearch(url.constData(), &param, m_files.get(), 0, key.constData(), key.constData());
+    const int rc = MediaSearch(param);
     if (rc != 0)
         return rc;
-    EventVideoRules::CutToRange(m_files.get(), from, to);
+    EventVideoRules::CutToRange(m_files.get(), param.GetTimeS(), param.GetTimeE());
     return m_files->IsEmpty() ? -1 : 0;
 }
 
@@ -275,6 +291,9 @@ int EventVideoDownload::Prepare()
         ReleaseDevice();
         return rc;
     }
+    // the search runs on a worker: the address is looked up here
+    if (m_device->IsIOTDev())
+        m_cgiUrl = DevicesStatusServices::CgiUrl(m_device.get());
     RecordClipInfo clip;
     clip.SetClipStart(m_event->GetTimeS());
     clip.SetClipEnd(m_event->GetTimeE());
@@ -290,10 +309,121 @@ int EventVideoDownload::Prepare()
 
 int EventVideoDownload::OnProcess()
 {
-    const int rc = SearchRecords();
+    IJXFSSearchParam param(kSearchParamKind);
+    if (MakeSearch(&param) != 0)
+        return -1;
+    m_files->RemoveAll();
+    // The device's kind decides where its recordings are found: the media search speaks neither an IoT
+    // device's CGI nor an ONVIF recorder's search service.
+    int rc = 0;
+    if (m_device->IsIOTDev())
+        rc = SearchByCgi(&param, m_device.get());
+    else if (m_device->GetProtocal() == QLatin1String("onvif"))
+        rc = SearchOnvif(param);
+    else
+        rc = MediaSearch(param);
+    if (rc == 0)
+        EventVideoRules::CutToRange(m_files.get(), param.GetTimeS(), param.GetTimeE());
     VMSDBG_Printf_f(kLogMask, kLogLevel, "EventVideoDownload::OnProcess", "search %d, %d files", rc,
                     m_files->GetCount());
     return m_files->IsEmpty() ? -1 : 0;
+}
+
+int EventVideoDownload::SearchByCgi(IJXFSSearchParam* param, IVMSDataDEV* device)
+{
+    if (m_cgiUrl.isEmpty())
+        return -1;
+    JXCGIHANDLE handle = nullptr;
+    int rc = JXCGIConfigCreate(&handle, m_cgiUrl.toUtf8().constData());
+    if (rc != 0)
+        return rc;
+    CgiMediaSearchResult* results = nullptr;
+    int count = 0;
+    rc = JXCGIGetDeviceSpecialInfo(handle);
+    if (rc == 0) {
+        const CgiMediaSearchRequest request =
+            EventVideoRules::CgiRequest(param->GetTimeS(), param->GetTimeE(), m_event->GetChnID());
+        rc = JXCGIMediaSearch(handle, &request, 0, &results, &count);
+    }
+    // files are read where the device streams: its media address, else the address it is reached by
+    QString base;
+    if (!device->GetDeviceURL(base))
+        base = device->GetAccessUrl();
+    for (int i = 0; i < count; ++i) {
+        const CgiMediaSearchResult& result = results[i];
+        const QString name = EventVideoRules::ResultName(result);
+        const CJXTime begin = EventVideoRules::ResultBegin(result);
+        const CJXTime end = EventVideoRules::ResultEnd(result);
+        if (name.isEmpty() || !begin.IsValid() || !end.IsValid() || end < begin)
+            continue;
+        auto* file = new CJXFileDesc();
+        file->SetFileName(name);
+        file->Setup(EventVideoRules::FileInfo(begin, end, uint64_t(result.sizeKiB) * 1024, 0));
+        file->SetUri(EventVideoRules::CgiFileUri(base, device->GetUser(), device->GetPwd(), name));
+        m_files->Add(file);
+    }
+    JXCGIFreeMediaSearch(results);
+    JXCGIConfigDelete(handle);
+    return rc;
+}
+
+int EventVideoDownload::SearchOnvif(const IJXFSSearchParam& param)
+{
+    QUrl address;
+    if (!m_device->GetDeviceURL(address) || address.host().isEmpty())
+        return -1;
+    // the recorder's service address as the address the device control opens
+    QUrl control;
+    control.setScheme(QStringLiteral("tovi"));
+    control.setHost(address.host());
+    control.setPort(address.port());
+    control.setUserName(m_device->GetUser());
+    control.setPassword(m_device->GetPwd());
+    control.setPath(address.scheme() == QLatin1String("https") ? QStringLiteral("/tls=1/")
+                                                               : QStringLiteral("/"));
+    JXDEVICE handle = nullptr;
+    int rc =
+        JXDeviceOpen(&handle, control.toString(QUrl::FullyEncoded).toUtf8().constData(), nullptr, nullptr);
+    if (rc != 0)
+        return rc;
+    CJXOnvifRecordSearch search;
+    const uint64_t mask = param.GetMaskWord(kMainStream, 0);
+    for (int bit = 0; bit < 64; ++bit) {
+        if (mask & (uint64_t(1) << bit)) {
+            search.SetChannel(bit + 1);
+            break;
+        }
+    }
+    // the offset of the event's own moment, so that a daylight-saving change in between does not shift it
+    search.SetTimeS(EventVideoRules::LocalToUtc(param.GetTimeS()));
+    search.SetTimeE(EventVideoRules::LocalToUtc(param.GetTimeE()));
+    rc = JXDeviceIoControl(handle, JXDEV_IO_ONVIF_RECORD_SEARCH, nullptr, &search, kJXDeviceDefaultTimeoutMs);
+    if (rc != 0) {
+        JXDeviceClose(handle);
+        return rc;
+    }
+    const QString host = address.host();
+    const int port = address.port();
+    for (const CJXOnvifRecordResult& record : search.GetRecords()) {
+        CJXTime begin;
+        CJXTime end;
+        // a token names the file in the address; the credentials go only to the recorder itself
+        if (!EventVideoRules::IsPlainName(record.token) ||
+            !EventVideoRules::OnvifToLocal(record.start, &begin) ||
+            !EventVideoRules::OnvifToLocal(record.end, &end) || end < begin ||
+            !EventVideoRules::SameDevice(search.GetUrl(), host, port))
+            continue;
+        auto* file = new CJXFileDesc();
+        file->Setup(EventVideoRules::FileInfo(begin, end, EventVideoRules::OnvifBytes(begin, end),
+                                              search.GetChannel()));
+        file->SetChannelNum(search.GetChannel() - 1);
+        file->SetFileName(record.token);
+        file->SetUri(EventVideoRules::OnvifFileUri(search.GetUrl(), m_device->GetUser(), m_device->GetPwd(),
+                                                   record.token));
+        m_files->Add(file);
+    }
+    JXDeviceClose(handle);
+    return 0;
 }
 
 int EventVideoDownload::OnProcessReturn(int result)

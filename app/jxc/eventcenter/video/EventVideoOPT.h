@@ -47,6 +47,10 @@ protected:
     // The device search of the event's period; the found files cut to it. 0, or the search's code (-1 when
     // it found nothing).
     int SearchRecords();
+    // The search of the event's period (its times without milliseconds, at least a second) on its channel.
+    int MakeSearch(IJXFSSearchParam* param) const;
+    // The media search of the device's address into the file list; 0 or its code.
+    int MediaSearch(const IJXFSSearchParam& param);
     JXCServer* Server() const;
     QString AccessKey() const;
     void ReleaseDevice();
@@ -112,9 +116,15 @@ protected:
     int Prepare() override;
     int OnProcess() override;
     int OnProcessReturn(int result) override;
+    // An IoT device's record files through its CGI; 0 or the search's code.
+    virtual int SearchByCgi(IJXFSSearchParam* param, IVMSDataDEV* device);
+    // An ONVIF recorder's recordings through its search service; 0 or the search's code.
+    int SearchOnvif(const IJXFSSearchParam& param);
     virtual void MakeLocalLocator(CJXString& locator);
 
     int m_format = 0;
+    // The IoT device's CGI address, looked up on the GUI thread before the search.
+    QString m_cgiUrl;
 };
 
 // The same into a folder of the caller's choice.

@@ -44,3 +44,7 @@ int JXCELoadPicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, C
 // it had; JXC_ERR_NOT_FOUND for an event the store does not hold.
 int JXCESavePicture(JXCEHandle handle, uint32_t evtDeviceId, uint32_t eventId, const QByteArray& data,
                     int timeoutMs);
+// How long the store keeps events: keepDays days (0: no age limit) and at most maxEvents of them (0: no
+// count limit), oldest first, with their notes and pictures. Applied on the store's own thread; the call
+// does not wait for it.
+int JXCESetRetention(JXCEHandle handle, int keepDays, int maxEvents);

@@ -296,6 +296,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
         m_db.rollback();
         return JXC_ERR_STORE_WRITE;
     }
+    PruneAfterInsert(int(ids.size()));
     QSqlQuery select(m_db);
     select.prepare(QStringLiteral("SELECT %1 FROM events WHERE id = ?").arg(QLatin1String(kEventColumns)));
     for (const auto& stored : ids) {
@@ -537,4 +538,58 @@ int CEventStore::QueryNotes(uint32_t evtDevice, uint32_t eventId, IVMSList* out,
     for (RefPtr<IVMSEventNote>& note : *notes)
         out->Add(note.get());
     return JXC_OK;
+}
+
+void CEventStore::SetRetention(int keepDays, int maxEvents)
+{
+    m_thread.Post([this, keepDays, maxEvents] {
+        m_keepDays = qMax(0, keepDays);
+        m_maxEvents = qMax(0, maxEvents);
+        if (m_open)
+            Prune();
+    });
+}
+
+void CEventStore::PruneAfterInsert(int inserted)
+{
+    m_insertedSincePrune += inserted;
+    const int every = m_maxEvents > 0 ? qBound(1, m_maxEvents / 16, int(kPruneEvery)) : int(kPruneEvery);
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const bool ageDue = m_keepDays > 0 && now - m_lastPruneMs >= kAgePruneIntervalMs;
+    if (ageDue || (m_maxEvents > 0 && m_insertedSincePrune >= every))
+        Prune();
+}
+
+void CEventStore::Prune()
+{
+    constexpr int64_t kDayMs = 86400000;
+    m_insertedSincePrune = 0;
+    m_lastPruneMs = QDateTime::currentMSecsSinceEpoch();
+    int removed = 0;
+    if (m_keepDays > 0) {
+        QSqlQuery old(m_db);
+        old.prepare(QStringLiteral("DELETE FROM events WHERE time_s < ?"));
+        old.addBindValue(QVariant::fromValue<qlonglong>(m_lastPruneMs - int64_t(m_keepDays) * kDayMs));
+        if (old.exec())
+            removed += old.numRowsAffected();
+    }
+    if (m_maxEvents > 0) {
+        // everything up to the newest maxEvents-th from the end, by arrival
+        QSqlQuery over(m_db);
+        over.prepare(QStringLiteral(
+            "DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?)"));
+        over.addBindValue(m_maxEvents);
+        if (over.exec())
+            removed += over.numRowsAffected();
+    }
+    if (removed <= 0)
+        return;
+    for (const char* sql : {"DELETE FROM notes WHERE NOT EXISTS (SELECT 1 FROM events WHERE events.id = "
+                            "notes.event_id)",
+                            "DELETE FROM pictures WHERE NOT EXISTS (SELECT 1 FROM events WHERE events.id = "
+                            "pictures.event_id)"}) {
+        QSqlQuery orphans(m_db);
+        if (!orphans.exec(QString::fromLatin1(sql)))
+            qWarning("CEventStore: %s", qPrintable(orphans.lastError().text()));
+    }
 }

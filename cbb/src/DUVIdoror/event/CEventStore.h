@@ -56,6 +56,12 @@ public:
     // Longest answer of a query.
     static constexpr int kMaxQueryRows = kJXCEventQueryMaxRows;
     static constexpr int kMaxPictureBytes = kJXCEventPictureMaxBytes;
+    // Events kept at most until the client says otherwise; older ones go first.
+    static constexpr int kDefaultMaxEvents = 1000000;
+    // New events between two prunings at most; a small cap prunes more often.
+    static constexpr int kPruneEvery = 256;
+    // Age pruning runs again after new events once this much time has passed.
+    static constexpr int64_t kAgePruneIntervalMs = 3600000;
 
     CEventStore();
     ~CEventStore();
@@ -80,6 +86,10 @@ public:
     int SavePicture(uint32_t evtDevice, uint32_t eventId, const QByteArray& data, int timeoutMs);
     // JXC_ERR_NOT_FOUND when the event has none.
     int LoadPicture(uint32_t evtDevice, uint32_t eventId, QByteArray* out, int timeoutMs);
+    // Keeps events for keepDays days (0: no age limit) and at most maxEvents of them (0: no count limit),
+    // with their notes and pictures. Applies at once on the store's thread and again as events come in;
+    // the caller does not wait.
+    void SetRetention(int keepDays, int maxEvents);
 
 private:
     int Run(const std::function<int()>& job, int timeoutMs);
@@ -87,9 +97,17 @@ private:
     int StoreEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
                     std::vector<RefPtr<IVMSEvent>>* records);
     int InsertNote(uint32_t eventId, const QString& user, const QString& note, int64_t timeMs);
+    // Store thread: drops what the retention no longer keeps.
+    void Prune();
+    void PruneAfterInsert(int inserted);
 
     CWorkThread m_thread;
     QString m_connection;
     QSqlDatabase m_db; // store thread only
     bool m_open = false;
+    // Store thread only.
+    int m_keepDays = 0;
+    int m_maxEvents = kDefaultMaxEvents;
+    int m_insertedSincePrune = 0;
+    int64_t m_lastPruneMs = 0;
 };

@@ -459,6 +459,12 @@ int CJXPlayer::Listen(bool on)
     return JXPLAYER_OK;
 }
 
+void CJXPlayer::PushSound(const QByteArray& pcm)
+{
+    if (m_audio && m_listen.load() && !pcm.isEmpty())
+        m_audio->Push(pcm);
+}
+
 int CJXPlayer::SetVolume(int volume)
 {
     if (!m_audio)

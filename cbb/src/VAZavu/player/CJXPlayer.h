@@ -42,6 +42,9 @@ public:
     int SwitchStream(int stream);
     int Listen(bool on);
     int SetVolume(int volume);
+    // Sound of the handle's other players (the record player): heard while listening is on. Any thread.
+    bool Listening() const { return m_listen.load(); }
+    void PushSound(const QByteArray& pcm);
     int Transparent(const QByteArray& data);
     // Draws the boxes of the channel's smart metadata stream over the live pictures (device streams only).
     int EnableShowSmart(bool on);

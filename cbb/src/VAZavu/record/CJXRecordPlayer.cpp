@@ -2,7 +2,9 @@
 
 #include "RecordInput.h"
 
+#include "player/AudioDecoder.h"
 #include "player/AvPointers.h"
+#include "player/CJXPlayer.h"
 #include "player/DisplayGeometry.h"
 #include "player/FrameRelay.h"
 #include "player/FrameScaler.h"
@@ -80,8 +82,8 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> m_frame{av_frame_alloc()};
 };
 
-CJXRecordPlayer::CJXRecordPlayer(QObject* window, StreamObservers& observers)
-    : m_observers(observers), m_scaler(std::make_unique<FrameScaler>())
+CJXRecordPlayer::CJXRecordPlayer(QObject* window, StreamObservers& observers, CJXPlayer* sound)
+    : m_observers(observers), m_sound(sound), m_scaler(std::make_unique<FrameScaler>())
 {
     if (window)
         m_relay = new FrameRelay(window);
@@ -206,6 +208,14 @@ int CJXRecordPlayer::SeekFile(const QByteArray& uri)
         begin = it->beginMs;
     }
     return SeekTime(begin);
+}
+
+bool CJXRecordPlayer::SoundWanted() const
+{
+    if (!m_sound || !m_sound->Listening())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_speed == 1 && m_direction > 0 && !m_paused;
 }
 
 double CJXRecordPlayer::Factor() const
@@ -408,6 +418,9 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             continue;
         }
         Announce(index);
+        AudioDecoder audio;
+        const bool withSound = m_sound && !plan.keyOnly && input.AudioIndex() >= 0 &&
+                               audio.Open(input.Context()->streams[input.AudioIndex()]);
         bool delivering = false;
         auto onFrame = [&](AVFrame* frame) {
             const qint64 time = input.TimeOfPts(frame->best_effort_timestamp);
@@ -425,10 +438,17 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
         int read = 0;
         for (;;) {
             qint64 time = 0;
-            read = input.Read(packet.get(), &time);
+            read = input.Read(packet.get(), &time, withSound);
             if (read != 0)
                 break;
             CountBytes(packet->size);
+            if (withSound && packet->stream_index == input.AudioIndex()) {
+                // before the wanted moment or off normal speed the sound is left out
+                if (!seeking && SoundWanted())
+                    m_sound->PushSound(audio.Decode(packet.get()));
+                av_packet_unref(packet.get());
+                continue;
+            }
             const bool more = decoder.Decode(packet.get(), onFrame);
             av_packet_unref(packet.get());
             if (!more)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CJXFileDescList;
+class CJXPlayer;
 class FrameRelay;
 class FrameScaler;
 class RecordInput;
@@ -38,7 +39,8 @@ public:
     // Backward play reads this much recording per request.
     static constexpr int kReverseChunkMs = 10000;
 
-    CJXRecordPlayer(QObject* window, StreamObservers& observers);
+    // sound: the handle's sound output (its listening and volume), or null for none.
+    CJXRecordPlayer(QObject* window, StreamObservers& observers, CJXPlayer* sound = nullptr);
     ~CJXRecordPlayer();
     CJXRecordPlayer(const CJXRecordPlayer&) = delete;
     CJXRecordPlayer& operator=(const CJXRecordPlayer&) = delete;
@@ -114,8 +116,11 @@ private:
     // HELD once a picture has been shown: a wait for new pictures keeps it on show.
     uint32_t HeldPicture() const;
     double Factor() const;
+    // Sound goes with pictures only at normal speed, forwards and not paused.
+    bool SoundWanted() const;
 
     StreamObservers& m_observers;
+    CJXPlayer* m_sound = nullptr;
     FrameRelay* m_relay = nullptr;
     std::unique_ptr<FrameScaler> m_scaler; // used on the decode thread only
     std::vector<Item> m_items;

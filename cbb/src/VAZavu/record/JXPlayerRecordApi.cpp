@@ -72,7 +72,7 @@ int JXPlayerOpenFile(JXPLAYER player, const CJXFileDescList* files)
         return JXPLAYER_ERR_ARGUMENT;
     CJXRecordPlayer* record = RecordOf(player);
     if (!record) {
-        auto* made = new CJXRecordPlayer(player->window, player->player.Observers());
+        auto* made = new CJXRecordPlayer(player->window, player->player.Observers(), &player->player);
         CJXRecordPlayer* expected = nullptr;
         if (player->record.compare_exchange_strong(expected, made))
             record = made;

@@ -46,6 +46,7 @@ void RecordInput::Close()
     }
     m_http.Close();
     m_videoIndex = -1;
+    m_audioIndex = -1;
     m_transportError = 0;
 }
 
@@ -142,12 +143,16 @@ int RecordInput::FinishOpen(const char* format, const QByteArray& path)
     m_videoIndex = av_find_best_stream(m_context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m_videoIndex < 0)
         return VAZAVU_ERR_BAD_ANSWER;
+    m_audioIndex = av_find_best_stream(m_context, AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
+    if (m_audioIndex < 0)
+        m_audioIndex = -1;
     const AVStream* video = m_context->streams[m_videoIndex];
     m_firstPts = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    m_lastVideoMs = m_originMs;
     return 0;
 }
 
-int RecordInput::Read(AVPacket* packet, qint64* timeMs)
+int RecordInput::Read(AVPacket* packet, qint64* timeMs, bool withAudio)
 {
     if (!m_context)
         return VAZAVU_ERR_NOT_OPEN;
@@ -158,11 +163,16 @@ int RecordInput::Read(AVPacket* packet, qint64* timeMs)
                 return m_transportError;
             return rc == AVERROR_EOF ? AVERROR_EOF : rc;
         }
+        if (withAudio && m_audioIndex >= 0 && packet->stream_index == m_audioIndex) {
+            *timeMs = m_lastVideoMs;
+            return 0;
+        }
         if (packet->stream_index != m_videoIndex || (m_keyOnly && !(packet->flags & AV_PKT_FLAG_KEY))) {
             av_packet_unref(packet);
             continue;
         }
         *timeMs = TimeOfPts(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts);
+        m_lastVideoMs = *timeMs;
         return 0;
     }
 }

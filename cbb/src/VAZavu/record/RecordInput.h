@@ -32,14 +32,17 @@ public:
     // A local file whose first picture shows fileBeginMs, from the key frame at or before fromMs.
     int OpenLocal(const QString& path, qint64 fileBeginMs, qint64 fromMs, bool keyOnly);
     // The next video packet and its recorded time: 0, AVERROR_EOF at the end, or a negative code
-    // (VAZavuError.h for transport failures, else FFmpeg's).
-    int Read(AVPacket* packet, qint64* timeMs);
+    // (VAZavuError.h for transport failures, else FFmpeg's). With withAudio the packets of the audio stream
+    // come too (their stream index is AudioIndex(); their time is that of the last video packet).
+    int Read(AVPacket* packet, qint64* timeMs, bool withAudio = false);
     void Close();
     // The recorded time of a time stamp of the video stream.
     qint64 TimeOfPts(int64_t pts) const;
 
     AVFormatContext* Context() const { return m_context; }
     int VideoIndex() const { return m_videoIndex; }
+    // -1 when the recording has no sound.
+    int AudioIndex() const { return m_audioIndex; }
     // Body bytes announced and read so far (device files; -1 and 0 for local files).
     qint64 ContentLength() const { return m_http.ContentLength(); }
     qint64 BytesRead() const { return m_http.BodyRead(); }
@@ -56,6 +59,8 @@ private:
     AVFormatContext* m_context = nullptr;
     AVIOContext* m_io = nullptr;
     int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    qint64 m_lastVideoMs = 0;
     bool m_keyOnly = false;
     bool m_device = false;
     qint64 m_originMs = 0;  // device: the recorded time of PTS 90,000; local: the time of the first picture

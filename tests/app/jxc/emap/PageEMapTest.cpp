@@ -124,6 +124,11 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(row).center());
     }
     EMapImageCtrl* Canvas() const { return m_page->canvas(); }
+    // The map asked for has come and shows.
+    bool Opened() const
+    {
+        return WaitFor([this] { return !m_page->mapLoading() && m_page->canvas()->isMapLoaded(); });
+    }
     uint32_t Video(int index) const { return m_group->GetVideoItemByIndex(index)->GetID(); }
     uint32_t AlarmIn() const { return m_group->GetAlarmInItemByIndex(0)->GetID(); }
     RefPtr<IVMSDataEMAPBinder> StoredBinder(uint32_t id) const
@@ -180,6 +185,32 @@ TEST_F(PageEMapTest, ANewMapBecomesItsGroupsMapAndShows)
     EXPECT_EQ(m_page->tree()->GetItemType(first), uint32_t(VMS_OBJ_EMAP_BINDER));
 }
 
+TEST_F(PageEMapTest, AMapsPictureIsReadOffThePageAndShowsWhenItComes)
+{
+    // a plan as large as the store keeps
+    const uint32_t big = AddMap(m_group->GetID(), QStringLiteral("Plan"),
+                                QSize(MapPictureStore::kPlanSide, MapPictureStore::kPlanSide));
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(WaitFor([this] { return !m_page->mapLoading() && !Canvas()->isMapLoaded(); }));
+    ShowGroup(m_group->GetID());
+    // the click returns before the picture is decoded: the page goes on with its events meanwhile
+    EXPECT_TRUE(m_page->mapLoading());
+    EXPECT_FALSE(Canvas()->isMapLoaded());
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
+    EXPECT_FALSE(m_page->mapLoading());
+    EXPECT_EQ(m_page->shownBinder(), big);
+
+    // back to the shown map while another still loads: the late answer does not replace it
+    AddMap(m_other->GetID(), QStringLiteral("Yard"));
+    ShowGroup(m_other->GetID());
+    EXPECT_TRUE(m_page->mapLoading());
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(WaitFor([this] { return !m_page->mapLoading(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_page->shownBinder(), big);
+    EXPECT_TRUE(Canvas()->isMapLoaded());
+}
+
 TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
 {
     const uint32_t binderId = AddMap(m_group->GetID(), QStringLiteral("Ground"));
@@ -217,6 +248,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     ShowGroup(m_other->GetID());
     EXPECT_FALSE(Canvas()->isMapLoaded());
     ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
     ASSERT_EQ(Canvas()->itemCount(), 3);
     EMapItem* camera = Canvas()->findItem(int(Video(1)), EMapKindCamera);
     EXPECT_EQ(camera->picturePos(), QPoint(300, 200));
@@ -297,14 +329,17 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     // in preview mode the hall's hot zone opens the yard, and back returns
     ShowGroup(m_group->GetID());
     m_page->enterPreviewMode();
+    ASSERT_TRUE(Opened());
     EMapItem* item = Canvas()->findItem(int(yard), EMapKindHotZone);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->nameText(), QStringLiteral("Yard map"));
     QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, item->iconLabel()->geometry().center());
+    ASSERT_TRUE(Opened());
     EXPECT_EQ(m_page->shownBinder(), yard);
     EXPECT_EQ(m_page->history(), (QList<uint32_t>{hall, yard}));
     EXPECT_TRUE(Canvas()->backButton()->isVisible());
     m_page->BacktolastMap();
+    ASSERT_TRUE(Opened());
     EXPECT_EQ(m_page->shownBinder(), hall);
     EXPECT_EQ(m_page->history(), QList<uint32_t>{hall});
 }

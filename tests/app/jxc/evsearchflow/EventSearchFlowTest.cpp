@@ -1,6 +1,7 @@
 // Stored events in the real client from the first start, by mouse and keys: yesterday's motion events of
 // one channel found in the event search, the recording of one played from its row at the event's time,
-// and twenty of them handled at once with one note, which the event store keeps.
+// and twenty of them handled at once with one note, which the event store keeps; the recording of an ONVIF
+// recorder's event downloaded from its row.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
@@ -8,6 +9,7 @@
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
@@ -19,9 +21,9 @@ constexpr int kRunLimitMs = 240000;
 constexpr uint32_t kMotion = 0x03010002;
 constexpr uint32_t kVideoLost = 0x03010001;
 
-
-// The stored device's id; it gets the GUID that adding a device by its address gives it.
-uint32_t StoredDeviceId(const QString& folder)
+// The stored device's id; it gets the GUID that adding a device by its address gives it (and the ONVIF
+// protocol when asked).
+uint32_t StoredDeviceId(const QString& folder, bool onvif = false)
 {
     JXCInitialize();
     JXCHandle server = nullptr;
@@ -32,8 +34,22 @@ uint32_t StoredDeviceId(const QString& folder)
         auto* device = devices->GetCount() > 0 ? dynamic_cast<IVMSDataDEV*>(devices->At(0)) : nullptr;
         if (device) {
             device->SetGUID(QStringLiteral("3f6c1a52-hall-nvr"));
+            if (onvif) {
+                device->SetProtocal(QStringLiteral("onvif"));
+                device->UpdateDeviceURL();
+            }
             if (JXCUpdateData(server, VMS_CAT_DEVICE, device) == 0)
                 id = device->GetID();
+            // an ONVIF recorder is not logged in by our protocol: its channels are stored in the default group
+            RefPtr<IVMSList> channels(IVMSList::CreateObject());
+            for (int index = 1; onvif && id != 0 && index <= 4; ++index) {
+                RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+                channel->SetDeviceId(id);
+                channel->SetChnIndex(index);
+                channels->Add(channel.get());
+            }
+            if (channels->GetCount() > 0 && JXCBatchAddChn(server, channels.get(), true) != 0)
+                id = 0;
         }
         JXCDeleteServer(server);
     }
@@ -92,5 +108,36 @@ TEST(EventSearchFlowTest, YesterdaysMotionOfAChannelIsFoundPlayedAndHandledByMou
     EXPECT_EQ(FieldNumber(handled, QStringLiteral("ids")), 20) << all;
     EXPECT_EQ(FieldNumber(handled, QStringLiteral("shown")), 20) << all;
     EXPECT_EQ(FieldNumber(handled, QStringLiteral("stored")), 20) << all;
+    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+}
+
+TEST(EventSearchFlowTest, AnOnvifRecordersEventRecordingIsDownloadedFromItsRow)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--record-gapless"), QStringLiteral("--onvif")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const uint32_t device = StoredDeviceId(data.path(), true);
+    ASSERT_NE(device, 0u);
+    const QDateTime yesterday(QDate::currentDate().addDays(-1), QTime(10, 0));
+    std::vector<StoredEvent> events;
+    for (int i = 0; i < 3; ++i)
+        events.push_back(
+            StoredEvent{2, kMotion, yesterday.addSecs(i * 120), yesterday.addSecs(i * 120 + 20)});
+    ASSERT_TRUE(StoreEvents(data.path(), device, QStringLiteral("Hall NVR"), 4, events));
+
+    FlowRun run(data.path(), QStringLiteral("evsearchflow=download"), QStringLiteral("evsearchshots"));
+    EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
+    const QStringList& lines = run.Lines();
+    const std::string& all = run.All();
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("evsearchflow stuck")).isEmpty()) << all;
+    EXPECT_EQ(FieldNumber(FindLine(lines, QStringLiteral("evsearchflow found")), QStringLiteral("rows")), 3)
+        << all;
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("evsearchflow queued rows=1")).isEmpty()) << all;
+    const QString downloaded = FindLine(lines, QStringLiteral("evsearchflow downloaded"));
+    ASSERT_FALSE(downloaded.isEmpty()) << all;
+    EXPECT_EQ(FieldNumber(downloaded, QStringLiteral("bar")), 100) << downloaded.toStdString();
+    EXPECT_GT(FieldNumber(downloaded, QStringLiteral("bytes")), 0) << downloaded.toStdString();
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -42,7 +42,8 @@
 #include "AudioFlow.h"
 // eventflow=1 runs the alarm flow (EventFlow.h), pictures into eventshots=<folder>.
 #include "EventFlow.h"
-// evsearchflow=1 runs the event search flow (EventSearchFlow.h), pictures into evsearchshots=<folder>.
+// evsearchflow=1 runs the event search flow (EventSearchFlow.h), pictures into evsearchshots=<folder>;
+// evsearchflow=download downloads the first event's recording instead of playing it.
 #include "EventSearchFlow.h"
 // playflow=1 runs the playback flow (PlaybackFlow.h), pictures into playshots=<folder>; playflow=download
 // goes on with the download flow (DownloadFlow.h).
@@ -408,9 +409,11 @@ private:
         if (Option(QStringLiteral("eventflow")) == QLatin1String("1"))
             return RunEventFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("eventshots")));
-        if (Option(QStringLiteral("evsearchflow")) == QLatin1String("1"))
+        if (Option(QStringLiteral("evsearchflow")) == QLatin1String("1") ||
+            Option(QStringLiteral("evsearchflow")) == QLatin1String("download"))
             return RunEventSearchFlow(
-                window, Log, [window]() { Close(window); }, Option(QStringLiteral("evsearchshots")));
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("evsearchshots")),
+                Option(QStringLiteral("evsearchflow")) == QLatin1String("download"));
         if (Option(QStringLiteral("coaxflow")) == QLatin1String("1"))
             return RunCoaxialFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("coaxshots")));

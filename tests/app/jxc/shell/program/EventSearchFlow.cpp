@@ -5,6 +5,11 @@
 #include "support/WidgetClicks.h"
 
 #include "base/MultiComboBox.h"
+#include "download/DownLoadDialog.h"
+#include "download/DownLoadItemWidget.h"
+#include "download/DownloadRecManager.h"
+#include "download/DownloadTaskState.h"
+#include "download/RecordClipDialog.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "eventcenter/PageEventCenter.h"
@@ -16,6 +21,7 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
+#include "ui_DownLoadItemWidget.h"
 #include "ui_PageEventSearch.h"
 
 #include "DUVIdoror/JXCEvent.h"
@@ -32,7 +38,10 @@
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "VAZavu/JXPlayerRecord.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,10 +81,10 @@ void TypeDateTime(QDateTimeEdit* edit, const QString& digits)
 class EventSearchFlow : public QObject
 {
 public:
-    EventSearchFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
-                    QString shots)
+    EventSearchFlow(VMSMainWindow* window, std::function<void(const QString&)> log,
+                    std::function<void()> done, QString shots, bool download)
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
+          m_shots(std::move(shots)), m_download(download),
           m_steps(new FlowSteps(
               this, [this](const QString& name) { m_log(QStringLiteral("evsearchflow step %1").arg(name)); },
               [this](const QString& name) {
@@ -183,20 +192,66 @@ private:
         return found->GetCount();
     }
 
+    DownLoadDialog* Downloads() const { return m_window->GetDownloadDialog(); }
+    QString RowStates() const
+    {
+        QStringList states;
+        for (int i = 0; i < Downloads()->GetRowCount(); ++i)
+            states << QString::number(Downloads()->GetRow(i) ? Downloads()->GetRow(i)->GetDownState() : -1);
+        return states.join(QLatin1Char(','));
+    }
+
+    // The first row's recording queued from its download icon: the format dialog confirmed, the download
+    // window lists it and runs it to its end.
+    QList<Step> DownloadSteps()
+    {
+        return {
+            {QStringLiteral("format"),
+             [] {
+                 auto* dialog = qobject_cast<RecordClipDialog*>(QApplication::activeModalWidget());
+                 return dialog && dialog->isVisible();
+             },
+             [this] {
+                 auto* dialog = qobject_cast<RecordClipDialog*>(QApplication::activeModalWidget());
+                 Shot(QStringLiteral("evsearch-format"), dialog);
+                 ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("queued"), [this] { return Downloads()->GetRowCount() > 0; },
+             [this] {
+                 m_log(QStringLiteral("evsearchflow queued rows=%1 states=%2")
+                           .arg(Downloads()->GetRowCount())
+                           .arg(RowStates()));
+                 ClickCenter(m_window->GetBtnDownload());
+             }},
+            {QStringLiteral("downloaded"), [this] { return RowStates() == QString::number(TaskStopped); },
+             [this] {
+                 const DownloadRecManager::TaskRecord* task =
+                     DownloadRecManager::GetInstance()->FindTask(0, 0, Downloads()->GetRow(0)->GetFileName());
+                 const QString path = task ? task->writtenPath : QString();
+                 m_log(QStringLiteral("evsearchflow downloaded bar=%1 bytes=%2")
+                           .arg(Downloads()->GetRow(0)->GetForm()->progressBar_downloadProgress->value())
+                           .arg(QFileInfo(path).size()));
+                 Shot(QStringLiteral("evsearch-downloaded"), Downloads());
+                 m_done();
+             }},
+        };
+    }
+
     QList<Step> Steps()
     {
         const QDate yesterday = QDate::currentDate().addDays(-1);
         const QString day = yesterday.toString(QStringLiteral("yyyyMMdd"));
-        return {
-            {QStringLiteral("open-centre"), [this] { return PanelButton("pageEventCenterButton") != nullptr; },
+        QList<Step> found = {
+            {QStringLiteral("open-centre"),
+             [this] { return PanelButton("pageEventCenterButton") != nullptr; },
              [this] {
                  m_window->GetTabWidget()->setCurrentIndex(0);
                  ClickCenter(PanelButton("pageEventCenterButton"));
              }},
             {QStringLiteral("search-tab"), [this] { return Centre() != nullptr; },
              [this] {
-                 ZODUD::ToolBoxWidget* tab = Centre()->GetNavigationBox()->GetToolBox()->GetTab(
-                     PageEventCenter::TabSearch);
+                 ZODUD::ToolBoxWidget* tab =
+                     Centre()->GetNavigationBox()->GetToolBox()->GetTab(PageEventCenter::TabSearch);
                  ClickCenter(tab->GetHeader());
              }},
             {QStringLiteral("period"),
@@ -251,75 +306,88 @@ private:
                            .arg(channel)
                            .arg(Form()->pageNavigatorEvtSearch->GetPageCount()));
                  Shot(QStringLiteral("evsearch-found"));
-                 ClickAction(0, PageEventSearch::ActionPlayback);
-             }},
-            {QStringLiteral("playing"),
-             [this] {
-                 JXCPlayer* player = Player();
-                 CJXTime now;
-                 return player && player->isVisible() && player->GetPlayerWidget()->GetPlayWindow()->HasPicture() &&
-                        JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 &&
-                        !now.IsEmpty();
-             },
-             [this] {
-                 JXCPlayer* player = Player();
-                 CJXTime now;
-                 JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now);
-                 const IVMSEvent* event = Page()->EventAt(Page()->ModelRowOf(
-                     Form()->m_EventTable->model()->index(0, EVT_COL_NAME)));
-                 m_log(QStringLiteral("evsearchflow played offset=%1 event=[%2] title=[%3]")
-                           .arg(CJXTime::GetTimeSpan(now, event->GetTimeS()) / 1000)
-                           .arg(event->GetTimeS().ToString(true), player->GetPlayerWidget()->GetTitle()));
-                 Shot(QStringLiteral("evsearch-player"), player);
-                 QTest::keyClick(player, Qt::Key_Escape);
-             }},
-            {QStringLiteral("closed"), [this] { return Player() == nullptr; },
-             [this] {
-                 QTableView* table = Form()->m_EventTable;
-                 for (int row = 0; row < kToHandle; ++row) {
-                     const QModelIndex index = table->model()->index(row, EVT_COL_CHECK);
-                     table->scrollTo(index);
-                     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                       VMSDelegate::CheckRect(table->visualRect(index)).center());
-                 }
-                 m_log(QStringLiteral("evsearchflow checked=%1 batch=%2")
-                           .arg(Page()->GetEventModel()->GetDetailCheckedCount())
-                           .arg(Form()->m_BtnBatchHandle->isEnabled() ? 1 : 0));
-                 ClickCenter(Form()->m_BtnBatchHandle);
-             }},
-            {QStringLiteral("note"), [this] { return Page()->GetBatchDialog()->isVisible(); },
-             [this] {
-                 EventHandleMsgWidget* dialog = Page()->GetBatchDialog();
-                 QTest::keyClicks(dialog->Editor(), kNote);
-                 Shot(QStringLiteral("evsearch-batch"), dialog);
-                 ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-             }},
-            {QStringLiteral("handled"),
-             [this] { return !Page()->GetBatchDialog()->isVisible() && !Page()->GetHandledIds().empty(); },
-             [this] {
-                 int shown = 0;
-                 for (int row = 0; row < Rows(); ++row)
-                     shown += Page()->GetEventModel()->index(row, EVT_COL_HANDLED).data().toInt() == 1 ? 1 : 0;
-                 m_log(QStringLiteral("evsearchflow handled ids=%1 shown=%2 stored=%3")
-                           .arg(Page()->GetHandledIds().size())
-                           .arg(shown)
-                           .arg(StoredHandled()));
-                 Shot(QStringLiteral("evsearch-handled"));
-                 m_done();
+                 ClickAction(0,
+                             m_download ? PageEventSearch::ActionDownload : PageEventSearch::ActionPlayback);
              }},
         };
+        if (m_download)
+            return found + DownloadSteps();
+        return found +
+               QList<Step>{
+                   {QStringLiteral("playing"),
+                    [this] {
+                        JXCPlayer* player = Player();
+                        CJXTime now;
+                        return player && player->isVisible() &&
+                               player->GetPlayerWidget()->GetPlayWindow()->HasPicture() &&
+                               JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 &&
+                               !now.IsEmpty();
+                    },
+                    [this] {
+                        JXCPlayer* player = Player();
+                        CJXTime now;
+                        JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now);
+                        const IVMSEvent* event = Page()->EventAt(
+                            Page()->ModelRowOf(Form()->m_EventTable->model()->index(0, EVT_COL_NAME)));
+                        m_log(QStringLiteral("evsearchflow played offset=%1 event=[%2] title=[%3]")
+                                  .arg(CJXTime::GetTimeSpan(now, event->GetTimeS()) / 1000)
+                                  .arg(event->GetTimeS().ToString(true),
+                                       player->GetPlayerWidget()->GetTitle()));
+                        Shot(QStringLiteral("evsearch-player"), player);
+                        QTest::keyClick(player, Qt::Key_Escape);
+                    }},
+                   {QStringLiteral("closed"), [this] { return Player() == nullptr; },
+                    [this] {
+                        QTableView* table = Form()->m_EventTable;
+                        for (int row = 0; row < kToHandle; ++row) {
+                            const QModelIndex index = table->model()->index(row, EVT_COL_CHECK);
+                            table->scrollTo(index);
+                            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                              VMSDelegate::CheckRect(table->visualRect(index)).center());
+                        }
+                        m_log(QStringLiteral("evsearchflow checked=%1 batch=%2")
+                                  .arg(Page()->GetEventModel()->GetDetailCheckedCount())
+                                  .arg(Form()->m_BtnBatchHandle->isEnabled() ? 1 : 0));
+                        ClickCenter(Form()->m_BtnBatchHandle);
+                    }},
+                   {QStringLiteral("note"), [this] { return Page()->GetBatchDialog()->isVisible(); },
+                    [this] {
+                        EventHandleMsgWidget* dialog = Page()->GetBatchDialog();
+                        QTest::keyClicks(dialog->Editor(), kNote);
+                        Shot(QStringLiteral("evsearch-batch"), dialog);
+                        ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                    }},
+                   {QStringLiteral("handled"),
+                    [this] {
+                        return !Page()->GetBatchDialog()->isVisible() && !Page()->GetHandledIds().empty();
+                    },
+                    [this] {
+                        int shown = 0;
+                        for (int row = 0; row < Rows(); ++row)
+                            shown += Page()->GetEventModel()->index(row, EVT_COL_HANDLED).data().toInt() == 1
+                                         ? 1
+                                         : 0;
+                        m_log(QStringLiteral("evsearchflow handled ids=%1 shown=%2 stored=%3")
+                                  .arg(Page()->GetHandledIds().size())
+                                  .arg(shown)
+                                  .arg(StoredHandled()));
+                        Shot(QStringLiteral("evsearch-handled"));
+                        m_done();
+                    }},
+               };
     }
 
     VMSMainWindow* m_window;
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
+    bool m_download = false;
     FlowSteps* m_steps;
 };
 } // namespace
 
 void RunEventSearchFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
-                        const std::function<void()>& done, const QString& shots)
+                        const std::function<void()>& done, const QString& shots, bool download)
 {
-    new EventSearchFlow(window, log, done, shots);
+    new EventSearchFlow(window, log, done, shots, download);
 }

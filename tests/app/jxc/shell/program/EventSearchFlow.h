@@ -11,6 +11,7 @@ class VMSMainWindow;
 // types, one channel ticked in the group tree, Search; the recording of the first event played from its
 // row's icon in the player window ("evsearchflow played"), the player closed; twenty rows ticked and
 // handled at once with one note ("evsearchflow handled"). Logs what it sees ("evsearchflow ..."); done ends
-// the run; shots (may be empty) is a picture folder.
+// the run; shots (may be empty) is a picture folder. With download the first row's recording is queued from
+// its download icon instead, the format confirmed, and downloaded to its end ("evsearchflow downloaded").
 void RunEventSearchFlow(VMSMainWindow* window, const std::function<void(const QString&)>& log,
-                        const std::function<void()>& done, const QString& shots);
+                        const std::function<void()>& done, const QString& shots, bool download = false);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <cstdint>
+
+// The record-file search of a device's CGI in binary records (little-endian, bytes not named are 0).
+
+// The request (88 bytes).
+struct CgiMediaSearchRequest
+{
+    uint16_t kind = kKindAllRecords; // 0
+    uint8_t reserved2[6] = {};
+    uint64_t channelMask = 1;           // 8: channels 1-64, bit n-1 for channel n
+    uint64_t channelMaskHigh = 0;       // 16: channels 65-128
+    uint8_t fileKind = kFileKindRecord; // 24
+    uint8_t reserved25[3] = {};
+    int32_t beginDate[3] = {}; // 28: year, month, day
+    int32_t reserved40 = 0;
+    int32_t beginTime[3] = {}; // 44: hour, minute, second
+    int32_t reserved56 = 0;
+    int32_t endDate[3] = {}; // 60
+    int32_t reserved72 = 0;
+    int32_t endTime[3] = {}; // 76
+
+    static constexpr uint16_t kKindAllRecords = 0xFF01; // every record type of the main stream
+    static constexpr uint8_t kFileKindRecord = 2;
+};
+static_assert(sizeof(CgiMediaSearchRequest) == 88, "CGI media search request layout");
+
+// One found file (328 bytes).
+struct CgiMediaSearchResult
+{
+    uint8_t reserved0[8];
+    int32_t beginDate[3]; // 8: year, month, day
+    int32_t reserved20;
+    int32_t beginTime[3]; // 24: hour, minute, second
+    int32_t reserved36;
+    int32_t endDate[3]; // 40
+    int32_t reserved52;
+    int32_t endTime[3]; // 56
+    int32_t reserved68;
+    uint32_t sizeKiB; // 72
+    uint8_t reserved76[8];
+    char fileName[80]; // 84: ended by the first zero byte
+    uint8_t reserved164[164];
+};
+static_assert(sizeof(CgiMediaSearchResult) == 328, "CGI media search result layout");
+
+constexpr int kJXCGIMediaSearchMaxFiles = 10000;
+
+// Which information the device keeps apart from its settings (its log-in and search abilities); a device
+// that does not answer fails here before a search is sent.
+int JXCGIGetDeviceSpecialInfo(JXCGIHANDLE handle);
+// The device's record files of the request's channels and period, at most kJXCGIMediaSearchMaxFiles:
+// *results a new array of *count records (null when none), freed with JXCGIFreeMediaSearch.
+int JXCGIMediaSearch(JXCGIHANDLE handle, const CgiMediaSearchRequest* request, int reserved,
+                     CgiMediaSearchResult** results, int* count);
+void JXCGIFreeMediaSearch(CgiMediaSearchResult* results);
