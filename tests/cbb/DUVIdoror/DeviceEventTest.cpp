@@ -70,13 +70,17 @@ protected:
         return event;
     }
 
-    std::vector<RefPtr<IVMSEvent>> WaitEvents(size_t count, int limitMs = kEventWaitMs)
+    // kind: only events of that kind count (-1: every event).
+    std::vector<RefPtr<IVMSEvent>> WaitEvents(size_t count, int limitMs = kEventWaitMs, int64_t kind = -1)
     {
         std::vector<RefPtr<IVMSEvent>> events;
         QDeadlineTimer deadline(limitMs);
         while (events.size() < count && !deadline.hasExpired()) {
-            for (const RecordedSignal& signal : m_bus.Take())
-                events.push_back(Parse(signal));
+            for (const RecordedSignal& signal : m_bus.Take()) {
+                RefPtr<IVMSEvent> event = Parse(signal);
+                if (kind < 0 || (event && event->GetEvent() == kind))
+                    events.push_back(event);
+            }
             if (events.size() < count)
                 QThread::msleep(20);
         }
@@ -231,12 +235,16 @@ TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServ
     EXPECT_EQ(first->GetDevID(), m_device);
     EXPECT_EQ(first->GetChnID(), 2);
     EXPECT_EQ(first->GetEvent(), kMotion);
+    // The end is raised once the start has come through: raised together, the forwarder may fetch the
+    // event already closed, as one. Motion events raised while waiting for the first may still arrive.
     ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn).isEmpty());
+    const auto started = WaitEvents(1, kEventWaitMs, kAlarmIn);
+    ASSERT_EQ(started.size(), 1u);
     ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn, 0).isEmpty());
-    const auto pair = WaitEvents(2);
-    ASSERT_EQ(pair.size(), 2u);
-    EXPECT_EQ(pair[1]->GetID(), pair[0]->GetID());
-    EXPECT_EQ(pair[1]->GetCode(), VMS_EVENT_END);
+    const auto ended = WaitEvents(1, kEventWaitMs, kAlarmIn);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]->GetID(), started[0]->GetID());
+    EXPECT_EQ(ended[0]->GetCode(), VMS_EVENT_END);
 }
 
 namespace {
