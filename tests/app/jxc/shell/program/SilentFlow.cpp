@@ -345,7 +345,7 @@ private:
             int pressed = 0;
             if (page) {
                 pressed += Choose(page);
-                ShowLiveBars(page);
+                Timed(QStringLiteral("live-bars"), [this, page] { ShowLiveBars(page); });
                 pressed += PressAll(page);
             }
             QTest::qWait(kPageSettleMs);
