@@ -294,7 +294,8 @@ private:
         spent.start();
         m_action = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
         action();
-        m_action = QStringLiteral("between");
+        // what the event loop does next (answers, repaints) still belongs to this action
+        m_action = QStringLiteral("after:") + QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
         if (spent.elapsed() > m_slowestMs) {
             m_slowestMs = spent.elapsed();
             m_slowest = name;
