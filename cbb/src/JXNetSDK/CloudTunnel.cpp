@@ -269,9 +269,29 @@ void CloudTunnel::Report(uint32_t event, int state)
         } else {
             first->SetParam1(state);
         }
-        std::lock_guard<std::recursive_mutex> lock(cloud->listenerMutex);
-        const std::vector<CloudHandle::Listener> listeners = cloud->listeners;
-        for (const CloudHandle::Listener& listener : listeners)
-            listener.callback(listener.object, event, first.get(), second.get());
+        std::vector<CloudHandle::Listener> listeners;
+        {
+            std::lock_guard<std::mutex> lock(cloud->listenerMutex);
+            listeners = cloud->listeners;
+            ++cloud->delivering;
+            cloud->deliveryThread = std::this_thread::get_id();
+        }
+        for (const CloudHandle::Listener& listener : listeners) {
+            // One detached since the copy is skipped; its detach waits for this delivery to end.
+            bool attached = false;
+            {
+                std::lock_guard<std::mutex> lock(cloud->listenerMutex);
+                for (const CloudHandle::Listener& current : cloud->listeners)
+                    attached = attached ||
+                               (current.object == listener.object && current.callback == listener.callback);
+            }
+            if (attached)
+                listener.callback(listener.object, event, first.get(), second.get());
+        }
+        {
+            std::lock_guard<std::mutex> lock(cloud->listenerMutex);
+            --cloud->delivering;
+        }
+        cloud->deliveryDone.notify_all();
     });
 }

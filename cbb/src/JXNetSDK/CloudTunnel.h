@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QTcpServer;
@@ -36,9 +38,13 @@ struct CloudHandle
     };
     QString host;
     quint16 port = 0;
-    // Held while events are delivered, so a detach waits for a delivery in progress.
-    std::recursive_mutex listenerMutex;
+    // Guards the list and the delivery count; never held while a listener runs (a listener may call a
+    // device). A detach waits on deliveryDone for a delivery in progress on another thread.
+    std::mutex listenerMutex;
+    std::condition_variable deliveryDone;
     std::vector<Listener> listeners;
+    int delivering = 0;
+    std::thread::id deliveryThread;
 };
 
 // One cloud ID's tunnel: a control connection to the endpoint and a local port on 127.0.0.1 whose

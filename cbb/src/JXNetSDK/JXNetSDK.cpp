@@ -87,7 +87,7 @@ int JXNETSDKAttachCloud(JXCLOUDHANDLE cloud, void* object, JXNETSDKCallback call
     const std::shared_ptr<CloudHandle> handle = FindCloud(cloud);
     if (!handle || !callback)
         return handle ? JXNETSDK_ERR_PARAM : JXNETSDK_ERR_NOT_FOUND;
-    std::lock_guard<std::recursive_mutex> lock(handle->listenerMutex);
+    std::lock_guard<std::mutex> lock(handle->listenerMutex);
     handle->listeners.push_back({object, callback});
     return JXNETSDK_OK;
 }
@@ -97,14 +97,18 @@ int JXNETSDKDetachCloud(JXCLOUDHANDLE cloud, void* object, JXNETSDKCallback call
     const std::shared_ptr<CloudHandle> handle = FindCloud(cloud);
     if (!handle)
         return JXNETSDK_ERR_NOT_FOUND;
-    // Waits for a delivery in progress: nothing reaches the object once this returns.
-    std::lock_guard<std::recursive_mutex> lock(handle->listenerMutex);
+    // Waits for a delivery in progress on another thread: nothing reaches the object once this returns. A
+    // listener detaching itself from inside its delivery does not wait for itself.
+    std::unique_lock<std::mutex> lock(handle->listenerMutex);
     for (auto it = handle->listeners.begin(); it != handle->listeners.end();) {
         if (it->object == object && it->callback == callback)
             it = handle->listeners.erase(it);
         else
             ++it;
     }
+    handle->deliveryDone.wait(lock, [&handle] {
+        return handle->delivering == 0 || handle->deliveryThread == std::this_thread::get_id();
+    });
     return JXNETSDK_OK;
 }
 
@@ -164,7 +168,7 @@ int JXNETSDKDeleteCloud(JXCLOUDHANDLE cloud)
     }
     for (const auto& tunnel : tunnels)
         tunnel->Close();
-    std::lock_guard<std::recursive_mutex> lock(handle->listenerMutex);
+    std::lock_guard<std::mutex> lock(handle->listenerMutex);
     handle->listeners.clear();
     return JXNETSDK_OK;
 }

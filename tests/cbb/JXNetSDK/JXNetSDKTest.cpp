@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 namespace
 {
 constexpr char kCloudId[] = "CLD0000001";
@@ -129,6 +134,58 @@ TEST_F(JXNetSDKTest, LostAndRefusedTunnelsReport600)
     Event refused{};
     ASSERT_TRUE(other.WaitFor(kJXNetEventLost, refused));
     EXPECT_EQ(refused.value, kJXNetLostRefused);
+    JXNETSDKDetachCloud(m_handle, &other, &Recorder::OnCloud, 0);
+    JXNETSDKDeleteCloudID(id);
+}
+
+// A listener that waits inside its delivery (as one asking a silent device would) keeps no lock: another
+// listener attaches meanwhile. Detaching the waiting one still returns only once its delivery has ended.
+TEST_F(JXNetSDKTest, AWaitingListenerKeepsNoLock)
+{
+    struct Blocker
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inside = false;
+        bool release = false;
+
+        static int OnCloud(void* object, uint32_t, CJXMsg*, CJXMsg*)
+        {
+            auto* self = static_cast<Blocker*>(object);
+            std::unique_lock<std::mutex> lock(self->mutex);
+            self->inside = true;
+            self->changed.notify_all();
+            self->changed.wait(lock, [self] { return self->release; });
+            return 0;
+        }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+            changed.notify_all();
+        }
+    } blocker;
+    Recorder other;
+    ASSERT_EQ(JXNETSDKAttachCloud(m_handle, &blocker, &Blocker::OnCloud), 0);
+    int64_t id = 0;
+    ASSERT_EQ(JXNETSDKCreateCloudID(&id, m_handle, kCloudId, kJXNetKindPlain), 0);
+    {
+        std::unique_lock<std::mutex> lock(blocker.mutex);
+        ASSERT_TRUE(blocker.changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                             [&] { return blocker.inside; }));
+    }
+    auto attach = std::async(std::launch::async,
+                             [&] { return JXNETSDKAttachCloud(m_handle, &other, &Recorder::OnCloud); });
+    const bool attachedWhileWaiting =
+        attach.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    auto detach = std::async(std::launch::async,
+                             [&] { return JXNETSDKDetachCloud(m_handle, &blocker, &Blocker::OnCloud, 0); });
+    const bool detachWaited = detach.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
+    blocker.Release();
+    EXPECT_TRUE(attachedWhileWaiting);
+    EXPECT_TRUE(detachWaited);
+    EXPECT_EQ(attach.get(), 0);
+    EXPECT_EQ(detach.get(), 0);
     JXNETSDKDetachCloud(m_handle, &other, &Recorder::OnCloud, 0);
     JXNETSDKDeleteCloudID(id);
 }

@@ -36,6 +36,9 @@ struct HostState
     QPointer<RemoteConfigurationDialog> dialog;
     QPointer<QWidget> widget;
     QString loadingText;
+    // A dialog torn down while its worker still waits on the device: the session stays busy until the
+    // worker ends, so that its late answer cannot reach the next dialog.
+    RemoteConfigurationDialog* lingering = nullptr;
 };
 
 HostState& State()
@@ -77,6 +80,10 @@ RemoteConfigurationDialog::~RemoteConfigurationDialog()
 {
     // The parent page may delete the dialog without OnDelDialog: the session must not stay busy.
     Detach();
+    // Only a dialog deleted with its parent while the device still keeps the worker waiting gets here with
+    // a running worker; its members go now, so the worker is waited for.
+    ThreadStop();
+    ReleaseLingering();
 }
 
 bool RemoteConfigurationDialog::IsIdle()
@@ -206,6 +213,7 @@ bool RemoteConfigurationDialog::OpenDevice(int deviceId, int knownOnline)
     m_busy = ZODUD::BusyLoading::animate(GetMainWidget());
     RemoteConfigSetCallback(&RemoteConfigurationDialog::RemoteConfigEventCallback, this);
     m_loaded = false;
+    m_working = true;
     ThreadStart();
     return true;
 }
@@ -224,6 +232,38 @@ int RemoteConfigurationDialog::OnThreadRun()
     // The ability record stays zero: the configuration pages ask the device themselves.
     initRemoteConfig(&m_info);
     return 0;
+}
+
+void RemoteConfigurationDialog::OnThreadClose()
+{
+    // Queued behind the load's own report; dropped if the dialog is deleted first.
+    QMetaObject::invokeMethod(
+        this, [this] { OnWorkerEnded(); }, Qt::QueuedConnection);
+}
+
+void RemoteConfigurationDialog::OnWorkerEnded()
+{
+    // The body has returned: this join ends at once.
+    ThreadStop();
+    m_working = false;
+    if (!m_detached)
+        return;
+    // A load that finished after the dialog was torn down may have opened the library's session; while
+    // this dialog lingers no other session can have started.
+    if (State().lingering == this)
+        RemoteConfigDeviceClose();
+    ReleaseLingering();
+    deleteLater();
+}
+
+void RemoteConfigurationDialog::ReleaseLingering()
+{
+    HostState& state = State();
+    if (state.lingering != this)
+        return;
+    state.lingering = nullptr;
+    state.idle = true;
+    state.device = 0;
 }
 
 int RemoteConfigurationDialog::RemoteConfigEventCallback(void* user, int event, int value)
@@ -250,6 +290,9 @@ int RemoteConfigurationDialog::RemoteConfigEventCallback(void* user, int event, 
 
 void RemoteConfigurationDialog::OnLoadWidget(int result)
 {
+    // A torn-down dialog's late answer: the worker's end closes what it opened.
+    if (m_detached)
+        return;
     const int shareCode = m_shareCode;
     if (shareCode != 0) {
         // The share refused before the library was asked: there is no session to close.
@@ -284,7 +327,7 @@ void RemoteConfigurationDialog::CloseRemoteDevice()
 
 void RemoteConfigurationDialog::Detach()
 {
-    ThreadStop();
+    // The worker may wait on a silent device for its time-outs: it is never joined here.
     HostState& state = State();
     if (state.widget && state.widget->parentWidget() && isAncestorOf(state.widget)) {
         state.widget->hide();
@@ -296,9 +339,13 @@ void RemoteConfigurationDialog::Detach()
     }
     if (state.dialog == this || !state.dialog) {
         if (state.dialog == this && !m_loaded) {
-            // Deleted while loading: the session is not left busy for good.
-            state.idle = true;
+            // Torn down while loading: busy until the worker ends, never for good.
             RemoteConfigDeviceClose();
+            if (m_working) {
+                state.lingering = this;
+            } else {
+                state.idle = true;
+            }
         }
         state.device = 0;
         state.dialog = nullptr;
@@ -309,6 +356,11 @@ void RemoteConfigurationDialog::Detach()
 void RemoteConfigurationDialog::OnDelDialog()
 {
     Detach();
+    if (m_working) {
+        // Deleted once the worker has ended (OnWorkerEnded).
+        m_detached = true;
+        return;
+    }
     deleteLater();
 }
 
@@ -325,9 +377,11 @@ void RemoteConfigurationDialog::DestroyAll()
     RemoteConfigDeviceClose();
     delete state.widget;
     state.widget = nullptr;
-    // A load cut short by the page's closing must not keep the next request out.
-    state.idle = true;
-    state.device = 0;
+    // A load cut short by the page's closing keeps the next request out only until its worker ends.
+    if (!state.lingering) {
+        state.idle = true;
+        state.device = 0;
+    }
     state.dialog = nullptr;
 }
 

@@ -68,11 +68,16 @@ public slots:
 
 protected:
     int OnThreadRun() override;
+    void OnThreadClose() override;
 
 private:
     static int RemoteConfigEventCallback(void* user, int event, int value);
     void Refuse();
     void Detach();
+    // GUI thread, once the worker's body has returned.
+    void OnWorkerEnded();
+    // The session a detached dialog's worker kept busy is free again.
+    void ReleaseLingering();
 
     int m_deviceId = 0;
     ZODUD::BusyLoading* m_busy = nullptr;
@@ -87,4 +92,7 @@ private:
     QString m_shareUser;
     QString m_sharePassword;
     std::atomic<int> m_shareCode{0};
+    // GUI thread: the worker runs; the dialog was torn down while it ran and goes once it ends.
+    bool m_working = false;
+    bool m_detached = false;
 };

@@ -75,6 +75,9 @@ long CDevice::OnPoolMessage(CJXMessageT* message, uint32_t* idleCallMs)
             m_removed = true;
             m_manager->QueueDeletion(this);
             return 0;
+        case kDevMsgProbeTunnel:
+            OnTunnelUp(static_cast<int>(message->Value));
+            break;
         case kDevMsgRebuildCloudID: {
             int64_t old = 0;
             {
@@ -225,7 +228,8 @@ int CDevice::OnCloudID(void* object, uint32_t event, CJXMsg* first, CJXMsg* seco
             std::lock_guard<std::mutex> lock(self->m_mutex);
             self->m_tunnelPort = static_cast<uint16_t>(port);
         } else if (state == kJXNetTunnelUp || state == kJXNetTunnelUpAgain) {
-            self->OnTunnelUp(port);
+            // The probe asks the device: on the device's pool, not on the cloud library's event thread.
+            self->m_manager->GetPool()->PostPoolMessage(self, kDevMsgProbeTunnel, nullptr, port);
         }
     } else if (event == kJXNetEventLost) {
         const int state = first->GetParam1().toInt();

@@ -20,6 +20,8 @@ enum CDeviceMessage : uint32_t {
     kDevMsgCreateCloudID = 200,
     kDevMsgRemove = 201,
     kDevMsgRebuildCloudID = 202,
+    // The tunnel came up on the port in the message's value: probe the device through it.
+    kDevMsgProbeTunnel = 203,
 };
 
 // One activated device of the operator's list. For a cloud device it keeps a cloud tunnel and, once the

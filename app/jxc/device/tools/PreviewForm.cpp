@@ -2,6 +2,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceStreamUrl.h"
+#include "device/tools/PreviewDeviceCheck.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -10,16 +11,10 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"
-#include "JXBase/CJXString.h"
-#include "JXConfig/CJXAbilityFunctionOption.h"
-#include "JXConfig/CJXHttpsCfg.h"
-#include "JXConfig/CJXNetCfg.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/ToastLabel.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
-#include "VAZavu/JXDevice.h"
-#include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -36,17 +31,10 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFormSpacing = 10;
 constexpr int kTipsMinWidth = 400;
-constexpr int kIoTimeoutMs = 5000;
-constexpr int kHttpsFunctionOption = 133;
-constexpr int kDefaultHttpPort = 80;
-constexpr int kDefaultHttpsPort = 443;
 constexpr int kToastPointSize = 12;
 const QString kProtocolRtsp = QStringLiteral("rtsp");
 const QString kProtocolOnvif = QStringLiteral("onvif");
-const QString kProtocolTovi = QStringLiteral("tovi");
 const QString kZeroChannel = QStringLiteral("zero channel");
-const QString kPasswordEncryption = QStringLiteral("passwordencryption");
-const QString kCgiPath = QStringLiteral("/wmkcgi/");
 
 const char* ReasonKey(int code)
 {
@@ -225,6 +213,8 @@ int PreviewForm::SetPreviewData(IVMSData* record, bool keepSameDevice, bool quie
         m_device->GetChanNumber() != 0)
         return 0;
     ResetRecord();
+    // An answer still on its way belongs to the record before.
+    m_check.reset();
     const bool blocked = m_comboBoxChannel->blockSignals(quietCombo);
     if (record->GetObjectID() == VMS_OBJ_DEV) {
         if (auto* device = dynamic_cast<IVMSDataDEV*>(record))
@@ -419,11 +409,24 @@ int PreviewForm::StartView(int stream)
     m_streamAddress = m_cloudLogin ? address : VMSUrlText::WithUser(address, user, password, true);
     m_channelPos = position;
     m_stream = stream;
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(GetMainWidget(), this, &PreviewForm::OnDeviceOpen,
-                                                           nullptr, "OnDeviceOpen");
+    // The worker gets its own copy of what it asks and hands its findings back with its answer.
+    auto check = std::make_shared<PreviewDeviceCheck>();
+    check->protocol = m_device->GetProtocal();
+    check->cloudLogin = m_cloudLogin;
+    check->deviceUrl = m_deviceUrl;
+    check->accessKey = m_accessKey;
+    check->defaultKey = m_defaultKey;
+    check->host = m_device->GetAddress();
+    check->wantNames = !m_channelNames;
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
+        GetMainWidget(), this, [check]() { return check->Run(); }, "OnDeviceOpen");
     if (!busy)
         return -1;
-    connect(busy, &ZODUD::BusyLoading::returned, this, &PreviewForm::OnDeviceOpenReturn);
+    m_check = check;
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, check](int code) {
+        ApplyCheck(check);
+        OnDeviceOpenReturn(code);
+    });
     return 0;
 }
 
@@ -436,85 +439,24 @@ void PreviewForm::StopView(bool flag)
     m_stream = -1;
 }
 
-int PreviewForm::OnDeviceOpen(void* /*unused*/)
+int PreviewForm::OnDeviceOpen(void* check)
 {
-    if (!m_device || m_device->GetProtocal() == kProtocolRtsp || m_cloudLogin)
-        return 0;
-    const QByteArray url = m_deviceUrl.toUtf8();
-    const QByteArray key = m_accessKey.toUtf8();
-    const char* keyText = key.isEmpty() ? nullptr : key.constData();
-    JXDEVICE handle = nullptr;
-    int rc = JXDeviceOpen(&handle, url.constData(), keyText, keyText);
-    if (rc != 0) {
-        JXDeviceClose(handle);
-        return rc;
-    }
-    if (!m_channelNames) {
-        auto names = std::make_unique<CJXChannelsName>();
-        if (JXDeviceIoControl(handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, names.get(), kIoTimeoutMs) == 0)
-            m_channelNames = std::move(names);
-    }
-    if (m_accessKey.isEmpty() && m_device->GetProtocal() == kProtocolTovi) {
-        CJXHttpsCfg https;
-        CJXAbilityFunctionOption options;
-        CJXNetCfg net;
-        const bool httpsRead =
-            JXDeviceIoControl(handle, JXDEV_IO_GET_HTTPSCFG, nullptr, &https, kIoTimeoutMs) == 0;
-        const bool optionsRead =
-            JXDeviceIoControl(handle, JXDEV_IO_GET_FUNCTION_OPTION, nullptr, &options, kIoTimeoutMs) == 0;
-        const bool netRead = JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kIoTimeoutMs) == 0;
-        JXDeviceClose(handle);
-        const bool useHttps = httpsRead && optionsRead &&
-                              options.IsSupportFunctionOpt(kHttpsFunctionOption) && https.IsCtfEnabled();
-        const int httpPort = netRead ? net.GetHttpPort() : kDefaultHttpPort;
-        const int httpsPort = netRead ? net.GetHttpsPort() : kDefaultHttpsPort;
-        QUrl cgi;
-        cgi.setScheme(useHttps ? QStringLiteral("https") : QStringLiteral("http"));
-        cgi.setHost(m_device->GetAddress());
-        cgi.setPort(useHttps ? httpsPort : httpPort);
-        cgi.setPath(kCgiPath);
-        const QUrl device(m_deviceUrl);
-        cgi.setUserName(device.userName());
-        cgi.setPassword(device.password());
-        FetchStreamKey(cgi.toString(QUrl::FullyEncoded));
-        return 0;
-    }
-    JXDeviceClose(handle);
-    return 0;
+    return check ? static_cast<PreviewDeviceCheck*>(check)->Run() : -1;
 }
 
-void PreviewForm::FetchStreamKey(QString cgiText)
+void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
 {
-    // Devices without a MAC in their log-in answer want their passwords encrypted.
-    JXCGIHANDLE handle = nullptr;
-    QByteArray text = cgiText.toUtf8();
-    QString key;
-    if (JXCGIConfigCreate(&handle, text.constData()) == 0) {
-        CJXString mac;
-        if (JXCGIConfigLogin(handle, mac) == 0 && mac.IsEmpty()) {
-            JXCGIConfigDelete(handle);
-            handle = nullptr;
-            cgiText += kPasswordEncryption;
-            text = cgiText.toUtf8();
-            if (JXCGIConfigCreate(&handle, text.constData()) != 0)
-                handle = nullptr;
-        }
-        char buffer[kJXCGIExistKeySize] = {};
-        if (handle && JXCGIConfigGetExistKey(handle, buffer, sizeof buffer) == 0)
-            key = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));
-        JXCGIConfigDelete(handle);
+    // An answer for a view since replaced changes nothing.
+    if (check != m_check)
+        return;
+    m_check.reset();
+    if (check->names && !m_channelNames)
+        m_channelNames = std::move(check->names);
+    if (check->keyFetched && m_device) {
+        m_accessKey = check->key;
+        m_device->SetAccessKey(check->key);
+        m_device->SetCgiUrl(check->cgiUrl);
     }
-    if (key.isEmpty()) {
-        key = m_defaultKey;
-        VMSDBG_Printf_f(0x1, 3, "PreviewForm::OnDeviceOpen", "+++++%s, get key failed!",
-                        "PreviewForm::OnDeviceOpen");
-    }
-    // Only whether there is a key goes to the log, never the key.
-    VMSDBG_Printf_f(0x1, 5, "PreviewForm::OnDeviceOpen", "+++++%s, key = %s", "PreviewForm::OnDeviceOpen",
-                    key.isEmpty() ? "(none)" : "(set)");
-    m_accessKey = key;
-    m_device->SetAccessKey(key);
-    m_device->SetCgiUrl(VMSUrlText::WithoutUser(cgiText));
 }
 
 void PreviewForm::OnDeviceOpenReturn(int code)

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct PreviewDeviceCheck;
 
 namespace ZODUD {
 class BusyLoading;
@@ -52,8 +53,8 @@ public:
     void ShowLogin(bool show);
     int CurrentStream() const;
 
-    // Worker task of StartView.
-    Q_INVOKABLE int OnDeviceOpen(void* unused);
+    // Worker task of StartView: runs the PreviewDeviceCheck it is given and touches nothing of the form.
+    Q_INVOKABLE int OnDeviceOpen(void* check);
 
     ZODUD::VideoGrid* VideoWindow() const;
     QComboBox* ChannelBox() const { return m_comboBoxChannel; }
@@ -99,11 +100,11 @@ private:
     void StopSpinner();
     QString StreamUser() const;
     QString StreamPassword() const;
-    // Fetches the device's stream key through the CGI (worker thread).
-    void FetchStreamKey(QString cgiUrl);
+    // GUI thread: takes in what the worker of the current view found.
+    void ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check);
 
     RefPtr<IVMSData> m_record;
-    RefPtr<IVMSDataDEV> m_device; // device of the record (a copy the worker may update)
+    RefPtr<IVMSDataDEV> m_device; // device of the record (a copy updated with the worker's findings)
     QString m_titleBase;
     QString m_user;
     QString m_pwd;
@@ -113,7 +114,8 @@ private:
     bool m_cloudLogin = false;
     uint32_t m_deviceId = 0;
     int m_presetChannel = 0;
-    QString m_deviceUrl; // with user information, for the worker
+    QString m_deviceUrl;                         // with user information, for the worker's copy
+    std::shared_ptr<PreviewDeviceCheck> m_check; // the worker's of the current view, until it answers
     QString m_accessKey;
     QString m_defaultKey; // the installation's, read on the GUI thread
     QString m_streamAddress;

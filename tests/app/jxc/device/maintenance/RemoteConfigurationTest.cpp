@@ -14,6 +14,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -244,6 +245,35 @@ TEST_F(RemoteConfigurationTest, PageClosingDuringALoadDoesNotLockOut)
     ASSERT_TRUE(next->OpenDevice(second));
     ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
     EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled());
+    next->CloseRemoteDevice();
+}
+
+// The device page closing while a silent device keeps the load waiting: the GUI thread goes on at once and
+// the session stays busy until the worker gives up; then the dialog goes and the next device loads.
+TEST_F(RemoteConfigurationTest, PageClosingDuringASilentLoadLeavesTheWorkerToEnd)
+{
+    const int first = Store(0);
+    const int second = Store(1);
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    QWidget page;
+    QPointer<RemoteConfigurationDialog> dialog = new RemoteConfigurationDialog(&page);
+    ASSERT_TRUE(dialog->OpenDevice(first));
+    RemoteConfigurationDialog::DestroyAll();
+    // Not joined: the load still waits on the device and the dialog is kept for its worker.
+    EXPECT_FALSE(RemoteConfigurationDialog::IsIdle());
+    EXPECT_TRUE(dialog);
+    EXPECT_FALSE(RemoteConfigurationDialog::CanOpen(second));
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, kLoadTimeoutMs));
+    EXPECT_TRUE(RemoteConfigurationDialog::IsIdle());
+
+    ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(second));
+    auto* next = new RemoteConfigurationDialog(&page);
+    ASSERT_TRUE(next->OpenDevice(second));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    // The late failure of the first load did not reach the second dialog.
+    EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled());
+    EXPECT_EQ(RemoteConfigurationDialog::SessionDialog(), next);
     next->CloseRemoteDevice();
 }
 

@@ -54,9 +54,8 @@ public:
     bool WaitAllBusy(int ms)
     {
         std::unique_lock<std::mutex> lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-            return m_state->busy == CDeviceManager::kPoolThreads;
-        });
+        return m_state->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                                         [this] { return m_state->busy == CDeviceManager::kPoolThreads; });
     }
     void Release()
     {
@@ -138,6 +137,46 @@ TEST(DeviceManagerTest, ObjectsStillBeingRemovedGoWithTheManagerAndCloseTheirTun
     release.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() == 0; }, kWaitMs)) << cloud.OpenTunnels();
 
+    JXCDeleteServer(server);
+    JXCInvalidate();
+}
+
+// A tunnel that comes up is probed through it on the manager's pool (the cloud library's event thread only
+// hands the news over): an IoT camera behind it is stored as one, with the camera's own cloud ID.
+TEST(DeviceManagerTest, ATunnelThatComesUpIsProbedAndAnIotCameraStoredAsOne)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IOT")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    CloudsimLauncher cloud;
+    ASSERT_TRUE(cloud.Start());
+    TempDataDir dir;
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    ASSERT_EQ(JXCCreateServer(&server, dir.path()), 0);
+    const QString cloudId = QStringLiteral("CLDIOT1");
+    cloud.AddDevice(cloudId, sim.httpPort(), sim.httpsPort());
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Cloud IoT cam"));
+    device->SetCloud(20000);
+    device->SetCloudID(cloudId);
+    device->SetAddressMode(5);
+    device->SetAccessUrl(cloud.AccessUrl() + QStringLiteral("cloudid=%1").arg(cloudId));
+    device->SetCgiUrl(QStringLiteral("http://device/wmkcgi/"));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
+    ASSERT_FALSE(device->IsIOTDev());
+
+    auto manager = std::make_unique<CDeviceManager>(nullptr, server);
+    manager->AddDevice(device.get(), 0);
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return JXCGetDev(server, device->GetID(), stored.get()) == 0 && stored->IsIOTDev(); },
+        kWaitMs));
+    EXPECT_TRUE(stored->GetCloudID().startsWith(QStringLiteral("SIM"))) << stored->GetCloudID().toStdString();
+    EXPECT_FALSE(manager->GetLocalCgiUrl(device->GetID()).IsEmpty());
+    manager.reset();
     JXCDeleteServer(server);
     JXCInvalidate();
 }

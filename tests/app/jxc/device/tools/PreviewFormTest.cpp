@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 constexpr int kOpenMs = 20000;
 constexpr int kFrameMs = 20000;
@@ -104,4 +106,25 @@ TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
     EXPECT_FALSE(form.VideoWindow()->IsPlaying());
     EXPECT_EQ(form.VideoWindow()->GetErr(), opened.first().at(0).toInt());
     form.OnClose();
+}
+
+// The form goes while its device check waits on a device that answers nothing: the worker has its own copy
+// of what it asks and ends by itself; the next form opens the device as usual.
+TEST_F(PreviewFormTest, FormClosedWhileTheDeviceIsSilent)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    auto form = std::make_unique<PreviewForm>();
+    ASSERT_EQ(form->SetPreviewData(device.get()), 0);
+    ASSERT_EQ(form->StartView(DeviceStreamUrl::kMainStream), 0);
+    form.reset();
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+
+    PreviewForm again;
+    ASSERT_EQ(again.SetPreviewData(device.get()), 0);
+    QSignalSpy opened(&again, &PreviewForm::SignalViewOpened);
+    again.show();
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    EXPECT_EQ(opened.first().at(0).toInt(), 0);
+    again.OnClose();
 }

@@ -83,6 +83,8 @@
 // facesearchflow=1 runs the face search flow (FaceSearchFlow.h) exporting into facesearchdir=<folder>,
 // pictures into facesearchshots=<folder>.
 #include "FaceSearchFlow.h"
+// silentflow=1 runs the silent-device round over every page (SilentFlow.h).
+#include "SilentFlow.h"
 // rulesflow=1 runs the event rules flow (RulesFlow.h) with rulesdir=, smtpport=, smtptls=, smtpuser=,
 // smtppass=, pictures into rulesshots=<folder>.
 #include "DeviceFlow.h"
@@ -493,6 +495,8 @@ private:
             return RunVideoWallFlow(
                 window, Option(QStringLiteral("wallflow")), DataFile("wall-decoder"), Log,
                 [window]() { Close(window); }, Option(QStringLiteral("wallshots")));
+        if (Option(QStringLiteral("silentflow")) == QLatin1String("1"))
+            return RunSilentFlow(window, Log, [window]() { Close(window); });
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

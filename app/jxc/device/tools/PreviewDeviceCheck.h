@@ -1,0 +1,35 @@
+#pragma once
+
+#include "JXConfig/CJXChannelsName.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the live preview asks a device before its stream opens: the channel names, and for a device
+// without a stream key the key and the CGI address it answers on. The GUI thread fills the inputs, the
+// worker runs Run on its own copy and the GUI thread reads the outputs once the worker has answered; the
+// worker touches nothing else.
+struct PreviewDeviceCheck
+{
+    // Inputs.
+    QString protocol;
+    bool cloudLogin = false;
+    QString deviceUrl; // with user information
+    QString accessKey;
+    QString defaultKey; // the installation's, used when the device gives none
+    QString host;       // the device's address, for its CGI address
+    bool wantNames = true;
+
+    // Outputs.
+    std::unique_ptr<CJXChannelsName> names;
+    bool keyFetched = false;
+    QString key;
+    QString cgiUrl; // without user information
+
+    // Worker thread: 0, or the device's code when it cannot be opened.
+    int Run();
+
+private:
+    void FetchStreamKey(QString cgiText);
+};

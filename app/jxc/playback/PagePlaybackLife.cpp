@@ -1,0 +1,126 @@
+// The playback page's life: loading and unloading, the group tree, and the store's group changes.
+#include "playback/PagePlaybackNew.h"
+
+#include "playback/calendar/CalendarWnd.h"
+#include "playback/calendar/JCalendarWnd.h"
+#include "playback/rules/PlaybackCustomSettings.h"
+#include "playback/seek/TimeSeekThread.h"
+#include "playback/timeline/TimeCtrlLegend.h"
+#include "ui_PagePlaybackNew.h"
+
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
+#include "cell/panel/CellState.h"
+#include "cell/picture/PictureCellPanel.h"
+#include "cell/playback/PlaybackCellPanel.h"
+#include "cell/task/AsyncTaskManager.h"
+#include "cell/video/VideoSettings.h"
+#include "group/JXCGroupTreeView.h"
+#include "preview/layout/CustomizeGrid.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/layout/ViewSelectWnd.h"
+#include "settings/config/SysConfig.h"
+#include "settings/config/SysConfigPage.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "Plimsa/Customization.h"
+#include "Plimsa/FrameLessTitleBar.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/HelperContainer.h"
+#include "Plimsa/HelperWidget.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QStandardItemModel>
+
+int PagePlaybackNew::OnLoad()
+{
+    m_state.pollTimer.start();
+    m_seek->Start();
+    return ZODUD::PageBase::OnLoad();
+}
+
+void PagePlaybackNew::OnUnload()
+{
+    m_state.pollTimer.stop();
+    for (PlaybackPageRules::DayMasks& masks : m_state.dayMasks)
+        masks.clear();
+    m_seek->Stop();
+    m_state.periods.clear();
+    if (!m_state.busy) {
+        CloseAllRecordWindows();
+        CloseAllPictures();
+    }
+    ZODUD::PageBase::OnUnload();
+}
+
+void PagePlaybackNew::LoadGroupTree()
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i)
+        JXCGroupTreeView::ApplyDisplayName(groups->At(i));
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    tree->hideRtsp(true);
+    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setUserRole(Qt::UserRole);
+    tree->setDragEnabled(false);
+    tree->setCheckable(true);
+    tree->setDefaultCheckState(Qt::Unchecked);
+    tree->create(groups.get());
+    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->collapseAll();
+}
+
+int PagePlaybackNew::OnDataInitEvent(VMSAppEvent* event)
+{
+    LoadGroupTree();
+    return JXCDispatcher::OnDataInitEvent(event);
+}
+
+int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!event || !event->HasCategory(VMS_CAT_GROUP) || !event->GetData() ||
+        event->GetData()->GetObjectID() != VMS_OBJ_GRP)
+        return -1;
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    IVMSData* group = event->GetData();
+    JXCGroupTreeView::ApplyDisplayName(group);
+    switch (event->GetOperation()) {
+    case VMS_NOTIFY_ADD:
+        if (QStandardItem* row = tree->addItem(group))
+            tree->collapse(row->index());
+        return 0;
+    case VMS_NOTIFY_DELETE:
+        tree->deleteItem(group);
+        SyncCheckedChannels();
+        return 0;
+    case VMS_NOTIFY_MODIFY: {
+        // the row is built again: the group's items may have changed with it
+        auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
+        tree->deleteItem(previous ? previous : group);
+        if (QStandardItem* row = tree->addItem(group))
+            tree->collapse(row->index());
+        SyncCheckedChannels();
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+int PagePlaybackNew::OnDataResetEvent(VMSAppEvent* event)
+{
+    if (IsInitPending())
+        return 0;
+    m_ui->treeViewGroup->clearModel();
+    return JXCDispatcher::OnDataResetEvent(event);
+}
