@@ -4,12 +4,14 @@
 // equals the library; expired plates cleared; and no library or plate call made on the GUI thread.
 #include "lpr/csv/CsvText.h"
 #include "lpr/csv/PlateCsv.h"
+#include "lpr/library/LprCUPlateInLib.h"
 #include "lpr/library/LprImportPlate.h"
 #include "lpr/library/LprLibraryCgiContext.h"
 #include "lpr/library/PageLprLibraryMgr.h"
 #include "lpr/models/LprPLibModel.h"
 #include "lpr/models/LprTableModels.h"
 #include "lpr/records/IVMSDataPLIB.h"
+#include "ui_LprCUPlateInLib.h"
 #include "ui_LprImportPlate.h"
 #include "ui_PageLprLibraryMgr.h"
 
@@ -195,6 +197,27 @@ protected:
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rect.left() + 10, rect.center().y()));
     }
+    // A click on a plate row's action icon (0 modify, 1 delete) where it is painted.
+    void ClickPlateAction(int row, int action)
+    {
+        QTableView* table = Form()->tableView;
+        const QModelIndex index = m_page->GetPlateFilter()->index(row, PageLprLibraryMgr::kActionColumn);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const QList<VMSDelegate::ActionSlot> icons = m_page->GetTableDelegate()->ActionRects(option, index);
+        ASSERT_GT(icons.size(), action);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(action).rect.center());
+    }
+    QStringList Plates() const
+    {
+        QStringList numbers;
+        for (int row = 0; row < m_page->GetPlateModel()->rowCount(); ++row)
+            numbers << dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(row))->GetPlateNumber();
+        return numbers;
+    }
+
     // Renames through the tree's editor: the rename icon, the name typed, Return.
     void Rename(const QModelIndex& index, const QString& name)
     {
@@ -425,3 +448,79 @@ TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnl
     EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
 }
 } // namespace
+
+TEST_F(PlateLibraryDevsimTest, PlatesAreAddedOneAfterAnotherModifiedAndDeletedThroughTheEditor)
+{
+    const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
+    ASSERT_TRUE(ChooseDevice());
+    ClickRow(LibraryRow(QStringLiteral("Blocklist")));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Form()->btnAdd->isEnabled());
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+
+    // two plates through "add and continue", the second the first again: the device refuses it
+    int step = 0;
+    QTimer script;
+    script.setInterval(50);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprCUPlateInLib* dialog = m_page->GetEditDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        Ui::LprCUPlateInLib* ui = dialog->GetForm();
+        if (step == 0) {
+            QTest::keyClicks(ui->leditowner, QStringLiteral("Jo"));
+            QTest::keyClicks(ui->leditplate, QStringLiteral("ab12c"));
+            QTest::mouseClick(ui->btnNext, Qt::LeftButton);
+            step = 1;
+        } else if (step == 1 && ui->leditplate->text().isEmpty()) {
+            QTest::keyClicks(ui->leditowner, QStringLiteral("Ann"));
+            QTest::keyClicks(ui->leditplate, QStringLiteral("AB12C"));
+            step = 2;
+        } else if (step == 2 && ui->btnOk->isEnabled()) {
+            // enabled once the first plate is through
+            QTest::mouseClick(ui->btnOk, Qt::LeftButton);
+            step = 3;
+        }
+    });
+    script.start();
+    QTest::mouseClick(Form()->btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("AB12C")});
+    bool refused = false;
+    for (const QList<QVariant>& notice : notices)
+        refused |=
+            notice.at(1).toString() == QCoreApplication::translate("QObject", "K9611_ANPR_alreadyexistnote");
+    EXPECT_TRUE(refused) << "the device's refusal is shown";
+
+    // the row's modify icon: the editor opens on the plate, a new number goes to the same plate
+    step = 10;
+    QObject::disconnect(&script, nullptr, nullptr, nullptr);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprCUPlateInLib* dialog = m_page->GetEditDialog();
+        if (!dialog || !dialog->isVisible() || step != 10)
+            return;
+        Ui::LprCUPlateInLib* ui = dialog->GetForm();
+        EXPECT_EQ(ui->leditplate->text(), QStringLiteral("AB12C"));
+        ui->leditplate->clear();
+        QTest::keyClicks(ui->leditplate, QStringLiteral("ab12d"));
+        QTest::mouseClick(ui->btnOk, Qt::LeftButton);
+        step = 11;
+    });
+    ClickPlateAction(0, PageLprLibraryMgr::kModifyPlate);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(step, 11);
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("AB12D")});
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 1: AB12D")));
+
+    // the row's delete icon, after the question: the row goes and the count drops
+    ClickPlateAction(0, PageLprLibraryMgr::kDeletePlate);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Plates().isEmpty());
+    EXPECT_TRUE(Libraries()
+                    ->data(LibraryRow(QStringLiteral("Blocklist")))
+                    .toString()
+                    .endsWith(QStringLiteral("(0)")));
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 0:")));
+    EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
+}
