@@ -12,6 +12,8 @@
 
 namespace {
 constexpr int kWarningLevel = 1;
+constexpr QSize kFormSize(421, 344);
+constexpr QSize kDialogSize(420, 380);
 constexpr char kStoredFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 QString Tr(const char* key)
@@ -27,7 +29,7 @@ LprCUPlateInLib::LprCUPlateInLib(int mode, QWidget* parent)
     m_ui->setupUi(GetMainWidget());
     SetDefaultButton(NoButton);
     setObjectName(QStringLiteral("LprCUPlateInLib"));
-    GetMainWidget()->resize(421, 344);
+    GetMainWidget()->resize(kFormSize);
     m_ui->leditplate->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_ui->leditplate->setMaxLength(kPlateChars);
     m_ui->leditplate->setValidator(
@@ -55,7 +57,7 @@ LprCUPlateInLib::LprCUPlateInLib(int mode, QWidget* parent)
     connect(m_ui->leditowner, &QLineEdit::textChanged, this, &LprCUPlateInLib::UpdateButtons);
     connect(m_ui->leditplate, &QLineEdit::textChanged, this, &LprCUPlateInLib::UpdateButtons);
     installEventFilter(this);
-    setFixedSize(420, 380);
+    setFixedSize(kDialogSize);
 }
 
 LprCUPlateInLib::~LprCUPlateInLib()

@@ -18,6 +18,10 @@
 
 namespace {
 LprImportPlate::Chooser g_chooser;
+constexpr QSize kFormSize(630, 631);
+constexpr QSize kMinimumSize(720, 680);
+constexpr int kWarningLevel = 1;
+constexpr int kNoticeLevel = 0;
 
 QString Tr(const char* key)
 {
@@ -42,8 +46,8 @@ LprImportPlate::LprImportPlate(QWidget* parent)
     m_ui->setupUi(GetMainWidget());
     SetDefaultButton(NoButton);
     setObjectName(QStringLiteral("LprImportPlate"));
-    GetMainWidget()->resize(630, 631);
-    setMinimumSize(720, 680);
+    GetMainWidget()->resize(kFormSize);
+    setMinimumSize(kMinimumSize);
     SetTitle(Tr("K0604_Import"));
     m_ui->tableView->setModel(m_model);
     m_ui->tableView->verticalHeader()->hide();
@@ -128,12 +132,12 @@ void LprImportPlate::ExportFailures()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(FailureText()) < 0 || !file.commit()) {
         ZODUD::NotifierManager::instance().notify(
-            Tr("K4604_LbWarning"), QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(-1), 1,
-            QStringLiteral("#"));
+            Tr("K4604_LbWarning"), QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(-1),
+            kWarningLevel, QStringLiteral("#"));
         return;
     }
     ZODUD::NotifierManager::instance().notify(
         Tr("K4602_LbTitle"),
-        QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), QDir::toNativeSeparators(path)), 0,
+        QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), QDir::toNativeSeparators(path)), kNoticeLevel,
         QStringLiteral("#"));
 }

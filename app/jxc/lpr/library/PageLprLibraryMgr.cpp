@@ -28,6 +28,8 @@
 
 namespace {
 constexpr int kNoLibrary = 0;
+constexpr int kLineEditor = 2; // the tree's rename editor: a line edit
+constexpr int kActOnPress = 1; // icons act on the press
 
 QString Tr(const char* key)
 {
@@ -94,8 +96,8 @@ void PageLprLibraryMgr::SetupTree()
         return (option.state & QStyle::State_MouseOver) ? &LibraryActions() : nullptr;
     });
     m_treeDelegate->SetActionAlign(Qt::AlignRight);
-    m_treeDelegate->SetUseEditor(2);
-    m_treeDelegate->SetUserMousePress(1);
+    m_treeDelegate->SetUseEditor(kLineEditor);
+    m_treeDelegate->SetUserMousePress(kActOnPress);
     m_treeDelegate->SetDrawDisabledBtn(false);
     tree->setItemDelegate(m_treeDelegate);
 }
@@ -196,6 +198,9 @@ IVMSDataDEV* PageLprLibraryMgr::SelectedDevice() const
 
 void PageLprLibraryMgr::RunTask(QWidget* cover, std::function<int()> task, std::function<void(int)> answer)
 {
+    // one call at a time: the context's records are the running task's until it answers
+    if (m_working)
+        return;
     IVMSDataDEV* device = SelectedDevice();
     // the address is read here, on the GUI thread; the task only calls
     m_context.SetUrl(device ? DevicesStatusServices::CgiUrl(device).toUtf8() : QByteArray());
@@ -234,7 +239,7 @@ void PageLprLibraryMgr::Notify(int level, const char* titleKey, const QString& t
 
 void PageLprLibraryMgr::Warn(int code)
 {
-    Notify(1, "K4604_LbWarning", QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(code));
+    Notify(kWarning, "K4604_LbWarning", QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(code));
 }
 
 bool PageLprLibraryMgr::AskDelete()
@@ -262,13 +267,11 @@ void PageLprLibraryMgr::OnDeviceLibrariesReturn(int)
     const PlateLibResult& libraries = m_context.Libraries();
     RefPtr<IVMSDataPLIB> deviceNode(new IVMSDataPLIB());
     deviceNode->SetName(device->GetName());
-    deviceNode->SetDevice(device);
     deviceNode->SetCount(libraries.count);
     deviceNode->SetNodeFlags(PlateLibraryRules::DeviceMask(device->GetType()));
     for (int i = 0; i < libraries.count; ++i) {
         RefPtr<IVMSDataPLIB> library(new IVMSDataPLIB());
         library->SetName(QString::fromUtf8(JXCGIFieldText(libraries.entries[i].name)));
-        library->SetDevice(device);
         library->SetCount(libraries.entries[i].plates);
         library->SetLibraryId(libraries.entries[i].id);
         library->SetNodeFlags(PlateLibraryRules::LibraryMask(device->GetType()));
@@ -346,7 +349,7 @@ void PageLprLibraryMgr::OnTreeAction(QAbstractItemView*, const QModelIndex& inde
 void PageLprLibraryMgr::AddLibrary()
 {
     if (m_context.Libraries().count >= PlateLibraryRules::kMaxLibraries) {
-        Notify(1, "K4604_LbWarning", Tr("K9724_ANPR_FileName"));
+        Notify(kWarning, "K4604_LbWarning", Tr("K9724_ANPR_FileName"));
         return;
     }
     const QString name = DeviceNode() ? PlateLibraryRules::NewLibraryName(LibraryNames()) : QString();
@@ -374,9 +377,10 @@ void PageLprLibraryMgr::RenameLibrary(const QString& text, const QModelIndex& in
     }
     auto refuse = [this](int code) {
         if (code == PlateLibraryRules::kNameTooLong)
-            Notify(1, "K4604_LbWarning", Tr("K9743_ANPR_lengthnote").arg(PlateLibraryRules::kNameBytes));
+            Notify(kWarning, "K4604_LbWarning",
+                   Tr("K9743_ANPR_lengthnote").arg(PlateLibraryRules::kNameBytes));
         else if (code == PlateLibraryRules::kNameTaken)
-            Notify(1, "K4604_LbWarning", Tr("K9742_ANPR_PlatenameNote"));
+            Notify(kWarning, "K4604_LbWarning", Tr("K9742_ANPR_PlatenameNote"));
         else
             Warn(code);
     };
@@ -415,7 +419,7 @@ void PageLprLibraryMgr::DeleteLibrary(const QModelIndex& index)
         this, [this, id] { return m_context.LibraryCall(kPlateLibDelete, id, QString()); },
         [this, id](int result) {
             if (result != 0) {
-                Notify(0, "K4604_LbWarning",
+                Notify(kNotice, "K4604_LbWarning",
                        QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(result));
                 return;
             }

@@ -56,6 +56,8 @@ public:
         kActionColumn = 7
     };
     enum PlateAction { kModifyPlate = 0, kDeletePlate = 1 };
+    // The notifier's levels.
+    enum NoticeLevel { kNotice = 0, kWarning = 1 };
     static constexpr int kActionSize = 20;
     static constexpr int kDevicesCategory = 1;
     static constexpr int kLibraryAbility = 22;

@@ -180,7 +180,7 @@ void PageLprLibraryMgr::OnPlateOperationReturn(int result)
         }
         emit sigImportDetail(rows.size() - failed.size(), failed);
     } else if (m_context.GetPrevious() == LprLibraryCgiContext::kAdd && added.failed > 0) {
-        Notify(1, "K4604_LbWarning",
+        Notify(kWarning, "K4604_LbWarning",
                Tr(LprDetailRules::RefusalText(added.failures[0].code).toUtf8().constData()));
     }
     RefillTable();
@@ -412,7 +412,7 @@ void PageLprLibraryMgr::WriteFile(const QString& name, const QByteArray& text)
         Warn(PlateCsv::kFileUnreadable);
         return;
     }
-    Notify(0, "K4602_LbTitle",
+    Notify(kNotice, "K4602_LbTitle",
            QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), QDir::toNativeSeparators(path)));
 }
 

@@ -524,3 +524,64 @@ TEST_F(PlateLibraryDevsimTest, PlatesAreAddedOneAfterAnotherModifiedAndDeletedTh
     EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 0:")));
     EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
 }
+
+TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTableAndTheEmptyEntryClears)
+{
+    ASSERT_TRUE(ChooseDevice());
+    // the recorder has two: five more fill the page's seven
+    for (int n = 1; n <= 5; ++n) {
+        ClickIcon(DeviceRow(), 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(WaitFor([&] { return LibraryRow(QStringLiteral("New Library%1").arg(n)).isValid(); }))
+            << n;
+    }
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ClickIcon(DeviceRow(), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(1).toString(), QCoreApplication::translate("QObject", "K9724_ANPR_FileName"));
+    EXPECT_EQ(Libraries()->rowCount(DeviceRow()), 7);
+
+    // the template, written from its button, imported into the open library
+    QTest::mouseClick(Form()->btnDownload, Qt::LeftButton);
+    const QString path = m_dir->filePath(QStringLiteral("Template.csv"));
+    ASSERT_TRUE(QFile::exists(path));
+    ClickRow(LibraryRow(QStringLiteral("New Library3")));
+    ASSERT_TRUE(Idle());
+    QList<int> imported;
+    QObject::connect(m_page.get(), &PageLprLibraryMgr::sigImportDetail,
+                     [&](int succ, const QVector<IVMSDataIMP*>& failed) {
+                         imported << succ;
+                         for (const IVMSDataIMP* row : failed)
+                             imported << row->GetResultCode();
+                     });
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 1);
+    ASSERT_TRUE(Idle());
+    // its example is sent; this device takes letters and digits only and says so
+    EXPECT_EQ(imported, (QList<int>{0, kPlateSpecialCharacters}));
+    QFile plate(m_dir->filePath(QStringLiteral("one.csv")));
+    ASSERT_TRUE(plate.open(QIODevice::WriteOnly));
+    plate.write("Plate No,Owner Name,Start Time,End Time\nKEEP1,Jo,-,-\n");
+    plate.close();
+    EXPECT_EQ(m_page->ImportPlateFile(plate.fileName(), nullptr), 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("KEEP1")});
+
+    // deleting another library keeps the table; deleting the open one empties it
+    ClickIcon(LibraryRow(QStringLiteral("New Library5")), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(LibraryRow(QStringLiteral("New Library5")).isValid());
+    EXPECT_EQ(Plates().size(), 1);
+    ClickIcon(LibraryRow(QStringLiteral("New Library3")), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Plates().isEmpty());
+    EXPECT_EQ(Libraries()->CurrentLibraryId(), 0);
+
+    // the device box's empty entry clears the tree and the buttons
+    ClickRow(LibraryRow(QStringLiteral("Allowlist")));
+    ASSERT_TRUE(Idle());
+    Form()->comboBox->setCurrentIndex(0);
+    EXPECT_FALSE(DeviceRow().isValid());
+    EXPECT_FALSE(Form()->btnAdd->isEnabled());
+    EXPECT_FALSE(Form()->btnImport->isEnabled());
+}
