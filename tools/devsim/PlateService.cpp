@@ -3,8 +3,15 @@
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
 #include <QUrlQuery>
 
 namespace {
@@ -42,8 +49,8 @@ QString Flag(bool on)
 }
 } // namespace
 
-PlateService::PlateService(int channels, bool enabled)
-    : m_channels(channels), m_enabled(enabled), m_tasks(channels)
+PlateService::PlateService(int channels, bool enabled, const QString& folder)
+    : m_channels(channels), m_enabled(enabled), m_folder(folder), m_tasks(channels)
 {
     if (!enabled)
         return;
@@ -61,6 +68,7 @@ PlateService::PlateService(int channels, bool enabled)
             tasks.append(task);
         }
     }
+    Load();
 }
 
 bool PlateService::IsPlateCommand(const QString& command)
@@ -77,16 +85,18 @@ CgiAnswer PlateService::HandleCgi(const CgiRequest& request)
         return Refused(ZOZ_ERR_UNSUPPORTED, QStringLiteral("no plate recognition"));
     QMutexLocker lock(&m_mutex);
     const QByteArray command = request.command.toLatin1();
-    if (command == kCgiPlateLib)
-        return Libraries(request.content);
     if (command == kCgiPlateGet)
         return Plates(request.content);
-    if (command == kCgiPlateAdd)
-        return AddPlates(request.content);
-    if (command == kCgiPlateDelete)
-        return DeletePlates(request.content);
-    if (command == kCgiPlateUpdate)
-        return UpdatePlate(request.content);
+    if (command == kCgiPlateLib || command == kCgiPlateAdd || command == kCgiPlateDelete ||
+        command == kCgiPlateUpdate) {
+        const CgiAnswer answer = command == kCgiPlateLib      ? Libraries(request.content)
+                                 : command == kCgiPlateAdd    ? AddPlates(request.content)
+                                 : command == kCgiPlateDelete ? DeletePlates(request.content)
+                                                              : UpdatePlate(request.content);
+        if (answer.result == 0)
+            Save();
+        return answer;
+    }
     if (command == kCgiPlateRecordSearch)
         return SearchRecords(request.content);
     if (command == kCgiPlateRecordPicture)
@@ -252,17 +262,16 @@ CgiAnswer PlateService::AddPlates(const CgiNode& in)
     if (!library)
         return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
     CgiAnswer answer = Done();
+    // a library of 20,000 plates is looked up once per request, not once per plate
+    QSet<QString> numbers;
+    numbers.reserve(library->plates.size());
+    for (const Plate& kept : library->plates)
+        numbers.insert(kept.number.toCaseFolded());
     for (const CgiNode* node : in.Children(QStringLiteral("plate"))) {
         Plate plate;
         int code = ReadPlate(*node, plate) ? CheckPlate(plate) : kBadTime;
-        if (code == 0) {
-            for (const Plate& kept : library->plates) {
-                if (kept.number.compare(plate.number, Qt::CaseInsensitive) == 0) {
-                    code = kExists;
-                    break;
-                }
-            }
-        }
+        if (code == 0 && numbers.contains(plate.number.toCaseFolded()))
+            code = kExists;
         if (code == 0 && library->plates.size() >= kMaxPlates)
             code = kFull;
         if (code != 0) {
@@ -272,6 +281,7 @@ CgiAnswer PlateService::AddPlates(const CgiNode& in)
             continue;
         }
         plate.key = m_nextKey++;
+        numbers.insert(plate.number.toCaseFolded());
         library->plates.append(plate);
     }
     return answer;
@@ -418,9 +428,14 @@ QStringList PlateService::ListsOf(const QString& number) const
     for (const Library& library : m_libraries) {
         if (!library.enabled)
             continue;
+        const QString list = library.name.contains(QLatin1String("allow"), Qt::CaseInsensitive)
+                                 ? QStringLiteral("Allowlist")
+                                 : QStringLiteral("Blocklist");
+        if (lists.contains(list))
+            continue;
         for (const Plate& plate : library.plates) {
             if (plate.number.compare(number, Qt::CaseInsensitive) == 0) {
-                lists.append(library.name);
+                lists.append(list);
                 break;
             }
         }
@@ -474,4 +489,69 @@ QByteArray PlateService::Control(const QUrlQuery&, int* status) const
     }
     text += "records=" + QByteArray::number(m_records.size()) + '\n';
     return text;
+}
+
+void PlateService::Load()
+{
+    if (m_folder.isEmpty())
+        return;
+    QFile file(m_folder + QStringLiteral("/plates.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    if (!root.contains(QStringLiteral("libraries")))
+        return;
+    m_libraries.clear();
+    m_nextLibrary = root.value(QStringLiteral("nextLibrary")).toInt(1);
+    m_nextKey = root.value(QStringLiteral("nextKey")).toInt(1);
+    for (const QJsonValue& value : root.value(QStringLiteral("libraries")).toArray()) {
+        const QJsonObject kept = value.toObject();
+        Library library;
+        library.id = kept.value(QStringLiteral("id")).toInt();
+        library.name = kept.value(QStringLiteral("name")).toString();
+        library.enabled = kept.value(QStringLiteral("enabled")).toBool(true);
+        // each plate as [key, number, owner, begin, end]; empty times: no limit
+        for (const QJsonValue& row : kept.value(QStringLiteral("plates")).toArray()) {
+            const QJsonArray cells = row.toArray();
+            Plate plate;
+            plate.key = cells.at(0).toInt();
+            plate.number = cells.at(1).toString();
+            plate.owner = cells.at(2).toString();
+            plate.begin = QDateTime::fromString(cells.at(3).toString(), QLatin1String(kTimeFormat));
+            plate.end = QDateTime::fromString(cells.at(4).toString(), QLatin1String(kTimeFormat));
+            plate.timeLimit = plate.begin.isValid() && plate.end.isValid();
+            library.plates.append(plate);
+        }
+        if (m_libraries.size() < kMaxLibraries)
+            m_libraries.append(library);
+    }
+}
+
+void PlateService::Save() const
+{
+    if (m_folder.isEmpty())
+        return;
+    QJsonArray libraries;
+    for (const Library& library : m_libraries) {
+        QJsonArray plates;
+        for (const Plate& plate : library.plates) {
+            plates.append(
+                QJsonArray{plate.key, plate.number, plate.owner,
+                           plate.timeLimit ? plate.begin.toString(QLatin1String(kTimeFormat)) : QString(),
+                           plate.timeLimit ? plate.end.toString(QLatin1String(kTimeFormat)) : QString()});
+        }
+        libraries.append(QJsonObject{{QStringLiteral("id"), library.id},
+                                     {QStringLiteral("name"), library.name},
+                                     {QStringLiteral("enabled"), library.enabled},
+                                     {QStringLiteral("plates"), plates}});
+    }
+    const QJsonObject root{{QStringLiteral("nextLibrary"), m_nextLibrary},
+                           {QStringLiteral("nextKey"), m_nextKey},
+                           {QStringLiteral("libraries"), libraries}};
+    QDir().mkpath(m_folder);
+    QSaveFile file(m_folder + QStringLiteral("/plates.json"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
 }

@@ -29,13 +29,15 @@ public:
     static constexpr int kTasksPerChannel = 1;
     static constexpr int kMaxPlatesPerExchange = 1000;
 
-    PlateService(int channels, bool enabled);
+    // folder (may be empty: memory only) keeps the libraries and their plates across restarts.
+    PlateService(int channels, bool enabled, const QString& folder = QString());
 
     bool IsEnabled() const { return m_enabled; }
     static bool IsPlateCommand(const QString& command);
     CgiAnswer HandleCgi(const CgiRequest& request);
 
-    // The names of the enabled libraries that hold the plate (compared without case), in library order.
+    // The lists of the enabled libraries that hold the plate (compared without case), in library order,
+    // each once: "Allowlist" for a library whose name says "allow", "Blocklist" for any other.
     QStringList ListsOf(const QString& number) const;
     // Files a plate read on a channel (from 1) with its pictures (JPEG).
     void AddPass(int channel, const QString& number, const QStringList& lists, const QDateTime& time,
@@ -94,9 +96,12 @@ private:
     static int CheckPlate(const Plate& plate);
     static bool ReadPlate(const CgiNode& node, Plate& plate);
     static QString Status(const Plate& plate);
+    void Load();
+    void Save() const;
 
     int m_channels;
     bool m_enabled;
+    QString m_folder;
     mutable QMutex m_mutex;
     QList<Library> m_libraries;
     QList<Record> m_records;

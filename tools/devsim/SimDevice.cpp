@@ -161,7 +161,10 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     });
     if (TypeCode() == 5)
         m_decoder = std::make_unique<DecoderService>(options.channels);
-    m_plates = std::make_unique<PlateService>(options.channels, options.plates);
+    m_plates = std::make_unique<PlateService>(
+        options.channels, options.plates,
+        options.stateDir.isEmpty() ? QString()
+                                   : QStringLiteral("%1/device-%2/plates").arg(options.stateDir).arg(index));
     m_smart = std::make_unique<SmartService>(options, m_plates.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
     if (options.faces)

@@ -1,5 +1,6 @@
 #include "lpr/PageAnpr.h"
 
+#include "lpr/library/PageLprLibraryMgr.h"
 #include "lpr/realtime/PageLprRealtime.h"
 #include "ui_PageAnpr.h"
 
@@ -53,10 +54,11 @@ void PageAnpr::InitPage()
     m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
     m_realtime = new PageLprRealtime(kTabPageId, this);
     m_ui->gridLayout_3->addWidget(m_realtime);
-    // the library, task and record tabs are pages of their own still to come: each shows its title
-    QGridLayout* const layouts[] = {m_ui->gridLayout_2, m_ui->gridLayout_4, m_ui->gridLayout_5,
-                                    m_ui->gridLayout_6};
-    for (int i = 0; i < 4; ++i) {
+    m_library = new PageLprLibraryMgr(kTabPageId, this);
+    m_ui->gridLayout_2->addWidget(m_library);
+    // the task and record tabs are pages of their own still to come: each shows its title
+    QGridLayout* const layouts[] = {nullptr, m_ui->gridLayout_4, m_ui->gridLayout_5, m_ui->gridLayout_6};
+    for (int i = 1; i < 4; ++i) {
         auto* note = new PlaceholderNote(Tr(keys[i + 1]), this);
         note->setObjectName(QStringLiteral("PageAnprTab%1").arg(i + 2));
         layouts[i]->addWidget(note);

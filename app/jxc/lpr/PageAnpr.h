@@ -2,6 +2,7 @@
 
 #include "Plimsa/PageBase.h"
 
+class PageLprLibraryMgr;
 class PageLprRealtime;
 namespace Ui {
 class PageAnpr;
@@ -23,6 +24,7 @@ public:
 
     void OnMoreClicked(int kind);
     PageLprRealtime* GetRealtimeTab() const { return m_realtime; }
+    PageLprLibraryMgr* GetLibraryTab() const { return m_library; }
     Ui::PageAnpr* GetForm() const { return m_ui; }
 
 protected:
@@ -33,4 +35,5 @@ private:
 
     Ui::PageAnpr* m_ui;
     PageLprRealtime* m_realtime = nullptr;
+    PageLprLibraryMgr* m_library = nullptr;
 };

@@ -77,6 +77,9 @@
 // lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
 // lprshots=<folder>.
 #include "LprFlow.h"
+// platelibflow=1 runs the plate library flow (PlateLibFlow.h) importing platelibfile=<path>, pictures into
+// platelibshots=<folder>.
+#include "PlateLibFlow.h"
 // facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
 // facedbexport=<folder>, pictures into facedbshots=<folder>.
 #include "FaceDbFlow.h"
@@ -473,6 +476,10 @@ private:
             return RunLprFlow(
                 window, Option(QStringLiteral("lprdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("lprshots")));
+        if (Option(QStringLiteral("platelibflow")) == QLatin1String("1"))
+            return RunPlateLibFlow(
+                window, Option(QStringLiteral("platelibfile")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("platelibshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },

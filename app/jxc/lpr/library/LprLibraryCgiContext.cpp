@@ -1,0 +1,264 @@
+#include "lpr/library/LprLibraryCgiContext.h"
+
+#include "lpr/library/LprPlateEditRequest.h"
+
+#include "ZOZizIRI/JXCGIFields.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+std::atomic<int> LprLibraryCgiContext::s_guiCalls{0};
+
+namespace {
+template <class T> void Zero(const std::unique_ptr<T>& record)
+{
+    std::memset(record.get(), 0, sizeof(T));
+}
+
+template <size_t N> void Set(char (&field)[N], const QString& text)
+{
+    JXCGISetField(field, text.toUtf8());
+}
+
+template <size_t N> QString Text(const char (&field)[N])
+{
+    return QString::fromUtf8(JXCGIFieldText(field));
+}
+} // namespace
+
+LprLibraryCgiContext::LprLibraryCgiContext()
+    : m_libRequest(new PlateLibRequest), m_libResult(new PlateLibResult),
+      m_queryRequest(new PlateQueryRequest), m_queryResult(new PlateQueryResult),
+      m_addRequest(new PlateAddRequest), m_partRequest(new PlateAddRequest), m_addResult(new PlateAddResult),
+      m_partResult(new PlateAddResult), m_deleteRequest(new PlateDeleteRequest),
+      m_updateRequest(new PlateUpdateRequest)
+{
+    Zero(m_libRequest);
+    Zero(m_libResult);
+    SetOperation(kNoOperation);
+}
+
+LprLibraryCgiContext::~LprLibraryCgiContext() = default;
+
+int LprLibraryCgiContext::Call(const std::function<int(JXCGIHANDLE)>& call)
+{
+    if (m_url.isEmpty())
+        return kNoDevice;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++s_guiCalls;
+    JXCGIHANDLE handle = nullptr;
+    const int created = JXCGIConfigCreate(&handle, m_url.constData());
+    // a session that did not open is not called with
+    if (created != 0) {
+        JXCGIConfigDelete(handle);
+        return created;
+    }
+    const int result = call(handle);
+    JXCGIConfigDelete(handle);
+    return result;
+}
+
+int LprLibraryCgiContext::ListLibraries()
+{
+    Zero(m_libRequest);
+    Zero(m_libResult);
+    m_libRequest->operation = kPlateLibList;
+    const int listed = Call([this](JXCGIHANDLE handle) {
+        return JXCGIOptPlateLib(handle, m_libRequest.get(), m_libResult.get());
+    });
+    if (listed != 0)
+        return listed;
+    m_libResult->count = std::max(0, std::min(m_libResult->count, static_cast<int32_t>(kPlateLibMax)));
+    for (int i = 0; i < m_libResult->count; ++i) {
+        PlateLibEntry& entry = m_libResult->entries[i];
+        SetOperation(kQuery);
+        entry.plates = Query(entry.id) == 0 ? m_queryResult->count : 0;
+    }
+    return 0;
+}
+
+int LprLibraryCgiContext::LibraryCall(int operation, int id, const QString& name)
+{
+    Zero(m_libRequest);
+    m_libRequest->operation = operation;
+    m_libRequest->id = id;
+    Set(m_libRequest->name, name);
+    // the result keeps the last listing: a change answers into a record of its own
+    PlateLibResult answer;
+    return Call([this, &answer](JXCGIHANDLE handle) {
+        return JXCGIOptPlateLib(handle, m_libRequest.get(), &answer);
+    });
+}
+
+void LprLibraryCgiContext::RemoveLibrary(int id)
+{
+    PlateLibResult& libraries = *m_libResult;
+    for (int i = 0; i < libraries.count; ++i) {
+        if (libraries.entries[i].id != id)
+            continue;
+        std::memmove(&libraries.entries[i], &libraries.entries[i + 1],
+                     sizeof(PlateLibEntry) * static_cast<size_t>(libraries.count - i - 1));
+        --libraries.count;
+        std::memset(&libraries.entries[libraries.count], 0, sizeof(PlateLibEntry));
+        return;
+    }
+}
+
+void LprLibraryCgiContext::SetOperation(int operation)
+{
+    m_operation = operation;
+    m_previous = kNoOperation;
+    switch (operation) {
+    case kQuery:
+        Zero(m_queryRequest);
+        Zero(m_queryResult);
+        break;
+    case kAdd:
+    case kImport:
+        Zero(m_addRequest);
+        Zero(m_addResult);
+        break;
+    case kDelete:
+        Zero(m_deleteRequest);
+        break;
+    case kUpdate:
+        Zero(m_updateRequest);
+        break;
+    default:
+        Zero(m_queryRequest);
+        Zero(m_queryResult);
+        Zero(m_addRequest);
+        Zero(m_addResult);
+        Zero(m_deleteRequest);
+        Zero(m_updateRequest);
+        break;
+    }
+}
+
+int LprLibraryCgiContext::Query(int library)
+{
+    m_queryRequest->library = library;
+    return Call([this](JXCGIHANDLE handle) {
+        return JXCGIGetPlate(handle, m_queryRequest.get(), m_queryResult.get(), kPlateQueryTimeoutMs);
+    });
+}
+
+int LprLibraryCgiContext::AddInParts(const Progress& progress)
+{
+    const int count = std::max(0, std::min(m_addRequest->count, static_cast<int32_t>(kPlateMax)));
+    m_addResult->failed = 0;
+    if (count == 0) {
+        // an empty add still asks the device, which answers whether the library is there
+        return Call([this](JXCGIHANDLE handle) {
+            return JXCGIAddPlate(handle, m_addRequest.get(), m_addResult.get(), kPlateQueryTimeoutMs);
+        });
+    }
+    return Call([this, count, &progress](JXCGIHANDLE handle) {
+        for (int first = 0; first < count; first += kImportPart) {
+            const int part = std::min(kImportPart, count - first);
+            m_partRequest->library = m_addRequest->library;
+            m_partRequest->count = part;
+            std::memcpy(m_partRequest->entries, &m_addRequest->entries[first],
+                        sizeof(PlateEntry) * static_cast<size_t>(part));
+            m_partResult->failed = 0;
+            const int result =
+                JXCGIAddPlate(handle, m_partRequest.get(), m_partResult.get(), kPlateQueryTimeoutMs);
+            if (result != 0)
+                return result;
+            for (int i = 0; i < m_partResult->failed && m_addResult->failed < kPlateMax; ++i)
+                m_addResult->failures[m_addResult->failed++] = m_partResult->failures[i];
+            if (progress)
+                progress(100.0 * (first + part) / count);
+        }
+        return 0;
+    });
+}
+
+int LprLibraryCgiContext::RunPlateOperation(bool thenQuery, int library, const Progress& progress)
+{
+    int result = 0;
+    switch (m_operation) {
+    case kQuery:
+        result = Query(m_queryRequest->library);
+        break;
+    case kAdd:
+    case kImport:
+        result = AddInParts(progress);
+        break;
+    case kDelete:
+        result = Call([this](JXCGIHANDLE handle) {
+            return JXCGIDelPlate(handle, m_deleteRequest.get(), kPlateQueryTimeoutMs);
+        });
+        break;
+    case kUpdate:
+        result = Call([this](JXCGIHANDLE handle) {
+            return JXCGIUptPlate(handle, m_updateRequest.get(), kPlateQueryTimeoutMs);
+        });
+        break;
+    default:
+        return 0;
+    }
+    if (result != 0 || !thenQuery)
+        return result;
+    const int done = m_operation;
+    // the add's answer stays for the report: the query zero-fills only its own records
+    m_operation = kQuery;
+    Zero(m_queryRequest);
+    Zero(m_queryResult);
+    m_previous = done;
+    return Query(library);
+}
+
+void LprLibraryCgiContext::FillImport(int library)
+{
+    SetOperation(kImport);
+    m_previous = kNoOperation;
+    m_addRequest->library = library;
+    int number = 0;
+    for (const RefPtr<IVMSDataIMP>& row : m_importRows) {
+        if (row->GetCheckCode() < 0 || number >= kPlateMax)
+            continue;
+        row->SetID(static_cast<uint32_t>(++number));
+        PlateEntry& entry = m_addRequest->entries[number - 1];
+        entry.sequence = number;
+        Set(entry.timeLimit, row->GetTimeLimit() ? QStringLiteral("true") : QStringLiteral("false"));
+        if (row->GetTimeLimit()) {
+            Set(entry.begin, row->GetStart());
+            Set(entry.end, row->GetEnd());
+        }
+        Set(entry.number, row->GetPlateNumber());
+        Set(entry.owner, row->GetOwner());
+    }
+    m_addRequest->count = number;
+}
+
+void LprLibraryCgiContext::FillEntry(PlateEntry& entry, const LprPlateEditRequest& request)
+{
+    std::memset(&entry, 0, sizeof(entry));
+    entry.key = request.plateId;
+    entry.sequence = request.sequence;
+    Set(entry.timeLimit, request.timeLimit);
+    if (request.HasTimeLimit()) {
+        Set(entry.begin, request.start);
+        Set(entry.end, request.end);
+    }
+    Set(entry.number, request.number.toUpper());
+    Set(entry.owner, request.owner);
+}
+
+IVMSDataVLM* LprLibraryCgiContext::MakePlate(const PlateEntry& entry)
+{
+    auto* plate = new IVMSDataVLM();
+    plate->SetPlateId(entry.key);
+    plate->SetID(static_cast<uint32_t>(entry.sequence));
+    plate->SetTimeLimit(Text(entry.timeLimit));
+    plate->SetStatus(Text(entry.status));
+    plate->SetStart(Text(entry.begin));
+    plate->SetEnd(Text(entry.end));
+    plate->SetPlateNumber(Text(entry.number));
+    plate->SetOwner(Text(entry.owner));
+    return plate;
+}

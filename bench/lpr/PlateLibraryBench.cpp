@@ -1,0 +1,167 @@
+// The plate library tab on a simulated recorder on loopback:
+// - ListLibrary: a click on a library of 20,000 plates until its table is filled and painted (the query in
+//   pages from the device, the rows, the tree count).
+// - Import: a CSV file of 20,000 plates read, sent in parts with the spinner's progress and the library
+//   queried again, until the import dialog's result arrives.
+// Usage: PlateLibraryBench [--benchmark_filter=...]; run by hand, never by ctest.
+#include "lpr/library/PageLprLibraryMgr.h"
+#include "lpr/models/LprPLibModel.h"
+#include "lpr/models/LprTableModels.h"
+#include "lpr/records/IVMSDataPLIB.h"
+#include "ui_PageLprLibraryMgr.h"
+
+#include "base/DevicesStatusServices.h"
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Plimsa/VMSPermWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int kPlates = 20000;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// One simulated recorder, its record in a local store and the tab on it, made once.
+struct World
+{
+    World()
+    {
+        devsim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--plates")});
+        if (!devsim->Start())
+            qFatal("devsim: %s", qPrintable(devsim->Error()));
+        JXCInitialize();
+        JXCCreateServer(&server, dir.path());
+        DevicesStatusServices::SetServer(server);
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetName(QStringLiteral("Lane recorder"));
+        device->SetType(1);
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetAddress(QStringLiteral("127.0.0.1"));
+        device->SetIPPort(static_cast<uint16_t>(devsim->httpPort()));
+        device->SetUser(devsim->user());
+        device->SetPwd(devsim->password());
+        device->SetOnline(1);
+        device->SetSupport(PageLprLibraryMgr::kLibraryAbility, true);
+        device->UpdateDeviceURL();
+        JXCCreateData(server, VMS_CAT_DEVICE, device.get());
+        page = std::make_unique<PageLprLibraryMgr>(-1);
+        page->resize(1293, 796);
+        page->show();
+        page->GetForm()->comboBox->setCurrentIndex(1);
+        WaitFor([this] { return !page->IsWorking() && Library(0).isValid(); });
+        QByteArray text = "Plate No,Owner Name,Start Time,End Time\r\n";
+        for (int i = 0; i < kPlates; ++i)
+            text += "BN" + QByteArray::number(100000 + i) + ",Owner " + QByteArray::number(i) +
+                    (i % 2 ? ",-,-\r\n" : ",2026-01-01 00:00:00,2036-01-01 00:00:00\r\n");
+        file = dir.filePath(QStringLiteral("plates.csv"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+    }
+    QModelIndex Library(int row) const
+    {
+        LprPLibModel* model = page->GetLibraryModel();
+        return model->index(row, 0, model->index(0, 0));
+    }
+    void Click(const QModelIndex& index)
+    {
+        QTreeView* tree = page->GetForm()->treeView;
+        const QRect rect = tree->visualRect(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + 10, rect.center().y()));
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<DevsimLauncher> devsim;
+    JXCHandle server = nullptr;
+    std::unique_ptr<PageLprLibraryMgr> page;
+    QString file;
+};
+
+std::unique_ptr<World> g_world;
+
+// Made on first use, gone before the application object.
+World& TheWorld()
+{
+    if (!g_world)
+        g_world = std::make_unique<World>();
+    return *g_world;
+}
+
+void BM_Import(benchmark::State& state)
+{
+    World& world = TheWorld();
+    for (auto _ : state) {
+        // the plates go into the device's first library (empty: one iteration)
+        world.Click(world.Library(1));
+        WaitFor([&] { return !world.page->IsWorking(); });
+        world.Click(world.Library(0));
+        WaitFor([&] { return !world.page->IsWorking(); });
+        int imported = -1;
+        const QMetaObject::Connection done =
+            QObject::connect(world.page.get(), &PageLprLibraryMgr::sigImportDetail,
+                             [&imported](int succ, const QVector<IVMSDataIMP*>&) { imported = succ; });
+        QElapsedTimer timer;
+        timer.start();
+        world.page->ImportPlateFile(world.file, nullptr);
+        WaitFor([&] { return imported >= 0; });
+        state.SetIterationTime(timer.elapsed() / 1000.0);
+        state.counters["imported"] = imported;
+        QObject::disconnect(done);
+    }
+}
+BENCHMARK(BM_Import)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ListLibrary(benchmark::State& state)
+{
+    World& world = TheWorld();
+    for (auto _ : state) {
+        world.Click(world.Library(1));
+        WaitFor([&] { return !world.page->IsWorking(); });
+        QElapsedTimer timer;
+        timer.start();
+        world.Click(world.Library(0));
+        WaitFor([&] { return !world.page->IsWorking(); });
+        world.page->GetForm()->tableView->viewport()->repaint();
+        state.SetIterationTime(timer.elapsed() / 1000.0);
+        state.counters["rows"] = world.page->GetPlateModel()->rowCount();
+    }
+}
+BENCHMARK(BM_ListLibrary)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_world.reset();
+    return 0;
+}

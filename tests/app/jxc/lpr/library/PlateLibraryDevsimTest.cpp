@@ -1,0 +1,587 @@
+// The plate library tab against a simulated recorder with plate libraries, driven through its widgets: a
+// library added, renamed (refusals too long and taken) and deleted from the tree's icons; a file of 20,000
+// plates with bad rows imported through the import dialog, the bad rows reported; an export read back
+// equals the library; expired plates cleared; and no library or plate call made on the GUI thread.
+#include "lpr/csv/CsvText.h"
+#include "lpr/csv/PlateCsv.h"
+#include "lpr/library/LprCUPlateInLib.h"
+#include "lpr/library/LprImportPlate.h"
+#include "lpr/library/LprLibraryCgiContext.h"
+#include "lpr/library/PageLprLibraryMgr.h"
+#include "lpr/models/LprPLibModel.h"
+#include "lpr/models/LprTableModels.h"
+#include "lpr/records/IVMSDataPLIB.h"
+#include "ui_LprCUPlateInLib.h"
+#include "ui_LprImportPlate.h"
+#include "ui_PageLprLibraryMgr.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "support/DevsimLauncher.h"
+#include "support/TempDataDir.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VMSTranslator.h"
+#include "ZOZizIRI/JXCGIPlate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+namespace {
+constexpr int kWaitMs = 60000;
+constexpr int kRecorderType = 1;
+constexpr int kPlateLibraryAbility = 22;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class PlateLibraryDevsimTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // the notices read as the operator sees them
+        static VMSTranslator* english = [] {
+            auto* translator = new VMSTranslator(QCoreApplication::instance());
+            translator->LoadLanguage(QStringLiteral("en"));
+            QCoreApplication::installTranslator(translator);
+            return translator;
+        }();
+        Q_UNUSED(english);
+    }
+
+    void SetUp() override
+    {
+        // a device of its own for each test: the libraries one test leaves do not reach the next
+        s_devsim = new DevsimLauncher(
+            {QStringLiteral("--plates"), QStringLiteral("--channels"), QStringLiteral("1")});
+        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        m_dir = std::make_unique<TempDataDir>();
+        JXCInitialize();
+        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
+        DevicesStatusServices::SetServer(m_server);
+        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+        m_device.reset(IVMSDataDEV::CreateObject());
+        m_device->SetName(QStringLiteral("Lane recorder"));
+        m_device->SetType(kRecorderType);
+        m_device->SetProtocal(QStringLiteral("tovi"));
+        m_device->SetAddress(QStringLiteral("127.0.0.1"));
+        m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
+        m_device->SetUser(s_devsim->user());
+        m_device->SetPwd(s_devsim->password());
+        m_device->SetOnline(1);
+        m_device->SetChanNumber(1);
+        m_device->SetSupport(kPlateLibraryAbility, true);
+        m_device->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
+            return static_cast<int>(QMessageBox::Ok);
+        });
+        PageLprLibraryMgr::SetFolderChooser([this](QWidget*) { return m_dir->path(); });
+        LprImportPlate::SetChooser(
+            [this](QWidget*, bool folder) { return folder ? m_dir->path() : QString(); });
+        m_page = std::make_unique<PageLprLibraryMgr>(-1);
+        m_page->resize(1293, 796);
+        m_page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+    void TearDown() override
+    {
+        if (m_page)
+            WaitFor([this] { return !m_page->IsWorking(); });
+        m_page.reset();
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        PageLprLibraryMgr::SetFolderChooser(nullptr);
+        LprImportPlate::SetChooser(nullptr);
+        DevicesStatusServices::SetServer(nullptr);
+        if (m_server)
+            JXCDeleteServer(m_server);
+        m_server = nullptr;
+        JXCInvalidate();
+        m_dir.reset();
+        delete s_devsim;
+        s_devsim = nullptr;
+    }
+    void CheckAll()
+    {
+        ZODUD::TableHeaderView* header = m_page->GetTableHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
+    }
+
+    Ui::PageLprLibraryMgr* Form() const { return m_page->GetForm(); }
+    QTreeView* Tree() const { return Form()->treeView; }
+    LprPLibModel* Libraries() const { return m_page->GetLibraryModel(); }
+    QModelIndex DeviceRow() const { return Libraries()->index(0, 0); }
+    QModelIndex LibraryRow(const QString& name) const
+    {
+        for (int row = 0; row < Libraries()->rowCount(DeviceRow()); ++row) {
+            const QModelIndex index = Libraries()->index(row, 0, DeviceRow());
+            if (LprPLibModel::NodeOf(index)->GetName() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    QStringList LibraryNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < Libraries()->rowCount(DeviceRow()); ++row)
+            names << LprPLibModel::NodeOf(Libraries()->index(row, 0, DeviceRow()))->GetName();
+        return names;
+    }
+    bool Idle() const
+    {
+        return WaitFor([this] { return !m_page->IsWorking(); });
+    }
+
+    // The device chosen in the list box as the operator picks it.
+    bool ChooseDevice()
+    {
+        QComboBox* box = Form()->comboBox;
+        const int index = box->findText(QStringLiteral("127.0.0.1"));
+        if (index <= 0)
+            return false;
+        box->setCurrentIndex(index);
+        return Idle() && DeviceRow().isValid();
+    }
+    // A click on the position-th icon that the row shows while the mouse is over it.
+    void ClickIcon(const QModelIndex& index, int position)
+    {
+        Tree()->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(Tree()->viewport());
+        option.rect = Tree()->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        const QList<VMSDelegate::ActionSlot> icons = m_page->GetTreeDelegate()->ActionRects(option, index);
+        ASSERT_GT(icons.size(), position);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          icons.at(position).rect.center());
+    }
+    void ClickRow(const QModelIndex& index)
+    {
+        const QRect rect = Tree()->visualRect(index);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + 10, rect.center().y()));
+    }
+    // A click on a plate row's action icon (0 modify, 1 delete) where it is painted.
+    void ClickPlateAction(int row, int action)
+    {
+        QTableView* table = Form()->tableView;
+        const QModelIndex index = m_page->GetPlateFilter()->index(row, PageLprLibraryMgr::kActionColumn);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const QList<VMSDelegate::ActionSlot> icons = m_page->GetTableDelegate()->ActionRects(option, index);
+        ASSERT_GT(icons.size(), action);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(action).rect.center());
+    }
+    QStringList Plates() const
+    {
+        QStringList numbers;
+        for (int row = 0; row < m_page->GetPlateModel()->rowCount(); ++row)
+            numbers << dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(row))->GetPlateNumber();
+        return numbers;
+    }
+
+    // Renames through the tree's editor: the rename icon, the name typed, Return.
+    void Rename(const QModelIndex& index, const QString& name)
+    {
+        ClickIcon(index, 1);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (editor = Tree()->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); },
+            5000));
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QPointer<QLineEdit> closing(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the view commits the editor's text on its next turn
+        ASSERT_TRUE(WaitFor([&] { return !closing || !closing->isVisible(); }, 5000));
+        ASSERT_TRUE(Idle());
+    }
+
+    static DevsimLauncher* s_devsim;
+    std::unique_ptr<TempDataDir> m_dir;
+    JXCHandle m_server = nullptr;
+    RefPtr<IVMSDataDEV> m_device;
+    std::unique_ptr<PageLprLibraryMgr> m_page;
+};
+
+DevsimLauncher* PlateLibraryDevsimTest::s_devsim = nullptr;
+
+TEST_F(PlateLibraryDevsimTest, ALibraryIsAddedRenamedWithItsRefusalsAndDeletedFromTheTree)
+{
+    const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
+    ASSERT_TRUE(ChooseDevice());
+    EXPECT_EQ(LibraryNames(), (QStringList{QStringLiteral("Allowlist"), QStringLiteral("Blocklist")}));
+    EXPECT_FALSE(Form()->btnAdd->isEnabled()) << "no library chosen yet";
+
+    // the device row's one icon adds a library with the first free default name
+    ClickIcon(DeviceRow(), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
+
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    const struct
+    {
+        QString name;
+        QString kept;
+        bool warned;
+    } renames[] = {{QString(32, QLatin1Char('x')), QStringLiteral("New Library1"), true},
+                   {QStringLiteral("Allowlist"), QStringLiteral("New Library1"), true},
+                   {QStringLiteral("Lane block"), QStringLiteral("Lane block"), false}};
+    for (const auto& rename : renames) {
+        notices.clear();
+        QModelIndex row = LibraryRow(QStringLiteral("New Library1"));
+        if (!row.isValid())
+            row = LibraryRow(QStringLiteral("Lane block"));
+        ASSERT_TRUE(row.isValid());
+        Rename(row, rename.name);
+        EXPECT_TRUE(LibraryRow(rename.kept).isValid()) << rename.name.toStdString();
+        EXPECT_EQ(notices.count() > 0, rename.warned) << rename.name.toStdString();
+    }
+    // the device took the new name
+    m_page.reset(new PageLprLibraryMgr(-1));
+    m_page->show();
+    ASSERT_TRUE(ChooseDevice());
+    EXPECT_TRUE(LibraryRow(QStringLiteral("Lane block")).isValid()) << LibraryNames().join(',').toStdString();
+
+    // the device's own refusals, from a worker as the page makes its calls
+    const int id = LprPLibModel::NodeOf(LibraryRow(QStringLiteral("Lane block")))->GetLibraryId();
+    LprLibraryCgiContext context;
+    context.SetUrl(DevicesStatusServices::CgiUrl(m_device.get()).toUtf8());
+    // (a thread of their own: a future waited for may run its task on the waiting thread)
+    auto call = [&context](int operation, int library, const QString& name) {
+        return std::async(std::launch::async, [&] { return context.LibraryCall(operation, library, name); })
+            .get();
+    };
+    EXPECT_EQ(call(kPlateLibModify, id, QString(32, QLatin1Char('y'))), kPlateLibNameTooLong);
+    EXPECT_EQ(call(kPlateLibModify, id, QStringLiteral("Blocklist")), kPlateLibNameUsed);
+    EXPECT_EQ(call(kPlateLibAdd, 0, QStringLiteral("Allowlist")), kPlateLibNameUsed);
+
+    // its first icon deletes it, after the question
+    ClickIcon(LibraryRow(QStringLiteral("Lane block")), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(LibraryNames(), (QStringList{QStringLiteral("Allowlist"), QStringLiteral("Blocklist")}));
+    EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
+}
+
+TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReportedAndExportBackEqual)
+{
+    const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
+    ASSERT_TRUE(ChooseDevice());
+    ClickIcon(DeviceRow(), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
+    ClickRow(LibraryRow(QStringLiteral("New Library1")));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Form()->btnImport->isEnabled());
+
+    // 20,000 rows: good ones (some with a period, some owners quoted) and four bad ones
+    constexpr int kGood = 19996;
+    QByteArray file = "\xEF\xBB\xBFPlate No,Owner Name,Start Time,End Time\r\n";
+    for (int i = 0; i < kGood; ++i) {
+        const QByteArray number = "PL" + QByteArray::number(100000 + i);
+        if (i % 3 == 0)
+            file += number + ",\"Owner, " + QByteArray::number(i) +
+                    "\",2026-01-01 00:00:00,2036-01-01 00:00:00\r\n";
+        else
+            file += number + ",Owner " + QByteArray::number(i) + ",-,-\r\n";
+    }
+    file += ",No number,-,-\r\n";                                       // -1
+    file += "BADMONTH1,Jo,2026-13-01 00:00:00,2027-01-01 00:00:00\r\n"; // -2
+    file += "PL100005,Twice,-,-\r\n";                                   // -10 on the device
+    file += "BAD*CHAR,Jo,-,-\r\n";                                      // -11 on the device
+    const QString path = m_dir->filePath(QStringLiteral("plates.csv"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    int succ = -1;
+    QVector<int> codes;
+    QTimer script;
+    script.setInterval(50);
+    bool started = false;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprImportPlate* dialog = m_page->GetImportDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!started) {
+            started = true;
+            dialog->GetForm()->leditfilepath->setText(path);
+            QTest::mouseClick(dialog->GetForm()->btnImport, Qt::LeftButton);
+            return;
+        }
+        if (m_page->IsWorking() || dialog->GetModel()->rowCount() == 0)
+            return;
+        succ = dialog->GetForm()->labsuccess->text().section(QLatin1Char(' '), -1).toInt();
+        for (int row = 0; row < dialog->GetModel()->rowCount(); ++row)
+            codes << dynamic_cast<IVMSDataIMP*>(dialog->GetModel()->GetRowData(row))->GetResultCode();
+        // the report of the failed rows goes next to the file
+        QTest::mouseClick(dialog->GetForm()->btnExport, Qt::LeftButton);
+        dialog->OnCancel();
+    });
+    script.start();
+    QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
+    script.stop();
+    EXPECT_EQ(succ, kGood);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (QVector<int>{kPlateSpecialCharacters, kPlateExists, kPlateBadPeriod, kPlateNoNumber}));
+    QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 5);
+
+    // the table and the tree show the library as the device has it
+    EXPECT_EQ(m_page->GetPlateModel()->rowCount(), kGood);
+    EXPECT_TRUE(Libraries()
+                    ->data(LibraryRow(QStringLiteral("New Library1")))
+                    .toString()
+                    .endsWith(QStringLiteral("(%1)").arg(kGood)));
+
+    // every plate checked by the header's box, exported, and read back by a CSV reader
+    CheckAll();
+    ASSERT_TRUE(Form()->btnExport->isEnabled());
+    QTest::mouseClick(Form()->btnExport, Qt::LeftButton);
+    QFile exported(m_dir->filePath(QStringLiteral("VehicleInfo.csv")));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = CsvText::Parse(exported.readAll());
+    ASSERT_EQ(lines.size(), kGood + 1);
+    for (int i = 0; i < kGood; i += 997) {
+        const QStringList& cells = lines.at(i + 1);
+        auto* plate = dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(i));
+        ASSERT_EQ(cells.size(), 5);
+        EXPECT_EQ(cells[0], plate->GetPlateNumber());
+        EXPECT_EQ(cells[1], plate->GetOwner());
+        EXPECT_EQ(cells[2], PlateCsv::IsNoTime(plate->GetStart()) ? QStringLiteral("--") : plate->GetStart());
+    }
+    const QStringList& first = lines.at(1);
+    EXPECT_EQ(first[0], QStringLiteral("PL100000"));
+    EXPECT_EQ(first[1], QStringLiteral("Owner, 0"));
+    EXPECT_EQ(first[2], QStringLiteral("2026-01-01 00:00:00"));
+    EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
+}
+
+TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnlyTheShownRows)
+{
+    const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
+    ASSERT_TRUE(ChooseDevice());
+    ClickIcon(DeviceRow(), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
+    ClickRow(LibraryRow(QStringLiteral("New Library1")));
+    ASSERT_TRUE(Idle());
+    const QString path = m_dir->filePath(QStringLiteral("few.csv"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Plate No,Owner Name,Start Time,End Time\n"
+              "OLD1,Gone,2020-01-01 00:00:00,2020-02-01 00:00:00\n"
+              "OLD2,Gone,2021-01-01 00:00:00,2021-02-01 00:00:00\n"
+              "KEEP1,Here,-,-\nKEEP2,Here,2020-01-01 00:00:00,2099-01-01 00:00:00\nXYZ9,Other,-,-\n");
+    out.close();
+    QList<int> imported;
+    QObject::connect(
+        m_page.get(), &PageLprLibraryMgr::sigImportDetail,
+        [&](int succ, const QVector<IVMSDataIMP*>& failed) { imported << succ << failed.size(); });
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 5);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(imported, (QList<int>{5, 0}));
+    ASSERT_EQ(m_page->GetPlateModel()->rowCount(), 5);
+    ASSERT_TRUE(Form()->btnClearEx->isEnabled());
+
+    QTest::mouseClick(Form()->btnClearEx, Qt::LeftButton);
+    ASSERT_TRUE(Idle());
+    QStringList left;
+    for (int row = 0; row < m_page->GetPlateModel()->rowCount(); ++row)
+        left << dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(row))->GetPlateNumber();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("KEEP1"), QStringLiteral("KEEP2"), QStringLiteral("XYZ9")}));
+
+    // every row checked, but the filter shows only the KEEP plates: those alone go
+    CheckAll();
+    QTest::keyClicks(Form()->lineEdit, QStringLiteral("keep"));
+    EXPECT_EQ(m_page->GetPlateFilter()->rowCount(), 2);
+    QTest::mouseClick(Form()->btnDel, Qt::LeftButton);
+    ASSERT_TRUE(Idle());
+    Form()->lineEdit->clear();
+    ASSERT_EQ(m_page->GetPlateModel()->rowCount(), 1);
+    EXPECT_EQ(dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(0))->GetPlateNumber(),
+              QStringLiteral("XYZ9"));
+    EXPECT_TRUE(Libraries()
+                    ->data(LibraryRow(QStringLiteral("New Library1")))
+                    .toString()
+                    .endsWith(QStringLiteral("(1)")));
+    EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
+}
+} // namespace
+
+TEST_F(PlateLibraryDevsimTest, PlatesAreAddedOneAfterAnotherModifiedAndDeletedThroughTheEditor)
+{
+    const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
+    ASSERT_TRUE(ChooseDevice());
+    ClickRow(LibraryRow(QStringLiteral("Blocklist")));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Form()->btnAdd->isEnabled());
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+
+    // two plates through "add and continue", the second the first again: the device refuses it
+    int step = 0;
+    QTimer script;
+    script.setInterval(50);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprCUPlateInLib* dialog = m_page->GetEditDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        Ui::LprCUPlateInLib* ui = dialog->GetForm();
+        if (step == 0) {
+            QTest::keyClicks(ui->leditowner, QStringLiteral("Jo"));
+            QTest::keyClicks(ui->leditplate, QStringLiteral("ab12c"));
+            QTest::mouseClick(ui->btnNext, Qt::LeftButton);
+            step = 1;
+        } else if (step == 1 && ui->leditplate->text().isEmpty()) {
+            QTest::keyClicks(ui->leditowner, QStringLiteral("Ann"));
+            QTest::keyClicks(ui->leditplate, QStringLiteral("AB12C"));
+            step = 2;
+        } else if (step == 2 && ui->btnOk->isEnabled()) {
+            // enabled once the first plate is through
+            QTest::mouseClick(ui->btnOk, Qt::LeftButton);
+            step = 3;
+        }
+    });
+    script.start();
+    QTest::mouseClick(Form()->btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("AB12C")});
+    bool refused = false;
+    for (const QList<QVariant>& notice : notices)
+        refused |=
+            notice.at(1).toString() == QCoreApplication::translate("QObject", "K9611_ANPR_alreadyexistnote");
+    EXPECT_TRUE(refused) << "the device's refusal is shown";
+
+    // the row's modify icon: the editor opens on the plate, a new number goes to the same plate
+    step = 10;
+    QObject::disconnect(&script, nullptr, nullptr, nullptr);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprCUPlateInLib* dialog = m_page->GetEditDialog();
+        if (!dialog || !dialog->isVisible() || step != 10)
+            return;
+        Ui::LprCUPlateInLib* ui = dialog->GetForm();
+        EXPECT_EQ(ui->leditplate->text(), QStringLiteral("AB12C"));
+        ui->leditplate->clear();
+        QTest::keyClicks(ui->leditplate, QStringLiteral("ab12d"));
+        QTest::mouseClick(ui->btnOk, Qt::LeftButton);
+        step = 11;
+    });
+    ClickPlateAction(0, PageLprLibraryMgr::kModifyPlate);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(step, 11);
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("AB12D")});
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 1: AB12D")));
+
+    // the row's delete icon, after the question: the row goes and the count drops
+    ClickPlateAction(0, PageLprLibraryMgr::kDeletePlate);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Plates().isEmpty());
+    EXPECT_TRUE(Libraries()
+                    ->data(LibraryRow(QStringLiteral("Blocklist")))
+                    .toString()
+                    .endsWith(QStringLiteral("(0)")));
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("Blocklist true 0:")));
+    EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
+}
+
+TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTableAndTheEmptyEntryClears)
+{
+    ASSERT_TRUE(ChooseDevice());
+    // the recorder has two: five more fill the page's seven
+    for (int n = 1; n <= 5; ++n) {
+        ClickIcon(DeviceRow(), 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(WaitFor([&] { return LibraryRow(QStringLiteral("New Library%1").arg(n)).isValid(); }))
+            << n;
+    }
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ClickIcon(DeviceRow(), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(1).toString(), QCoreApplication::translate("QObject", "K9724_ANPR_FileName"));
+    EXPECT_EQ(Libraries()->rowCount(DeviceRow()), 7);
+
+    // the template, written from its button, imported into the open library
+    QTest::mouseClick(Form()->btnDownload, Qt::LeftButton);
+    const QString path = m_dir->filePath(QStringLiteral("Template.csv"));
+    ASSERT_TRUE(QFile::exists(path));
+    ClickRow(LibraryRow(QStringLiteral("New Library3")));
+    ASSERT_TRUE(Idle());
+    QList<int> imported;
+    QObject::connect(m_page.get(), &PageLprLibraryMgr::sigImportDetail,
+                     [&](int succ, const QVector<IVMSDataIMP*>& failed) {
+                         imported << succ;
+                         for (const IVMSDataIMP* row : failed)
+                             imported << row->GetResultCode();
+                     });
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 1);
+    ASSERT_TRUE(Idle());
+    // its example is sent; this device takes letters and digits only and says so
+    EXPECT_EQ(imported, (QList<int>{0, kPlateSpecialCharacters}));
+    QFile plate(m_dir->filePath(QStringLiteral("one.csv")));
+    ASSERT_TRUE(plate.open(QIODevice::WriteOnly));
+    plate.write("Plate No,Owner Name,Start Time,End Time\nKEEP1,Jo,-,-\n");
+    plate.close();
+    EXPECT_EQ(m_page->ImportPlateFile(plate.fileName(), nullptr), 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("KEEP1")});
+
+    // deleting another library keeps the table; deleting the open one empties it
+    ClickIcon(LibraryRow(QStringLiteral("New Library5")), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(LibraryRow(QStringLiteral("New Library5")).isValid());
+    EXPECT_EQ(Plates().size(), 1);
+    ClickIcon(LibraryRow(QStringLiteral("New Library3")), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Plates().isEmpty());
+    EXPECT_EQ(Libraries()->CurrentLibraryId(), 0);
+
+    // the device box's empty entry clears the tree and the buttons
+    ClickRow(LibraryRow(QStringLiteral("Allowlist")));
+    ASSERT_TRUE(Idle());
+    Form()->comboBox->setCurrentIndex(0);
+    EXPECT_FALSE(DeviceRow().isValid());
+    EXPECT_FALSE(Form()->btnAdd->isEnabled());
+    EXPECT_FALSE(Form()->btnImport->isEnabled());
+}
