@@ -53,8 +53,8 @@ PlateRecordService::PlateRecordService(int channels, bool enabled)
 
 bool PlateRecordService::IsPlateRecordCommand(const QString& command)
 {
-    return command == QLatin1String(kCgiPlateRecordSearch) || command == QLatin1String(kCgiPlateRecordPicture) ||
-           command == QLatin1String(kCgiMonitorTask);
+    return command == QLatin1String(kCgiPlateRecordSearch) ||
+           command == QLatin1String(kCgiPlateRecordPicture) || command == QLatin1String(kCgiMonitorTask);
 }
 
 CgiAnswer PlateRecordService::HandleCgi(const CgiRequest& request)
@@ -76,7 +76,8 @@ CgiAnswer PlateRecordService::Search(const CgiNode& in) const
     const int start = static_cast<int>(in.Number(QStringLiteral("start")));
     const QDateTime begin =
         QDateTime::fromString(in.Text(QStringLiteral("begin")), QLatin1String(kSearchTimeFormat));
-    const QDateTime end = QDateTime::fromString(in.Text(QStringLiteral("end")), QLatin1String(kSearchTimeFormat));
+    const QDateTime end =
+        QDateTime::fromString(in.Text(QStringLiteral("end")), QLatin1String(kSearchTimeFormat));
     const QString number = in.Text(QStringLiteral("number"));
     QString listType = in.Text(QStringLiteral("listtype"));
     if (listType.isEmpty())
@@ -221,8 +222,9 @@ QByteArray PlateRecordService::Control(const QUrlQuery& query, int* status)
         bool ok = false;
         const int channel = query.queryItemValue(QStringLiteral("idc")).toInt(&ok);
         const int count = query.queryItemValue(QStringLiteral("count")).toInt();
-        const int step =
-            query.hasQueryItem(QStringLiteral("step")) ? query.queryItemValue(QStringLiteral("step")).toInt() : 1;
+        const int step = query.hasQueryItem(QStringLiteral("step"))
+                             ? query.queryItemValue(QStringLiteral("step")).toInt()
+                             : 1;
         const QString plate = query.queryItemValue(QStringLiteral("plate"), QUrl::FullyDecoded);
         const QString list = query.queryItemValue(QStringLiteral("list"));
         QDateTime from = QDateTime::currentDateTime().addSecs(-static_cast<qint64>(count) * step);
@@ -241,7 +243,8 @@ QByteArray PlateRecordService::Control(const QUrlQuery& query, int* status)
             Record record;
             record.channel = channel;
             record.time = from.addSecs(static_cast<qint64>(i) * step);
-            record.number = plate.isEmpty() ? QStringLiteral("SD%1").arg(i % 100000, 5, 10, QLatin1Char('0')) : plate;
+            record.number =
+                plate.isEmpty() ? QStringLiteral("SD%1").arg(i % 100000, 5, 10, QLatin1Char('0')) : plate;
             record.list = ListType({list});
             record.scene = picture;
             record.vehicle = picture;
@@ -250,7 +253,7 @@ QByteArray PlateRecordService::Control(const QUrlQuery& query, int* status)
         }
     }
     QMutexLocker lock(&m_mutex);
-    const int alarms = static_cast<int>(
-        std::count_if(m_records.begin(), m_records.end(), [](const Record& record) { return !record.list.isEmpty(); }));
+    const int alarms = static_cast<int>(std::count_if(
+        m_records.begin(), m_records.end(), [](const Record& record) { return !record.list.isEmpty(); }));
     return QStringLiteral("records=%1 alarms=%2\n").arg(m_records.size()).arg(alarms).toUtf8();
 }

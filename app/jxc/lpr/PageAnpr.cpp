@@ -1,5 +1,7 @@
 #include "lpr/PageAnpr.h"
 
+#include "lpr/monitor/PageLprMonitorTask.h"
+#include "lpr/passrecords/PageLprRecord.h"
 #include "lpr/realtime/PageLprRealtime.h"
 #include "ui_PageAnpr.h"
 
@@ -53,14 +55,16 @@ void PageAnpr::InitPage()
     m_ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
     m_realtime = new PageLprRealtime(kTabPageId, this);
     m_ui->gridLayout_3->addWidget(m_realtime);
-    // the library, task and record tabs are pages of their own still to come: each shows its title
-    QGridLayout* const layouts[] = {m_ui->gridLayout_2, m_ui->gridLayout_4, m_ui->gridLayout_5,
-                                    m_ui->gridLayout_6};
-    for (int i = 0; i < 4; ++i) {
-        auto* note = new PlaceholderNote(Tr(keys[i + 1]), this);
-        note->setObjectName(QStringLiteral("PageAnprTab%1").arg(i + 2));
-        layouts[i]->addWidget(note);
-    }
+    // the library tab is a page of its own still to come: it shows its title
+    auto* note = new PlaceholderNote(Tr(keys[1]), this);
+    note->setObjectName(QStringLiteral("PageAnprTab2"));
+    m_ui->gridLayout_2->addWidget(note);
+    m_monitorTask = new PageLprMonitorTask(kTabPageId, this);
+    m_ui->gridLayout_4->addWidget(m_monitorTask);
+    m_passRecord = new PageLprPassRecord(kTabPageId, this);
+    m_ui->gridLayout_5->addWidget(m_passRecord);
+    m_alarmRecord = new PageLprAlarmRecord(kTabPageId, this);
+    m_ui->gridLayout_6->addWidget(m_alarmRecord);
     connect(m_realtime, &PageLprRealtime::sigMoreClicked, this, &PageAnpr::OnMoreClicked);
 }
 

@@ -2,6 +2,9 @@
 
 #include "Plimsa/PageBase.h"
 
+class PageLprAlarmRecord;
+class PageLprMonitorTask;
+class PageLprPassRecord;
 class PageLprRealtime;
 namespace Ui {
 class PageAnpr;
@@ -24,6 +27,9 @@ public:
     void OnMoreClicked(int kind);
     PageLprRealtime* GetRealtimeTab() const { return m_realtime; }
     Ui::PageAnpr* GetForm() const { return m_ui; }
+    PageLprMonitorTask* GetMonitorTab() const { return m_monitorTask; }
+    PageLprPassRecord* GetPassTab() const { return m_passRecord; }
+    PageLprAlarmRecord* GetAlarmTab() const { return m_alarmRecord; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,4 +39,7 @@ private:
 
     Ui::PageAnpr* m_ui;
     PageLprRealtime* m_realtime = nullptr;
+    PageLprMonitorTask* m_monitorTask = nullptr;
+    PageLprPassRecord* m_passRecord = nullptr;
+    PageLprAlarmRecord* m_alarmRecord = nullptr;
 };
