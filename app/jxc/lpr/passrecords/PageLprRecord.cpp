@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -355,8 +356,11 @@ void PageLprRecord::OnSearchPlateInfoReturn(int code)
         SwitchView(-1);
     }
     m_model->SetupModelData(m_results.get());
-    m_ui->wgtnavigator->OnFirstPage();
-    m_ui->wgtnavigator->GetPageInfo();
+    // the first page's pictures need the runner this answer still holds: ask once it is free
+    QTimer::singleShot(0, this, [this] {
+        m_ui->wgtnavigator->OnFirstPage();
+        m_ui->wgtnavigator->GetPageInfo();
+    });
 }
 
 void PageLprRecord::OnRecordPageChanged()
@@ -374,11 +378,14 @@ void PageLprRecord::OnRecordPageChanged()
     if (rows.count == 0) {
         m_state.pageFirstRow = 0;
         SwitchView(kNoRecordPage);
+        emit sigRecordsShown();
         return;
     }
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprRecord::GetPlatePictures);
     if (busy)
         connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnGetPlatePicturesReturn);
+    else
+        emit sigRecordsShown();
 }
 
 int PageLprRecord::GetPlatePictures(void*)
@@ -393,6 +400,7 @@ void PageLprRecord::OnGetPlatePicturesReturn(int code)
                QStringLiteral("%1, %2 = %3").arg(Tr("K3568_FailedToSearch"), Tr("K0074_ErrorCode")).arg(code),
                kWarning);
         m_client->ForgetPictures();
+        emit sigRecordsShown();
         return;
     }
     for (int i = 0; i < m_client->PictureCount(); ++i) {
@@ -405,6 +413,7 @@ void PageLprRecord::OnGetPlatePicturesReturn(int code)
             record->SetPictures(scene, vehicle, plate);
     }
     ShowPanelRecords();
+    emit sigRecordsShown();
 }
 
 void PageLprRecord::ShowPanelRecords()

@@ -64,6 +64,8 @@ public:
     const LprExportResult& GetLastExport() const { return m_lastExport; }
 
 signals:
+    // A search or a page change has shown its records (or the no-record page).
+    void sigRecordsShown();
     // After each export, with its folder (empty when none was written).
     void sigExported(const QString& folder);
 
