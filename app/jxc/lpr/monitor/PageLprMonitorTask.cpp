@@ -409,7 +409,7 @@ void PageLprMonitorTask::ModifyLinkage(const QModelIndex& source)
     auto* row = dynamic_cast<IVMSDataMTK*>(m_model->GetRowData(source.row()));
     if (!row)
         return;
-    RefPtr<IVMSDataMTK> keep(row);
+    const RefPtr<IVMSDataMTK> keep = RefPtr<IVMSDataMTK>::Share(row);
     LprUptMonitorTask dialog(nullptr);
     dialog.SetLibraries(
         LprMonitorRules::BuildLinkage(m_client->LibraryIds(), m_client->LibraryTasks(), row->GetLibraries()));
