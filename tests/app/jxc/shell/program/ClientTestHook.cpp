@@ -76,6 +76,9 @@
 // lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
 // lprshots=<folder>.
 #include "LprFlow.h"
+// lprrecflow=1 runs the plate records and monitor task flow (LprRecordsFlow.h) exporting into
+// lprrecdir=<folder>; pictures into lprrecshots=<folder>.
+#include "LprRecordsFlow.h"
 // facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
 // facedbexport=<folder>, pictures into facedbshots=<folder>.
 #include "FaceDbFlow.h"
@@ -468,6 +471,10 @@ private:
             return RunLprFlow(
                 window, Option(QStringLiteral("lprdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("lprshots")));
+        if (Option(QStringLiteral("lprrecflow")) == QLatin1String("1"))
+            return RunLprRecordsFlow(
+                window, Option(QStringLiteral("lprrecdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("lprrecshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
