@@ -226,8 +226,8 @@ void PageLprRecord::FillDeviceCombo()
     m_ui->comboBox->clear();
     for (int i = 0; i < m_devices->GetCount(); ++i) {
         auto* device = dynamic_cast<IVMSDataDEV*>(m_devices->At(i));
-        if (device && device->GetSynced() && device->GetType() == kCameraType &&
-            device->IsSupport(kPlateLibraryAbility))
+        // the store never marks a device synchronised; its abilities are known once the device answered
+        if (device && device->GetType() == kCameraType && device->IsSupport(kPlateLibraryAbility))
             m_ui->comboBox->addItem(device->GetAddress(), device->GetID());
     }
     m_ui->comboBox->insertItem(0, QString(), 0);

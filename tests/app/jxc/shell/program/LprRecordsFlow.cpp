@@ -94,7 +94,9 @@ public:
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("lprrecflow step %1").arg(name)); },
             [this](const QString& name) {
-                m_log(QStringLiteral("lprrecflow stuck at %1").arg(name));
+                m_log(QStringLiteral("lprrecflow stuck at %1 devices=%2")
+                          .arg(name)
+                          .arg(Records() ? Records()->GetUi()->comboBox->count() : -1));
                 Shot(QStringLiteral("lprrec-stuck"));
                 m_done();
             },
