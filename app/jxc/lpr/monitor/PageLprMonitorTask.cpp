@@ -110,7 +110,8 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     m_ui->tableViewIpc->setColumnHidden(kModifyColumn, true);
 
     // the task table takes the same row actions: its modify icon opens the linkage editor
-    auto* taskDelegate = new VMSDelegate(m_ui->tableViewNvr, m_ui->tableViewNvr, true);
+    // no check box over the task id: the operator reads which task a row is
+    auto* taskDelegate = new VMSDelegate(m_ui->tableViewNvr, m_ui->tableViewNvr, false);
     SetupTable(m_ui->tableViewNvr, taskDelegate);
     static_cast<ZODUD::TableHeaderView*>(m_ui->tableViewNvr->horizontalHeader())
         ->setSortableColumns({kNameColumn}, 4, false);
