@@ -362,3 +362,59 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
                                                   QStringLiteral("Lane 1"), record->GetCaptureTime()}));
     }
 }
+
+TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExportModeOnThePassTabOnly)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(ui->btnExport, Qt::LeftButton);
+    const QList<LprView*>& tiles = page->GetPanel()->GetTiles();
+    ASSERT_GE(tiles.size(), 3);
+    for (int i : {0, 2}) {
+        QCheckBox* box = tiles[i]->GetCheckBox();
+        ASSERT_TRUE(box && box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
+    EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));
+
+    const QString target = m_store->Path(QStringLiteral("selected"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
+    QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
+    ASSERT_TRUE(page->GetExportWidget() && page->GetExportWidget()->isVisible());
+    page->GetExportWidget()->PictureBox()->setChecked(false);
+    QSignalSpy exported(page, &PageLprRecord::sigExported);
+    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    const LprExportResult& result = page->GetLastExport();
+    EXPECT_EQ(result.pictures, 0);
+    EXPECT_TRUE(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+    QFile csv(result.detailsFile);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = ReadCsv(csv.readAll());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].value(0), QStringLiteral("1"));
+    EXPECT_EQ(rows[2].value(0), QStringLiteral("3"));
+
+    // the pass tab's reset keeps export mode and its marks, and removes the tiles
+    QTest::mouseClick(ui->btnReset, Qt::LeftButton);
+    EXPECT_TRUE(ui->btnCancel->isVisible());
+    EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));
+    EXPECT_EQ(ui->stackedWidget->currentIndex(), PageLprRecord::kNoRecordPage);
+    EXPECT_FALSE(ui->btnDetail->isEnabled());
+    for (const LprView* tile : page->GetPanel()->GetTiles())
+        EXPECT_FALSE(tile->HasContent());
+
+    // the alarm tab's reset leaves it
+    PageLprRecord* alarm = Open(LprRecordRules::Kind::Alarm, 1);
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(alarm->GetUi()->btnExport, Qt::LeftButton);
+    EXPECT_TRUE(alarm->GetUi()->btnCancel->isVisible());
+    QTest::mouseClick(alarm->GetUi()->btnReset, Qt::LeftButton);
+    EXPECT_FALSE(alarm->GetUi()->btnCancel->isVisible());
+    EXPECT_TRUE(alarm->GetUi()->btnExport->isVisible());
+    EXPECT_TRUE(alarm->GetState().exportRows.isEmpty());
+}
