@@ -142,9 +142,15 @@ public:
     {
         return ControlBytes(QStringLiteral("facepicture?face=%1").arg(person), index);
     }
-    // A plate camera's (--plates) libraries, one line each "id name enabled count: number,number", then
-    // "records=N" (the plates read so far).
+    // A plate camera's (--plates) libraries, one line each "id name enabled count: number,number".
     QString Plates(int index = 0) { return Control(QStringLiteral("plates"), index); }
+    // A plate camera's pass records: "records=N alarms=A"; with "idc=C&count=N[&plate=T][&list=L][&from=T]
+    // [&step=S]" it first files N passes (docs/device-protocol.md, 6).
+    QString PlateRecords(const QString& query = QString(), int index = 0)
+    {
+        return Control(QStringLiteral("platerecords") + (query.isEmpty() ? QString() : QLatin1Char('?') + query),
+                       index);
+    }
     // A channel's people counts of a day: "idc=C&date=yyyy-MM-dd" answers 24 "entered,exited" pairs.
     QString People(const QString& query, int index = 0)
     {

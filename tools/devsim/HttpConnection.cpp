@@ -5,6 +5,7 @@
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
 #include "OnvifService.h"
+#include "PlateRecordService.h"
 #include "PlateService.h"
 #include "PtzService.h"
 #include "RecordService.h"
@@ -231,6 +232,11 @@ void HttpConnection::HandleControl()
         picture.contentType = QByteArray("image/") + "jpeg";
         picture.body = m_device->Decoder()->OutputPicture(QUrlQuery(url), &picture.status);
         Send(picture);
+        return;
+    } else if (action == QLatin1String("platerecords")) {
+        int status = 200;
+        const QByteArray text = m_device->PlateRecords().Control(QUrlQuery(url), &status);
+        SendText(status, text);
         return;
     } else if (action == QLatin1String("plates")) {
         int status = 200;

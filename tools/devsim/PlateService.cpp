@@ -17,7 +17,6 @@
 namespace {
 constexpr int kHttpBadRequest = 400;
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
-constexpr char kSearchTimeFormat[] = "yyyyMMdd'T'HHmmss'Z'";
 // Plate answer codes (the client's texts name them).
 constexpr int kNoNumber = -1;
 constexpr int kBadTime = -2;
@@ -49,8 +48,7 @@ QString Flag(bool on)
 }
 } // namespace
 
-PlateService::PlateService(int channels, bool enabled, const QString& folder)
-    : m_channels(channels), m_enabled(enabled), m_folder(folder), m_tasks(channels)
+PlateService::PlateService(int, bool enabled, const QString& folder) : m_enabled(enabled), m_folder(folder)
 {
     if (!enabled)
         return;
@@ -61,21 +59,13 @@ PlateService::PlateService(int channels, bool enabled, const QString& folder)
         library.name = name;
         m_libraries.append(library);
     }
-    for (QList<Task>& tasks : m_tasks) {
-        for (int i = 1; i <= kTasksPerChannel; ++i) {
-            Task task;
-            task.id = i;
-            tasks.append(task);
-        }
-    }
     Load();
 }
 
 bool PlateService::IsPlateCommand(const QString& command)
 {
-    static const QStringList commands{kCgiPlateLib,           kCgiPlateGet,    kCgiPlateAdd,
-                                      kCgiPlateDelete,        kCgiPlateUpdate, kCgiPlateRecordSearch,
-                                      kCgiPlateRecordPicture, kCgiMonitorTask};
+    static const QStringList commands{kCgiPlateLib, kCgiPlateGet, kCgiPlateAdd, kCgiPlateDelete,
+                                      kCgiPlateUpdate};
     return commands.contains(command);
 }
 
@@ -97,11 +87,7 @@ CgiAnswer PlateService::HandleCgi(const CgiRequest& request)
             Save();
         return answer;
     }
-    if (command == kCgiPlateRecordSearch)
-        return SearchRecords(request.content);
-    if (command == kCgiPlateRecordPicture)
-        return RecordPictures(request.content);
-    return MonitorTasks(request.content);
+    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown command"));
 }
 
 PlateService::Library* PlateService::FindLibrary(int id)
@@ -341,86 +327,6 @@ CgiAnswer PlateService::UpdatePlate(const CgiNode& in)
     return Done();
 }
 
-CgiAnswer PlateService::SearchRecords(const CgiNode& in) const
-{
-    const int wanted = static_cast<int>(in.Number(QStringLiteral("wanted")));
-    const int channel = static_cast<int>(in.Number(QStringLiteral("channel")));
-    const QDateTime begin =
-        QDateTime::fromString(in.Text(QStringLiteral("begin")), QLatin1String(kSearchTimeFormat));
-    const QDateTime end =
-        QDateTime::fromString(in.Text(QStringLiteral("end")), QLatin1String(kSearchTimeFormat));
-    const QString number = in.Text(QStringLiteral("number"));
-    const QString listType = in.Text(QStringLiteral("listtype"), QStringLiteral("All"));
-    if (wanted < 1 || wanted > kMaxWanted || channel < 0 || channel > m_channels || !begin.isValid() ||
-        !end.isValid())
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("bad search"));
-    CgiAnswer answer = Done();
-    int found = 0;
-    for (const Record& record : m_records) {
-        if (found >= wanted)
-            break;
-        if ((channel != 0 && record.channel != channel) || record.time < begin || record.time > end)
-            continue;
-        if (!number.isEmpty() && !record.number.contains(number, Qt::CaseInsensitive))
-            continue;
-        if (listType != QLatin1String("All") && record.list.compare(listType, Qt::CaseInsensitive) != 0)
-            continue;
-        CgiNode& node = answer.content.Add(QStringLiteral("record"));
-        node.Add(QStringLiteral("id"), record.id);
-        node.Add(QStringLiteral("channel"), record.channel);
-        node.Add(QStringLiteral("time"), record.time.toString(QLatin1String(kSearchTimeFormat)));
-        node.Add(QStringLiteral("number"), record.number);
-        node.Add(QStringLiteral("list"), record.list);
-        ++found;
-    }
-    return answer;
-}
-
-CgiAnswer PlateService::RecordPictures(const CgiNode& in) const
-{
-    const int id = static_cast<int>(in.Number(QStringLiteral("id")));
-    for (const Record& record : m_records) {
-        if (record.id != id)
-            continue;
-        CgiAnswer answer = Done();
-        answer.content.Add(QStringLiteral("scene"), QString::fromLatin1(record.scene.toBase64()));
-        answer.content.Add(QStringLiteral("vehicle"), QString::fromLatin1(record.vehicle.toBase64()));
-        answer.content.Add(QStringLiteral("plate"), QString::fromLatin1(record.plate.toBase64()));
-        return answer;
-    }
-    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such record"));
-}
-
-CgiAnswer PlateService::MonitorTasks(const CgiNode& in)
-{
-    const int channel = static_cast<int>(in.Number(QStringLiteral("channel")));
-    if (channel < 1 || channel > m_channels)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such channel"));
-    QList<Task>& tasks = m_tasks[channel - 1];
-    const int operation = static_cast<int>(in.Number(QStringLiteral("operation"), -1));
-    if (operation == 0) {
-        CgiAnswer answer = Done();
-        for (const Task& task : tasks) {
-            CgiNode& node = answer.content.Add(QStringLiteral("task"));
-            node.Add(QStringLiteral("id"), task.id);
-            node.Add(QStringLiteral("enabled"), Flag(task.enabled));
-            node.Add(QStringLiteral("libraries"), task.libraries);
-        }
-        return answer;
-    }
-    if (operation != 3)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown operation"));
-    const int id = static_cast<int>(in.Number(QStringLiteral("task")));
-    for (Task& task : tasks) {
-        if (task.id != id)
-            continue;
-        task.enabled = in.Text(QStringLiteral("enabled")) != QLatin1String("false");
-        task.libraries = in.Text(QStringLiteral("libraries"));
-        return Done();
-    }
-    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such task"));
-}
-
 QStringList PlateService::ListsOf(const QString& number) const
 {
     QMutexLocker lock(&m_mutex);
@@ -443,31 +349,6 @@ QStringList PlateService::ListsOf(const QString& number) const
     return lists;
 }
 
-void PlateService::AddPass(int channel, const QString& number, const QStringList& lists,
-                           const QDateTime& time, const QByteArray& scene, const QByteArray& vehicle,
-                           const QByteArray& plate)
-{
-    QMutexLocker lock(&m_mutex);
-    Record record;
-    record.id = m_nextRecord++;
-    record.channel = channel;
-    record.time = time;
-    record.number = number;
-    for (const QString& list : lists) {
-        if (list.compare(QLatin1String("Allowlist"), Qt::CaseInsensitive) == 0 ||
-            list.compare(QLatin1String("Blocklist"), Qt::CaseInsensitive) == 0) {
-            record.list = list;
-            break;
-        }
-    }
-    record.scene = scene;
-    record.vehicle = vehicle;
-    record.plate = plate;
-    m_records.append(record);
-    while (m_records.size() > kMaxRecords)
-        m_records.removeFirst();
-}
-
 QByteArray PlateService::Control(const QUrlQuery&, int* status) const
 {
     if (!m_enabled) {
@@ -487,7 +368,6 @@ QByteArray PlateService::Control(const QUrlQuery&, int* status) const
                     .arg(numbers.join(QLatin1Char(',')))
                     .toUtf8();
     }
-    text += "records=" + QByteArray::number(m_records.size()) + '\n';
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "FaceService.h"
 #include "FirmwareImage.h"
 #include "PeopleCountingService.h"
+#include "PlateRecordService.h"
 #include "PlateService.h"
 #include "FaceSearchService.h"
 #include "PtzService.h"
@@ -165,7 +166,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         options.channels, options.plates,
         options.stateDir.isEmpty() ? QString()
                                    : QStringLiteral("%1/device-%2/plates").arg(options.stateDir).arg(index));
-    m_smart = std::make_unique<SmartService>(options, m_plates.get());
+    m_plateRecords = std::make_unique<PlateRecordService>(options.channels, options.plates);
+    m_smart = std::make_unique<SmartService>(options, m_plates.get(), m_plateRecords.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
     if (options.faces)
         m_faces = std::make_unique<FaceService>(FaceOptions(options, index),
@@ -424,6 +426,8 @@ CgiAnswer SimDevice::Dispatch(const CgiRequest& request, const QString& peer)
         return m_people->HandleCgi(request);
     if (m_faces && FaceService::IsFaceCommand(request.command))
         return m_faces->HandleCgi(request);
+    if (PlateRecordService::IsPlateRecordCommand(request.command))
+        return m_plateRecords->HandleCgi(request);
     if (PlateService::IsPlateCommand(request.command))
         return m_plates->HandleCgi(request);
     if (FaceSearchService::IsFaceSearchCommand(request.command))

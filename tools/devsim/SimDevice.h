@@ -25,6 +25,7 @@ class EventService;
 class PeopleCountingService;
 class FaceService;
 class PlateService;
+class PlateRecordService;
 class FaceSearchService;
 class PtzService;
 class SpeakerService;
@@ -105,6 +106,7 @@ public:
     SmartService& Smart() { return *m_smart; }
     PeopleCountingService& People() { return *m_people; }
     PlateService& Plates() { return *m_plates; }
+    PlateRecordService& PlateRecords() { return *m_plateRecords; }
     FaceSearchService& FaceSearch() { return *m_faceSearch; }
     ScheduleService& Schedules() { return *m_schedules; }
     // The record server's side (--type record-server); null for every other device.
@@ -197,5 +199,6 @@ private:
     std::unique_ptr<PeopleCountingService> m_people;
     std::unique_ptr<FaceService> m_faces;
     std::unique_ptr<PlateService> m_plates;
+    std::unique_ptr<PlateRecordService> m_plateRecords;
     std::unique_ptr<FaceSearchService> m_faceSearch;
 };

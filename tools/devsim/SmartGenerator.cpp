@@ -1,5 +1,6 @@
 #include "SmartGenerator.h"
 
+#include "PlateRecordService.h"
 #include "PlateService.h"
 #include "SmartPicture.h"
 #include "SmartScene.h"
@@ -217,8 +218,8 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     if (kind == kKindFace || (kind == kKindPlate && m_setup.plates)) {
         const QByteArray extended = m_picture->Jpeg(wide);
         object.insert(QStringLiteral("extpicture"), Append(pictures, extended));
-        if (kind == kKindPlate)
-            m_setup.plates->AddPass(channel, plateText, plateLists, now, scene, extended, crop);
+        if (kind == kKindPlate && m_setup.plateRecords)
+            m_setup.plateRecords->AddPass(channel, plateText, plateLists, now, scene, extended, crop);
     }
     const QString text0 = raise.text0.isNull() ? m_setup.model : raise.text0;
     const QString text32 =

@@ -13,6 +13,7 @@
 
 class QTimer;
 class PlateService;
+class PlateRecordService;
 class SmartPicture;
 
 // What the device's face comparison found for a face it saw: the person's record of the face database the
@@ -68,6 +69,7 @@ public:
         // A plate camera's libraries: the lists a plate is on, and where each plate read is filed with its
         // pictures (null: every fifth plate of the device's own is on the "Blocklist").
         PlateService* plates = nullptr;
+        PlateRecordService* plateRecords = nullptr;
     };
 
     explicit SmartGenerator(const Setup& setup);

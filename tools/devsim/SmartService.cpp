@@ -11,7 +11,8 @@ constexpr int kHttpBadRequest = 400;
 constexpr int kMaxKind = 3;
 } // namespace
 
-SmartService::SmartService(const DevsimOptions& options, PlateService* plates, QObject* parent)
+SmartService::SmartService(const DevsimOptions& options, PlateService* plates, PlateRecordService* plateRecords,
+                           QObject* parent)
     : QObject(parent), m_channels(options.channels),
       m_faceCompare(std::make_unique<FaceCompareService>(options.channels)), m_thread(new QThread(this))
 {
@@ -27,6 +28,7 @@ SmartService::SmartService(const DevsimOptions& options, PlateService* plates, Q
         return faceCompare->Match(channel, person, match);
     };
     setup.plates = plates;
+    setup.plateRecords = plateRecords;
     m_generator = new SmartGenerator(setup);
     m_generator->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_generator, &QObject::deleteLater);

@@ -15,6 +15,7 @@ class QThread;
 class QUrlQuery;
 class SmartStreamer;
 class PlateService;
+class PlateRecordService;
 struct DevsimOptions;
 
 // The detections of a device's smart streams: a generator thread makes the frames (at the device's
@@ -27,7 +28,8 @@ public:
     static constexpr int kMaxRaise = 1000;
 
     // plates: the device's plate libraries (null: none), which say what lists a plate read is on.
-    SmartService(const DevsimOptions& options, PlateService* plates = nullptr, QObject* parent = nullptr);
+    SmartService(const DevsimOptions& options, PlateService* plates = nullptr,
+                 PlateRecordService* plateRecords = nullptr, QObject* parent = nullptr);
     ~SmartService() override;
 
     void AddReader(int channel, SmartStreamer* reader);

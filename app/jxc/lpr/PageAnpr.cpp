@@ -1,10 +1,11 @@
 #include "lpr/PageAnpr.h"
 
 #include "lpr/library/PageLprLibraryMgr.h"
+#include "lpr/monitor/PageLprMonitorTask.h"
+#include "lpr/passrecords/PageLprRecord.h"
 #include "lpr/realtime/PageLprRealtime.h"
 #include "ui_PageAnpr.h"
 
-#include "base/PlaceholderNote.h"
 
 #include "Plimsa/DAVIrovude.h"
 
@@ -56,13 +57,12 @@ void PageAnpr::InitPage()
     m_ui->gridLayout_3->addWidget(m_realtime);
     m_library = new PageLprLibraryMgr(kTabPageId, this);
     m_ui->gridLayout_2->addWidget(m_library);
-    // the task and record tabs are pages of their own still to come: each shows its title
-    QGridLayout* const layouts[] = {nullptr, m_ui->gridLayout_4, m_ui->gridLayout_5, m_ui->gridLayout_6};
-    for (int i = 1; i < 4; ++i) {
-        auto* note = new PlaceholderNote(Tr(keys[i + 1]), this);
-        note->setObjectName(QStringLiteral("PageAnprTab%1").arg(i + 2));
-        layouts[i]->addWidget(note);
-    }
+    m_monitorTask = new PageLprMonitorTask(kTabPageId, this);
+    m_ui->gridLayout_4->addWidget(m_monitorTask);
+    m_passRecord = new PageLprPassRecord(kTabPageId, this);
+    m_ui->gridLayout_5->addWidget(m_passRecord);
+    m_alarmRecord = new PageLprAlarmRecord(kTabPageId, this);
+    m_ui->gridLayout_6->addWidget(m_alarmRecord);
     connect(m_realtime, &PageLprRealtime::sigMoreClicked, this, &PageAnpr::OnMoreClicked);
 }
 

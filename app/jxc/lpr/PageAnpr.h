@@ -2,7 +2,10 @@
 
 #include "Plimsa/PageBase.h"
 
+class PageLprAlarmRecord;
 class PageLprLibraryMgr;
+class PageLprMonitorTask;
+class PageLprPassRecord;
 class PageLprRealtime;
 namespace Ui {
 class PageAnpr;
@@ -26,6 +29,9 @@ public:
     PageLprRealtime* GetRealtimeTab() const { return m_realtime; }
     PageLprLibraryMgr* GetLibraryTab() const { return m_library; }
     Ui::PageAnpr* GetForm() const { return m_ui; }
+    PageLprMonitorTask* GetMonitorTab() const { return m_monitorTask; }
+    PageLprPassRecord* GetPassTab() const { return m_passRecord; }
+    PageLprAlarmRecord* GetAlarmTab() const { return m_alarmRecord; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,4 +42,7 @@ private:
     Ui::PageAnpr* m_ui;
     PageLprRealtime* m_realtime = nullptr;
     PageLprLibraryMgr* m_library = nullptr;
+    PageLprMonitorTask* m_monitorTask = nullptr;
+    PageLprPassRecord* m_passRecord = nullptr;
+    PageLprAlarmRecord* m_alarmRecord = nullptr;
 };

@@ -41,6 +41,7 @@ void IVMSDataPTR::Clear()
 {
     m_channel.clear();
     m_captureTime.clear();
+    m_captureMoment = QDateTime();
     m_number.clear();
     m_further.clear();
     for (QByteArray& picture : m_pictures)

@@ -5,6 +5,7 @@
 #include "Dovrel/IVMSData.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -96,6 +97,9 @@ public:
     void SetChannelName(const QString& name) { m_channel = name; }
     QString GetCaptureTime() const { return m_captureTime; }
     void SetCaptureTime(const QString& time) { m_captureTime = time; }
+    // The whole capture moment as the device gave it: the shown text may be a time of day alone.
+    QDateTime GetCaptureMoment() const { return m_captureMoment; }
+    void SetCaptureMoment(const QDateTime& moment) { m_captureMoment = moment; }
     QString GetPlateNumber() const { return m_number; }
     void SetPlateNumber(const QString& number) { m_number = number; }
     QString GetFurtherText() const { return m_further; }
@@ -113,6 +117,7 @@ protected:
 private:
     QString m_channel;
     QString m_captureTime;
+    QDateTime m_captureMoment;
     QString m_number;
     QString m_further;
     QByteArray m_pictures[3];

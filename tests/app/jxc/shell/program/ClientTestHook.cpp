@@ -80,6 +80,9 @@
 // platelibflow=1 runs the plate library flow (PlateLibFlow.h) importing platelibfile=<path>, pictures into
 // platelibshots=<folder>.
 #include "PlateLibFlow.h"
+// lprrecflow=1 runs the plate records and monitor task flow (LprRecordsFlow.h) exporting into
+// lprrecdir=<folder>; pictures into lprrecshots=<folder>.
+#include "LprRecordsFlow.h"
 // facedbflow=1 runs the face database flow (FaceDbFlow.h) importing facedir=<folder>, exporting into
 // facedbexport=<folder>, pictures into facedbshots=<folder>.
 #include "FaceDbFlow.h"
@@ -480,6 +483,10 @@ private:
             return RunPlateLibFlow(
                 window, Option(QStringLiteral("platelibfile")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("platelibshots")));
+        if (Option(QStringLiteral("lprrecflow")) == QLatin1String("1"))
+            return RunLprRecordsFlow(
+                window, Option(QStringLiteral("lprrecdir")), Log, [window]() { Close(window); },
+                Option(QStringLiteral("lprrecshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },

@@ -1,0 +1,101 @@
+#include "lpr/monitor/MonitorTaskClient.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+#include "ZOZizIRI/JXCGIFields.h"
+#include "ZOZizIRI/JXCGIPlate.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+struct Session
+{
+    explicit Session(const QByteArray& url) { result = JXCGIConfigCreate(&handle, url.constData()); }
+    ~Session() { JXCGIConfigDelete(handle); }
+    JXCGIHANDLE handle = nullptr;
+    int result = 0;
+};
+} // namespace
+
+MonitorTaskClient::MonitorTaskClient()
+    : m_taskRequest(new MonitorTaskRequest), m_taskResult(new MonitorTaskResult),
+      m_libRequest(new PlateLibRequest), m_libResult(new PlateLibResult)
+{
+    ClearLibraryRecords();
+    ClearTaskRecords();
+}
+
+MonitorTaskClient::~MonitorTaskClient() = default;
+
+void MonitorTaskClient::ClearLibraryRecords()
+{
+    std::memset(m_libRequest.get(), 0, sizeof(PlateLibRequest));
+    std::memset(m_libResult.get(), 0, sizeof(PlateLibResult));
+}
+
+void MonitorTaskClient::ClearTaskRecords()
+{
+    std::memset(m_taskRequest.get(), 0, sizeof(MonitorTaskRequest));
+    std::memset(m_taskResult.get(), 0, sizeof(MonitorTaskResult));
+}
+
+int MonitorTaskClient::OpenUrl(int deviceId, QByteArray* url) const
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || deviceId <= 0)
+        return ZOZ_ERR_ARGUMENT;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const int result = JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get());
+    if (result != 0)
+        return result;
+    *url = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
+    return url->isEmpty() ? ZOZ_ERR_ARGUMENT : 0;
+}
+
+int MonitorTaskClient::LibraryOp(int deviceId)
+{
+    QByteArray url;
+    const int opened = OpenUrl(deviceId, &url);
+    if (opened != 0)
+        return opened;
+    int result = 0;
+    {
+        Session session(url);
+        if (session.result != 0)
+            return session.result;
+        result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
+    }
+    if (result == 0 && m_libRequest->operation == kPlateLibList) {
+        m_libraryIds.clear();
+        const int count = std::max(0, std::min(m_libResult->count, static_cast<int32_t>(kPlateLibMax)));
+        for (int i = 0; i < count; ++i)
+            m_libraryIds.insert(QString::fromUtf8(JXCGIFieldText(m_libResult->entries[i].name)),
+                                m_libResult->entries[i].id);
+    }
+    return result;
+}
+
+int MonitorTaskClient::TaskOp(int deviceId, bool relist)
+{
+    QByteArray url;
+    const int opened = OpenUrl(deviceId, &url);
+    if (opened != 0)
+        return opened;
+    Session session(url);
+    if (session.result != 0)
+        return session.result;
+    int result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());
+    if (result == 0 && relist) {
+        const int channel = m_taskRequest->channel;
+        ClearTaskRecords();
+        m_taskRequest->operation = kMonitorTaskList;
+        m_taskRequest->channel = channel;
+        result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());
+    }
+    return result;
+}

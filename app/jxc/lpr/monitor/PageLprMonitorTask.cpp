@@ -1,0 +1,451 @@
+#include "lpr/monitor/PageLprMonitorTask.h"
+
+#include "lpr/models/LprTableModels.h"
+#include "lpr/monitor/LprMonitorRules.h"
+#include "lpr/monitor/LprUptMonitorTask.h"
+#include "lpr/monitor/MonitorTaskClient.h"
+#include "lpr/records/PlateRecords.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "ui_PageLprMonitorTask.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxWidget.h"
+#include "Plimsa/VMSDelegate.h"
+#include "ZOZizIRI/JXCGIFields.h"
+#include "ZOZizIRI/JXCGIPlate.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+constexpr int kActionId = 20;
+constexpr int kGroupTab = 0;
+constexpr int kPlateDeviceFilter = 19;
+constexpr int kHeaderHeight = 45;
+constexpr int kRowHeight = 28;
+constexpr int kPanelWidth = 276;
+constexpr int kTabMargin = 15;
+constexpr int kColumnWidths[] = {120, 320, 120, 120};
+const char kRetractIcon[] = ":res/default/image/btn_gud_retract.bmp";
+const char kExpandIcon[] = ":res/default/image/btn_gud_expand.bmp";
+const std::set<int> kTreeCategories{3, 5};
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+// Built once for every page: painting a row allocates nothing.
+const QList<ActionInfo>& ModifyActions()
+{
+    static const QList<ActionInfo> actions{
+        ActionInfo(kActionId, QStringLiteral(":res/default/image/anpr/edit.png"), Tr("K6936_Modify"), -1)};
+    return actions;
+}
+const QList<ActionInfo>& EnabledActions()
+{
+    static const QList<ActionInfo> actions{ActionInfo(
+        kActionId, QStringLiteral(":res/default/image/config/button_on.png"), Tr("K0107_CloudLogout"), -1)};
+    return actions;
+}
+const QList<ActionInfo>& DisabledActions()
+{
+    static const QList<ActionInfo> actions{ActionInfo(
+        kActionId, QStringLiteral(":res/default/image/config/button_off.png"), Tr("K0108_CloudLogin"), -1)};
+    return actions;
+}
+} // namespace
+
+PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
+    : ZODUD::PageBase(pageId, parent), JXCDispatcher(QStringLiteral("PageLprMonitorTask"), {}, Main),
+      m_ui(new Ui::PageLprMonitorTask), m_client(new MonitorTaskClient)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("PageLprMonitorTask"));
+
+    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
+    ZODUD::ToolBox* toolBox = m_toolBox;
+    toolBox->setObjectName(QStringLiteral("lprMonitorToolBox"));
+    toolBox->SetHeaderAlign(Qt::AlignLeft);
+    m_ui->verticalLayout_2->addWidget(toolBox);
+    ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
+    m_tree = new GroupChanWidget(groups, parent);
+    m_tree->SetExpandsOnDoubleClick(false);
+    m_tree->SetMode(true);
+    groups->addWidget(m_tree);
+    groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_tree->SetOption(true);
+    toolBox->SetCollapse(kGroupTab, false);
+    m_tree->SetDeviceFilter(kPlateDeviceFilter);
+    m_tree->Subscribe(m_tree, kTreeCategories);
+    m_tree->SetActionButtonsVisible(false);
+
+    m_ui->btnShowOrHide->setIcon(QIcon(QLatin1String(kRetractIcon)));
+    connect(m_ui->btnShowOrHide, &QToolButton::clicked, this, &PageLprMonitorTask::OnShowOrHide);
+    connect(m_tree, &GroupChanWidget::SigDevChnSelected, this, &PageLprMonitorTask::OnDevChnSelected);
+
+    m_model = new LprMtkModel(nullptr, this);
+    m_proxy = new LprMtkProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+
+    auto* libraryDelegate = new VMSDelegate(m_ui->tableViewIpc, m_ui->tableViewIpc, true);
+    SetupTable(m_ui->tableViewIpc, libraryDelegate);
+    auto* libraryHeader = static_cast<ZODUD::TableHeaderView*>(m_ui->tableViewIpc->horizontalHeader());
+    libraryHeader->setSortableColumns({kIdColumn, kNameColumn}, 4, false);
+    m_ui->tableViewIpc->setColumnHidden(kIdColumn, true);
+    m_ui->tableViewIpc->setColumnHidden(kModifyColumn, true);
+
+    // the task table takes the same row actions: its modify icon opens the linkage editor
+    // no check box over the task id: the operator reads which task a row is
+    auto* taskDelegate = new VMSDelegate(m_ui->tableViewNvr, m_ui->tableViewNvr, false);
+    SetupTable(m_ui->tableViewNvr, taskDelegate);
+    static_cast<ZODUD::TableHeaderView*>(m_ui->tableViewNvr->horizontalHeader())
+        ->setSortableColumns({kNameColumn}, 4, false);
+
+    m_ui->btnLibraryView->setText(Tr("K10769_LicensePlateDatabase"));
+    m_ui->btnTaskView->setText(Tr("K10772_LPC"));
+    m_ui->wgtViewBar->setEnabled(false);
+    connect(m_ui->btnLibraryView, &QPushButton::clicked, this, &PageLprMonitorTask::ShowLibraries);
+    connect(m_ui->btnTaskView, &QPushButton::clicked, this, &PageLprMonitorTask::ShowTasks);
+
+    m_model->SetupModelData(nullptr);
+    m_ui->stackedWidget->setCurrentIndex(kEmptyView);
+    connect(m_ui->checkBox, &QCheckBox::stateChanged, this, &PageLprMonitorTask::OnEnableCheckChanged);
+}
+
+PageLprMonitorTask::~PageLprMonitorTask()
+{
+    delete m_ui;
+}
+
+void PageLprMonitorTask::SetupTable(QAbstractItemView* view, VMSDelegate* delegate)
+{
+    auto* table = static_cast<QTableView*>(view);
+    delegate->SetActionButtonRepo(
+        [this](QAbstractItemView* v, const QStyleOptionViewItem& option, const QModelIndex& index) {
+            return GetRowActions(v, option, index);
+        });
+    table->setItemDelegate(delegate);
+    connect(delegate, &VMSDelegate::SignalActionTriggered, this, &PageLprMonitorTask::OnActionTriggered);
+    table->setAlternatingRowColors(true);
+    auto* header = new ZODUD::TableHeaderView(0, Qt::Horizontal, table);
+    header->setFixedHeight(kHeaderHeight);
+    header->SetCheckable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setModel(m_proxy);
+    table->setHorizontalHeader(header);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setShowGrid(false);
+    table->setSortingEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header->setVisible(true);
+    header->setStretchLastSection(true);
+    for (int column = 0; column < 4; ++column)
+        table->setColumnWidth(column, kColumnWidths[column]);
+    header->setSectionResizeMode(kIdColumn, QHeaderView::Fixed);
+}
+
+void PageLprMonitorTask::OnDevChnSelected(int deviceId, int channel, int itemId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    int type = -1;
+    if (deviceId > 0 &&
+        JXCGetDev(DevicesStatusServices::Server(), static_cast<uint32_t>(deviceId), device.get()) == 0)
+        type = device->GetType();
+    const LprMonitorRules::ChannelChoice choice =
+        LprMonitorRules::OnChannelChosen(deviceId, channel, itemId, type);
+    if (choice == LprMonitorRules::ChannelChoice::Ignore)
+        return;
+    m_selection.deviceId = deviceId;
+    m_selection.channel = channel;
+    m_selection.itemId = itemId;
+    m_model->SetupModelData(nullptr);
+    switch (choice) {
+    case LprMonitorRules::ChannelChoice::ListLibraries:
+        m_ui->wgtViewBar->setEnabled(true);
+        m_ui->btnLibraryView->setChecked(true);
+        m_ui->stackedWidget->setCurrentIndex(kLibraryView);
+        m_client->LibraryRequest().operation = kPlateLibList;
+        StartLibraryOp();
+        break;
+    case LprMonitorRules::ChannelChoice::RefuseRecorder:
+        ZODUD::NotifierManager::instance().notify(Tr("K4604_LbWarning"),
+                                                  QStringLiteral("%1, ret = -1").arg(Tr("K4711_Fail")), 1,
+                                                  QStringLiteral("#"));
+        break;
+    default:
+        m_ui->wgtViewBar->setEnabled(false);
+        m_ui->stackedWidget->setCurrentIndex(kEmptyView);
+        break;
+    }
+}
+
+void PageLprMonitorTask::ShowLibraries()
+{
+    if (m_selection.deviceId <= 0)
+        return;
+    m_ui->stackedWidget->setCurrentIndex(kLibraryView);
+    m_model->SetupModelData(nullptr);
+    m_client->ClearLibraryRecords();
+    m_client->LibraryRequest().operation = kPlateLibList;
+    StartLibraryOp();
+}
+
+void PageLprMonitorTask::ShowTasks()
+{
+    if (m_selection.deviceId <= 0)
+        return;
+    m_ui->stackedWidget->setCurrentIndex(kTaskView);
+    m_model->SetupModelData(nullptr);
+    m_client->ClearTaskRecords();
+    m_client->TaskRequest().operation = kMonitorTaskList;
+    m_client->TaskRequest().channel = m_selection.channel;
+    StartTaskOp(false);
+}
+
+void PageLprMonitorTask::StartLibraryOp()
+{
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprMonitorTask::LibraryOpTask);
+    if (busy)
+        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprMonitorTask::OnLibraryOpReturned);
+}
+
+void PageLprMonitorTask::StartTaskOp(bool relist)
+{
+    m_relist = relist;
+    ZODUD::BusyLoading* busy =
+        ZODUD::BusyLoading::animate(this, this, &PageLprMonitorTask::MonitorTaskOpTask, &m_relist);
+    if (busy)
+        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprMonitorTask::OnMonitorTaskOpReturned);
+}
+
+int PageLprMonitorTask::LibraryOpTask(void*)
+{
+    return m_client->LibraryOp(m_selection.deviceId);
+}
+
+int PageLprMonitorTask::MonitorTaskOpTask(void* relist)
+{
+    return m_client->TaskOp(m_selection.deviceId, relist && *static_cast<bool*>(relist));
+}
+
+void PageLprMonitorTask::Warn(int result)
+{
+    ZODUD::NotifierManager::instance().notify(
+        Tr("K4604_LbWarning"), QStringLiteral("%1, ret = %2").arg(Tr("K4711_Fail")).arg(result), 1,
+        QStringLiteral("#"));
+}
+
+void PageLprMonitorTask::OnLibraryOpReturned(int result)
+{
+    const PlateLibRequest& request = m_client->LibraryRequest();
+    const bool fromBox = m_fromCheckBox;
+    m_fromCheckBox = false;
+    if (result != 0) {
+        if (request.operation == kPlateLibModify && fromBox) {
+            const QSignalBlocker block(m_ui->checkBox);
+            m_ui->checkBox->setCheckState(m_ui->checkBox->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                      : Qt::Checked);
+        }
+        Warn(result);
+        emit sigOperationDone(result);
+        return;
+    }
+    if (request.operation == kPlateLibList) {
+        const PlateLibResult& reply = m_client->LibraryReply();
+        RefPtr<IVMSList> rows(IVMSList::CreateObject());
+        const int count = std::max(0, std::min(reply.count, static_cast<int32_t>(kPlateLibMax)));
+        for (int i = 0; i < count; ++i) {
+            RefPtr<IVMSDataMTK> row(new IVMSDataMTK());
+            row->SetSource(IVMSDataMTK::kLibraryRow);
+            row->SetItemId(reply.entries[i].id);
+            row->SetID(static_cast<uint32_t>(i + 1));
+            row->SetEnabled(
+                IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(reply.entries[i].enabled))));
+            row->SetLibraryName(QString::fromUtf8(JXCGIFieldText(reply.entries[i].name)));
+            rows->Add(row.get());
+        }
+        m_model->SetupModelData(rows.get());
+    } else if (request.operation == kPlateLibModify) {
+        m_model->SetEnabledByTaskId(
+            request.id, IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(request.enabled))));
+    }
+    emit sigOperationDone(0);
+}
+
+void PageLprMonitorTask::OnMonitorTaskOpReturned(int result)
+{
+    const bool fromBox = m_fromCheckBox;
+    m_fromCheckBox = false;
+    if (result != 0) {
+        if (fromBox) {
+            const QSignalBlocker block(m_ui->checkBox);
+            m_ui->checkBox->setCheckState(m_ui->checkBox->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                      : Qt::Checked);
+        }
+        Warn(result);
+        emit sigOperationDone(result);
+        return;
+    }
+    const MonitorTaskRequest& request = m_client->TaskRequest();
+    if (request.operation == kMonitorTaskList) {
+        const MonitorTaskResult& reply = m_client->TaskReply();
+        RefPtr<IVMSList> rows(IVMSList::CreateObject());
+        const int count = std::max(0, std::min(reply.count, static_cast<int32_t>(kMonitorTaskMax)));
+        for (int i = 0; i < count; ++i) {
+            RefPtr<IVMSDataMTK> row(new IVMSDataMTK());
+            row->SetSource(IVMSDataMTK::kTaskRow);
+            row->SetItemId(reply.items[i].task);
+            row->SetID(static_cast<uint32_t>(i + 1));
+            row->SetEnabled(
+                IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(reply.items[i].enabled))));
+            row->SetLibraries(QString::fromUtf8(JXCGIFieldText(reply.items[i].libraries)));
+            for (const QString& name : row->GetLibraries())
+                m_client->LibraryTasks().insert(name, reply.items[i].task);
+            rows->Add(row.get());
+        }
+        m_model->SetupModelData(rows.get());
+        if (IVMSDataMTK* first = m_model->FindByTaskId(0)) {
+            const QSignalBlocker block(m_ui->checkBox);
+            m_ui->checkBox->setChecked(first->IsEnabled());
+        }
+    } else if (request.operation == kMonitorTaskSet) {
+        m_model->SetEnabledByTaskId(
+            request.task, IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(request.enabled))));
+    }
+    emit sigOperationDone(0);
+}
+
+const QList<ActionInfo>* PageLprMonitorTask::GetRowActions(QAbstractItemView*, const QStyleOptionViewItem&,
+                                                           const QModelIndex& index) const
+{
+    const QModelIndex source = m_proxy->mapToSource(index);
+    if (!source.isValid())
+        return nullptr;
+    const auto* row = dynamic_cast<const IVMSDataMTK*>(m_model->GetRowData(source.row()));
+    if (source.column() == kModifyColumn)
+        return row && row->GetSource() == IVMSDataMTK::kTaskRow ? &ModifyActions() : nullptr;
+    if (source.column() == kEnableColumn && row)
+        return row->IsEnabled() ? &EnabledActions() : &DisabledActions();
+    return nullptr;
+}
+
+void PageLprMonitorTask::OnActionTriggered(QAbstractItemView*, const QModelIndex& index, int)
+{
+    const QModelIndex source = m_proxy->mapToSource(index);
+    if (!source.isValid())
+        return;
+    if (source.column() == kModifyColumn) {
+        ModifyLinkage(source);
+    } else if (source.column() == kEnableColumn) {
+        auto* row = dynamic_cast<IVMSDataMTK*>(m_model->GetRowData(source.row()));
+        if (row)
+            ToggleEnable(row, !row->IsEnabled());
+    }
+}
+
+void PageLprMonitorTask::OnEnableCheckChanged(int state)
+{
+    IVMSDataMTK* row = m_model->FindByTaskId(0);
+    m_fromCheckBox = row != nullptr;
+    if (ToggleEnable(row, state == Qt::Checked) != 0)
+        m_fromCheckBox = false;
+}
+
+int PageLprMonitorTask::ToggleEnable(IVMSDataMTK* row, bool enabled)
+{
+    if (!row)
+        return -1;
+    const QString names = row->GetLibraries().join(QLatin1Char(','));
+    const QByteArray enabledText = LprMonitorRules::EnabledText(enabled).toUtf8();
+    if (row->GetSource() == IVMSDataMTK::kLibraryRow) {
+        m_client->ClearLibraryRecords();
+        PlateLibRequest& request = m_client->LibraryRequest();
+        request.operation = kPlateLibModify;
+        // a name the map lacks is entered with id 0, which the device refuses
+        request.id = m_client->LibraryIds().value(names, 0);
+        if (!m_client->LibraryIds().contains(names))
+            m_client->LibraryIds().insert(names, 0);
+        JXCGISetField(request.enabled, sizeof(request.enabled), enabledText);
+        JXCGISetField(request.name, sizeof(request.name), names.toUtf8(), 1);
+        StartLibraryOp();
+        return 0;
+    }
+    if (row->GetSource() == IVMSDataMTK::kTaskRow) {
+        m_client->ClearTaskRecords();
+        MonitorTaskRequest& request = m_client->TaskRequest();
+        request.operation = kMonitorTaskSet;
+        request.channel = m_selection.channel;
+        // the row's own task, so that switching one task never changes another
+        request.task = row->GetItemId();
+        JXCGISetField(request.enabled, sizeof(request.enabled), enabledText);
+        JXCGISetField(request.libraries, sizeof(request.libraries), names.toUtf8(), 1);
+        StartTaskOp(false);
+        return 0;
+    }
+    return -1;
+}
+
+void PageLprMonitorTask::ModifyLinkage(const QModelIndex& source)
+{
+    if (!source.isValid())
+        return;
+    auto* row = dynamic_cast<IVMSDataMTK*>(m_model->GetRowData(source.row()));
+    if (!row)
+        return;
+    const RefPtr<IVMSDataMTK> keep = RefPtr<IVMSDataMTK>::Share(row);
+    LprUptMonitorTask dialog(nullptr);
+    dialog.SetLibraries(
+        LprMonitorRules::BuildLinkage(m_client->LibraryIds(), m_client->LibraryTasks(), row->GetLibraries()));
+    if (dialog.exec(ZODUD::ShowModalApp) != 1)
+        return;
+    QStringList names;
+    SetLinkage(row, dialog.GetCheckedLibraries(names));
+}
+
+void PageLprMonitorTask::SetLinkage(IVMSDataMTK* row, const QStringList& names)
+{
+    if (!row)
+        return;
+    m_client->ClearTaskRecords();
+    MonitorTaskRequest& request = m_client->TaskRequest();
+    request.operation = kMonitorTaskSet;
+    request.channel = m_selection.channel;
+    request.task = row->GetItemId();
+    JXCGISetField(request.enabled, sizeof(request.enabled),
+                  LprMonitorRules::EnabledText(row->IsEnabled()).toUtf8());
+    JXCGISetField(request.libraries, sizeof(request.libraries), names.join(QLatin1Char(',')).toUtf8(), 1);
+    StartTaskOp(true);
+}
+
+void PageLprMonitorTask::OnShowOrHide()
+{
+    m_selection.panelShown = !m_selection.panelShown;
+    m_ui->btnShowOrHide->setIcon(QIcon(QLatin1String(m_selection.panelShown ? kRetractIcon : kExpandIcon)));
+    m_ui->wLeftCtrlBox->setFixedWidth(m_selection.panelShown ? kPanelWidth : 0);
+    m_ui->wLeftCtrlBox->setVisible(m_selection.panelShown);
+}
+
+void PageLprMonitorTask::resizeEvent(QResizeEvent* event)
+{
+    if (ZODUD::ToolBoxWidget* tab = m_toolBox->GetTab(kGroupTab))
+        tab->setFixedHeight(std::max(0, event->size().height() - kTabMargin));
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "base/JXCDispatcher.h"
+
+#include "Plimsa/ActionInfo.h"
+#include "Plimsa/PageBase.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QStringList>
+
+#include <memory>
+
+class GroupChanWidget;
+class IVMSDataMTK;
+class LprMtkModel;
+class LprMtkProxyModel;
+class MonitorTaskClient;
+class QAbstractItemView;
+class QStyleOptionViewItem;
+class VMSDelegate;
+namespace ZODUD {
+class ToolBox;
+}
+namespace Ui {
+class PageLprMonitorTask;
+}
+
+// The chosen channel of the monitor task page.
+struct ChannelSelection
+{
+    int deviceId = -1;
+    int channel = -1;
+    int itemId = -1;
+    bool panelShown = true;
+};
+
+// The monitor-task tab: a channel chosen in the group tree lists its camera's plate libraries, each switched
+// on or off by its enable icon; the view bar's task button lists the channel's monitor tasks, whose modify
+// icon opens the linkage editor and whose enable icon switches the task. Device calls run on the busy runner.
+class PageLprMonitorTask : public ZODUD::PageBase, public JXCDispatcher
+{
+    Q_OBJECT
+public:
+    enum View { kLibraryView = 0, kTaskView = 1, kEmptyView = 2 };
+    enum Column { kIdColumn = 0, kNameColumn = 1, kModifyColumn = 2, kEnableColumn = 3 };
+
+    PageLprMonitorTask(int pageId, QWidget* parent = nullptr);
+    ~PageLprMonitorTask() override;
+
+    Ui::PageLprMonitorTask* GetUi() const { return m_ui; }
+    LprMtkModel* GetModel() const { return m_model; }
+    LprMtkProxyModel* GetProxy() const { return m_proxy; }
+    GroupChanWidget* GetTree() const { return m_tree; }
+    const ChannelSelection& GetSelection() const { return m_selection; }
+
+    void OnDevChnSelected(int deviceId, int channel, int itemId);
+    int ToggleEnable(IVMSDataMTK* row, bool enabled);
+    void ModifyLinkage(const QModelIndex& source);
+    void SetLinkage(IVMSDataMTK* row, const QStringList& names);
+
+signals:
+    // After each device call's answer is shown (tests and flows wait for it).
+    void sigOperationDone(int result);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnShowOrHide();
+    void ShowLibraries();
+    void ShowTasks();
+    void StartLibraryOp();
+    void StartTaskOp(bool relist);
+    int LibraryOpTask(void*);
+    int MonitorTaskOpTask(void* relist);
+    void OnLibraryOpReturned(int result);
+    void OnMonitorTaskOpReturned(int result);
+    const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const;
+    void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
+    void OnEnableCheckChanged(int state);
+    void SetupTable(QAbstractItemView* table, VMSDelegate* delegate);
+    void Warn(int result);
+
+    Ui::PageLprMonitorTask* m_ui;
+    ZODUD::ToolBox* m_toolBox = nullptr;
+    GroupChanWidget* m_tree = nullptr;
+    std::unique_ptr<MonitorTaskClient> m_client;
+    LprMtkModel* m_model = nullptr;
+    LprMtkProxyModel* m_proxy = nullptr;
+    ChannelSelection m_selection;
+    bool m_fromCheckBox = false; // the running enable change came from the task 0 check box
+    bool m_relist = false;
+};

@@ -1,0 +1,151 @@
+#include "lpr/passrecords/LprRecordClient.h"
+
+#include "lpr/passrecords/LprRecordRules.h"
+
+#include "base/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/RefPtr.h"
+#include "ZOZizIRI/JXCGIFields.h"
+#include "ZOZizIRI/JXCGIPlate.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// One CGI session, closed when it goes.
+struct Session
+{
+    explicit Session(const QByteArray& url) { result = JXCGIConfigCreate(&handle, url.constData()); }
+    ~Session() { JXCGIConfigDelete(handle); }
+    JXCGIHANDLE handle = nullptr;
+    int result = 0;
+};
+} // namespace
+
+LprRecordClient::LprRecordClient()
+    : m_request(new PlateInfoRequest), m_result(new PlateInfoResult), m_pictures(new PlatePictureSet)
+{
+    std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
+    Reset();
+}
+
+LprRecordClient::~LprRecordClient()
+{
+    JXCGIFreePlatePictures(m_pictures.get());
+}
+
+void LprRecordClient::Reset()
+{
+    JXCGIFreePlatePictures(m_pictures.get());
+    std::memset(m_request.get(), 0, sizeof(PlateInfoRequest));
+    std::memset(m_result.get(), 0, sizeof(PlateInfoResult));
+    std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
+}
+
+void LprRecordClient::ForgetPictures()
+{
+    JXCGIFreePlatePictures(m_pictures.get());
+    std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
+}
+
+int LprRecordClient::OpenUrl(int deviceId, QByteArray* url) const
+{
+    JXCHandle server = DevicesStatusServices::Server();
+    if (!server || deviceId <= 0)
+        return ZOZ_ERR_ARGUMENT;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const int result = JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get());
+    if (result != 0)
+        return result;
+    *url = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
+    return url->isEmpty() ? ZOZ_ERR_ARGUMENT : 0;
+}
+
+int LprRecordClient::Search(const LprSearchConditions& conditions)
+{
+    Reset();
+    m_request->wanted = conditions.maximum;
+    m_request->channel = conditions.channel;
+    JXCGISetField(m_request->begin, sizeof(m_request->begin),
+                  LprRecordRules::DeviceTime(conditions.begin).toUtf8());
+    JXCGISetField(m_request->end, sizeof(m_request->end),
+                  LprRecordRules::DeviceTime(conditions.end).toUtf8());
+    JXCGISetField(m_request->number, sizeof(m_request->number), conditions.plate.toUtf8(), 1);
+    JXCGISetField(m_request->listType, sizeof(m_request->listType), conditions.listType.toUtf8());
+    QByteArray url;
+    const int opened = OpenUrl(conditions.deviceId, &url);
+    if (opened != 0)
+        return opened;
+    Session session(url);
+    if (session.result != 0)
+        return session.result;
+    return JXCGIGetPlateInfo(session.handle, m_request.get(), m_result.get(), kPlateInfoTimeoutMs);
+}
+
+int LprRecordClient::Pictures(int deviceId, int first, int count)
+{
+    if (count <= 0)
+        return 0;
+    m_pictures->first = first;
+    m_pictures->count = count;
+    QByteArray url;
+    const int opened = OpenUrl(deviceId, &url);
+    if (opened != 0)
+        return opened;
+    Session session(url);
+    if (session.result != 0)
+        return session.result;
+    return JXCGIGetPlatePic(session.handle, m_result.get(), m_pictures.get());
+}
+
+int LprRecordClient::ResultCount() const
+{
+    return std::max(0, std::min(m_result->count, static_cast<int32_t>(kPlateInfoMax)));
+}
+
+int LprRecordClient::RecordChannel(int index) const
+{
+    return m_result->items[index].channel;
+}
+
+QString LprRecordClient::RecordTime(int index) const
+{
+    return QString::fromUtf8(JXCGIFieldText(m_result->items[index].time));
+}
+
+QString LprRecordClient::RecordPlate(int index) const
+{
+    return QString::fromUtf8(JXCGIFieldText(m_result->items[index].number));
+}
+
+QString LprRecordClient::RecordList(int index) const
+{
+    return QString::fromUtf8(JXCGIFieldText(m_result->items[index].text));
+}
+
+int LprRecordClient::PictureCount() const
+{
+    return std::max(0, std::min(m_pictures->count, static_cast<int32_t>(kPlateInfoMax)));
+}
+
+int LprRecordClient::PictureFirst() const
+{
+    return m_pictures->first;
+}
+
+void LprRecordClient::TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate)
+{
+    if (slot < 0 || slot >= kPlateInfoMax)
+        return;
+    char** held[] = {&m_pictures->scene[slot], &m_pictures->vehicle[slot], &m_pictures->plate[slot]};
+    QByteArray* out[] = {scene, vehicle, plate};
+    for (int i = 0; i < 3; ++i) {
+        *out[i] = *held[i] ? QByteArray(*held[i]) : QByteArray();
+        std::free(*held[i]);
+        *held[i] = nullptr;
+    }
+}

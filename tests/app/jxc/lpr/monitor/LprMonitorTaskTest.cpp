@@ -1,0 +1,257 @@
+// The monitor task tab against a simulated plate camera: a lane's libraries listed with their enabled state
+// and switched on the device by the enable icon; the task view reached from the view bar, a task's linked
+// libraries written through the linkage editor and read back from the device; a recorder refused.
+#include "lpr/models/LprTableModels.h"
+#include "lpr/monitor/LprMonitorRules.h"
+#include "lpr/monitor/LprUptMonitorTask.h"
+#include "lpr/monitor/PageLprMonitorTask.h"
+#include "lpr/records/PlateRecords.h"
+#include "support/PlateCamera.h"
+#include "ui_PageLprMonitorTask.h"
+
+#include "Plimsa/BusyLoading.h"
+#include "ZOZizIRI/JXCGIFields.h"
+#include "ZOZizIRI/JXCGIPlate.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace platecamera;
+
+namespace {
+constexpr int kItemId = 7; // any tree item id above 0
+
+class LprMonitorTaskTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallEnglish();
+        s_devsim = StartCamera();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_devsim;
+        s_devsim = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
+        m_store = std::make_unique<Store>();
+        ASSERT_TRUE(m_store->Open(s_devsim));
+        m_page = std::make_unique<PageLprMonitorTask>(-1);
+        m_page->resize(1200, 800);
+        m_page->show();
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        m_store.reset();
+    }
+
+    // Runs one page action and waits for the device's answer to be shown; answers its result.
+    int Await(const std::function<void()>& action)
+    {
+        QSignalSpy done(m_page.get(), &PageLprMonitorTask::sigOperationDone);
+        action();
+        EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "the call runs off the GUI thread";
+        if (!WaitFor([&] { return done.count() > 0 && !ZODUD::BusyLoading::IsBusy(m_page.get()); }))
+            return -9999;
+        return done.last().at(0).toInt();
+    }
+    int DeviceId() const { return static_cast<int>(m_store->device->GetID()); }
+    IVMSDataMTK* Row(int sourceRow) const
+    {
+        return dynamic_cast<IVMSDataMTK*>(m_page->GetModel()->GetRowData(sourceRow));
+    }
+    // The channel's tasks as the device answers them.
+    MonitorTaskResult DeviceTasks(int channel) const
+    {
+        MonitorTaskRequest request;
+        std::memset(&request, 0, sizeof(request));
+        request.channel = channel;
+        request.operation = kMonitorTaskList;
+        MonitorTaskResult result;
+        std::memset(&result, 0, sizeof(result));
+        JXCGIHANDLE handle = nullptr;
+        const QByteArray url = DevicesStatusServices::CgiUrl(m_store->device.get()).toUtf8();
+        EXPECT_EQ(JXCGIConfigCreate(&handle, url.constData()), 0);
+        EXPECT_EQ(JXCGIOptMonitorTask(handle, &request, &result), 0);
+        JXCGIConfigDelete(handle);
+        return result;
+    }
+
+    static DevsimLauncher* s_devsim;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<PageLprMonitorTask> m_page;
+};
+
+DevsimLauncher* LprMonitorTaskTest::s_devsim = nullptr;
+} // namespace
+
+TEST(LprMonitorRulesTest, ChannelChoicesAndLinkage)
+{
+    using Choice = LprMonitorRules::ChannelChoice;
+    struct Case
+    {
+        int device, channel, item, type;
+        Choice expected;
+    };
+    const Case cases[] = {{1, 1, 1, 0, Choice::ListLibraries}, {1, 1, 1, 1, Choice::RefuseRecorder},
+                          {1, 1, 1, 5, Choice::ShowEmpty},     {0, 1, 1, 0, Choice::Ignore},
+                          {1, 0, 1, 0, Choice::Ignore},        {1, 1, -1, 0, Choice::Ignore}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LprMonitorRules::OnChannelChosen(c.device, c.channel, c.item, c.type), c.expected)
+            << c.device << "/" << c.channel << "/" << c.item << " type " << c.type;
+
+    const QMap<QString, int> ids{
+        {QStringLiteral("Zeta"), 1}, {QStringLiteral("Alpha"), 3}, {QStringLiteral("Mid"), 2}};
+    const QMap<QString, int> tasks{{QStringLiteral("Zeta"), 1}, {QStringLiteral("Mid"), 2}};
+    const QMap<int, LinkageEntry> entries =
+        LprMonitorRules::BuildLinkage(ids, tasks, {QStringLiteral("Zeta")});
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].name, QStringLiteral("Zeta"));
+    EXPECT_EQ(entries[1].state, LinkageEntry::kThisTask);
+    EXPECT_EQ(entries[2].state, LinkageEntry::kOtherTask);
+    EXPECT_EQ(entries[3].state, LinkageEntry::kFree);
+    EXPECT_EQ(LprMonitorRules::BuildLinkage(ids, tasks, {QStringLiteral("zeta")})[1].state,
+              LinkageEntry::kOtherTask)
+        << "names compare with case";
+}
+
+TEST(LprUptMonitorTaskTest, OrderedByIdOtherTasksLibrariesLockedOwnChecked)
+{
+    LprUptMonitorTask dialog;
+    QMap<int, LinkageEntry> entries;
+    entries.insert(5, {LinkageEntry::kFree, QStringLiteral("Alpha")});
+    entries.insert(2, {LinkageEntry::kOtherTask, QStringLiteral("Beta")});
+    entries.insert(9, {LinkageEntry::kThisTask, QStringLiteral("Gamma")});
+    dialog.SetLibraries(entries);
+    QStandardItemModel* model = dialog.GetItemModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->item(0)->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(model->item(1)->text(), QStringLiteral("Alpha"));
+    EXPECT_FALSE(model->item(0)->isEnabled());
+    QStringList names;
+    EXPECT_EQ(dialog.GetCheckedLibraries(names), QStringList{QStringLiteral("Gamma")});
+    model->item(0)->setCheckState(Qt::Checked); // a locked item never counts
+    model->item(1)->setCheckState(Qt::Checked);
+    model->item(2)->setCheckState(Qt::Unchecked);
+    names.clear();
+    EXPECT_EQ(dialog.GetCheckedLibraries(names), QStringList{QStringLiteral("Alpha")});
+}
+
+TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
+{
+    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 1, kItemId); }), 0);
+    EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kLibraryView);
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 2);
+    EXPECT_EQ(Row(1)->GetLibraries(), QStringList{QStringLiteral("Blocklist")});
+    EXPECT_TRUE(Row(1)->IsEnabled());
+    EXPECT_TRUE(m_page->GetUi()->tableViewIpc->isColumnHidden(PageLprMonitorTask::kModifyColumn));
+
+    // the enable icon of the block list, clicked where it is painted
+    QTableView* table = m_page->GetUi()->tableViewIpc;
+    const QModelIndex cell =
+        m_page->GetProxy()->mapFromSource(m_page->GetModel()->index(1, PageLprMonitorTask::kEnableColumn));
+    const QRect rect = table->visualRect(cell);
+    ASSERT_TRUE(rect.isValid());
+    const int result = Await([&] {
+        QTest::mouseMove(table->viewport(), rect.center());
+        // the action icon sits at the cell's start; click along the cell until the page answers
+        for (int x = rect.left() + 4; x < rect.right() && !ZODUD::BusyLoading::IsBusy(m_page.get()); x += 6) {
+            QTest::mouseMove(table->viewport(), QPoint(x, rect.center().y()));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(x, rect.center().y()));
+        }
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_FALSE(Row(1)->IsEnabled());
+    EXPECT_TRUE(Row(0)->IsEnabled()) << "only the switched library changes";
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("2 Blocklist false")))
+        << s_devsim->Plates().toStdString();
+    ASSERT_EQ(Await([&] { m_page->ToggleEnable(Row(1), true); }), 0);
+    EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("2 Blocklist true")));
+
+    // a failed switch (a library the device no longer has) warns and changes nothing
+    RefPtr<IVMSDataMTK> stray(new IVMSDataMTK());
+    stray->SetSource(IVMSDataMTK::kLibraryRow);
+    stray->SetLibraryName(QStringLiteral("Gone"));
+    EXPECT_NE(Await([&] { m_page->ToggleEnable(stray.get(), false); }), 0);
+    EXPECT_TRUE(Row(1)->IsEnabled());
+}
+
+TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndReadBack)
+{
+    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 2, kItemId); }), 0);
+    ASSERT_EQ(Await([&] { QTest::mouseClick(m_page->GetUi()->btnTaskView, Qt::LeftButton); }), 0);
+    EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kTaskView);
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 1);
+    IVMSDataMTK* task = Row(0);
+    EXPECT_EQ(task->GetItemId(), 1);
+    EXPECT_EQ(task->GetSource(), IVMSDataMTK::kTaskRow);
+
+    // the modify icon opens the editor; the operator ticks the block list and confirms
+    QTimer script;
+    script.setInterval(20);
+    bool edited = false;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<LprUptMonitorTask*>(QApplication::activeModalWidget());
+        if (!dialog || edited)
+            return;
+        QStandardItemModel* items = dialog->GetItemModel();
+        for (int row = 0; row < items->rowCount(); ++row)
+            if (items->item(row)->text() == QLatin1String("Blocklist"))
+                items->item(row)->setCheckState(Qt::Checked);
+        edited = true;
+        dialog->OnConfirm();
+    });
+    script.start();
+    const QModelIndex modify = m_page->GetModel()->index(0, PageLprMonitorTask::kModifyColumn);
+    const int result = Await([&] { m_page->ModifyLinkage(modify); });
+    script.stop();
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 1);
+    EXPECT_EQ(Row(0)->GetLibraries(), QStringList{QStringLiteral("Blocklist")});
+    MonitorTaskResult read = DeviceTasks(2);
+    ASSERT_EQ(read.count, 1);
+    EXPECT_EQ(JXCGIFieldText(read.items[0].libraries), QByteArray("Blocklist"));
+    EXPECT_EQ(JXCGIFieldText(read.items[0].enabled), QByteArray("true"));
+    EXPECT_EQ(JXCGIFieldText(DeviceTasks(1).items[0].libraries), QByteArray())
+        << "the other lane's task is untouched";
+
+    // switching the task off goes to that task, and reads back
+    ASSERT_EQ(Await([&] { m_page->ToggleEnable(Row(0), false); }), 0);
+    EXPECT_FALSE(Row(0)->IsEnabled());
+    read = DeviceTasks(2);
+    EXPECT_EQ(JXCGIFieldText(read.items[0].enabled), QByteArray("false"));
+    EXPECT_EQ(JXCGIFieldText(read.items[0].libraries), QByteArray("Blocklist"));
+}
+
+TEST_F(LprMonitorTaskTest, ARecorderIsRefusedAndALowSelectionChangesNothing)
+{
+    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 1, kItemId); }), 0);
+    const int rows = m_page->GetModel()->GetRowCount();
+    m_page->OnDevChnSelected(DeviceId(), 0, kItemId);
+    m_page->OnDevChnSelected(DeviceId(), 1, 0);
+    EXPECT_EQ(m_page->GetModel()->GetRowCount(), rows);
+    EXPECT_EQ(m_page->GetSelection().channel, 1);
+
+    m_store->device->SetType(VMS_DEV_NVR);
+    ASSERT_EQ(JXCUpdateData(m_store->Server(), VMS_CAT_DEVICE, m_store->device.get()), 0);
+    m_page->OnDevChnSelected(DeviceId(), 1, kItemId);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "nothing is asked of a recorder";
+    EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
+    EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kLibraryView);
+}

@@ -1,0 +1,420 @@
+// The pass and alarm record tabs against a simulated plate camera whose lanes have filed passes: searches as
+// a table of filters (channel, range, plate text, list type, maximum), paging with the pictures of the shown
+// page, and an export whose pictures and CSV file are read back as a spreadsheet reads them. The device calls
+// run on the busy runner: the page is covered while the GUI thread goes on.
+#include "lpr/models/LprTableModels.h"
+#include "lpr/panels/LprPassRecdPanel.h"
+#include "lpr/passrecords/LprCsvWriter.h"
+#include "lpr/passrecords/LprExportWidget.h"
+#include "lpr/passrecords/LprRecordRules.h"
+#include "lpr/passrecords/PageLprRecord.h"
+#include "lpr/records/PlateRecords.h"
+#include "lpr/tile/LprView.h"
+#include "lpr/trees/LprDevModelView.h"
+#include "support/PlateCamera.h"
+#include "ui_PageLprRecord.h"
+
+#include "base/FileChoosers.h"
+#include "base/VMSAppEvent.h"
+
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/PageNavigator.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platecamera;
+
+namespace {
+
+// A reader of the CSV a spreadsheet writes: quoted fields with doubled quotes, CR LF or LF line ends.
+QList<QStringList> ReadCsv(const QByteArray& bytes)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(bytes);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString At(const QDate& day, const char* time)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + QLatin1String(time);
+}
+
+class LprPassRecordsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallEnglish();
+        s_devsim = StartCamera();
+        const QDate today = QDate::currentDate();
+        const QDate yesterday = today.addDays(-1);
+        // lane 1: 30 unlisted passes, 5 of a blocked plate, 3 of an allowed one today, 2 blocked yesterday;
+        // lane 2: 4 passes today
+        s_devsim->PlateRecords(QStringLiteral("idc=1&count=30&step=60&from=") + At(today, "08:00:00"));
+        s_devsim->PlateRecords(QStringLiteral("idc=1&count=5&plate=BK777XY&list=Blocklist&step=60&from=") +
+                               At(today, "09:00:00"));
+        s_devsim->PlateRecords(QStringLiteral("idc=1&count=3&plate=AL111AA&list=Allowlist&step=60&from=") +
+                               At(today, "10:00:00"));
+        s_devsim->PlateRecords(QStringLiteral("idc=1&count=2&plate=OLD0001&list=Blocklist&step=60&from=") +
+                               At(yesterday, "12:00:00"));
+        s_devsim->PlateRecords(QStringLiteral("idc=2&count=4&plate=CH2PLAT&step=60&from=") +
+                               At(today, "08:00:00"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_devsim;
+        s_devsim = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
+        ASSERT_EQ(s_devsim->PlateRecords(), QStringLiteral("records=44 alarms=10"));
+        m_store = std::make_unique<Store>();
+        ASSERT_TRUE(m_store->Open(s_devsim));
+    }
+    void TearDown() override
+    {
+        FileChoosers::SetChooser(nullptr);
+        m_page.reset();
+        m_store.reset();
+    }
+
+    // A record tab over the store's camera, its channel ticked.
+    PageLprRecord* Open(LprRecordRules::Kind kind, int channel)
+    {
+        if (kind == LprRecordRules::Kind::Alarm)
+            m_page = std::make_unique<PageLprAlarmRecord>(-1);
+        else
+            m_page = std::make_unique<PageLprPassRecord>(-1);
+        m_page->resize(1400, 900);
+        m_page->show();
+        VMSAppEvent init(2005);
+        m_page->OnDataInitEvent(&init);
+        Ui::PageLprRecord* ui = m_page->GetUi();
+        EXPECT_EQ(ui->comboBox->count(), 2);
+        ui->comboBox->setCurrentIndex(1);
+        QStandardItem* device = ui->treeView->GetModel()->item(0);
+        EXPECT_NE(device, nullptr);
+        if (device && device->rowCount() >= channel)
+            device->child(channel - 1)->setCheckState(Qt::Checked);
+        return m_page.get();
+    }
+    // Clicks search and waits until the records and the shown page's pictures are in.
+    bool Search()
+    {
+        QSignalSpy shown(m_page.get(), &PageLprRecord::sigRecordsShown);
+        QTest::mouseClick(m_page->GetUi()->btnSearch, Qt::LeftButton);
+        // the search runs on the busy runner: the click came back while the page is covered
+        const bool covered = ZODUD::BusyLoading::IsBusy(m_page.get());
+        return covered &&
+               WaitFor([&] { return shown.count() > 0 && !ZODUD::BusyLoading::IsBusy(m_page.get()); });
+    }
+    QStringList Plates() const
+    {
+        QStringList plates;
+        IVMSList* results = m_page->GetResults();
+        for (int i = 0; i < results->GetCount(); ++i)
+            plates.append(dynamic_cast<IVMSDataPTR*>(results->At(i))->GetPlateNumber());
+        return plates;
+    }
+
+    static DevsimLauncher* s_devsim;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<PageLprRecord> m_page;
+};
+
+DevsimLauncher* LprPassRecordsTest::s_devsim = nullptr;
+} // namespace
+
+TEST(LprRecordRulesTest, PagesNamesAndTimes)
+{
+    struct PageCase
+    {
+        int items, pages, current, size, first, count;
+    };
+    const PageCase pages[] = {{25, 3, 3, 10, 20, 5}, {25, 3, 1, 10, 0, 10}, {0, 0, 1, 10, 0, 0},
+                              {10, 1, 1, 10, 0, 10}, {50, 1, 1, 50, 0, 50}, {25, 3, 4, 10, 0, 0}};
+    for (const PageCase& c : pages) {
+        const LprRecordRules::PageRows rows = LprRecordRules::RowsOfPage(c.items, c.pages, c.current, c.size);
+        EXPECT_EQ(rows.first, c.first) << c.items << " items, page " << c.current;
+        EXPECT_EQ(rows.count, c.count) << c.items << " items, page " << c.current;
+    }
+    const std::pair<const char*, const char*> names[] = {{"Lane 1", "Lane 1"},
+                                                         {"../up", ".._up"},
+                                                         {"..", "_"},
+                                                         {"", "_"},
+                                                         {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+                                                         {"AB\n12", "AB_12"}};
+    for (const auto& [text, safe] : names)
+        EXPECT_EQ(LprRecordRules::SafeNamePart(QString::fromUtf8(text)), QString::fromUtf8(safe)) << text;
+    const QDateTime moment(QDate(2024, 3, 5), QTime(7, 8, 9));
+    EXPECT_EQ(LprRecordRules::PictureFileName(QStringLiteral("Gate/1"), moment, QStringLiteral("AB123")),
+              QStringLiteral("Gate_1_2024_03_05_07_08_09_AB123.jpg"));
+    EXPECT_EQ(LprRecordRules::ExportFolderName(moment), QStringLiteral("2024-03-05-070809"));
+    EXPECT_EQ(LprRecordRules::DetailsFileName(moment), QStringLiteral("VehicleInfo2024_03_05_07_08_09.csv"));
+    EXPECT_EQ(LprRecordRules::DeviceTime(moment), QStringLiteral("20240305T070809Z"));
+    EXPECT_EQ(LprRecordRules::ReadDeviceTime(QStringLiteral("20240305T070809Z")), moment);
+    EXPECT_EQ(LprRecordRules::ShownCaptureTime(LprRecordRules::Kind::Pass, moment),
+              QStringLiteral("07:08:09"));
+    EXPECT_EQ(LprRecordRules::ShownCaptureTime(LprRecordRules::Kind::Alarm, moment),
+              QStringLiteral("2024-03-05 07:08:09"));
+    EXPECT_EQ(LprRecordRules::ListTypeText(LprRecordRules::Kind::Alarm, 2), QStringLiteral("Blocklist"));
+    EXPECT_EQ(LprRecordRules::ListTypeText(LprRecordRules::Kind::Alarm, 1), QStringLiteral("Allowlist"));
+    EXPECT_EQ(LprRecordRules::ListTypeText(LprRecordRules::Kind::Pass, 2), QStringLiteral("All"));
+    QDateTime start;
+    QDateTime end;
+    LprRecordRules::RangeOf(LprRecordRules::kLast7Days, QDate(2024, 3, 10), &start, &end);
+    EXPECT_EQ(start, QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    EXPECT_EQ(end, QDateTime(QDate(2024, 3, 10), QTime(23, 59, 59)));
+}
+
+TEST(LprCsvWriterTest, FieldsASpreadsheetReadsBack)
+{
+    const QStringList fields{QStringLiteral("plain"), QStringLiteral("with, comma"),
+                             QStringLiteral("say \"hi\""), QStringLiteral("two\nlines"),
+                             QStringLiteral("Zürich 京A")};
+    const QList<QStringList> rows = ReadCsv(LprCsvWriter::LineWithTrailingComma(fields));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].mid(0, fields.size()), fields);
+    EXPECT_EQ(rows[0].size(), fields.size() + 1) << "each field is followed by a comma";
+}
+
+TEST(LprExportWidgetTest, ConfirmReportsTheBoxesCancelNothingCloseChecksBothAgain)
+{
+    LprExportWidget popup;
+    popup.show();
+    QSignalSpy spy(&popup, &LprExportWidget::sigExportMode);
+    popup.PictureBox()->setChecked(false);
+    QTest::mouseClick(popup.findChild<QPushButton*>(QStringLiteral("btncancel")), Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(popup.PictureBox()->isChecked()) << "cancel keeps the boxes";
+    popup.show();
+    popup.DetailsBox()->setChecked(false);
+    QTest::mouseClick(popup.findChild<QPushButton*>(QStringLiteral("btnok")), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toBool(), false);
+    EXPECT_EQ(spy[0][1].toBool(), false);
+    popup.show();
+    popup.close();
+    EXPECT_TRUE(popup.PictureBox()->isChecked());
+    EXPECT_TRUE(popup.DetailsBox()->isChecked());
+}
+
+TEST_F(LprPassRecordsTest, SearchesByChannelRangePlateListTypeAndMaximum)
+{
+    using Kind = LprRecordRules::Kind;
+    struct Case
+    {
+        Kind kind;
+        int channel;
+        bool lastThreeDays;
+        const char* plate;
+        int listType;
+        int maximum;
+        int expected;
+        const char* onlyPlate; // every record's plate, or null
+    };
+    const Case cases[] = {
+        {Kind::Pass, 1, false, "", 0, 100, 38, nullptr},
+        {Kind::Pass, 1, true, "", 0, 100, 40, nullptr},
+        {Kind::Pass, 1, false, "bk777", 0, 100, 5, "BK777XY"},
+        {Kind::Pass, 2, false, "", 0, 100, 4, "CH2PLAT"},
+        {Kind::Pass, 1, false, "", 0, 10, 10, nullptr},
+        {Kind::Alarm, 1, false, "", 2, 100, 5, "BK777XY"},
+        {Kind::Alarm, 1, true, "", 2, 100, 7, nullptr},
+        {Kind::Alarm, 1, false, "", 1, 100, 3, "AL111AA"},
+        {Kind::Alarm, 1, false, "", 0, 100, 38, nullptr},
+        {Kind::Alarm, 2, false, "", 2, 100, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.kind == Kind::Pass ? "pass" : "alarm") << " lane " << c.channel << " plate '"
+                     << c.plate << "' list " << c.listType << " max " << c.maximum);
+        PageLprRecord* page = Open(c.kind, c.channel);
+        Ui::PageLprRecord* ui = page->GetUi();
+        QTest::mouseClick(c.lastThreeDays ? ui->btnLast3d : ui->btnToday, Qt::LeftButton);
+        ui->leditplateno->setText(QString::fromLatin1(c.plate));
+        ui->spinBox->setValue(c.maximum);
+        if (c.kind == Kind::Alarm)
+            ui->comboType->setCurrentIndex(c.listType);
+        ASSERT_TRUE(Search());
+        EXPECT_EQ(page->GetModel()->GetRowCount(), c.expected);
+        if (c.onlyPlate)
+            EXPECT_EQ(Plates().filter(QString::fromLatin1(c.onlyPlate)).size(), c.expected);
+        EXPECT_EQ(ui->stackedWidget->currentIndex(),
+                  c.expected ? PageLprRecord::kTilesPage : PageLprRecord::kNoRecordPage);
+        if (c.expected == 0)
+            continue;
+        const auto* first = dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(0));
+        const QString shown = first->GetCaptureTime();
+        if (c.kind == Kind::Pass)
+            EXPECT_EQ(shown, first->GetCaptureMoment().toString(QStringLiteral("HH:mm:ss")));
+        else
+            EXPECT_EQ(shown, first->GetCaptureMoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        EXPECT_EQ(first->GetChannelName(), QStringLiteral("Lane %1").arg(c.channel));
+    }
+}
+
+TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(page->GetModel()->GetRowCount(), 38);
+    auto pictured = [&](int row) {
+        return dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(row))->HasPictures();
+    };
+    EXPECT_TRUE(pictured(0) && pictured(9));
+    EXPECT_FALSE(pictured(10)) << "only the shown page's pictures are fetched";
+    EXPECT_EQ(page->GetPanel()->GetTiles().size(), 10);
+    EXPECT_TRUE(page->GetPanel()->GetTiles()[0]->HasContent());
+
+    // the last page: 8 records from row 30
+    QSignalSpy shown(page, &PageLprRecord::sigRecordsShown);
+    ui->wgtnavigator->OnLastPage();
+    ASSERT_TRUE(WaitFor([&] { return shown.count() > 0 && !ZODUD::BusyLoading::IsBusy(page); }));
+    EXPECT_TRUE(pictured(30) && pictured(37));
+    EXPECT_EQ(page->GetState().pageFirstRow, 30);
+    EXPECT_EQ(page->GetState().pageRowCount, 8);
+    EXPECT_FALSE(pictured(20));
+
+    // export all: pictures and details into a folder the chooser answers
+    const QString target = m_store->Path(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
+    QTest::mouseClick(ui->btnExport, Qt::LeftButton);
+    EXPECT_TRUE(ui->btnExportAll->isVisible());
+    QTest::mouseClick(ui->btnExportAll, Qt::LeftButton);
+    ASSERT_NE(page->GetExportWidget(), nullptr);
+    ASSERT_TRUE(page->GetExportWidget()->isVisible());
+    QSignalSpy exported(page, &PageLprRecord::sigExported);
+    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    const LprExportResult& result = page->GetLastExport();
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.folder.startsWith(target + QLatin1Char('/')));
+    // the pictures fetched so far: pages one and four
+    EXPECT_EQ(result.pictures, 18);
+    const QStringList jpegs = QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    EXPECT_EQ(jpegs.size(), 18);
+    for (const QString& name : jpegs) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Lane 1_") + QDate::currentDate().toString("yyyy_MM_dd")))
+            << name.toStdString();
+        EXPECT_FALSE(QImage(QDir(result.folder).filePath(name)).isNull()) << name.toStdString();
+    }
+    QFile csv(result.detailsFile);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+    const QList<QStringList> rows = ReadCsv(bytes);
+    ASSERT_EQ(rows.size(), 39);
+    EXPECT_EQ(rows[0].mid(0, 4),
+              (QStringList{QStringLiteral("Serial number"), QStringLiteral("Plate number"),
+                           QStringLiteral("Channel Name"), QStringLiteral("Captured at")}));
+    for (int i = 1; i < rows.size(); ++i) {
+        const auto* record = dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(i - 1));
+        EXPECT_EQ(rows[i].mid(0, 4), (QStringList{QString::number(i), record->GetPlateNumber(),
+                                                  QStringLiteral("Lane 1"), record->GetCaptureTime()}));
+    }
+}
+
+TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExportModeOnThePassTabOnly)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(ui->btnExport, Qt::LeftButton);
+    const QList<LprView*>& tiles = page->GetPanel()->GetTiles();
+    ASSERT_GE(tiles.size(), 3);
+    for (int i : {0, 2}) {
+        QCheckBox* box = tiles[i]->GetCheckBox();
+        ASSERT_TRUE(box && box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
+    EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));
+
+    const QString target = m_store->Path(QStringLiteral("selected"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
+    QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
+    ASSERT_TRUE(page->GetExportWidget() && page->GetExportWidget()->isVisible());
+    page->GetExportWidget()->PictureBox()->setChecked(false);
+    QSignalSpy exported(page, &PageLprRecord::sigExported);
+    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    const LprExportResult& result = page->GetLastExport();
+    EXPECT_EQ(result.pictures, 0);
+    EXPECT_TRUE(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+    QFile csv(result.detailsFile);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = ReadCsv(csv.readAll());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].value(0), QStringLiteral("1"));
+    EXPECT_EQ(rows[2].value(0), QStringLiteral("3"));
+
+    // the pass tab's reset keeps export mode and its marks, and removes the tiles
+    QTest::mouseClick(ui->btnReset, Qt::LeftButton);
+    EXPECT_TRUE(ui->btnCancel->isVisible());
+    EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));
+    EXPECT_EQ(ui->stackedWidget->currentIndex(), PageLprRecord::kNoRecordPage);
+    EXPECT_FALSE(ui->btnDetail->isEnabled());
+    for (const LprView* tile : page->GetPanel()->GetTiles())
+        EXPECT_FALSE(tile->HasContent());
+
+    // the alarm tab's reset leaves it
+    PageLprRecord* alarm = Open(LprRecordRules::Kind::Alarm, 1);
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(alarm->GetUi()->btnExport, Qt::LeftButton);
+    EXPECT_TRUE(alarm->GetUi()->btnCancel->isVisible());
+    QTest::mouseClick(alarm->GetUi()->btnReset, Qt::LeftButton);
+    EXPECT_FALSE(alarm->GetUi()->btnCancel->isVisible());
+    EXPECT_TRUE(alarm->GetUi()->btnExport->isVisible());
+    EXPECT_TRUE(alarm->GetState().exportRows.isEmpty());
+}

@@ -1,0 +1,356 @@
+#include "LprRecordsFlow.h"
+
+#include "FlowSteps.h"
+#include "RowIcons.h"
+
+#include "support/WidgetClicks.h"
+
+#include "group/JXCGroupTreeView.h"
+#include "lpr/PageAnpr.h"
+#include "lpr/models/LprTableModels.h"
+#include "lpr/monitor/LprUptMonitorTask.h"
+#include "lpr/monitor/PageLprMonitorTask.h"
+#include "lpr/panels/LprPassRecdPanel.h"
+#include "lpr/passrecords/LprExportWidget.h"
+#include "lpr/passrecords/PageLprRecord.h"
+#include "lpr/records/PlateRecords.h"
+#include "lpr/tile/LprView.h"
+#include "lpr/trees/LprDevModelView.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "shell/VMSMainWindow.h"
+#include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelNavButton.h"
+#include "ui_PageLprMonitorTask.h"
+#include "ui_PageLprRecord.h"
+
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTreeModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
+
+using namespace WidgetClicks;
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 45000;
+constexpr int kChannels = 2;
+
+// Answers the folder dialog as the operator types the path into its name field and presses Return.
+class FolderTyper : public QObject
+{
+public:
+    explicit FolderTyper(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QString path;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const QString answer = path;
+            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, answer);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+};
+
+class LprRecordsFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    LprRecordsFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
+                   std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)), m_typer(new FolderTyper(this))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("lprrecflow notice [%1] [%2]").arg(title, text));
+                });
+        QDir().mkpath(m_folder);
+        m_typer->path = m_folder;
+        auto* steps = new FlowSteps(
+            this, [this](const QString& name) { m_log(QStringLiteral("lprrecflow step %1").arg(name)); },
+            [this](const QString& name) {
+                m_log(QStringLiteral("lprrecflow stuck at %1 devices=%2")
+                          .arg(name)
+                          .arg(Records() ? Records()->GetUi()->comboBox->count() : -1));
+                Shot(QStringLiteral("lprrec-stuck"));
+                m_done();
+            },
+            kPollMs, kStepLimitMs);
+        steps->Start(Steps());
+    }
+
+private:
+    PageAnpr* Anpr() const { return Visible<PageAnpr>(); }
+    QTabWidget* Tabs() const
+    {
+        return Anpr() ? Anpr()->findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr;
+    }
+    void ClickTab(int tab)
+    {
+        QTabBar* bar = Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    }
+    PageLprRecord* Records() const
+    {
+        if (!Anpr())
+            return nullptr;
+        PageLprRecord* page = m_alarm ? static_cast<PageLprRecord*>(Anpr()->GetAlarmTab())
+                                      : static_cast<PageLprRecord*>(Anpr()->GetPassTab());
+        return page && page->isVisible() ? page : nullptr;
+    }
+    bool Idle(QWidget* page) const { return page && !ZODUD::BusyLoading::IsBusy(page); }
+    QStringList Plates() const
+    {
+        QStringList plates;
+        IVMSList* results = Records()->GetResults();
+        for (int i = 0; i < results->GetCount(); ++i)
+            plates << dynamic_cast<IVMSDataPTR*>(results->At(i))->GetPlateNumber();
+        return plates;
+    }
+    int TilesShown() const
+    {
+        int shown = 0;
+        for (const LprView* tile : Records()->GetPanel()->GetTiles())
+            shown += tile->HasContent() && tile->isVisible() ? 1 : 0;
+        return shown;
+    }
+    PageLprMonitorTask* Monitor() const
+    {
+        return Anpr() && Anpr()->GetMonitorTab()->isVisible() ? Anpr()->GetMonitorTab() : nullptr;
+    }
+    JXCGroupTreeView* Tree() const { return Monitor()->GetTree()->GetTree(); }
+    QModelIndex GroupRow() const
+    {
+        const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
+    }
+    static LprUptMonitorTask* Editor()
+    {
+        auto* editor = Visible<LprUptMonitorTask>();
+        return editor && editor->GetItemModel()->rowCount() > 0 ? editor : nullptr;
+    }
+    void Shot(const QString& name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const bool saved =
+            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("lprrecflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    // Choose the camera, tick lane 1, today, and search.
+    QList<Step> SearchSteps(const QString& prefix, bool alarm)
+    {
+        return {
+            {prefix + QStringLiteral("-device"),
+             [this] { return Records() && Records()->GetUi()->comboBox->count() == 2; },
+             [this] {
+                 ClickComboEntry(Records()->GetUi()->comboBox, Records()->GetUi()->comboBox->itemText(1));
+             }},
+            {prefix + QStringLiteral("-lane"),
+             [this] {
+                 QStandardItem* device = Records()->GetUi()->treeView->GetModel()->item(0);
+                 return device && device->rowCount() == kChannels;
+             },
+             [this] {
+                 LprDevModelView* tree = Records()->GetUi()->treeView;
+                 tree->expandAll();
+                 ClickCheck(tree, tree->GetModel()->item(0)->child(0)->index());
+             }},
+            {prefix + QStringLiteral("-conditions"),
+             [this] {
+                 return Records()->GetUi()->treeView->GetModel()->item(0)->child(0)->checkState() ==
+                        Qt::Checked;
+             },
+             [this, alarm] {
+                 ClickCenter(Records()->GetUi()->btnToday);
+                 if (alarm)
+                     ClickComboEntry(Records()->GetUi()->comboType, QStringLiteral("Blocklist"));
+             }},
+            {prefix + QStringLiteral("-search"),
+             [this, alarm] { return !alarm || Records()->GetUi()->comboType->currentIndex() == 2; },
+             [this] { ClickCenter(Records()->GetUi()->btnSearch); }},
+        };
+    }
+
+    QList<Step> Steps()
+    {
+        QList<Step> steps{
+            {QStringLiteral("open"),
+             [this] {
+                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                            QStringLiteral("pageSmartLPR"));
+             },
+             [this] {
+                 m_window->resize(1600, 900);
+                 m_window->GetTabWidget()->setCurrentIndex(0);
+                 ClickCenter(
+                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartLPR")));
+             }},
+            {QStringLiteral("pass-tab"), [this] { return Tabs() != nullptr; },
+             [this] { ClickTab(PageAnpr::kPassTab); }},
+        };
+        steps += SearchSteps(QStringLiteral("pass"), false);
+        steps += QList<Step>{
+            {QStringLiteral("passes"),
+             [this] {
+                 return Idle(Records()) && Records()->GetModel()->GetRowCount() > 0 && TilesShown() > 0;
+             },
+             [this] {
+                 m_log(QStringLiteral("lprrecflow passes count=%1 tiles=%2 plates=[%3]")
+                           .arg(Records()->GetModel()->GetRowCount())
+                           .arg(TilesShown())
+                           .arg(Plates().join(QLatin1Char(','))));
+                 Shot(QStringLiteral("lprrec-passes"));
+                 ClickCenter(Records()->GetUi()->btnExport);
+             }},
+            {QStringLiteral("export-mode"), [this] { return Records()->GetUi()->btnExportAll->isVisible(); },
+             [this] { ClickCenter(Records()->GetUi()->btnExportAll); }},
+            {QStringLiteral("export-options"),
+             [this] { return Records()->GetExportWidget() && Records()->GetExportWidget()->isVisible(); },
+             [this] {
+                 Shot(QStringLiteral("lprrec-export"));
+                 ClickCenter(Records()->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")));
+             }},
+            {QStringLiteral("exported"),
+             [this] { return Idle(Records()) && !Records()->GetLastExport().detailsFile.isEmpty(); },
+             [this] {
+                 const LprExportResult& result = Records()->GetLastExport();
+                 m_log(QStringLiteral("lprrecflow exported folder=[%1] csv=[%2] pictures=%3")
+                           .arg(result.folder, result.detailsFile)
+                           .arg(result.pictures));
+                 ClickCenter(Records()->GetUi()->btnCancel);
+                 m_alarm = true;
+                 ClickTab(PageAnpr::kAlarmTab);
+             }},
+        };
+        steps += SearchSteps(QStringLiteral("alarm"), true);
+        steps += QList<Step>{
+            {QStringLiteral("alarms"),
+             [this] {
+                 return Idle(Records()) && Records()->GetModel()->GetRowCount() > 0 && TilesShown() > 0;
+             },
+             [this] {
+                 const auto* first = dynamic_cast<IVMSDataPTR*>(Records()->GetResults()->At(0));
+                 m_log(QStringLiteral("lprrecflow alarms count=%1 plates=[%2] list=[%3]")
+                           .arg(Records()->GetModel()->GetRowCount())
+                           .arg(Plates().join(QLatin1Char(',')), first->GetFurtherText()));
+                 Shot(QStringLiteral("lprrec-alarms"));
+                 ClickTab(PageAnpr::kMonitorTab);
+             }},
+            {QStringLiteral("monitor-tree"), [this] { return Monitor() && GroupRow().isValid(); },
+             [this] {
+                 Tree()->expand(GroupRow());
+                 Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
+             }},
+            {QStringLiteral("monitor-lane"),
+             [this] {
+                 const QModelIndex lane = Tree()->GetModel()->index(0, 0, GroupRow());
+                 return Tree()->viewport()->rect().contains(Tree()->visualRect(lane));
+             },
+             [this] {
+                 const QModelIndex lane = Tree()->GetModel()->index(0, 0, GroupRow());
+                 const QRect rect = Tree()->visualRect(lane);
+                 QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   QPoint(rect.left() + 30, rect.center().y()));
+             }},
+            {QStringLiteral("libraries"),
+             [this] { return Idle(Monitor()) && Monitor()->GetModel()->GetRowCount() > 0; },
+             [this] {
+                 QStringList names;
+                 for (int row = 0; row < Monitor()->GetModel()->GetRowCount(); ++row)
+                     names << Monitor()
+                                  ->GetModel()
+                                  ->index(row, PageLprMonitorTask::kNameColumn)
+                                  .data()
+                                  .toString();
+                 m_log(QStringLiteral("lprrecflow libraries [%1]").arg(names.join(QLatin1Char(','))));
+                 ClickCenter(Monitor()->GetUi()->btnTaskView);
+             }},
+            {QStringLiteral("tasks"),
+             [this] {
+                 return Idle(Monitor()) && Monitor()->GetUi()->stackedWidget->currentIndex() == 1 &&
+                        Monitor()->GetModel()->GetRowCount() > 0;
+             },
+             [this] {
+                 Shot(QStringLiteral("lprrec-tasks"));
+                 QTableView* table = Monitor()->GetUi()->tableViewNvr;
+                 const QModelIndex modify = table->model()->index(0, PageLprMonitorTask::kModifyColumn);
+                 // the editor is modal: the click comes back once it is closed
+                 const bool clicked = ClickRowIcon(table, modify, 0);
+                 m_log(QStringLiteral("lprrecflow modify clicked=%1").arg(clicked ? 1 : 0));
+             }},
+            {QStringLiteral("editor"), [] { return Editor() != nullptr; },
+             [this] {
+                 LprUptMonitorTask* editor = Editor();
+                 QStandardItemModel* items = editor->GetItemModel();
+                 for (int row = 0; row < items->rowCount(); ++row)
+                     if (items->item(row)->text() == QLatin1String("Blocklist") &&
+                         items->item(row)->checkState() != Qt::Checked)
+                         ClickCheck(editor->GetListView(), items->index(row, 0));
+                 Shot(QStringLiteral("lprrec-editor"), editor);
+                 m_saved = true;
+                 ClickCenter(editor->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             }},
+            {QStringLiteral("saved"),
+             [this] {
+                 const auto* task = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(0));
+                 return m_saved && Idle(Monitor()) && !Editor() && task &&
+                        task->GetLibraries().contains(QStringLiteral("Blocklist"));
+             },
+             [this] {
+                 const auto* task = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(0));
+                 m_log(QStringLiteral("lprrecflow task id=%1 libraries=[%2] enabled=%3")
+                           .arg(task->GetItemId())
+                           .arg(task->GetLibraries().join(QLatin1Char(',')))
+                           .arg(task->IsEnabled() ? 1 : 0));
+                 Shot(QStringLiteral("lprrec-saved"));
+                 m_done();
+             }},
+        };
+        return steps;
+    }
+
+    VMSMainWindow* m_window;
+    QString m_folder;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FolderTyper* m_typer;
+    bool m_alarm = false;
+    bool m_saved = false;
+};
+} // namespace
+
+void RunLprRecordsFlow(VMSMainWindow* window, const QString& folder,
+                       const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                       const QString& shots)
+{
+    new LprRecordsFlow(window, folder, log, done, shots);
+}
