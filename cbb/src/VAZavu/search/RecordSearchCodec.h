@@ -27,7 +27,8 @@ int BuildSearch(const IJXFSSearchParam& param, int offset, CgiNode* content);
 
 // The address of a found file: the device's host, port and TLS, "/mode=file&type=TYPE&filename=NAME", the
 // credentials of the device address in an encoded "/authen=" segment, and a cloud device's "/cloudid=".
-QString FileUri(const MediaAddress& device, const QString& type, const QString& name);
+QString FileUri(const MediaAddress& device, const QString& type, const QString& name,
+                const QString& index = QString());
 
 // One "file" element of an answer into a descriptor; false when it lacks a name or its times are malformed.
 bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFileDesc* desc);
