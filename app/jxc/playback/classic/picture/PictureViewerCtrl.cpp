@@ -35,14 +35,14 @@ PictureViewerCtrl::PictureViewerCtrl(UxPagePlayback* owner, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
     m_ui->tbsettings->hide();
     m_ui->tbpause->hide();
-    m_ui->tbgrid->hide();
+    // the layout button stays: it is the only way to more than one picture panel
     m_ui->tbclr->setIcon(Svg("close"));
     m_ui->tbprior->setIcon(Svg("pre"));
     m_ui->tbplay->setIcon(Svg("play"));
     m_ui->tbpause->setIcon(Svg("pause"));
     m_ui->tbnext->setIcon(Svg("next"));
-    m_ui->tbgrid->setIcon(Svg("ico-4"));
-    m_ui->tbdwonlist->setIcon(Svg("more"));
+    m_ui->tbgrid->setIcon(Svg("saveview"));
+    m_ui->tbdwonlist->setIcon(Svg("logs"));
     m_ui->tbfullscr->setIcon(Svg("max"));
     m_ui->tbsettings->setIcon(Svg("settings"));
     connect(m_ui->tbclr, &QToolButton::clicked, this, &PbControlPanel::SigClearScreen);

@@ -11,6 +11,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -298,20 +299,18 @@ int PicutreSearchResult::MarkedRow() const
 
 QString PicutreSearchResult::ChannelFolderName() const
 {
-    // the channel of the selected entry, named as the group's video item of that device and channel
+    // the channel of the selected entry: the device's channel record of that number
     const QJsonObject entry = m_channelCombo->itemData(m_channelIndex).toJsonObject();
-    RefPtr<IVMSDataGRP> group =
-        Lookup<IVMSDataGRP>(VMS_OBJ_GRP, m_groupCombo->itemData(m_groupCombo->currentIndex()).toUInt());
-    if (!group || entry.isEmpty())
+    if (entry.isEmpty())
         return QString();
     const uint32_t deviceId = static_cast<uint32_t>(entry.value(QStringLiteral("dev")).toDouble());
     const int channel = entry.value(QStringLiteral("chan")).toInt();
-    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
-        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-        if (!item || item->GetDevId() != deviceId || item->GetChnIndex() != channel)
-            continue;
-        RefPtr<IVMSDataCHN> record = Lookup<IVMSDataCHN>(VMS_OBJ_CHN, item->GetID());
-        return record ? record->GetChnName() : QString();
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(DevicesStatusServices::Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, deviceId, 0);
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        auto* record = dynamic_cast<IVMSDataCHN*>(channels->At(i));
+        if (record && record->GetChnIndex() == channel)
+            return record->GetChnName();
     }
     return QString();
 }
