@@ -47,6 +47,8 @@ UxRecordSearch::UxRecordSearch(QWidget* parent)
     connect(m_ui->CheckPersian, &QCheckBox::clicked, this, &UxRecordSearch::OnPersianCanlendar);
     setFixedWidth(kPanelWidth);
     InitUi();
+    // a panel made after the first load gets no initial-data event: the groups are read now
+    LoadGroupTree();
 }
 
 UxRecordSearch::~UxRecordSearch()
