@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -82,7 +83,7 @@ PicutreSearchResult::PicutreSearchResult(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_table);
     layout->addLayout(bottom);
-    m_model->setHorizontalHeaderLabels({QString(), Tr("K4738_No"), Tr("K4759_Time"), Tr("K5015_Pic")});
+    m_model->setHorizontalHeaderLabels(Headers());
     m_table->setModel(m_model);
     OnRefreshResultTable();
     m_table->SetColumnWidth(kDockedWidths);
@@ -257,21 +258,36 @@ void PicutreSearchResult::OnRefreshResultTable()
             }
         }
     }
-    // one pass into the model: a day of pictures lists at once
-    m_model->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int column = 0; column < rows[r].size(); ++column)
-            m_model->setItem(r, column, rows[r][column]);
-    }
+    if (rows.isEmpty())
+        return;
+    // a day of pictures goes into a model the table does not show yet, which then replaces the shown one
+    auto* model = new QStandardItemModel(m_table);
+    model->setHorizontalHeaderLabels(Headers());
+    for (const QList<QStandardItem*>& row : rows)
+        model->appendRow(row);
+    QStandardItemModel* old = m_model;
+    QItemSelectionModel* oldSelection = m_table->selectionModel();
+    m_model = model;
+    m_table->setModel(m_model);
+    m_table->SetColumnWidth(m_poppedOut ? kPoppedWidths : kDockedWidths);
+    delete oldSelection;
+    delete old;
+}
+
+QStringList PicutreSearchResult::Headers()
+{
+    return {QString(), Tr("K4738_No"), Tr("K4759_Time"), Tr("K5015_Pic")};
 }
 
 void PicutreSearchResult::OnResultPop()
 {
+    m_poppedOut = true;
     m_table->SetColumnWidth(kPoppedWidths);
 }
 
 void PicutreSearchResult::OnResultCollapsed()
 {
+    m_poppedOut = false;
     m_table->SetColumnWidth(kDockedWidths);
 }
 

@@ -79,6 +79,7 @@ public slots:
 
 private:
     QString ChannelFolderName() const;
+    static QStringList Headers();
     void JoinBatch();
 
     ZODUD::TableView* m_table;
@@ -92,6 +93,7 @@ private:
     QStandardItem* m_markedItem = nullptr;
     AutoPushButton* m_downloadButton;
     bool m_downloading = false;
+    bool m_poppedOut = false;
     std::function<void(const QString&)> m_opener;
     std::thread m_batch;
     std::shared_ptr<std::atomic_bool> m_cancel;
