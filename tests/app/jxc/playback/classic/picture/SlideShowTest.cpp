@@ -9,6 +9,7 @@
 #include "ui_picviewerctrl.h"
 
 #include "Plimsa/MessageBox.h"
+#include "VAZavu/CPacket.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/autoFitPushButton.h"
 
@@ -191,4 +192,29 @@ TEST_F(SlideShowTest, ANewSearchResultStopsTheShowAndClearsThePanels)
     EXPECT_TRUE(page->IsStopped());
     EXPECT_TRUE(Grid(page.get(), 0)->Picture().isNull());
     EXPECT_EQ(page->Results()->MarkedRow(), -1);
+}
+
+TEST_F(SlideShowTest, AFailedPictureIsNoticedAndALateOneClearsThePanels)
+{
+    auto page = PageWithPictures({1, 2, 3, 4});
+    ASSERT_TRUE(SelectRows(page.get(), 3));
+    Press(Bar(page.get())->tbplay);
+    ASSERT_TRUE(WaitFor([&] { return !Grid(page.get(), 0)->Picture().isNull(); }));
+    // the device refuses the next picture: a notice, the code kept, the error drawn over the earlier picture
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    emit page->SigFileDl(-45, 0, QString(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return notices.count() == 1; }));
+    EXPECT_EQ(notices.at(0).at(0).toString(), QCoreApplication::translate("QObject", "K2356_Fail"));
+    EXPECT_EQ(notices.at(0).at(1).toString(),
+              QCoreApplication::translate("QObject", "K8686_ShareNoPermission"));
+    EXPECT_EQ(Grid(page.get(), 0)->GetErrorCode(), -45);
+    EXPECT_FALSE(Grid(page.get(), 0)->Picture().isNull());
+    // a picture that comes in after the show stopped clears every panel
+    Press(Bar(page.get())->tbclr);
+    ASSERT_TRUE(page->IsStopped());
+    Grid(page.get(), 0)->SetShownFile(QStringLiteral("x"), QStringLiteral("y"));
+    auto* late = new CPacket(CPacket::KindPicture, QByteArray("not a picture"));
+    emit page->SigFileDl(0, 0, QString(), late);
+    ASSERT_TRUE(WaitFor([&] { return Grid(page.get(), 0)->Locator().isEmpty(); }));
+    EXPECT_FALSE(Grid(page.get(), 0)->IsLoading());
 }
