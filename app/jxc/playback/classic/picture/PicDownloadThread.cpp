@@ -93,7 +93,13 @@ void PicDownloadThread::Fetch(const PictureViewRequest& request)
     clock.start();
     int code = -1;
     CPacket* picture = nullptr;
+    bool abandoned = false;
     for (;;) {
+        // a stop does not wait for a device that is slow to answer: the fetch ends without a message
+        if (!IsRunning()) {
+            abandoned = true;
+            break;
+        }
         int status = 0;
         int error = 0;
         int64_t position = 0;
@@ -122,6 +128,8 @@ void PicDownloadThread::Fetch(const PictureViewRequest& request)
     JXDownloadClose(handle);
     if (packet)
         packet->Release();
+    if (abandoned)
+        return;
     if (m_deliver)
         m_deliver(code, request.panelIndex, request.item.file.GetUri().ToQString(), picture);
     else if (picture)

@@ -17,7 +17,8 @@ class CPacket;
 
 // Fetches single pictures into memory for the viewer panels, one request at a time in request order. Each
 // request that could be opened and started ends with one delivery (code, panel, locator, picture with one
-// reference for the receiver, or null); the page delivers it as its queued signal.
+// reference for the receiver, or null); the page delivers it as its queued signal. A stop ends the running
+// fetch at its next poll without a delivery, so that stopping never waits on a slow device.
 class PicDownloadThread : public CJXThread
 {
 public:
