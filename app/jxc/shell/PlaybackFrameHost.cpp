@@ -11,7 +11,8 @@ PagePlaybackFrame* Open(VMSMainWindow* window)
 {
     if (!window)
         return nullptr;
-    auto* frame = new PagePlaybackFrame(kFramePageId, window, new PageImageViewer(PagePlaybackFrame::kPicturePageId));
+    auto* frame =
+        new PagePlaybackFrame(kFramePageId, window, new PageImageViewer(PagePlaybackFrame::kPicturePageId));
     QObject::connect(frame, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
                      window->GetDownloadDialog(),
                      SLOT(slotDownloadStar(long, uint, const char*, const char*)));
