@@ -215,6 +215,8 @@ CgiAnswer RecordService::Search(const CgiNode& content)
         file.Add(QStringLiteral("begin"), CgiTime(picture.timeMs));
         file.Add(QStringLiteral("end"), CgiTime(picture.timeMs));
         file.Add(QStringLiteral("size"), RecordEncoder::kPictureBytes);
+        // the picture's number on the device: its second since 1970
+        file.Add(QStringLiteral("idx"), picture.timeMs / 1000);
     }
     return answer;
 }

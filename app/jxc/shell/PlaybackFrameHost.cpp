@@ -2,6 +2,7 @@
 
 #include "download/DownLoadDialog.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/picture/PageImageViewer.h"
 #include "shell/VMSMainWindow.h"
 
 namespace PlaybackFrameHost {
@@ -10,7 +11,8 @@ PagePlaybackFrame* Open(VMSMainWindow* window)
 {
     if (!window)
         return nullptr;
-    auto* frame = new PagePlaybackFrame(kFramePageId, window);
+    auto* frame =
+        new PagePlaybackFrame(kFramePageId, window, new PageImageViewer(PagePlaybackFrame::kPicturePageId));
     QObject::connect(frame, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
                      window->GetDownloadDialog(),
                      SLOT(slotDownloadStar(long, uint, const char*, const char*)));

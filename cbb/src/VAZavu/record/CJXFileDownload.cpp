@@ -90,6 +90,7 @@ int CJXFileDownload::OpenFiles(const QByteArray& locator, const CJXFileDescList&
         if (!m_pictures && piece.toMs <= piece.fromMs)
             return JXPLAYER_ERR_ARGUMENT;
         piece.estimate = static_cast<qint64>(desc->GetLength());
+        piece.saveName = QString::fromUtf8(desc->GetSaveFileName().c_str());
         pieces.push_back(piece);
     }
     m_outputs.clear();
@@ -104,7 +105,9 @@ int CJXFileDownload::OpenFiles(const QByteArray& locator, const CJXFileDescList&
     } else {
         for (const Piece& piece : pieces) {
             Output output;
-            const QString name = pieces.size() == 1 && !given.isEmpty() ? given : piece.item.device.fileName;
+            // each file under the name its caller chose for it, else the device's
+            const QString own = piece.saveName.isEmpty() ? piece.item.device.fileName : piece.saveName;
+            const QString name = pieces.size() == 1 && !given.isEmpty() ? given : own;
             output.name = OutputName(name, m_format);
             output.pieces.push_back(piece);
             m_outputs.push_back(output);

@@ -60,6 +60,7 @@ private:
         qint64 fromMs = 0;
         qint64 toMs = 0;
         qint64 estimate = 0; // bytes expected before the device announces them
+        QString saveName;    // the caller's name for the file, or empty
     };
     struct Output
     {

@@ -67,7 +67,7 @@ int BuildSearch(const IJXFSSearchParam& param, int offset, CgiNode* content)
     return VAZAVU_OK;
 }
 
-QString FileUri(const MediaAddress& device, const QString& type, const QString& name)
+QString FileUri(const MediaAddress& device, const QString& type, const QString& name, const QString& index)
 {
     const QString host = device.host.contains(QLatin1Char(':'))
                              ? QLatin1Char('[') + device.host + QLatin1Char(']')
@@ -76,7 +76,10 @@ QString FileUri(const MediaAddress& device, const QString& type, const QString& 
         device.scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(device.port);
     if (device.tls)
         uri += QStringLiteral("/tls=1");
-    uri += QStringLiteral("/mode=file&type=") + type + QStringLiteral("&filename=") + name;
+    uri += QStringLiteral("/mode=file&type=") + type;
+    if (!index.isEmpty())
+        uri += QStringLiteral("&idx=") + index;
+    uri += QStringLiteral("&filename=") + name;
     if (!device.user.isEmpty())
         uri += QStringLiteral("/authen=") + Encode(device.user) + QLatin1Char('&') + Encode(device.password);
     static const QRegularExpression cloud(QStringLiteral("/cloudid=[^/]*"));
@@ -107,7 +110,11 @@ bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFil
     desc->Setup(info);
     desc->SetMediaType(media);
     desc->SetFileName(name);
-    desc->SetUri(FileUri(device, media == 2 ? QStringLiteral("pic") : QStringLiteral("rec"), name));
+    // a stored picture's number on the device, when it gives a plain one
+    static const QRegularExpression plainIndex(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    const QString index = media == 2 ? file.Text(QStringLiteral("idx")) : QString();
+    desc->SetUri(FileUri(device, media == 2 ? QStringLiteral("pic") : QStringLiteral("rec"), name,
+                         plainIndex.match(index).hasMatch() ? index : QString()));
     desc->SetTimeS(begin);
     desc->SetTimeE(end);
     desc->SetChannelNum(channel - 1);

@@ -25,9 +25,11 @@ bool ParseCgiTime(const QString& text, CJXTime* time);
 // channel in the stream type's mask, or a missing or reversed period.
 int BuildSearch(const IJXFSSearchParam& param, int offset, CgiNode* content);
 
-// The address of a found file: the device's host, port and TLS, "/mode=file&type=TYPE&filename=NAME", the
-// credentials of the device address in an encoded "/authen=" segment, and a cloud device's "/cloudid=".
-QString FileUri(const MediaAddress& device, const QString& type, const QString& name);
+// The address of a found file: the device's host, port and TLS, "/mode=file&type=TYPE&filename=NAME" (a
+// picture's number on the device as "&idx=INDEX" before the name), the credentials of the device address in
+// an encoded "/authen=" segment, and a cloud device's "/cloudid=".
+QString FileUri(const MediaAddress& device, const QString& type, const QString& name,
+                const QString& index = QString());
 
 // One "file" element of an answer into a descriptor; false when it lacks a name or its times are malformed.
 bool ReadFile(const CgiNode& file, const MediaAddress& device, int media, CJXFileDesc* desc);

@@ -153,8 +153,10 @@ TEST_F(RecordSearchTest, PicturesAreTheStoredSnapshotsOfEventRecordings)
         EXPECT_EQ(picture->GetMediaType(), 2);
         EXPECT_EQ(ClockText(picture->GetTimeS()), expected[i].left(19));
         EXPECT_NE(picture->GetRecordType(), 0) << "only event recordings store pictures";
+        // the picture's number on the device (its second since 1970) comes before its name
         EXPECT_TRUE(QString::fromUtf8(picture->GetUri().c_str())
-                        .contains(QLatin1String("/mode=file&type=pic&filename=")));
+                        .contains(QStringLiteral("/mode=file&type=pic&idx=%1&filename=")
+                                      .arg(picture->GetTimeS().ToQDateTime().toSecsSinceEpoch())));
     }
 }
 

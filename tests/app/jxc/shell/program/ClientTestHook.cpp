@@ -53,6 +53,8 @@
 #include "ClassicFlow.h"
 // frameflow=1 runs the classic playback frame's flow (FrameFlow.h), pictures into frameshots=<folder>.
 #include "FrameFlow.h"
+// pictureflow=1 runs the picture playback tab's flow (PictureFlow.h), pictures into pictureshots=<folder>.
+#include "PictureFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
@@ -463,6 +465,9 @@ private:
         if (Option(QStringLiteral("frameflow")) == QLatin1String("1"))
             return RunFrameFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("frameshots")));
+        if (Option(QStringLiteral("pictureflow")) == QLatin1String("1"))
+            return RunPictureFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("pictureshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("detect"))
             return RunSmartDetectFlow(
                 window, Option(QStringLiteral("smartdir")), Log, [window]() { Close(window); },

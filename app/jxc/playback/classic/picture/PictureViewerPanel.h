@@ -1,0 +1,90 @@
+#pragma once
+
+#include "cell/layout/SplitLayout.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+class CPacket;
+
+// One window of the picture viewer: it holds one decoded picture from a fetched packet, or shows that it
+// waits, or that the last fetch failed over an earlier picture.
+class PicturePanelGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PicturePanelGrid(QWidget* parent = nullptr);
+    ~PicturePanelGrid() override;
+
+    // Holds packet (one reference of its own); null only lets the held one go.
+    void SetPacket(CPacket* packet);
+    // Decodes the held packet into the picture, scaled to the window; nothing without a packet.
+    void DecodePacket();
+    // Waiting while there is no picture.
+    void UpdateLoading();
+    void SetErrorCode(int code) { m_errorCode = code; }
+    int GetErrorCode() const { return m_errorCode; }
+    void SetLoading(bool loading);
+    bool IsLoading() const { return m_loading; }
+    // Empties the window.
+    void Close();
+    // A local file shown by name: the picture goes until it is fetched.
+    void SetShownFile(const QString& locator, const QString& localPath);
+    const QPixmap& Picture() const { return m_picture; }
+    const QString& Locator() const { return m_locator; }
+    const QString& LocalPath() const { return m_localPath; }
+    // Bumped at every decoded picture (the slide show's measure).
+    quint64 DecodedCount() const { return m_decoded; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_locator;
+    QString m_localPath;
+    QPixmap m_picture;
+    int m_errorCode = 0;
+    CPacket* m_packet = nullptr;
+    bool m_loading = false;
+    quint64 m_decoded = 0;
+};
+
+// The grid of picture windows of the picture playback page, laid out by a split layout.
+class PictureViewerPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureViewerPanel(QWidget* parent = nullptr);
+
+    void SetGridLayout(const SplitLayout& layout);
+    const SplitLayout& GetGridLayout() const { return m_layout; }
+    int GetGridCount() const { return m_layout.GetCellCount(); }
+    // The window of that index, or null.
+    PicturePanelGrid* GetIndexGrid(int index) const;
+    void CloseGrid(int index, bool);
+    // Every window of the layout empties.
+    void ClosePanel();
+    // Full screen on its own; Escape or a double click comes back.
+    void FullScreen();
+    bool IsFullScreen() const { return m_fullScreen; }
+    void ExitFullScreen();
+
+signals:
+    void SignalPanelExitFullScreen();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void PlaceGrids();
+
+    SplitLayout m_layout;
+    QList<PicturePanelGrid*> m_grids;
+    QWidget* m_home = nullptr;
+    bool m_fullScreen = false;
+};
