@@ -1,6 +1,6 @@
 #include "lpr/passrecords/LprRecordExport.h"
 
-#include "lpr/passrecords/LprCsvWriter.h"
+#include "lpr/csv/CsvText.h"
 #include "lpr/passrecords/LprRecordRules.h"
 
 #include <QDir>
@@ -38,9 +38,9 @@ LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& mom
     if (details) {
         QSaveFile file(QDir(folder).filePath(LprRecordRules::DetailsFileName(moment)));
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(LprCsvWriter::LineWithTrailingComma(header));
+            file.write(LprExportLine(header));
             for (const LprExportRow& row : rows)
-                file.write(LprCsvWriter::LineWithTrailingComma(
+                file.write(LprExportLine(
                     {QString::number(row.id), row.plate, row.channel, row.shownTime}));
             if (file.commit())
                 result.detailsFile = file.fileName();
@@ -52,4 +52,9 @@ LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& mom
     }
     result.ok = ok;
     return result;
+}
+
+QByteArray LprExportLine(const QStringList& fields)
+{
+    return CsvText::Line(QStringList(fields) << QString());
 }

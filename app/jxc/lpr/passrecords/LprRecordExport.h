@@ -30,3 +30,7 @@ struct LprExportResult
 LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& moment,
                                const QList<LprExportRow>& rows, bool pictures, bool details,
                                const QStringList& header);
+
+// One line of the details file as a spreadsheet reads it: each field followed by a comma (the export's own
+// layout), then CR LF.
+QByteArray LprExportLine(const QStringList& fields);

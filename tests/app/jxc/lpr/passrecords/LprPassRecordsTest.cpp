@@ -4,8 +4,8 @@
 // run on the busy runner: the page is covered while the GUI thread goes on.
 #include "lpr/models/LprTableModels.h"
 #include "lpr/panels/LprPassRecdPanel.h"
-#include "lpr/passrecords/LprCsvWriter.h"
 #include "lpr/passrecords/LprExportWidget.h"
+#include "lpr/passrecords/LprRecordExport.h"
 #include "lpr/passrecords/LprRecordRules.h"
 #include "lpr/passrecords/PageLprRecord.h"
 #include "lpr/records/PlateRecords.h"
@@ -210,12 +210,12 @@ TEST(LprRecordRulesTest, PagesNamesAndTimes)
     EXPECT_EQ(end, QDateTime(QDate(2024, 3, 10), QTime(23, 59, 59)));
 }
 
-TEST(LprCsvWriterTest, FieldsASpreadsheetReadsBack)
+TEST(LprExportLineTest, FieldsASpreadsheetReadsBack)
 {
     const QStringList fields{QStringLiteral("plain"), QStringLiteral("with, comma"),
                              QStringLiteral("say \"hi\""), QStringLiteral("two\nlines"),
                              QStringLiteral("Zürich 京A")};
-    const QList<QStringList> rows = ReadCsv(LprCsvWriter::LineWithTrailingComma(fields));
+    const QList<QStringList> rows = ReadCsv(LprExportLine(fields));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].mid(0, fields.size()), fields);
     EXPECT_EQ(rows[0].size(), fields.size() + 1) << "each field is followed by a comma";
