@@ -276,7 +276,7 @@ void PagePlayback::InitVideoPanel()
 {
     m_videoPanel = new VideoPanelPlayback(m_ui->videoWindowCtrl);
     m_videoPanel->setObjectName(QStringLiteral("classicVideoPanel"));
-    m_layout = *GetSplitLayout(kDefaultLayout);
+    m_layout = *ZODUD::VideoPanelLayout::GetPredefinedLayout(kDefaultLayout);
     m_savedLayout = m_layout;
     m_savedWindow = 0;
     m_videoPanel->SetSplitLayout(m_layout);
