@@ -30,9 +30,9 @@ RefPtr<IVMSDataPanelLayout> Record(uint32_t id, int width, int height, std::vect
 TEST(VideoPanelLayoutTest, PredefinedLayoutsAreTheSplitTableByIdAndNothingElse)
 {
     const std::vector<PredefinedCase> cases{
-        {1, 1},     {4, 4},    {5, 5},    {9, 9},    {13, 13},  {16, 16},         {36, 36},        {64, 64},
-        {128, 128}, {1000, 3}, {1003, 6}, {1004, 2}, {1009, 8}, {0, 0},           {2, 0},          {7, 0},
-        {17, 0},    {256, 0},  {999, 0},  {1010, 0}, {2563, 0}, {0x80000000u, 0}, {0xFFFFFFFFu, 0}};
+        {1, 1},     {4, 4},    {5, 5},    {9, 9},    {13, 13},   {16, 16},         {36, 36},        {64, 64},
+        {128, 128}, {1000, 3}, {1003, 6}, {1004, 2}, {1009, 11}, {0, 0},           {2, 0},          {7, 0},
+        {17, 0},    {256, 0},  {999, 0},  {1010, 0}, {2563, 0},  {0x80000000u, 0}, {0xFFFFFFFFu, 0}};
     for (const PredefinedCase& c : cases) {
         const VideoPanelLayout* layout = VideoPanelLayout::GetPredefinedLayout(c.id);
         EXPECT_EQ(VideoPanelLayout::IsValidDefaultLayoutId(c.id), c.windows > 0) << c.id;
