@@ -145,7 +145,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_task = RefPtr<IVMSDataCruiseTask>(IVMSDataCruiseTask::CreateObject());
     if (!task) {
         m_layout = PreviewLayoutRules::MakePanelLayout(CruiseEditRules::kDefaultLayoutId, true, nullptr);
-        m_task->SetLayoutID(static_cast<uint32_t>(m_layout.GetId()));
+        m_task->SetLayoutID(m_layout.GetLayoutID());
         m_task->SetUserDefined(false);
     } else {
         m_task->Copy(task, 1);
@@ -399,9 +399,9 @@ void MonitorTaskDlg::OnTimeIntervalEditFinished()
     m_panel->SetDefaultInterval(seconds);
 }
 
-void MonitorTaskDlg::ApplyLayout(const SplitLayout& layout)
+void MonitorTaskDlg::ApplyLayout(const ZODUD::VideoPanelLayout& layout)
 {
-    if (!layout.IsValid())
+    if (!layout.IsValidLayout())
         return;
     m_panel->SetSplitLayout(layout, 1);
     m_layout = layout;
@@ -438,7 +438,7 @@ void MonitorTaskDlg::OnCustomizeLayout()
 
 void MonitorTaskDlg::OnSelectGridView(uint gv)
 {
-    const SplitLayout* layout = GetSplitLayout(static_cast<int>(gv));
+    const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(gv);
     if (layout)
         ApplyLayout(*layout);
 }
@@ -450,7 +450,12 @@ void MonitorTaskDlg::OnSelectCustomizedGrid(uint gv)
     const auto* record = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(gv) - 1));
     if (!record)
         return;
-    ApplyLayout(PreviewLayoutRules::MakePanelLayout(record->GetID(), false, record));
+    ZODUD::VideoPanelLayout layout;
+    layout.SetBases(record->GetWidth(), record->GetHeight(), false);
+    layout.CopyFrom(record);
+    layout.SetSysLayout(false);
+    layout.SetLayoutId(record->GetID());
+    ApplyLayout(layout);
 }
 
 void MonitorTaskDlg::OnTreeViewDoubleClicked(IVMSData* data)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/JXCDispatcher.h"
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/VideoPanelLayout.h"
 
 #include "JXBase/RefPtr.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -75,7 +75,7 @@ public slots:
 private:
     JXCServer* Server() const;
     void InitContent(IVMSDataCruiseTask* task);
-    void ApplyLayout(const SplitLayout& layout);
+    void ApplyLayout(const ZODUD::VideoPanelLayout& layout);
     void RefillSelected();
     uint32_t RowId(int row) const;
 
@@ -84,7 +84,7 @@ private:
     bool m_confirmed = false;
     RefPtr<IVMSDataCruiseTask> m_task;
     RefPtr<IVMSList> m_views;
-    SplitLayout m_layout;
+    ZODUD::VideoPanelLayout m_layout;
     CruizeTaskPanel* m_panel = nullptr;
     GroupChanWidget* m_groups = nullptr;
     PanelView* m_savedViews = nullptr;

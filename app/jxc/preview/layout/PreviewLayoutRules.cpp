@@ -40,31 +40,23 @@ Verdict CheckCustomized(const IVMSDataPanelLayout* layout, int cap)
     return layout->GetSplit() > cap ? Verdict::OverCap : Verdict::Accepted;
 }
 
-SplitLayout FromRecord(const IVMSDataPanelLayout* layout)
+ZODUD::VideoPanelLayout FromRecord(const IVMSDataPanelLayout* layout)
 {
-    if (!layout)
-        return SplitLayout();
-    std::vector<CellRect> rects;
-    for (const PanelGridRect& cell : layout->GetLayout())
-        rects.push_back({cell.x, cell.y, cell.width, cell.height});
-    SplitLayout split(static_cast<int>(layout->GetID()), layout->GetWidth(), layout->GetHeight(),
-                      std::move(rects));
-    split.SetBuiltIn(false);
-    return split;
+    ZODUD::VideoPanelLayout made;
+    made.CopyFrom(layout);
+    return made;
 }
 
-SplitLayout MakePanelLayout(uint32_t id, bool predefined, const IVMSDataPanelLayout* record)
+ZODUD::VideoPanelLayout MakePanelLayout(uint32_t id, bool predefined, const IVMSDataPanelLayout* record)
 {
     if (!predefined) {
-        SplitLayout split = FromRecord(record);
-        if (!record)
-            split.SetBuiltIn(false);
-        return split;
+        ZODUD::VideoPanelLayout made = FromRecord(record);
+        made.SetSysLayout(false);
+        return made;
     }
-    const SplitLayout* layout = GetSplitLayout(static_cast<int>(id));
-    if (!layout)
-        layout = GetSplitLayout(static_cast<int>(kDefaultLayoutId));
-    return layout ? *layout : SplitLayout();
+    const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(
+        ZODUD::VideoPanelLayout::IsValidDefaultLayoutId(id) ? id : kDefaultLayoutId);
+    return layout ? *layout : ZODUD::VideoPanelLayout();
 }
 
 bool IsOffered(uint32_t id, int limit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/VideoPanelLayout.h"
 
 #include <cstdint>
 
@@ -35,8 +35,8 @@ Verdict CheckCustomized(const IVMSDataPanelLayout* layout, int cap = kWindowCap)
 
 // The layout a view's id stands for. Customised: the record's windows (id = record id, not built-in), an
 // empty layout without a record. Predefined: the layout of that id when the panel has it, else 16.
-SplitLayout FromRecord(const IVMSDataPanelLayout* layout);
-SplitLayout MakePanelLayout(uint32_t id, bool predefined, const IVMSDataPanelLayout* record);
+ZODUD::VideoPanelLayout FromRecord(const IVMSDataPanelLayout* layout);
+ZODUD::VideoPanelLayout MakePanelLayout(uint32_t id, bool predefined, const IVMSDataPanelLayout* record);
 
 // The picker's buttons for a window limit: a button shows when its layout's windows are not above the
 // limit. A limit below 1 changes nothing (the caller keeps what shows).

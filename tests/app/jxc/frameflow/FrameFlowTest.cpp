@@ -7,6 +7,7 @@
 #include "support/MediaProbe.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
+#include "support/XvfbDisplay.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,11 @@ constexpr int kNextRecordingSeconds = 3600;
 
 TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
 {
+    // the channels are dragged: the window system's drag loop runs on an X screen of the test's own
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("4"), QStringLiteral("--record-file-max"), QStringLiteral("120"),
                         QStringLiteral("--smart"), QStringLiteral("all")});
@@ -28,6 +34,8 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
     FlowRun run(data.path(), QStringLiteral("frameflow=1"), QStringLiteral("frameshots"));
+    run.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    run.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     EXPECT_TRUE(run.Run(kRunLimitMs)) << run.All();
     const std::string& all = run.All();
     EXPECT_FALSE(run.Has(QStringLiteral("frameflow stuck"))) << all;
@@ -35,10 +43,11 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     // two channels double-clicked into the windows clicked before, two dragged onto theirs
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=1 window=0 current=0"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow double-clicked channel=2 window=1 current=1"))) << all;
-    // channels 3 and 4 are dragged onto windows 3 and 4 (double-clicked there when the drag loop does not
-    // take the synthesised pointer; ClassicPageTest drops them); all four play
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=3 window=2"))) << all;
-    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=4 window=3"))) << all;
+    // channels 3 and 4 are dragged onto windows 3 and 4, dropped where the operator lets go; all four play
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=3 window=2 dropped=1"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dragged channel=4 window=3 dropped=1"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=2"))) << all;
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow dropped window=3"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow four playing"))) << all;
     // the record bar's click moved window 1 to the clicked time
     const QString seeked = run.Line(QStringLiteral("frameflow seeked window=0"));
@@ -73,6 +82,18 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_GT(DecodedFrames(clip), 10) << clip.toStdString();
     // the clip opened again as a local file plays in window 1 of the local file bar
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow local played player=1"))) << all;
+    // while it plays, the position slider and the played time move on, on the screen too
+    const QString position = run.Line(QStringLiteral("frameflow local position"));
+    const QString moved = run.Line(QStringLiteral("frameflow local moved"));
+    ASSERT_FALSE(position.isEmpty()) << all;
+    ASSERT_FALSE(moved.isEmpty()) << all;
+    EXPECT_GT(FieldNumber(position, QStringLiteral("slider")), 0) << position.toStdString();
+    EXPECT_GT(FieldNumber(moved, QStringLiteral("slider")), FieldNumber(position, QStringLiteral("slider")))
+        << moved.toStdString();
+    EXPECT_GT(FieldNumber(moved, QStringLiteral("played")), FieldNumber(position, QStringLiteral("played")))
+        << moved.toStdString();
+    EXPECT_EQ(FieldNumber(moved, QStringLiteral("painted")), 1) << moved.toStdString();
+    EXPECT_EQ(FieldNumber(moved, QStringLiteral("markup")), 0) << moved.toStdString();
     EXPECT_FALSE(run.Has(QStringLiteral("frameflow message shown"))) << all;
     // smart playback: the motion search marked periods; outside them the window hurries at x8, inside it
     // plays at x1

@@ -298,13 +298,16 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
             if (index < 0)
                 return 0;
         }
-        const CJXFileDesc* chosen = files->GetAt(index);
+        CJXFileDesc* chosen = files->GetAt(index);
         if (!chosen)
             return -1;
         single = std::make_unique<CJXFileDescList>();
         single->AddCopy(*chosen);
         JXRecordGetFileDesc(single.get());
         start = *single->GetHead();
+        // the player's file switch names the window's own entry: it needs the file's times as well, or
+        // the position slider and the time label have no length to measure against
+        *chosen = start;
     }
     ZODUD::RenderView* view = PlayerView(window);
     if (!m_panel)

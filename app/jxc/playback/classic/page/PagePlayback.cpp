@@ -30,6 +30,7 @@
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/PlainTextGuard.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -173,10 +174,13 @@ void PagePlayback::LoadCustomConfig()
     m_colorIntelligent = ClassicPageRules::ParseColor(smart);
     m_colorDefaultTime =
         QColor(ini.value(QStringLiteral("Color/ColorDefaultTime"), QStringLiteral("#3C3C3C")).toString());
-    m_curTimeColor =
-        ini.value(QStringLiteral("Color/PlaybackRecordCurTime"), QStringLiteral("#2285CE")).toString();
-    m_totalTimeColor =
-        ini.value(QStringLiteral("Color/PlaybackRecordTotalTime"), QStringLiteral("#000000")).toString();
+    // the time label shows markup: only colour names go into it
+    const auto timeColor = [&ini](const QString& key, const QString& fallback) {
+        const QString value = ini.value(key, fallback).toString().trimmed();
+        return QColor::isValidColor(value) ? value : fallback;
+    };
+    m_curTimeColor = timeColor(QStringLiteral("Color/PlaybackRecordCurTime"), QStringLiteral("#2285CE"));
+    m_totalTimeColor = timeColor(QStringLiteral("Color/PlaybackRecordTotalTime"), QStringLiteral("#000000"));
     const ClassicPageRules::Limits limits = ClassicPageRules::ClampLimits(
         ini.value(QStringLiteral("Playback/maxWndNum")), ini.value(QStringLiteral("Playback/maxSyncNum")));
     m_maxWndNum = limits.maxWndNum;
@@ -276,7 +280,7 @@ void PagePlayback::InitVideoPanel()
 {
     m_videoPanel = new VideoPanelPlayback(m_ui->videoWindowCtrl);
     m_videoPanel->setObjectName(QStringLiteral("classicVideoPanel"));
-    m_layout = *GetSplitLayout(kDefaultLayout);
+    m_layout = *ZODUD::VideoPanelLayout::GetPredefinedLayout(kDefaultLayout);
     m_savedLayout = m_layout;
     m_savedWindow = 0;
     m_videoPanel->SetSplitLayout(m_layout);
@@ -305,6 +309,9 @@ void PagePlayback::InitControls()
     m_ui->videoWindowCtrl->installEventFilter(this);
     m_ui->m_sliderDlg->setRange(0, ClassicPageRules::kSliderScale);
     m_ui->m_sliderDlg->setValue(0);
+    // the label's coloured times are the page's own markup
+    m_ui->label_localtime->setProperty(ZODUD::PlainTextGuard::kRichTextProperty, true);
+    m_ui->label_localtime->setTextFormat(Qt::RichText);
     ShowPlayTime(0, 0);
     for (QSlider* slider : {m_ui->m_sliderVoice, m_ui->m_sliderVoice1}) {
         slider->setValue(5);

@@ -3,7 +3,7 @@
 #include "playback/classic/panel/RecordSearchHost.h"
 
 #include "base/JXCDispatcher.h"
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/VideoPanelLayout.h"
 #include "download/RecordClipInfo.h"
 
 #include "JXBase/CJXTime.h"
@@ -101,7 +101,7 @@ public:
     int CurrentWindow() const { return m_curWnd; }
     int MaxWndNum() const { return m_maxWndNum; }
     int SmartKind() const { return m_smartKind; }
-    const SplitLayout& Layout() const { return m_layout; }
+    const ZODUD::VideoPanelLayout& Layout() const { return m_layout; }
     const QList<QPair<int, int>>& SmartPeriods() const { return m_smartPeriods; }
     const QByteArray& SmartSecondMap() const { return m_smartSecondMap; }
     const CJXTime& PlayDay() const { return m_day; }
@@ -115,7 +115,7 @@ public:
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
 
     void PlayWindow(int wnd, const CJXTime* time, bool select);
-    int ApplyLayout(const SplitLayout* layout, int wnd, bool remember);
+    int ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bool remember);
     void RestoreLayout();
     int StartSyncAtTimeBar();
     void RefreshWindowControls();
@@ -296,8 +296,8 @@ private:
     ZODUD::FisheyeWnd* m_fisheyeWnd = nullptr;
     int m_maxWndNum = 0;
     int m_maxSyncNum = 4;
-    SplitLayout m_layout;
-    SplitLayout m_savedLayout;
+    ZODUD::VideoPanelLayout m_layout;
+    ZODUD::VideoPanelLayout m_savedLayout;
     int m_savedWindow = 0;
     QButtonGroup* m_timeGroup = nullptr;
     QButtonGroup* m_rowPageGroup = nullptr;

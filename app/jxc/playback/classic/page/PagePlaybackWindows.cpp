@@ -16,7 +16,6 @@
 
 #include "base/DevicesStatusServices.h"
 #include "preview/layout/CustomizeGrid.h"
-#include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 
 #include "ui_PagePlayback.h"
@@ -123,9 +122,10 @@ void PagePlayback::addChannel(unsigned chnId, unsigned groupId, int wnd)
     if (JXCGetGroup(Server(), groupId, group.get()) != 0)
         return;
     const int items = group->GetVideoItemCount();
-    if (m_layout.GetCellCount() < wnd + items) {
+    if (m_layout.GetGridCount() < wnd + items) {
         const int needed = std::min(wnd + items, m_maxWndNum);
-        const SplitLayout* layout = GetSplitLayout(DAVIrovude::getDefaultWndSplit(needed, m_maxWndNum));
+        const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(
+            static_cast<uint32_t>(DAVIrovude::getDefaultWndSplit(needed, m_maxWndNum)));
         if (!layout)
             return;
         ApplyLayout(layout, 0, true);
@@ -269,7 +269,7 @@ void PagePlayback::OnCustomizeLayout()
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
     JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     m_viewSelect->ShowCustomizedButtons(layouts->GetCount());
-    m_viewSelect->SetCheckedLayout(!m_layout.IsBuiltIn(), static_cast<uint32_t>(m_layout.GetId()));
+    m_viewSelect->SetCheckedLayout(!m_layout.IsSysLayout(), m_layout.GetLayoutID());
     m_viewSelect->RefreshCustomizedLayouts();
     m_viewSelect->adjustSize();
     m_viewSelect->move(corner.x() - kPickerLeft, std::max(0, bottom - m_viewSelect->height()));
@@ -279,7 +279,7 @@ void PagePlayback::OnCustomizeLayout()
 
 void PagePlayback::OnSelectGridView(uint gv)
 {
-    const SplitLayout* layout = GetSplitLayout(static_cast<int>(gv));
+    const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(gv);
     if (!layout)
         return;
     ApplyLayout(layout, 0, true);
@@ -300,8 +300,12 @@ void PagePlayback::OnSelectCustomizedGrid(uint gv)
                                        Tr("K3593_PlaybackMaxWndNum").arg(m_maxWndNum));
         return;
     }
-    const SplitLayout layout = PreviewLayoutRules::FromRecord(record);
-    if (!layout.IsValid())
+    ZODUD::VideoPanelLayout layout;
+    layout.SetBases(record->GetWidth(), record->GetHeight(), false);
+    layout.CopyFrom(record);
+    layout.SetSysLayout(false);
+    layout.SetLayoutId(record->GetID());
+    if (!layout.IsValidLayout())
         return;
     ApplyLayout(&layout, 0, true);
     onGridSelected(0);
@@ -313,19 +317,19 @@ void PagePlayback::OnCustomizeGrid()
     m_layoutEditor->exec(ZODUD::ShowModalApp);
 }
 
-int PagePlayback::ApplyLayout(const SplitLayout* layout, int wnd, bool remember)
+int PagePlayback::ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bool remember)
 {
     if (layout)
         m_layout = *layout;
     if (!m_videoPanel)
         return -1;
     // windows the new layout has no place for stop: their pictures would have nowhere to go
-    for (int i = m_layout.GetCellCount(); i < m_maxWndNum; ++i) {
+    for (int i = m_layout.GetGridCount(); i < m_maxWndNum; ++i) {
         if (m_displayManager->GetWindowData(i))
             close(i, true);
     }
     m_videoPanel->SetSplitLayout(m_layout);
-    if (wnd < 0 || wnd >= m_layout.GetCellCount())
+    if (wnd < 0 || wnd >= m_layout.GetGridCount())
         wnd = 0;
     m_curWnd = wnd;
     m_videoPanel->SetCurrentGrid(wnd);
@@ -340,7 +344,8 @@ int PagePlayback::ApplyLayout(const SplitLayout* layout, int wnd, bool remember)
 
 void PagePlayback::SetTemporaryLayout(int layout, int wnd)
 {
-    const SplitLayout* chosen = GetSplitLayout(layout);
+    const ZODUD::VideoPanelLayout* chosen =
+        ZODUD::VideoPanelLayout::GetPredefinedLayout(static_cast<uint32_t>(layout));
     if (!chosen)
         return;
     m_savedLayout = m_layout;

@@ -8,11 +8,15 @@
 
 #include "JXFSBase/CJXFileDescList.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 constexpr int kSpan = 600;
+constexpr int kFfmpegLimitMs = 60000;
+constexpr int kLocalSeconds = 6;
 } // namespace
 
 class DisplayManagerTest : public ClassicFixture
@@ -172,4 +176,38 @@ TEST_F(DisplayManagerTest, FilesOfASearchGoToTheirWindowAndClosingDropsThem)
     EXPECT_EQ(m_engine->GetWindowFiles(3), nullptr);
     EXPECT_EQ(m_engine->SetWindowFiles(9, nullptr), -1);
     EXPECT_FALSE(m_engine->SetCurrentWindow(-1));
+}
+
+TEST_F(DisplayManagerTest, ALocalFileKeepsItsLengthWhileItPlays)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("clip.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(kLocalSeconds),
+                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                  QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(kFfmpegLimitMs) && ffmpeg.exitCode() == 0);
+    auto* files = new CJXFileDescList();
+    CJXFileDesc file;
+    file.SetUri(("filer://local/type=rec&format=mp4&filename=" + path.toLocal8Bit()).constData());
+    files->AddCopy(file);
+    ASSERT_EQ(m_engine->SetWindowFiles(0, files), 0);
+    ASSERT_EQ(m_engine->PlayFiles(0, nullptr, true, false, nullptr), 0);
+
+    // the player announces the file it plays; the window's current file still measures the whole file
+    CJXTime at;
+    ASSERT_TRUE(WaitFor([&] { return m_engine->ReadPlaybackTime(0, at) == 0; }));
+    QTest::qWait(1500);
+    CJXFileDesc current;
+    ASSERT_EQ(m_engine->GetCurrentFile(0, current), 0);
+    const int64_t length = CJXTime::GetTimeSpan(current.GetTimeE(), current.GetTimeS());
+    EXPECT_GT(length, (kLocalSeconds - 1) * 1000);
+    EXPECT_LT(length, (kLocalSeconds + 1) * 1000);
+    ASSERT_EQ(m_engine->ReadPlaybackTime(0, at), 0);
+    const int64_t played = CJXTime::GetTimeSpan(at, current.GetTimeS());
+    EXPECT_GT(played, 500);
+    EXPECT_LE(played, length);
 }

@@ -44,12 +44,14 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -247,8 +249,8 @@ private:
                   .arg(wnd)
                   .arg(Engine()->GetCurrentWindow()));
     }
-    // Drags the channel's row onto the window; when the window system's drag loop does not take the
-    // synthesised pointer, the operator double-clicks the channel into the window instead.
+    // Drags the channel's row onto the window as a hand does: pressed on its name, moved past the drag
+    // distance, let go over the window.
     void OpenByDrag(int wnd, int channel)
     {
         const bool dropped = WindowDrag::DragTo(Tree()->viewport(), RowPoint(channel), WindowCell(wnd),
@@ -257,8 +259,6 @@ private:
                   .arg(channel)
                   .arg(wnd)
                   .arg(dropped ? 1 : 0));
-        if (!dropped)
-            OpenByDoubleClick(wnd, channel);
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
     int RecordedSecond(int wnd) const
@@ -271,6 +271,20 @@ private:
         const QPair<int, int> segment =
             ClassicPageRules::RecordSegment(middle->GetTimeS(), middle->GetTimeE(), day);
         return (segment.first + segment.second) / 2;
+    }
+    // The time label as the operator reads it ("played / total"), and its played part in milliseconds
+    // (-1 when it shows no time).
+    QString LocalTimeShown() const
+    {
+        QTextDocument shown;
+        shown.setHtml(Form()->label_localtime->text());
+        return shown.toPlainText().trimmed();
+    }
+    int PlayedShown() const
+    {
+        const QTime played = QTime::fromString(LocalTimeShown().section(QLatin1Char('/'), 0, 0).trimmed(),
+                                               QStringLiteral("HH:mm:ss:zzz"));
+        return played.isValid() ? played.msecsSinceStartOfDay() : -1;
     }
     void ClickTab(int tab)
     {
@@ -414,6 +428,35 @@ private:
                  m_log(QStringLiteral("frameflow local played player=%1 %2")
                            .arg(Engine()->GetWindowPlayer(0) ? 1 : 0)
                            .arg(State()));
+             }},
+            // the position slider and the time label follow the file as it plays
+            {QStringLiteral("local-moving"),
+             [this] { return m_messages > 0 || (Form()->m_sliderDlg->value() > 0 && PlayedShown() > 0); },
+             [this] {
+                 m_localSlider = Form()->m_sliderDlg->value();
+                 m_localPlayed = PlayedShown();
+                 m_localPicture = Form()->m_sliderDlg->grab().toImage();
+                 m_log(QStringLiteral("frameflow local position slider=%1 played=%2 label=[%3]")
+                           .arg(m_localSlider)
+                           .arg(m_localPlayed)
+                           .arg(LocalTimeShown()));
+             }},
+            {QStringLiteral("local-moved"),
+             [this] {
+                 return m_messages > 0 ||
+                        (Form()->m_sliderDlg->value() > m_localSlider && PlayedShown() > m_localPlayed);
+             },
+             [this] {
+                 const bool painted = Form()->m_sliderDlg->grab().toImage() != m_localPicture;
+                 // the label paints its coloured times, not their markup
+                 const bool markup = Form()->label_localtime->textFormat() == Qt::PlainText;
+                 m_log(QStringLiteral(
+                           "frameflow local moved slider=%1 played=%2 painted=%3 markup=%4 label=[%5]")
+                           .arg(Form()->m_sliderDlg->value())
+                           .arg(PlayedShown())
+                           .arg(painted ? 1 : 0)
+                           .arg(markup ? 1 : 0)
+                           .arg(LocalTimeShown()));
                  Shot(QStringLiteral("frame-local"));
                  ClickCenter(Form()->m_btnDeviceSource);
                  ClickTab(PagePlaybackFrame::kSmartTab);
@@ -452,9 +495,12 @@ private:
                                .arg(second)
                                .arg(inside ? 1 : 0)
                                .arg(Engine()->GetSpeedLevel(0)));
-                     if (inside)
+                     // the speed follows a period change on the next tick: wait for each speed where it
+                     // belongs
+                     const int level = Engine()->GetSpeedLevel(0);
+                     if (inside && level == 0)
                          m_seenInside = true;
-                     else
+                     else if (!inside && level == 3)
                          m_seenOutside = true;
                      ++m_samples;
                  });
@@ -488,6 +534,9 @@ private:
     bool m_seenOutside = false;
     int m_samples = 0;
     int m_messages = 0;
+    int m_localSlider = 0;
+    int m_localPlayed = 0;
+    QImage m_localPicture;
 };
 } // namespace
 

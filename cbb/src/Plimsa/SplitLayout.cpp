@@ -1,4 +1,4 @@
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/SplitLayout.h"
 
 #include <array>
 #include <utility>
