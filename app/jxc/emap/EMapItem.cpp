@@ -42,7 +42,9 @@ EMapItem::EMapItem(QWidget* parent)
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nameLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     m_nameLabel->setGeometry(0, kNameTop, width(), height() - kIconSize);
-    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgb(79,107,205,0.6)"));
+    // white on an opaque blue band, so that the name reads over any plan (a fraction as the fourth value of
+    // rgb() counts as no alpha at all: the name stood light grey on the item's light ground)
+    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgb(79,107,205);color:#ffffff"));
     m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_area->resize(100, 100);
     m_area->hide();

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ constexpr const char* kDayKeys[kScheduleDays] = {"K3748_Sunday",    "K3749_Monda
                                                  "K3754_Saturday"};
 constexpr int kLineHeight = 20;
 constexpr int kButtonSize = 26;
+constexpr int kIconSize = 16;
 
 QString Tr(const char* key)
 {
@@ -68,10 +70,13 @@ QColor WeekScheduleGrid::DisabledColor(int kind)
     return QColor(225, 243, 214);
 }
 
-QPushButton* WeekScheduleGrid::MakeButton(const QString& name, const QString& text, const char* tipKey,
+QPushButton* WeekScheduleGrid::MakeButton(const QString& name, const QString& icon, const char* tipKey,
                                           bool checkable)
 {
-    auto* button = new QPushButton(text, this);
+    // a picture, not a letter: a glyph in a button this small was cut by the button's padding
+    auto* button = new QPushButton(this);
+    button->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/%1.svg").arg(icon)));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->setObjectName(name);
     button->setMinimumSize(kButtonSize, kButtonSize);
     button->setMaximumSize(kButtonSize, kButtonSize);
@@ -96,8 +101,8 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
 
     // Heading row: lock-all, the week label, the scale and the headings of the button columns.
     if (columns & LockColumn) {
-        m_lockAll =
-            MakeButton(QStringLiteral("m_buttonAllEdit"), QStringLiteral("L"), "K3789_LockLine", true);
+        m_lockAll = MakeButton(QStringLiteral("m_buttonAllEdit"), QStringLiteral("schedule_lock"),
+                               "K3789_LockLine", true);
         grid->addWidget(m_lockAll, 0, 0);
     }
     auto* week = new QLabel(Tr("K3755_Week"), this);
@@ -112,20 +117,20 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
     {
         Column column;
         const char* suffix;
-        const char* text;
+        const char* icon;
         const char* tip;
         const char* heading; // the heading row's button above the column, which names it
     } buttonColumns[] = {
-        {DrawColumn, "DrawAll", "+", "K3758_DrawAll", "m_buttonRsv_3"},
-        {ClearColumn, "DeleteAll", "-", "K3756_Clearall", "m_buttonRsv"},
-        {CopyColumn, "Copy", ">", "K3790_CopyTo", "m_buttonRsv_2"},
+        {DrawColumn, "DrawAll", "schedule_draw_all", "K3758_DrawAll", "m_buttonRsv_3"},
+        {ClearColumn, "DeleteAll", "schedule_clear", "K3756_Clearall", "m_buttonRsv"},
+        {CopyColumn, "Copy", "schedule_copy", "K3790_CopyTo", "m_buttonRsv_2"},
     };
     int headingColumn = 3;
     for (const auto& buttonColumn : buttonColumns) {
         if (!(columns & buttonColumn.column))
             continue;
         QPushButton* heading = MakeButton(QLatin1String(buttonColumn.heading),
-                                          QLatin1String(buttonColumn.text), buttonColumn.tip, false);
+                                          QLatin1String(buttonColumn.icon), buttonColumn.tip, false);
         heading->setEnabled(false);
         heading->setFlat(true);
         m_headings[GroupIndex(buttonColumn.column)] = heading;
@@ -136,8 +141,8 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
         const int row = day + 1;
         const QString dayName = QLatin1String(kDayNames[day]);
         if (columns & LockColumn) {
-            QPushButton* lock = MakeButton(QStringLiteral("m_button%1Edit").arg(dayName), QStringLiteral("L"),
-                                           "K3789_LockLine", true);
+            QPushButton* lock = MakeButton(QStringLiteral("m_button%1Edit").arg(dayName),
+                                           QStringLiteral("schedule_lock"), "K3789_LockLine", true);
             m_groups[GroupIndex(LockColumn)]->addButton(lock, day);
             grid->addWidget(lock, row, 0);
         }
@@ -166,7 +171,7 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
                 continue;
             QPushButton* button =
                 MakeButton(QStringLiteral("m_button%1%2").arg(dayName, QLatin1String(buttonColumn.suffix)),
-                           QLatin1String(buttonColumn.text), buttonColumn.tip, false);
+                           QLatin1String(buttonColumn.icon), buttonColumn.tip, false);
             m_groups[GroupIndex(buttonColumn.column)]->addButton(button, day);
             grid->addWidget(button, row, column++);
         }

@@ -67,7 +67,7 @@ public:
     static QColor DisabledColor(int kind);
 
 private:
-    QPushButton* MakeButton(const QString& name, const QString& text, const char* tipKey, bool checkable);
+    QPushButton* MakeButton(const QString& name, const QString& icon, const char* tipKey, bool checkable);
 
     CTimeLineWidget* m_lines[kScheduleDays][kScheduleLineKinds] = {};
     QButtonGroup* m_groups[4] = {};

@@ -202,6 +202,27 @@ int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int
     });
 }
 
+int CLocalServer::SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac)
+{
+    return RunOnServer([&] {
+        const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
+        const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
+        if (!device)
+            return int(JXC_OK);
+        // what its adder stored stays as it is
+        const bool takeModel = device->GetModel().isEmpty() && !model.isEmpty();
+        const bool takeMac = device->GetMAC().isEmpty() && !mac.isEmpty();
+        if (!takeModel && !takeMac)
+            return int(JXC_OK);
+        RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
+        if (takeModel)
+            changed->SetModel(model);
+        if (takeMac)
+            changed->SetMAC(mac);
+        return Write(VMS_CAT_DEVICE, changed.get(), false, Hashes());
+    });
+}
+
 void CLocalServer::ReleaseGroupItems(const std::vector<CRecordStore::TypeId>& removed,
                                      std::vector<Change>& changes) const
 {

@@ -1,13 +1,22 @@
 #include "Plimsa/NotifierManager.h"
 
+#include "Plimsa/NoticePlacement.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QToolButton>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -15,12 +24,40 @@
 namespace ZODUD {
 namespace {
 constexpr int kNoticeWidth = 320;
-constexpr int kMargin = 16;
 constexpr int kMaxNotices = 5;
+const char* const kNoticeName = "NotifierNotice";
 
 QString Readable(const QString& text)
 {
     return VMSTranslator::Text(text);
+}
+
+bool IsControl(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// Screen rectangles of the controls shown in the program's windows, as far as they are not clipped away.
+QVector<QRect> ShownControls()
+{
+    QVector<QRect> controls;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->objectName() == QLatin1String(kNoticeName) ||
+            window->windowType() == Qt::ToolTip)
+            continue;
+        const QList<QWidget*> children = window->findChildren<QWidget*>();
+        for (QWidget* child : children) {
+            if (!IsControl(child) || !child->isVisible())
+                continue;
+            const QRect shown = child->visibleRegion().boundingRect();
+            if (!shown.isEmpty())
+                controls.append(QRect(child->mapToGlobal(shown.topLeft()), shown.size()));
+        }
+    }
+    return controls;
 }
 } // namespace
 
@@ -96,7 +133,7 @@ QWidget* NotifierManager::Show(const QString& title, const QString& text, int le
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setAttribute(Qt::WA_ShowWithoutActivating);
     notice->setAttribute(Qt::WA_StyledBackground);
-    notice->setObjectName(QStringLiteral("NotifierNotice"));
+    notice->setObjectName(QLatin1String(kNoticeName));
     notice->setProperty("level", level == 0 ? QStringLiteral("info") : QStringLiteral("warning"));
     notice->setFixedWidth(kNoticeWidth);
     auto* layout = new QVBoxLayout(notice);
@@ -135,8 +172,9 @@ QWidget* NotifierManager::Show(const QString& title, const QString& text, int le
         m_lasting.removeAll(QPointer<QWidget>());
         Relayout();
     });
-    notice->show();
+    // placed before it shows, so that it never flashes over a control
     Relayout();
+    notice->show();
     return notice;
 }
 
@@ -145,14 +183,17 @@ void NotifierManager::Relayout()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    int bottom = area.bottom() - kMargin;
-    for (int i = m_notices.size() - 1; i >= 0; --i) {
-        QWidget* notice = m_notices.at(i);
+    QList<QWidget*> shown;
+    QVector<QSize> sizes;
+    for (const QPointer<QWidget>& notice : m_notices) {
         if (!notice)
             continue;
-        notice->move(area.right() - kMargin - notice->width(), bottom - notice->height());
-        bottom -= notice->height() + kMargin / 2;
+        shown.append(notice);
+        sizes.append(notice->size());
     }
+    const QVector<QPoint> places =
+        NoticePlacement::Place(screen->availableGeometry(), sizes, ShownControls());
+    for (int i = 0; i < shown.size(); ++i)
+        shown.at(i)->move(places.at(i));
 }
 } // namespace ZODUD

@@ -149,3 +149,73 @@ TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)
         }
     }
 }
+
+namespace {
+QString StoredModelAndMac(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(server, deviceId, device.get()) != JXC_OK)
+        return QString();
+    return device->GetModel() + QLatin1Char('|') + device->GetMAC();
+}
+} // namespace
+
+// A device added by its address shows the model and MAC it reports once it is logged in; what its adder
+// stored stays.
+TEST_F(DeviceAbilityTest, ADeviceStoredWithoutModelAndMacTakesThoseItReports)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--model"),
+                        QStringLiteral("Walk camera"), QStringLiteral("--count"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    const auto add = [&](int index, const QString& model, const QString& mac) {
+        RefPtr<IVMSDataDEV> device = MakeDevice(index + 1);
+        device->SetProtocal(QStringLiteral("tovi"));
+        device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
+        device->SetUser(sim.user(index));
+        device->SetPwd(sim.password(index));
+        device->SetModel(model);
+        device->SetMAC(mac);
+        device->UpdateDeviceURL();
+        EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+        return device->GetID();
+    };
+    const uint32_t learning = add(0, QString(), QString());
+    const uint32_t known = add(1, QStringLiteral("Given"), QStringLiteral("00:11:22:33:44:55"));
+
+    QDeadlineTimer deadline(kSyncWaitMs);
+    while (StoredModelAndMac(m_server, learning).startsWith(QLatin1Char('|')) && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    const QString learned = StoredModelAndMac(m_server, learning);
+    EXPECT_TRUE(learned.startsWith(QStringLiteral("Walk camera|00:1A:2B:"))) << learned.toStdString();
+    EXPECT_EQ(learned.size(), QStringLiteral("Walk camera|00:1A:2B:3C:00:01").size())
+        << learned.toStdString();
+    EXPECT_EQ(StoredModelAndMac(m_server, known), QStringLiteral("Given|00:11:22:33:44:55"));
+}
+
+TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheModelAndMacAsPlainValues)
+{
+    const struct
+    {
+        const char* field;
+        const char* value; // null: the answer has no such field
+        const char* taken;
+    } cases[] = {
+        {"model", nullptr, ""},
+        {"model", " IPC-4K ", "IPC-4K"},
+        {"model", "two\nlines", ""},
+        {"model", "0123456789012345678901234567890123456789012345678901234567890123456789", ""},
+        {"mac", "00:1a:2b:3c:4d:5e", "00:1A:2B:3C:4D:5E"},
+        {"mac", "00-1A-2B-3C-4D-5E", ""},
+        {"mac", "<b>00:1A:2B:3C:4D:5E</b>", ""},
+        {"mac", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        CgiAnswer answer;
+        if (c.value)
+            answer.content.Add(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+        const QString taken = QLatin1String(c.field) == QLatin1String("model")
+                                  ? DeviceWatcher::ReportedModel(answer)
+                                  : DeviceWatcher::ReportedMac(answer);
+        EXPECT_EQ(taken, QString::fromLatin1(c.taken)) << c.field << " " << (c.value ? c.value : "none");
+    }
+}

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QProcess>
@@ -118,4 +121,39 @@ TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
                       Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000)) << "a click on the notice";
     notices.SetDuration(duration);
+}
+
+// The notice answering a Save button in the screen's lower right corner leaves the button free to press.
+TEST(NotifierTest, ANoticeCoversNoControlShown)
+{
+    auto& notices = ZODUD::NotifierManager::instance();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget page(nullptr, Qt::FramelessWindowHint);
+    page.setGeometry(area);
+    QPushButton save(QStringLiteral("Save"), &page);
+    save.setGeometry(area.width() - 120, area.height() - 50, 100, 30);
+    QLineEdit field(&page);
+    field.setGeometry(area.width() - 300, area.height() - 140, 280, 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    notices.notify(QStringLiteral("Success"), QStringLiteral("Saved."));
+    notices.notify(QStringLiteral("Fail"),
+                   QStringLiteral("A second notice, longer, that takes two lines or more"
+                                  " in the notice's width"),
+                   1);
+    const QList<QWidget*> open = OpenNotices();
+    ASSERT_EQ(open.size(), 2);
+    const QRect saveShown(save.mapToGlobal(QPoint(0, 0)), save.size());
+    const QRect fieldShown(field.mapToGlobal(QPoint(0, 0)), field.size());
+    for (QWidget* notice : open) {
+        const QRect shown = notice->frameGeometry();
+        EXPECT_TRUE(area.contains(shown));
+        EXPECT_FALSE(shown.intersects(saveShown));
+        EXPECT_FALSE(shown.intersects(fieldShown));
+    }
+    EXPECT_FALSE(open.first()->frameGeometry().intersects(open.last()->frameGeometry()));
+    for (QWidget* notice : open)
+        notice->close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenNotices().isEmpty(); }, 5000));
 }

@@ -137,6 +137,9 @@ void PreviewForm::BuildForm()
     m_radiobuttonMainStream->setObjectName(QStringLiteral("m_radiobuttonMainStream"));
     m_radiobuttonSubStream = new QRadioButton(tr("K0436_SubStream"), form);
     m_radiobuttonSubStream->setObjectName(QStringLiteral("m_radiobuttonSubStream"));
+    // the stream choices keep their whole texts; the tips give way
+    for (QRadioButton* stream : {m_radiobuttonMainStream, m_radiobuttonSubStream})
+        stream->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_comboBoxChannel = new QComboBox(form);
     m_comboBoxChannel->setObjectName(QStringLiteral("m_comboBoxChannel"));
     m_labelTips = new QLabel(form);
@@ -165,6 +168,8 @@ void PreviewForm::SetSingleItemMode()
 {
     UseSubStream();
     m_comboBoxChannel->hide();
+    // the single item's window is narrower than the tips' room of the full dialog
+    m_labelTips->setMinimumWidth(0);
 }
 
 void PreviewForm::showEvent(QShowEvent* event)
@@ -277,7 +282,9 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
     }
     if (m_comboBoxChannel->count() > 0)
         m_comboBoxChannel->setCurrentIndex(preset >= 0 ? preset : 0);
-    m_comboBoxChannel->show();
+    // a single item's window keeps its channel list hidden
+    if (!m_keepTitle)
+        m_comboBoxChannel->show();
     m_filling = false;
     m_record = RefPtr<IVMSData>(m_device->Clone());
 }

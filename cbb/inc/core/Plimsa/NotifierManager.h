@@ -9,8 +9,8 @@ class QLabel;
 class QWidget;
 
 namespace ZODUD {
-// Transient notices at the bottom right of the screen; never block. Level 0 success or information,
-// 1 failure or warning.
+// Transient notices near the bottom right of the screen, clear of the controls shown (NoticePlacement);
+// never block. Level 0 success or information, 1 failure or warning.
 class NotifierManager : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "ZOZizIRI/CgiCommands.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
@@ -20,6 +21,8 @@
 
 namespace {
 constexpr int kMinPeriodMs = 100;
+// longer than any model name a device has
+constexpr int kMaxModelLength = 64;
 std::atomic<int> g_periodMs{kJXCDeviceWatchPeriodMs};
 
 int64_t NowMs()
@@ -123,6 +126,32 @@ void DeviceWatcher::SetChannelSync(NeedsChannels needs, StoreChannels store)
 void DeviceWatcher::SetAbilitySync(StoreAbilities store)
 {
     m_storeAbilities = std::move(store);
+}
+
+void DeviceWatcher::SetIdentitySync(StoreIdentity store)
+{
+    m_storeIdentity = std::move(store);
+}
+
+QString DeviceWatcher::ReportedModel(const CgiAnswer& login)
+{
+    const CgiNode* field = login.content.Child(QStringLiteral("model"));
+    const QString model = field ? field->value.trimmed() : QString();
+    // a name, not a text: printable and short
+    if (model.size() > kMaxModelLength)
+        return QString();
+    for (const QChar c : model)
+        if (!c.isPrint())
+            return QString();
+    return model;
+}
+
+QString DeviceWatcher::ReportedMac(const CgiAnswer& login)
+{
+    static const QRegularExpression kMac(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
+    const CgiNode* field = login.content.Child(QStringLiteral("mac"));
+    const QString mac = field ? field->value.trimmed() : QString();
+    return kMac.match(mac).hasMatch() ? mac.toUpper() : QString();
 }
 
 bool DeviceWatcher::ReportedAbilities(const CgiAnswer& login, uint64_t* abilities)
@@ -294,6 +323,7 @@ void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user
     }
     if (result == 0) {
         Publish(id, VMS_EVT_ONLINE, 0);
+        SyncIdentity(id, answer);
         SyncAbilities(id, answer);
         if (ChannelSyncNow(id, NowMs()))
             SyncChannels(id, client, answer);
@@ -359,6 +389,22 @@ void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
         watch.analogChannels = analog;
     }
     m_storeAbilities(id, abilities, analog);
+}
+
+void DeviceWatcher::SyncIdentity(uint32_t id, const CgiAnswer& info)
+{
+    const QString model = ReportedModel(info);
+    const QString mac = ReportedMac(info);
+    if (!m_storeIdentity || (model.isEmpty() && mac.isEmpty()))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_watches.find(id);
+        if (m_stopping || it == m_watches.end() || it->second.identityKnown)
+            return;
+        it->second.identityKnown = true;
+    }
+    m_storeIdentity(id, model, mac);
 }
 
 void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info)

@@ -41,6 +41,9 @@ public:
     using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
     // The ability bits a device reports (bit n: ability n) and its analog channel count (-1: not told).
     using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities, int analogChannels)>;
+    // What a logged-in device says it is: its model and MAC address (empty when it did not say or said
+    // something unusable).
+    using StoreIdentity = std::function<void(uint32_t deviceId, const QString& model, const QString& mac)>;
 
     static constexpr int kTickMs = 100;
     static constexpr int kProbeTimeoutMs = 2500;
@@ -60,6 +63,10 @@ public:
     // The abilities and the analog channel count a device reports at its log-in go to store whenever they
     // differ from the last ones it reported (so at its first log-in after start). Set before Start.
     void SetAbilitySync(StoreAbilities store);
+    void SetIdentitySync(StoreIdentity store);
+    // The model and MAC address of a log-in answer, as far as they can be taken.
+    static QString ReportedModel(const CgiAnswer& login);
+    static QString ReportedMac(const CgiAnswer& login);
     // The ability bits of a log-in answer; false when the answer names none.
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
     // The analog channel count of a log-in answer; -1 when it names none.
@@ -89,6 +96,7 @@ private:
         bool abilitiesKnown = false;
         uint64_t abilities = 0;
         int analogChannels = -1;
+        bool identityKnown = false;
     };
     void Loop();
     void Tick(int64_t now);
@@ -100,12 +108,14 @@ private:
     // The count a device reports in field, at most most (what is refused beyond it is logged).
     static int TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most);
     void SyncAbilities(uint32_t id, const CgiAnswer& info);
+    void SyncIdentity(uint32_t id, const CgiAnswer& info);
 
     ReadDevices m_read;
     Report m_report;
     NeedsChannels m_needsChannels;
     StoreChannels m_storeChannels;
     StoreAbilities m_storeAbilities;
+    StoreIdentity m_storeIdentity;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

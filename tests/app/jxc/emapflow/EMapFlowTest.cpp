@@ -97,6 +97,10 @@ TEST(EMapFlowTest, APlanBuiltByMouseHoldsAfterARestartOpensLiveVideoAndBlinksOnA
     EXPECT_FALSE(first.Line(QStringLiteral("emapflow notice [Success] [Saved.]")).isEmpty()) << all;
     const QString saved = first.Line(QStringLiteral("emapflow saved"));
     ASSERT_FALSE(saved.isEmpty()) << all;
+    // the "Saved." notice is up and lies over no control, Save included
+    const QString notices = first.Line(QStringLiteral("emapflow notices"));
+    EXPECT_FALSE(notices.contains(QStringLiteral("open=0"))) << all;
+    EXPECT_TRUE(notices.contains(QStringLiteral("over=[]"))) << notices.toStdString();
 
     // Started again: the plan shows its items where they were saved; a camera opens live and blinks.
     QFile::remove(log);
@@ -111,6 +115,13 @@ TEST(EMapFlowTest, APlanBuiltByMouseHoldsAfterARestartOpensLiveVideoAndBlinksOnA
     EXPECT_TRUE(second.Line(QStringLiteral("emapflow stuck")).isEmpty()) << all;
     EXPECT_EQ(ItemsOf(second.Line(QStringLiteral("emapflow restored"))), moved) << all;
     EXPECT_FALSE(second.Line(QStringLiteral("emapflow preview windows=1")).isEmpty()) << all;
+    // a camera's name reads on its band; its live window shows both stream choices whole and no channel list
+    const QString contrast = second.Line(QStringLiteral("emapflow name contrast="));
+    ASSERT_FALSE(contrast.isEmpty()) << all;
+    EXPECT_GE(contrast.section(QLatin1Char('='), -1).toDouble(), 4.5) << contrast.toStdString();
+    EXPECT_TRUE(second.Line(QStringLiteral("emapflow preview texts"))
+                    .endsWith(QStringLiteral("main=[Main stream] fits=1 sub=[Sub stream] fits=1 channels=0")))
+        << all;
     EXPECT_FALSE(second.Line(QStringLiteral("emapflow blinking")).isEmpty()) << all;
     EXPECT_FALSE(second.Line(QStringLiteral("emapflow blink ended icon=1")).isEmpty()) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));

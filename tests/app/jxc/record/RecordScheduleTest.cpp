@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,11 @@
 
 namespace {
 constexpr int kMonday = 1;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 constexpr int kWednesday = 3;
 constexpr int kShown = 2;
 
@@ -200,4 +206,37 @@ TEST(RecordScheduleTest, SpansArePaintedByEachEditorsRuleAndReadBackFromTheLine)
     EXPECT_TRUE(device.Grid()->Line(kWednesday, 0)->Marks().IsFull());
     EXPECT_EQ(device.Grid()->Line(kWednesday, 1)->Marks().Runs(),
               (std::vector<TimeLineMarks::Run>{{480, 540}}));
+}
+
+// Each day's buttons and the lock-all button show a picture and say in their tool tip what they do.
+TEST(RecordScheduleTest, ScheduleButtonsShowAPictureAndATip)
+{
+    Editor e;
+    const struct
+    {
+        WeekScheduleGrid::Column column;
+        const char* tip;
+    } columns[] = {
+        {WeekScheduleGrid::LockColumn, "K3789_LockLine"},
+        {WeekScheduleGrid::DrawColumn, "K3758_DrawAll"},
+        {WeekScheduleGrid::ClearColumn, "K3756_Clearall"},
+        {WeekScheduleGrid::CopyColumn, "K3790_CopyTo"},
+    };
+    QList<QPair<QPushButton*, QString>> buttons = {{e.editor.Grid()->LockAllButton(), Tr("K3789_LockLine")}};
+    for (const auto& column : columns)
+        for (int day = 0; day < kScheduleDays; ++day)
+            if (QPushButton* button = e.editor.Grid()->Button(column.column, day);
+                button && button->isVisible())
+                buttons << qMakePair(button, Tr(column.tip));
+    ASSERT_GT(buttons.size(), kScheduleDays);
+    for (const auto& [button, tip] : buttons) {
+        EXPECT_TRUE(button->text().isEmpty()) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolTip(), tip) << button->objectName().toStdString();
+        const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GE(inked, 20) << button->objectName().toStdString();
+    }
 }

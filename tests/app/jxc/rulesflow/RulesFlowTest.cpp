@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,13 +90,26 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarm
     EXPECT_TRUE(client.Finish(kRunLimitMs));
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("rulesflow stuck")).isEmpty()) << all;
-    const QString saved = client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 snapshot=1 alarmout=1"));
+    const QString saved =
+        client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 snapshot=1 alarmout=1"));
     ASSERT_FALSE(saved.isEmpty()) << all;
+    // the switch fills its row's picture box unsquashed (42 wide, 8 less than the row high); the Saved notice
+    // covers no control
+    const QString switchLine = client.Line(QStringLiteral("rulesflow switch"));
+    const QRegularExpressionMatch ink =
+        QRegularExpression(QStringLiteral("ink=(\\d+)x(\\d+) notices=(\\d+) over=\\[(.*)\\]$"))
+            .match(switchLine);
+    ASSERT_TRUE(ink.hasMatch()) << all;
+    EXPECT_GE(ink.captured(1).toInt(), 38) << switchLine.toStdString();
+    EXPECT_GE(ink.captured(2).toInt(), 10) << switchLine.toStdString();
+    EXPECT_GE(ink.captured(3).toInt(), 1) << switchLine.toStdString();
+    EXPECT_EQ(ink.captured(4), QString()) << switchLine.toStdString();
     // the camera's channel named for the alarm preview, which then played it in a window of its own size
     const QString preview = saved.section(QStringLiteral("preview=["), 1).section(QLatin1Char(']'), 0, 0);
     EXPECT_TRUE(preview.endsWith(QStringLiteral("_1")) && !preview.contains(QLatin1Char(','))) << all;
     EXPECT_FALSE(
-        client.Line(QStringLiteral("rulesflow preview shown=[%1] playing=1 size=400x300").arg(preview)).isEmpty())
+        client.Line(QStringLiteral("rulesflow preview shown=[%1] playing=1 size=400x300").arg(preview))
+            .isEmpty())
         << all;
     // The sound seam looped the chosen file.
     EXPECT_FALSE(client

@@ -2,6 +2,7 @@
 
 #include "FlowSteps.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "device/tools/PreviewForm.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -207,6 +209,25 @@ private:
         }
         return nullptr;
     }
+    // The item's name band, the label beside its icon.
+    static QLabel* NameBand(EMapItem* item)
+    {
+        for (QLabel* label : item->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (label != item->iconLabel())
+                return label;
+        return nullptr;
+    }
+    // What the preview window shows under its picture: both stream choices whole, no channel list.
+    QString PreviewTexts() const
+    {
+        PreviewForm* form = Preview();
+        return QStringLiteral("main=[%1] fits=%2 sub=[%3] fits=%4 channels=%5")
+            .arg(form->MainStreamButton()->text())
+            .arg(PaintedChecks::TextFits(form->MainStreamButton()) ? 1 : 0)
+            .arg(form->SubStreamButton()->text())
+            .arg(PaintedChecks::TextFits(form->SubStreamButton()) ? 1 : 0)
+            .arg(form->ChannelBox()->isVisible() ? 1 : 0);
+    }
     PreviewForm* Preview() const
     {
         return Page() && !Page()->previews().empty() ? Page()->previews().back() : nullptr;
@@ -322,6 +343,11 @@ QList<Step> EMapFlow::BuildSteps()
     steps << Step{QStringLiteral("saved"), [this] { return !Stored().isEmpty(); },
                   [this] {
                       m_log(QStringLiteral("emapflow saved items=[%1] stored=[%2]").arg(Items(), Stored()));
+                      // the notice answering Save leaves Save and every other control free
+                      m_log(QStringLiteral("emapflow notices open=%1 over=[%2]")
+                                .arg(PaintedChecks::OpenNotices())
+                                .arg(PaintedChecks::ControlsUnderNotices().join(QLatin1Char('|'))));
+                      Shot(QStringLiteral("emap-saved"));
                       m_done();
                   }};
     return steps;
@@ -338,6 +364,8 @@ QList<Step> EMapFlow::CheckSteps()
          [this] {
              m_log(QStringLiteral("emapflow restored items=[%1] stored=[%2] %3")
                        .arg(Items(), Stored(), State()));
+             m_log(QStringLiteral("emapflow name contrast=%1")
+                       .arg(PaintedChecks::PaintedContrast(NameBand(Camera(0))), 0, 'f', 2));
              // preview mode: a double-click on the first camera opens its live video
              EMapItem* item = Camera(0);
              const QPoint icon = item->iconLabel()->geometry().center();
@@ -349,6 +377,7 @@ QList<Step> EMapFlow::CheckSteps()
              m_log(QStringLiteral("emapflow preview windows=%1 title=[%2] playing=1")
                        .arg(Page()->previews().size())
                        .arg(Preview()->GetTitle()));
+             m_log(QStringLiteral("emapflow preview texts %1").arg(PreviewTexts()));
              Shot(QStringLiteral("emap-preview"));
              Shot(QStringLiteral("emap-preview-window"), Preview());
              m_log(QStringLiteral("emapflow armed"));

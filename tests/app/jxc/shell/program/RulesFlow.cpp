@@ -3,6 +3,7 @@
 #include "FlowSteps.h"
 #include "PlayingCells.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "eventcenter/IVMSLinkAgeManager.h"
@@ -52,8 +53,8 @@ constexpr int kDialogMs = 300;
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickBox;
 using WidgetClicks::ClickBranch;
-using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickCenter;
+using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
@@ -358,6 +359,22 @@ private:
                                     .data()
                                     .toString())
                            .arg(rule->GetAlarmPreview()));
+                 // the rule's on/off switch as painted in its 20-pixel row, and the save notice's place
+                 QTableView* table = Rules()->RuleTable();
+                 const QModelIndex switchIndex = ViewIndex(MotionRow(), EventConfigModel::ColEnable);
+                 table->scrollTo(switchIndex);
+                 const QRect cell = table->visualRect(switchIndex);
+                 const QRect ink = PaintedChecks::InkBox(table->viewport(), cell);
+                 Shot(QStringLiteral("rules-switch"), table->viewport());
+                 m_log(QStringLiteral("rulesflow switch cell=%6,%7,%8 row=%1 ink=%2x%3 notices=%4 over=[%5]")
+                           .arg(cell.height())
+                           .arg(ink.width())
+                           .arg(ink.height())
+                           .arg(PaintedChecks::OpenNotices())
+                           .arg(PaintedChecks::ControlsUnderNotices().join(QLatin1Char('|')))
+                           .arg(cell.x())
+                           .arg(cell.y())
+                           .arg(cell.width()));
                  // the quick event dock's switch turns the alarm preview window on
                  ClickCenter(PreviewSwitch());
              }},
