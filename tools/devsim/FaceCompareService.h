@@ -29,9 +29,9 @@ public:
     static bool IsFaceControl(const QString& action);
     // "faceshow?idc=C&face=P[&similarity=N]": channel C sees person P (1-8) now; answers "shown=P match=1
     // name=... library=... similarity=N" or "shown=P match=0".
-    // "facetask?idc=C[&on=0|1][&lists=MASK]": channel C's comparison task (enabled, database mask); answers
-    // "task=0|1 lists=MASK".
-    // "facepicture?face=P": the stored JPEG of person P; 404 for a stranger.
+    // "facetask?idc=C[&on=0|1][&lists=MASK]": channel C's task with the built-in database (enabled,
+    // database mask); answers "task=0|1 lists=MASK".
+    // "facepicture?face=P": the stored JPEG of person P (with the person mark); 404 for a stranger.
     // Status 400 for a channel the device lacks or values out of range.
     QByteArray Control(const QString& action, const QUrlQuery& query, SmartService& smart, int* status,
                        QByteArray* contentType);

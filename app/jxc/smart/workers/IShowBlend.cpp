@@ -4,6 +4,7 @@
 #include "smart/records/ILicencePlateInfo.h"
 #include "smart/workers/ISmartPanelBase.h"
 
+#include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXMessageT.h"
 #include "VAZavu/IJXSmartFrame.h"
 
@@ -15,6 +16,10 @@ constexpr int kAllowList = 1;
 constexpr int kBlockList = 2;
 constexpr int kRecorderAllowed = 3;
 constexpr int kRecorderBlocked = 4;
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogWarning = 2;
+// results dropped unseen are logged once per so many
+constexpr uint64_t kOverrunLogEvery = 100;
 } // namespace
 
 int PlateListType(const ISmartInfo* record)
@@ -77,7 +82,10 @@ void IShowBlend::Keep(Buffer& buffer, ISmartInfo* record, int capacity)
             buffer.records.pop_front();
         buffer.records.pop_front();
         --buffer.waiting;
-        ++m_overrun;
+        if (m_overrun++ % kOverrunLogEvery == 0)
+            VMSDBG_Printf_f(kLogMask, kLogWarning, "IShowBlend::Keep",
+                            "no pass for %d results: %llu dropped unseen", kMaxWaiting,
+                            static_cast<unsigned long long>(m_overrun));
     }
     buffer.records.push_back(RefPtr<ISmartInfo>::Share(record));
     ++buffer.waiting;
