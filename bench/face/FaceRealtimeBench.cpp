@@ -2,7 +2,8 @@
 // streams, frame handling, the capture strip and the comparison column) for a while. The simulator's faces
 // cycle through persons 1-8, of whom 1-4 are in its face database, so half of the faces are compared: every
 // comparison must reach the comparison thread (against the simulator's own count of faces sent), the newest
-// on top; the GUI thread's longest gap and memory after the first minute are measured.
+// on top; the GUI thread's longest gap (with its longest event and its wait for a core) and memory after the
+// first minute are measured.
 // Usage: FaceRealtimeBench [seconds=600] [channels=16] [faces a second per channel=10]; run by hand, never by
 // ctest.
 #include "face/realtime/FaceComparePanel.h"
@@ -10,6 +11,8 @@
 #include "face/realtime/PageFaceSmart.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
+
+#include "../GuiThreadProbe.h"
 
 #include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
@@ -66,7 +69,7 @@ qint64 Field(const QString& line, const QString& name)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 600;
     const int channels = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 10;
@@ -155,6 +158,7 @@ int main(int argc, char** argv)
         if (startGap < 0 && run.elapsed() >= kWarmUpMs) {
             startGap = longestGap;
             longestGap = 0;
+            app.Measure(true);
         }
         if (run.elapsed() >= nextSample) {
             rss.push_back(RssKb());
@@ -162,6 +166,7 @@ int main(int argc, char** argv)
         }
     }
     const qint64 runGap = longestGap;
+    app.Measure(false);
     const qint64 expected = knownSent();
     QElapsedTimer drain;
     drain.start();
@@ -183,6 +188,9 @@ int main(int argc, char** argv)
            "(%.1f%%)\n",
            static_cast<long long>(runGap), static_cast<long long>(startGap), rssMin, rssMax,
            rssMin > 0 ? (rssMax - rssMin) * 100.0 / rssMin : 0.0);
+    printf("longest-event-ms=%lld (%s) gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f\n",
+           static_cast<long long>(app.LongestEventMs()), qPrintable(app.LongestEvent()), app.OnCoreMs(),
+           app.WaitingForCoreMs());
     const bool complete = offered >= expected;
     delete page;
     DevicesStatusServices::SetServer(nullptr);

@@ -1,13 +1,19 @@
 // Plates read on every lane of a simulated plate camera through the real-time plates tab (live cells, smart
 // streams, frame handling, blending, the strip's tiles) for a while: every plate handed to the strip once,
-// none lost against the simulator's own count, the GUI thread's longest gap, memory after the first minute
-// and CPU per plate. Usage: LprBench [seconds=600] [lanes=16] [plates a second per lane=2]; run by hand.
+// none lost against the simulator's own count, the GUI thread's longest gap (after the windows opened, and
+// while they opened), the longest single event the GUI thread handled and how long it waited for a core,
+// memory after the first minute and CPU per plate. Usage: LprBench [seconds=600] [lanes=16] [plates a second
+// per lane=2]; run by hand.
 #include "lpr/PageAnpr.h"
 #include "lpr/panels/LprSnapshotPanel.h"
 #include "lpr/realtime/PageLprRealtime.h"
+#include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
+#include "smart/workers/IShowBlend.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
+
+#include "../GuiThreadProbe.h"
 
 #include "base/DevicesStatusServices.h"
 
@@ -66,7 +72,7 @@ qint64 Field(const QString& line, const QString& name)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 600;
     const int lanes = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 2;
@@ -143,14 +149,23 @@ int main(int argc, char** argv)
     run.start();
     std::vector<long> rss;
     qint64 nextSample = 60000;
+    // the windows open and their decoders start in the first seconds: the gap while plates stream after that
+    constexpr qint64 kWarmUpMs = 15000;
+    qint64 startGap = -1;
     while (run.elapsed() < seconds * 1000LL) {
         app.processEvents(QEventLoop::AllEvents, 20);
+        if (startGap < 0 && run.elapsed() >= kWarmUpMs) {
+            startGap = longestGap;
+            longestGap = 0;
+            app.Measure(true);
+        }
         if (run.elapsed() >= nextSample) {
             rss.push_back(RssKb());
             nextSample += 30000;
         }
     }
     const qint64 runGap = longestGap;
+    app.Measure(false);
     const qint64 sent = sentBySim();
     QElapsedTimer drain;
     drain.start();
@@ -166,6 +181,12 @@ int main(int argc, char** argv)
            static_cast<long long>(std::max<qint64>(0, sent - strip->GetTaken())),
            static_cast<long long>(runGap), first, last,
            strip->GetTaken() > 0 ? cpu * 1000.0 / strip->GetTaken() : 0.0);
+    printf("handled=%lld overrun=%llu longest-gap-ms-while-opening=%lld longest-event-ms=%lld (%s) "
+           "gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f\n",
+           static_cast<long long>(realtime->GetFrameHandler()->Results()),
+           static_cast<unsigned long long>(realtime->GetShowBlend()->Overrun()),
+           static_cast<long long>(startGap), static_cast<long long>(app.LongestEventMs()),
+           qPrintable(app.LongestEvent()), app.OnCoreMs(), app.WaitingForCoreMs());
     delete page;
     DevicesStatusServices::SetServer(nullptr);
     JXCDeleteServer(server);

@@ -1,5 +1,7 @@
 #include "FaceCompareService.h"
 
+#include "FacePersonMark.h"
+#include "FaceService.h"
 #include "SmartPicture.h"
 #include "SmartService.h"
 
@@ -22,8 +24,8 @@ FaceCompareService::FaceCompareService(int channels) : m_channels(channels), m_t
         // the stored picture is not the capture: another moment of another picture, the same face
         picture.DrawScene(kStoredChannel, person);
         const QRect box = SmartPicture::Widened(picture.DrawFace(person));
-        m_persons.insert(person,
-                         Person{kStaffList, QStringLiteral("Person %1").arg(person), picture.Jpeg(box)});
+        m_persons.insert(person, Person{kStaffList, QStringLiteral("Person %1").arg(person),
+                                        FacePersonMark::Marked(picture.Jpeg(box), person)});
     }
 }
 
@@ -33,9 +35,17 @@ bool FaceCompareService::IsFaceControl(const QString& action)
            action == QLatin1String("facepicture");
 }
 
+void FaceCompareService::UseDatabases(FaceService* databases)
+{
+    QMutexLocker lock(&m_mutex);
+    m_databases = databases;
+}
+
 bool FaceCompareService::Match(int channel, int person, SmartFaceMatch* match) const
 {
     QMutexLocker lock(&m_mutex);
+    if (m_databases)
+        return m_databases->Compare(channel, person, kBaseSimilarity + person * 10, match);
     if (channel < 1 || channel > m_tasks.size() || !m_tasks[channel - 1].enabled)
         return false;
     const auto found = m_persons.constFind(person);

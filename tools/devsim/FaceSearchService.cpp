@@ -1,5 +1,7 @@
 #include "FaceSearchService.h"
 
+#include "FacePersonMark.h"
+
 #include "RecordSchedule.h"
 #include "SmartPicture.h"
 
@@ -21,9 +23,6 @@ constexpr char kCommandScene[] = "facesearch.scene";
 constexpr char kCommandDatabases[] = "facesearch.databases";
 constexpr char kCommandDatabasePictures[] = "facesearch.databasepictures";
 constexpr char kCommandDatabasePicture[] = "facesearch.databasepicture";
-// The mark the device's face pictures carry: a JPEG comment segment right after the start (or the JFIF
-// header) with this text and the person's number.
-constexpr char kPersonMark[] = "devsim-person=";
 constexpr int kKnownSimilarityBase = 9000;
 constexpr int kKnownSimilaritySpread = 990;
 constexpr int kOtherSimilarityBase = 1000;
@@ -71,21 +70,6 @@ std::vector<int> MaskChannels(quint64 mask, int channels)
             list.push_back(channel);
     return list;
 }
-
-QByteArray Marked(QByteArray jpeg, int person)
-{
-    if (jpeg.size() < 4)
-        return jpeg;
-    int at = 2;
-    if (static_cast<uchar>(jpeg[2]) == 0xFF && static_cast<uchar>(jpeg[3]) == 0xE0)
-        at += 2 + ((static_cast<uchar>(jpeg[4]) << 8) | static_cast<uchar>(jpeg[5]));
-    const QByteArray text = QByteArray(kPersonMark) + QByteArray::number(person);
-    const int length = text.size() + 2;
-    QByteArray segment("\xFF\xFE", 2);
-    segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(text);
-    jpeg.insert(at, segment);
-    return jpeg;
-}
 } // namespace
 
 FaceSearchService::FaceSearchService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
@@ -130,12 +114,7 @@ int FaceSearchService::Similarity(const Face& face, int samplePerson)
 
 int FaceSearchService::PersonOf(const QByteArray& jpeg)
 {
-    const int at = jpeg.indexOf(kPersonMark);
-    // the mark sits in the first segments, never in the picture data
-    if (at < 0 || at > 64)
-        return 0;
-    const int person = jpeg.mid(at + static_cast<int>(qstrlen(kPersonMark)), 1).toInt();
-    return person >= 1 && person <= kPersons ? person : 0;
+    return FacePersonMark::PersonOf(jpeg);
 }
 
 int FaceSearchService::AgeRange(int age)
@@ -314,8 +293,9 @@ CgiAnswer FaceSearchService::Scene(const CgiNode& content)
     m_picture->DrawScene(channel, (ms % kDayMs) / kTickMs);
     m_picture->DrawFace(faces.front().person);
     CgiAnswer answer;
-    answer.content.Add(QStringLiteral("picture"),
-                       QString::fromLatin1(Marked(m_picture->Jpeg(), faces.front().person).toBase64()));
+    answer.content.Add(
+        QStringLiteral("picture"),
+        QString::fromLatin1(FacePersonMark::Marked(m_picture->Jpeg(), faces.front().person).toBase64()));
     return answer;
 }
 
@@ -375,7 +355,7 @@ QByteArray FaceSearchService::FacePicture(int person, int variant)
     // each picture of a person shows a different moment of the pattern around the face
     m_picture->DrawScene(1, variant * 1000);
     const QRect box = m_picture->DrawFace(person);
-    const QByteArray jpeg = Marked(m_picture->Jpeg(SmartPicture::Widened(box)), person);
+    const QByteArray jpeg = FacePersonMark::Marked(m_picture->Jpeg(SmartPicture::Widened(box)), person);
     m_pictures.insert(key, jpeg);
     return jpeg;
 }

@@ -1,6 +1,8 @@
 #include "FaceService.h"
 
+#include "FacePersonMark.h"
 #include "FacePictureCheck.h"
+#include "SmartGenerator.h"
 
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/CgiFaceCommands.h"
@@ -11,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -105,6 +108,7 @@ bool FaceService::IsFaceCommand(const QString& command)
 
 CgiAnswer FaceService::HandleCgi(const CgiRequest& request)
 {
+    QMutexLocker lock(&m_mutex);
     UpdateModelling();
     const QByteArray command = request.command.toLatin1();
     const CgiNode& content = request.content;
@@ -145,12 +149,37 @@ CgiAnswer FaceService::HandleCgi(const CgiRequest& request)
     return Refused(QStringLiteral("unknown command"), ZOZ_ERR_UNSUPPORTED);
 }
 
+bool FaceService::Compare(int channel, int person, int similarity, SmartFaceMatch* match)
+{
+    if (person < 1 || person > FacePersonMark::kPersons)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    UpdateModelling();
+    uint32_t linked = 0;
+    for (const Task& task : m_tasks.value(channel))
+        if (task.enabled && similarity >= task.threshold * 10)
+            linked |= task.mask;
+    if (linked == 0)
+        return false;
+    for (const Picture& picture : m_pictures) {
+        if (picture.state != kModelled || !(linked & (1u << picture.list)) ||
+            FacePersonMark::PersonOf(picture.jpeg) != person)
+            continue;
+        match->name = picture.person.value(QStringLiteral("name"));
+        match->library = m_lists.value(picture.list).name;
+        match->similarity = similarity;
+        match->stored = picture.jpeg;
+        return true;
+    }
+    return false;
+}
+
 void FaceService::UpdateModelling()
 {
     const qint64 now = m_clock();
     for (Picture& picture : m_pictures) {
         if (picture.modelDueMs > 0 && now >= picture.modelDueMs) {
-            picture.state = picture.hasFace ? 1 : 2;
+            picture.state = picture.hasFace ? kModelled : kModelFailed;
             picture.modelDueMs = 0;
         }
     }

@@ -4,11 +4,14 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
 #include <functional>
+
+struct SmartFaceMatch;
 
 // The face databases of a device, their pictures and the face comparison tasks of its channels
 // (devsim --faces). Kept in the state folder (--state-dir) so that they outlive a restart. A picture added
@@ -22,6 +25,9 @@ public:
     static constexpr int kMaxPicturesPerList = 20000;
     static constexpr int kMaxQueries = 64;
     static constexpr int kTaskLimitCode = -8;
+    // a picture's modelling: 0 not yet, then modelled or failed
+    static constexpr int32_t kModelled = 1;
+    static constexpr int32_t kModelFailed = 2;
     // Base64 bytes of pictures a page answer carries itself; the rest come one by one (face.picture.get).
     static constexpr qint64 kInlineBudget = 640 * 1024;
 
@@ -75,6 +81,11 @@ public:
     static bool IsFaceCommand(const QString& command);
     CgiAnswer HandleCgi(const CgiRequest& request);
 
+    // The comparison of a face of a person (1-8) a channel sees with the databases its enabled tasks link:
+    // true with the first modelled picture of that person (the device's mark tells) in a linked database
+    // whose task's threshold (percent) the similarity (tenths of a percent) reaches. Any thread.
+    bool Compare(int channel, int person, int similarity, SmartFaceMatch* match);
+
     // For tests of the simulator itself.
     int PictureCount() const { return m_pictures.size(); }
     const QVector<Task> Tasks(int channel) const { return m_tasks.value(channel); }
@@ -108,6 +119,8 @@ private:
 
     Options m_options;
     Clock m_clock;
+    // the CGI on the main thread, the comparison on the smart generator's
+    QMutex m_mutex;
     QMap<int32_t, List> m_lists;
     QMap<int32_t, Picture> m_pictures;
     QMap<int, QVector<Task>> m_tasks;

@@ -169,9 +169,11 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_plateRecords = std::make_unique<PlateRecordService>(options.channels, options.plates);
     m_smart = std::make_unique<SmartService>(options, m_plates.get(), m_plateRecords.get());
     m_people = std::make_unique<PeopleCountingService>(options.channels, options.peopleCounting);
-    if (options.faces)
+    if (options.faces) {
         m_faces = std::make_unique<FaceService>(FaceOptions(options, index),
                                                 [] { return QDateTime::currentMSecsSinceEpoch(); });
+        m_smart->FaceCompare().UseDatabases(m_faces.get());
+    }
     m_faceSearch = std::make_unique<FaceSearchService>(
         m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
 }
@@ -181,7 +183,12 @@ bool SimDevice::IsRecordServer() const
     return m_options.type.compare(QLatin1String("record-server"), Qt::CaseInsensitive) == 0;
 }
 
-SimDevice::~SimDevice() = default;
+SimDevice::~SimDevice()
+{
+    // the face databases go before the smart generator that compares with them
+    if (m_smart)
+        m_smart->FaceCompare().UseDatabases(nullptr);
+}
 
 EventService* SimDevice::ForwardedEvents(const QString& hostPort) const
 {

@@ -1,5 +1,6 @@
 #include "SmartGenerator.h"
 
+#include "FacePersonMark.h"
 #include "PlateRecordService.h"
 #include "PlateService.h"
 #include "SmartPicture.h"
@@ -138,6 +139,7 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     QRect box;
     QRect wide;
     QByteArray stored; // the library's picture of a matched face
+    int facePerson = 0;
     QString plateText;
     QStringList plateLists;
     switch (kind) {
@@ -145,6 +147,7 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
         int person = raise.person;
         if (person < 1 || person > kPersons)
             person = m_persons[i] = m_persons[i] % kPersons + 1;
+        facePerson = person;
         box = m_picture->DrawFace(person);
         wide = SmartPicture::Widened(box);
         object.insert(QStringLiteral("face"),
@@ -207,7 +210,9 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
         break;
     }
     const QByteArray scene = m_picture->Jpeg();
-    const QByteArray crop = m_picture->Jpeg(box);
+    QByteArray crop = m_picture->Jpeg(box);
+    if (kind == kKindFace)
+        crop = FacePersonMark::Marked(crop, facePerson);
     if (scene.isEmpty() || crop.isEmpty())
         return QByteArray();
     QByteArray pictures;
@@ -216,7 +221,9 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     object.insert(QStringLiteral("picture"), Append(pictures, crop));
     object.insert(QStringLiteral("size"), QJsonArray{box.width(), box.height()});
     if (kind == kKindFace || (kind == kKindPlate && m_setup.plates)) {
-        const QByteArray extended = m_picture->Jpeg(wide);
+        QByteArray extended = m_picture->Jpeg(wide);
+        if (kind == kKindFace)
+            extended = FacePersonMark::Marked(extended, facePerson);
         object.insert(QStringLiteral("extpicture"), Append(pictures, extended));
         if (kind == kKindPlate && m_setup.plateRecords)
             m_setup.plateRecords->AddPass(channel, plateText, plateLists, now, scene, extended, crop);

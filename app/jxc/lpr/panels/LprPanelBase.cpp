@@ -37,13 +37,15 @@ void LprPanelBase::ClearResults()
 
 void LprPanelBase::ShowResult(int index, ISmartInfo* record)
 {
-    if (index < 0 || index >= m_tiles.size() || !record)
+    if (index < 0 || !record)
         return;
-    m_tiles[index]->SetInfo(record);
+    // plates of one pass beyond the tiles arrived too: counted, though newer ones cover their places
     if (record->GetSerial() > m_lastSerial) {
         ++m_passNew;
         m_passNewest = std::max(m_passNewest, record->GetSerial());
     }
+    if (index < m_tiles.size())
+        m_tiles[index]->SetInfo(record);
 }
 
 void LprPanelBase::OnResultAdded()

@@ -145,7 +145,10 @@ void LprView::Refresh()
                                                                     m_ui->labAlarm->width());
     // the list's colour comes from the label's style, the device's names stay plain text
     m_ui->labAlarm->setText(elided);
-    m_ui->labAlarm->setStyleSheet(LprViewRules::ListStyle(m_snapshot->listType));
+    // a style sheet set again polishes the label and lays the whole page out anew: only when it changes
+    const QString style = LprViewRules::ListStyle(m_snapshot->listType);
+    if (m_ui->labAlarm->styleSheet() != style)
+        m_ui->labAlarm->setStyleSheet(style);
     m_ui->labAlarm->setToolTip(elided != m_snapshot->listText ? m_snapshot->listText : QString());
 }
 

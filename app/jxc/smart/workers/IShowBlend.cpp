@@ -4,8 +4,11 @@
 #include "smart/records/ILicencePlateInfo.h"
 #include "smart/workers/ISmartPanelBase.h"
 
+#include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXMessageT.h"
 #include "VAZavu/IJXSmartFrame.h"
+
+#include <algorithm>
 
 namespace {
 constexpr uint32_t kStopCommand = 1;
@@ -13,6 +16,10 @@ constexpr int kAllowList = 1;
 constexpr int kBlockList = 2;
 constexpr int kRecorderAllowed = 3;
 constexpr int kRecorderBlocked = 4;
+constexpr uint32_t kLogMask = 0x7fff;
+constexpr int kLogWarning = 2;
+// results dropped unseen are logged once per so many
+constexpr uint64_t kOverrunLogEvery = 100;
 } // namespace
 
 int PlateListType(const ISmartInfo* record)
@@ -63,12 +70,25 @@ void IShowBlend::SetComparePanel(ISmartPanelBase* panel)
     m_comparePanel = panel;
 }
 
-void IShowBlend::Keep(std::deque<RefPtr<ISmartInfo>>& buffer, ISmartInfo* record, int capacity)
+void IShowBlend::Keep(Buffer& buffer, ISmartInfo* record, int capacity)
 {
-    // a panel without places still keeps the newest one
-    while (!buffer.empty() && static_cast<int>(buffer.size()) >= capacity)
-        buffer.pop_front();
-    buffer.push_back(RefPtr<ISmartInfo>::Share(record));
+    // a panel without places still keeps the newest one; results no pass has handed yet stay
+    const int places = std::max(1, capacity);
+    const auto handed = [&buffer] { return static_cast<int>(buffer.records.size()) - buffer.waiting; };
+    while (handed() > 0 && static_cast<int>(buffer.records.size()) >= places)
+        buffer.records.pop_front();
+    if (buffer.waiting >= kMaxWaiting) {
+        while (handed() > 0)
+            buffer.records.pop_front();
+        buffer.records.pop_front();
+        --buffer.waiting;
+        if (m_overrun++ % kOverrunLogEvery == 0)
+            VMSDBG_Printf_f(kLogMask, kLogWarning, "IShowBlend::Keep",
+                            "no pass for %d results: %llu dropped unseen", kMaxWaiting,
+                            static_cast<unsigned long long>(m_overrun));
+    }
+    buffer.records.push_back(RefPtr<ISmartInfo>::Share(record));
+    ++buffer.waiting;
 }
 
 void IShowBlend::AddResult(ISmartInfo* record)
@@ -79,17 +99,14 @@ void IShowBlend::AddResult(ISmartInfo* record)
     CJXGuard guard(m_mutex);
     if (record->GetSerial() == 0)
         record->SetSerial(++m_serial);
-    if (m_panel) {
+    if (m_panel)
         Keep(m_main, record, m_panel->GetItemCount());
-        m_mainDirty = true;
-    }
     if (m_comparePanel) {
         const int type = PlateListType(record);
         if (type > 0) {
             if (auto* plate = dynamic_cast<ILicencePlateInfo*>(record))
                 plate->SetListType(type);
             Keep(m_compare, record, m_comparePanel->GetItemCount());
-            m_compareDirty = true;
         }
     }
 }
@@ -97,35 +114,43 @@ void IShowBlend::AddResult(ISmartInfo* record)
 void IShowBlend::ClearResults()
 {
     CJXGuard guard(m_mutex);
-    m_main.clear();
-    m_compare.clear();
+    m_main = Buffer();
+    m_compare = Buffer();
 }
 
 int IShowBlend::KeptCount() const
 {
     CJXGuard guard(m_mutex);
-    return static_cast<int>(m_main.size());
+    return static_cast<int>(m_main.records.size());
+}
+
+uint64_t IShowBlend::Overrun() const
+{
+    CJXGuard guard(m_mutex);
+    return m_overrun;
+}
+
+void IShowBlend::Pass(ISmartPanelBase* panel, Buffer& buffer)
+{
+    // newest first: each new result takes place 0 and moves the older ones on; those that came in the same
+    // pass beyond the panel's places are still handed, so that the panel learns of every result
+    int index = 0;
+    for (auto record = buffer.records.rbegin(); record != buffer.records.rend(); ++record)
+        panel->ShowResult(index++, record->get());
+    buffer.waiting = 0;
+    const int places = std::max(1, panel->GetItemCount());
+    while (static_cast<int>(buffer.records.size()) > places)
+        buffer.records.pop_front();
+    panel->OnResultAdded();
 }
 
 void IShowBlend::Deliver()
 {
     CJXGuard guard(m_mutex);
-    const struct
-    {
-        ISmartPanelBase* panel;
-        std::deque<RefPtr<ISmartInfo>>& buffer;
-        bool& dirty;
-    } passes[] = {{m_panel, m_main, m_mainDirty}, {m_comparePanel, m_compare, m_compareDirty}};
-    for (const auto& pass : passes) {
-        if (!pass.panel || !pass.dirty)
-            continue;
-        // newest first: each new result takes place 0 and moves the older ones on
-        int index = 0;
-        for (auto record = pass.buffer.rbegin(); record != pass.buffer.rend(); ++record)
-            pass.panel->ShowResult(index++, record->get());
-        pass.dirty = false;
-        pass.panel->OnResultAdded();
-    }
+    if (m_panel && m_main.waiting > 0)
+        Pass(m_panel, m_main);
+    if (m_comparePanel && m_compare.waiting > 0)
+        Pass(m_comparePanel, m_compare);
 }
 
 int IShowBlend::OnThreadRun()

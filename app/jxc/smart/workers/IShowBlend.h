@@ -16,13 +16,18 @@ class ISmartPanelBase;
 int PlateListType(const ISmartInfo* record);
 
 // The blending thread ("ShowBlend"): keeps per panel the newest results, as many as the panel shows, and
-// every 20 ms when they changed hands all of them to the panel, newest first (index 0). Adding runs on the
-// media thread; a pass runs on this thread with the lock held, so a panel detached (SetPanel(nullptr))
-// is never called again and may then go.
+// every 20 ms when they changed hands all of them to the panel, newest first (index 0). Results that come
+// faster than that (lanes reading plates at the same moment) wait for their pass, which hands them too,
+// beyond the panel's places, so that every result reaches its panel. Adding runs on the media thread; a
+// pass runs on this thread with the lock held, so a panel detached (SetPanel(nullptr)) is never called
+// again and may then go.
 class IShowBlend : public CJXThread
 {
 public:
     static constexpr int kPeriodMs = 20;
+    // Results kept for a panel that no pass has handed yet, at most: beyond that (a pass held up for
+    // seconds) the oldest go unseen, so that memory stays bounded; Overrun counts them.
+    static constexpr int kMaxWaiting = 512;
 
     IShowBlend();
     // Detaches both panels, stops the thread and releases the kept results.
@@ -37,19 +42,27 @@ public:
     // One pass (the thread's step): the changed buffers to their panels.
     void Deliver();
     int KeptCount() const;
+    // Results that went before any pass handed them to their panel.
+    uint64_t Overrun() const;
 
 protected:
     int OnThreadRun() override;
 
 private:
-    static void Keep(std::deque<RefPtr<ISmartInfo>>& buffer, ISmartInfo* record, int capacity);
+    // A panel's kept results, oldest first; the newest `waiting` of them no pass has handed yet.
+    struct Buffer
+    {
+        std::deque<RefPtr<ISmartInfo>> records;
+        int waiting = 0;
+    };
+    void Keep(Buffer& buffer, ISmartInfo* record, int capacity);
+    static void Pass(ISmartPanelBase* panel, Buffer& buffer);
 
     ISmartPanelBase* m_panel = nullptr;
     ISmartPanelBase* m_comparePanel = nullptr;
-    std::deque<RefPtr<ISmartInfo>> m_main;
-    std::deque<RefPtr<ISmartInfo>> m_compare;
+    Buffer m_main;
+    Buffer m_compare;
     mutable CJXMutex m_mutex;
     uint64_t m_serial = 0;
-    bool m_mainDirty = false;
-    bool m_compareDirty = false;
+    uint64_t m_overrun = 0;
 };

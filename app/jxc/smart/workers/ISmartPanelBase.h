@@ -7,7 +7,8 @@ class ISmartInfo;
 // Base of the panels that show smart results (plate strips and columns, face panels, the detection list).
 // The page registers a panel with its blending thread (IShowBlend), which keeps per panel the newest
 // results, as many as GetItemCount says, and after every change hands the panel its whole window:
-// ShowResult for each kept result, newest first (index 0), then OnResultAdded once. Those two run on the
+// ShowResult for each kept result, newest first (index 0), then OnResultAdded once; results that came
+// within one pass beyond the panel's places follow at the higher indexes. Those two run on the
 // blending thread with its lock held: a panel touches no widget there, it hands what it shows to the GUI
 // thread itself, and guards what it shares with its GUI side with a lock of its own (taken after the
 // blending thread's). GetItemCount answers at once from any thread. The rest runs on the GUI thread.
@@ -28,7 +29,7 @@ public:
     virtual void ClearResults() {}
     // Blending thread, once at the end of a pass that changed the panel.
     virtual void OnResultAdded() {}
-    // The panel's result places: the blending thread keeps at most that many for it.
+    // The panel's result places: the blending thread keeps that many for it, and those no pass handed yet.
     virtual int GetItemCount() = 0;
     // Blending thread: the result for a place, index 0 the newest. The record is the blending thread's and
     // valid during the call; a panel keeps a copy or a reference of its own. An index beyond the panel's

@@ -1,20 +1,24 @@
 // The operator's real-time face page in the real client, by mouse, from the first start (administrator made
-// in the dialog), on a simulated NVR whose channels compare faces with the device's face database: the face
+// in the dialog), on a simulated NVR whose channels compare faces with the face database kept on it: the face
 // module opened from the control panel, a channel dragged from the device tree into a window, a known person
 // shown to it from the simulator and seen as a match with the database's stored picture and the similarity
 // the device sent, a stranger seen only as a capture, and a capture's detail dialog opened by a double click.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/SimFaceDatabase.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kRunLimitMs = 240000;
+constexpr int kModelWaitMs = 20000;
 } // namespace
 
 TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPicture)
@@ -24,8 +28,18 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     XvfbDisplay screen;
     ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--smart"), QStringLiteral("all")});
+                        QStringLiteral("4"), QStringLiteral("--smart"), QStringLiteral("all"),
+                        QStringLiteral("--faces"), QStringLiteral("--face-model-ms"), QStringLiteral("200")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    // the recorder's own face database knows person 2 by the picture the recorder once gave of her
+    ASSERT_GE(BuildSimFaceDatabase(sim.CgiUrl(), QStringLiteral("Visitors"),
+                                   {{sim.FacePicture(2), QStringLiteral("Anna Berg")}}, {1}, 80),
+              0);
+    QElapsedTimer modelled;
+    modelled.start();
+    while (!sim.FaceControl(QStringLiteral("faceshow?idc=1&face=2")).contains(QStringLiteral("match=1")) &&
+           modelled.elapsed() < kModelWaitMs)
+        QThread::msleep(50);
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), TempDataDir::MakePassword()));
@@ -47,8 +61,8 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
         << all;
     const QString compared = client.Line(QStringLiteral("facertflow compared"));
     ASSERT_FALSE(compared.isEmpty()) << all;
-    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("person")), QStringLiteral("Person 2"));
-    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("library")), QStringLiteral("Staff"));
+    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("person")), QStringLiteral("Anna Berg"));
+    EXPECT_EQ(FieldBracketed(compared, QStringLiteral("library")), QStringLiteral("Visitors"));
     EXPECT_EQ(FieldBracketed(compared, QStringLiteral("similarity")), QStringLiteral("92.0%"));
     EXPECT_TRUE(FieldBracketed(compared, QStringLiteral("channel")).endsWith(QStringLiteral("_Gate NVR")))
         << compared.toStdString();
@@ -65,7 +79,7 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=6")).contains(QStringLiteral("match=0")))
         << all;
     const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
-    EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Person 2")) << all;
+    EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Anna Berg")) << all;
     EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facertflow closed details=0")).isEmpty()) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));

@@ -9,6 +9,7 @@
 #include "lpr/detail/PlateLibClient.h"
 #include "lpr/panels/LprComparePanel.h"
 #include "lpr/panels/LprSnapshotPanel.h"
+#include "lpr/realtime/LprSnapshotSaver.h"
 #include "lpr/realtime/PageLprRealtime.h"
 #include "lpr/records/IVMSDataPLIB.h"
 #include "lpr/tile/LprInfoSnapshot.h"
@@ -18,6 +19,8 @@
 #include "ui_LprView.h"
 
 #include "base/DevicesStatusServices.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
 #include "download/player/PlayerWidget.h"
 
 #include "support/DevsimLauncher.h"
@@ -33,15 +36,19 @@
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
+#include "VAZavu/JXPlayer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -342,4 +349,56 @@ TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
         m_page->OnMoreClicked(kind);
         EXPECT_EQ(tabs->currentIndex(), PageAnpr::kAlarmTab) << kind;
     }
+}
+
+TEST_F(LprDevsimTest, SnapshotsOfThePlayingWindowsGoToTheDaysPlateFolder)
+{
+    QSignalSpy told(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QLabel notACell;
+    EXPECT_TRUE(SaveLicensePlateSnapshots({}).isEmpty());
+    EXPECT_TRUE(SaveLicensePlateSnapshots({&notACell, nullptr}).isEmpty());
+    ASSERT_EQ(told.count(), 2);
+    for (const QList<QVariant>& notice : told) {
+        EXPECT_EQ(notice.at(0).toString(), QStringLiteral("Error"));
+        EXPECT_EQ(notice.at(1).toString(), QStringLiteral("The snapshot failed."));
+        EXPECT_EQ(notice.at(2).toInt(), 1);
+    }
+
+    ASSERT_TRUE(OpenLane());
+    PreviewCellPanel* cells = Realtime()->GetPreview()->GetCellPanel();
+    PreviewCell* playing = cells->LiveCell(0);
+    PreviewCell* idle = cells->LiveCell(1);
+    ASSERT_TRUE(playing && idle);
+    ASSERT_TRUE(WaitFor([playing] {
+        int width = 0;
+        int height = 0;
+        return playing->IsPlaying() && JXPlayerGetVideoSize(playing->GetPlayer(), &width, &height) == 0 &&
+               width > 0;
+    }));
+    EXPECT_FALSE(idle->IsPlaying());
+    told.clear();
+    const QString folder = LprSnapshotSaver::FolderFor(QDate::currentDate());
+    EXPECT_EQ(folder, m_pictures + QStringLiteral("/smartSnapshot/licensePlate/") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('/'));
+    QStringList saved;
+    // the first picture may still be on its way to the player's last-picture store
+    ASSERT_TRUE(WaitFor([&] {
+        saved = SaveLicensePlateSnapshots({&notACell, idle, playing});
+        return !saved.isEmpty();
+    }));
+    ASSERT_EQ(saved.size(), 1);
+    const QFileInfo file(saved.first());
+    EXPECT_EQ(file.absolutePath(), QDir(folder).absolutePath());
+    // named by numbers alone: the device's and the channel's names never reach the file system
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^D%1-CH01-S\\d-\\d{8}-\\d{6}-\\d{3}\\.jpg$").arg(m_device->GetID()))
+                    .match(file.fileName())
+                    .hasMatch())
+        << file.fileName().toStdString();
+    EXPECT_FALSE(QImage(file.filePath()).isNull());
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last().at(0).toString(), QStringLiteral("Notice"));
+    EXPECT_EQ(told.last().at(1).toString(),
+              QStringLiteral("Picture saved to ") + QDir(folder).absolutePath());
+    EXPECT_EQ(told.last().at(2).toInt(), 0);
 }

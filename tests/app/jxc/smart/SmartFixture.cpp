@@ -24,6 +24,11 @@ DevsimLauncher* SmartFixture::s_devsim = nullptr;
 
 void SmartFixture::SetUpTestSuite()
 {
+    StartDevsim({});
+}
+
+void SmartFixture::StartDevsim(const QStringList& extra)
+{
     static VMSTranslator* translator = [] {
         auto* english = new VMSTranslator(QCoreApplication::instance());
         english->LoadLanguage(QStringLiteral("en"));
@@ -31,11 +36,12 @@ void SmartFixture::SetUpTestSuite()
         return english;
     }();
     Q_UNUSED(translator);
-    s_devsim =
-        new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                            QString::number(kChannels), QStringLiteral("--password"),
-                            QStringLiteral("Smart@sim:1"), QStringLiteral("--smart"), QStringLiteral("all"),
-                            QStringLiteral("--record-gapless"), QStringLiteral("--people-counting")});
+    const QStringList arguments{QStringLiteral("--type"),           QStringLiteral("NVR"),
+                                QStringLiteral("--channels"),       QString::number(kChannels),
+                                QStringLiteral("--password"),       QStringLiteral("Smart@sim:1"),
+                                QStringLiteral("--smart"),          QStringLiteral("all"),
+                                QStringLiteral("--record-gapless"), QStringLiteral("--people-counting")};
+    s_devsim = new DevsimLauncher(arguments + extra);
     if (!s_devsim->Start())
         qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -26,6 +28,8 @@ public:
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // What SetUpTestSuite does, with further simulator options (a suite's own SetUpTestSuite calls it).
+    static void StartDevsim(const QStringList& extra);
 
 protected:
     void SetUp() override;

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -133,18 +134,20 @@ TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemNewestFirst)
     blend.SetPanel(&panel);
     for (uint64_t serial = 1; serial <= 21; ++serial)
         blend.AddResult(Human(serial));
-    EXPECT_EQ(blend.KeptCount(), 20);
+    EXPECT_EQ(blend.KeptCount(), 21) << "none goes before a pass has handed it";
     blend.Deliver();
+    EXPECT_EQ(blend.KeptCount(), 20);
     auto passes = panel.Passes();
     ASSERT_EQ(passes.size(), 1u);
-    ASSERT_EQ(passes[0].size(), 20u);
-    for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(passes[0].size(), 21u);
+    for (int i = 0; i < 21; ++i) {
         EXPECT_EQ(passes[0][i].first, i);
         EXPECT_EQ(passes[0][i].second, static_cast<uint64_t>(21 - i))
-            << "newest at 0; the 21st removed the oldest";
+            << "newest at 0; the oldest beyond the twenty places, handed once";
     }
     blend.Deliver();
     EXPECT_EQ(panel.Passes().size(), 1u) << "nothing new, no pass";
+    EXPECT_EQ(blend.Overrun(), 0u);
 
     // with no panel a result goes at once
     blend.SetPanel(nullptr);
@@ -162,6 +165,40 @@ TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemNewestFirst)
         QThread::msleep(5);
     ASSERT_EQ(panel.Passes().size(), 2u);
     EXPECT_EQ(panel.Passes().back().front().second, 100u) << "the newest first";
+    blend.SetPanel(nullptr);
+}
+
+TEST(ShowBlendTest, ABurstFasterThanThePassesReachesThePanelWholeAndAStuckPassStaysBounded)
+{
+    IShowBlend blend;
+    RecordingPanel panel(4);
+    blend.SetPanel(&panel);
+    for (uint64_t serial = 1; serial <= 5; ++serial) {
+        blend.AddResult(Human(serial));
+        blend.Deliver();
+    }
+    EXPECT_EQ(panel.Passes().back(), (std::vector<std::pair<int, uint64_t>>{{0, 5}, {1, 4}, {2, 3}, {3, 2}}))
+        << "one at a time: the four newest";
+    // sixteen lanes read a plate at one moment: all of them in the next pass, newest first
+    for (uint64_t serial = 6; serial <= 21; ++serial)
+        blend.AddResult(Human(serial));
+    blend.Deliver();
+    const auto burst = panel.Passes().back();
+    ASSERT_EQ(burst.size(), 16u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(burst[static_cast<size_t>(i)], std::make_pair(i, static_cast<uint64_t>(21 - i)));
+    EXPECT_EQ(blend.KeptCount(), 4);
+    EXPECT_EQ(blend.Overrun(), 0u);
+
+    // no pass for far too long: the oldest waiting ones go, counted, and memory stays bounded
+    const uint64_t more = IShowBlend::kMaxWaiting + 10;
+    for (uint64_t serial = 100; serial < 100 + more; ++serial)
+        blend.AddResult(Human(serial));
+    EXPECT_EQ(blend.KeptCount(), IShowBlend::kMaxWaiting);
+    EXPECT_EQ(blend.Overrun(), 10u);
+    blend.Deliver();
+    EXPECT_EQ(panel.Passes().back().front().second, 100 + more - 1);
+    EXPECT_EQ(panel.Passes().back().back().second, 110u) << "the oldest left";
     blend.SetPanel(nullptr);
 }
 

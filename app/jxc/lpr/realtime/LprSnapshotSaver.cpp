@@ -1,0 +1,87 @@
+#include "lpr/realtime/LprSnapshotSaver.h"
+
+#include "cell/live/PreviewCell.h"
+
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/NotifierManager.h"
+#include "VAZavu/JXPlayer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+constexpr int kPackSeconds = 900;
+constexpr int kNotifySuccess = 0;
+constexpr int kNotifyFailure = 1;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+// One window's picture; empty when it has none to give.
+QString SnapshotOf(PreviewCell* cell, const QString& folder)
+{
+    if (!cell || !cell->IsPlaying())
+        return QString();
+    IVMSDataPanelGrid* grid = cell->GetGridData();
+    // the cell's controller hands the instant replay's player while one runs
+    JXPlayerHandle* player = cell->GetPlayer();
+    if (!grid || !player)
+        return QString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString address = DAVIrovude::getSaveUrlSmart(folder, grid->GetDevID(), 0, kPackSeconds, 0) +
+                            QStringLiteral("&filename=") +
+                            DAVIrovude::getSaveFileName(grid->GetDevID(), grid->GetChanIndex(),
+                                                        grid->GetRealStream(), now, false, false, true);
+    char locator[LprSnapshotSaver::kLocatorBytes] = {};
+    // an address too long for the media library is a failed snapshot, never a cut one
+    if (DAVIrovude::getLocalChar(address, locator, sizeof(locator)) != 0)
+        return QString();
+    const int format = address.contains(QLatin1String("&format=bmp")) ? kSnapshotFlagsBmp : kSnapshotFlagsJpg;
+    QString saved;
+    const int rc = JXPlayerSnapshot(player, 0, locator, &saved, format);
+    if (rc != 0) {
+        VMSDBG_Printf_f(0x7fff, 1, "SaveLicensePlateSnapshots", "device %u channel %d: snapshot failed %d",
+                        grid->GetDevID(), grid->GetChanIndex(), rc);
+        return QString();
+    }
+    return saved;
+}
+} // namespace
+
+namespace LprSnapshotSaver {
+QString FolderFor(const QDate& day)
+{
+    return DAVIrovude::GetPictureFolder() +
+           QStringLiteral("/smartSnapshot/licensePlate/%1/").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+} // namespace LprSnapshotSaver
+
+QStringList SaveLicensePlateSnapshots(const QList<QWidget*>& grids)
+{
+    const QString folder = LprSnapshotSaver::FolderFor(QDate::currentDate());
+    QStringList saved;
+    for (QWidget* widget : grids) {
+        auto* cell = qobject_cast<PreviewCell*>(widget);
+        if (!cell || !cell->IsPlaying())
+            continue;
+        QDir().mkpath(folder);
+        const QString path = SnapshotOf(cell, folder);
+        if (!path.isEmpty())
+            saved << path;
+    }
+    if (!saved.isEmpty() && !folder.isEmpty()) {
+        ZODUD::NotifierManager::instance().notify(
+            Tr("K4602_LbTitle"),
+            QStringLiteral("%1 %2").arg(Tr("K8665_PictureSavePath"), QDir(folder).absolutePath()),
+            kNotifySuccess, QStringLiteral("#"));
+    } else {
+        ZODUD::NotifierManager::instance().notify(Tr("K0804_Error"), Tr("K0805_CaptureFailed"),
+                                                  kNotifyFailure, QStringLiteral("#"));
+    }
+    return saved;
+}
