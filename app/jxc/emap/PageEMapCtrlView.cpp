@@ -374,7 +374,7 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     const int operation = event->GetOperation();
     IVMSData* record = event->GetData();
-    if (m_hotzone && operation >= VMS_NOTIFY_ADD && operation <= VMS_NOTIFY_MODIFY)
+    if (m_hotzone && operation >= static_cast<int>(VMS_NOTIFY_ADD) && operation <= static_cast<int>(VMS_NOTIFY_MODIFY))
         m_hotzone->SetData(m_shownBinder);
     const int category = event->GetCategory();
     const bool mapRecord =

@@ -159,7 +159,7 @@ void DevManagerForm::OnImport()
         "CreateImportedDevices");
     if (!busy)
         return;
-    connect(busy, &ZODUD::BusyLoading::returned, this, [this](int stored) {
+    connect(busy, &ZODUD::BusyLoading::returned, this, [](int stored) {
         if (stored > 0)
             ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), tr("K8591_ImportOver"), 0);
         else

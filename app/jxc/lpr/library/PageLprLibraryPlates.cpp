@@ -33,7 +33,6 @@ constexpr int kNarrowColumn = 40;
 constexpr int kPlateWidth = 120;
 constexpr int kWideColumn = 180;
 constexpr int kDeviceLevel = -1;
-constexpr int kNoLibrary = 0;
 PageLprLibraryMgr::FolderChooser g_folderChooser;
 
 QString Tr(const char* key)

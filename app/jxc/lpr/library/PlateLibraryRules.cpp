@@ -57,7 +57,7 @@ QString FilterPattern(const QString& text)
 {
     QStringList parts;
     for (const QString& word :
-         text.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), QString::SkipEmptyParts))
+         text.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         parts.append(QStringLiteral(".*") + QRegExp::escape(word) + QStringLiteral(".*"));
     return parts.join(QLatin1Char('|'));
 }
