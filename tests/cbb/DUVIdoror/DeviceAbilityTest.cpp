@@ -25,6 +25,14 @@ uint64_t StoredAbilities(JXCHandle server, uint32_t deviceId)
     return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetAblity() : 0;
 }
 
+QString StoredModelAndMac(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (JXCGetDev(server, deviceId, device.get()) != JXC_OK)
+        return QString();
+    return device->GetModel() + QLatin1Char('|') + device->GetMAC();
+}
+
 int StoredAnalogChannels(JXCHandle server, uint32_t deviceId)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -69,10 +77,16 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
     // a PTZ camera with talk and lights: focus reset 5, talk 9 and 15, light 12, whistle 13, arming 23,
     // voice broadcast 28, box 29
     const uint64_t reported = Bits({5, 9, 12, 13, 15, 23, 28, 29});
+    // both devices' first log-ins are over once each has stored what it reports (abilities, model, MAC)
+    const QString unknown = QStringLiteral("|");
     QDeadlineTimer deadline(kSyncWaitMs);
-    while (StoredAbilities(m_server, learning) != reported && !deadline.hasExpired())
+    while ((StoredAbilities(m_server, learning) != reported ||
+            StoredModelAndMac(m_server, learning) == unknown ||
+            StoredModelAndMac(m_server, known) == unknown) &&
+           !deadline.hasExpired())
         QThread::msleep(kPollMs);
     ASSERT_EQ(StoredAbilities(m_server, learning), reported);
+    ASSERT_NE(StoredModelAndMac(m_server, known), unknown);
     EXPECT_EQ(StoredAbilities(m_server, known), given);
     m_notices.Take();
 
@@ -149,16 +163,6 @@ TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)
         }
     }
 }
-
-namespace {
-QString StoredModelAndMac(JXCHandle server, uint32_t deviceId)
-{
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(server, deviceId, device.get()) != JXC_OK)
-        return QString();
-    return device->GetModel() + QLatin1Char('|') + device->GetMAC();
-}
-} // namespace
 
 // A device added by its address shows the model and MAC it reports once it is logged in; what its adder
 // stored stays.
