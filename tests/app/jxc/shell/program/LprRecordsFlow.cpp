@@ -1,5 +1,6 @@
 #include "LprRecordsFlow.h"
 
+#include "FileDialogAnswerer.h"
 #include "FlowSteps.h"
 #include "RowIcons.h"
 
@@ -46,35 +47,6 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 2;
 
-// Answers the folder dialog as the operator types the path into its name field and presses Return.
-class FolderTyper : public QObject
-{
-public:
-    explicit FolderTyper(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-    QString path;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(watched);
-        if (dialog && event->type() == QEvent::Show) {
-            const QString answer = path;
-            QTimer::singleShot(kPollMs, dialog, [dialog, answer] {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name) {
-                    dialog->reject();
-                    return;
-                }
-                name->setFocus();
-                name->clear();
-                QTest::keyClicks(name, answer);
-                QTest::keyClick(name, Qt::Key_Return);
-            });
-        }
-        return false;
-    }
-};
-
 class LprRecordsFlow : public QObject
 {
 public:
@@ -83,7 +55,7 @@ public:
     LprRecordsFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
                    std::function<void()> done, QString shots)
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_typer(new FolderTyper(this))
+          m_done(std::move(done)), m_shots(std::move(shots)), m_typer(new FileDialogAnswerer(this))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
@@ -342,7 +314,7 @@ private:
     std::function<void(const QString&)> m_log;
     std::function<void()> m_done;
     QString m_shots;
-    FolderTyper* m_typer;
+    FileDialogAnswerer* m_typer;
     bool m_alarm = false;
     bool m_saved = false;
 };
