@@ -1,5 +1,6 @@
 #include "lpr/detail/PlateLibClient.h"
 
+#include "lpr/PlateCgiSession.h"
 #include "lpr/records/IVMSDataPLIB.h"
 
 #include "base/DevicesStatusServices.h"
@@ -18,15 +19,6 @@ template <class T> void Zero(const std::unique_ptr<T>& record)
 {
     std::memset(record.get(), 0, sizeof(T));
 }
-
-// One CGI session, closed when it goes.
-struct Session
-{
-    explicit Session(const QByteArray& url) { result = JXCGIConfigCreate(&handle, url.constData()); }
-    ~Session() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
 } // namespace
 
 PlateLibClient::PlateLibClient()
@@ -68,7 +60,7 @@ int PlateLibClient::LoadLibraries()
     const int opened = Open(&url);
     if (opened != 0)
         return opened;
-    Session session(url);
+    PlateCgiSession session(url);
     if (session.result != 0)
         return session.result;
     const int result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
@@ -110,7 +102,7 @@ int PlateLibClient::AddPlate()
     const int opened = Open(&url);
     if (opened != 0)
         return opened;
-    Session session(url);
+    PlateCgiSession session(url);
     if (session.result != 0)
         return session.result;
     int first = 0;

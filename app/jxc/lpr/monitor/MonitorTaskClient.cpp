@@ -1,26 +1,13 @@
 #include "lpr/monitor/MonitorTaskClient.h"
 
-#include "base/DevicesStatusServices.h"
+#include "lpr/PlateCgiSession.h"
 
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "JXBase/RefPtr.h"
 #include "ZOZizIRI/JXCGIFields.h"
 #include "ZOZizIRI/JXCGIPlate.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-struct Session
-{
-    explicit Session(const QByteArray& url) { result = JXCGIConfigCreate(&handle, url.constData()); }
-    ~Session() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-} // namespace
 
 MonitorTaskClient::MonitorTaskClient()
     : m_taskRequest(new MonitorTaskRequest), m_taskResult(new MonitorTaskResult),
@@ -44,28 +31,15 @@ void MonitorTaskClient::ClearTaskRecords()
     std::memset(m_taskResult.get(), 0, sizeof(MonitorTaskResult));
 }
 
-int MonitorTaskClient::OpenUrl(int deviceId, QByteArray* url) const
-{
-    JXCHandle server = DevicesStatusServices::Server();
-    if (!server || deviceId <= 0)
-        return ZOZ_ERR_ARGUMENT;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const int result = JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get());
-    if (result != 0)
-        return result;
-    *url = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
-    return url->isEmpty() ? ZOZ_ERR_ARGUMENT : 0;
-}
-
 int MonitorTaskClient::LibraryOp(int deviceId)
 {
     QByteArray url;
-    const int opened = OpenUrl(deviceId, &url);
+    const int opened = PlateCgiUrl(deviceId, &url);
     if (opened != 0)
         return opened;
     int result = 0;
     {
-        Session session(url);
+        PlateCgiSession session(url);
         if (session.result != 0)
             return session.result;
         result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
@@ -83,10 +57,10 @@ int MonitorTaskClient::LibraryOp(int deviceId)
 int MonitorTaskClient::TaskOp(int deviceId, bool relist)
 {
     QByteArray url;
-    const int opened = OpenUrl(deviceId, &url);
+    const int opened = PlateCgiUrl(deviceId, &url);
     if (opened != 0)
         return opened;
-    Session session(url);
+    PlateCgiSession session(url);
     if (session.result != 0)
         return session.result;
     int result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());

@@ -35,8 +35,6 @@ public:
     QMap<QString, int>& LibraryTasks() { return m_libraryTasks; }
 
 private:
-    int OpenUrl(int deviceId, QByteArray* url) const;
-
     std::unique_ptr<MonitorTaskRequest> m_taskRequest;
     std::unique_ptr<MonitorTaskResult> m_taskResult;
     std::unique_ptr<PlateLibRequest> m_libRequest;

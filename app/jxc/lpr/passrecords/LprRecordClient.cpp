@@ -1,12 +1,8 @@
 #include "lpr/passrecords/LprRecordClient.h"
 
+#include "lpr/PlateCgiSession.h"
 #include "lpr/passrecords/LprRecordRules.h"
 
-#include "base/DevicesStatusServices.h"
-
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "JXBase/RefPtr.h"
 #include "ZOZizIRI/JXCGIFields.h"
 #include "ZOZizIRI/JXCGIPlate.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -14,17 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-// One CGI session, closed when it goes.
-struct Session
-{
-    explicit Session(const QByteArray& url) { result = JXCGIConfigCreate(&handle, url.constData()); }
-    ~Session() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-} // namespace
 
 LprRecordClient::LprRecordClient()
     : m_request(new PlateInfoRequest), m_result(new PlateInfoResult), m_pictures(new PlatePictureSet)
@@ -52,19 +37,6 @@ void LprRecordClient::ForgetPictures()
     std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
 }
 
-int LprRecordClient::OpenUrl(int deviceId, QByteArray* url) const
-{
-    JXCHandle server = DevicesStatusServices::Server();
-    if (!server || deviceId <= 0)
-        return ZOZ_ERR_ARGUMENT;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const int result = JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get());
-    if (result != 0)
-        return result;
-    *url = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
-    return url->isEmpty() ? ZOZ_ERR_ARGUMENT : 0;
-}
-
 int LprRecordClient::Search(const LprSearchConditions& conditions)
 {
     Reset();
@@ -77,10 +49,10 @@ int LprRecordClient::Search(const LprSearchConditions& conditions)
     JXCGISetField(m_request->number, sizeof(m_request->number), conditions.plate.toUtf8(), 1);
     JXCGISetField(m_request->listType, sizeof(m_request->listType), conditions.listType.toUtf8());
     QByteArray url;
-    const int opened = OpenUrl(conditions.deviceId, &url);
+    const int opened = PlateCgiUrl(conditions.deviceId, &url);
     if (opened != 0)
         return opened;
-    Session session(url);
+    PlateCgiSession session(url);
     if (session.result != 0)
         return session.result;
     return JXCGIGetPlateInfo(session.handle, m_request.get(), m_result.get(), kPlateInfoTimeoutMs);
@@ -93,10 +65,10 @@ int LprRecordClient::Pictures(int deviceId, int first, int count)
     m_pictures->first = first;
     m_pictures->count = count;
     QByteArray url;
-    const int opened = OpenUrl(deviceId, &url);
+    const int opened = PlateCgiUrl(deviceId, &url);
     if (opened != 0)
         return opened;
-    Session session(url);
+    PlateCgiSession session(url);
     if (session.result != 0)
         return session.result;
     return JXCGIGetPlatePic(session.handle, m_result.get(), m_pictures.get());

@@ -49,8 +49,6 @@ public:
     void TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate);
 
 private:
-    int OpenUrl(int deviceId, QByteArray* url) const;
-
     std::unique_ptr<PlateInfoRequest> m_request;
     std::unique_ptr<PlateInfoResult> m_result;
     std::unique_ptr<PlatePictureSet> m_pictures;
