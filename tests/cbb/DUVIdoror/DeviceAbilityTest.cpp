@@ -39,6 +39,20 @@ int StoredAnalogChannels(JXCHandle server, uint32_t deviceId)
     return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetAnalogChanNumber() : -1;
 }
 
+int StoredVideoChannels(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    return JXCGetVideoChnList(server, deviceId, channels.get());
+}
+
+size_t DeviceRecordWrites(const std::vector<RecordedSignal>& notices)
+{
+    size_t writes = 0;
+    for (const RecordedSignal& notice : notices)
+        writes += notice.type == VMS_OBJ_DEV ? 1 : 0;
+    return writes;
+}
+
 uint64_t Bits(std::initializer_list<int> abilities)
 {
     uint64_t bits = 0;
@@ -78,11 +92,13 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
     // voice broadcast 28, box 29
     const uint64_t reported = Bits({5, 9, 12, 13, 15, 23, 28, 29});
     // both devices' first log-ins are over once each has stored what it reports (abilities, model, MAC)
+    // and its channels, which come a second after the first log-in
     const QString unknown = QStringLiteral("|");
     QDeadlineTimer deadline(kSyncWaitMs);
     while ((StoredAbilities(m_server, learning) != reported ||
             StoredModelAndMac(m_server, learning) == unknown ||
-            StoredModelAndMac(m_server, known) == unknown) &&
+            StoredModelAndMac(m_server, known) == unknown || StoredVideoChannels(m_server, learning) <= 0 ||
+            StoredVideoChannels(m_server, known) <= 0) &&
            !deadline.hasExpired())
         QThread::msleep(kPollMs);
     ASSERT_EQ(StoredAbilities(m_server, learning), reported);
@@ -90,11 +106,12 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutAbilitiesTakesThoseItReportsOnce)
     EXPECT_EQ(StoredAbilities(m_server, known), given);
     m_notices.Take();
 
-    // later log-ins report the same abilities: the record is not written again
+    // later log-ins report the same abilities: the device records are not written again (event rules of
+    // the new channels may still come)
     JXCSetDeviceWatchPeriod(100);
     QThread::msleep(600);
     JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
-    EXPECT_EQ(m_notices.Count(), 0u);
+    EXPECT_EQ(DeviceRecordWrites(m_notices.Take()), 0u);
     EXPECT_EQ(StoredAbilities(m_server, learning), reported);
     EXPECT_EQ(StoredAbilities(m_server, known), given);
 }
