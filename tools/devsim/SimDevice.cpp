@@ -10,6 +10,7 @@
 #include "PlateService.h"
 #include "FaceSearchService.h"
 #include "PtzService.h"
+#include "OnvifDeviceService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
 #include "SpeakerService.h"
@@ -144,7 +145,10 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     if (options.onvif)
         m_onvif = std::make_unique<OnvifService>(
             m_records->Schedule(), [this] { return m_records->NowMs(); }, [this] { return GetUser(); },
-            [this] { return GetPassword(); }, options.onvifTokens);
+            [this] { return GetPassword(); }, options.onvifTokens,
+            std::make_unique<OnvifDeviceService>(OnvifDeviceService::Identity{
+                options.model, [this] { return GetVersion(); }, [this] { return GetMac(); }, options.channels,
+                [this](int channel) { return GetChannelName(channel); }, [this] { return GetHttpPort(); }}));
     m_ptz = std::make_unique<PtzService>(options.channels, options.ptz);
     m_schedules = std::make_unique<ScheduleService>(options.channels);
     // Recordings follow the schedules written from then on.
@@ -175,7 +179,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_smart->FaceCompare().UseDatabases(m_faces.get());
     }
     m_faceSearch = std::make_unique<FaceSearchService>(
-        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec,
+        options.recordDays);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -256,7 +261,8 @@ bool SimDevice::MatchesBasic(const QByteArray& authorization) const
 {
     const QByteArray expected = (m_options.user + QLatin1Char(':') + m_options.password).toUtf8().toBase64();
     if (!m_options.verifyCode.isEmpty() &&
-        authorization == "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
+        authorization ==
+            "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
         return true;
     return authorization == "Basic " + expected;
 }
