@@ -179,8 +179,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_smart->FaceCompare().UseDatabases(m_faces.get());
     }
     m_faceSearch = std::make_unique<FaceSearchService>(
-        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec,
-        options.recordDays);
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -261,8 +260,7 @@ bool SimDevice::MatchesBasic(const QByteArray& authorization) const
 {
     const QByteArray expected = (m_options.user + QLatin1Char(':') + m_options.password).toUtf8().toBase64();
     if (!m_options.verifyCode.isEmpty() &&
-        authorization ==
-            "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
+        authorization == "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
         return true;
     return authorization == "Basic " + expected;
 }
