@@ -63,6 +63,49 @@ inline double PaintedContrast(QWidget* widget)
     return best;
 }
 
+// The same in an area of a widget (its coordinates): what stands out most there from the area's ground.
+inline double PaintedContrast(QWidget* widget, const QRect& area)
+{
+    const QImage image = widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    const double ground = Luminance(Ground(image, &counts));
+    double best = 1.0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const double other = Luminance(it.key());
+        best = std::max(best, (std::max(other, ground) + 0.05) / (std::min(other, ground) + 0.05));
+    }
+    return best;
+}
+
+// Names (object names) of the shown labels and buttons inside root that are painted cut: reaching out of
+// root, squeezed below the height (or, unless they elide on purpose, the width) their text asks, or lying
+// over another shown button.
+inline QStringList CutInside(QWidget* root)
+{
+    QStringList cut;
+    QList<QPair<QString, QRect>> buttons;
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        const auto* button = qobject_cast<const QAbstractButton*>(child);
+        if ((!label && !button) || !child->isVisibleTo(root))
+            continue;
+        const QRect box(child->mapTo(root, QPoint(0, 0)), child->size());
+        const bool texted = label ? !label->text().isEmpty() : !button->text().isEmpty();
+        const bool elides = child->inherits("autoFitLabel");
+        const QSize asked = child->sizeHint();
+        if (!root->rect().contains(box) || (texted && child->height() < asked.height()) ||
+            (texted && !elides && child->width() < asked.width()))
+            cut << child->objectName();
+        if (button) {
+            for (const auto& other : buttons)
+                if (other.second.intersects(box))
+                    cut << child->objectName() + QLatin1Char('/') + other.first;
+            buttons.append({child->objectName(), box});
+        }
+    }
+    return cut;
+}
+
 // The box of what is painted in area of a widget apart from the area's ground, in area's coordinates.
 inline QRect InkBox(QWidget* widget, const QRect& area)
 {

@@ -171,7 +171,7 @@ void HttpConnection::Dispatch()
     } else if (path == kUpgradePath) {
         Send(m_device->HandleUpgrade(body, m_headers.value("authorization")));
     } else if (OnvifService::IsOnvifPath(path) && m_device->Onvif()) {
-        Send(m_device->Onvif()->HandleSoap(body));
+        Send(m_device->Onvif()->HandleSoap(path, body, m_socket->localAddress().toString()));
     } else if (path.startsWith("/wmkcgi")) {
         Send(m_device->HandleCgi(body, m_socket->peerAddress().toString()));
     } else {

@@ -1,106 +1,16 @@
 #include "OnvifService.h"
 
+#include "OnvifDeviceService.h"
+#include "OnvifSoap.h"
 #include "RecordSchedule.h"
 #include "SimDevice.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
-constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
-constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
-constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
-constexpr char kSecurity[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-constexpr char kUtility[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
-constexpr char kError[] = "http://www.onvif.org/ver10/error";
+using namespace OnvifSoap;
 constexpr int kDefaultMaxResults = 100;
-
-// The texts of a request by the local names of its elements (the last one of a name wins), and its
-// operation: the first element of the body.
-struct Request
-{
-    QHash<QString, QString> texts;
-    QString operation;
-    bool wellFormed = false;
-};
-
-Request ReadRequest(const QByteArray& body)
-{
-    Request request;
-    QXmlStreamReader xml(body);
-    QStringList open;
-    bool inBody = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QString name = xml.name().toString();
-            if (inBody && request.operation.isEmpty())
-                request.operation = name;
-            if (name == QLatin1String("Body") && xml.namespaceUri() == QLatin1String(kSoap))
-                inBody = true;
-            open.append(name);
-        } else if (xml.isEndElement()) {
-            if (!open.isEmpty())
-                open.removeLast();
-        } else if (xml.isCharacters() && !xml.isWhitespace() && !open.isEmpty()) {
-            request.texts[open.last()] += xml.text().toString().trimmed();
-        }
-    }
-    request.wellFormed = !xml.hasError();
-    return request;
-}
-
-QByteArray Envelope(const std::function<void(QXmlStreamWriter&)>& body)
-{
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    xml.writeNamespace(QLatin1String(kSoap), QStringLiteral("s"));
-    xml.writeNamespace(QLatin1String(kSearch), QStringLiteral("tse"));
-    xml.writeNamespace(QLatin1String(kSchema), QStringLiteral("tt"));
-    xml.writeNamespace(QLatin1String(kError), QStringLiteral("ter"));
-    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Envelope"));
-    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Body"));
-    body(xml);
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
-}
-
-HttpAnswer Fault(int status, const char* subcode, const QString& reason)
-{
-    HttpAnswer answer;
-    answer.status = status;
-    answer.contentType = "application/soap+xml; charset=utf-8";
-    answer.body = Envelope([&](QXmlStreamWriter& xml) {
-        xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Fault"));
-        xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Code"));
-        xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Value"), QStringLiteral("s:Sender"));
-        xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Subcode"));
-        xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Value"),
-                             QStringLiteral("ter:") + QLatin1String(subcode));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Reason"));
-        xml.writeTextElement(QLatin1String(kSoap), QStringLiteral("Text"), reason);
-        xml.writeEndElement();
-        xml.writeEndElement();
-    });
-    return answer;
-}
-
-HttpAnswer Ok(const QByteArray& body)
-{
-    HttpAnswer answer;
-    answer.contentType = "application/soap+xml; charset=utf-8";
-    answer.body = body;
-    return answer;
-}
 
 // Local naive milliseconds of a UTC ISO 8601 text, -1 when malformed.
 qint64 LocalMs(const QString& text)
@@ -123,33 +33,29 @@ QString UtcText(qint64 localMs)
 
 OnvifService::OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
                            std::function<QString()> user, std::function<QString()> password,
-                           const QStringList& extraTokens)
+                           const QStringList& extraTokens, std::unique_ptr<OnvifDeviceService> device)
     : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_user(std::move(user)),
-      m_password(std::move(password)), m_extraTokens(extraTokens)
+      m_password(std::move(password)), m_extraTokens(extraTokens), m_device(std::move(device))
 {
 }
+
+OnvifService::~OnvifService() = default;
 
 bool OnvifService::IsOnvifPath(const QByteArray& path)
 {
-    return path == kPath;
+    return path == kPath || OnvifDeviceService::IsDevicePath(path);
 }
 
-HttpAnswer OnvifService::HandleSoap(const QByteArray& body)
+HttpAnswer OnvifService::HandleSoap(const QByteArray& path, const QByteArray& body, const QString& host)
 {
-    const Request request = ReadRequest(body);
+    const Request request = Read(body);
     if (!request.wellFormed)
         return Fault(400, "WellFormed", QStringLiteral("malformed envelope"));
-    const QString user = request.texts.value(QStringLiteral("Username"));
-    const QByteArray digest = request.texts.value(QStringLiteral("Password")).toLatin1();
-    const QByteArray nonce = QByteArray::fromBase64(request.texts.value(QStringLiteral("Nonce")).toLatin1());
-    const QByteArray created = request.texts.value(QStringLiteral("Created")).toLatin1();
-    const QByteArray expected =
-        QCryptographicHash::hash(nonce + created + m_password().toUtf8(), QCryptographicHash::Sha1)
-            .toBase64();
-    const QDateTime createdAt = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODate);
-    if (user.isEmpty() || user != m_user() || digest != expected || !createdAt.isValid() ||
-        qAbs(createdAt.secsTo(QDateTime::currentDateTimeUtc())) > kMaxTokenAgeSeconds)
+    if (!Authorized(request, m_user(), m_password(), kMaxTokenAgeSeconds))
         return Fault(400, "NotAuthorized", QStringLiteral("sender not authorized"));
+    if (path != kPath)
+        return m_device ? m_device->Handle(path, request, host)
+                        : Fault(400, "ActionNotSupported", QStringLiteral("no such service"));
 
     if (request.operation == QLatin1String("FindRecordings")) {
         const QString source = request.texts.value(QStringLiteral("Token"));

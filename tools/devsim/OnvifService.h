@@ -6,15 +6,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct HttpAnswer;
+class OnvifDeviceService;
 class RecordSchedule;
 
 // The device as an ONVIF recorder (devsim --onvif): the search service's FindRecordings and
 // GetRecordingSearchResults over SOAP 1.2, each request authenticated with a WS-Security UsernameToken
 // digest of the device's user and password. Every recorded stretch of the main stream is one recording whose
-// token is the record file's name, so that it plays on the device's own record path.
+// token is the record file's name, so that it plays on the device's own record path. The device and media
+// services (OnvifDeviceService) answer beside it, under the same authentication.
 class OnvifService
 {
 public:
@@ -23,10 +26,13 @@ public:
     static constexpr int kMaxTokenAgeSeconds = 300;
 
     OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs, std::function<QString()> user,
-                 std::function<QString()> password, const QStringList& extraTokens);
+                 std::function<QString()> password, const QStringList& extraTokens,
+                 std::unique_ptr<OnvifDeviceService> device = nullptr);
+    ~OnvifService();
 
     static bool IsOnvifPath(const QByteArray& path);
-    HttpAnswer HandleSoap(const QByteArray& body);
+    // host: the address the request came to (the media service names it in its stream addresses).
+    HttpAnswer HandleSoap(const QByteArray& path, const QByteArray& body, const QString& host);
 
 private:
     struct Search
@@ -43,4 +49,5 @@ private:
     QMutex m_lock;
     QHash<QString, Search> m_searches;
     int m_nextToken = 1;
+    std::unique_ptr<OnvifDeviceService> m_device;
 };

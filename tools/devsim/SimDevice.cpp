@@ -10,6 +10,7 @@
 #include "PlateService.h"
 #include "FaceSearchService.h"
 #include "PtzService.h"
+#include "OnvifDeviceService.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
 #include "SpeakerService.h"
@@ -144,7 +145,10 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     if (options.onvif)
         m_onvif = std::make_unique<OnvifService>(
             m_records->Schedule(), [this] { return m_records->NowMs(); }, [this] { return GetUser(); },
-            [this] { return GetPassword(); }, options.onvifTokens);
+            [this] { return GetPassword(); }, options.onvifTokens,
+            std::make_unique<OnvifDeviceService>(OnvifDeviceService::Identity{
+                options.model, [this] { return GetVersion(); }, [this] { return GetMac(); }, options.channels,
+                [this](int channel) { return GetChannelName(channel); }, [this] { return GetHttpPort(); }}));
     m_ptz = std::make_unique<PtzService>(options.channels, options.ptz);
     m_schedules = std::make_unique<ScheduleService>(options.channels);
     // Recordings follow the schedules written from then on.

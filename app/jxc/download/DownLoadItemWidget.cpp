@@ -58,7 +58,8 @@ DownLoadItemWidget::DownLoadItemWidget(QWidget* parent)
     for (const auto& icon : icons)
         icon.button->setIcon(QIcon(QLatin1String(icon.icon)));
     m_ui->m_btnShowFile->setText(Text("K3558_ShowInFolder"));
-    m_ui->m_btnShowFile->setFixedWidth(kShowFileWidth);
+    // wide enough for its text in a language whose words are longer
+    m_ui->m_btnShowFile->setFixedWidth(qMax(kShowFileWidth, m_ui->m_btnShowFile->sizeHint().width()));
 
     m_menu->addAction(Text("K5326_QuickTop"))->setData(QStringLiteral("quicktop"));
     m_menu->addAction(Text("K6498_ClearAll"))->setData(QStringLiteral("clear"));
@@ -130,8 +131,8 @@ void DownLoadItemWidget::UpdateSpeed(unsigned bitsPerSecond, uint64_t downloaded
                                      uint64_t secondsLeft)
 {
     bool keep = false;
-    const QString text = DownloadRowText::StatusLine(m_downState, m_errorCode, bitsPerSecond, downloaded, total,
-                                                     secondsLeft, &keep);
+    const QString text = DownloadRowText::StatusLine(m_downState, m_errorCode, bitsPerSecond, downloaded,
+                                                     total, secondsLeft, &keep);
     if (m_downState == TaskStopped)
         SetProgress(kFullPercent);
     if (!keep)

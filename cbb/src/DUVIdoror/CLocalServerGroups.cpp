@@ -148,9 +148,13 @@ int CLocalServer::SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& re
             channel->SetChnName(name.isEmpty() ? PlainName(QStringLiteral("CH"), index) : name);
             channel->SetStatus(VMS_CHN_ONLINE);
             channel->SetOutputId(reported.outputIds.value(index - 1));
-            for (int stream = 0; stream < 2; ++stream)
+            for (int stream = 0; stream < 2; ++stream) {
+                // an address the device gave for the stream, else the device's own form
+                const QString given = reported.streamUrls.value(index - 1).value(stream);
                 channel->SetStreamURL(
-                    stream, VMSUrlText::WithoutUser(device->GetStreamURL(index, stream + 1, false)));
+                    stream, VMSUrlText::WithoutUser(
+                                given.isEmpty() ? device->GetStreamURL(index, stream + 1, false) : given));
+            }
             list->Add(channel.get());
         }
         for (int index = 1; index <= alarmInCount; ++index) {

@@ -274,6 +274,12 @@ void DevManagerForm::SetupDeviceTable()
     m_TblDevTable->setModel(m_devProxy);
     connect(m_edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
     SetColumnWidths(m_TblDevTable, kDeviceColumnWidths);
+    // A whole MAC address at the table's font, with the cell's padding and text margins on both sides.
+    constexpr int kMacCellRoom = 16;
+    const int macWidth = m_TblDevTable->fontMetrics().horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    m_TblDevTable->setColumnWidth(
+        DeviceDataModel::ColMac,
+        qMax(m_TblDevTable->columnWidth(DeviceDataModel::ColMac), macWidth + kMacCellRoom));
     m_btnExport->setEnabled(false);
     UpdateDeviceCount();
 }

@@ -9,6 +9,7 @@
 #include "JXNetSDK/JXNetSDK.h"
 #include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/CgiCommands.h"
+#include "ZOZizIRI/OnvifClient.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -70,7 +72,8 @@ bool Watched(const IVMSDataDEV* device)
                (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("vmsr"));
     return device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
            device->IsActived() &&
-           (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi"));
+           (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi") ||
+            DeviceWatcher::IsOnvif(device));
 }
 
 // What makes a new probe due at once when it changes.
@@ -108,13 +111,25 @@ bool DeviceWatcher::IsLocalEventServer(const IVMSDataDEV* device)
     return device && device->GetType() == VMS_DEV_EVENT_SERVER && !device->GetEnableDele();
 }
 
+bool DeviceWatcher::IsOnvif(const IVMSDataDEV* device)
+{
+    return device && device->GetProtocal() == QLatin1String("onvif");
+}
+
 QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
 {
     if (device && device->IsCloudTunnel())
         return CloudProbeAddress(device);
     if (!device || !Watched(device) || IsLocalEventServer(device))
         return QString();
-    return device->GetDirectCgiUrl();
+    if (!IsOnvif(device))
+        return device->GetDirectCgiUrl();
+    // the device service on the device's own address and port
+    QUrl service(device->GetDirectCgiUrl(), QUrl::StrictMode);
+    if (service.host().isEmpty())
+        return QString();
+    service.setPath(QLatin1String(OnvifClient::kDevicePath));
+    return service.toString(QUrl::FullyEncoded);
 }
 
 void DeviceWatcher::SetChannelSync(NeedsChannels needs, StoreChannels store)
@@ -136,7 +151,12 @@ void DeviceWatcher::SetIdentitySync(StoreIdentity store)
 QString DeviceWatcher::ReportedModel(const CgiAnswer& login)
 {
     const CgiNode* field = login.content.Child(QStringLiteral("model"));
-    const QString model = field ? field->value.trimmed() : QString();
+    return UsableModel(field ? field->value : QString());
+}
+
+QString DeviceWatcher::UsableModel(const QString& given)
+{
+    const QString model = given.trimmed();
     // a name, not a text: printable and short
     if (model.size() > kMaxModelLength)
         return QString();
@@ -274,7 +294,11 @@ void DeviceWatcher::Tick(int64_t now)
         if (probe) {
             const QString user = device->GetUser();
             const QString password = device->GetPwd();
-            m_pool->start([this, id, address, user, password] { Probe(id, address, user, password); });
+            if (IsOnvif(device))
+                m_pool->start(
+                    [this, id, address, user, password] { ProbeOnvif(id, address, user, password); });
+            else
+                m_pool->start([this, id, address, user, password] { Probe(id, address, user, password); });
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -312,18 +336,10 @@ void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user
         client.SetCredentials(user, password);
         result = client.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer, kProbeTimeoutMs);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_watches.find(id);
-        if (it != m_watches.end()) {
-            it->second.running = false;
-            if (result != 0)
-                it->second.onlineSinceMs = -1;
-        }
-    }
+    Finished(id, result);
     if (result == 0) {
         Publish(id, VMS_EVT_ONLINE, 0);
-        SyncIdentity(id, answer);
+        SyncIdentity(id, ReportedModel(answer), ReportedMac(answer));
         SyncAbilities(id, answer);
         if (ChannelSyncNow(id, NowMs()))
             SyncChannels(id, client, answer);
@@ -332,6 +348,39 @@ void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user
     }
     if (tunnel != 0)
         JXNETSDKReleaseTunnel(tunnel);
+}
+
+void DeviceWatcher::ProbeOnvif(uint32_t id, const QString& address, const QString& user,
+                               const QString& password)
+{
+    OnvifClient client;
+    OnvifDeviceInfo info;
+    int result = client.Setup(address);
+    if (result == 0) {
+        client.SetCredentials(user, password);
+        result = client.GetDeviceInformation(&info, kProbeTimeoutMs);
+    }
+    Finished(id, result);
+    if (result != 0) {
+        Publish(id, VMS_EVT_OFFLINE, result);
+        return;
+    }
+    Publish(id, VMS_EVT_ONLINE, 0);
+    // an ONVIF device tells no MAC address in its device information
+    SyncIdentity(id, UsableModel(info.model), QString());
+    if (ChannelSyncNow(id, NowMs()))
+        SyncOnvifChannels(id, client);
+}
+
+void DeviceWatcher::Finished(uint32_t id, int result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_watches.find(id);
+    if (it != m_watches.end()) {
+        it->second.running = false;
+        if (result != 0)
+            it->second.onlineSinceMs = -1;
+    }
 }
 
 void DeviceWatcher::Publish(uint32_t id, int type, int code)
@@ -391,10 +440,8 @@ void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
     m_storeAbilities(id, abilities, analog);
 }
 
-void DeviceWatcher::SyncIdentity(uint32_t id, const CgiAnswer& info)
+void DeviceWatcher::SyncIdentity(uint32_t id, const QString& model, const QString& mac)
 {
-    const QString model = ReportedModel(info);
-    const QString mac = ReportedMac(info);
     if (!m_storeIdentity || (model.isEmpty() && mac.isEmpty()))
         return;
     {
@@ -432,6 +479,77 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
             reported.outputIds[static_cast<int>(index - 1)] =
                 static_cast<int>(channel->Number(QStringLiteral("outputid")));
         }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return;
+    }
+    m_storeChannels(id, reported);
+}
+
+QList<DeviceWatcher::OnvifSource> DeviceWatcher::OnvifSources(const QList<OnvifProfile>& profiles)
+{
+    constexpr int kStreamsPerSource = 2; // main and sub
+    QList<OnvifSource> sources;
+    for (const OnvifProfile& profile : profiles) {
+        if (profile.sourceToken.isEmpty() || profile.token.isEmpty())
+            continue;
+        auto it = std::find_if(sources.begin(), sources.end(), [&](const OnvifSource& source) {
+            return source.token == profile.sourceToken;
+        });
+        if (it == sources.end()) {
+            if (sources.size() >= IVMSDataDEV::kMaxVideoChannels)
+                continue;
+            sources.append(OnvifSource{profile.sourceToken, profile.sourceName, {}});
+            it = sources.end() - 1;
+        }
+        if (it->profiles.size() < kStreamsPerSource)
+            it->profiles.append(profile.token);
+    }
+    return sources;
+}
+
+QString DeviceWatcher::UsableStreamUri(const QString& uri)
+{
+    QUrl url(uri.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("rtsp") && scheme != QLatin1String("tovi")))
+        return QString();
+    // the channel keeps the address; the credentials are the device's and are added when it plays
+    url.setUserInfo(QString());
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void DeviceWatcher::SyncOnvifChannels(uint32_t id, OnvifClient& client)
+{
+    if (!m_storeChannels)
+        return;
+    QList<OnvifProfile> profiles;
+    const int result = client.GetProfiles(&profiles, kProbeTimeoutMs);
+    if (result != 0) {
+        qWarning("DeviceWatcher::SyncOnvifChannels: device %u gave no profiles (%d)", id, result);
+        return;
+    }
+    const QList<OnvifSource> sources = OnvifSources(profiles);
+    if (sources.isEmpty())
+        return;
+    DeviceChannels reported;
+    reported.videoCount = sources.size();
+    for (const OnvifSource& source : sources) {
+        reported.names.append(source.name);
+        QStringList urls;
+        for (const QString& profile : source.profiles) {
+            QString uri;
+            // a stream the device does not name plays in the device's own form
+            urls.append(client.GetStreamUri(profile, &uri, kProbeTimeoutMs) == 0 ? UsableStreamUri(uri)
+                                                                                 : QString());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return;
+        }
+        reported.streamUrls.append(urls);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);

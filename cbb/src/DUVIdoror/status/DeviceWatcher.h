@@ -16,6 +16,7 @@ class IVMSDataDEV;
 class IVMSList;
 class QThreadPool;
 class CgiClient;
+class OnvifClient;
 struct CgiAnswer;
 
 // What a logged-in device reports of its inputs: channel and alarm-input counts, channel names by position.
@@ -27,7 +28,11 @@ struct DeviceChannels
     QStringList names;
     // A decoder's output ids by channel (0 where the device names none).
     QList<int> outputIds;
+    // The stream addresses a device gave by channel, main then sub (none: the device's own form).
+    QList<QStringList> streamUrls;
 };
+
+struct OnvifProfile;
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
 // change of a device's state. Reading the devices and reporting go through the functions it is given, so
@@ -71,13 +76,30 @@ public:
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
     // The analog channel count of a log-in answer; -1 when it names none.
     static int ReportedAnalogChannels(const CgiAnswer& login);
+    // A model name as a device gave it, or empty when it is not a usable one.
+    static QString UsableModel(const QString& model);
+
+    // An ONVIF device's video sources in the order its profiles name them, each with its name and the
+    // tokens of its first two profiles (main and sub stream); profiles without a source are left out.
+    struct OnvifSource
+    {
+        QString token;
+        QString name;
+        QStringList profiles;
+    };
+    static QList<OnvifSource> OnvifSources(const QList<OnvifProfile>& profiles);
+    // A stream address an ONVIF device gave, as stored for its channel: one the players open (rtsp, or
+    // this system's own device transport) with a host, its user information removed; else empty.
+    static QString UsableStreamUri(const QString& uri);
 
     void Start();
     // Returns once no probe runs and nothing more is reported.
     void Stop();
 
-    // The CGI address a device is probed on (without credentials); empty when it is not watched.
+    // The address a device is probed on (without credentials): its CGI, or the device service of an ONVIF
+    // device; empty when it is not watched.
     static QString ProbeAddress(const IVMSDataDEV* device);
+    static bool IsOnvif(const IVMSDataDEV* device);
     // The built-in event server record (the one that cannot be deleted) stands for this local server, which
     // takes the devices' events itself: it is never probed and always on line.
     static bool IsLocalEventServer(const IVMSDataDEV* device);
@@ -101,6 +123,10 @@ private:
     void Loop();
     void Tick(int64_t now);
     void Probe(uint32_t id, const QString& address, const QString& user, const QString& password);
+    // The log-in probe of an ONVIF device: its device information.
+    void ProbeOnvif(uint32_t id, const QString& address, const QString& user, const QString& password);
+    // Marks the probe of a device done; a failed one ends its time on line.
+    void Finished(uint32_t id, int result);
     void Publish(uint32_t id, int type, int code);
     // Whether the channels of a device that has just logged in are read now; marks them due otherwise.
     bool ChannelSyncNow(uint32_t id, int64_t now);
@@ -108,7 +134,8 @@ private:
     // The count a device reports in field, at most most (what is refused beyond it is logged).
     static int TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most);
     void SyncAbilities(uint32_t id, const CgiAnswer& info);
-    void SyncIdentity(uint32_t id, const CgiAnswer& info);
+    void SyncIdentity(uint32_t id, const QString& model, const QString& mac);
+    void SyncOnvifChannels(uint32_t id, OnvifClient& client);
 
     ReadDevices m_read;
     Report m_report;

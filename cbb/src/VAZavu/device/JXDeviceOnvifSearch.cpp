@@ -7,27 +7,15 @@
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/VAZavuError.h"
+#include "ZOZizIRI/OnvifClient.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
-#include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
 constexpr char kSearchPath[] = "/onvif/search_service";
-constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
 constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
-constexpr char kSecurity[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-constexpr char kUtility[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
-constexpr char kDigestType[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest";
-constexpr char kBase64Type[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-soap-message-security-1.0#Base64Binary";
-constexpr int kNonceBytes = 16;
 constexpr int kMaxResults = 500;
 constexpr int kMaxRounds = 200;
 
@@ -40,49 +28,6 @@ QString Utc(const CJXTime& time)
         .arg(time.GetHour(), 2, 10, QLatin1Char('0'))
         .arg(time.GetMinute(), 2, 10, QLatin1Char('0'))
         .arg(time.GetSecond(), 2, 10, QLatin1Char('0'));
-}
-
-// The envelope with the security header and the body written by body().
-QByteArray Envelope(const QString& user, const QString& password,
-                    const std::function<void(QXmlStreamWriter&)>& body)
-{
-    QByteArray nonce(kNonceBytes, 0);
-    for (char& byte : nonce)
-        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    const QByteArray created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
-    const QByteArray digest =
-        QCryptographicHash::hash(nonce + created + password.toUtf8(), QCryptographicHash::Sha1).toBase64();
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    xml.writeNamespace(QLatin1String(kSoap), QStringLiteral("s"));
-    xml.writeNamespace(QLatin1String(kSearch), QStringLiteral("tse"));
-    xml.writeNamespace(QLatin1String(kSchema), QStringLiteral("tt"));
-    xml.writeNamespace(QLatin1String(kSecurity), QStringLiteral("wsse"));
-    xml.writeNamespace(QLatin1String(kUtility), QStringLiteral("wsu"));
-    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Envelope"));
-    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Header"));
-    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Security"));
-    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("UsernameToken"));
-    xml.writeTextElement(QLatin1String(kSecurity), QStringLiteral("Username"), user);
-    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Password"));
-    xml.writeAttribute(QStringLiteral("Type"), QLatin1String(kDigestType));
-    xml.writeCharacters(QString::fromLatin1(digest));
-    xml.writeEndElement();
-    xml.writeStartElement(QLatin1String(kSecurity), QStringLiteral("Nonce"));
-    xml.writeAttribute(QStringLiteral("EncodingType"), QLatin1String(kBase64Type));
-    xml.writeCharacters(QString::fromLatin1(nonce.toBase64()));
-    xml.writeEndElement();
-    xml.writeTextElement(QLatin1String(kUtility), QStringLiteral("Created"), QString::fromLatin1(created));
-    xml.writeEndElement(); // UsernameToken
-    xml.writeEndElement(); // Security
-    xml.writeEndElement(); // Header
-    xml.writeStartElement(QLatin1String(kSoap), QStringLiteral("Body"));
-    body(xml);
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
 }
 
 // What an answer of the search service says: its search token, its recordings and whether the search is
@@ -155,7 +100,7 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
         return VAZAVU_OK;
     };
 
-    const QByteArray find = Envelope(user, password, [&](QXmlStreamWriter& xml) {
+    const QByteArray find = OnvifClient::Envelope(user, password, [&](QXmlStreamWriter& xml) {
         xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("FindRecordings"));
         xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("Scope"));
         xml.writeStartElement(QLatin1String(kSchema), QStringLiteral("IncludedSources"));
@@ -179,7 +124,7 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
 
     QList<CJXOnvifRecordResult> records;
     for (int round = 0; round < kMaxRounds; ++round) {
-        const QByteArray get = Envelope(user, password, [&](QXmlStreamWriter& xml) {
+        const QByteArray get = OnvifClient::Envelope(user, password, [&](QXmlStreamWriter& xml) {
             xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResults"));
             xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("SearchToken"), token);
             xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"),

@@ -1,7 +1,8 @@
 // The operator downloads minutes of a channel and plays them in the real client from the first start, by
 // mouse only: the recording found and played on the playback page, the transport bar's download button,
-// files ticked until they cover five minutes (three files or more), the download window opened from the main window's button with one
-// task running at a time up to 100 %, and a finished file played in the local player.
+// files ticked until they cover five minutes (three files or more), the download window opened from the main
+// window's button with one task running at a time up to 100 %, and a finished file played in the local
+// player.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MediaProbe.h"
@@ -39,15 +40,19 @@ TEST(DownloadFlowTest, MinutesOfRecordingsDownloadedWatchedInTheWindowAndPlayed)
     ASSERT_GE(files, 1) << all;
     EXPECT_GE(seconds, 300) << all;
     EXPECT_GE(files, 3) << all;
-    EXPECT_EQ(FieldText(FindLine(lines, QStringLiteral("downloadflow window")), QStringLiteral("shown")), QStringLiteral("1"))
+    EXPECT_EQ(FieldText(FindLine(lines, QStringLiteral("downloadflow window")), QStringLiteral("shown")),
+              QStringLiteral("1"))
         << all;
     const QString progress = FindLine(lines, QStringLiteral("downloadflow progress"));
     EXPECT_TRUE(FieldBracketed(progress, QStringLiteral("line")).contains(QStringLiteral("/s - "))) << all;
     const QString done = FindLine(lines, QStringLiteral("downloadflow done"));
     ASSERT_FALSE(done.isEmpty()) << all;
-    EXPECT_EQ(FieldText(done, QStringLiteral("most-running")), QStringLiteral("1")) << "one download at a time";
+    EXPECT_EQ(FieldText(done, QStringLiteral("most-running")), QStringLiteral("1"))
+        << "one download at a time";
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("downloadflow finished-rows cut=[]")).isEmpty()) << all;
     EXPECT_TRUE(FieldBracketed(done, QStringLiteral("first")).endsWith(QLatin1Char('%'))) << all;
-    EXPECT_TRUE(FieldBracketed(done, QStringLiteral("progress")).isEmpty()) << "the button shows no percent once all are done";
+    EXPECT_TRUE(FieldBracketed(done, QStringLiteral("progress")).isEmpty())
+        << "the button shows no percent once all are done";
 
     // every file complete under its final name, together as long as what was ticked
     double total = 0;

@@ -93,6 +93,9 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_GT(FieldNumber(moved, QStringLiteral("played")), FieldNumber(position, QStringLiteral("played")))
         << moved.toStdString();
     EXPECT_EQ(FieldNumber(moved, QStringLiteral("painted")), 1) << moved.toStdString();
+    // the total time reads on the dark bar (text against its ground, at least 3:1)
+    const QString contrast = run.Line(QStringLiteral("frameflow local total-contrast="));
+    EXPECT_GE(contrast.section(QLatin1Char('='), -1).toDouble(), 3.0) << contrast.toStdString();
     EXPECT_EQ(FieldNumber(moved, QStringLiteral("markup")), 0) << moved.toStdString();
     EXPECT_FALSE(run.Has(QStringLiteral("frameflow message shown"))) << all;
     // smart playback: the motion search marked periods; outside them the window hurries at x8, inside it

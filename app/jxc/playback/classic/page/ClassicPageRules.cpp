@@ -229,6 +229,12 @@ QString ClipFolder(const QString& recordFolder)
     return QDir::homePath() + QStringLiteral("/Record/Cut/");
 }
 
+QString TimeColor(const QVariant& configured, const QString& fallback)
+{
+    const QString value = configured.toString().trimmed();
+    return QColor::isValidColor(value) ? value : fallback;
+}
+
 QString PlayTimeLabel(qint64 playedMs, qint64 totalMs, const QString& playedColor, const QString& totalColor)
 {
     if (totalMs == 0)

@@ -114,6 +114,9 @@ QByteArray ClipLocator(int format, const QString& folder);
 // The folder of clips: the record folder's "Cut", or the home's "Record/Cut" without one.
 QString ClipFolder(const QString& recordFolder);
 
+// A colour of the local time label as configured (a colour name, since it goes into the label's markup),
+// else the fallback.
+QString TimeColor(const QVariant& configured, const QString& fallback);
 // The local time label ("<font …>HH:mm:ss:zzz</font> / …"); one space without a total.
 QString PlayTimeLabel(qint64 playedMs, qint64 totalMs, const QString& playedColor, const QString& totalColor);
 // The position slider's value for a played part of a file; 0 for an empty file.

@@ -174,13 +174,14 @@ void PagePlayback::LoadCustomConfig()
     m_colorIntelligent = ClassicPageRules::ParseColor(smart);
     m_colorDefaultTime =
         QColor(ini.value(QStringLiteral("Color/ColorDefaultTime"), QStringLiteral("#3C3C3C")).toString());
-    // the time label shows markup: only colour names go into it
-    const auto timeColor = [&ini](const QString& key, const QString& fallback) {
-        const QString value = ini.value(key, fallback).toString().trimmed();
-        return QColor::isValidColor(value) ? value : fallback;
-    };
-    m_curTimeColor = timeColor(QStringLiteral("Color/PlaybackRecordCurTime"), QStringLiteral("#2285CE"));
-    m_totalTimeColor = timeColor(QStringLiteral("Color/PlaybackRecordTotalTime"), QStringLiteral("#000000"));
+    m_curTimeColor = ClassicPageRules::TimeColor(ini.value(QStringLiteral("Color/PlaybackRecordCurTime")),
+                                                 QStringLiteral("#2285CE"));
+    // unless configured, the total time takes the theme's text colour: black is unreadable on a dark bar
+    const QString themeText = ZODUD::Customization()
+                                  .GetUxColor(QStringLiteral("UX_FONT"), QColor(QStringLiteral("#000000")))
+                                  .name();
+    m_totalTimeColor =
+        ClassicPageRules::TimeColor(ini.value(QStringLiteral("Color/PlaybackRecordTotalTime")), themeText);
     const ClassicPageRules::Limits limits = ClassicPageRules::ClampLimits(
         ini.value(QStringLiteral("Playback/maxWndNum")), ini.value(QStringLiteral("Playback/maxSyncNum")));
     m_maxWndNum = limits.maxWndNum;

@@ -57,6 +57,9 @@
 #include "PictureFlow.h"
 // coaxflow=1 runs the coaxial control flow (CoaxialFlow.h), pictures into coaxshots=<folder>.
 #include "CoaxialFlow.h"
+// addflow=1 adds the devices of the data folder's "add-devices" through the add dialog (DeviceAddFlow.h),
+// pictures into addshots=<folder>.
+#include "DeviceAddFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 // cruiseflow=1 builds a monitor task and plan and watches live view run them (CruiseFlow.h), pictures into
 // cruiseshots=<folder>.
@@ -516,6 +519,10 @@ private:
                 [window]() { Close(window); }, Option(QStringLiteral("wallshots")));
         if (Option(QStringLiteral("silentflow")) == QLatin1String("1"))
             return RunSilentFlow(window, Log, [window]() { Close(window); });
+        if (Option(QStringLiteral("addflow")) == QLatin1String("1"))
+            return RunDeviceAddFlow(
+                window, DataFile("add-devices"), Log, [window]() { Close(window); },
+                Option(QStringLiteral("addshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

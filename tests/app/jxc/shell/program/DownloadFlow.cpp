@@ -3,6 +3,7 @@
 #include "FlowSteps.h"
 
 #include "app/jxc/cell/TableChecks.h"
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/playback/VideoDownloadDlg.h"
@@ -105,7 +106,10 @@ private:
         m_log(QStringLiteral("downloadflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     void Shot(const QString& name) { Shot(m_window, name); }
-    static int Seconds(const QString& text) { return int(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toSecsSinceEpoch()); }
+    static int Seconds(const QString& text)
+    {
+        return int(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toSecsSinceEpoch());
+    }
     // Ticks the dialog's files from the first on until they cover the span; the seconds ticked.
     int TickSpan(VideoDownloadDlg* dialog)
     {
@@ -130,10 +134,13 @@ private:
              [this] { return Page() && Page()->GetRecordGrid()->GetWorkingCellCount() > 0; },
              [this] {
                  m_log(QStringLiteral("downloadflow sub-stream chosen=%1")
-                           .arg(ClickComboEntry(Page()->GetForm()->comboStream, QStringLiteral("Sub stream")) ? 1 : 0));
+                           .arg(ClickComboEntry(Page()->GetForm()->comboStream, QStringLiteral("Sub stream"))
+                                    ? 1
+                                    : 0));
              }},
             // the stream's tree comes back unticked: the channel is ticked again and searched
-            {QStringLiteral("retick"), [this] { return FirstChannel() && FirstChannel()->checkState() != Qt::Checked; },
+            {QStringLiteral("retick"),
+             [this] { return FirstChannel() && FirstChannel()->checkState() != Qt::Checked; },
              [this] {
                  GroupTreeView* tree = Page()->GetForm()->treeViewGroup;
                  if (!tree->isExpanded(FirstChannel()->parent()->index()))
@@ -206,6 +213,12 @@ private:
                      m_log(QStringLiteral("downloadflow file bar=%1 path=[%2]")
                                .arg(Row(i)->GetForm()->progressBar_downloadProgress->value())
                                .arg(WrittenPath(Row(i))));
+                 // a finished row shows its name, its full bar, play, delete and "show in folder" whole
+                 QStringList cut;
+                 for (int i = 0; i < Window()->GetRowCount(); ++i)
+                     cut << PaintedChecks::CutInside(Row(i));
+                 cut.removeDuplicates();
+                 m_log(QStringLiteral("downloadflow finished-rows cut=[%1]").arg(cut.join(QLatin1Char('|'))));
                  Shot(Window(), QStringLiteral("download-done"));
                  if (!Window()->isVisible())
                      ClickCenter(m_window->GetBtnDownload());
@@ -223,7 +236,8 @@ private:
                  JXCPlayer* player = Visible<JXCPlayer>();
                  PlayerWidget* widget = player->GetPlayerWidget();
                  m_log(QStringLiteral("downloadflow playing at=%1 length=%2 error=%3 state=%4")
-                           .arg(widget->GetForm()->labelProgressS->text(), widget->GetForm()->labelProgressE->text())
+                           .arg(widget->GetForm()->labelProgressS->text(),
+                                widget->GetForm()->labelProgressE->text())
                            .arg(widget->GetPlayError())
                            .arg(int(widget->GetState())));
                  Shot(player, QStringLiteral("download-player"));

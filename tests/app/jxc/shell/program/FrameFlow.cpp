@@ -2,6 +2,7 @@
 
 #include "FlowSteps.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
 
@@ -457,6 +458,15 @@ private:
                            .arg(painted ? 1 : 0)
                            .arg(markup ? 1 : 0)
                            .arg(LocalTimeShown()));
+                 // the total time, the right part of the label's ink, read on the bar it is painted on
+                 QLabel* label = Form()->label_localtime;
+                 QWidget* top = label->window();
+                 const QRect area(label->mapTo(top, QPoint(0, 0)), label->size());
+                 const QRect ink = PaintedChecks::InkBox(top, area);
+                 const QRect total(area.x() + ink.x() + ink.width() * 3 / 5, area.y() + ink.y(),
+                                   ink.width() * 2 / 5, ink.height());
+                 m_log(QStringLiteral("frameflow local total-contrast=%1")
+                           .arg(ink.isEmpty() ? 0.0 : PaintedChecks::PaintedContrast(top, total), 0, 'f', 2));
                  Shot(QStringLiteral("frame-local"));
                  ClickCenter(Form()->m_btnDeviceSource);
                  ClickTab(PagePlaybackFrame::kSmartTab);

@@ -211,3 +211,23 @@ TEST(ClassicPageRulesTest, LabelsColoursAndLocators)
     EXPECT_EQ(RecordKindOf(2, true), 1);
     EXPECT_EQ(RecordKindOf(4, true), 2);
 }
+
+TEST(ClassicPageRulesTest, TimeColoursAreColourNamesOrTheFallback)
+{
+    const QString fallback = QStringLiteral("#dcdcdc");
+    const struct
+    {
+        QVariant configured;
+        QString shown;
+    } cases[] = {
+        {QVariant(), fallback},
+        {QStringLiteral(""), fallback},
+        {QStringLiteral("#000000"), QStringLiteral("#000000")},
+        {QStringLiteral("  #2285CE "), QStringLiteral("#2285CE")},
+        {QStringLiteral("red"), QStringLiteral("red")},
+        {QStringLiteral("not a colour"), fallback},
+        {QStringLiteral("red><b>x</b"), fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeColor(c.configured, fallback), c.shown) << c.configured.toString().toStdString();
+}

@@ -1,0 +1,98 @@
+// The operator adds two devices by address in the real client, from a first start: an ONVIF camera and a
+// recorder of the private protocol, each with the add dialog's group box as it opens. Both come on line
+// with their channels, the device table shows the recorder's MAC address whole, and the live view's tree
+// lists the channels of both under the default group.
+#include "support/DevsimLauncher.h"
+#include "support/HookClient.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRunLimitMs = 240000;
+// the add form's type list: IPC, NVR; its protocol list: the private protocol, ONVIF
+constexpr int kTypeIpc = 0;
+constexpr int kTypeNvr = 1;
+constexpr int kProtocolPrivate = 0;
+constexpr int kProtocolOnvif = 1;
+} // namespace
+
+TEST(DeviceAddFlowTest, AnOnvifCameraAndARecorderAddedByAddressJoinTheDefaultGroup)
+{
+    DevsimLauncher camera({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--onvif"),
+                           QStringLiteral("--channels"), QStringLiteral("1"),
+                           QStringLiteral("--channel-name"), QStringLiteral("Gate")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    DevsimLauncher recorder(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("2")});
+    ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
+    TempDataDir data;
+    // The passwords reach the client through an owner-only file, never its command line.
+    {
+        QFile devices(data.filePath(QStringLiteral("add-devices")));
+        ASSERT_TRUE(devices.open(QIODevice::WriteOnly));
+        devices.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        devices.write(QStringLiteral("%1:%2:%3:1:%4\n%5:%6:%7:2:%8\n")
+                          .arg(kTypeIpc)
+                          .arg(kProtocolOnvif)
+                          .arg(camera.httpPort())
+                          .arg(camera.password())
+                          .arg(kTypeNvr)
+                          .arg(kProtocolPrivate)
+                          .arg(recorder.httpPort())
+                          .arg(recorder.password())
+                          .toUtf8());
+    }
+    QString hook = QStringLiteral("login=create,addflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",addshots=%1").arg(shots);
+    HookClient client(data.path(), hook, data.filePath(QStringLiteral("hook.log")));
+    ASSERT_TRUE(client.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
+
+    const QStringList lines = client.Lines();
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("addflow stuck")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("addflow devices=2")).isEmpty()) << all.toStdString();
+    EXPECT_FALSE(
+        FindLine(lines,
+                 QStringLiteral("addflow form 0 type=[IPC] protocol=[onvif] group-box shown=1 checked=1"))
+            .isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral(
+                                     "addflow form 1 type=[NVR] protocol=[TOVI] group-box shown=1 checked=1"))
+                     .isEmpty())
+        << all.toStdString();
+    const QString cameraRow = FindLine(lines, QStringLiteral("addflow row name=[Device 1] status=[Online]"));
+    EXPECT_TRUE(cameraRow.endsWith(QStringLiteral("protocol=[onvif]"))) << all.toStdString();
+    const QString recorderRow =
+        FindLine(lines, QStringLiteral("addflow row name=[Device 2] status=[Online]"));
+    ASSERT_FALSE(recorderRow.isEmpty()) << all.toStdString();
+    EXPECT_FALSE(recorderRow.contains(QStringLiteral("mac=[]"))) << recorderRow.toStdString();
+
+    // The MAC column is at least as wide as a whole address needs.
+    const QString column = FindLine(lines, QStringLiteral("addflow mac-column"));
+    const QRegularExpressionMatch widths =
+        QRegularExpression(QStringLiteral("width=(\\d+) needed=(\\d+)")).match(column);
+    ASSERT_TRUE(widths.hasMatch()) << all.toStdString();
+    EXPECT_GE(widths.captured(1).toInt(), widths.captured(2).toInt()) << column.toStdString();
+
+    // Both devices' channels under the default group, the camera's named after its video source.
+    const QString tree = FindLine(lines, QStringLiteral("addflow default-group="));
+    const QRegularExpressionMatch listed = QRegularExpression(QStringLiteral("=\\[(.*)\\]$")).match(tree);
+    ASSERT_TRUE(listed.hasMatch()) << all.toStdString();
+    QStringList shown = listed.captured(1).split(QLatin1Char('|'));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.takeFirst(), QStringLiteral("Default group"));
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Channel 01"), QStringLiteral("Channel 02"),
+                                  QStringLiteral("Gate")}))
+        << tree.toStdString();
+    EXPECT_FALSE(all.contains(camera.password()));
+    EXPECT_FALSE(all.contains(recorder.password()));
+}

@@ -1,0 +1,283 @@
+#include "DeviceAddFlow.h"
+
+#include "FlowSteps.h"
+#include "LiveViewFlow.h"
+
+#include "support/WidgetClicks.h"
+
+#include "base/VMSTableDevDelegate.h"
+#include "device/adding/AddDeviceDialog.h"
+#include "device/adding/AddDeviceWidgetBase.h"
+#include "device/page/DevManagerForm.h"
+#include "device/page/DeviceDataModel.h"
+#include "shell/VMSMainWindow.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSList.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kPollMs = 100;
+constexpr int kStepLimitMs = 40000;
+const QString kMac = QStringLiteral("AA:BB:CC:DD:EE:FF");
+
+using WidgetClicks::ClickCenter;
+using WidgetClicks::Visible;
+
+struct Entry
+{
+    int type = 0;
+    int protocol = 0;
+    QString port;
+    int channels = 0;
+    QString password;
+};
+
+JXCServer* Server()
+{
+    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
+    return app ? app->GetServer() : nullptr;
+}
+
+int StoredChannels()
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(Server(), devices.get());
+    int count = 0;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
+    }
+    return count;
+}
+
+// Picks a combo box's entry as an operator does: a click opens its list, a click on the entry takes it.
+void Choose(QComboBox* combo, int index)
+{
+    if (combo->currentIndex() == index)
+        return;
+    ClickCenter(combo);
+    QAbstractItemView* list = combo->view();
+    if (list && list->isVisible()) {
+        // a click too soon after the list opened is taken for the opening click's release
+        QTest::qWait(QApplication::doubleClickInterval() + kPollMs);
+        const QModelIndex entry = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+        list->scrollTo(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+        return;
+    }
+    // no list came up: the keyboard steps through the entries
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+void Type(QLineEdit* field, const QString& text)
+{
+    ClickCenter(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+class DeviceAddFlow : public QObject
+{
+public:
+    using Step = FlowSteps::Step;
+
+    DeviceAddFlow(VMSMainWindow* window, QList<Entry> entries, std::function<void(const QString&)> log,
+                  std::function<void()> done, QString shots)
+        : QObject(window), m_window(window), m_entries(std::move(entries)), m_log(std::move(log)),
+          m_done(std::move(done)), m_shots(std::move(shots)),
+          m_steps(new FlowSteps(
+              this, [this](const QString& name) { m_log(QStringLiteral("addflow step %1").arg(name)); },
+              [this](const QString& name) {
+                  m_log(QStringLiteral("addflow stuck at %1").arg(name));
+                  Shot(QStringLiteral("add-stuck"), m_window);
+                  m_done();
+              },
+              kPollMs, kStepLimitMs))
+    {
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString& title, const QString& text, int) {
+                    m_log(QStringLiteral("addflow notice [%1] [%2]").arg(title, text));
+                });
+        m_steps->Start(BuildSteps());
+    }
+
+private:
+    static DevManagerForm* Page() { return Visible<DevManagerForm>(); }
+    static AddDeviceDialog* Dialog() { return Visible<AddDeviceDialog>(); }
+
+    void Shot(const QString& name, QWidget* what)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QTest::qWait(300);
+        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_log(QStringLiteral("addflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+    }
+
+    int Rows() const { return Page() ? Page()->GetDeviceModel()->GetRowCount() : 0; }
+
+    bool AllOnline() const
+    {
+        DeviceDataModel* model = Page()->GetDeviceModel();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            auto* device = dynamic_cast<IVMSDataDEV*>(model->GetRowData(row));
+            if (!device || device->IsOnline() != 1)
+                return false;
+        }
+        return model->GetRowCount() == m_entries.size();
+    }
+
+    QList<Step> AddSteps(int n)
+    {
+        const Entry entry = m_entries.at(n);
+        const QString name = QStringLiteral("Device %1").arg(n + 1);
+        return {
+            {QStringLiteral("open-add-%1").arg(n), [this, n] { return Page() && !Dialog() && Rows() == n; },
+             [] { ClickCenter(Page()->findChild<QAbstractButton*>(QStringLiteral("m_BtnAdd"))); }},
+            {QStringLiteral("fill-%1").arg(n), [] { return Dialog() && Dialog()->GetCurrentForm(); },
+             [this, entry, name, n] {
+                 QWidget* form = Dialog()->GetCurrentForm();
+                 // type first, then protocol: each sets the port its choice goes with
+                 Choose(form->findChild<QComboBox*>(QStringLiteral("cbxDeviceType")), entry.type);
+                 Choose(form->findChild<QComboBox*>(QStringLiteral("cbxDevicePro")), entry.protocol);
+                 Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName")), name);
+                 Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress")),
+                      QStringLiteral("127.0.0.1"));
+                 Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPort")), entry.port);
+                 Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevUserName")),
+                      QStringLiteral("admin"));
+                 Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPwd")), entry.password);
+                 auto* group = form->findChild<QAbstractButton*>(QStringLiteral("m_ChkSyncGroup"));
+                 m_log(QStringLiteral("addflow form %1 type=[%2] protocol=[%3] group-box shown=%4 checked=%5")
+                           .arg(n)
+                           .arg(form->findChild<QComboBox*>(QStringLiteral("cbxDeviceType"))->currentText(),
+                                form->findChild<QComboBox*>(QStringLiteral("cbxDevicePro"))->currentText())
+                           .arg(group->isVisible() ? 1 : 0)
+                           .arg(group->isChecked() ? 1 : 0));
+                 Shot(QStringLiteral("add-form-%1").arg(n), Dialog());
+                 ClickCenter(Dialog()->GetAddButton());
+             }},
+        };
+    }
+
+    QList<Step> BuildSteps()
+    {
+        QList<Step> steps{
+            {QStringLiteral("device-button"), [] { return true; },
+             [this] {
+                 m_window->resize(1600, 900);
+                 ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
+             }},
+        };
+        for (int n = 0; n < m_entries.size(); ++n)
+            steps += AddSteps(n);
+        steps += {
+            {QStringLiteral("online"),
+             [this] { return !Dialog() && AllOnline() && StoredChannels() == ExpectedChannels(); },
+             [this] { LogRows(); }},
+            {QStringLiteral("live-view"), [this] { return m_rowsLogged; },
+             [this] { ClickLiveViewButton(m_window); }},
+            {QStringLiteral("default-group"),
+             [] { return LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).size() > 1; },
+             [this] {
+                 // the tree fills as the group's changes arrive: give it a moment to take the last
+                 QTest::qWait(500);
+                 m_log(QStringLiteral("addflow default-group=[%1]")
+                           .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
+                 Shot(QStringLiteral("add-live-tree"), m_window);
+                 m_done();
+             }},
+        };
+        return steps;
+    }
+
+    int ExpectedChannels() const
+    {
+        int channels = 0;
+        for (const Entry& entry : m_entries)
+            channels += entry.channels;
+        return channels;
+    }
+
+    void LogRows()
+    {
+        DevManagerForm* page = Page();
+        QTableView* table = page->GetDeviceTable();
+        VMSPagedFilterModel* proxy = page->GetDeviceProxy();
+        for (int row = 0; row < proxy->rowCount(); ++row) {
+            const QModelIndex name = proxy->index(row, DeviceDataModel::ColName);
+            auto* device = dynamic_cast<IVMSDataDEV*>(
+                page->GetDeviceModel()->GetRowData(proxy->mapToSource(name).row()));
+            m_log(QStringLiteral("addflow row name=[%1] status=[%2] mac=[%3] protocol=[%4]")
+                      .arg(name.data().toString(),
+                           VMSTableDevDelegate::StatusText(proxy->index(row, DeviceDataModel::ColOnline)),
+                           proxy->index(row, DeviceDataModel::ColMac).data().toString(),
+                           device ? device->GetProtocal() : QString()));
+        }
+        // What the cell needs for a whole MAC address at the table's font, as the delegate lays it out.
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.font = table->font();
+        option.fontMetrics = table->fontMetrics();
+        option.text = kMac;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        QStyle* style = table->style();
+        const QSize needed = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table);
+        m_log(QStringLiteral("addflow mac-column width=%1 needed=%2")
+                  .arg(table->columnWidth(DeviceDataModel::ColMac))
+                  .arg(needed.width()));
+        Shot(QStringLiteral("add-devices"), m_window);
+        m_rowsLogged = true;
+    }
+
+    VMSMainWindow* m_window;
+    QList<Entry> m_entries;
+    std::function<void(const QString&)> m_log;
+    std::function<void()> m_done;
+    QString m_shots;
+    FlowSteps* m_steps;
+    bool m_rowsLogged = false;
+};
+} // namespace
+
+void RunDeviceAddFlow(VMSMainWindow* window, const QString& devicesFile,
+                      const std::function<void(const QString&)>& log, const std::function<void()>& done,
+                      const QString& shots)
+{
+    QFile file(devicesFile);
+    QList<Entry> entries;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QString& line :
+             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.trimmed().split(QLatin1Char(':'));
+            if (parts.size() < 5)
+                continue;
+            entries.append(Entry{parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2), parts.at(3).toInt(),
+                                 parts.mid(4).join(QLatin1Char(':'))});
+        }
+        file.close();
+    }
+    // the passwords are typed, never kept
+    file.remove();
+    log(QStringLiteral("addflow devices=%1").arg(entries.size()));
+    new DeviceAddFlow(window, entries, log, done, shots);
+}
