@@ -724,7 +724,7 @@ int AddDeviceByIP::CollectNewDevices(IVMSArray* out)
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     FillFromForm(device.get());
     const int type = device->GetType();
-    device->SetGrouped(AddDeviceRules::JoinsGroup(type, m_ChkSyncGroup->isChecked()));
+    device->SetGrouped(AddDeviceRules::JoinsGroupWhenAdded(type, m_ChkSyncGroup->isChecked()));
     device->SetGUID(DAVIrovude::GetGUID());
     device->SetAddressMode(1);
     out->Add(device.get());
@@ -759,7 +759,7 @@ int AddDeviceByIP::FillDeviceForUpdate(IVMSDataDEV* device)
         if (type == VMS_DEV_RECORD_SERVER)
             device->SetGrouped(false);
     } else {
-        device->SetGrouped(AddDeviceRules::JoinsGroup(type, m_ChkSyncGroup->isChecked()));
+        device->SetGrouped(AddDeviceRules::JoinsGroupWhenEdited(type, m_ChkSyncGroup->isChecked()));
     }
     device->SetOffAdd(m_ChkAddOffline->isChecked());
     device->SetSynced(false);

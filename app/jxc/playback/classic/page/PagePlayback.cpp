@@ -44,7 +44,6 @@
 using namespace ClassicPageText;
 
 namespace {
-constexpr uint32_t kLogMask = 0x7fff;
 const char* const kCustomFile = "/custom.ini";
 } // namespace
 

@@ -154,7 +154,7 @@ TEST_F(AddByIPTest, AddsToTheSimulatorWhichComesOnlineWithItsPasswordAsTyped)
     EXPECT_EQ(device->GetProtocal(), QStringLiteral("tovi"));
     EXPECT_EQ(device->GetAddressMode(), 1);
     EXPECT_FALSE(device->GetGUID().isEmpty());
-    EXPECT_TRUE(device->IsGrouped()); // the group box is checked
+    EXPECT_FALSE(device->IsGrouped()); // a camera added alone joins no group, even with the box checked
     EXPECT_TRUE(WaitOnline(device->GetID(), kOnlineWaitMs));
 }
 

@@ -3,25 +3,28 @@
 
 #include <gtest/gtest.h>
 
-TEST(AddDeviceRules, CamerasRecordersAndIotDevicesFollowTheGroupBox)
+TEST(AddDeviceRules, RecordersAndIotDevicesFollowTheGroupBoxCamerasTooWhenEdited)
 {
     const struct
     {
         int type;
-        bool joinsWhenChecked;
+        bool joinsWhenAdded;
+        bool joinsWhenEdited;
     } cases[] = {
-        {VMS_DEV_IPC, true},
-        {VMS_DEV_NVR, true},
-        {VMS_DEV_UVR, true},
-        {VMS_DEV_IOT, true},
-        {VMS_DEV_IPS, false},
-        {VMS_DEV_DECODER, false},
-        {VMS_DEV_RECORD_SERVER, false},
-        {VMS_DEV_EVENT_SERVER, false},
-        {VMS_DEV_CLOUD, false},
+        {VMS_DEV_IPC, false, true},
+        {VMS_DEV_NVR, true, true},
+        {VMS_DEV_UVR, true, true},
+        {VMS_DEV_IOT, true, true},
+        {VMS_DEV_IPS, false, false},
+        {VMS_DEV_DECODER, false, false},
+        {VMS_DEV_RECORD_SERVER, false, false},
+        {VMS_DEV_EVENT_SERVER, false, false},
+        {VMS_DEV_CLOUD, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AddDeviceRules::JoinsGroup(c.type, true), c.joinsWhenChecked) << c.type;
-        EXPECT_FALSE(AddDeviceRules::JoinsGroup(c.type, false)) << c.type;
+        EXPECT_EQ(AddDeviceRules::JoinsGroupWhenAdded(c.type, true), c.joinsWhenAdded) << c.type;
+        EXPECT_EQ(AddDeviceRules::JoinsGroupWhenEdited(c.type, true), c.joinsWhenEdited) << c.type;
+        EXPECT_FALSE(AddDeviceRules::JoinsGroupWhenAdded(c.type, false)) << c.type;
+        EXPECT_FALSE(AddDeviceRules::JoinsGroupWhenEdited(c.type, false)) << c.type;
     }
 }

@@ -158,7 +158,7 @@ private:
              },
              [this] { ClickCenter(Page()->GetForm()->btnDownload); }},
             {QStringLiteral("tick-span"),
-             [this] {
+             [] {
                  VideoDownloadDlg* dialog = Visible<VideoDownloadDlg>();
                  auto* view = dialog ? dialog->findChild<QTableView*>(QStringLiteral("tableView")) : nullptr;
                  return view && view->model()->rowCount() > 0;
@@ -226,7 +226,7 @@ private:
             {QStringLiteral("play"), [this] { return Window()->isVisible(); },
              [this] { ClickCenter(Row(0)->GetForm()->m_btnPlay); }},
             {QStringLiteral("playing"),
-             [this] {
+             [] {
                  JXCPlayer* player = Visible<JXCPlayer>();
                  PlayerWidget* widget = player ? player->GetPlayerWidget() : nullptr;
                  return widget && widget->GetPlayWindow()->HasPicture() &&

@@ -277,7 +277,7 @@ QList<Step> EMapFlow::BuildSteps()
              ChooseFile("huge.png");
          }},
         {QStringLiteral("huge-chosen"),
-         [this] { return Visible<PicEditDlg>()->GetForm()->lineEditPath->text().endsWith("huge.png"); },
+         [] { return Visible<PicEditDlg>()->GetForm()->lineEditPath->text().endsWith("huge.png"); },
          [] { ClickCenter(Visible<PicEditDlg>()->GetButton(ZODUD::FrameLessDialog::ConfirmButton)); }},
         {QStringLiteral("damaged"), [] { return Visible<PicEditDlg>() != nullptr; },
          [this] {
@@ -285,7 +285,7 @@ QList<Step> EMapFlow::BuildSteps()
              ChooseFile("damaged.png");
          }},
         {QStringLiteral("damaged-chosen"),
-         [this] { return Visible<PicEditDlg>()->GetForm()->lineEditPath->text().endsWith("damaged.png"); },
+         [] { return Visible<PicEditDlg>()->GetForm()->lineEditPath->text().endsWith("damaged.png"); },
          [] { ClickCenter(Visible<PicEditDlg>()->GetButton(ZODUD::FrameLessDialog::ConfirmButton)); }},
         {QStringLiteral("floor"), [] { return Visible<PicEditDlg>() != nullptr; },
          [this] {
