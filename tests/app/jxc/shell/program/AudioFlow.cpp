@@ -1,5 +1,6 @@
 #include "AudioFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -17,7 +18,6 @@
 #include "shell/controlpanel/PanelNavButton.h"
 
 #include "Plimsa/DeviceTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VideoGrid.h"
@@ -71,10 +71,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("audioflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("audioflow"), m_log);
         m_steps->Start(Steps());
     }
 

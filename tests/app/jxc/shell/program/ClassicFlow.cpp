@@ -1,5 +1,6 @@
 #include "ClassicFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -20,7 +21,6 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QDateEdit>
@@ -51,10 +51,7 @@ public:
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
           m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("classicflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("classicflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("classicflow step %1").arg(name)); },
             [this](const QString& name) {

@@ -1,5 +1,6 @@
 #include "CloudFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "PlayingCells.h"
 
@@ -22,7 +23,6 @@
 #include "Dovrel/IVMSDataCloudDev.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/BusyLoading.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -98,10 +98,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("cloudflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("cloudflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -180,7 +177,7 @@ private:
     }
     QList<Step> OpenAccounts(const QString& name)
     {
-        return {{name, [this] { return !Visible<CloudAccountDialog>(); },
+        return {{name, [] { return !Visible<CloudAccountDialog>(); },
                  [this] { ClickCenter(m_window->GetBtnCloud()); }},
                 {name + QStringLiteral("-shown"), [this] { return Manager() != nullptr; }, [] {}}};
     }
@@ -268,7 +265,7 @@ QList<Step> CloudFlow::Steps()
             CloseDialog(Details());
         }};
     steps << Step{QStringLiteral("close-accounts"), [this] { return !Details(); },
-                  [this] { CloseDialog(Visible<CloudAccountDialog>()); }};
+                  [] { CloseDialog(Visible<CloudAccountDialog>()); }};
     // Watched live: the live view, the device's first channel double-clicked into a window.
     steps << Step{QStringLiteral("live-view-button"), [] { return !Visible<CloudAccountDialog>(); },
                   [this] {

@@ -1,5 +1,6 @@
 #include "CoaxialFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 
@@ -18,7 +19,6 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -58,10 +58,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("coaxflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("coaxflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -139,7 +136,7 @@ QList<Step> CoaxialFlow::Steps()
              m_log(QStringLiteral("coaxflow playing %1").arg(State()));
              QTest::mouseClick(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center());
          }},
-        {QStringLiteral("window-menu"), [this] { return MenuEntry(Tr("K0871_CoaxialCtrl")) != nullptr; },
+        {QStringLiteral("window-menu"), [] { return MenuEntry(Tr("K0871_CoaxialCtrl")) != nullptr; },
          [this] {
              Shot(QStringLiteral("coax-menu"));
              ClickMenuEntry(Tr("K0871_CoaxialCtrl"));

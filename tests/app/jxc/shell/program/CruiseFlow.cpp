@@ -1,5 +1,6 @@
 #include "CruiseFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
@@ -37,7 +38,6 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/VMSObjectType.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TreeComboBox.h"
@@ -74,10 +74,7 @@ public:
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
           m_shots(std::move(shots))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("cruiseflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("cruiseflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("cruiseflow step %1").arg(name)); },
             [this](const QString& name) {

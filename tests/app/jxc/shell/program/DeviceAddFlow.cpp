@@ -1,5 +1,6 @@
 #include "DeviceAddFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 
@@ -17,7 +18,6 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Applicatioin.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QAbstractButton>
@@ -113,10 +113,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("addflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("addflow"), m_log);
         m_steps->Start(BuildSteps());
     }
 

@@ -1,5 +1,6 @@
 #include "EMapFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/PaintedChecks.h"
@@ -22,7 +23,6 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Applicatioin.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "Plimsa/VideoGrid.h"
@@ -73,10 +73,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("emapflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("emapflow"), m_log);
         qApp->installEventFilter(this);
         m_steps->Start(m_mode == QLatin1String("build") ? BuildSteps() : CheckSteps());
     }

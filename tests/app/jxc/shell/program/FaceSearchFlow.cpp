@@ -1,6 +1,7 @@
 #include "FaceSearchFlow.h"
 
 #include "FileDialogAnswerer.h"
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -15,7 +16,6 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/pictureWidget.h"
 #include "Plimsa/progressWidget.h"
 
@@ -61,10 +61,7 @@ public:
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
           m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("facesearchflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("facesearchflow"), m_log);
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
         auto* steps = new FlowSteps(

@@ -1,5 +1,6 @@
 #include "FrameFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/PaintedChecks.h"
@@ -32,7 +33,6 @@
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/FrameLessDialog.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
@@ -76,10 +76,7 @@ public:
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
           m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("frameflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("frameflow"), m_log);
         qApp->installEventFilter(this);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("frameflow step %1").arg(name)); },

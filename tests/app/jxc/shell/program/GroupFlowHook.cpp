@@ -1,5 +1,6 @@
 #include "GroupFlowHook.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 
@@ -19,7 +20,6 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -99,11 +99,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        // A refused step shows why only in a notice.
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("groupflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("groupflow"), m_log);
         m_steps->Start(BuildSteps());
     }
 
@@ -251,7 +247,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
          }},
         // The group with its four channels, the renamed one first, in the live view's tree.
         {QStringLiteral("live-group"),
-         [this] {
+         [] {
              const QStringList shown = LiveTreeGroup(StoredGroup(kGroupName)->GetID());
              return shown.size() == kChannels + 1 && shown.at(1) == kChannelName;
          },

@@ -1,5 +1,6 @@
 #include "LivePageFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 #include "PlayingCells.h"
@@ -31,7 +32,6 @@
 #include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/FreeSpaceProbe.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "VAZavu/JXAudioDevice.h"
 
@@ -93,10 +93,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("pageflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("pageflow"), m_log);
         m_steps->Start(mode == QLatin1String("check") ? CheckSteps() : FirstSteps());
     }
     ~LivePageFlow() override { SetFreeSpaceProbe({}); }

@@ -1,5 +1,6 @@
 #include "LiveViewFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -32,7 +33,6 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/JXCConfiguration.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -83,10 +83,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("liveflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("liveflow"), m_log);
         m_steps->Start(m_mode == QLatin1String("save") ? SaveSteps() : CheckSteps());
     }
 

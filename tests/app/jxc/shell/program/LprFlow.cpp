@@ -1,6 +1,7 @@
 #include "LprFlow.h"
 
 #include "FileDialogAnswerer.h"
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -30,7 +31,6 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QDateTime>
@@ -65,10 +65,7 @@ public:
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
           m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("lprflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("lprflow"), m_log);
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
         auto* steps = new FlowSteps(

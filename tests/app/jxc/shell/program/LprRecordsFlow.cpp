@@ -1,6 +1,7 @@
 #include "LprRecordsFlow.h"
 
 #include "FileDialogAnswerer.h"
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "RowIcons.h"
 
@@ -27,7 +28,6 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/BusyLoading.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
@@ -57,10 +57,7 @@ public:
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
           m_done(std::move(done)), m_shots(std::move(shots)), m_typer(new FileDialogAnswerer(this))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("lprrecflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("lprrecflow"), m_log);
         QDir().mkpath(m_folder);
         m_typer->path = m_folder;
         auto* steps = new FlowSteps(

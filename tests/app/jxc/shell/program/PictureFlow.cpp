@@ -1,5 +1,6 @@
 #include "PictureFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -19,7 +20,6 @@
 
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableView.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxHeader.h"
@@ -54,10 +54,7 @@ public:
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
           m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("pictureflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("pictureflow"), m_log);
         qApp->installEventFilter(this);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("pictureflow step %1").arg(name)); },

@@ -1,5 +1,6 @@
 #include "PlateLibFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -16,7 +17,6 @@
 #include "ui_LprImportPlate.h"
 #include "ui_PageLprLibraryMgr.h"
 
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
@@ -45,10 +45,7 @@ public:
         : QObject(window), m_window(window), m_file(std::move(file)), m_log(std::move(log)),
           m_done(std::move(done)), m_shots(std::move(shots))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("platelibflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("platelibflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("platelibflow step %1").arg(name)); },
             [this](const QString& name) {

@@ -1,5 +1,6 @@
 #include "PlaybackFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -22,7 +23,6 @@
 #include "JXFSBase/CJXFileDesc.h"
 #include "Plimsa/CalendarCtrl.h"
 #include "Plimsa/GroupTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 
 #include <QElapsedTimer>
@@ -52,10 +52,7 @@ public:
         : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
           m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("playflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("playflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("playflow step %1").arg(name)); },
             [this](const QString& name) {

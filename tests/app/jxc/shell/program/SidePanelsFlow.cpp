@@ -1,5 +1,6 @@
 #include "SidePanelsFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
@@ -28,7 +29,6 @@
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/FrameLessDialog.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -77,10 +77,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("sideflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("sideflow"), m_log);
         m_steps->Start(Steps());
     }
 

@@ -1,6 +1,7 @@
 #include "SmartFlow.h"
 
 #include "FileDialogAnswerer.h"
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -35,7 +36,6 @@
 #include "Plimsa/CustomChart.h"
 #include "Plimsa/DateEdit2.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "VAZavu/JXPlayerRecord.h"
 
@@ -72,10 +72,7 @@ public:
         : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
           m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("smartflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("smartflow"), m_log);
         // nothing is launched: the flow notes what the desktop was asked to open
         DesktopOpener::SetHandler([this](const QUrl& url) {
             m_opened = url.toLocalFile();
@@ -124,8 +121,7 @@ private:
     {
         int shown = 0;
         for (int place = 0; List() && place < List()->TileCount(); ++place) {
-            const QPixmap* picture = List()->TileAt(place)->GetForm()->imgLbl->pixmap();
-            shown += picture && !picture->isNull() ? 1 : 0;
+            shown += List()->TileAt(place)->GetForm()->imgLbl->pixmap(Qt::ReturnByValue).isNull() ? 0 : 1;
         }
         return shown;
     }
@@ -301,10 +297,7 @@ public:
           m_lastWeek(QDate::currentDate().addDays(-7))
     {
         m_dialogs->path = m_file;
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("peopleflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("peopleflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("peopleflow step %1").arg(name)); },
             [this](const QString& name) {

@@ -1,5 +1,6 @@
 #include "VideoWallFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 
 #include "support/WidgetClicks.h"
@@ -29,7 +30,6 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DeviceTreeView.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -86,10 +86,7 @@ public:
             file.close();
             file.remove();
         }
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("wallflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("wallflow"), m_log);
         auto* steps = new FlowSteps(
             this, [this](const QString& name) { m_log(QStringLiteral("wallflow step %1").arg(name)); },
             [this](const QString& name) {

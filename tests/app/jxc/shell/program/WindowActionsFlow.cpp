@@ -1,5 +1,6 @@
 #include "WindowActionsFlow.h"
 
+#include "FlowNotices.h"
 #include "FlowSteps.h"
 #include "PlayingCells.h"
 #include "LiveViewFlow.h"
@@ -34,7 +35,6 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/FolderMessageBox.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -90,10 +90,7 @@ public:
               },
               kPollMs, kStepLimitMs))
     {
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_log(QStringLiteral("winflow notice [%1] [%2]").arg(title, text));
-                });
+        LogFlowNotices(this, QStringLiteral("winflow"), m_log);
         // nothing is launched: the flow notes what the desktop was asked to open
         DesktopOpener::SetHandler([this](const QUrl& url) {
             m_log(QStringLiteral("winflow desktop-open path=[%1]").arg(url.toLocalFile()));
