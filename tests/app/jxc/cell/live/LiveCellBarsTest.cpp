@@ -254,6 +254,13 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
 
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
 {
+    // a recorder without breaks in its recordings: the hall recorder's may leave the last ten minutes empty
+    RefPtr<IVMSDataDEV> gate =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
+    ASSERT_TRUE(gate);
+    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
+    cell = panel->LiveCell(0);
+    ASSERT_TRUE(WaitFor([this] { return cell->GetRenderView(0)->HasPicture(); }));
     EnterCell();
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));

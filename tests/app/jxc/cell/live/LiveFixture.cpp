@@ -8,7 +8,9 @@ void LiveFixture::SetUpTestSuite()
     s_others =
         new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                             QStringLiteral("2"), QStringLiteral("--count"), QStringLiteral("2"),
-                            QStringLiteral("--password"), QStringLiteral("Gate@sim:1")});
+                            QStringLiteral("--password"), QStringLiteral("Gate@sim:1"),
+                            // the last minutes recorded at any time of day, for replays of them
+                            QStringLiteral("--record-gapless")});
     if (!s_others->Start())
         qWarning("devsim did not start: %s", qPrintable(s_others->Error()));
 }
