@@ -120,8 +120,8 @@ void PageCommonSettings::AddSingleTab(int tab, const char* icon, const char* tit
 {
     const QString title = SettingsText(titleKey);
     ZODUD::ToolBoxWidget* item = GetNavigationBox()->AddItem(IconPath(icon), title);
-    // The navigation box takes the page into its view when it is first shown; until then it is ours.
-    page->setParent(this);
+    // The page waits hidden in the navigation box's view, which shows it without moving it.
+    page->setParent(GetNavigationBox()->GetClientHost());
     page->hide();
     ZODUD::ToolBoxNavigator2::BindClient(item->GetHeader(), page);
     ZODUD::CommonInfoTile* tile = GetNavigationBox()->GetIconBtn(tab);
@@ -141,7 +141,7 @@ void PageCommonSettings::AddDoubleTab(int tab, const char* icon, const char* tit
     tile->addmainitem(SettingsText(titleKey));
     int sub = 0;
     for (const auto& [page, key] : {std::make_pair(first, firstKey), std::make_pair(second, secondKey)}) {
-        page->setParent(this);
+        page->setParent(GetNavigationBox()->GetClientHost());
         page->hide();
         item->addItem(page, SettingsText(key));
         ZODUD::MenuButton* entry = tile->addsubitem(SettingsText(key));

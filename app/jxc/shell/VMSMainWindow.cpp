@@ -46,6 +46,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
@@ -94,7 +95,9 @@ void LogLastRun(const char* function, const char* heading, int current, const st
 VMSMainWindow::VMSMainWindow()
     : ZODUD::PageMainWindow(nullptr), JXCDispatcher(QStringLiteral("VMSMainWindow"), {}, JXCDispatcher::Main)
 {
-    m_controlPanel = CreateControlPanel();
+    // the pages are built in the tab widget's own page stack, where opening them moves nothing
+    m_controlPanel =
+        CreateControlPanel(GetTabWidget()->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly));
     GetTabWidget()->addCustomTab(m_controlPanel, m_controlPanel->GetIcon(0), m_controlPanel->title());
     connect(
         m_controlPanel, &PageControlPanel::SignalOpenPage, this,
@@ -153,7 +156,8 @@ void VMSMainWindow::AnswerAreaRequests()
     connect(&requests, &AppRequests::sigOpenPage, m_controlPanel, &PageControlPanel::OnOpenPage);
     connect(&requests, &AppRequests::sigOpenPlayerTool, this, &VMSMainWindow::OnToolOpenPlayer);
     connect(&requests, &AppRequests::sigRestartAfterImport, this, &VMSMainWindow::RestartAfterImport);
-    connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog, &DownLoadDialog::SignalDeviceKeyChanged);
+    connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog,
+            &DownLoadDialog::SignalDeviceKeyChanged);
     // A device's CGI address is the device page's answer (the tunnel address of a cloud device).
     DevicesStatusServices::SetCgiResolver([this](uint32_t deviceId) {
         CJXString url;

@@ -45,6 +45,11 @@ QWidget* CombineToolBox::GetCurrentClient() const
     return m_tab >= 0 ? m_stack->currentWidget() : nullptr;
 }
 
+QWidget* CombineToolBox::GetClientHost() const
+{
+    return m_stack;
+}
+
 ZODUD::ToolBoxWidget* CombineToolBox::Tab(int tab) const
 {
     return m_toolBox->GetTab(tab);

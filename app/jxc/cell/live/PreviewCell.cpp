@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QImage>
 #include <QPointer>
@@ -57,11 +58,29 @@ struct LiveStatics
     QImage info;
     QImage warn;
     QImage lock;
+    // the logo scaled to the sizes the windows have now: a smooth scale per paint costs tens of ms
+    QHash<quint64, QImage> scaledLogos;
 };
+constexpr int kScaledLogoSizes = 8;
+
 LiveStatics& Statics()
 {
     static LiveStatics statics;
     return statics;
+}
+
+const QImage& ScaledLogo(const QSize& size)
+{
+    LiveStatics& statics = Statics();
+    const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+    auto found = statics.scaledLogos.constFind(key);
+    if (found != statics.scaledLogos.constEnd())
+        return found.value();
+    // a few layouts' worth; resizing the window leaves old sizes behind
+    if (statics.scaledLogos.size() >= kScaledLogoSizes)
+        statics.scaledLogos.clear();
+    return statics.scaledLogos[key] =
+               statics.logo.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QString Text(const char* key)
@@ -328,7 +347,7 @@ void PreviewCell::OnTalkFailed(bool device, int code)
         NotifyTalkResult(code);
     else
         NotifyChannelTalkResult(code);
-    if (m_toolBar && m_toolBar->parentWidget() == this)
+    if (m_toolBar && m_toolBar->IsAttached() && m_toolBar->parentWidget() == this)
         m_toolBar->RefreshButtons();
 }
 
@@ -577,7 +596,7 @@ void PreviewCell::DrawCell(QPainter& painter, const QRect& frame)
     switch (PreviewCellRules::Backdrop(statics.switches, !statics.logo.isNull(),
                                        TestState(CELL_STATE_WORKING), m_display.errorCode)) {
     case CellBackdrop::Logo: {
-        const QImage logo = statics.logo.scaled(rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage logo = ScaledLogo(rect.size());
         painter.drawImage(rect.x() + (rect.width() - logo.width()) / 2,
                           rect.y() + (rect.height() - logo.height()) / 2, logo);
         return;

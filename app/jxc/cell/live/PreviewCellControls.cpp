@@ -159,8 +159,8 @@ void PreviewCell::ShowToolBar(bool show)
     if (toolBar->parentWidget() != this)
         return;
     toolBar->lower();
-    toolBar->hide();
-    toolBar->Detach();
+    // stays here, hidden: the next window the mouse enters is most often this one again
+    toolBar->Park();
 }
 
 void PreviewCell::ShowInstantPlaybackBar(bool show)

@@ -112,29 +112,12 @@ IVMSData* CopyOf(IVMSData* data)
 } // namespace
 
 AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int reloginForm)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_mode(mode), m_data(CopyOf(data)),
-      m_reloginForm(reloginForm)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_mode(mode), m_initMode(mode),
+      m_data(CopyOf(data)), m_reloginForm(reloginForm)
 {
     setObjectName(QStringLiteral("AddDeviceDialog"));
     SetDefaultButton(NoButton);
     BuildForm();
-
-    m_forms.insert(ADD_MODE_IP, new AddDeviceByIP(this));
-    m_forms.insert(ADD_MODE_FILE, new AddDeviceByFile(this));
-    m_forms.insert(ADD_MODE_CLOUD, new AddDeviceByCloud(this));
-    m_forms.insert(ADD_MODE_SEARCH, new AddDeviceBySearch(this));
-    m_forms.insert(ADD_MODE_CLOUD_ID, new AddDeviceByCloudId(this));
-    m_forms.insert(ADD_MODE_EDIT, new AddDeviceByIP(this));
-    m_forms.insert(ADD_MODE_EDIT_CLOUD_ID, new AddDeviceByCloudId(this));
-    m_forms.insert(ADD_MODE_EVENT_SERVER, new AddEventServer(this));
-    m_forms.insert(ADD_MODE_EDIT_EVENT_SERVER, new AddDeviceByIP(this));
-    for (auto it = m_forms.begin(); it != m_forms.end(); ++it) {
-        AddDeviceWidgetBase* form = it.value();
-        form->Init(mode, m_data.get(), reloginForm);
-        connect(form, &AddDeviceWidgetBase::SignalLastItem, this, &AddDeviceDialog::OnContinueAddLast);
-        if (auto* ip = qobject_cast<AddDeviceByIP*>(form))
-            connect(ip, &AddDeviceByIP::showRtsp, this, &AddDeviceDialog::showRtspWidget);
-    }
     m_mode = 0;
     SetMode(mode);
 
@@ -225,7 +208,7 @@ void AddDeviceDialog::SetMode(int mode)
         m_current->hide();
         m_hostLayout->removeWidget(m_current);
     }
-    AddDeviceWidgetBase* form = m_forms.value(mode);
+    AddDeviceWidgetBase* form = GetForm(mode);
     m_current = form;
     if (!form)
         return;
@@ -254,6 +237,45 @@ void AddDeviceDialog::SetMode(int mode)
         form->LoadForEdit();
     }
     ApplyModeSize();
+}
+
+AddDeviceWidgetBase* AddDeviceDialog::GetForm(int mode)
+{
+    // Forms are built when their mode is first chosen: an edit needs one of the nine.
+    if (AddDeviceWidgetBase* made = m_forms.value(mode))
+        return made;
+    AddDeviceWidgetBase* form = nullptr;
+    switch (mode) {
+    case ADD_MODE_IP:
+    case ADD_MODE_EDIT:
+    case ADD_MODE_EDIT_EVENT_SERVER:
+        form = new AddDeviceByIP(this);
+        break;
+    case ADD_MODE_FILE:
+        form = new AddDeviceByFile(this);
+        break;
+    case ADD_MODE_CLOUD:
+        form = new AddDeviceByCloud(this);
+        break;
+    case ADD_MODE_SEARCH:
+        form = new AddDeviceBySearch(this);
+        break;
+    case ADD_MODE_CLOUD_ID:
+    case ADD_MODE_EDIT_CLOUD_ID:
+        form = new AddDeviceByCloudId(this);
+        break;
+    case ADD_MODE_EVENT_SERVER:
+        form = new AddEventServer(this);
+        break;
+    default:
+        return nullptr;
+    }
+    m_forms.insert(mode, form);
+    form->Init(m_initMode, m_data.get(), m_reloginForm);
+    connect(form, &AddDeviceWidgetBase::SignalLastItem, this, &AddDeviceDialog::OnContinueAddLast);
+    if (auto* ip = qobject_cast<AddDeviceByIP*>(form))
+        connect(ip, &AddDeviceByIP::showRtsp, this, &AddDeviceDialog::showRtspWidget);
+    return form;
 }
 
 void AddDeviceDialog::ApplyModeSize()

@@ -33,7 +33,8 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_mode; }
     AddDeviceWidgetBase* GetCurrentForm() const { return m_current; }
-    AddDeviceWidgetBase* GetForm(int mode) const { return m_forms.value(mode); }
+    // The form of a mode, built on first use.
+    AddDeviceWidgetBase* GetForm(int mode);
     QPushButton* GetAddButton() const { return btnAdd; }
     QPushButton* GetNextButton() const;
     QRadioButton* GetModeIPButton() const { return m_RdoModeIP; }
@@ -73,6 +74,7 @@ private:
     AddDeviceWidgetBase* m_current = nullptr;
     QMap<int, AddDeviceWidgetBase*> m_forms;
     int m_mode = 0;
+    int m_initMode = 0; // the mode the dialog was opened in; every form is initialised with it
     RefPtr<IVMSData> m_data;
     int m_reloginForm = 0;
 

@@ -138,14 +138,14 @@ bool IsMainViewName(const QString& name)
 }
 } // namespace
 
-PageControlPanel* CreateControlPanel()
+PageControlPanel* CreateControlPanel(QWidget* pageHost)
 {
-    return new PageControlPanel(0, nullptr);
+    return new PageControlPanel(0, nullptr, pageHost);
 }
 
-PageControlPanel::PageControlPanel(int id, QWidget* parent)
+PageControlPanel::PageControlPanel(int id, QWidget* parent, QWidget* pageHost)
     : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("PageControlPanel"), {VMS_CAT_VIEW}, Main),
-      m_ui(new Ui::PageControlPanel)
+      m_ui(new Ui::PageControlPanel), m_pageHost(pageHost)
 {
     SetupPage();
     CreatePages();
@@ -197,50 +197,56 @@ void PageControlPanel::CreatePages()
     struct PageRecipe
     {
         QString splash;
-        std::function<ZODUD::PageBase*()> make;
+        std::function<ZODUD::PageBase*(QWidget*)> make;
         std::initializer_list<int> ids;
     };
     const PageRecipe recipes[] = {
         {Translate("K2502_RegisterMaintaintence"),
-         [] { return new PageCommonSettings(PageSettings, nullptr); },
+         [](QWidget* host) { return new PageCommonSettings(PageSettings, host); },
          {PageSettings, PageDevices, PageGroups, PageUsers, PageConfiguration, PageAlarmManager,
           PageRecordManager, PageLogSearch}},
         {LoadingText("K0043_AlarmCenter"),
-         [] { return new PageEventCenter(PageAlarmCenter, nullptr); },
+         [](QWidget* host) { return new PageEventCenter(PageAlarmCenter, host); },
          {PageAlarmCenter, PageAlarmRealtime, PageAlarmSearch}},
         {Translate("K2503_RegisterPlayback"),
-         [] { return new PagePlaybackNew(PagePlayback, nullptr); },
+         [](QWidget* host) { return new PagePlaybackNew(PagePlayback, host); },
          {PagePlayback}},
         {Translate("K2506_ResigerHelpCenter"),
-         [] { return new PageHelpCenter(nullptr); },
+         [](QWidget* host) { return new PageHelpCenter(host); },
          {PageHelpCenterId}},
-        {Translate("K2511_RegisterEMap"), [] { return new PageEMapCtrlView(PageEMap, nullptr); }, {PageEMap}},
+        {Translate("K2511_RegisterEMap"),
+         [](QWidget* host) { return new PageEMapCtrlView(PageEMap, host); },
+         {PageEMap}},
         {LoadingText("K0029_MonitorProject"),
-         [] { return new PageMonitorProject(PageMonitorProjectId, nullptr); },
+         [](QWidget* host) { return new PageMonitorProject(PageMonitorProjectId, host); },
          {PageMonitorProjectId}},
         {LoadingText("K9290_Broadcast_Broadcast"),
-         [] { return new PageBroadcast(PageBroadcastId, nullptr); },
+         [](QWidget* host) { return new PageBroadcast(PageBroadcastId, host); },
          {PageBroadcastId}},
         {LoadingText("K9304_Wall_VideoWall"),
-         [] { return new PageVideoWall(PageVideoWallId, nullptr); },
+         [](QWidget* host) { return new PageVideoWall(PageVideoWallId, host); },
          {PageVideoWallId}},
         {LoadingText("K9530_PeopleCounting"),
-         [] { return new PagePeopleCounting(PagePeopleCountingId, nullptr); },
+         [](QWidget* host) { return new PagePeopleCounting(PagePeopleCountingId, host); },
          {PagePeopleCountingId}},
         {LoadingText("K8032_FaceSmartMoudle"),
-         [] { return new FaceTabWidget(PageFaceSmart, nullptr); },
+         [](QWidget* host) { return new FaceTabWidget(PageFaceSmart, host); },
          {PageFaceSmart}},
         {LoadingText("K8044_FaceSearchModel"),
-         [] { return new FaceSmartSearch(PageFaceSearch, nullptr); },
+         [](QWidget* host) { return new FaceSmartSearch(PageFaceSearch, host); },
          {PageFaceSearch}},
-        {LoadingText("K8047_LPDetectModel"), [] { return new PageAnpr(PageAnprId, nullptr); }, {PageAnprId}},
+        {LoadingText("K8047_LPDetectModel"),
+         [](QWidget* host) { return new PageAnpr(PageAnprId, host); },
+         {PageAnprId}},
         {LoadingText("K8045_AIDetectModel"),
-         [] { return new SmartDetectTabWidget(PageSmartDetect, nullptr); },
+         [](QWidget* host) { return new SmartDetectTabWidget(PageSmartDetect, host); },
          {PageSmartDetect}},
     };
     for (const PageRecipe& recipe : recipes) {
         ShowSplash(recipe.splash);
-        ZODUD::PageBase* page = recipe.make();
+        ZODUD::PageBase* page = recipe.make(m_pageHost);
+        if (m_pageHost)
+            page->hide(); // until its window opens it
         for (int pageId : recipe.ids)
             RegisterPage(pageId, page);
         if (auto* settings = qobject_cast<PageCommonSettings*>(page)) {

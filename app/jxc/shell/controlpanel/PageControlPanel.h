@@ -53,7 +53,9 @@ public:
         PagePreviewBase = 501,
     };
 
-    explicit PageControlPanel(int id, QWidget* parent = nullptr);
+    // pageHost: where the feature pages wait, hidden, until a window opens them (the main window's page
+    // stack); a page moved there on its first opening re-styles every widget it holds.
+    explicit PageControlPanel(int id, QWidget* parent = nullptr, QWidget* pageHost = nullptr);
     ~PageControlPanel() override;
 
     // The page registered under the id; null for a negative or unknown id.
@@ -120,7 +122,8 @@ private:
     std::map<int, PanelPreviewButton*> m_previewButtons;
     QSet<QWidget*> m_pageSet;
     PageCommonSettings* m_settings = nullptr;
+    QWidget* m_pageHost = nullptr;
 };
 
-// The one control panel of the main window (page id 0, no parent).
-PageControlPanel* CreateControlPanel();
+// The one control panel of the main window (page id 0, no parent), its pages built in pageHost.
+PageControlPanel* CreateControlPanel(QWidget* pageHost = nullptr);

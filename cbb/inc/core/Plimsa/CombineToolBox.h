@@ -25,6 +25,9 @@ public:
     ZODUD::CommonInfoTile* GetIconBtn(int tab) const { return m_tiles.value(tab); }
     ZODUD::ToolBox* GetToolBox() const { return m_toolBox; }
     QWidget* GetCurrentClient() const;
+    // The parent for clients until they are first shown: one moved in from elsewhere on its first showing
+    // re-styles every widget it holds.
+    QWidget* GetClientHost() const;
     int GetCurrentTab() const { return m_tab; }
     int GetCurrentSub() const { return m_sub; }
 

@@ -20,6 +20,9 @@ public:
     virtual void Attach(QWidget* window);
     // Leaves its window: no parent, hidden.
     virtual void Detach();
+    // Leaves its window but stays its hidden child: a new parent re-styles every button of the bar (tens
+    // of ms under the style sheet), so the bar moves only when another window wants it.
+    virtual void Park();
     QWidget* GetAttachedWindow() const { return m_attached; }
 
     // The hooks the panel calls with the window the bar is on.

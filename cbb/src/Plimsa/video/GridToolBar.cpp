@@ -27,6 +27,12 @@ void GridToolBar::Detach()
     setParent(nullptr);
 }
 
+void GridToolBar::Park()
+{
+    m_attached = nullptr;
+    hide();
+}
+
 void GridToolBar::ShowBitrate(QWidget*) {}
 void GridToolBar::QuerySmartLight(QWidget*) {}
 void GridToolBar::QueryTalkChannel(QWidget*) {}

@@ -113,7 +113,9 @@ TEST_F(PageCommonSettingsTest, HostsPagesByKeyAndRelaysTheirSignals)
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(page->GetHostedPage(HostedPage::Groups), made.value(HostedPage::Groups));
     EXPECT_NE(qobject_cast<PlaceholderNote*>(page->GetHostedPage(HostedPage::Users)), nullptr);
-    EXPECT_EQ(made.value(HostedPage::Groups)->parent(), page);
+    // owned by the page, waiting in its navigation box's view (shown there without a move)
+    EXPECT_TRUE(page->isAncestorOf(made.value(HostedPage::Groups)));
+    EXPECT_EQ(made.value(HostedPage::Groups)->parentWidget(), page->GetNavigationBox()->GetClientHost());
 
     QSignalSpy downloads(page, &PageCommonSettings::signalDownLoadStar);
     const char* target = "filew://local/type=rec";

@@ -148,13 +148,24 @@ void SubWinToolbar::Attach(QWidget* window)
 
 void SubWinToolbar::Detach()
 {
+    LeaveWindow();
+    ZODUD::GridToolBar::Detach();
+}
+
+void SubWinToolbar::Park()
+{
+    LeaveWindow();
+    ZODUD::GridToolBar::Park();
+}
+
+void SubWinToolbar::LeaveWindow()
+{
     StopLightWatch();
     StopAlarmOutWatch();
     StopTimer(m_hideTimer);
     if (m_window)
         m_previous = m_window;
     m_window = nullptr;
-    ZODUD::GridToolBar::Detach();
 }
 
 void SubWinToolbar::QueryAll(QWidget* window)

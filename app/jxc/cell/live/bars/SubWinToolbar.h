@@ -34,6 +34,7 @@ public:
     // GridToolBar
     void Attach(QWidget* window) override;
     void Detach() override;
+    void Park() override;
     void ShowBitrate(QWidget* window) override;
     void QuerySmartLight(QWidget* window) override;
     void QueryTalkChannel(QWidget* window) override;
@@ -118,6 +119,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Stops what followed the window the bar was on.
+    void LeaveWindow();
     // The label's text fitted to its width; the whole text in its tool tip.
     void FitBitrateLabel();
     QToolButton* MakeButton(int id, const char* name, const char* toolTip, bool checkable);

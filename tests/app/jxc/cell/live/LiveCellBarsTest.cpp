@@ -140,10 +140,16 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     }
     EXPECT_GT(shown, 0);
 
-    // out of the cell: the bars go
+    // out of the cell: the bars go; the tool bar waits hidden in the cell, where coming back finds it
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_FALSE(cell->StatusBar()->isVisible());
+    EXPECT_FALSE(toolBar->isVisible());
+    EXPECT_EQ(toolBar->GetAttachedWindow(), nullptr);
+    EXPECT_EQ(toolBar->parentWidget(), cell);
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    EXPECT_EQ(toolBar->GetAttachedWindow(), cell);
 }
 
 // The buttons chosen in the tool-bar settings are the ones the next window the mouse meets shows.
