@@ -190,7 +190,7 @@ private:
         const IconStep& preview = kIconSteps[1];
         auto* poll = new QTimer(this);
         auto polls = std::make_shared<int>(0);
-        connect(poll, &QTimer::timeout, this, [this, poll, polls, preview]() {
+        connect(poll, &QTimer::timeout, this, [this, poll, polls]() {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<ZODUD::FrameLessDialog*>(top);
                 if (!dialog || !dialog->isVisible() || !top->inherits(preview.dialogClass))

@@ -258,7 +258,7 @@ void RecServerFlow::BuildSteps()
              m_log(QStringLiteral("recserverflow play-clicked=%1").arg(clicked ? 1 : 0));
          }},
         {QStringLiteral("playing"),
-         [this] {
+         [] {
              JXCPlayer* player = Visible<JXCPlayer>();
              if (!player)
                  return false;

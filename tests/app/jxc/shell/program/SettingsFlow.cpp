@@ -434,7 +434,7 @@ private:
                  m_window->GetTabWidget()->setCurrentIndex(0);
                  ClickCenter(m_window->GetBtnSetting());
              }},
-            {QStringLiteral("exit-entry"), [this] { return MenuEntry("exitAction") != nullptr; },
+            {QStringLiteral("exit-entry"), [] { return MenuEntry("exitAction") != nullptr; },
              [this] {
                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                  Log(QStringLiteral("menu switch-user=[%1] exit=[%2]")

@@ -266,7 +266,7 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
 {
     QList<FlowSteps::Step> steps = LiveSteps(kChannels, "admin");
     steps << FlowSteps::Step{QStringLiteral("config-entry"),
-                             [this] { return MenuEntry(Tr("K0033_RemoteConfig")) != nullptr; },
+                             [] { return MenuEntry(Tr("K0033_RemoteConfig")) != nullptr; },
                              [this] {
                                  Shot("rights-admin-menu");
                                  ClickMenuEntry(Tr("K0033_RemoteConfig"));
@@ -285,8 +285,8 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
           << FlowSteps::Step{QStringLiteral("config-closed"), [] { return ConfigDialog() == nullptr; },
                              [this] { RightClickCell(); }}
           << FlowSteps::Step{QStringLiteral("snapshot-entry"),
-                             [this] { return MenuEntry(Tr("K3540_Snapshot")) != nullptr; },
-                             [this] { ClickMenuEntry(Tr("K3540_Snapshot")); }}
+                             [] { return MenuEntry(Tr("K3540_Snapshot")) != nullptr; },
+                             [] { ClickMenuEntry(Tr("K3540_Snapshot")); }}
           << FlowSteps::Step{QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
                              [this] {
                                  Log(QStringLiteral("admin snapshot box=1 file=%1")
@@ -347,7 +347,7 @@ QList<FlowSteps::Step> WindowRightsFlow::OperatorSteps()
 {
     QList<FlowSteps::Step> steps = LiveSteps(kGranted, "operator");
     steps << FlowSteps::Step{QStringLiteral("config-entry"),
-                             [this] { return MenuEntry(Tr("K0033_RemoteConfig")) != nullptr; },
+                             [] { return MenuEntry(Tr("K0033_RemoteConfig")) != nullptr; },
                              [this] {
                                  m_notices.clear();
                                  ClickMenuEntry(Tr("K0033_RemoteConfig"));
@@ -456,7 +456,7 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
              RightClickCell();
          }},
         {QStringLiteral("record-entry"),
-         [this] { return MenuEntry(Tr("K10112_StartLocalRecording")) != nullptr; },
+         [] { return MenuEntry(Tr("K10112_StartLocalRecording")) != nullptr; },
          [this] {
              Shot("rights-refused-menu");
              m_notices.clear();
