@@ -130,12 +130,15 @@ bool FaceCompareView::event(QEvent* event)
         pending = std::move(m_pending);
         m_pending = Pending();
     }
+    // the placeholders' sheets go once: clearing them again would polish the labels anew each time
     if (pending.hasCaptured) {
-        m_captured->setStyleSheet(QString());
+        if (!m_captured->styleSheet().isEmpty())
+            m_captured->setStyleSheet(QString());
         m_captured->setPixmap(QPixmap::fromImage(pending.captured));
     }
     if (pending.hasLibrary) {
-        m_library->setStyleSheet(QString());
+        if (!m_library->styleSheet().isEmpty())
+            m_library->setStyleSheet(QString());
         m_library->setPixmap(QPixmap::fromImage(pending.library));
     }
     m_similarity->setText(pending.similarity);

@@ -312,7 +312,9 @@ bool SmartView::event(QEvent* event)
         m_vehicle = std::move(pending.vehicle);
     m_time->setText(pending.time);
     if (pending.hasPicture) {
-        m_picture->setStyleSheet(QString());
+        // the placeholder's sheet goes once: clearing it again would polish the label anew each time
+        if (!m_picture->styleSheet().isEmpty())
+            m_picture->setStyleSheet(QString());
         m_picture->setPixmap(QPixmap::fromImage(pending.picture));
     }
     SetElidedText(m_channel, pending.channel);
