@@ -1,5 +1,6 @@
 #include "face/realtime/FaceCompareView.h"
 
+#include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
 
 #include "smart/records/IFaceCompareInfo.h"
@@ -154,7 +155,7 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, m_captured->width() - kElideMargin));
+    label->setText(ElidedTextCache::Shared().Elided(label, text, m_captured->width() - kElideMargin));
     label->setToolTip(text);
     label->setToolTipDuration(kToolTipMs);
 }

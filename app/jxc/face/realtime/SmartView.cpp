@@ -1,5 +1,6 @@
 #include "face/realtime/SmartView.h"
 
+#include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
 
 #include "smart/records/ISmartShapeInfo.h"
@@ -326,7 +327,7 @@ void SmartView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width() - kElideMargin));
+    label->setText(ElidedTextCache::Shared().Elided(label, text, label->width() - kElideMargin));
     label->setToolTip(text);
     label->setToolTipDuration(kToolTipMs);
 }
