@@ -234,7 +234,9 @@ TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
     const CJXTime end = At(86399);
     events->SetTimeRange(&begin, &end);
     events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
-    events->SetEventMask(0x2 | 0x4);
+    // motion only: the rows' sources are the searched video items (an alarm input's event is looked up among
+    // the group's alarm inputs, which this search did not cover)
+    events->SetEventMask(0x4);
     ASSERT_EQ(events->Start(), 0);
     ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     QTableWidget* table = m_host.result->Form()->m_listEventResult;
