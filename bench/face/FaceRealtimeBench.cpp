@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -153,8 +154,10 @@ int main(int argc, char** argv)
     // the windows open and their decoders start in the first seconds: the gap while faces stream after that
     constexpr qint64 kWarmUpMs = 15000;
     qint64 startGap = -1;
+    // waits for the next event (the ticker's at the latest): a loop that polls would keep a core busy that
+    // the decoders and the simulator need
     while (run.elapsed() < seconds * 1000LL) {
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
         if (startGap < 0 && run.elapsed() >= kWarmUpMs) {
             startGap = longestGap;
             longestGap = 0;
@@ -171,19 +174,23 @@ int main(int argc, char** argv)
     QElapsedTimer drain;
     drain.start();
     while (drain.elapsed() < 60000 && page->Offered() < expected)
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 offered = page->Offered();
     QStringList top;
     for (int place = 0; place < 3 && page->GetComparePanel()->GetTile(place); ++place)
         top << page->GetComparePanel()->GetTile(place)->GetTimeLabel()->text();
+    // newest first: the top tiles' times ("hh:mm:ss" of one day) never rise from the top down
+    QStringList ordered = top;
+    std::sort(ordered.begin(), ordered.end(), std::greater<QString>());
+    const bool newestFirst = !top.isEmpty() && ordered == top;
     page->GetPreview()->OnCloseAll();
     const long rssMin = rss.empty() ? 0 : *std::min_element(rss.begin(), rss.end());
     const long rssMax = rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end());
     printf("seconds=%d channels=%d faces=%d/s/channel (half of them known)\n", seconds, channels, rate);
-    printf("comparisons-expected=%lld offered=%lld (%.1f/s) results=%lld top-times=[%s]\n",
+    printf("comparisons-expected=%lld offered=%lld (%.1f/s) results=%lld top-times=[%s] newest-first=%s\n",
            static_cast<long long>(expected), static_cast<long long>(offered),
            offered * 1000.0 / run.elapsed(), static_cast<long long>(page->GetFrameHandler()->Results()),
-           qPrintable(top.join(QLatin1Char(' '))));
+           qPrintable(top.join(QLatin1Char(' '))), newestFirst ? "yes" : "no");
     printf("longest-gui-gap-ms=%lld (first 15 s, windows opening: %lld) rss-after-first-minute-kb=[%ld..%ld] "
            "(%.1f%%)\n",
            static_cast<long long>(runGap), static_cast<long long>(startGap), rssMin, rssMax,

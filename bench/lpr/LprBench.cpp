@@ -1,12 +1,14 @@
 // Plates read on every lane of a simulated plate camera through the real-time plates tab (live cells, smart
 // streams, frame handling, blending, the strip's tiles) for a while: every plate handed to the strip once,
-// none lost against the simulator's own count, the GUI thread's longest gap (after the windows opened, and
-// while they opened), the longest single event the GUI thread handled and how long it waited for a core,
-// memory after the first minute and CPU per plate. Usage: LprBench [seconds=600] [lanes=16] [plates a second
-// per lane=2]; run by hand.
+// none lost against the simulator's own count, the strip newest first, the GUI thread's longest gap (after
+// the windows opened, and while they opened), the longest single event the GUI thread handled and how long it
+// waited for a core, memory after the first minute and CPU per plate. Usage: LprBench [seconds=600]
+// [lanes=16] [plates a second per lane=2]; run by hand.
 #include "lpr/PageAnpr.h"
 #include "lpr/panels/LprSnapshotPanel.h"
 #include "lpr/realtime/PageLprRealtime.h"
+#include "lpr/tile/LprInfoSnapshot.h"
+#include "lpr/tile/LprView.h"
 #include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/workers/IShowBlend.h"
@@ -152,8 +154,10 @@ int main(int argc, char** argv)
     // the windows open and their decoders start in the first seconds: the gap while plates stream after that
     constexpr qint64 kWarmUpMs = 15000;
     qint64 startGap = -1;
+    // waits for the next event (the ticker's at the latest): a loop that polls would keep a core busy that
+    // the decoders and the simulator need
     while (run.elapsed() < seconds * 1000LL) {
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
         if (startGap < 0 && run.elapsed() >= kWarmUpMs) {
             startGap = longestGap;
             longestGap = 0;
@@ -171,7 +175,19 @@ int main(int argc, char** argv)
     drain.start();
     LprSnapshotPanel* strip = realtime->GetSnapshotPanel();
     while (strip->GetTaken() < sent && drain.elapsed() < 10000)
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+    // newest first in the order the blending thread took them: the strip's capture times (to the second,
+    // lanes' clocks differ within one) never rise from place 0 on
+    bool newestFirst = true;
+    QStringList shownTimes;
+    for (LprView* tile : strip->GetTiles()) {
+        LprInfoSnapshot* copy = tile->GetSnapshotCopy();
+        if (tile->HasContent()) {
+            newestFirst = newestFirst && (shownTimes.isEmpty() || copy->captureTime <= shownTimes.last());
+            shownTimes << copy->captureTime;
+        }
+        copy->Release();
+    }
     const double cpu = CpuSeconds() - cpuStart;
     const long first = rss.empty() ? -1 : rss.front();
     const long last = rss.empty() ? -1 : rss.back();
@@ -181,6 +197,8 @@ int main(int argc, char** argv)
            static_cast<long long>(std::max<qint64>(0, sent - strip->GetTaken())),
            static_cast<long long>(runGap), first, last,
            strip->GetTaken() > 0 ? cpu * 1000.0 / strip->GetTaken() : 0.0);
+    printf("strip-times=[%s] newest-first=%s\n", qPrintable(shownTimes.join(QLatin1Char(' '))),
+           newestFirst ? "yes" : "no");
     printf("handled=%lld overrun=%llu longest-gap-ms-while-opening=%lld longest-event-ms=%lld (%s) "
            "gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f\n",
            static_cast<long long>(realtime->GetFrameHandler()->Results()),

@@ -1,5 +1,6 @@
 #include "face/realtime/FaceCompareView.h"
 
+#include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
 
 #include "smart/records/IFaceCompareInfo.h"
@@ -130,12 +131,15 @@ bool FaceCompareView::event(QEvent* event)
         pending = std::move(m_pending);
         m_pending = Pending();
     }
+    // the placeholders' sheets go once: clearing them again would polish the labels anew each time
     if (pending.hasCaptured) {
-        m_captured->setStyleSheet(QString());
+        if (!m_captured->styleSheet().isEmpty())
+            m_captured->setStyleSheet(QString());
         m_captured->setPixmap(QPixmap::fromImage(pending.captured));
     }
     if (pending.hasLibrary) {
-        m_library->setStyleSheet(QString());
+        if (!m_library->styleSheet().isEmpty())
+            m_library->setStyleSheet(QString());
         m_library->setPixmap(QPixmap::fromImage(pending.library));
     }
     m_similarity->setText(pending.similarity);
@@ -151,7 +155,7 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, m_captured->width() - kElideMargin));
+    label->setText(ElidedTextCache::Shared().Elided(label, text, m_captured->width() - kElideMargin));
     label->setToolTip(text);
     label->setToolTipDuration(kToolTipMs);
 }

@@ -1,5 +1,6 @@
 #include "face/realtime/SmartView.h"
 
+#include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
 
 #include "smart/records/ISmartShapeInfo.h"
@@ -312,7 +313,9 @@ bool SmartView::event(QEvent* event)
         m_vehicle = std::move(pending.vehicle);
     m_time->setText(pending.time);
     if (pending.hasPicture) {
-        m_picture->setStyleSheet(QString());
+        // the placeholder's sheet goes once: clearing it again would polish the label anew each time
+        if (!m_picture->styleSheet().isEmpty())
+            m_picture->setStyleSheet(QString());
         m_picture->setPixmap(QPixmap::fromImage(pending.picture));
     }
     SetElidedText(m_channel, pending.channel);
@@ -324,7 +327,7 @@ void SmartView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width() - kElideMargin));
+    label->setText(ElidedTextCache::Shared().Elided(label, text, label->width() - kElideMargin));
     label->setToolTip(text);
     label->setToolTipDuration(kToolTipMs);
 }

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +28,14 @@ QImage Decode(const CPacket* packet)
     if (!packet || packet->FrameGetLength() <= 0)
         return QImage();
     return QImage::fromData(packet->FrameGetBuffer());
+}
+
+// The picture as a label with scaled contents paints it at that size; null for no picture or no size.
+QImage ScaledAsPainted(const QImage& picture, int width, int height)
+{
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QImage();
+    return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 } // namespace
 
@@ -73,6 +82,8 @@ void LprView::SetUp()
                           static_cast<QLabel*>(m_ui->labPlate)})
         label->setFont(font);
     m_ui->labAlarm->hide();
+    m_ui->labSmall->installEventFilter(this);
+    m_ui->labBig->installEventFilter(this);
     Clear();
     setAutoFillBackground(true);
 }
@@ -88,14 +99,21 @@ void LprView::SetInfo(ISmartInfo* record)
     const QImage object = Decode(plate->GetObjectPicture());
     const QImage extended = Decode(plate->GetExtPicture());
     const QImage scene = Decode(plate->GetScenePicture());
+    // scaled here too, so that painting the tile scales nothing
+    const QImage shownSmall = ScaledAsPainted(object, m_smallWidth.load(), m_smallHeight.load());
+    const QImage shownBig = ScaledAsPainted(extended, m_bigWidth.load(), m_bigHeight.load());
     const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
     {
         CJXGuard guard(m_lock);
         // a missing picture keeps the one before
-        if (!object.isNull())
+        if (!object.isNull()) {
             m_snapshot->objectPicture = object;
-        if (!extended.isNull())
+            m_shownSmall = shownSmall;
+        }
+        if (!extended.isNull()) {
             m_snapshot->secondPicture = extended;
+            m_shownBig = shownBig;
+        }
         if (!scene.isNull())
             m_snapshot->scenePicture = scene;
         m_snapshot->captureTime = timeText;
@@ -128,6 +146,8 @@ void LprView::SetSnapshot(const LprInfoSnapshot* snapshot)
     {
         CJXGuard guard(m_lock);
         m_snapshot->CopyFrom(*snapshot);
+        m_shownSmall = QImage();
+        m_shownBig = QImage();
     }
     Refresh();
     SetContentShown(true);
@@ -139,8 +159,9 @@ void LprView::Refresh()
     m_ui->labChan->setText(m_snapshot->channel);
     m_ui->labPlate->setText(m_snapshot->plateNumber);
     m_ui->labTime->setText(m_snapshot->captureTime);
-    m_ui->labSmall->setPixmap(QPixmap::fromImage(m_snapshot->objectPicture));
-    m_ui->labBig->setPixmap(QPixmap::fromImage(m_snapshot->secondPicture));
+    m_ui->labSmall->setPixmap(
+        QPixmap::fromImage(m_shownSmall.isNull() ? m_snapshot->objectPicture : m_shownSmall));
+    m_ui->labBig->setPixmap(QPixmap::fromImage(m_shownBig.isNull() ? m_snapshot->secondPicture : m_shownBig));
     const QString elided = m_ui->labAlarm->fontMetrics().elidedText(m_snapshot->listText, Qt::ElideRight,
                                                                     m_ui->labAlarm->width());
     // the list's colour comes from the label's style, the device's names stay plain text
@@ -206,6 +227,20 @@ void LprView::SetListLabelShown(bool shown)
 {
     m_ui->labAlarm->setVisible(shown);
     Refresh();
+}
+
+bool LprView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_ui->labSmall) {
+            m_smallWidth.store(m_ui->labSmall->width());
+            m_smallHeight.store(m_ui->labSmall->height());
+        } else if (watched == m_ui->labBig) {
+            m_bigWidth.store(m_ui->labBig->width());
+            m_bigHeight.store(m_ui->labBig->height());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LprView::mousePressEvent(QMouseEvent* event)

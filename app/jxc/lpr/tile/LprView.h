@@ -2,7 +2,10 @@
 
 #include "JXBase/CJXMutex.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <atomic>
 
 class ILprPanelMediator;
 class ISmartInfo;
@@ -14,8 +17,8 @@ class LprView;
 
 // One plate as a card: the vehicle large, the plate small above the channel, time and plate number, an
 // optional coloured line with the plate's lists, and a vehicle placeholder while it holds nothing. A live
-// panel fills it on the blending thread (SetInfo copies the result under the tile's lock and posts the
-// repaint); a record panel fills it on the GUI thread (SetSnapshot).
+// panel fills it on the blending thread (SetInfo copies the result under the tile's lock, scales the
+// pictures for their labels and posts the repaint); a record panel fills it on the GUI thread (SetSnapshot).
 class LprView : public QWidget
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ public:
     Ui::LprView* GetForm() const { return m_ui; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -67,4 +71,13 @@ private:
     bool m_hasContent = false;
     bool m_selected = false;
     mutable CJXMutex m_lock;
+    // the two pictures as the labels paint them, scaled by the blending thread (under m_lock); null: the
+    // labels scale the snapshot's own
+    QImage m_shownSmall;
+    QImage m_shownBig;
+    // the picture labels' sizes, for the blending thread, which must not read widgets
+    std::atomic<int> m_smallWidth{0};
+    std::atomic<int> m_smallHeight{0};
+    std::atomic<int> m_bigWidth{0};
+    std::atomic<int> m_bigHeight{0};
 };

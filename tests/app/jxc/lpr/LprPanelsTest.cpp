@@ -1,8 +1,8 @@
 // The plate panels fed by the blending thread as the real-time tab feeds them: the newest plate in place 0,
 // the fifth pushing the first out, listed plates alone in the compare column with their colour, the tile's
-// list line cut with its whole text as tool tip, a missing picture keeping the one before, placeholders that
-// open nothing; the record panel's tiles, selection and export ticks; the check trees and the quick add's
-// filter and choice.
+// list line cut with its whole text as tool tip, a missing picture keeping the one before, live pictures
+// scaled for their labels off the GUI thread, placeholders that open nothing; the record panel's tiles,
+// selection and export ticks; the check trees and the quick add's filter and choice.
 #include "lpr/detail/LprDetailDialog.h"
 #include "lpr/detail/LprQuickAddPlate.h"
 #include "lpr/panels/LprComparePanel.h"
@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -163,6 +164,62 @@ TEST(LprPanelsTest, ATileCutsItsListLineAndKeepsAPictureAMissingOneWouldLose)
     EXPECT_EQ(copy->plateNumber, QStringLiteral("CD456"));
     EXPECT_TRUE(copy->captured.isValid()) << "the whole date for the clip";
     EXPECT_EQ(copy->captureTime.size(), 8);
+}
+
+TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
+{
+    QWidget page;
+    auto* layout = new QHBoxLayout(&page);
+    auto* strip = new LprSnapshotPanel(&page);
+    auto* column = new LprComparePanel(&page);
+    layout->addWidget(strip, 1);
+    layout->addWidget(column);
+    column->setFixedWidth(260);
+    page.resize(1100, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTest::qWait(50);
+    const int wide = strip->GetTiles()[0]->width();
+    IShowBlend blend;
+    blend.SetPanel(strip);
+    blend.SetComparePanel(column);
+    const RefPtr<CPacket> vehicle = Jpeg(640, 360, Qt::red);
+    // the first plates open the tiles' picture side; those after them come scaled
+    for (const char* number : {"P1", "P2", "P3", "P4", "P5"})
+        blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
+    blend.Deliver();
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P5"); }));
+    for (const char* number : {"P6", "P7", "P8", "P9"})
+        blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
+    blend.Deliver();
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P9"); }));
+    QTest::qWait(50);
+    // the labels got pictures of their own size, scaled on the blending thread
+    for (const LprPanelBase* panel :
+         {static_cast<LprPanelBase*>(strip), static_cast<LprPanelBase*>(column)}) {
+        for (const LprView* tile : panel->GetTiles()) {
+            const QLabel* big = tile->GetForm()->labBig;
+            ASSERT_TRUE(big->pixmap());
+            EXPECT_EQ(big->pixmap()->size(), big->size());
+            EXPECT_GT(qRed(big->pixmap()->toImage().pixel(big->width() / 2, big->height() / 2)), 200);
+            const QLabel* small = tile->GetForm()->labSmall;
+            ASSERT_TRUE(small->pixmap());
+            EXPECT_EQ(small->pixmap()->size(), small->size());
+        }
+    }
+    // a record's tile, filled on the GUI thread, lets its labels scale the pictures
+    LprView record;
+    record.resize(343, 214);
+    record.show();
+    auto* snapshot = new LprInfoSnapshot();
+    snapshot->secondPicture = QImage(640, 360, QImage::Format_RGB32);
+    snapshot->secondPicture.fill(Qt::blue);
+    record.SetSnapshot(snapshot);
+    snapshot->Release();
+    ASSERT_TRUE(record.GetForm()->labBig->pixmap());
+    EXPECT_EQ(record.GetForm()->labBig->pixmap()->size(), QSize(640, 360));
+    blend.SetPanel(nullptr);
+    blend.SetComparePanel(nullptr);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The real-time face panels as widgets: tiles made for the desktop and fitted to the panel, results fed by
 // the real smart workers shown newest first with their pictures and texts, the comparison tile's texts, and
-// the foldable capture strip.
+// the foldable capture strip; names cut once for every tile that shows them.
+#include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FaceComparePanel.h"
 #include "face/realtime/FaceCompareView.h"
 #include "face/realtime/FaceSnapPanel.h"
@@ -219,4 +220,34 @@ TEST(FacePanelsTest, TheCaptureStripFoldsAndUnfolds)
     EXPECT_TRUE(form->wgtcontent->isVisible());
     EXPECT_TRUE(form->wgtsnap->isVisible());
     EXPECT_FALSE(form->btnmore->isVisible()) << "More stays hidden";
+}
+
+TEST(FacePanelsTest, ACutNameIsTheLabelsOwnCutForItsFontAndWidth)
+{
+    ElidedTextCache cache;
+    QLabel small;
+    QLabel large;
+    QFont font = large.font();
+    font.setPointSize(font.pointSize() * 2);
+    large.setFont(font);
+    const QString name = QStringLiteral("Anna Berg of the visitors with a long name");
+    struct Case
+    {
+        const QLabel* label;
+        int width;
+    };
+    // each twice: the second answer comes from the cache and must be the same cut
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : {Case{&small, 40}, Case{&small, 90}, Case{&large, 90}, Case{&small, 2000}}) {
+            EXPECT_EQ(cache.Elided(c.label, name, c.width),
+                      c.label->fontMetrics().elidedText(name, Qt::ElideRight, c.width))
+                << c.width << " round " << round;
+        }
+    }
+    EXPECT_EQ(cache.Elided(&small, name, 2000), name);
+    // a stream of new names never changes the cuts
+    for (int i = 0; i < 1200; ++i) {
+        const QString other = QStringLiteral("Visitor %1 with a long name").arg(i);
+        ASSERT_EQ(cache.Elided(&small, other, 60), small.fontMetrics().elidedText(other, Qt::ElideRight, 60));
+    }
 }

@@ -1,0 +1,25 @@
+#include "face/realtime/ElidedTextCache.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+QString ElidedTextCache::Elided(const QLabel* label, const QString& text, int width)
+{
+    const QString key =
+        label->font().key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    const auto found = m_cut.constFind(key);
+    if (found != m_cut.constEnd())
+        return found.value();
+    // names come from devices: a stream of new ones starts the cache over rather than growing it
+    if (m_cut.size() >= kMaxEntries)
+        m_cut.clear();
+    const QString cut = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
+    m_cut.insert(key, cut);
+    return cut;
+}
+
+ElidedTextCache& ElidedTextCache::Shared()
+{
+    static ElidedTextCache cache;
+    return cache;
+}
