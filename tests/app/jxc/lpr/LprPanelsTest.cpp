@@ -179,7 +179,6 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QTest::qWait(50);
-    const int wide = strip->GetTiles()[0]->width();
     IShowBlend blend;
     blend.SetPanel(strip);
     blend.SetComparePanel(column);
@@ -199,12 +198,14 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
          {static_cast<LprPanelBase*>(strip), static_cast<LprPanelBase*>(column)}) {
         for (const LprView* tile : panel->GetTiles()) {
             const QLabel* big = tile->GetForm()->labBig;
-            ASSERT_TRUE(big->pixmap());
-            EXPECT_EQ(big->pixmap()->size(), big->size());
-            EXPECT_GT(qRed(big->pixmap()->toImage().pixel(big->width() / 2, big->height() / 2)), 200);
+            const QPixmap bigPicture = big->pixmap(Qt::ReturnByValue);
+            ASSERT_FALSE(bigPicture.isNull());
+            EXPECT_EQ(bigPicture.size(), big->size());
+            EXPECT_GT(qRed(bigPicture.toImage().pixel(big->width() / 2, big->height() / 2)), 200);
             const QLabel* small = tile->GetForm()->labSmall;
-            ASSERT_TRUE(small->pixmap());
-            EXPECT_EQ(small->pixmap()->size(), small->size());
+            const QPixmap smallPicture = small->pixmap(Qt::ReturnByValue);
+            ASSERT_FALSE(smallPicture.isNull());
+            EXPECT_EQ(smallPicture.size(), small->size());
         }
     }
     // a record's tile, filled on the GUI thread, lets its labels scale the pictures
@@ -216,8 +217,9 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
     snapshot->secondPicture.fill(Qt::blue);
     record.SetSnapshot(snapshot);
     snapshot->Release();
-    ASSERT_TRUE(record.GetForm()->labBig->pixmap());
-    EXPECT_EQ(record.GetForm()->labBig->pixmap()->size(), QSize(640, 360));
+    const QPixmap recordPicture = record.GetForm()->labBig->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(recordPicture.isNull());
+    EXPECT_EQ(recordPicture.size(), QSize(640, 360));
     blend.SetPanel(nullptr);
     blend.SetComparePanel(nullptr);
 }

@@ -93,10 +93,10 @@ IFaceCompareInfo* Comparison(const char* name, uint32_t similarity, uint32_t pac
 
 QRgb Centre(const QLabel* label)
 {
-    const QPixmap* pixmap = label->pixmap();
-    if (!pixmap || pixmap->isNull())
+    const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+    if (pixmap.isNull())
         return 0;
-    const QImage image = pixmap->toImage();
+    const QImage image = pixmap.toImage();
     return image.pixel(image.width() / 2, image.height() / 2);
 }
 
@@ -132,7 +132,8 @@ TEST(FacePanelsTest, ResultTilesFitThePanelAndShowTheNewestFirst)
     EXPECT_EQ(panel.GetView(2)->GetChannelLabel()->toolTip(), QStringLiteral("Door 1"));
     EXPECT_EQ(panel.GetView(0)->GetTimeLabel()->text(), QStringLiteral("10:20:03"));
     EXPECT_TRUE(Near(Centre(panel.GetView(0)->GetPicture()), Qt::yellow));
-    EXPECT_EQ(panel.GetView(0)->GetPicture()->pixmap()->size(), panel.GetView(0)->GetPicture()->size());
+    EXPECT_EQ(panel.GetView(0)->GetPicture()->pixmap(Qt::ReturnByValue).size(),
+              panel.GetView(0)->GetPicture()->size());
     ASSERT_NE(panel.GetView(0)->GetFaceRecord(), nullptr);
     EXPECT_EQ(panel.GetView(0)->GetFaceRecord()->gender, 1) << "the device marked the gender female";
     EXPECT_FALSE(panel.GetView(3)->HasResult());
