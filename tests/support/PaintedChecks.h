@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
@@ -48,11 +49,11 @@ inline QRgb Ground(const QImage& image, QHash<QRgb, int>* counted = nullptr)
     return ground;
 }
 
-// The contrast ratio (1 to 21) between the ground of a painted widget and the colour that stands out most
+// The contrast ratio (1 to 21) between the ground of a painted picture and the colour that stands out most
 // from it (its text).
-inline double PaintedContrast(QWidget* widget)
+inline double PaintedContrast(const QPixmap& painted)
 {
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = painted.toImage().convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     const double ground = Luminance(Ground(image, &counts));
     double best = 1.0;
@@ -63,18 +64,16 @@ inline double PaintedContrast(QWidget* widget)
     return best;
 }
 
+// The same for a painted widget.
+inline double PaintedContrast(QWidget* widget)
+{
+    return PaintedContrast(widget->grab());
+}
+
 // The same in an area of a widget (its coordinates): what stands out most there from the area's ground.
 inline double PaintedContrast(QWidget* widget, const QRect& area)
 {
-    const QImage image = widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    const double ground = Luminance(Ground(image, &counts));
-    double best = 1.0;
-    for (auto it = counts.begin(); it != counts.end(); ++it) {
-        const double other = Luminance(it.key());
-        best = std::max(best, (std::max(other, ground) + 0.05) / (std::min(other, ground) + 0.05));
-    }
-    return best;
+    return PaintedContrast(widget->grab(area));
 }
 
 // Names (object names) of the shown labels and buttons inside root that are painted cut: reaching out of
