@@ -253,19 +253,25 @@ void PageLprMonitorTask::Warn(int result)
         QStringLiteral("#"));
 }
 
+void PageLprMonitorTask::Refused(int result, bool restoreCheckBox)
+{
+    // the check box that asked for the change shows again what the device keeps
+    if (restoreCheckBox) {
+        const QSignalBlocker block(m_ui->checkBox);
+        m_ui->checkBox->setCheckState(m_ui->checkBox->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                  : Qt::Checked);
+    }
+    Warn(result);
+    emit sigOperationDone(result);
+}
+
 void PageLprMonitorTask::OnLibraryOpReturned(int result)
 {
     const PlateLibRequest& request = m_client->LibraryRequest();
     const bool fromBox = m_fromCheckBox;
     m_fromCheckBox = false;
     if (result != 0) {
-        if (request.operation == kPlateLibModify && fromBox) {
-            const QSignalBlocker block(m_ui->checkBox);
-            m_ui->checkBox->setCheckState(m_ui->checkBox->checkState() == Qt::Checked ? Qt::Unchecked
-                                                                                      : Qt::Checked);
-        }
-        Warn(result);
-        emit sigOperationDone(result);
+        Refused(result, request.operation == kPlateLibModify && fromBox);
         return;
     }
     if (request.operation == kPlateLibList) {
@@ -295,13 +301,7 @@ void PageLprMonitorTask::OnMonitorTaskOpReturned(int result)
     const bool fromBox = m_fromCheckBox;
     m_fromCheckBox = false;
     if (result != 0) {
-        if (fromBox) {
-            const QSignalBlocker block(m_ui->checkBox);
-            m_ui->checkBox->setCheckState(m_ui->checkBox->checkState() == Qt::Checked ? Qt::Unchecked
-                                                                                      : Qt::Checked);
-        }
-        Warn(result);
-        emit sigOperationDone(result);
+        Refused(result, fromBox);
         return;
     }
     const MonitorTaskRequest& request = m_client->TaskRequest();

@@ -82,6 +82,8 @@ private:
     void OnEnableCheckChanged(int state);
     void SetupTable(QAbstractItemView* table, VMSDelegate* delegate);
     void Warn(int result);
+    // A refused operation: the operator is told, and the check box goes back when it asked for it.
+    void Refused(int result, bool restoreCheckBox);
 
     Ui::PageLprMonitorTask* m_ui;
     ZODUD::ToolBox* m_toolBox = nullptr;

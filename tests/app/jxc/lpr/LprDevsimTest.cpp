@@ -24,6 +24,7 @@
 #include "download/player/PlayerWidget.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -72,15 +73,7 @@ constexpr int kPlateLibraryAbility = 22;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return platecamera::WaitFor(done, timeoutMs);
 }
 
 QString Field(const QString& line, const QString& name)

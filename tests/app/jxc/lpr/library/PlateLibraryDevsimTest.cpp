@@ -18,6 +18,7 @@
 #include "base/DevicesStatusServices.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -58,15 +59,7 @@ constexpr int kPlateLibraryAbility = 22;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return platecamera::WaitFor(done, timeoutMs);
 }
 
 class PlateLibraryDevsimTest : public ::testing::Test
