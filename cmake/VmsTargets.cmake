@@ -99,6 +99,15 @@ function(vms_add_library name)
     vms_apply_conventions(${name})
 endfunction()
 
+# vms_heavy_test(<name>)
+# A test that plays many decoders at once counts as several of ctest's jobs, so that fewer tests run beside it and
+# its players are not starved. A run with fewer jobs than that (a small machine) runs it alone; a big machine
+# still runs other tests beside it, which RUN_SERIAL did not allow.
+set(VMS_HEAVY_TEST_JOBS 4 CACHE STRING "ctest jobs a test with many decoders counts as")
+function(vms_heavy_test name)
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${VMS_HEAVY_TEST_JOBS})
+endfunction()
+
 # vms_add_test(<name> SOURCES <files>... LIBS <targets>...)
 # One GoogleTest program, run headless by ctest.
 function(vms_add_test name)
