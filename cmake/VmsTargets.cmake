@@ -149,9 +149,9 @@ function(vms_add_test name)
             list(APPEND test_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
             math(EXPR shard "${shard} + 1")
         endif()
-        # A parallel run lasts as long as its longest test: those given the longest time start first.
-        set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
-            ENVIRONMENT "${test_environment}")
+        # No COST: it would override the measured times ctest keeps (scripts/seed-test-costs), by which a
+        # parallel run starts its longest tests first.
+        set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${test_environment}")
         if(VMS_SANITIZE AND name IN_LIST VMS_SANITIZER_TESTS)
             set_tests_properties(${test} PROPERTIES LABELS sanitized)
         endif()
