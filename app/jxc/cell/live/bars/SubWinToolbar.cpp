@@ -7,6 +7,7 @@
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/Cell.h"
 #include "cell/live/PreviewParam.h"
+#include "cell/live/bars/BarButton.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/FisheyeMode.h"
 #include "base/DevicesStatusServices.h"
@@ -44,30 +45,33 @@ constexpr char kRtsp[] = "rtsp";
 SubWinToolbar::SubWinToolbar() : m_control(new PanelGridControl(this))
 {
     setObjectName(QStringLiteral("previewsubtool"));
-    setStyleSheet(QStringLiteral("border-radius:2px;"));
+    // the look is the application's sheet alone: a sheet of the bar's own would make every move to another
+    // window re-read it and re-style every child, shown or not
     setWindowFlags(windowFlags() | Qt::SubWindow | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_StyledBackground);
     m_labelShowSpeed = new QLabel(this);
     m_labelShowSpeed->setObjectName(QStringLiteral("m_labelShowSpeed"));
     m_labelShowSpeed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_btnRecord = MakeButton(TOOL_LOCAL_RECORD, "m_btnRecord", "K0843_LocalRecord", true);
-    m_btnSpeak = MakeButton(TOOL_TALK_DEVICE, "m_btnSpeak", "K6914_TalkDev", true);
-    m_btnSpeakChn = MakeButton(TOOL_TALK_CHANNEL, "m_btnSpeakChn", "K6949_TalkChannel", true);
-    m_btnZoom = MakeButton(TOOL_DIGITAL_ZOOM, "m_btnZoom", "K08070_PTZZoomIn", true);
-    m_btnListen = MakeButton(TOOL_AUDIO, "m_btnListen", "K3544_Audio", true);
-    m_btnCapture = MakeButton(TOOL_SNAPSHOT, "m_btnCapture", "K3540_Snapshot", false);
-    m_btnClose = MakeButton(TOOL_CLOSE, "m_btnClose", "K4507_Close", false);
-    m_btnIPCSmartLight = MakeButton(TOOL_SMART_LIGHT, "m_btnIPCSmartLight", "K8536_SmartFill", true);
-    m_btnFaceSnapshot = MakeButton(TOOL_FACE_SNAPSHOT, "m_btnFaceSnapshot", "K7025_FaceSnapshot", true);
-    m_btnWarnningLight = MakeButton(TOOL_WARNING_LIGHT, "m_btnWarnningLight", "K8673_WarnningLightOff", true);
-    m_btnWhistle = MakeButton(TOOL_WHISTLE, "m_btnWhistle", "K8675_SirenaOff", true);
-    m_btnStitching = MakeButton(TOOL_STITCHING, "m_btnStitching", "K8712_ImageStitching", true);
-    m_btnAlarmOut = MakeButton(TOOL_ALARM_OUT, "m_btnAlarmOut", "K8976_AlarmOutputControl", true);
-    m_btnInstantPlayback =
-        MakeButton(TOOL_INSTANT_PLAY, "m_btnInstantPlayback", "K9532_InstantPlayback_Start", true);
+    m_btnRecord = MakeButton(TOOL_LOCAL_RECORD, "m_btnRecord", "record", "K0843_LocalRecord", true);
+    m_btnSpeak = MakeButton(TOOL_TALK_DEVICE, "m_btnSpeak", "talk", "K6914_TalkDev", true);
+    m_btnSpeakChn = MakeButton(TOOL_TALK_CHANNEL, "m_btnSpeakChn", "talk", "K6949_TalkChannel", true);
+    m_btnZoom = MakeButton(TOOL_DIGITAL_ZOOM, "m_btnZoom", "zoom", "K08070_PTZZoomIn", true);
+    m_btnListen = MakeButton(TOOL_AUDIO, "m_btnListen", "audio", "K3544_Audio", true);
+    m_btnCapture = MakeButton(TOOL_SNAPSHOT, "m_btnCapture", "snapshot", "K3540_Snapshot", false);
+    m_btnClose = MakeButton(TOOL_CLOSE, "m_btnClose", "close", "K4507_Close", false);
+    m_btnIPCSmartLight = MakeButton(TOOL_SMART_LIGHT, "m_btnIPCSmartLight", "light", "K8536_SmartFill", true);
+    m_btnFaceSnapshot =
+        MakeButton(TOOL_FACE_SNAPSHOT, "m_btnFaceSnapshot", "face", "K7025_FaceSnapshot", true);
+    m_btnWarnningLight =
+        MakeButton(TOOL_WARNING_LIGHT, "m_btnWarnningLight", "light", "K8673_WarnningLightOff", true);
+    m_btnWhistle = MakeButton(TOOL_WHISTLE, "m_btnWhistle", "siren", "K8675_SirenaOff", true);
+    m_btnStitching = MakeButton(TOOL_STITCHING, "m_btnStitching", "stitching", "K8712_ImageStitching", true);
+    m_btnAlarmOut = MakeButton(TOOL_ALARM_OUT, "m_btnAlarmOut", "alarmout", "K8976_AlarmOutputControl", true);
+    m_btnInstantPlayback = MakeButton(TOOL_INSTANT_PLAY, "m_btnInstantPlayback", "playback",
+                                      "K9532_InstantPlayback_Start", true);
     // the cell framework's own: the camera steered with the mouse, and the fisheye views
-    m_btnPtzCtrl = MakeButton(TOOL_PTZ, "m_btnPtzCtrl", "K0853_PTZ", false);
-    m_btnFisheye = MakeButton(TOOL_FISHEYE, "m_btnFisheye", "K9171_Fisheye", true);
+    m_btnPtzCtrl = MakeButton(TOOL_PTZ, "m_btnPtzCtrl", "ptz", "K0853_PTZ", false);
+    m_btnFisheye = MakeButton(TOOL_FISHEYE, "m_btnFisheye", "fisheye", "K9171_Fisheye", true);
 
     connect(m_btnRecord, &QToolButton::clicked, this, &SubWinToolbar::on_btnRecord_clicked);
     connect(m_btnCapture, &QToolButton::clicked, this, &SubWinToolbar::on_btnCapture_clicked);
@@ -105,9 +109,11 @@ SubWinToolbar::SubWinToolbar() : m_control(new PanelGridControl(this))
 
 SubWinToolbar::~SubWinToolbar() = default;
 
-QToolButton* SubWinToolbar::MakeButton(int id, const char* name, const char* toolTip, bool checkable)
+QToolButton* SubWinToolbar::MakeButton(int id, const char* name, const char* picture, const char* toolTip,
+                                       bool checkable)
 {
-    auto* button = new QToolButton(this);
+    auto* button =
+        new BarButton(QStringLiteral(":/res/default/image/svg/%1.svg").arg(QLatin1String(picture)), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
     button->setToolTip(tr(toolTip));

@@ -123,7 +123,9 @@ private:
     void LeaveWindow();
     // The label's text fitted to its width; the whole text in its tool tip.
     void FitBitrateLabel();
-    QToolButton* MakeButton(int id, const char* name, const char* toolTip, bool checkable);
+    // A button with its picture (a file of the resource's svg folder, set in code: see BarButton).
+    QToolButton* MakeButton(int id, const char* name, const char* picture, const char* toolTip,
+                            bool checkable);
     // The window's record, or null (for a window that is not one of ours, or shows nothing).
     static IVMSDataPanelGrid* RecordOf(QWidget* window);
     // The cell's panel lets the operator do this (a refusal was told; the check mark goes back).

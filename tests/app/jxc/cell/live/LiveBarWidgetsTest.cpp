@@ -1,5 +1,7 @@
 // The bars' own widgets under real input events: the stitching slider's wheel and clicks, the instant
-// playback bar's press, drag and release, and the recording indicator's clock.
+// playback bar's press, drag and release, and the recording indicator's clock; the tool bar's buttons paint
+// their pictures as a style sheet's image would.
+#include "cell/live/bars/BarButton.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/StitchingScale.h"
@@ -7,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -107,6 +110,60 @@ TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)
     EXPECT_EQ(seeks.count(), 2);
     bar.SetValue(150);
     EXPECT_EQ(bar.GetValue(), 150);
+}
+
+TEST(LiveBarWidgetsTest, ABarButtonPaintsItsPictureAsTheStyleSheetsImageWould)
+{
+    // the same look on both: padding and a transparent border, none at all, or a dashed frame; the reference
+    // takes its picture from the sheet
+    QWidget host;
+    host.setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: 1px solid transparent; border-radius: "
+                       "3px; padding: 3px; }"
+                       "QToolButton:checked { background-color: #1F6FB2; }"
+                       "QToolButton:disabled { background-color: #22252B; }"
+                       "QToolButton[look=\"bare\"] { border: none; padding: 0; }"
+                       "QToolButton[look=\"framed\"] { border: 1px dashed #8C96A0; }"
+                       "QToolButton#reference { image: url(:res/default/image/svg/record.svg); }"));
+    const QString picture = QStringLiteral(":/res/default/image/svg/record.svg");
+    ASSERT_FALSE(BarButton::Picture(picture).isNull());
+    struct Case
+    {
+        const char* look;
+        bool checked;
+        bool enabled;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"", false, true, {24, 20}},     {"", true, true, {22, 20}},        {"bare", false, true, {24, 20}},
+        {"bare", true, false, {24, 20}}, {"framed", false, true, {24, 20}}, {"framed", true, true, {22, 20}},
+        {"", false, false, {22, 20}},    {"bare", false, true, {40, 30}},
+    };
+    for (const Case& c : cases) {
+        QToolButton reference(&host);
+        reference.setObjectName(QStringLiteral("reference"));
+        BarButton button(picture, &host);
+        for (QToolButton* each : {&reference, static_cast<QToolButton*>(&button)}) {
+            each->setProperty("look", QLatin1String(c.look));
+            each->setCheckable(true);
+            each->setChecked(c.checked);
+            each->setEnabled(c.enabled);
+            each->setAutoRaise(true);
+            each->resize(c.size);
+        }
+        QToolButton bare(&host);
+        bare.setProperty("look", QLatin1String(c.look));
+        bare.setCheckable(true);
+        bare.setChecked(c.checked);
+        bare.setEnabled(c.enabled);
+        bare.setAutoRaise(true);
+        bare.resize(c.size);
+        const QImage expected = reference.grab().toImage();
+        const QImage painted = button.grab().toImage();
+        ASSERT_FALSE(expected == bare.grab().toImage()) << "the reference shows a picture";
+        EXPECT_TRUE(painted == expected) << c.look << " checked " << c.checked << " enabled " << c.enabled
+                                         << " " << c.size.width() << "x" << c.size.height();
+    }
 }
 
 TEST(LiveBarWidgetsTest, TheRecordingClockCountsFromEachStart)
