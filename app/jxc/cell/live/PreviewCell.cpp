@@ -650,24 +650,26 @@ void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
     m_display.lockRect = m_display.promptTextRect = QRect();
     const QFontMetrics metrics(font);
     const int lineHeight = metrics.height();
-    // a centred text with its icon in front, on a line from x = 5
-    const auto drawLine = [&](int top, const QString& text, const QImage* icon) {
+    const QRegion& repainted = PaintRegion();
+    // a centred text with its icon in front, on a line from x = 5; a line a playing video covers is not
+    // repainted, so a new picture costs no text work
+    const auto drawLine = [&](ElidedLine& cut, int top, const QString& text, const QImage* icon) {
         const QRect line(rect.x() + kLineLeft, top, rect.width() - kLineLeft, lineHeight);
         const int iconWidth = icon && !icon->isNull() ? icon->width() : 0;
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, line.width() - iconWidth);
-        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, shown);
-        if (!iconWidth)
-            return;
-        const int textWidth = metrics.horizontalAdvance(shown);
-        const QRect iconRect(rect.x() + (rect.width() - textWidth) / 2 - iconWidth, top - kIconLift,
+        const QString& shown = cut.Shown(text, font, line.width() - iconWidth);
+        const QRect iconRect(rect.x() + (rect.width() - cut.ShownWidth()) / 2 - iconWidth, top - kIconLift,
                              iconWidth, iconWidth);
-        if (iconRect.left() > 0 && iconRect.top() > 0)
+        if (!repainted.isEmpty() && !repainted.intersects(line) &&
+            !(iconWidth && repainted.intersects(iconRect)))
+            return;
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+        if (iconWidth && iconRect.left() > 0 && iconRect.top() > 0)
             painter.drawImage(iconRect, *icon);
     };
     const int code = m_display.errorCode;
     if (statics.hintMode == kHintModeLine && (code == 0 || code == LIVE_ERR_HOST_NOT_FOUND2)) {
         const bool offline = code == LIVE_ERR_HOST_NOT_FOUND2;
-        drawLine(rect.y() + (rect.height() - lineHeight) / 2,
+        drawLine(m_infoLines[0], rect.y() + (rect.height() - lineHeight) / 2,
                  Text(offline ? "K8629_118_HintDeviceOffline" : "K8628_118_HintVideoSearch"),
                  offline ? &statics.warn : &statics.info);
         return;
@@ -684,10 +686,10 @@ void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
                               .arg(Text("K0478_Channel"))
                               .arg(m_param.channelIndex)
                               .arg(Text(streamKey));
-    drawLine(top, first, code != 0 ? &statics.warn : &statics.info);
+    drawLine(m_infoLines[0], top, first, code != 0 ? &statics.warn : &statics.info);
     const QString second =
         code != 0
             ? QStringLiteral("%1: %2,%3").arg(Text("K0074_ErrorCode")).arg(code).arg(m_display.errorText)
             : Text("K0217_VLost");
-    drawLine(top + lineHeight + kLineGap, second, nullptr);
+    drawLine(m_infoLines[1], top + lineHeight + kLineGap, second, nullptr);
 }

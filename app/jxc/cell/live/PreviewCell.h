@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell/live/ElidedLine.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewParam.h"
 #include "cell/video/RecordTimePeriod.h"
@@ -172,4 +173,5 @@ private:
     IVMSDataPanelGrid* m_grid = nullptr;               // the record last handed (one reference)
     bool m_gridFromPage = false;                       // the record came from SetGridData
     bool m_cruiseRunning = false;
+    ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
 };

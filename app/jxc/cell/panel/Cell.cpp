@@ -164,7 +164,9 @@ void Cell::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(TestState(CELL_STATE_SELECTED) ? m_focusColor : m_splitterColor));
         painter.setBrush(QBrush(m_panelBackground));
         painter.drawRect(frame);
+        m_paintRegion = event->region();
         DrawCell(painter, frame.adjusted(1, 1, -2, -2));
+        m_paintRegion = QRegion();
     }
     QWidget::paintEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -87,6 +88,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // While a paint event draws the cell: the part repainted (what lies outside it need not be drawn);
+    // empty otherwise.
+    const QRegion& PaintRegion() const { return m_paintRegion; }
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -103,4 +107,5 @@ private:
     QColor m_focusColor;
     CellRect m_cellRect;
     CellRequestCallback m_request;
+    QRegion m_paintRegion;
 };

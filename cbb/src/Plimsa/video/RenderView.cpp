@@ -219,6 +219,16 @@ void RenderView::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
+bool RenderView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A style sheet's polish takes the opaque flag back from any widget it gives a box; the view fills every
+    // pixel itself, and without the flag each new picture repaints the cell and every widget beneath it.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 void RenderView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);

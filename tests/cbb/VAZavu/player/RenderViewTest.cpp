@@ -35,6 +35,64 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureRectTest,
                                            RectCase{{480, 270}, {480, 270}, {0, 0, 480, 270}},
                                            RectCase{{0, 0}, {400, 300}, {}}));
 
+namespace {
+// Counts the paint events of one widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// A new picture repaints the view alone, never the widgets beneath it, whatever style sheet the window has
+// (a sheet that gives widgets a box or a transparent background takes their opaque flag).
+TEST(RenderViewPaintTest, NewPictureRepaintsOnlyTheView)
+{
+    const char* sheets[] = {"QWidget { background-color: transparent; }", "QWidget { padding: 2px; }",
+                            "QWidget { border: 1px solid #404040; background-color: #202020; }"};
+    for (const char* sheet : sheets) {
+        QWidget window;
+        window.setStyleSheet(QString::fromLatin1(sheet));
+        QWidget* cell = new QWidget(&window);
+        cell->setGeometry(0, 0, 240, 180);
+        auto* view = new ZODUD::RenderView(cell);
+        view->setGeometry(20, 15, 200, 150);
+        window.resize(240, 180);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const PaintCount viewPaints(view);
+        const PaintCount cellPaints(cell);
+        const PaintCount windowPaints(&window);
+        QImage picture(200, 150, QImage::Format_RGB32);
+        for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+            picture.fill(colour);
+            const int before = viewPaints.paints;
+            view->OnVideoFrame(picture);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewPaints.paints > before; }, kWaitMs)) << sheet;
+        }
+        EXPECT_EQ(0, cellPaints.paints) << sheet;
+        EXPECT_EQ(0, windowPaints.paints) << sheet;
+        EXPECT_EQ(QColor(Qt::blue), view->grab().toImage().pixelColor(100, 75)) << sheet;
+        // a sheet set later polishes the view again
+        window.setStyleSheet(QStringLiteral("QWidget { background-color: transparent; padding: 1px; }"));
+        QTest::qWait(50);
+        const int cellBefore = cellPaints.paints;
+        const int before = viewPaints.paints;
+        view->OnVideoFrame(picture);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewPaints.paints > before; }, kWaitMs)) << sheet;
+        EXPECT_EQ(cellBefore, cellPaints.paints) << sheet;
+    }
+}
+
 TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
 {
     ASSERT_TRUE(MediaClips::Get().Ok());
