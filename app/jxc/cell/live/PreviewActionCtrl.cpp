@@ -403,9 +403,8 @@ void PreviewActionCtrl::PostTalk(bool device, bool on, const QString& address, c
 {
     // the device's answer may take seconds: the talk thread waits for it, never the GUI thread
     const QPointer<PreviewActionCtrl> self(this);
-    const ChannelRef channel = m_channel ? *m_channel : ChannelRef();
     LiveTalkThread::Instance().Post(
-        on ? LiveTalkThread::Opening : LiveTalkThread::Stopping, [self, device, on, address, key, channel] {
+        on ? LiveTalkThread::Opening : LiveTalkThread::Stopping, [self, device, on, address, key] {
             const QByteArray url = address.toUtf8();
             const char* keyText = key.isEmpty() ? nullptr : key.constData();
             const int rc = on ? TalkStart(url, keyText, keyText, keyText) : TalkStop(url);
@@ -414,7 +413,7 @@ void PreviewActionCtrl::PostTalk(bool device, bool on, const QString& address, c
                 return;
             QMetaObject::invokeMethod(
                 app,
-                [self, device, on, address, channel, rc] {
+                [self, device, on, address, rc] {
                     if (self)
                         self->TalkDone(device, on, address, rc);
                     else if (!on)

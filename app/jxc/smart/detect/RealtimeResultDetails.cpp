@@ -515,7 +515,7 @@ void RealtimeResultDetails::OnFullImage()
         m_viewer = new PictureViewer(this);
         m_viewer->setObjectName(QStringLiteral("pictureViewer"));
     }
-    m_viewer->SetPicture(m_ui->imgLbl->pixmap() ? *m_ui->imgLbl->pixmap() : QPixmap());
+    m_viewer->SetPicture(m_ui->imgLbl->pixmap(Qt::ReturnByValue));
     m_viewer->showFullScreen();
     m_viewer->setFocus();
 }
@@ -530,10 +530,10 @@ QString RealtimeResultDetails::ChooseFolder()
 void RealtimeResultDetails::OnDownImage()
 {
     const QString folder = ChooseFolder();
-    const QPixmap* picture = m_ui->imgLbl->pixmap();
-    if (folder.isEmpty() || !picture || picture->isNull())
+    const QPixmap picture = m_ui->imgLbl->pixmap(Qt::ReturnByValue);
+    if (folder.isEmpty() || picture.isNull())
         return;
-    picture->save(QDir(folder).filePath(SmartClipRules::PictureFileName(m_ui->timeVal->text())), "PNG");
+    picture.save(QDir(folder).filePath(SmartClipRules::PictureFileName(m_ui->timeVal->text())), "PNG");
 }
 
 void RealtimeResultDetails::OnDownVideo()

@@ -144,9 +144,9 @@ TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlac
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->GetForm()->objLbl->text(), QCoreApplication::translate("QObject", "K8031_Face"));
     EXPECT_EQ(tile->GetForm()->addrLbl->fullText(), QStringLiteral("Door 1_Gate NVR"));
-    ASSERT_NE(tile->GetForm()->imgLbl->pixmap(), nullptr);
-    EXPECT_FALSE(tile->GetForm()->imgLbl->pixmap()->isNull());
-    EXPECT_LE(tile->GetForm()->imgLbl->pixmap()->width(), RealtimeResult::kPictureWidth);
+    const QPixmap picture = tile->GetForm()->imgLbl->pixmap(Qt::ReturnByValue);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_LE(picture.width(), RealtimeResult::kPictureWidth);
     EXPECT_EQ(tile->GetForm()->timeLbl->fullText().size(), 19);
 
     RaiseDetection(1, SMART_KIND_HUMAN, 20);

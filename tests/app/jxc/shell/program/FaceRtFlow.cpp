@@ -193,8 +193,8 @@ private:
             {QStringLiteral("compared"), [this] { return HasComparison(0); },
              [this] {
                  FaceCompareView* top = Compared(0);
-                 const QPixmap* stored = top->GetLibraryLabel()->pixmap();
-                 const bool saved = stored && stored->save(m_storedShot);
+                 const QPixmap stored = top->GetLibraryLabel()->pixmap(Qt::ReturnByValue);
+                 const bool saved = !stored.isNull() && stored.save(m_storedShot);
                  m_log(QStringLiteral(
                            "facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
                            "stored=%5 size=%6x%7")
