@@ -295,6 +295,11 @@ private:
                       [this] {
                           m_log(QStringLiteral("audioflow talk-double channel=[%1] info=[%2]")
                                     .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text()));
+                          m_clock.start();
+                      }};
+        // held as long as the first, so that the speaker hears the microphone before the talk moves on
+        steps << Step{QStringLiteral("talk-double-held"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] {
                           ExpandSpeaker(kThirdSpeaker);
                           ClickRow(TalkTree(), TalkChannel(QLatin1String(kThirdSpeaker)), true);
                       }};
