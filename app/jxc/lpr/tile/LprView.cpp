@@ -82,6 +82,10 @@ void LprView::SetUp()
                           static_cast<QLabel*>(m_ui->labPlate)})
         label->setFont(font);
     m_ui->labAlarm->hide();
+    // Every panel sizes its tiles from outside (ignored or fixed size policy), so what a tile shows never
+    // moves the panel: the tile places its stack itself, and a new plate re-lays the tile's inside only
+    // instead of the whole page around it.
+    layout()->setEnabled(false);
     m_ui->labSmall->installEventFilter(this);
     m_ui->labBig->installEventFilter(this);
     Clear();
@@ -271,6 +275,7 @@ void LprView::paintEvent(QPaintEvent* event)
 void LprView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_ui->stackedWidget->setGeometry(rect().marginsRemoved(layout()->contentsMargins()));
     if (m_check && m_check->isVisible())
         m_check->move(width() - kCheckBoxInset, 0);
     // the list text is cut again for the new width
