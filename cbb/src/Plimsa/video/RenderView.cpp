@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -232,9 +233,16 @@ bool RenderView::event(QEvent* event)
 void RenderView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
-    if (!m_stopped && m_visible && !m_picture.isNull()) {
-        const QRect target = PictureRect(m_picture.size(), rect());
+    const bool shown = !m_stopped && m_visible && !m_picture.isNull();
+    const QRect target = shown ? PictureRect(m_picture.size(), rect()) : QRect();
+    // an opaque picture covers its own rect: filling under it too would write every pixel twice a frame
+    if (target.isEmpty() || m_picture.hasAlphaChannel()) {
+        painter.fillRect(rect(), kBackground);
+    } else {
+        for (const QRect& bar : QRegion(rect()).subtracted(target))
+            painter.fillRect(bar, kBackground);
+    }
+    if (shown) {
         if (target.size() == m_picture.size()) {
             painter.drawImage(target.topLeft(), m_picture);
         } else {
