@@ -2,6 +2,7 @@
 
 #include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
+#include "face/realtime/StaticTextLabel.h"
 
 #include "smart/records/IFaceCompareInfo.h"
 
@@ -43,9 +44,10 @@ int FaceCompareView::EventType()
 }
 
 FaceCompareView::FaceCompareView(QWidget* parent, unsigned halfWidth, int fullWidth)
-    : QWidget(parent), m_captured(new QLabel(this)), m_library(new QLabel(this)), m_time(new QLabel(this)),
-      m_similarity(new QLabel(this)), m_libraryName(new QLabel(this)), m_person(new QLabel(this)),
-      m_channel(new QLabel(this)), m_cameraIcon(new QLabel(this)), m_timeIcon(new QLabel(this)),
+    : QWidget(parent), m_captured(new QLabel(this)), m_library(new QLabel(this)),
+      m_time(new StaticTextLabel(this)), m_similarity(new StaticTextLabel(this)),
+      m_libraryName(new StaticTextLabel(this)), m_person(new StaticTextLabel(this)),
+      m_channel(new StaticTextLabel(this)), m_cameraIcon(new QLabel(this)), m_timeIcon(new QLabel(this)),
       m_faceIcon(new QLabel(this)), m_faceListIcon(new QLabel(this))
 {
     setAutoFillBackground(true);

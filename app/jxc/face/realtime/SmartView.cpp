@@ -2,6 +2,7 @@
 
 #include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
+#include "face/realtime/StaticTextLabel.h"
 
 #include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
@@ -147,8 +148,8 @@ int SmartView::EventType(int kind)
 
 SmartView::SmartView(QWidget* parent, int kind, unsigned pictureWidth)
     : QWidget(parent), m_kind(kind), m_picture(new SmartPic(this)), m_pictureWidth(pictureWidth),
-      m_timeIcon(new QLabel(this)), m_cameraIcon(new QLabel(this)), m_channel(new QLabel(this)),
-      m_time(new QLabel(this)), m_overlay(new TransparentWidget(this))
+      m_timeIcon(new QLabel(this)), m_cameraIcon(new QLabel(this)), m_channel(new StaticTextLabel(this)),
+      m_time(new StaticTextLabel(this)), m_overlay(new TransparentWidget(this))
 {
     setObjectName(QStringLiteral("widgetSmartView"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
