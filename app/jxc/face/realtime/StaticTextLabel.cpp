@@ -1,5 +1,6 @@
 #include "face/realtime/StaticTextLabel.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
@@ -21,10 +22,10 @@ struct LaidText
 };
 
 // Names come from devices: a stream of new ones starts the cache over rather than growing it.
-const LaidText& Laid(const QFont& font, const QString& text)
+const LaidText& Laid(const QFont& font, const QString& fontKey, const QString& text)
 {
     static QHash<QString, LaidText> laid;
-    const QString key = font.key() + QLatin1Char('\n') + text;
+    const QString key = fontKey + QLatin1Char('\n') + text;
     auto found = laid.find(key);
     if (found != laid.end())
         return found.value();
@@ -72,6 +73,13 @@ bool StaticTextLabel::PaintsItself() const
     return true;
 }
 
+void StaticTextLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_fontKey.clear();
+    QLabel::changeEvent(event);
+}
+
 void StaticTextLabel::paintEvent(QPaintEvent* event)
 {
     if (!PaintsItself()) {
@@ -82,7 +90,10 @@ void StaticTextLabel::paintEvent(QPaintEvent* event)
     drawFrame(&painter);
     // the rect, offsets and clip of QPainter::drawText with a label's flags, without shaping the text anew
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const LaidText& laid = Laid(font(), text());
+    // a font's key is spelled out anew on each call: kept until the font changes
+    if (m_fontKey.isEmpty())
+        m_fontKey = font().key();
+    const LaidText& laid = Laid(font(), m_fontKey, text());
     const Qt::Alignment align = alignment();
     qreal y = 0;
     if (align & Qt::AlignBottom)

@@ -13,8 +13,11 @@ public:
     explicit StaticTextLabel(QWidget* parent = nullptr);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool PaintsItself() const;
+
+    QString m_fontKey;
 };

@@ -99,3 +99,21 @@ TEST(StaticTextLabelTest, DisabledLabelPaintsAsQLabel)
     ExpectSamePixels(QStringLiteral("QWidget:disabled { color: #5a5a5a; }"), QFont(),
                      {QStringLiteral("Door 2"), Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 20)}, false);
 }
+
+TEST(StaticTextLabelTest, NewFontAfterAPaintPaintsAsQLabel)
+{
+    QFont large;
+    large.setPointSize(16);
+    QLabel plain;
+    StaticTextLabel quick;
+    for (QLabel* label : {&plain, static_cast<QLabel*>(&quick)}) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setText(QStringLiteral("Door 3"));
+        label->resize(120, 30);
+    }
+    EXPECT_EQ(Difference(Painted(&quick), Painted(&plain)), QString());
+    plain.setFont(large);
+    quick.setFont(large);
+    const QImage expected = Painted(&plain);
+    EXPECT_EQ(Difference(Painted(&quick), expected), QString());
+}
