@@ -5,8 +5,13 @@
 
 QString ElidedTextCache::Elided(const QLabel* label, const QString& text, int width)
 {
-    const QString key =
-        label->font().key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    // the tiles' labels share one or two fonts: a font's key is spelled out only when the font differs
+    const QFont font = label->font();
+    if (m_fontKey.isEmpty() || !(font == m_font)) {
+        m_font = font;
+        m_fontKey = font.key();
+    }
+    const QString key = m_fontKey + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
     const auto found = m_cut.constFind(key);
     if (found != m_cut.constEnd())
         return found.value();

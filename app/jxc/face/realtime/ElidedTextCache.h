@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 
@@ -20,4 +21,6 @@ public:
 private:
     static constexpr int kMaxEntries = 512;
     QHash<QString, QString> m_cut;
+    QFont m_font;
+    QString m_fontKey;
 };
