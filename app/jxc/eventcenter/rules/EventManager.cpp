@@ -2,6 +2,7 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "base/VMSAppEvent.h"
 #include "eventcenter/rules/EventConfigDelegate.h"
 #include "eventcenter/rules/EventConfigModel.h"
@@ -204,14 +205,8 @@ void EventManager::SetupRuleTable()
     m_header->setSortableColumns({0}, EventConfigModel::ColumnCount, true);
     m_ConfigTable->setHorizontalHeader(m_header);
     m_model = new EventConfigModel(nullptr, this);
-    m_ConfigTable->verticalHeader()->hide();
-    m_ConfigTable->verticalHeader()->setDefaultSectionSize(20);
     m_header->setStretchLastSection(true);
-    m_ConfigTable->setShowGrid(false);
-    m_ConfigTable->setSortingEnabled(true);
-    m_ConfigTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ConfigTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ConfigTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(m_ConfigTable, 20);
     m_header->show();
     m_delegate = new EventConfigDelegate(m_ConfigTable, this);
     m_ConfigTable->setItemDelegate(m_delegate);
