@@ -2,6 +2,7 @@
 
 #include "ui_RecordManager.h"
 
+#include "base/DataServer.h"
 #include "base/VMSAppEvent.h"
 #include "group/JXCGroupTreeView.h"
 #include "record/GroupCopyTo.h"
@@ -72,8 +73,7 @@ RecordManager::~RecordManager() = default;
 
 JXCServer* RecordManager::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 void RecordManager::InitWidget()

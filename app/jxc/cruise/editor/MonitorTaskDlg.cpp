@@ -1,5 +1,6 @@
 #include "cruise/editor/MonitorTaskDlg.h"
 
+#include "base/DataServer.h"
 #include "cruise/editor/CruizeTaskPanel.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_MonitorTaskDlg.h"
@@ -117,8 +118,7 @@ MonitorTaskDlg::~MonitorTaskDlg()
 
 JXCServer* MonitorTaskDlg::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)

@@ -1,5 +1,6 @@
 #include "cruise/plan/MonitorProjectDlg.h"
 
+#include "base/DataServer.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_MonitorProjectDlg.h"
 
@@ -66,10 +67,7 @@ MonitorProjectDlg::~MonitorProjectDlg() = default;
 
 JXCServer* MonitorProjectDlg::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void MonitorProjectDlg::InitProject(IVMSDataCruiseSchedule* given)
