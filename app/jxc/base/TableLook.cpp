@@ -1,7 +1,9 @@
 #include "base/TableLook.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
-#include <QTableView>
+#include <QStringList>
+#include <QTableWidget>
 
 namespace TableLook {
 
@@ -14,6 +16,18 @@ void ApplyList(QTableView* table, int rowHeight)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void SetColumns(QTableWidget* table, const char* const* keys, const int* widths, size_t count)
+{
+    table->setColumnCount(static_cast<int>(count));
+    QStringList headers;
+    for (size_t i = 0; i < count; ++i) {
+        headers << QCoreApplication::translate("QObject", keys[i]);
+        table->setColumnWidth(static_cast<int>(i), widths[i]);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace TableLook

@@ -1,6 +1,7 @@
 #include "cruise/editor/MonitorTaskDlg.h"
 
 #include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "cruise/editor/CruizeTaskPanel.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_MonitorTaskDlg.h"
@@ -124,14 +125,8 @@ JXCServer* MonitorTaskDlg::Server() const
 void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
 {
     QTableWidget* table = m_ui->twGridInfo;
-    table->setColumnCount(static_cast<int>(std::size(kColumnWidths)));
-    QStringList headers;
-    for (size_t i = 0; i < std::size(kColumnKeys); ++i) {
-        headers << Tr(kColumnKeys[i]);
-        table->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
-    }
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    static_assert(std::size(kColumnKeys) == std::size(kColumnWidths));
+    TableLook::SetColumns(table, kColumnKeys, kColumnWidths, std::size(kColumnKeys));
     m_delegate = new VMSDelegate(table, this, true);
     m_delegate->SetActionButtonRepo(
         [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {
