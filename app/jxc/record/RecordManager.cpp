@@ -201,13 +201,7 @@ void RecordManager::LoadGroupTree()
             break;
         }
     }
-    tree->setItemType(GroupTreeView::kShowVideo);
-    tree->setUserRole(Qt::UserRole);
-    tree->setDragEnabled(false);
-    tree->setCheckable(true);
-    tree->setDefaultCheckState(Qt::Unchecked);
-    tree->create(groups.get());
-    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->SetCheckVisible(false, Qt::Unchecked);
     FilterGroupTree(tree, m_ui->lineEdit->text());
     Restore(tree, spot);
