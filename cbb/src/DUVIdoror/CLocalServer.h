@@ -24,6 +24,7 @@
 #include <vector>
 
 class IVMSDataCloud;
+class IVMSDataUSR;
 
 // The embedded local VMS server behind one handle: the store of one data folder. Writes run on the server
 // thread in call order (database first, in one transaction per call, then memory, then notices); reads are
@@ -119,6 +120,11 @@ private:
     int PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
                       std::map<QString, uint32_t>& batchKeys, Change* change);
     int CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const;
+    // A user record to write has a name and may be written by the session (previous: the stored record).
+    int CheckUserWrite(const IVMSData* previous, const IVMSDataUSR* user) const;
+    // The record's keys checked against the store and the batch, then the change filled in.
+    int Stage(Op op, const CRecordStore::Ref& copy, IVMSData* source, std::map<QString, uint32_t>& batchKeys,
+              Change* change) const;
     int Commit(std::vector<Change>& changes);
     void CollectRemoval(uint32_t type, uint32_t id, std::vector<CRecordStore::TypeId>& order,
                         std::map<CRecordStore::TypeId, bool>& seen) const;
