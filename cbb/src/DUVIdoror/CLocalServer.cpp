@@ -412,16 +412,15 @@ int CLocalServer::HashNewPasswords(IVMSData* data, Hashes* hashes)
 
 int CLocalServer::Create(uint32_t table, IVMSData* data)
 {
-    if (!data)
-        return JXC_ERR_INVALID_ARG;
-    Hashes hashes;
-    const int hashed = HashNewPasswords(data, &hashes);
-    if (hashed != JXC_OK)
-        return hashed;
-    return RunOnServer([&] { return Write(table, data, true, hashes, true); });
+    return WriteAudited(table, data, true);
 }
 
 int CLocalServer::Update(uint32_t table, IVMSData* data)
+{
+    return WriteAudited(table, data, false);
+}
+
+int CLocalServer::WriteAudited(uint32_t table, IVMSData* data, bool create)
 {
     if (!data)
         return JXC_ERR_INVALID_ARG;
@@ -429,7 +428,7 @@ int CLocalServer::Update(uint32_t table, IVMSData* data)
     const int hashed = HashNewPasswords(data, &hashes);
     if (hashed != JXC_OK)
         return hashed;
-    return RunOnServer([&] { return Write(table, data, false, hashes, true); });
+    return RunOnServer([&] { return Write(table, data, create, hashes, true); });
 }
 
 int CLocalServer::CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const

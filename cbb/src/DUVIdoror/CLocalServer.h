@@ -115,6 +115,8 @@ private:
     int HashNewPasswords(IVMSData* data, Hashes* hashes);
     // audited: the change is the caller's and gets its log records; the server's own writes get none.
     int Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes, bool audited = false);
+    // A caller's create or update: new passwords hashed on the caller's thread, then the audited write.
+    int WriteAudited(uint32_t table, IVMSData* data, bool create);
     int PrepareCreate(uint32_t table, IVMSData* source, const Hashes& hashes,
                       std::map<QString, uint32_t>& batchKeys, Change* change);
     int PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,

@@ -368,6 +368,14 @@ void CJXRecordPlayer::Run()
                         JXPLAYER_STATE_HELD);
 }
 
+bool CJXRecordPlayer::OpenDecoder(Decoder* decoder, RecordInput& input)
+{
+    if (decoder->Open(input.Context()->streams[input.VideoIndex()]) == 0)
+        return true;
+    Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+    return false;
+}
+
 int CJXRecordPlayer::OpenInput(RecordInput& input, const Item& item, qint64 fromMs, qint64 toMs, bool keyOnly)
 {
     if (!item.localPath.isEmpty())
@@ -413,8 +421,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             continue;
         }
         Decoder decoder;
-        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
-            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        if (!OpenDecoder(&decoder, input)) {
             position = it->endMs;
             continue;
         }
@@ -506,8 +513,7 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
             continue;
         }
         Decoder decoder;
-        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
-            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        if (!OpenDecoder(&decoder, input)) {
             position = from;
             continue;
         }
