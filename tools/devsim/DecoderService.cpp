@@ -1,5 +1,6 @@
 #include "DecoderService.h"
 
+#include "CgiReplies.h"
 #include "WallPicture.h"
 
 #include "ZOZizIRI/CgiCommands.h"
@@ -11,14 +12,6 @@
 namespace {
 const QString kDisplay = QStringLiteral("HDMI 1920x1080");
 constexpr int kPrivateProtocol = 0;
-
-CgiAnswer Refused(const QString& why)
-{
-    CgiAnswer answer;
-    answer.result = ZOZ_ERR_DEVICE;
-    answer.message = why;
-    return answer;
-}
 
 int Field(const CgiNode& content, const char* name, int fallback = -1)
 {
@@ -122,7 +115,7 @@ CgiAnswer DecoderService::HandleCgi(const CgiRequest& request)
         const int rows = Field(in, "rows");
         const int columns = Field(in, "columns");
         if (rows < 1 || columns < 1 || rows > kMaxSide || columns > kMaxSide || rows * columns > kMaxCells)
-            return Refused(QStringLiteral("bad wall size"));
+            return CgiRefused(QStringLiteral("bad wall size"));
         // the same size keeps what is bound
         if (rows != m_rows || columns != m_columns)
             Layout(rows, columns);
@@ -130,7 +123,7 @@ CgiAnswer DecoderService::HandleCgi(const CgiRequest& request)
         const int output = Field(in, "output");
         Window* window = FindWindow(Field(in, "window"));
         if (!window || !HasOutput(output))
-            return Refused(QStringLiteral("unknown output or window"));
+            return CgiRefused(QStringLiteral("unknown output or window"));
         // an output shows one window, a window one output
         for (const auto& other : m_windows) {
             if (other->output == output)
@@ -140,7 +133,7 @@ CgiAnswer DecoderService::HandleCgi(const CgiRequest& request)
     } else if (command == kCgiWallUnbind) {
         Window* window = FindWindow(Field(in, "window"));
         if (!window)
-            return Refused(QStringLiteral("unknown window"));
+            return CgiRefused(QStringLiteral("unknown window"));
         window->output = -1;
     } else if (command == kCgiWallWindows) {
         for (const auto& window : m_windows) {
@@ -164,7 +157,7 @@ CgiAnswer DecoderService::HandleCgi(const CgiRequest& request)
         Window* window = FindWindow(Field(in, "window"));
         const int mode = Field(in, "mode");
         if (!window || PaneCount(mode) == 0)
-            return Refused(QStringLiteral("unknown window or split"));
+            return CgiRefused(QStringLiteral("unknown window or split"));
         window->mode = mode;
         // panes the split no longer shows let their cameras go
         for (int pane = PaneCount(mode); pane < kPanes; ++pane)
@@ -175,13 +168,13 @@ CgiAnswer DecoderService::HandleCgi(const CgiRequest& request)
         Window* window = FindWindow(Field(in, "window"));
         const int pane = Field(in, "pane");
         if (!window || Field(in, "type") != 0 || pane < 1 || pane > kPanes)
-            return Refused(QStringLiteral("unknown window or pane"));
+            return CgiRefused(QStringLiteral("unknown window or pane"));
         window->panes[static_cast<size_t>(pane - 1)].reset();
     } else if (command == kCgiWallPaneDecoding) {
         Window* window = FindWindow(Field(in, "window"));
         const int pane = Field(in, "pane");
         if (!window || pane < 1 || pane > kPanes || !window->panes[static_cast<size_t>(pane - 1)])
-            return Refused(QStringLiteral("no camera in that pane"));
+            return CgiRefused(QStringLiteral("no camera in that pane"));
         window->panes[static_cast<size_t>(pane - 1)]->SetDecoding(Field(in, "on") != 0);
     } else {
         answer.result = ZOZ_ERR_UNSUPPORTED;
@@ -195,9 +188,9 @@ CgiAnswer DecoderService::BindPane(const CgiNode& in)
     Window* window = FindWindow(Field(in, "window"));
     const int pane = Field(in, "pane");
     if (!window || pane < 1 || pane > PaneCount(window->mode))
-        return Refused(QStringLiteral("unknown window or pane"));
+        return CgiRefused(QStringLiteral("unknown window or pane"));
     if (Field(in, "protocol") != kPrivateProtocol)
-        return Refused(QStringLiteral("the decoder pulls private-protocol cameras only"));
+        return CgiRefused(QStringLiteral("the decoder pulls private-protocol cameras only"));
     PaneSource::Target target;
     target.address = in.Text(QStringLiteral("address")).trimmed();
     target.port = Field(in, "port");
@@ -209,7 +202,7 @@ CgiAnswer DecoderService::BindPane(const CgiNode& in)
         in.Text(PaneCount(window->mode) == 1 ? QStringLiteral("mainquery") : QStringLiteral("subquery")));
     if (target.address.isEmpty() || target.port < 1 || target.port > 65535 || target.channel < 1 ||
         target.stream == 0)
-        return Refused(QStringLiteral("bad camera"));
+        return CgiRefused(QStringLiteral("bad camera"));
     window->panes[static_cast<size_t>(pane - 1)] = std::make_unique<PaneSource>(target);
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");

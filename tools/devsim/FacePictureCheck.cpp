@@ -1,5 +1,7 @@
 #include "FacePictureCheck.h"
 
+#include "AvHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -9,21 +11,6 @@ extern "C" {
 #include <cmath>
 #include <memory>
 
-namespace {
-struct CodecFree
-{
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-} // namespace
-
 FacePictureCheck FacePictureCheck::Inspect(const QByteArray& jpeg)
 {
     FacePictureCheck check;
@@ -32,9 +19,9 @@ FacePictureCheck FacePictureCheck::Inspect(const QByteArray& jpeg)
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (!codec)
         return check;
-    std::unique_ptr<AVCodecContext, CodecFree> context(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    std::unique_ptr<AVCodecContext, CodecDeleter> context(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!context || !frame || !packet || avcodec_open2(context.get(), codec, nullptr) < 0)
         return check;
     // the decoder reads a little past the end: give it padded bytes

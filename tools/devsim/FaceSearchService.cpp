@@ -1,5 +1,6 @@
 #include "FaceSearchService.h"
 
+#include "CgiReplies.h"
 #include "FacePersonMark.h"
 
 #include "RecordSchedule.h"
@@ -28,24 +29,6 @@ constexpr int kKnownSimilaritySpread = 990;
 constexpr int kOtherSimilarityBase = 1000;
 constexpr int kOtherSimilaritySpread = 4000;
 constexpr int kAgeBounds[] = {6, 12, 17, 25, 35, 45, 55, 65, 75, 85, 95};
-
-uint32_t Mix(uint32_t value)
-{
-    value ^= value >> 16;
-    value *= 0x7feb352dU;
-    value ^= value >> 15;
-    value *= 0x846ca68bU;
-    value ^= value >> 16;
-    return value;
-}
-
-CgiAnswer Refused(const QString& message, int code = ZOZ_ERR_DEVICE)
-{
-    CgiAnswer answer;
-    answer.result = code;
-    answer.message = message;
-    return answer;
-}
 
 qint64 ParseTime(const QString& text, bool* ok)
 {
@@ -105,8 +88,8 @@ int FaceSearchService::Similarity(const Face& face, int samplePerson)
     if (samplePerson < 1)
         return 0;
     const uint32_t noise =
-        Mix(static_cast<uint32_t>(face.ms / 1000) * 31U + static_cast<uint32_t>(face.channel) * 7919U +
-            static_cast<uint32_t>(samplePerson));
+        MixBits(static_cast<uint32_t>(face.ms / 1000) * 31U + static_cast<uint32_t>(face.channel) * 7919U +
+                static_cast<uint32_t>(samplePerson));
     if (face.person == samplePerson)
         return kKnownSimilarityBase + static_cast<int>(noise % kKnownSimilaritySpread);
     return kOtherSimilarityBase + static_cast<int>(noise % kOtherSimilaritySpread);
@@ -149,8 +132,8 @@ std::vector<FaceSearchService::Face> FaceSearchService::Faces(const std::vector<
                     Face face;
                     face.channel = channel;
                     face.ms = ms;
-                    face.person = static_cast<int>(Mix(static_cast<uint32_t>(ms / 1000) * 131U +
-                                                       static_cast<uint32_t>(channel)) %
+                    face.person = static_cast<int>(MixBits(static_cast<uint32_t>(ms / 1000) * 131U +
+                                                           static_cast<uint32_t>(channel)) %
                                                    kPersons) +
                                   1;
                     faces.push_back(face);
@@ -167,7 +150,7 @@ std::vector<FaceSearchService::Face> FaceSearchService::Faces(const std::vector<
 CgiAnswer FaceSearchService::HandleCgi(const CgiRequest& request)
 {
     if (!Enabled())
-        return Refused(QStringLiteral("no face search on this device"), ZOZ_ERR_UNSUPPORTED);
+        return CgiRefused(QStringLiteral("no face search on this device"), ZOZ_ERR_UNSUPPORTED);
     const QByteArray command = request.command.toLatin1();
     if (command == kCommandStart)
         return Start(request.content);
@@ -181,7 +164,7 @@ CgiAnswer FaceSearchService::HandleCgi(const CgiRequest& request)
         return DatabasePictures(request.content);
     if (command == kCommandDatabasePicture)
         return DatabasePicture(request.content);
-    return Refused(QStringLiteral("unknown face search command"), ZOZ_ERR_UNSUPPORTED);
+    return CgiRefused(QStringLiteral("unknown face search command"), ZOZ_ERR_UNSUPPORTED);
 }
 
 CgiAnswer FaceSearchService::Start(const CgiNode& content)
@@ -195,7 +178,7 @@ CgiAnswer FaceSearchService::Start(const CgiNode& content)
     const int kind = static_cast<int>(content.Number(QStringLiteral("kind"), -1));
     const int max = static_cast<int>(content.Number(QStringLiteral("max"), 0));
     if (!beginOk || !endOk || from >= to || !maskOk || kind < 0 || kind > 2 || max < 1 || max > kMaxResults)
-        return Refused(QStringLiteral("bad search condition"));
+        return CgiRefused(QStringLiteral("bad search condition"));
     Search search;
     search.kind = kind;
     std::vector<Face> faces = Faces(MaskChannels(mask, m_schedule.Channels()), from, to);
@@ -216,7 +199,7 @@ CgiAnswer FaceSearchService::Start(const CgiNode& content)
         for (const CgiNode* sample : content.Children(QStringLiteral("sample"))) {
             const QByteArray jpeg = QByteArray::fromBase64(sample->value.toLatin1());
             if (jpeg.size() > kMaxSampleBytes)
-                return Refused(QStringLiteral("sample too large"));
+                return CgiRefused(QStringLiteral("sample too large"));
             if (static_cast<int>(persons.size()) < kMaxSamples)
                 persons.push_back(PersonOf(jpeg));
         }
@@ -257,9 +240,9 @@ CgiAnswer FaceSearchService::Page(const CgiNode& content)
     const int offset = static_cast<int>(content.Number(QStringLiteral("offset"), -1));
     const int count = static_cast<int>(content.Number(QStringLiteral("count"), 0));
     if (found == m_searches.constEnd())
-        return Refused(QStringLiteral("no such search"));
+        return CgiRefused(QStringLiteral("no such search"));
     if (offset < 0 || count < 1 || count > kMaxPage)
-        return Refused(QStringLiteral("bad page"));
+        return CgiRefused(QStringLiteral("bad page"));
     CgiAnswer answer;
     const std::vector<Face>& faces = found->faces;
     for (int i = offset; i < offset + count && i < static_cast<int>(faces.size()); ++i) {
@@ -287,7 +270,7 @@ CgiAnswer FaceSearchService::Scene(const CgiNode& content)
     const int channel = static_cast<int>(content.Number(QStringLiteral("channel"), -1)) + 1;
     const auto faces = ok ? Faces({channel}, ms, ms) : std::vector<Face>();
     if (faces.empty())
-        return Refused(QStringLiteral("no face at that moment"));
+        return CgiRefused(QStringLiteral("no face at that moment"));
     if (!m_picture)
         m_picture = std::make_unique<SmartPicture>();
     m_picture->DrawScene(channel, (ms % kDayMs) / kTickMs);
@@ -313,7 +296,7 @@ CgiAnswer FaceSearchService::DatabasePictures(const CgiNode& content) const
     bool ok = false;
     const quint32 mask = content.Text(QStringLiteral("databases")).toUInt(&ok);
     if (!ok)
-        return Refused(QStringLiteral("bad database mask"));
+        return CgiRefused(QStringLiteral("bad database mask"));
     const QString name = content.Text(QStringLiteral("name"));
     CgiAnswer answer;
     if (!(mask & (1U << kLibraryId)))
@@ -335,7 +318,7 @@ CgiAnswer FaceSearchService::DatabasePicture(const CgiNode& content)
 {
     const int id = static_cast<int>(content.Number(QStringLiteral("id"), 0));
     if (id < 1 || id > kLibraryPersons * kPicturesPerPerson)
-        return Refused(QStringLiteral("no such picture"));
+        return CgiRefused(QStringLiteral("no such picture"));
     CgiAnswer answer;
     answer.content.Add(
         QStringLiteral("picture"),

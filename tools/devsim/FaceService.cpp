@@ -1,5 +1,6 @@
 #include "FaceService.h"
 
+#include "CgiReplies.h"
 #include "FacePersonMark.h"
 #include "FacePictureCheck.h"
 #include "SmartGenerator.h"
@@ -24,21 +25,6 @@ const QStringList kPersonFields = {QStringLiteral("name"),        QStringLiteral
                                    QStringLiteral("nationality"), QStringLiteral("province"),
                                    QStringLiteral("city"),        QStringLiteral("idnumber")};
 
-CgiAnswer Refused(const QString& message, int code = ZOZ_ERR_DEVICE)
-{
-    CgiAnswer answer;
-    answer.result = code;
-    answer.message = message;
-    return answer;
-}
-
-CgiAnswer Done()
-{
-    CgiAnswer answer;
-    answer.message = QStringLiteral("ok");
-    return answer;
-}
-
 QVector<qint64> Numbers(const CgiNode& content, const QString& name)
 {
     QVector<qint64> values;
@@ -49,6 +35,18 @@ QVector<qint64> Numbers(const CgiNode& content, const QString& name)
             values.append(value);
     }
     return values;
+}
+
+// Why the ids cannot be acted on: none given, or one that is not a key of known; empty when they can.
+template <class Map> QString IdsProblem(const QVector<qint64>& ids, const Map& known, const QString& what)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("no ") + what;
+    for (const qint64 id : ids) {
+        if (!known.contains(static_cast<int32_t>(id)))
+            return QStringLiteral("unknown ") + what;
+    }
+    return QString();
 }
 
 bool ValidList(qint64 id)
@@ -146,7 +144,7 @@ CgiAnswer FaceService::HandleCgi(const CgiRequest& request)
         return TaskDelete(content);
     if (command == kCgiFaceTaskCopy)
         return TaskCopy(content);
-    return Refused(QStringLiteral("unknown command"), ZOZ_ERR_UNSUPPORTED);
+    return CgiRefused(QStringLiteral("unknown command"), ZOZ_ERR_UNSUPPORTED);
 }
 
 bool FaceService::Compare(int channel, int person, int similarity, SmartFaceMatch* match)
@@ -208,7 +206,7 @@ bool FaceService::ValidChannel(qint64 channel) const
 
 CgiAnswer FaceService::ListGet() const
 {
-    CgiAnswer answer = Done();
+    CgiAnswer answer = CgiDone();
     for (const List& list : m_lists) {
         CgiNode& node = answer.content.Add(QStringLiteral("list"));
         node.Add(QStringLiteral("id"), list.id);
@@ -231,24 +229,24 @@ CgiAnswer FaceService::ListAdd(const CgiNode& content)
     list.autoImport = content.Number(QStringLiteral("autoimport")) != 0;
     list.maxCount = static_cast<int32_t>(content.Number(QStringLiteral("maxcount")));
     if (list.name.isEmpty() || list.name.toUtf8().size() > 63)
-        return Refused(QStringLiteral("bad name"));
+        return CgiRefused(QStringLiteral("bad name"));
     if (list.policy < 0 || list.policy > 1)
-        return Refused(QStringLiteral("bad policy"));
+        return CgiRefused(QStringLiteral("bad policy"));
     for (const List& other : m_lists) {
         if (other.name == list.name)
-            return Refused(QStringLiteral("name in use"));
+            return CgiRefused(QStringLiteral("name in use"));
         if (list.dynamic && other.dynamic)
-            return Refused(QStringLiteral("one dynamic library only"));
+            return CgiRefused(QStringLiteral("one dynamic library only"));
     }
     int32_t id = 0;
     while (m_lists.contains(id))
         ++id;
     if (!ValidList(id))
-        return Refused(QStringLiteral("no more face databases"));
+        return CgiRefused(QStringLiteral("no more face databases"));
     list.id = id;
     m_lists.insert(id, list);
     Save();
-    CgiAnswer answer = Done();
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("id"), id);
     return answer;
 }
@@ -258,7 +256,7 @@ CgiAnswer FaceService::ListModify(const CgiNode& content)
     const int32_t id = static_cast<int32_t>(content.Number(QStringLiteral("id"), -1));
     auto found = m_lists.find(id);
     if (found == m_lists.end())
-        return Refused(QStringLiteral("unknown face database"));
+        return CgiRefused(QStringLiteral("unknown face database"));
     List changed = *found;
     changed.name = content.Text(QStringLiteral("name")).trimmed();
     changed.policy = static_cast<int32_t>(content.Number(QStringLiteral("policy")));
@@ -266,33 +264,27 @@ CgiAnswer FaceService::ListModify(const CgiNode& content)
     changed.autoImport = content.Number(QStringLiteral("autoimport")) != 0;
     if (changed.name.isEmpty() || changed.name.toUtf8().size() > 63 || changed.policy < 0 ||
         changed.policy > 1)
-        return Refused(QStringLiteral("bad face database"));
+        return CgiRefused(QStringLiteral("bad face database"));
     for (const List& other : m_lists) {
         if (other.id != id && other.name == changed.name)
-            return Refused(QStringLiteral("name in use"));
+            return CgiRefused(QStringLiteral("name in use"));
     }
     *found = changed;
     Save();
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::ListDelete(const CgiNode& content)
 {
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
-    if (ids.isEmpty())
-        return Refused(QStringLiteral("no face database"));
-    for (const qint64 id : ids) {
-        if (!m_lists.contains(static_cast<int32_t>(id)))
-            return Refused(QStringLiteral("unknown face database"));
-    }
+    const QString problem = IdsProblem(ids, m_lists, QStringLiteral("face database"));
+    if (!problem.isEmpty())
+        return CgiRefused(problem);
     for (const qint64 id : ids) {
         m_lists.remove(static_cast<int32_t>(id));
         for (auto it = m_pictures.begin(); it != m_pictures.end();) {
             if (it->list == id) {
-                if (!m_options.folder.isEmpty()) {
-                    QFile::remove(QStringLiteral("%1/pictures/%2.json").arg(m_options.folder).arg(it->id));
-                    QFile::remove(QStringLiteral("%1/pictures/%2.jpg").arg(m_options.folder).arg(it->id));
-                }
+                RemovePictureFiles(it->id);
                 it = m_pictures.erase(it);
             } else {
                 ++it;
@@ -304,7 +296,7 @@ CgiAnswer FaceService::ListDelete(const CgiNode& content)
         }
     }
     Save();
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::PictureQuery(const CgiNode& content)
@@ -315,13 +307,13 @@ CgiAnswer FaceService::PictureQuery(const CgiNode& content)
     query.idNumber = content.Text(QStringLiteral("idnumber"));
     query.state = static_cast<int32_t>(content.Number(QStringLiteral("state"), -1));
     if (!m_lists.contains(query.list))
-        return Refused(QStringLiteral("unknown face database"));
+        return CgiRefused(QStringLiteral("unknown face database"));
     const QString handle = QStringLiteral("q%1").arg(m_nextQuery++);
     m_queries.insert(handle, query);
     m_queryOrder.append(handle);
     while (m_queryOrder.size() > kMaxQueries)
         m_queries.remove(m_queryOrder.takeFirst());
-    CgiAnswer answer = Done();
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("handle"), handle);
     return answer;
 }
@@ -330,12 +322,12 @@ CgiAnswer FaceService::PicturePage(const CgiNode& content)
 {
     const auto query = m_queries.constFind(content.Text(QStringLiteral("handle")));
     if (query == m_queries.constEnd())
-        return Refused(QStringLiteral("unknown query"));
+        return CgiRefused(QStringLiteral("unknown query"));
     const qint64 first = content.Number(QStringLiteral("first"), -1);
     const qint64 count = content.Number(QStringLiteral("count"), 0);
     if (first < 0 || count < 0 || count > 100)
-        return Refused(QStringLiteral("bad page"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("bad page"));
+    CgiAnswer answer = CgiDone();
     int total = 0;
     qint64 inlineBytes = 0;
     for (const Picture& picture : m_pictures) {
@@ -375,8 +367,8 @@ CgiAnswer FaceService::PictureGet(const CgiNode& content)
 {
     const auto found = m_pictures.constFind(static_cast<int32_t>(content.Number(QStringLiteral("id"), -1)));
     if (found == m_pictures.constEnd())
-        return Refused(QStringLiteral("unknown picture"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("unknown picture"));
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("id"), found->id);
     answer.content.Add(QStringLiteral("picture"), QString::fromLatin1(found->jpeg.toBase64()));
     return answer;
@@ -388,17 +380,17 @@ CgiAnswer FaceService::PictureAdd(const CgiNode& content)
     const int32_t list = static_cast<int32_t>(
         content.Number(QStringLiteral("database"), content.Number(QStringLiteral("list"), -1)));
     if (!m_lists.contains(list))
-        return Refused(QStringLiteral("unknown face database"));
+        return CgiRefused(QStringLiteral("unknown face database"));
     Picture picture;
     picture.jpeg = QByteArray::fromBase64(content.Text(QStringLiteral("picture")).toLatin1());
     if (picture.jpeg.isEmpty())
-        return Refused(QStringLiteral("no picture"));
+        return CgiRefused(QStringLiteral("no picture"));
     if (picture.jpeg.size() > kMaxPictureBytes)
-        return Refused(QStringLiteral("picture larger than 128 KB"));
+        return CgiRefused(QStringLiteral("picture larger than 128 KB"));
     const List& target = m_lists[list];
     const int held = CountIn(list);
     if (held >= kMaxPicturesPerList || (target.maxCount > 0 && held >= target.maxCount && target.policy == 1))
-        return Refused(QStringLiteral("face database full"));
+        return CgiRefused(QStringLiteral("face database full"));
     for (const QString& field : kPersonFields)
         picture.person.insert(field, content.Text(field));
     if (content.Child(QStringLiteral("birth")))
@@ -410,7 +402,7 @@ CgiAnswer FaceService::PictureAdd(const CgiNode& content)
     m_pictures.insert(picture.id, picture);
     Save();
     SavePicture(picture);
-    CgiAnswer answer = Done();
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("id"), picture.id);
     return answer;
 }
@@ -419,48 +411,39 @@ CgiAnswer FaceService::PictureModify(const CgiNode& content)
 {
     const auto found = m_pictures.find(static_cast<int32_t>(content.Number(QStringLiteral("id"), -1)));
     if (found == m_pictures.end() || found->list != content.Number(QStringLiteral("list"), -1))
-        return Refused(QStringLiteral("unknown picture"));
+        return CgiRefused(QStringLiteral("unknown picture"));
     for (const QString& field : kPersonFields)
         found->person.insert(field, content.Text(field));
     SavePicture(*found);
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::PictureDelete(const CgiNode& content)
 {
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
-    if (ids.isEmpty())
-        return Refused(QStringLiteral("no picture"));
-    for (const qint64 id : ids) {
-        if (!m_pictures.contains(static_cast<int32_t>(id)))
-            return Refused(QStringLiteral("unknown picture"));
-    }
+    const QString problem = IdsProblem(ids, m_pictures, QStringLiteral("picture"));
+    if (!problem.isEmpty())
+        return CgiRefused(problem);
     for (const qint64 id : ids) {
         m_pictures.remove(static_cast<int32_t>(id));
-        if (!m_options.folder.isEmpty()) {
-            QFile::remove(QStringLiteral("%1/pictures/%2.json").arg(m_options.folder).arg(id));
-            QFile::remove(QStringLiteral("%1/pictures/%2.jpg").arg(m_options.folder).arg(id));
-        }
+        RemovePictureFiles(id);
     }
     Save();
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::PictureModel(const CgiNode& content)
 {
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
-    if (ids.isEmpty())
-        return Refused(QStringLiteral("no picture"));
-    for (const qint64 id : ids) {
-        if (!m_pictures.contains(static_cast<int32_t>(id)))
-            return Refused(QStringLiteral("unknown picture"));
-    }
+    const QString problem = IdsProblem(ids, m_pictures, QStringLiteral("picture"));
+    if (!problem.isEmpty())
+        return CgiRefused(problem);
     for (const qint64 id : ids) {
         Picture& picture = m_pictures[static_cast<int32_t>(id)];
         StartModelling(picture);
         SavePicture(picture);
     }
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::PictureCopy(const CgiNode& content)
@@ -468,17 +451,17 @@ CgiAnswer FaceService::PictureCopy(const CgiNode& content)
     const auto query = m_queries.constFind(content.Text(QStringLiteral("handle")));
     const int32_t source = static_cast<int32_t>(content.Number(QStringLiteral("source"), -1));
     if (query == m_queries.constEnd() || query->list != source)
-        return Refused(QStringLiteral("unknown query"));
+        return CgiRefused(QStringLiteral("unknown query"));
     const QVector<qint64> targets = Numbers(content, QStringLiteral("target"));
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
     for (const qint64 target : targets) {
         if (!m_lists.contains(static_cast<int32_t>(target)))
-            return Refused(QStringLiteral("unknown face database"));
+            return CgiRefused(QStringLiteral("unknown face database"));
     }
     for (const qint64 id : ids) {
         const auto found = m_pictures.constFind(static_cast<int32_t>(id));
         if (found == m_pictures.constEnd() || found->list != source)
-            return Refused(QStringLiteral("unknown picture"));
+            return CgiRefused(QStringLiteral("unknown picture"));
     }
     for (const qint64 target : targets) {
         // a picture is already in its own face database
@@ -494,81 +477,91 @@ CgiAnswer FaceService::PictureCopy(const CgiNode& content)
         }
     }
     Save();
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::TaskGet(const CgiNode& content) const
 {
     const qint64 channel = content.Number(QStringLiteral("channel"), -1);
     if (!ValidChannel(channel))
-        return Refused(QStringLiteral("unknown channel"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("unknown channel"));
+    CgiAnswer answer = CgiDone();
     for (const Task& task : m_tasks.value(static_cast<int>(channel)))
         WriteTask(answer.content.Add(QStringLiteral("task")), task);
     return answer;
 }
 
-CgiAnswer FaceService::TaskAdd(const CgiNode& content)
+QVector<FaceService::Task>* FaceService::TaskRequest(const CgiNode& content, Task* task, CgiAnswer* refusal)
 {
     const qint64 channel = content.Number(QStringLiteral("channel"), -1);
-    if (!ValidChannel(channel))
-        return Refused(QStringLiteral("unknown channel"));
+    if (!ValidChannel(channel)) {
+        *refusal = CgiRefused(QStringLiteral("unknown channel"));
+        return nullptr;
+    }
+    if (!ReadTask(content.Child(QStringLiteral("task")), *task)) {
+        *refusal = CgiRefused(QStringLiteral("bad task"));
+        return nullptr;
+    }
+    return &m_tasks[static_cast<int>(channel)];
+}
+
+CgiAnswer FaceService::TaskAdd(const CgiNode& content)
+{
     Task task;
-    if (!ReadTask(content.Child(QStringLiteral("task")), task))
-        return Refused(QStringLiteral("bad task"));
-    QVector<Task>& tasks = m_tasks[static_cast<int>(channel)];
-    if (tasks.size() >= m_options.taskLimit)
-        return Refused(QStringLiteral("task limit reached"), kTaskLimitCode);
+    CgiAnswer refusal;
+    QVector<Task>* tasks = TaskRequest(content, &task, &refusal);
+    if (!tasks)
+        return refusal;
+    if (tasks->size() >= m_options.taskLimit)
+        return CgiRefused(QStringLiteral("task limit reached"), kTaskLimitCode);
     task.id = m_nextTask++;
-    tasks.append(task);
+    tasks->append(task);
     Save();
-    CgiAnswer answer = Done();
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("id"), static_cast<qint64>(task.id));
     return answer;
 }
 
 CgiAnswer FaceService::TaskModify(const CgiNode& content)
 {
-    const qint64 channel = content.Number(QStringLiteral("channel"), -1);
-    if (!ValidChannel(channel))
-        return Refused(QStringLiteral("unknown channel"));
     Task task;
-    if (!ReadTask(content.Child(QStringLiteral("task")), task))
-        return Refused(QStringLiteral("bad task"));
-    QVector<Task>& tasks = m_tasks[static_cast<int>(channel)];
-    for (Task& held : tasks) {
+    CgiAnswer refusal;
+    QVector<Task>* tasks = TaskRequest(content, &task, &refusal);
+    if (!tasks)
+        return refusal;
+    for (Task& held : *tasks) {
         if (held.id == task.id) {
             held = task;
             Save();
-            return Done();
+            return CgiDone();
         }
     }
-    return Refused(QStringLiteral("unknown task"));
+    return CgiRefused(QStringLiteral("unknown task"));
 }
 
 CgiAnswer FaceService::TaskDelete(const CgiNode& content)
 {
     const qint64 channel = content.Number(QStringLiteral("channel"), -1);
     if (!ValidChannel(channel))
-        return Refused(QStringLiteral("unknown channel"));
+        return CgiRefused(QStringLiteral("unknown channel"));
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
     QVector<Task>& tasks = m_tasks[static_cast<int>(channel)];
     for (const qint64 id : ids) {
         if (std::none_of(tasks.begin(), tasks.end(), [id](const Task& task) { return task.id == id; }))
-            return Refused(QStringLiteral("unknown task"));
+            return CgiRefused(QStringLiteral("unknown task"));
     }
     tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
                                [&ids](const Task& task) { return ids.contains(task.id); }),
                 tasks.end());
     Save();
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer FaceService::TaskCopy(const CgiNode& content)
 {
     const qint64 channel = content.Number(QStringLiteral("channel"), -1);
     if (!ValidChannel(channel))
-        return Refused(QStringLiteral("unknown channel"));
+        return CgiRefused(QStringLiteral("unknown channel"));
     const QVector<qint64> targets = Numbers(content, QStringLiteral("target"));
     const QVector<qint64> ids = Numbers(content, QStringLiteral("id"));
     QVector<Task> copied;
@@ -581,14 +574,14 @@ CgiAnswer FaceService::TaskCopy(const CgiNode& content)
             }
         }
         if (!found)
-            return Refused(QStringLiteral("unknown task"));
+            return CgiRefused(QStringLiteral("unknown task"));
     }
     for (const qint64 target : targets) {
         if (!ValidChannel(target))
-            return Refused(QStringLiteral("unknown channel"));
+            return CgiRefused(QStringLiteral("unknown channel"));
         if (target != channel &&
             m_tasks.value(static_cast<int>(target)).size() + copied.size() > m_options.taskLimit)
-            return Refused(QStringLiteral("task limit reached"), kTaskLimitCode);
+            return CgiRefused(QStringLiteral("task limit reached"), kTaskLimitCode);
     }
     for (const qint64 target : targets) {
         // the source channel has them already
@@ -600,7 +593,7 @@ CgiAnswer FaceService::TaskCopy(const CgiNode& content)
         }
     }
     Save();
-    return Done();
+    return CgiDone();
 }
 
 void FaceService::Load()
@@ -697,6 +690,14 @@ void FaceService::Save() const
         file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
         file.commit();
     }
+}
+
+void FaceService::RemovePictureFiles(qint64 id) const
+{
+    if (m_options.folder.isEmpty())
+        return;
+    QFile::remove(QStringLiteral("%1/pictures/%2.json").arg(m_options.folder).arg(id));
+    QFile::remove(QStringLiteral("%1/pictures/%2.jpg").arg(m_options.folder).arg(id));
 }
 
 void FaceService::SavePicture(const Picture& picture) const

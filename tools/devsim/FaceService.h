@@ -113,9 +113,14 @@ private:
     void StartModelling(Picture& picture);
     int CountIn(int32_t list) const;
     bool ValidChannel(qint64 channel) const;
+    // The task list of the request's channel, with the task the request carries in *task; null (and the
+    // answer in *refusal) for an unknown channel or a bad task.
+    QVector<Task>* TaskRequest(const CgiNode& content, Task* task, CgiAnswer* refusal);
     void Load();
     void Save() const;
     void SavePicture(const Picture& picture) const;
+    // Removes a picture's stored description and image (nothing without a folder).
+    void RemovePictureFiles(qint64 id) const;
 
     Options m_options;
     Clock m_clock;

@@ -280,14 +280,8 @@ void HttpConnection::HandleControl()
 
 void HttpConnection::HandleLive()
 {
-    if (m_method != "GET") {
-        SendText(405, "GET only");
+    if (!AcceptAuthorizedGet())
         return;
-    }
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
-        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
     bool channelOk = true;
     bool streamOk = true;

@@ -44,6 +44,12 @@ private:
     // 0 after a 401 answer went out for bad credentials, else the channel asked for (idc, from 0 for
     // talk); -1 after a 404 for a channel the device does not have.
     int MediaChannel(int firstChannel);
+    // Whether the request is a GET with the device's credentials; false after the 405 or 401 answer.
+    bool AcceptAuthorizedGet();
+    // Whether the request asks to upgrade to the protocol; false after a 400 answer naming what it needs.
+    bool AcceptUpgrade(const QByteArray& protocol, const QByteArray& what);
+    // Answers the talk upgrade; from then on the connection carries audio both ways, read by the session.
+    void SwitchToTalk();
     void Send(const HttpAnswer& answer);
     void SendText(int status, const QByteArray& text, const QByteArray& extraHeaders = QByteArray());
 

@@ -16,14 +16,8 @@
 
 int HttpConnection::MediaChannel(int firstChannel)
 {
-    if (m_method != "GET") {
-        SendText(405, "GET only");
+    if (!AcceptAuthorizedGet())
         return -1;
-    }
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
-        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return -1;
-    }
     const QString idc = QUrlQuery(QUrl(QString::fromLatin1(m_target))).queryItemValue(QStringLiteral("idc"));
     bool ok = true;
     const int channel = idc.isEmpty() ? 1 : idc.toInt(&ok);
@@ -68,14 +62,9 @@ void HttpConnection::HandleTalk()
         SendText(409, "talk busy");
         return;
     }
-    if (m_headers.value("upgrade").toLower() != "wmk-talk") {
-        SendText(400, "talk needs Upgrade: wmk-talk");
+    if (!AcceptUpgrade("wmk-talk", "talk"))
         return;
-    }
-    // From here the connection carries audio both ways: the session reads the socket.
-    disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
-    m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: wmk-talk\r\nConnection: Upgrade\r\n"
-                    "Content-Type: audio/basic\r\n\r\n");
+    SwitchToTalk();
     new TalkSession(m_socket, &controls, channel, m_buffer);
     m_buffer.clear();
 }
@@ -85,14 +74,8 @@ void HttpConnection::HandleSpeakerTalk(int channel)
     // The device's own talk (channel 0) is its first speaker's.
     if (channel == 0)
         channel = 1;
-    if (m_method != "GET") {
-        SendText(405, "GET only");
+    if (!AcceptAuthorizedGet())
         return;
-    }
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
-        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     SpeakerService& speakers = m_device->Speakers();
     if (!speakers.HasIpsTalk(channel)) {
         SendText(404, "no such speaker channel");
@@ -102,20 +85,45 @@ void HttpConnection::HandleSpeakerTalk(int channel)
         SendText(409, "talk busy");
         return;
     }
-    if (m_headers.value("upgrade").toLower() != "wmk-talk") {
-        SendText(400, "talk needs Upgrade: wmk-talk");
+    if (!AcceptUpgrade("wmk-talk", "talk"))
         return;
+    SwitchToTalk();
+    SpeakerService* service = &speakers;
+    new TalkSession(
+        m_socket,
+        TalkSession::Hooks{[service, channel] { service->BeginIpsTalk(channel); },
+                           [service, channel](qint64 bytes) { service->CountIpsTalk(channel, bytes); },
+                           [service, channel] { service->EndIpsTalk(channel); }},
+        m_buffer);
+    m_buffer.clear();
+}
+
+bool HttpConnection::AcceptAuthorizedGet()
+{
+    if (m_method != "GET") {
+        SendText(405, "GET only");
+        return false;
     }
+    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
+        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
+        return false;
+    }
+    return true;
+}
+
+bool HttpConnection::AcceptUpgrade(const QByteArray& protocol, const QByteArray& what)
+{
+    if (m_headers.value("upgrade").toLower() == protocol)
+        return true;
+    SendText(400, what + " needs Upgrade: " + protocol);
+    return false;
+}
+
+void HttpConnection::SwitchToTalk()
+{
     disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
     m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: wmk-talk\r\nConnection: Upgrade\r\n"
                     "Content-Type: audio/basic\r\n\r\n");
-    SpeakerService* service = &speakers;
-    new TalkSession(m_socket,
-                    TalkSession::Hooks{[service, channel] { service->BeginIpsTalk(channel); },
-                                       [service, channel](qint64 bytes) { service->CountIpsTalk(channel, bytes); },
-                                       [service, channel] { service->EndIpsTalk(channel); }},
-                    m_buffer);
-    m_buffer.clear();
 }
 
 namespace {
@@ -133,23 +141,15 @@ QList<int> ChannelList(const QString& text)
 
 void HttpConnection::HandleBroadcast()
 {
-    if (m_method != "GET") {
-        SendText(405, "GET only");
+    if (!AcceptAuthorizedGet())
         return;
-    }
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
-        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     SpeakerService& speakers = m_device->Speakers();
     if (!speakers.HasBroadcast()) {
         SendText(404, "no broadcast on this device");
         return;
     }
-    if (m_headers.value("upgrade").toLower() != "wmk-broadcast") {
-        SendText(400, "broadcast needs Upgrade: wmk-broadcast");
+    if (!AcceptUpgrade("wmk-broadcast", "broadcast"))
         return;
-    }
     const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
     const QList<int> video = ChannelList(query.queryItemValue(QStringLiteral("chns")));
     const QList<int> ips = ChannelList(query.queryItemValue(QStringLiteral("ips")));
@@ -169,14 +169,8 @@ void HttpConnection::HandleBroadcast()
 
 void HttpConnection::HandleEvents()
 {
-    if (m_method != "GET") {
-        SendText(405, "GET only");
+    if (!AcceptAuthorizedGet())
         return;
-    }
-    if (m_device->CheckBasic(m_headers.value("authorization")) != ZOZ_OK) {
-        SendText(401, "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     const QUrlQuery query(QUrl(QString::fromLatin1(m_target)));
     if (!query.hasQueryItem(QStringLiteral("source"))) {
         m_device->Events().Poll(m_socket, query);

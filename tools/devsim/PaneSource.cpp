@@ -1,5 +1,7 @@
 #include "PaneSource.h"
 
+#include "AvHandles.h"
+
 #include "ZOZizIRI/CgiCommands.h"
 
 #include <QDateTime>
@@ -23,18 +25,6 @@ constexpr int kAnalyzeMicros = 500000;
 struct FormatDeleter
 {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 
 int OnInterrupt(void* opaque)

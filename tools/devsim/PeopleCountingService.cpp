@@ -1,5 +1,7 @@
 #include "PeopleCountingService.h"
 
+#include "CgiReplies.h"
+
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
@@ -14,24 +16,6 @@ constexpr int kMonths = 12;
 // How busy each hour of a day is: few people at night, most around noon and in the evening.
 constexpr int kHourCurve[kHours] = {1,  0,  0,  0,  0,  1,  3,  8, 15, 12, 10, 11,
                                     14, 12, 10, 11, 13, 16, 12, 8, 5,  3,  2,  1};
-
-uint32_t Mix(uint32_t value)
-{
-    value ^= value >> 16;
-    value *= 0x7feb352dU;
-    value ^= value >> 15;
-    value *= 0x846ca68bU;
-    value ^= value >> 16;
-    return value;
-}
-
-CgiAnswer Refused(const QString& message)
-{
-    CgiAnswer answer;
-    answer.result = ZOZ_ERR_DEVICE;
-    answer.message = message;
-    return answer;
-}
 
 // "2024-05-01t00:00:00z": the date of the first ten characters.
 QDate DateOf(const QString& text)
@@ -58,8 +42,8 @@ bool PeopleCountingService::IsPeopleCountingCommand(const QString& command)
 
 PeopleCountingService::Count PeopleCountingService::Hour(int channel, const QDate& day, int hour)
 {
-    const uint32_t noise = Mix(static_cast<uint32_t>(day.toJulianDay()) * 97U +
-                               static_cast<uint32_t>(channel) * 7919U + static_cast<uint32_t>(hour));
+    const uint32_t noise = MixBits(static_cast<uint32_t>(day.toJulianDay()) * 97U +
+                                   static_cast<uint32_t>(channel) * 7919U + static_cast<uint32_t>(hour));
     const int weight = 2 + channel % 3;
     Count count;
     count.entered = kHourCurve[hour] * weight + static_cast<int>(noise % 7);
@@ -120,12 +104,12 @@ CgiAnswer PeopleCountingService::HandleCgi(const CgiRequest& request) const
     const CgiNode& content = request.content;
     const int channel = static_cast<int>(content.Number(QStringLiteral("channel"), -1));
     if (channel < 1 || channel > m_channels)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     const QString type = content.Text(QStringLiteral("type"));
     const QVector<Count> buckets = Buckets(channel, type, DateOf(content.Text(QStringLiteral("time"))),
                                            DateOf(content.Text(QStringLiteral("start"))));
     if (buckets.isEmpty())
-        return Refused(QStringLiteral("bad type or dates"));
+        return CgiRefused(QStringLiteral("bad type or dates"));
     CgiAnswer answer;
     for (const Count& count : buckets) {
         CgiNode& bucket = answer.content.Add(QStringLiteral("bucket"));

@@ -1,5 +1,7 @@
 #include "PlateRecordService.h"
 
+#include "CgiReplies.h"
+
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
@@ -18,25 +20,6 @@ constexpr char kControlTimeFormat[] = "yyyy-MM-dd'T'HH:mm:ss";
 constexpr int kSeedPictureWidth = 64;
 constexpr int kSeedPictureHeight = 32;
 
-CgiAnswer Refused(int code, const QString& why)
-{
-    CgiAnswer answer;
-    answer.result = code;
-    answer.message = why;
-    return answer;
-}
-
-CgiAnswer Done()
-{
-    CgiAnswer answer;
-    answer.message = QStringLiteral("ok");
-    return answer;
-}
-
-QString Flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
 } // namespace
 
 PlateRecordService::PlateRecordService(int channels, bool enabled)
@@ -60,7 +43,7 @@ bool PlateRecordService::IsPlateRecordCommand(const QString& command)
 CgiAnswer PlateRecordService::HandleCgi(const CgiRequest& request)
 {
     if (!m_enabled)
-        return Refused(ZOZ_ERR_UNSUPPORTED, QStringLiteral("no plate recognition"));
+        return CgiRefused(QStringLiteral("no plate recognition"), ZOZ_ERR_UNSUPPORTED);
     QMutexLocker lock(&m_mutex);
     if (request.command == QLatin1String(kCgiPlateRecordSearch))
         return Search(request.content);
@@ -86,8 +69,8 @@ CgiAnswer PlateRecordService::Search(const CgiNode& in) const
     if (wanted < 1 || wanted > kMaxWanted || start < 0 || channel < 0 || channel > m_channels ||
         !begin.isValid() || !end.isValid() ||
         (!anyList && listType != QLatin1String("Allowlist") && listType != QLatin1String("Blocklist")))
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("bad search"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("bad search"), ZOZ_ERR_DEVICE);
+    CgiAnswer answer = CgiDone();
     int matched = 0;
     int found = 0;
     for (const Record& record : m_records) {
@@ -118,8 +101,8 @@ CgiAnswer PlateRecordService::Pictures(const CgiNode& in) const
     const auto it = std::lower_bound(m_records.begin(), m_records.end(), id,
                                      [](const Record& record, int wanted) { return record.id < wanted; });
     if (it == m_records.end() || it->id != id)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such record"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("no such record"), ZOZ_ERR_DEVICE);
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("scene"), QString::fromLatin1(it->scene.toBase64()));
     answer.content.Add(QStringLiteral("vehicle"), QString::fromLatin1(it->vehicle.toBase64()));
     answer.content.Add(QStringLiteral("plate"), QString::fromLatin1(it->plate.toBase64()));
@@ -130,33 +113,33 @@ CgiAnswer PlateRecordService::MonitorTasks(const CgiNode& in)
 {
     const int channel = static_cast<int>(in.Number(QStringLiteral("channel")));
     if (channel < 1 || channel > m_channels)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"), ZOZ_ERR_DEVICE);
     QVector<Task>& tasks = m_tasks[channel - 1];
     const int operation = static_cast<int>(in.Number(QStringLiteral("operation"), -1));
     if (operation == 0) {
-        CgiAnswer answer = Done();
+        CgiAnswer answer = CgiDone();
         for (const Task& task : tasks) {
             CgiNode& node = answer.content.Add(QStringLiteral("task"));
             node.Add(QStringLiteral("id"), task.id);
-            node.Add(QStringLiteral("enabled"), Flag(task.enabled));
+            node.Add(QStringLiteral("enabled"), CgiFlag(task.enabled));
             node.Add(QStringLiteral("libraries"), task.libraries);
         }
         return answer;
     }
     if (operation != 3)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown operation"));
+        return CgiRefused(QStringLiteral("unknown operation"), ZOZ_ERR_DEVICE);
     const int id = static_cast<int>(in.Number(QStringLiteral("task")));
     const QString libraries = in.Text(QStringLiteral("libraries"));
     if (libraries.toUtf8().size() > kLibrariesBytes)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("libraries too long"));
+        return CgiRefused(QStringLiteral("libraries too long"), ZOZ_ERR_DEVICE);
     for (Task& task : tasks) {
         if (task.id != id)
             continue;
         task.enabled = in.Text(QStringLiteral("enabled")) != QLatin1String("false");
         task.libraries = libraries;
-        return Done();
+        return CgiDone();
     }
-    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such task"));
+    return CgiRefused(QStringLiteral("no such task"), ZOZ_ERR_DEVICE);
 }
 
 QString PlateRecordService::ListType(const QStringList& lists)

@@ -1,5 +1,7 @@
 #include "PlateService.h"
 
+#include "CgiReplies.h"
+
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
@@ -27,25 +29,6 @@ constexpr int kFull = -14;
 constexpr int kNameTooLong = -1000;
 constexpr int kNameUsed = -2000;
 
-CgiAnswer Refused(int code, const QString& why)
-{
-    CgiAnswer answer;
-    answer.result = code;
-    answer.message = why;
-    return answer;
-}
-
-CgiAnswer Done()
-{
-    CgiAnswer answer;
-    answer.message = QStringLiteral("ok");
-    return answer;
-}
-
-QString Flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
 } // namespace
 
 PlateService::PlateService(int, bool enabled, const QString& folder) : m_enabled(enabled), m_folder(folder)
@@ -72,7 +55,7 @@ bool PlateService::IsPlateCommand(const QString& command)
 CgiAnswer PlateService::HandleCgi(const CgiRequest& request)
 {
     if (!m_enabled)
-        return Refused(ZOZ_ERR_UNSUPPORTED, QStringLiteral("no plate recognition"));
+        return CgiRefused(QStringLiteral("no plate recognition"), ZOZ_ERR_UNSUPPORTED);
     QMutexLocker lock(&m_mutex);
     const QByteArray command = request.command.toLatin1();
     if (command == kCgiPlateGet)
@@ -87,7 +70,7 @@ CgiAnswer PlateService::HandleCgi(const CgiRequest& request)
             Save();
         return answer;
     }
-    return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown command"));
+    return CgiRefused(QStringLiteral("unknown command"), ZOZ_ERR_DEVICE);
 }
 
 PlateService::Library* PlateService::FindLibrary(int id)
@@ -121,30 +104,30 @@ CgiAnswer PlateService::Libraries(const CgiNode& in)
     const QString name = in.Text(QStringLiteral("name"));
     switch (operation) {
     case 0: {
-        CgiAnswer answer = Done();
+        CgiAnswer answer = CgiDone();
         for (const Library& library : m_libraries) {
             CgiNode& node = answer.content.Add(QStringLiteral("library"));
             node.Add(QStringLiteral("id"), library.id);
             node.Add(QStringLiteral("plates"), library.plates.size());
-            node.Add(QStringLiteral("enabled"), Flag(library.enabled));
+            node.Add(QStringLiteral("enabled"), CgiFlag(library.enabled));
             node.Add(QStringLiteral("name"), library.name);
         }
         return answer;
     }
     case 1: {
         if (name.trimmed().isEmpty())
-            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no name"));
+            return CgiRefused(QStringLiteral("no name"), ZOZ_ERR_DEVICE);
         if (name.toUtf8().size() > kNameBytes)
-            return Refused(kNameTooLong, QStringLiteral("name too long"));
+            return CgiRefused(QStringLiteral("name too long"), kNameTooLong);
         if (NameUsed(name, 0))
-            return Refused(kNameUsed, QStringLiteral("name used"));
+            return CgiRefused(QStringLiteral("name used"), kNameUsed);
         if (m_libraries.size() >= kMaxLibraries)
-            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("too many libraries"));
+            return CgiRefused(QStringLiteral("too many libraries"), ZOZ_ERR_DEVICE);
         Library library;
         library.id = m_nextLibrary++;
         library.name = name;
         m_libraries.append(library);
-        CgiAnswer answer = Done();
+        CgiAnswer answer = CgiDone();
         answer.content.Add(QStringLiteral("id"), library.id);
         return answer;
     }
@@ -152,28 +135,28 @@ CgiAnswer PlateService::Libraries(const CgiNode& in)
         for (int i = 0; i < m_libraries.size(); ++i) {
             if (m_libraries[i].id == id) {
                 m_libraries.removeAt(i);
-                return Done();
+                return CgiDone();
             }
         }
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+        return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
     case 3: {
         Library* library = FindLibrary(id);
         if (!library)
-            return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+            return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
         const QString enabled = in.Text(QStringLiteral("enabled"));
         if (!name.isEmpty()) {
             if (name.toUtf8().size() > kNameBytes)
-                return Refused(kNameTooLong, QStringLiteral("name too long"));
+                return CgiRefused(QStringLiteral("name too long"), kNameTooLong);
             if (NameUsed(name, id))
-                return Refused(kNameUsed, QStringLiteral("name used"));
+                return CgiRefused(QStringLiteral("name used"), kNameUsed);
             library->name = name;
         }
         if (!enabled.isEmpty())
             library->enabled = enabled == QLatin1String("true");
-        return Done();
+        return CgiDone();
     }
     default:
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("unknown operation"));
+        return CgiRefused(QStringLiteral("unknown operation"), ZOZ_ERR_DEVICE);
     }
 }
 
@@ -191,19 +174,19 @@ CgiAnswer PlateService::Plates(const CgiNode& in) const
 {
     const Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
     if (!library)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+        return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
     const int start = static_cast<int>(in.Number(QStringLiteral("start")));
     const int count = static_cast<int>(in.Number(QStringLiteral("count"), kMaxPlatesPerExchange));
     if (start < 0 || count < 0 || count > kMaxPlatesPerExchange)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("bad range"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("bad range"), ZOZ_ERR_DEVICE);
+    CgiAnswer answer = CgiDone();
     answer.content.Add(QStringLiteral("total"), library->plates.size());
     for (int i = start; i < library->plates.size() && i < start + count; ++i) {
         const Plate& plate = library->plates[i];
         CgiNode& node = answer.content.Add(QStringLiteral("plate"));
         node.Add(QStringLiteral("key"), plate.key);
         node.Add(QStringLiteral("sequence"), i + 1);
-        node.Add(QStringLiteral("timelimit"), Flag(plate.timeLimit));
+        node.Add(QStringLiteral("timelimit"), CgiFlag(plate.timeLimit));
         node.Add(QStringLiteral("status"), Status(plate));
         node.Add(QStringLiteral("begin"),
                  plate.timeLimit ? plate.begin.toString(QLatin1String(kTimeFormat)) : QString());
@@ -246,8 +229,8 @@ CgiAnswer PlateService::AddPlates(const CgiNode& in)
 {
     Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
     if (!library)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
-    CgiAnswer answer = Done();
+        return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
+    CgiAnswer answer = CgiDone();
     // a library of 20,000 plates is looked up once per request, not once per plate
     QSet<QString> numbers;
     numbers.reserve(library->plates.size());
@@ -277,7 +260,7 @@ CgiAnswer PlateService::DeletePlates(const CgiNode& in)
 {
     Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
     if (!library)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+        return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
     const int single = static_cast<int>(in.Number(QStringLiteral("key")));
     const bool expired = in.Text(QStringLiteral("expired")) == QLatin1String("true");
     QList<int> keys;
@@ -297,7 +280,7 @@ CgiAnswer PlateService::DeletePlates(const CgiNode& in)
             (expired && Status(plate) == QLatin1String("expired")))
             library->plates.removeAt(i);
     }
-    return Done();
+    return CgiDone();
 }
 
 CgiAnswer PlateService::UpdatePlate(const CgiNode& in)
@@ -305,26 +288,26 @@ CgiAnswer PlateService::UpdatePlate(const CgiNode& in)
     Library* library = FindLibrary(static_cast<int>(in.Number(QStringLiteral("library"))));
     const CgiNode* node = in.Child(QStringLiteral("plate"));
     if (!library || !node)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such library"));
+        return CgiRefused(QStringLiteral("no such library"), ZOZ_ERR_DEVICE);
     const int key = static_cast<int>(in.Number(QStringLiteral("key")));
     Plate edited;
     if (!ReadPlate(*node, edited))
-        return Refused(kBadTime, QStringLiteral("bad time"));
+        return CgiRefused(QStringLiteral("bad time"), kBadTime);
     const int code = CheckPlate(edited);
     if (code != 0)
-        return Refused(code, QStringLiteral("plate refused"));
+        return CgiRefused(QStringLiteral("plate refused"), code);
     Plate* target = nullptr;
     for (Plate& plate : library->plates) {
         if (plate.key == key)
             target = &plate;
         else if (plate.number.compare(edited.number, Qt::CaseInsensitive) == 0)
-            return Refused(kExists, QStringLiteral("plate exists"));
+            return CgiRefused(QStringLiteral("plate exists"), kExists);
     }
     if (!target)
-        return Refused(ZOZ_ERR_DEVICE, QStringLiteral("no such plate"));
+        return CgiRefused(QStringLiteral("no such plate"), ZOZ_ERR_DEVICE);
     edited.key = key;
     *target = edited;
-    return Done();
+    return CgiDone();
 }
 
 QStringList PlateService::ListsOf(const QString& number) const
@@ -363,7 +346,7 @@ QByteArray PlateService::Control(const QUrlQuery&, int* status) const
             numbers.append(plate.number);
         text += QStringLiteral("%1 %2 %3 %4: %5\n")
                     .arg(library.id)
-                    .arg(library.name, Flag(library.enabled))
+                    .arg(library.name, CgiFlag(library.enabled))
                     .arg(library.plates.size())
                     .arg(numbers.join(QLatin1Char(',')))
                     .toUtf8();

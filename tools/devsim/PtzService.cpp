@@ -1,5 +1,6 @@
 #include "PtzService.h"
 
+#include "CgiReplies.h"
 #include "TestPattern.h"
 
 #include "JXConfig/CJXPtzAdvCfg.h"
@@ -28,21 +29,6 @@ constexpr uint8_t kLandmark = 24;
 constexpr double kFieldOfView = 60; // degrees across the picture at zoom 1
 // Camera ability word 2: the lens has an iris.
 constexpr uint32_t kIrisAbility = 0x1;
-
-CgiAnswer Refused(const QString& message)
-{
-    CgiAnswer answer;
-    answer.result = ZOZ_ERR_DEVICE;
-    answer.message = message;
-    return answer;
-}
-
-CgiAnswer Ok()
-{
-    CgiAnswer answer;
-    answer.message = QStringLiteral("ok");
-    return answer;
-}
 
 PtzHead::Clock MonotonicClock()
 {
@@ -100,21 +86,21 @@ CgiAnswer PtzService::Dispatch(const CgiRequest& request)
         return Transparent(request.content);
     Channel* channel = ChannelOf(request.content);
     if (!channel)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     if (command == kCgiCoaxControl) {
         ++channel->coax;
         channel->coaxOption = static_cast<int>(request.content.Number(QStringLiteral("option"), -1));
-        return Ok();
+        return CgiDone();
     }
     if (!m_ptzConfig)
-        return Refused(QStringLiteral("no PTZ on this device"));
+        return CgiRefused(QStringLiteral("no PTZ on this device"));
     if (command == kCgiPtzConfigGet || command == kCgiPtzPresetsGet)
         return Config(request.content, command == kCgiPtzPresetsGet);
     if (command == kCgiPtzTourSet)
         return TourSet(request.content);
     if (command == kCgiPtzPresetSet || command == kCgiPtzPresetDelete)
         return PresetSet(request.content, command == kCgiPtzPresetDelete);
-    CgiAnswer answer = Ok(); // the camera's abilities
+    CgiAnswer answer = CgiDone(); // the camera's abilities
     answer.content.Add(QStringLiteral("camability"), 0);
     answer.content.Add(QStringLiteral("camability2"), kIrisAbility);
     return answer;
@@ -132,61 +118,61 @@ CgiAnswer PtzService::Control(const CgiNode& content)
 {
     Channel* channel = ChannelOf(content);
     if (!channel)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     const int command = static_cast<int>(content.Number(QStringLiteral("command"), -1));
     const qint64 speed1 = content.Number(QStringLiteral("speed1"));
     const qint64 speed2 = content.Number(QStringLiteral("speed2"));
     const qint64 param3 = content.Number(QStringLiteral("param3"));
     if (command < 0 || command > kMaxCommand || speed1 < 0 || speed2 < 0)
-        return Refused(QStringLiteral("unknown command or speed"));
+        return CgiRefused(QStringLiteral("unknown command or speed"));
     const bool stop = content.Number(QStringLiteral("stop")) != 0;
     if (!channel->head.Command(command, speed1, speed2, param3, stop))
-        return Refused(QStringLiteral("the head refuses the command"));
+        return CgiRefused(QStringLiteral("the head refuses the command"));
     channel->command = command;
     channel->speed1 = static_cast<int>(speed1);
     channel->speed2 = static_cast<int>(speed2);
     if (!stop)
         ++channel->moves;
-    return Ok();
+    return CgiDone();
 }
 
 CgiAnswer PtzService::Transparent(const CgiNode& content)
 {
     Channel* channel = ChannelOf(content);
     if (!channel)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     // the block starts with a 32-bit little-endian value: 4 stops the last command, any other is a command
     // run at the IoT camera's own speed
     const QByteArray block = QByteArray::fromHex(content.Text(QStringLiteral("data")).toLatin1());
     if (block.size() < 4)
-        return Refused(QStringLiteral("the block is too short"));
+        return CgiRefused(QStringLiteral("the block is too short"));
     const auto byte = [&block](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(block[i])); };
     const uint32_t value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
     const bool stop = value == kTransparentStop;
     const int command = stop ? channel->command : static_cast<int>(value);
     if (command < 0 || command > kMaxCommand)
-        return Refused(QStringLiteral("unknown command"));
+        return CgiRefused(QStringLiteral("unknown command"));
     if (!channel->head.Command(command, kIotSpeed, kIotSpeed, 0, stop))
-        return Refused(QStringLiteral("the head refuses the command"));
+        return CgiRefused(QStringLiteral("the head refuses the command"));
     channel->command = command;
     ++channel->transparent;
     if (!stop)
         ++channel->moves;
-    return Ok();
+    return CgiDone();
 }
 
 CgiAnswer PtzService::Locate(const CgiNode& content)
 {
     Channel* channel = ChannelOf(content);
     if (!channel)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     const char* names[] = {"x1", "y1", "x2", "y2"};
     for (int i = 0; i < 4; ++i)
         channel->box[i] = static_cast<int>(content.Number(QString::fromLatin1(names[i])));
     channel->mode = static_cast<int>(content.Number(QStringLiteral("mode")));
     channel->head.LocateBox(channel->box[0], channel->box[1], channel->box[2], channel->box[3], channel->mode,
                             kFieldOfView);
-    return Ok();
+    return CgiDone();
 }
 
 CgiAnswer PtzService::Config(const CgiNode& content, bool presetsOnly)
@@ -230,7 +216,7 @@ CgiAnswer PtzService::Config(const CgiNode& content, bool presetsOnly)
     abilities->Set_DwellTimeRange(1, 60);
     abilities->Set_DefaultTourSpeedValue(5);
     config.SetCamAbility2(kIrisAbility);
-    CgiAnswer answer = Ok();
+    CgiAnswer answer = CgiDone();
     if (presetsOnly)
         CgiPtzCodec::Write(*presets, answer.content);
     else
@@ -249,7 +235,7 @@ CgiAnswer PtzService::TourSet(const CgiNode& content)
     case PTZCFG_ADD_TOUR_PRESET_NEW: {
         const auto stops = head.Tours().find(tour);
         if (stops != head.Tours().end() && static_cast<int>(stops->second.size()) >= kMaxPresetsPerTour)
-            return Refused(QStringLiteral("the tour is full"));
+            return CgiRefused(QStringLiteral("the tour is full"));
         PtzHead::TourStop stop;
         stop.preset = static_cast<int>(content.Number(QStringLiteral("id")));
         stop.speed = static_cast<int>(content.Number(QStringLiteral("speed")));
@@ -268,7 +254,7 @@ CgiAnswer PtzService::TourSet(const CgiNode& content)
     default:
         break;
     }
-    return done ? Ok() : Refused(QStringLiteral("the tour change does not apply"));
+    return done ? CgiDone() : CgiRefused(QStringLiteral("the tour change does not apply"));
 }
 
 CgiAnswer PtzService::PresetSet(const CgiNode& content, bool remove)
@@ -276,12 +262,12 @@ CgiAnswer PtzService::PresetSet(const CgiNode& content, bool remove)
     PtzHead& head = ChannelOf(content)->head;
     const int number = static_cast<int>(content.Number(QStringLiteral("id")));
     if (remove)
-        return head.DeletePreset(number) ? Ok() : Refused(QStringLiteral("no such preset"));
+        return head.DeletePreset(number) ? CgiDone() : CgiRefused(QStringLiteral("no such preset"));
     if (number > kMaxPresets)
-        return Refused(QStringLiteral("preset number out of range"));
+        return CgiRefused(QStringLiteral("preset number out of range"));
     return head.SetPreset(number, content.Text(QStringLiteral("name")))
-               ? Ok()
-               : Refused(QStringLiteral("bad preset"));
+               ? CgiDone()
+               : CgiRefused(QStringLiteral("bad preset"));
 }
 
 CgiAnswer PtzService::Iot(const QString& command, const CgiNode& content)
@@ -293,7 +279,7 @@ CgiAnswer PtzService::Iot(const QString& command, const CgiNode& content)
         if (number != 0 && entry.number == number)
             slot = &entry;
     if (name == kCgiIotPresetList) {
-        CgiAnswer answer = Ok();
+        CgiAnswer answer = CgiDone();
         for (const IotSlot& entry : m_iot) {
             CgiNode& node = answer.content.Add(QStringLiteral("preset"));
             node.Add(QStringLiteral("id"), entry.number);
@@ -306,29 +292,29 @@ CgiAnswer PtzService::Iot(const QString& command, const CgiNode& content)
         const QByteArray encoded = content.Text(QStringLiteral("name")).toLatin1();
         const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || encoded.isEmpty())
-            return Refused(QStringLiteral("the name is not Base64"));
+            return CgiRefused(QStringLiteral("the name is not Base64"));
         for (int i = 0; i < kIotSlots; ++i) {
             if (m_iot[i].number == 0) {
                 m_iot[i].number = i + 1;
                 m_iot[i].name = QString::fromUtf8(*decoded);
                 if (!m_channels.empty())
                     m_channels[0]->head.SetPreset(i + 1, m_iot[i].name);
-                return Ok();
+                return CgiDone();
             }
         }
-        return Refused(QStringLiteral("every preset slot is taken"));
+        return CgiRefused(QStringLiteral("every preset slot is taken"));
     }
     if (!slot)
-        return Refused(QStringLiteral("no such preset"));
+        return CgiRefused(QStringLiteral("no such preset"));
     if (name == kCgiIotPresetDelete) {
         *slot = IotSlot();
         if (!m_channels.empty())
             m_channels[0]->head.DeletePreset(number);
-        return Ok();
+        return CgiDone();
     }
     if (m_channels.empty() || !m_channels[0]->head.Command(JXPTZ_GOTO_PRESET, 0, number, 0, false))
-        return Refused(QStringLiteral("the head cannot reach the preset"));
-    return Ok();
+        return CgiRefused(QStringLiteral("the head cannot reach the preset"));
+    return CgiDone();
 }
 
 QByteArray PtzService::StateText(const QUrlQuery& query) const
@@ -353,9 +339,10 @@ QByteArray PtzService::StateText(const QUrlQuery& query) const
            " light=" + QByteArray::number(channel.head.LightOn() ? 1 : 0) +
            " coax=" + QByteArray::number(channel.coax) +
            " transparent=" + QByteArray::number(channel.transparent) +
-           " coaxoption=" + QByteArray::number(channel.coaxOption) + " box=" + QByteArray::number(channel.box[0]) + ',' +
-           QByteArray::number(channel.box[1]) + ',' + QByteArray::number(channel.box[2]) + ',' +
-           QByteArray::number(channel.box[3]) + " mode=" + QByteArray::number(channel.mode);
+           " coaxoption=" + QByteArray::number(channel.coaxOption) +
+           " box=" + QByteArray::number(channel.box[0]) + ',' + QByteArray::number(channel.box[1]) + ',' +
+           QByteArray::number(channel.box[2]) + ',' + QByteArray::number(channel.box[3]) +
+           " mode=" + QByteArray::number(channel.mode);
 }
 
 void PtzService::DrawView(AVFrame* frame, int channelNumber) const

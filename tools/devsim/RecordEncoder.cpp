@@ -1,5 +1,6 @@
 #include "RecordEncoder.h"
 
+#include "AvHandles.h"
 #include "JpegPadding.h"
 #include "TestPattern.h"
 
@@ -25,19 +26,6 @@ constexpr int64_t kPtsOrigin = 90000;
 constexpr int kOverheadPercent = 12;
 constexpr int kGopSlackBytes = 4096;
 constexpr char kQuality[] = "26";
-
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 const char* KindLabel(int kind)
 {

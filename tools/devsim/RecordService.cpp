@@ -1,5 +1,7 @@
 #include "RecordService.h"
 
+#include "CgiReplies.h"
+#include "HttpReplies.h"
 #include "RecordLockService.h"
 
 #include "RecordStreamer.h"
@@ -20,14 +22,6 @@ namespace {
 constexpr int kMaxPictureCache = 256;
 const QString kStreamMain = QStringLiteral("main");
 const QString kStreamSub = QStringLiteral("sub");
-
-CgiAnswer Refuse(int code, const QString& message)
-{
-    CgiAnswer answer;
-    answer.result = code;
-    answer.message = message;
-    return answer;
-}
 
 bool ParseCgiTime(const QString& text, qint64* ms)
 {
@@ -84,20 +78,12 @@ QString Runs(const std::vector<int>& seconds)
     return runs.join(QLatin1Char(','));
 }
 
-void SendText(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& text,
-              const QByteArray& extra = QByteArray())
-{
-    const QByteArray body = text + "\n";
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                  "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\n" + extra + "Connection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
 } // namespace
 
 RecordService::RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps,
                              int longestFileSec, bool gapless)
-    : m_device(device), m_schedule(deviceIndex, channels, daysBack, gapless, longestFileSec), m_mediaKbps(mediaKbps)
+    : m_device(device), m_schedule(deviceIndex, channels, daysBack, gapless, longestFileSec),
+      m_mediaKbps(mediaKbps)
 {
 }
 
@@ -139,7 +125,7 @@ CgiAnswer RecordService::Days(const CgiNode& content) const
     const int channel = content.Text(QStringLiteral("channel")).toInt(&channelOk);
     const QDate first(year, month, 1);
     if (!first.isValid() || !channelOk || channel < 1)
-        return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad month or channel"));
+        return CgiRefused(QStringLiteral("bad month or channel"), ZOZ_ERR_DEVICE);
     std::vector<int> streams;
     if (stream != kStreamSub)
         streams.push_back(1);
@@ -176,7 +162,7 @@ CgiAnswer RecordService::Search(const CgiNode& content)
     if ((media != 1 && media != 2) || !ParseCgiTime(content.Text(QStringLiteral("begin")), &from) ||
         !ParseCgiTime(content.Text(QStringLiteral("end")), &to) || to < from ||
         !ParseChannels(content.Text(QStringLiteral("channels")), m_schedule.Channels(), &channels))
-        return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad search"));
+        return CgiRefused(QStringLiteral("bad search"), ZOZ_ERR_DEVICE);
     const qint64 now = NowMs();
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
@@ -230,15 +216,15 @@ CgiAnswer RecordService::Smart(const CgiNode& content) const
     if (!ParseCgiTime(content.Text(QStringLiteral("begin")), &from) ||
         !ParseCgiTime(content.Text(QStringLiteral("end")), &to) || to < from || to - from >= kMaxRangeMs ||
         channel < 1 || channel > m_schedule.Channels())
-        return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad smart search"));
+        return CgiRefused(QStringLiteral("bad smart search"), ZOZ_ERR_DEVICE);
     if (kind != 1 && kind != kTargetHuman && kind != kTargetVehicle && kind != kTargetBike)
-        return Refuse(ZOZ_ERR_UNSUPPORTED, QStringLiteral("smart kind not supported"));
+        return CgiRefused(QStringLiteral("smart kind not supported"), ZOZ_ERR_UNSUPPORTED);
     QByteArray area;
     const QString areaText = content.Text(QStringLiteral("area"));
     if (!areaText.isEmpty()) {
         area = QByteArray::fromBase64(areaText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (area.size() != RecordSchedule::kAreaBytes)
-            return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad area"));
+            return CgiRefused(QStringLiteral("bad area"), ZOZ_ERR_DEVICE);
     }
     const std::vector<int> seconds = m_schedule.SmartActivity(
         channel, kind, area.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(area.constData()), from,
@@ -261,7 +247,7 @@ CgiAnswer RecordService::Events(const CgiNode& content) const
     if (asked <= 0 || asked > 0xFFFFFFFFLL || !ParseCgiTime(content.Text(QStringLiteral("begin")), &from) ||
         !ParseCgiTime(content.Text(QStringLiteral("end")), &to) || to < from ||
         !ParseChannels(content.Text(QStringLiteral("channels")), m_schedule.Channels(), &channels))
-        return Refuse(ZOZ_ERR_DEVICE, QStringLiteral("bad event search"));
+        return CgiRefused(QStringLiteral("bad event search"), ZOZ_ERR_DEVICE);
     std::vector<RecordEvent> found;
     for (const RecordEvent& event : m_schedule.FindEvents(channels, from, to, NowMs())) {
         if (RecordSchedule::EventMatches(event, static_cast<uint32_t>(asked)))
@@ -284,14 +270,8 @@ CgiAnswer RecordService::Events(const CgiNode& content) const
 void RecordService::ServeMedia(QTcpSocket* socket, const QByteArray& method, const QByteArray& target,
                                const QByteArray& authorization)
 {
-    if (method != "GET") {
-        SendText(socket, 405, "Method Not Allowed", "GET only");
+    if (!AcceptMediaGet(socket, m_device, method, authorization))
         return;
-    }
-    if (m_device->CheckBasic(authorization) != ZOZ_OK) {
-        SendText(socket, 401, "Unauthorized", "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     if (target.startsWith(kPicturePath))
         ServePicture(socket, target);
     else
@@ -310,7 +290,7 @@ void RecordService::ServeRecord(QTcpSocket* socket, const QByteArray& target)
     qint64 end = 0;
     if ((!beginText.isEmpty() && !ParseMediaTime(beginText, &begin)) ||
         (!endText.isEmpty() && !ParseMediaTime(endText, &end))) {
-        SendText(socket, 400, "Bad Request", "bad time");
+        SendPlainText(socket, 400, "Bad Request", "bad time");
         return;
     }
     std::vector<RecordPiece> pieces;
@@ -318,7 +298,7 @@ void RecordService::ServeRecord(QTcpSocket* socket, const QByteArray& target)
     if (!name.isEmpty()) {
         RecordSegment file;
         if (!m_schedule.ResolveFile(name, now, &file)) {
-            SendText(socket, 404, "Not Found", "no such file");
+            SendPlainText(socket, 404, "Not Found", "no such file");
             return;
         }
         stream = file.stream;
@@ -335,20 +315,20 @@ void RecordService::ServeRecord(QTcpSocket* socket, const QByteArray& target)
         stream = ids.isEmpty() ? 1 : ids.toInt(&streamOk);
         if (!channelOk || !streamOk || channel < 1 || channel > m_schedule.Channels() ||
             (stream != 1 && stream != 2) || beginText.isEmpty() || endText.isEmpty()) {
-            SendText(socket, 400, "Bad Request", "bad channel, stream or range");
+            SendPlainText(socket, 400, "Bad Request", "bad channel, stream or range");
             return;
         }
         for (const RecordSegment& segment : m_schedule.Find({channel}, stream, 0xFFFF, begin, end, now))
             pieces.push_back({segment, std::max(begin, segment.beginMs), std::min(end, segment.endMs)});
     }
     if (end <= begin || end - begin > kMaxRangeMs) {
-        SendText(socket, 400, "Bad Request", "bad range");
+        SendPlainText(socket, 400, "Bad Request", "bad range");
         return;
     }
     const RecordEncoder::Settings settings = RecordEncoder::ForStream(stream, keyOnly);
     const qint64 length = RecordEncoder::PlannedBytes(pieces, settings);
     if (length <= 0) {
-        SendText(socket, 404, "Not Found", "nothing recorded in the range");
+        SendPlainText(socket, 404, "Not Found", "nothing recorded in the range");
         return;
     }
     auto* streamer = new RecordStreamer(socket, m_device, std::move(pieces), settings, begin, m_mediaKbps);
@@ -361,12 +341,12 @@ void RecordService::ServePicture(QTcpSocket* socket, const QByteArray& target)
     const QUrlQuery query(QUrl(QString::fromLatin1(target)));
     RecordPictureInfo picture;
     if (!m_schedule.ResolvePicture(query.queryItemValue(QStringLiteral("name")), NowMs(), &picture)) {
-        SendText(socket, 404, "Not Found", "no such picture");
+        SendPlainText(socket, 404, "Not Found", "no such picture");
         return;
     }
     const QByteArray jpeg = PictureJpeg(picture);
     if (jpeg.isEmpty()) {
-        SendText(socket, 500, "Internal Server Error", "picture not made");
+        SendPlainText(socket, 500, "Internal Server Error", "picture not made");
         return;
     }
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +

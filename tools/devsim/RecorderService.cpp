@@ -1,5 +1,7 @@
 #include "RecorderService.h"
 
+#include "CgiReplies.h"
+#include "HttpReplies.h"
 #include "RecordEncoder.h"
 #include "RecordStreamer.h"
 #include "SimDevice.h"
@@ -29,14 +31,6 @@ constexpr int kFps = 25;
 constexpr int kMainKbps = 1536;
 constexpr int kSubKbps = 512;
 
-CgiAnswer Refuse(const QString& message)
-{
-    CgiAnswer answer;
-    answer.result = ZOZ_ERR_DEVICE;
-    answer.message = message;
-    return answer;
-}
-
 QString CgiTime(qint64 ms)
 {
     return NaiveToDateTime(ms).toString(QLatin1String(kDeviceTimeFormat));
@@ -62,15 +56,6 @@ int WeekdayOf(qint64 ms)
     return NaiveToDateTime(ms).date().dayOfWeek() % 7;
 }
 
-void SendText(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& text,
-              const QByteArray& extra = QByteArray())
-{
-    const QByteArray body = text + "\n";
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                  "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\n" + extra + "Connection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
 } // namespace
 
 RecorderService::RecorderService(SimDevice* device, int deviceIndex, int disks, int daysBack)
@@ -134,26 +119,26 @@ CgiAnswer RecorderService::Sync(const CgiNode& content)
         const qint64 stream = node->Number(QStringLiteral("stream"), -1);
         if (channel.cuid.isEmpty() || channel.cuid.size() > kMaxCuidLength || seen.contains(channel.cuid) ||
             (stream != 0 && stream != 1))
-            return Refuse(QStringLiteral("bad channel"));
+            return CgiRefused(QStringLiteral("bad channel"));
         seen.insert(channel.cuid);
         channel.stream = static_cast<int>(stream) + 1;
         for (const CgiNode* day : node->Children(QStringLiteral("day"))) {
             const qint64 index = day->Number(QStringLiteral("index"), -1);
             if (index < 0 || index > 6)
-                return Refuse(QStringLiteral("bad day"));
+                return CgiRefused(QStringLiteral("bad day"));
             for (const CgiNode* item : day->Children(QStringLiteral("period"))) {
                 Period period;
                 period.begin = static_cast<int>(item->Number(QStringLiteral("begin"), -1));
                 period.end = static_cast<int>(item->Number(QStringLiteral("end"), -1));
                 if (period.begin < 0 || period.end <= period.begin || period.end > kDaySeconds)
-                    return Refuse(QStringLiteral("bad period"));
+                    return CgiRefused(QStringLiteral("bad period"));
                 channel.days[static_cast<int>(index)].append(period);
             }
         }
         channels.append(channel);
     }
     if (channels.size() > kMaxChannels)
-        return Refuse(QStringLiteral("too many channels"));
+        return CgiRefused(QStringLiteral("too many channels"));
     for (Channel& channel : channels) {
         if (!m_slots.contains(channel.cuid))
             m_slots.insert(channel.cuid, m_slots.size() % kMaxChannels + 1);
@@ -220,8 +205,7 @@ std::vector<RecordSegment> RecorderService::Files(const Channel& channel, qint64
     if (disk->failed || !disk->formatted || toMs <= fromMs)
         return files;
     const qint64 now = NowMs();
-    for (RecordSegment segment :
-         m_schedule.Find({channel.slot}, channel.stream, 0xFFFF, fromMs, toMs, now)) {
+    for (RecordSegment segment : m_schedule.Find({channel.slot}, channel.stream, 0xFFFF, fromMs, toMs, now)) {
         if (segment.beginMs < disk->freedMs)
             continue;
         const qint64 dayStart = DayStartOf(segment.beginMs);
@@ -303,7 +287,7 @@ CgiAnswer RecorderService::Blocks(const CgiNode& content) const
 {
     const qint64 number = content.Number(QStringLiteral("disk"), 0);
     if (number < 1 || number > m_disks.size())
-        return Refuse(QStringLiteral("no such disk"));
+        return CgiRefused(QStringLiteral("no such disk"));
     const Disk& disk = m_disks[static_cast<int>(number) - 1];
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
@@ -324,8 +308,8 @@ CgiAnswer RecorderService::Blocks(const CgiNode& content) const
         qint64 seconds = 0;
         for (const RecordSegment& file : files)
             seconds += (file.endMs - file.beginMs) / 1000;
-        const int clusters = day < today ? kClustersPerBlock
-                                         : static_cast<int>((now - today) * kClustersPerBlock / kDayMs);
+        const int clusters =
+            day < today ? kClustersPerBlock : static_cast<int>((now - today) * kClustersPerBlock / kDayMs);
         node.Add(QStringLiteral("state"), static_cast<qint64>(kDiskWriting));
         node.Add(QStringLiteral("clusters"), clusters);
         node.Add(QStringLiteral("cuid"), channel->cuid);
@@ -357,10 +341,10 @@ CgiAnswer RecorderService::Format(const CgiNode& content)
 {
     const qint64 number = content.Number(QStringLiteral("disk"), 0);
     if (number < 1 || number > m_disks.size())
-        return Refuse(QStringLiteral("no such disk"));
+        return CgiRefused(QStringLiteral("no such disk"));
     Disk& disk = m_disks[static_cast<int>(number) - 1];
     if (disk.failed)
-        return Refuse(QStringLiteral("disk failed"));
+        return CgiRefused(QStringLiteral("disk failed"));
     disk.formatted = true;
     disk.freedMs = NowMs();
     CgiAnswer answer;
@@ -374,14 +358,14 @@ CgiAnswer RecorderService::Search(const CgiNode& content) const
     qint64 to = 0;
     if (!ParseCgiTime(content.Text(QStringLiteral("begin")), &from) ||
         !ParseCgiTime(content.Text(QStringLiteral("end")), &to))
-        return Refuse(QStringLiteral("bad time"));
+        return CgiRefused(QStringLiteral("bad time"));
     const int stream = static_cast<int>(content.Number(QStringLiteral("stream"), 0)) + 1;
     QSet<QString> cuids;
     for (const CgiNode* node : content.Children(QStringLiteral("cuid")))
         cuids.insert(node->value.trimmed());
     const qint64 offset = std::max<qint64>(0, content.Number(QStringLiteral("offset"), 0));
-    const qint64 limit =
-        std::min<qint64>(kMaxFilesPerAnswer, std::max<qint64>(1, content.Number(QStringLiteral("limit"), 100)));
+    const qint64 limit = std::min<qint64>(kMaxFilesPerAnswer,
+                                          std::max<qint64>(1, content.Number(QStringLiteral("limit"), 100)));
     struct Found
     {
         const Channel* channel;
@@ -426,21 +410,15 @@ CgiAnswer RecorderService::Search(const CgiNode& content) const
 void RecorderService::ServeMedia(QTcpSocket* socket, const QByteArray& method, const QByteArray& target,
                                  const QByteArray& authorization)
 {
-    if (method != "GET") {
-        SendText(socket, 405, "Method Not Allowed", "GET only");
+    if (!AcceptMediaGet(socket, m_device, method, authorization))
         return;
-    }
-    if (m_device->CheckBasic(authorization) != ZOZ_OK) {
-        SendText(socket, 401, "Unauthorized", "unauthorized", "WWW-Authenticate: Basic realm=\"wmk\"\r\n");
-        return;
-    }
     const QUrlQuery query(QUrl(QString::fromLatin1(target)));
     RecordSegment named;
     const Channel* channel = nullptr;
     if (!target.startsWith(kRecordPath) ||
         !RecordSchedule::ParseFileName(query.queryItemValue(QStringLiteral("name")), &named) ||
         !(channel = BySlot(named.channel)) || channel->stream != named.stream) {
-        SendText(socket, 404, "Not Found", "no such file");
+        SendPlainText(socket, 404, "Not Found", "no such file");
         return;
     }
     std::vector<RecordPiece> pieces;
@@ -449,7 +427,7 @@ void RecorderService::ServeMedia(QTcpSocket* socket, const QByteArray& method, c
             pieces.push_back({named, named.beginMs, named.endMs});
     }
     if (pieces.empty()) {
-        SendText(socket, 404, "Not Found", "no such file");
+        SendPlainText(socket, 404, "Not Found", "no such file");
         return;
     }
     const RecordEncoder::Settings settings = RecordEncoder::ForStream(named.stream, false);
@@ -478,8 +456,10 @@ QByteArray RecorderService::Control(const QString& action, const QUrlQuery& quer
     }
     QStringList lines;
     for (const Channel& channel : m_channels)
-        lines.append(QStringLiteral("%1 %2 %3 %4").arg(channel.cuid).arg(channel.stream).arg(channel.name,
-                                                                                           channel.source));
+        lines.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(channel.cuid)
+                         .arg(channel.stream)
+                         .arg(channel.name, channel.source));
     for (const Disk& disk : m_disks)
         lines.append(QStringLiteral("disk %1 %2 %3 %4")
                          .arg(disk.number)

@@ -1,5 +1,7 @@
 #include "ScheduleService.h"
 
+#include "CgiReplies.h"
+
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/CgiRecordCodec.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -7,14 +9,6 @@
 #include <QUrlQuery>
 
 namespace {
-CgiAnswer Refused(const QString& message)
-{
-    CgiAnswer answer;
-    answer.result = ZOZ_ERR_DEVICE;
-    answer.message = message;
-    return answer;
-}
-
 QString TimeText(const CJXTime& time)
 {
     return QStringLiteral("%1:%2:%3")
@@ -63,7 +57,7 @@ CgiAnswer ScheduleService::Get(const CgiNode& content) const
     const int channel = static_cast<int>(content.Number(QStringLiteral("channel")));
     const CJXAlarmScheduleCfg* schedule = Schedule(channel);
     if (!schedule)
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     answer.content.Add(QStringLiteral("channel"), channel);
@@ -75,9 +69,9 @@ CgiAnswer ScheduleService::Set(const CgiNode& content)
 {
     const int channel = static_cast<int>(content.Number(QStringLiteral("channel")));
     if (!Schedule(channel))
-        return Refused(QStringLiteral("no such channel"));
+        return CgiRefused(QStringLiteral("no such channel"));
     if (m_refuse[channel - 1])
-        return Refused(QStringLiteral("the channel's schedule is locked"));
+        return CgiRefused(QStringLiteral("the channel's schedule is locked"));
     CJXAlarmScheduleCfg schedule;
     CgiRecordCodec::Read(content, schedule);
     int periods = 0;
@@ -85,14 +79,14 @@ CgiAnswer ScheduleService::Set(const CgiNode& content)
         periods += schedule.GetPeriodCount(day);
     // The codec skips what it cannot read; the device refuses the whole write instead.
     if (periods != PeriodNodes(content))
-        return Refused(QStringLiteral("a period is not a time of day"));
+        return CgiRefused(QStringLiteral("a period is not a time of day"));
     for (int day = 0; day < JX_WEEKDAY_COUNT; ++day) {
         if (schedule.GetPeriodCount(day) > kMaxPeriodsPerDay)
-            return Refused(QStringLiteral("too many periods in a day"));
+            return CgiRefused(QStringLiteral("too many periods in a day"));
         for (int i = 0; i < schedule.GetPeriodCount(day); ++i) {
             const CJXTimePeriod* period = schedule.GetPeriod(day, i);
             if (period->GetBeginTime().GetTicks() > period->GetEndtime().GetTicks())
-                return Refused(QStringLiteral("a period ends before it begins"));
+                return CgiRefused(QStringLiteral("a period ends before it begins"));
         }
     }
     m_schedules[channel - 1] = schedule;

@@ -1,5 +1,6 @@
 #include "SmartPicture.h"
 
+#include "AvHandles.h"
 #include "LiveStreamer.h"
 #include "TestPattern.h"
 #include "TestPatternFont.h"
@@ -35,14 +36,6 @@ int Even(int value)
     return value & ~1;
 }
 
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 } // namespace
 
 void SmartPicture::FrameDeleter::operator()(AVFrame* frame) const
@@ -119,18 +112,6 @@ QByteArray SmartPicture::Jpeg(const QRect& region) const
                 std::max(kMinCrop, Even(cut.height())));
     cut.moveLeft(std::min(cut.left(), kWidth - cut.width()));
     cut.moveTop(std::min(cut.top(), kHeight - cut.height()));
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!codec)
-        return QByteArray();
-    std::unique_ptr<AVCodecContext, CodecDeleter> encoder(avcodec_alloc_context3(codec));
-    encoder->width = cut.width();
-    encoder->height = cut.height();
-    encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
-    encoder->time_base = AVRational{1, 25};
-    encoder->flags |= AV_CODEC_FLAG_QSCALE;
-    encoder->global_quality = FF_QP2LAMBDA * kJpegQuality;
-    if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
-        return QByteArray();
     // a view of the region: the planes start at its corner, with the whole picture's line sizes
     std::unique_ptr<AVFrame, FrameDeleter> view(av_frame_alloc());
     view->format = AV_PIX_FMT_YUVJ420P;
@@ -141,16 +122,5 @@ QByteArray SmartPicture::Jpeg(const QRect& region) const
     view->data[2] = m_frame->data[2] + cut.top() / 2 * m_frame->linesize[2] + cut.left() / 2;
     for (int plane = 0; plane < 3; ++plane)
         view->linesize[plane] = m_frame->linesize[plane];
-    view->pts = 0;
-    view->quality = encoder->global_quality;
-    QByteArray jpeg;
-    if (avcodec_send_frame(encoder.get(), view.get()) < 0)
-        return jpeg;
-    avcodec_send_frame(encoder.get(), nullptr);
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
-        jpeg.append(reinterpret_cast<const char*>(packet->data), packet->size);
-        av_packet_unref(packet.get());
-    }
-    return jpeg;
+    return EncodeJpeg(view.get(), kJpegQuality);
 }

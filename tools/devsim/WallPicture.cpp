@@ -1,5 +1,7 @@
 #include "WallPicture.h"
 
+#include "AvHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -13,19 +15,6 @@ constexpr int kMinWidth = 64;
 constexpr int kMaxWidth = 1920;
 constexpr int kJpegQuality = 4;
 constexpr int kEightGrid = 4;
-
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 int Even(int value)
 {
@@ -98,30 +87,6 @@ QByteArray Compose(int mode, const QVector<std::shared_ptr<const AVFrame>>& pict
         if (pictures.at(i))
             Place(canvas.get(), pictures.at(i).get(), rects.at(i));
     }
-
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!codec)
-        return QByteArray();
-    std::unique_ptr<AVCodecContext, CodecDeleter> encoder(avcodec_alloc_context3(codec));
-    encoder->width = width;
-    encoder->height = height;
-    encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
-    encoder->time_base = AVRational{1, 25};
-    encoder->flags |= AV_CODEC_FLAG_QSCALE;
-    encoder->global_quality = FF_QP2LAMBDA * kJpegQuality;
-    if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
-        return QByteArray();
-    canvas->pts = 0;
-    canvas->quality = encoder->global_quality;
-    QByteArray jpeg;
-    if (avcodec_send_frame(encoder.get(), canvas.get()) < 0)
-        return jpeg;
-    avcodec_send_frame(encoder.get(), nullptr);
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
-        jpeg.append(reinterpret_cast<const char*>(packet->data), packet->size);
-        av_packet_unref(packet.get());
-    }
-    return jpeg;
+    return EncodeJpeg(canvas.get(), kJpegQuality);
 }
 } // namespace WallPicture

@@ -100,42 +100,14 @@ public:
     int Query(bool render, const QByteArray& name, EndpointInfo* info)
     {
         Lock lock(m_loop);
-        struct Request
-        {
-            Connection* self;
-            EndpointInfo info;
-            bool done = false;
-        } request{this, {}};
+        InfoRequest request{this, {}};
         pa_operation* operation = nullptr;
-        if (render) {
-            operation = pa_context_get_sink_info_by_name(
-                m_context, name.constData(),
-                [](pa_context*, const pa_sink_info* sink, int eol, void* data) {
-                    auto* r = static_cast<Request*>(data);
-                    if (sink && !r->info.found) {
-                        r->info = {true, sink->volume, sink->mute != 0};
-                    }
-                    if (eol != 0) {
-                        r->done = true;
-                        pa_threaded_mainloop_signal(r->self->m_loop, 0);
-                    }
-                },
-                &request);
-        } else {
-            operation = pa_context_get_source_info_by_name(
-                m_context, name.constData(),
-                [](pa_context*, const pa_source_info* source, int eol, void* data) {
-                    auto* r = static_cast<Request*>(data);
-                    if (source && !r->info.found) {
-                        r->info = {true, source->volume, source->mute != 0};
-                    }
-                    if (eol != 0) {
-                        r->done = true;
-                        pa_threaded_mainloop_signal(r->self->m_loop, 0);
-                    }
-                },
-                &request);
-        }
+        if (render)
+            operation = pa_context_get_sink_info_by_name(m_context, name.constData(),
+                                                         &Connection::TakeInfo<pa_sink_info>, &request);
+        else
+            operation = pa_context_get_source_info_by_name(m_context, name.constData(),
+                                                           &Connection::TakeInfo<pa_source_info>, &request);
         const int result = Finish(operation, [&request] { return request.done; });
         *info = request.info;
         if (result != 0)
@@ -186,6 +158,25 @@ private:
             pa_threaded_mainloop_signal(ack->self->m_loop, 0);
         }
     };
+
+    // The first sink or source answered is the endpoint; the end of the list completes the request.
+    struct InfoRequest
+    {
+        Connection* self;
+        EndpointInfo info;
+        bool done = false;
+    };
+    template <class Info> static void TakeInfo(pa_context*, const Info* endpoint, int eol, void* data)
+    {
+        auto* r = static_cast<InfoRequest*>(data);
+        if (endpoint && !r->info.found) {
+            r->info = {true, endpoint->volume, endpoint->mute != 0};
+        }
+        if (eol != 0) {
+            r->done = true;
+            pa_threaded_mainloop_signal(r->self->m_loop, 0);
+        }
+    }
 
     static void OnState(pa_context*, void* data)
     {

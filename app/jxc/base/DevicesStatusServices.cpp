@@ -1,5 +1,7 @@
 #include "base/DevicesStatusServices.h"
 
+#include "base/DataServer.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/RefPtr.h"
@@ -34,10 +36,7 @@ QString CurrentCgiUrl(uint32_t deviceId)
 
 JXCHandle DevicesStatusServices::Server()
 {
-    if (g_server)
-        return g_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(g_server);
 }
 
 void DevicesStatusServices::SetServer(JXCHandle server)

@@ -1,5 +1,6 @@
 #include "cruise/PageMonitorProject.h"
 
+#include "base/DataServer.h"
 #include "cruise/editor/MonitorTaskDlg.h"
 #include "cruise/page/CruiseTreeView.h"
 #include "cruise/plan/AddTaskDlg.h"
@@ -182,8 +183,7 @@ PageMonitorProject::~PageMonitorProject() = default;
 
 JXCServer* PageMonitorProject::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 // ---- Loading and notices ---------------------------------------------------------------------------------

@@ -38,11 +38,7 @@ PageEventCenter::PageEventCenter(int id, QWidget* parent) : CombineWidget(id, pa
            "K5004_EventSearch", new PageEventSearch());
     GetNavigationBox()->SetCurrentTab(TabRealtime, 0);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
-    const QIcon icon =
-        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kTabIconX, kTabIconSize);
 }
 
 PageEventCenter::~PageEventCenter()

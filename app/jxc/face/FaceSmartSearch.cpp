@@ -89,11 +89,7 @@ FaceSmartSearch::FaceSmartSearch(int id, QWidget* parent)
     setObjectName(QStringLiteral("FaceSmartSearch"));
     m_ui->setupUi(this);
     SetLabelText(Tr("K3549_FaceSearch"));
-    const QIcon icon =
-        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kTabIconX, kTabIconSize);
     m_results = m_session->GetResults();
     InitForm();
 }
@@ -309,14 +305,8 @@ void FaceSmartSearch::LoadGroupTree()
     GroupChanWidget::ListSupportedGroups(listed.get(), kTreeFilter);
     GroupTreeView* tree = m_ui->m_DeviceTree;
     tree->hideRtsp(true);
-    tree->setItemType(kItemType);
-    tree->setUserRole(kUserRole);
-    tree->setDragEnabled(false);
     tree->SetCheckVisible(true, Qt::Unchecked);
-    tree->setCheckable(true);
-    tree->setDefaultCheckState(Qt::Unchecked);
-    tree->create(listed.get());
-    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->CreateCheckedVideo(listed.get(), kItemType, kUserRole, false);
     tree->setExpandsOnDoubleClick(true);
     tree->setRootIsDecorated(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -104,16 +104,7 @@ void FaceSmartSearch::PlayRecord(FaceSearchResult* record)
         return;
     connect(busy, &ZODUD::BusyLoading::returned, this, [this, found, start, end](int) {
         m_playFiles.RemoveAll();
-        for (const CJXFileDesc* file : *found) {
-            if (file->GetTimeE() < start || end < file->GetTimeS())
-                continue;
-            auto* copy = new CJXFileDesc(*file);
-            if (copy->GetTimeS() < start)
-                copy->SetTimeS(start);
-            if (end < copy->GetTimeE())
-                copy->SetTimeE(end);
-            m_playFiles.Add(copy);
-        }
+        m_playFiles.AddClipped(*found, start, end);
         emit SigMediaSearchEnd();
     });
 }

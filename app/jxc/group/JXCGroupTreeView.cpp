@@ -55,16 +55,7 @@ JXCGroupTreeView::JXCGroupTreeView(QWidget* parent)
     m_groupOrder = ZODUD::Customization().GetGroupTreeOrder();
 
     setMaximumSize(kMaxWidth, QWIDGETSIZE_MAX);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
-    setMidLineWidth(0);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    setAlternatingRowColors(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setTextElideMode(Qt::ElideRight);
+    ApplyPanelLook();
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHeaderHidden(true);
@@ -243,7 +234,7 @@ QModelIndex JXCGroupTreeView::IndexOfItem(uint32_t groupId, uint32_t objectType,
     return QModelIndex();
 }
 
-JXCDragDropMessage* JXCGroupTreeView::GenerateDragMessage(const QModelIndex& index)
+const IVMSData* JXCGroupTreeView::RecordAt(const QModelIndex& index) const
 {
     if (!index.isValid()) {
         qDebug() << "cursor index is invalid====>No item under cursor!";
@@ -254,7 +245,13 @@ JXCDragDropMessage* JXCGroupTreeView::GenerateDragMessage(const QModelIndex& ind
     const auto address = index.data(VMSTreeModel::kRecordRole).value<qint64>();
     if (address == 0)
         return nullptr;
-    return MessageFor(reinterpret_cast<const IVMSData*>(address));
+    return reinterpret_cast<const IVMSData*>(address);
+}
+
+JXCDragDropMessage* JXCGroupTreeView::GenerateDragMessage(const QModelIndex& index)
+{
+    const IVMSData* record = RecordAt(index);
+    return record ? MessageFor(record) : nullptr;
 }
 
 JXCDragDropMessage* JXCGroupTreeView::MessageFor(const IVMSData* record)

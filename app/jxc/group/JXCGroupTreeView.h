@@ -80,6 +80,8 @@ public:
     static void ApplyDisplayName(IVMSData* group);
 
 protected:
+    // The record a row holds; null for no row (logged), without a model or for a row without one.
+    const IVMSData* RecordAt(const QModelIndex& index) const;
     // Appends the members a node shows (video items with their channel status, then alarm inputs).
     void AppendItems(IVMSDataHIR* node, IVMSData* group, bool video, bool alarmIns) const;
     void SortIfOrdered();

@@ -50,16 +50,9 @@ int JXCGroupTreeViewEmap::InitData(IVMSList* groups)
 
 JXCDragDropMessage* JXCGroupTreeViewEmap::GenerateDragMessage(const QModelIndex& index)
 {
-    if (!index.isValid()) {
-        qDebug() << "cursor index is invalid====>No item under cursor!";
+    const IVMSData* record = RecordAt(index);
+    if (!record)
         return nullptr;
-    }
-    if (!model())
-        return nullptr;
-    const auto address = index.data(VMSTreeModel::kRecordRole).value<qint64>();
-    if (address == 0)
-        return nullptr;
-    const auto* record = reinterpret_cast<const IVMSData*>(address);
     auto* message = new PreviewDragDropMSg();
     switch (record->GetObjectID()) {
     case VMS_OBJ_GRP_VIDEO_ITEM:

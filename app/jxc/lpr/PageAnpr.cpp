@@ -6,7 +6,6 @@
 #include "lpr/realtime/PageLprRealtime.h"
 #include "ui_PageAnpr.h"
 
-
 #include "Plimsa/DAVIrovude.h"
 
 #include <QCoreApplication>
@@ -41,11 +40,7 @@ PageAnpr::~PageAnpr()
 void PageAnpr::InitPage()
 {
     SetLabelText(Tr("K9224_ANPR_ANPR"));
-    const QIcon icon =
-        DAVIrovude::clip(kIconX, 0, kIconSize, kIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kIconX, kIconSize);
     const char* const keys[] = {"K9225_ANPR_Realtime", "K10769_LicensePlateDatabase", "K10772_LPC",
                                 "K9226_ANPR_Pass", "K10771_AlarmRecords"};
     for (int tab = 0; tab < m_ui->tabWidget->count(); ++tab) {

@@ -12,6 +12,19 @@ PlateCgiSession::PlateCgiSession(const QByteArray& url)
     result = JXCGIConfigCreate(&handle, url.constData());
 }
 
+PlateCgiSession::PlateCgiSession(const std::function<int(QByteArray*)>& findUrl)
+{
+    QByteArray url;
+    result = findUrl(&url);
+    if (result == 0)
+        result = JXCGIConfigCreate(&handle, url.constData());
+}
+
+PlateCgiSession::PlateCgiSession(int deviceId)
+    : PlateCgiSession([deviceId](QByteArray* url) { return PlateCgiUrl(deviceId, url); })
+{
+}
+
 PlateCgiSession::~PlateCgiSession()
 {
     JXCGIConfigDelete(handle);

@@ -69,13 +69,7 @@ void PagePlaybackNew::LoadGroupTree()
         JXCGroupTreeView::ApplyDisplayName(groups->At(i));
     GroupTreeView* tree = m_ui->treeViewGroup;
     tree->hideRtsp(true);
-    tree->setItemType(GroupTreeView::kShowVideo);
-    tree->setUserRole(Qt::UserRole);
-    tree->setDragEnabled(false);
-    tree->setCheckable(true);
-    tree->setDefaultCheckState(Qt::Unchecked);
-    tree->create(groups.get());
-    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->collapseAll();
 }

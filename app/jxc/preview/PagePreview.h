@@ -363,6 +363,8 @@ private:
     // Opens a channel of a group in a window without writing the view (the tour's windows).
     void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream);
     void ResetWindowAt(int window);
+    // The grid's stream (ids, 0 for the window's own) stored; a working window on another stream is freed.
+    void ApplyGridStream(IVMSDataPanelGrid* grid, int ids);
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);

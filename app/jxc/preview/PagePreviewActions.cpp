@@ -531,20 +531,25 @@ void PagePreview::UpdateStreamToPreData(int grpid, uint chnId, int ids, int view
         if (viewid >= 0 && grid->GetIndex() != viewid)
             continue;
         found = true;
-        PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
-        if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
-            const int target = ids != 0 ? ids : window->GetStream(0);
-            // a window that plays another stream is freed: the echo opens it on the new one
-            if (window->GetGridData()->GetRealStream() != target) {
-                m_recordControl->SwitchRecord(window, false);
-                m_recordControl->SwitchListen(window, false);
-                ResetWindow(window);
-            }
-        }
-        FillGridData(Server(), grid, ids);
+        ApplyGridStream(grid, ids);
     }
     if (found)
         SaveMetaData(true, true);
+}
+
+void PagePreview::ApplyGridStream(IVMSDataPanelGrid* grid, int ids)
+{
+    PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
+    if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
+        const int target = ids != 0 ? ids : window->GetStream(0);
+        // a window that plays another stream is freed: the echo opens it on the new one
+        if (window->GetGridData()->GetRealStream() != target) {
+            m_recordControl->SwitchRecord(window, false);
+            m_recordControl->SwitchListen(window, false);
+            ResetWindow(window);
+        }
+    }
+    FillGridData(Server(), grid, ids);
 }
 
 void PagePreview::UpdateStreamToPreData(int grpid, int ids, int /*viewid*/)
@@ -557,16 +562,7 @@ void PagePreview::UpdateStreamToPreData(int grpid, int ids, int /*viewid*/)
         if (!MayWatch(grid->GetChanID(), static_cast<uint32_t>(grpid)))
             continue;
         found = true;
-        PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
-        if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
-            const int target = ids != 0 ? ids : window->GetStream(0);
-            if (window->GetGridData()->GetRealStream() != target) {
-                m_recordControl->SwitchRecord(window, false);
-                m_recordControl->SwitchListen(window, false);
-                ResetWindow(window);
-            }
-        }
-        FillGridData(Server(), grid, ids);
+        ApplyGridStream(grid, ids);
     }
     if (found)
         SaveMetaData(true, true);

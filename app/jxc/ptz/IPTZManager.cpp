@@ -250,6 +250,16 @@ bool IPTZManager::Acquire(Binding* binding)
     return true;
 }
 
+bool IPTZManager::AcquireWithConfig(Binding* binding)
+{
+    if (!Acquire(binding))
+        return false;
+    if (binding->config)
+        return true;
+    Release(*binding);
+    return false;
+}
+
 void IPTZManager::Release(const Binding& binding)
 {
     if (binding.worker)
@@ -293,13 +303,9 @@ bool IPTZManager::IsNewPtz()
 CJXPtzAdvCfg* IPTZManager::ReadPresets()
 {
     Binding bound;
-    if (!Acquire(&bound))
+    if (!AcquireWithConfig(&bound))
         return nullptr;
     CJXPtzAdvCfg* config = bound.config;
-    if (!config) {
-        Release(bound);
-        return nullptr;
-    }
     const bool isNew = config->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz();
     config->set_command(isNew ? PTZCFG_PRESETS_NEW : PTZCFG_PRESETS_OLD);
     config->set_channelIndex(bound.index - 1);
@@ -321,13 +327,9 @@ CJXPtzAdvCfg* IPTZManager::ReadPresets()
 CJXPtzAdvCfg* IPTZManager::ReadTours()
 {
     Binding bound;
-    if (!Acquire(&bound))
+    if (!AcquireWithConfig(&bound))
         return nullptr;
     CJXPtzAdvCfg* config = bound.config;
-    if (!config) {
-        Release(bound);
-        return nullptr;
-    }
     config->set_command(config->get_tour_cfg()->get_tour_abbi()->get_is_new_ptz() ? PTZCFG_TOURS_NEW
                                                                                   : PTZCFG_TOURS_OLD);
     config->set_channelIndex(bound.index - 1);

@@ -91,6 +91,8 @@ private:
         PTZThread* worker = nullptr;
     };
     bool Acquire(Binding* binding);
+    // As Acquire, for calls that need the channel's PTZ configuration: false (and nothing held) without it.
+    bool AcquireWithConfig(Binding* binding);
     void Release(const Binding& binding);
 
     struct PtzWorkerEntry

@@ -546,6 +546,20 @@ void PTZWidget::NotifyFailure(const char* text)
     Notify("K2356_Fail", text, 1);
 }
 
+void PTZWidget::PostScan(unsigned command, int param1, int param2, std::function<void(int)> answer)
+{
+    IPTZManager* manager = m_manager;
+    PostCommand(
+        PtzController::Control,
+        [manager, command, param1, param2] {
+            return manager->PtzControl(command, param1, param2, 0, false,
+                                       QString::fromLatin1(kPtzProtocolName), nullptr, false)
+                       ? 0
+                       : -1;
+        },
+        std::move(answer));
+}
+
 void PTZWidget::OnBtnHScan(bool bChecked)
 {
     if (bChecked) {
@@ -553,46 +567,26 @@ void PTZWidget::OnBtnHScan(bool bChecked)
             m_ui->m_btnHscan->setChecked(false);
             return;
         }
-        IPTZManager* manager = m_manager;
-        const int speed = m_ui->m_sliderSpeed->value();
-        PostCommand(
-            PtzController::Control,
-            [manager, speed] {
-                return manager->PtzControl(JXPTZ_HSCAN_START, speed, 0, 0, false,
-                                           QString::fromLatin1(kPtzProtocolName), nullptr, false)
-                           ? 0
-                           : -1;
-            },
-            [this](int result) {
-                if (result == 0) {
-                    SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
-                    return;
-                }
-                NotifyFailure("K6404_OperationFail");
-                m_ui->m_btnHscan->setChecked(false);
-            });
+        PostScan(JXPTZ_HSCAN_START, m_ui->m_sliderSpeed->value(), 0, [this](int result) {
+            if (result == 0) {
+                SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
+                return;
+            }
+            NotifyFailure("K6404_OperationFail");
+            m_ui->m_btnHscan->setChecked(false);
+        });
         return;
     }
     if (CurrentRunState() != PtzPanelRules::PTZSTATE_HSCAN)
         return;
-    IPTZManager* manager = m_manager;
-    const int speed = m_ui->m_sliderSpeed->value();
-    PostCommand(
-        PtzController::Control,
-        [manager, speed] {
-            return manager->PtzControl(JXPTZ_HSCAN_STOP, 0, speed, 0, false,
-                                       QString::fromLatin1(kPtzProtocolName), nullptr, false)
-                       ? 0
-                       : -1;
-        },
-        [this](int result) {
-            if (result == 0) {
-                SetRunState(PtzPanelRules::PTZRUN_NONE, PtzPanelRules::PTZSTATE_IDLE, -1);
-                return;
-            }
-            NotifyFailure("K6404_OperationFail");
-            m_ui->m_btnHscan->setChecked(true);
-        });
+    PostScan(JXPTZ_HSCAN_STOP, 0, m_ui->m_sliderSpeed->value(), [this](int result) {
+        if (result == 0) {
+            SetRunState(PtzPanelRules::PTZRUN_NONE, PtzPanelRules::PTZSTATE_IDLE, -1);
+            return;
+        }
+        NotifyFailure("K6404_OperationFail");
+        m_ui->m_btnHscan->setChecked(true);
+    });
 }
 
 void PTZWidget::OnBtn3DPTZ()

@@ -133,6 +133,8 @@ private:
     uint32_t CommandChannel();
     // A command of the panel to the bound channel, answered on the GUI thread with its result.
     void PostCommand(int command, std::function<int()> call, std::function<void(int)> answer = {});
+    // A scan command of the panel's protocol on the control worker; answer gets 0 or -1.
+    void PostScan(unsigned command, int param1, int param2, std::function<void(int)> answer);
     // The player of the bound window, which carries an IoT camera's commands.
     JXPLAYER WindowPlayer() const;
     PtzPanelRules::PtzButton ButtonOf(QObject* watched) const;
@@ -193,6 +195,8 @@ private:
     void RunRow(PTZDataModel* model, PTZDelegate* delegate, int row, int p1, const RowRun& run);
     void MarkRunning(PTZDataModel* model, PTZDelegate* delegate, int row, int state);
     int RowNumber(PTZDataModel* model, int row) const;
+    // The preset number of the row when it is the selected one, else -1.
+    int SelectedPresetNumber(int row) const;
     bool IotPresetCall(const char* which, int number, const QString& name);
     // One IoT preset request through the camera's CGI (blocking: the command threads call it).
     static bool IotPresetRequest(const QUrl& url, const char* which, int number, const QString& name);

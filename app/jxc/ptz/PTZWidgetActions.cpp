@@ -127,11 +127,14 @@ bool PTZWidget::IotPresetRequest(const QUrl& url, const char* which, int number,
     return rc == 0;
 }
 
+int PTZWidget::SelectedPresetNumber(int row) const
+{
+    return row == m_presetDelegate->GetSelectedRow() ? RowNumber(m_presetModel, row) : -1;
+}
+
 void PTZWidget::OnPresetRowGoto(int row)
 {
-    if (row != m_presetDelegate->GetSelectedRow())
-        return;
-    const int number = RowNumber(m_presetModel, row);
+    const int number = SelectedPresetNumber(row);
     if (number < 0)
         return;
     if (m_iotDevice) {
@@ -229,9 +232,7 @@ void PTZWidget::OnPresetRowSet(int row)
 
 void PTZWidget::OnPresetRowDelete(int row)
 {
-    if (row != m_presetDelegate->GetSelectedRow())
-        return;
-    const int number = RowNumber(m_presetModel, row);
+    const int number = SelectedPresetNumber(row);
     if (number < 0)
         return;
     if (m_iotDevice) {

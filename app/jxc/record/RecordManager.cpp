@@ -2,6 +2,7 @@
 
 #include "ui_RecordManager.h"
 
+#include "base/DataServer.h"
 #include "base/VMSAppEvent.h"
 #include "group/JXCGroupTreeView.h"
 #include "record/GroupCopyTo.h"
@@ -72,8 +73,7 @@ RecordManager::~RecordManager() = default;
 
 JXCServer* RecordManager::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 void RecordManager::InitWidget()
@@ -201,13 +201,7 @@ void RecordManager::LoadGroupTree()
             break;
         }
     }
-    tree->setItemType(GroupTreeView::kShowVideo);
-    tree->setUserRole(Qt::UserRole);
-    tree->setDragEnabled(false);
-    tree->setCheckable(true);
-    tree->setDefaultCheckState(Qt::Unchecked);
-    tree->create(groups.get());
-    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->SetCheckVisible(false, Qt::Unchecked);
     FilterGroupTree(tree, m_ui->lineEdit->text());
     Restore(tree, spot);

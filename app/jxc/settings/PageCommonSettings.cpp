@@ -50,11 +50,7 @@ PageCommonSettings::PageCommonSettings(int id, QWidget* parent)
     BuildTabs();
     GetNavigationBox()->SetCurrentTab(TabDevices, SubDevices);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
-    const QIcon icon =
-        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kTabIconX, kTabIconSize);
 }
 
 PageCommonSettings::~PageCommonSettings()

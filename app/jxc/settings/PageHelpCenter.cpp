@@ -66,11 +66,7 @@ PageHelpCenter::PageHelpCenter(QWidget* parent)
     setObjectName(QStringLiteral("PageHelpCenter"));
     SetLabelText(SettingsText("K2507_HelpTitle"));
     setMouseTracking(true);
-    const QIcon icon =
-        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kTabIconX, kTabIconSize);
 
     m_form->setupUi(this);
     m_form->btnPlayer->setMainText(SettingsText("K2510_Player"));

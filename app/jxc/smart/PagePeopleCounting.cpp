@@ -187,14 +187,8 @@ void PagePeopleCounting::LoadGroupTree()
     RefPtr<IVMSList> listed(IVMSList::CreateObject());
     GroupChanWidget::ListSupportedGroups(listed.get(), kTreeFilter);
     GroupTreeView* tree = m_ui->treeViewGroup;
-    tree->setItemType(kItemType);
-    tree->setUserRole(kUserRole);
-    tree->setDragEnabled(true);
     tree->SetCheckVisible(true, Qt::Unchecked);
-    tree->setCheckable(true);
-    tree->setDefaultCheckState(Qt::Unchecked);
-    tree->create(listed.get());
-    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->CreateCheckedVideo(listed.get(), kItemType, kUserRole, true);
     tree->setExpandsOnDoubleClick(true);
     tree->setDragGroupEnabled(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);

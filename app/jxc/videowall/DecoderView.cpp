@@ -265,9 +265,7 @@ bool DecoderView::BindChannel(IVMSDataCHN* channel)
                         "device %u: an address or log-in too long to bind", channel->GetDeviceId());
         return false;
     }
-    if (!m_window)
-        return false;
-    const QByteArray url = GetDecoderCgiUrl(m_window->deviceId);
+    const QByteArray url = WindowCgiUrl();
     if (url.isEmpty())
         return false;
     // what the view keeps of the binding: everything but the password
@@ -357,11 +355,14 @@ bool DecoderView::ChangePreviewMode(int mode)
     return true;
 }
 
+QByteArray DecoderView::WindowCgiUrl() const
+{
+    return m_window ? GetDecoderCgiUrl(m_window->deviceId) : QByteArray();
+}
+
 bool DecoderView::ClearPane(int wallWindowId, int number)
 {
-    if (!m_window)
-        return false;
-    const QByteArray url = GetDecoderCgiUrl(m_window->deviceId);
+    const QByteArray url = WindowCgiUrl();
     if (url.isEmpty())
         return false;
     const WallWindow* window = m_window;
@@ -397,9 +398,7 @@ bool DecoderView::SetChannelDecoding(bool on)
 
 bool DecoderView::RefreshStatus()
 {
-    if (!m_window)
-        return false;
-    const QByteArray url = GetDecoderCgiUrl(m_window->deviceId);
+    const QByteArray url = WindowCgiUrl();
     if (url.isEmpty())
         return false;
     const WallWindow* window = m_window;

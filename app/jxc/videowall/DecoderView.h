@@ -121,6 +121,8 @@ private:
     void ApplyRefresh(const std::vector<WallWindowState>& windows);
     void ApplyPaneState(const WallWindowState& state);
     bool WindowStillShown(const WallWindow* window) const { return window && window == m_window; }
+    // The CGI address of the shown window's decoder; empty without a window or an address.
+    QByteArray WindowCgiUrl() const;
 
     Ui::DecoderView* m_ui;
     QList<DecoderView*> m_children;

@@ -412,16 +412,15 @@ int CLocalServer::HashNewPasswords(IVMSData* data, Hashes* hashes)
 
 int CLocalServer::Create(uint32_t table, IVMSData* data)
 {
-    if (!data)
-        return JXC_ERR_INVALID_ARG;
-    Hashes hashes;
-    const int hashed = HashNewPasswords(data, &hashes);
-    if (hashed != JXC_OK)
-        return hashed;
-    return RunOnServer([&] { return Write(table, data, true, hashes, true); });
+    return WriteAudited(table, data, true);
 }
 
 int CLocalServer::Update(uint32_t table, IVMSData* data)
+{
+    return WriteAudited(table, data, false);
+}
+
+int CLocalServer::WriteAudited(uint32_t table, IVMSData* data, bool create)
 {
     if (!data)
         return JXC_ERR_INVALID_ARG;
@@ -429,7 +428,7 @@ int CLocalServer::Update(uint32_t table, IVMSData* data)
     const int hashed = HashNewPasswords(data, &hashes);
     if (hashed != JXC_OK)
         return hashed;
-    return RunOnServer([&] { return Write(table, data, false, hashes, true); });
+    return RunOnServer([&] { return Write(table, data, create, hashes, true); });
 }
 
 int CLocalServer::CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const
@@ -474,26 +473,17 @@ int CLocalServer::PrepareCreate(uint32_t table, IVMSData* source, const Hashes& 
     if (type == VMS_OBJ_LOG && static_cast<IVMSDataLOG*>(copy.get())->GetValue().time == 0)
         static_cast<IVMSDataLOG*>(copy.get())->GetValue().time = LogAudit::PackTime(JXGetWallMS());
     if (IVMSDataUSR* user = AsUser(copy.get())) {
-        const auto hash = hashes.find(source);
-        if (user->GetName().trimmed().isEmpty())
-            return JXC_ERR_INVALID_ARG;
-        const int allowed = CheckAccountWrite(nullptr, user);
+        const int allowed = CheckUserWrite(nullptr, user);
         if (allowed != JXC_OK)
             return allowed;
+        const auto hash = hashes.find(source);
         if (hash == hashes.end())
             return JXC_ERR_PASSWORD_EMPTY;
         change->setCredential = true;
         change->credential = hash->second;
         user->SetPwd(QString());
     }
-    const int unique = CheckUnique(copy.get(), batchKeys);
-    if (unique != JXC_OK)
-        return unique;
-    change->op = Op::Add;
-    change->record = copy;
-    change->source = source;
-    change->body = SealedBody(copy.get());
-    return JXC_OK;
+    return Stage(Op::Add, copy, source, batchKeys, change);
 }
 
 int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
@@ -514,12 +504,10 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
         return JXC_ERR_NOT_SUPPORTED;
     StoreRules::PrepareForStore(copy.get(), previous.get());
     if (IVMSDataUSR* user = AsUser(copy.get())) {
-        const auto hash = hashes.find(source);
-        if (user->GetName().trimmed().isEmpty())
-            return JXC_ERR_INVALID_ARG;
-        const int allowed = CheckAccountWrite(previous.get(), user);
+        const int allowed = CheckUserWrite(previous.get(), user);
         if (allowed != JXC_OK)
             return allowed;
+        const auto hash = hashes.find(source);
         if (hash != hashes.end()) {
             // Another account's password may be set by a user of at least the same rank; one's own
             // password needs the old one (ModifyPassword).
@@ -536,12 +524,27 @@ int CLocalServer::PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& 
         }
         user->SetPwd(QString());
     }
+    const int staged = Stage(Op::Modify, copy, source, batchKeys, change);
+    if (staged == JXC_OK)
+        change->previous = previous;
+    return staged;
+}
+
+int CLocalServer::CheckUserWrite(const IVMSData* previous, const IVMSDataUSR* user) const
+{
+    if (user->GetName().trimmed().isEmpty())
+        return JXC_ERR_INVALID_ARG;
+    return CheckAccountWrite(previous, user);
+}
+
+int CLocalServer::Stage(Op op, const CRecordStore::Ref& copy, IVMSData* source,
+                        std::map<QString, uint32_t>& batchKeys, Change* change) const
+{
     const int unique = CheckUnique(copy.get(), batchKeys);
     if (unique != JXC_OK)
         return unique;
-    change->op = Op::Modify;
+    change->op = op;
     change->record = copy;
-    change->previous = previous;
     change->source = source;
     change->body = SealedBody(copy.get());
     return JXC_OK;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class IVMSDataCloud;
+class IVMSDataUSR;
 
 // The embedded local VMS server behind one handle: the store of one data folder. Writes run on the server
 // thread in call order (database first, in one transaction per call, then memory, then notices); reads are
@@ -114,11 +115,18 @@ private:
     int HashNewPasswords(IVMSData* data, Hashes* hashes);
     // audited: the change is the caller's and gets its log records; the server's own writes get none.
     int Write(uint32_t table, IVMSData* data, bool create, const Hashes& hashes, bool audited = false);
+    // A caller's create or update: new passwords hashed on the caller's thread, then the audited write.
+    int WriteAudited(uint32_t table, IVMSData* data, bool create);
     int PrepareCreate(uint32_t table, IVMSData* source, const Hashes& hashes,
                       std::map<QString, uint32_t>& batchKeys, Change* change);
     int PrepareUpdate(uint32_t table, IVMSData* source, const Hashes& hashes,
                       std::map<QString, uint32_t>& batchKeys, Change* change);
     int CheckUnique(const IVMSData* record, std::map<QString, uint32_t>& batchKeys) const;
+    // A user record to write has a name and may be written by the session (previous: the stored record).
+    int CheckUserWrite(const IVMSData* previous, const IVMSDataUSR* user) const;
+    // The record's keys checked against the store and the batch, then the change filled in.
+    int Stage(Op op, const CRecordStore::Ref& copy, IVMSData* source, std::map<QString, uint32_t>& batchKeys,
+              Change* change) const;
     int Commit(std::vector<Change>& changes);
     void CollectRemoval(uint32_t type, uint32_t id, std::vector<CRecordStore::TypeId>& order,
                         std::map<CRecordStore::TypeId, bool>& seen) const;

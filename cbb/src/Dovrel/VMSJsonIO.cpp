@@ -39,13 +39,21 @@ bool VMSJsonIO::ReadArray(const QString& key, QJsonArray& array)
     return true;
 }
 
-VMSJsonIO& VMSJsonIO::Field(const QString& key, QString& value)
+bool VMSJsonIO::SaveOrRead(const QString& key, const QJsonValue& value, QJsonValue& raw)
 {
     if (m_save) {
         m_node.insert(key, value);
-        return *this;
+        return true;
     }
-    const QJsonValue raw = m_node.value(key);
+    raw = m_node.value(key);
+    return false;
+}
+
+VMSJsonIO& VMSJsonIO::Field(const QString& key, QString& value)
+{
+    QJsonValue raw;
+    if (SaveOrRead(key, value, raw))
+        return *this;
     if (raw.isUndefined() || raw.isNull())
         value.clear();
     else if (raw.isString())
@@ -57,11 +65,9 @@ VMSJsonIO& VMSJsonIO::Field(const QString& key, QString& value)
 
 VMSJsonIO& VMSJsonIO::Field(const QString& key, bool& value)
 {
-    if (m_save) {
-        m_node.insert(key, value);
+    QJsonValue raw;
+    if (SaveOrRead(key, value, raw))
         return *this;
-    }
-    const QJsonValue raw = m_node.value(key);
     if (raw.isUndefined() || raw.isNull())
         value = false;
     else if (raw.isBool())
@@ -75,11 +81,9 @@ VMSJsonIO& VMSJsonIO::Field(const QString& key, bool& value)
 
 VMSJsonIO& VMSJsonIO::Field(const QString& key, double& value)
 {
-    if (m_save) {
-        m_node.insert(key, value);
+    QJsonValue raw;
+    if (SaveOrRead(key, value, raw))
         return *this;
-    }
-    const QJsonValue raw = m_node.value(key);
     if (raw.isUndefined() || raw.isNull())
         value = 0;
     else if (raw.isDouble())
@@ -133,7 +137,7 @@ template <class T> QJsonArray WriteNumbers(const std::vector<T>& values)
 }
 } // namespace
 
-VMSJsonIO& VMSJsonIO::Field(const QString& key, std::vector<uint32_t>& value)
+template <class T> VMSJsonIO& VMSJsonIO::NumberList(const QString& key, std::vector<T>& value)
 {
     if (m_save) {
         m_node.insert(key, WriteNumbers(value));
@@ -145,16 +149,14 @@ VMSJsonIO& VMSJsonIO::Field(const QString& key, std::vector<uint32_t>& value)
     return *this;
 }
 
+VMSJsonIO& VMSJsonIO::Field(const QString& key, std::vector<uint32_t>& value)
+{
+    return NumberList(key, value);
+}
+
 VMSJsonIO& VMSJsonIO::Field(const QString& key, std::vector<int>& value)
 {
-    if (m_save) {
-        m_node.insert(key, WriteNumbers(value));
-        return *this;
-    }
-    QJsonArray array;
-    if (ReadArray(key, array) && !ReadNumbers(array, value))
-        m_ok = false;
-    return *this;
+    return NumberList(key, value);
 }
 
 VMSJsonIO& VMSJsonIO::Field(const QString& key, std::map<int, std::vector<uint32_t>>& value)

@@ -24,6 +24,20 @@ void CJXFileDescList::CopyFrom(const CJXFileDescList& other)
         m_items.push_back(new CJXFileDesc(*desc));
 }
 
+void CJXFileDescList::AddClipped(const CJXFileDescList& other, const CJXTime& start, const CJXTime& end)
+{
+    for (const CJXFileDesc* file : other.m_items) {
+        if (file->GetTimeE() < start || end < file->GetTimeS())
+            continue;
+        auto* copy = new CJXFileDesc(*file);
+        if (copy->GetTimeS() < start)
+            copy->SetTimeS(start);
+        if (end < copy->GetTimeE())
+            copy->SetTimeE(end);
+        Add(copy);
+    }
+}
+
 CJXFileDesc* CJXFileDescList::GetAt(int index) const
 {
     return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)] : nullptr;

@@ -161,6 +161,16 @@ void RemapTable::ApplyRows(const FishEyeFrame& frame, QImage& out, int rowBegin,
         ApplyYuvRows(frame, out, rowBegin, rowEnd);
 }
 
+template <class Pixel> void RemapTable::FillRows(QImage& out, int rowBegin, int rowEnd, Pixel pixel) const
+{
+    for (int row = rowBegin; row < rowEnd; ++row) {
+        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(row));
+        const Entry* entry = &m_entries[static_cast<size_t>(row) * static_cast<size_t>(m_outWidth)];
+        for (int col = 0; col < m_outWidth; ++col, ++entry)
+            dst[col] = entry->valid ? pixel(*entry) : kBlack;
+    }
+}
+
 void RemapTable::ApplyYuvRows(const FishEyeFrame& frame, QImage& out, int rowBegin, int rowEnd) const
 {
     const uint8_t* luma = frame.planes[0];
@@ -170,45 +180,29 @@ void RemapTable::ApplyYuvRows(const FishEyeFrame& frame, QImage& out, int rowBeg
     const int cbs = frame.strides[1];
     const int crs = frame.strides[2];
     const bool full = frame.fullRange;
-    for (int row = rowBegin; row < rowEnd; ++row) {
-        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(row));
-        const Entry* entry = &m_entries[static_cast<size_t>(row) * static_cast<size_t>(m_outWidth)];
-        for (int col = 0; col < m_outWidth; ++col, ++entry) {
-            if (!entry->valid) {
-                dst[col] = kBlack;
-                continue;
-            }
-            const uint8_t* p = luma + entry->y * ls + entry->x;
-            const int y = Blend(p[0], p[1], p[ls], p[ls + 1], entry->fx, entry->fy);
-            const int cx = entry->x >> 1;
-            const int cy = entry->y >> 1;
-            dst[col] = YuvToRgb(y, cb[cy * cbs + cx], cr[cy * crs + cx], full);
-        }
-    }
+    FillRows(out, rowBegin, rowEnd, [=](const Entry& entry) {
+        const uint8_t* p = luma + entry.y * ls + entry.x;
+        const int y = Blend(p[0], p[1], p[ls], p[ls + 1], entry.fx, entry.fy);
+        const int cx = entry.x >> 1;
+        const int cy = entry.y >> 1;
+        return YuvToRgb(y, cb[cy * cbs + cx], cr[cy * crs + cx], full);
+    });
 }
 
 void RemapTable::ApplyRgbRows(const FishEyeFrame& frame, QImage& out, int rowBegin, int rowEnd) const
 {
     const uint8_t* base = frame.planes[0];
     const int stride = frame.strides[0];
-    for (int row = rowBegin; row < rowEnd; ++row) {
-        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(row));
-        const Entry* entry = &m_entries[static_cast<size_t>(row) * static_cast<size_t>(m_outWidth)];
-        for (int col = 0; col < m_outWidth; ++col, ++entry) {
-            if (!entry->valid) {
-                dst[col] = kBlack;
-                continue;
-            }
-            const auto* top = reinterpret_cast<const uint32_t*>(base + entry->y * stride) + entry->x;
-            const auto* bottom = reinterpret_cast<const uint32_t*>(base + (entry->y + 1) * stride) + entry->x;
-            uint32_t pixel = kBlack;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int value =
-                    Blend((top[0] >> shift) & 0xff, (top[1] >> shift) & 0xff, (bottom[0] >> shift) & 0xff,
-                          (bottom[1] >> shift) & 0xff, entry->fx, entry->fy);
-                pixel |= uint32_t(value) << shift;
-            }
-            dst[col] = pixel;
+    FillRows(out, rowBegin, rowEnd, [=](const Entry& entry) {
+        const auto* top = reinterpret_cast<const uint32_t*>(base + entry.y * stride) + entry.x;
+        const auto* bottom = reinterpret_cast<const uint32_t*>(base + (entry.y + 1) * stride) + entry.x;
+        uint32_t pixel = kBlack;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int value =
+                Blend((top[0] >> shift) & 0xff, (top[1] >> shift) & 0xff, (bottom[0] >> shift) & 0xff,
+                      (bottom[1] >> shift) & 0xff, entry.fx, entry.fy);
+            pixel |= uint32_t(value) << shift;
         }
-    }
+        return pixel;
+    });
 }

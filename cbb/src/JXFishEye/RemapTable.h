@@ -40,6 +40,8 @@ private:
     static constexpr int kGridStep = 8;
 
     void SetEntry(Entry* entry, double sx, double sy) const;
+    // Every output pixel of the rows: pixel(entry) where the entry maps into the picture, else black.
+    template <class Pixel> void FillRows(QImage& out, int rowBegin, int rowEnd, Pixel pixel) const;
     void ApplyYuvRows(const FishEyeFrame& frame, QImage& out, int rowBegin, int rowEnd) const;
     void ApplyRgbRows(const FishEyeFrame& frame, QImage& out, int rowBegin, int rowEnd) const;
 

@@ -16,6 +16,20 @@ JXCDragDropMessage* DragableTreeView::GenerateDragMessage(const QModelIndex& ind
     return nullptr;
 }
 
+void DragableTreeView::ApplyPanelLook()
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setMidLineWidth(0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setAlternatingRowColors(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTextElideMode(Qt::ElideRight);
+}
+
 QMimeData* DragableTreeView::CreateDragMimeData(const QModelIndex& index)
 {
     if (!index.isValid())

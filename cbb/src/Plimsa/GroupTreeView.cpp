@@ -22,6 +22,17 @@ void GroupTreeView::setVisible(int mask)
     setItemType(mask);
 }
 
+void GroupTreeView::CreateCheckedVideo(IVMSList* groups, int itemType, int userRole, bool drag)
+{
+    setItemType(itemType);
+    setUserRole(userRole);
+    setDragEnabled(drag);
+    setCheckable(true);
+    setDefaultCheckState(Qt::Unchecked);
+    create(groups);
+    setVisible(kShowVideo);
+}
+
 void GroupTreeView::addChildren(QStandardItem* row, IVMSData* record)
 {
     auto* group = dynamic_cast<IVMSDataGRP*>(record);

@@ -1,6 +1,7 @@
 #include "Plimsa/PageBase.h"
 
 #include "Plimsa/AuxiliaryWindow.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/IVMSScreenManager.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,14 @@ void PageBase::SetLabelText(const QString& text)
 {
     m_label = text;
     emit SigLabelChanged(text);
+}
+
+void PageBase::SetTabIcon(int x, int size)
+{
+    const QIcon icon = DAVIrovude::clip(
+        x, 0, size, size, DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
+    SetIcon(BtnNormal, icon);
+    SetIcon(BtnChecked, icon);
 }
 
 VMSScreen* PageBase::GetScreen() const

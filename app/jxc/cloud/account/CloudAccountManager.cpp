@@ -2,7 +2,9 @@
 
 #include "ui_CloudAccountManager.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudServers.h"
+#include "cloud/CloudTables.h"
 #include "cloud/account/AddCloudDlg.h"
 #include "cloud/account/CloudAccoundModel.h"
 #include "cloud/account/CloudLogin.h"
@@ -127,17 +129,10 @@ void CloudAccountManager::Build()
     RefPtr<IVMSList> empty(IVMSList::CreateObject());
     m_model->SetupModelData(empty.get());
 
-    auto* delegate = qobject_cast<VMSDelegate*>(m_ui->tblcloud->itemDelegate());
-    if (!delegate) {
-        delegate = new VMSDelegate(m_ui->tblcloud, this);
-        m_ui->tblcloud->setItemDelegate(delegate);
-    }
-    delegate->SetView(m_ui->tblcloud);
-    delegate->SetActionButtonRepo(
-        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
-            return GetAccountActions(view, option, index);
-        });
-    m_ui->tblcloud->setItemDelegate(delegate);
+    VMSDelegate* delegate =
+        CloudRowDelegate(m_ui->tblcloud, this,
+                         [this](QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) { return GetAccountActions(view, option, index); });
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &CloudAccountManager::OnActionTriggered);
     connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this,
             &CloudAccountManager::OnItemCheckStateChange);
@@ -149,10 +144,7 @@ void CloudAccountManager::Build()
 
 JXCServer* CloudAccountManager::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 QTableView* CloudAccountManager::GetTable() const

@@ -2,6 +2,7 @@
 
 #include "ui_AddCloudDevice.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudServers.h"
 #include "cloud/CloudTask.h"
 #include "cloud/rules/AddCloudDeviceRules.h"
@@ -65,10 +66,7 @@ AddCloudDevice::~AddCloudDevice() = default;
 
 JXCServer* AddCloudDevice::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void AddCloudDevice::InitAddForm()

@@ -2,7 +2,9 @@
 
 #include "ui_CloudDeviceDetails.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudServers.h"
+#include "cloud/CloudTables.h"
 #include "cloud/CloudTask.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/devices/CloudDeviceModels.h"
@@ -105,10 +107,7 @@ void CloudDeviceDetails::SetServer(JXCServer* server)
 
 JXCServer* CloudDeviceDetails::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 ZODUD::TableView* CloudDeviceDetails::OwnTable() const
@@ -202,17 +201,10 @@ void CloudDeviceDetails::SetupTable(ZODUD::TableView* table, CloudDeviceModelBas
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    if (!delegate) {
-        delegate = new VMSDelegate(table, this);
-        table->setItemDelegate(delegate);
-    }
-    delegate->SetView(table);
-    delegate->SetActionButtonRepo(
-        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
-            return GetRowActions(view, option, index);
-        });
-    table->setItemDelegate(delegate);
+    VMSDelegate* delegate =
+        CloudRowDelegate(table, this,
+                         [this](QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) { return GetRowActions(view, option, index); });
     if (model == m_ownModel)
         connect(delegate, &VMSDelegate::SignalActionTriggered, this,
                 &CloudDeviceDetails::OnCloudDevActionTriggered);

@@ -63,16 +63,38 @@ QString CloudDeviceModelBase::OnlineText(const IVMSDataCloudDev* device)
     return device->IsOnline() ? Tr("K0475_Online") : Tr("K0088_Offline");
 }
 
+QMap<int, QString> CloudDeviceModelBase::LeadingHeaders()
+{
+    return {{0, QString()},
+            {1, Tr("K0457_AddStatus")},
+            {2, Tr("K4735_CloudDevName")},
+            {3, Tr("K0402_DeviceType")},
+            {4, Tr("K4736_CloudDevId") + QStringLiteral("/IP")},
+            {5, Tr("K0425_DevMode")}};
+}
+
+QVariant CloudDeviceModelBase::LeadingCell(const IVMSDataCloudDev* device, int column)
+{
+    switch (column) {
+    case 2:
+        return device->GetName();
+    case 3:
+        return device->GetType();
+    case 4:
+        return IdText(device);
+    case 5:
+        return device->GetModel();
+    default:
+        return QString();
+    }
+}
+
 CloudDeviceListModel::CloudDeviceListModel(QObject* parent) : CloudDeviceModelBase(parent)
 {
-    SetHeaders({{0, QString()},
-                {1, Tr("K0457_AddStatus")},
-                {2, Tr("K4735_CloudDevName")},
-                {3, Tr("K0402_DeviceType")},
-                {4, Tr("K4736_CloudDevId") + QStringLiteral("/IP")},
-                {5, Tr("K0425_DevMode")},
-                {6, Tr("K4737_CloudDevStatus")},
-                {7, Tr("K0474_Operation")}});
+    QMap<int, QString> headers = LeadingHeaders();
+    headers.insert(6, Tr("K4737_CloudDevStatus"));
+    headers.insert(7, Tr("K0474_Operation"));
+    SetHeaders(headers);
 }
 
 QVariant CloudDeviceListModel::GetColumnData(IVMSData* record, int column) const
@@ -83,32 +105,20 @@ QVariant CloudDeviceListModel::GetColumnData(IVMSData* record, int column) const
     switch (column) {
     case 1:
         return AddedText(device);
-    case 2:
-        return device->GetName();
-    case 3:
-        return device->GetType();
-    case 4:
-        return IdText(device);
-    case 5:
-        return device->GetModel();
     case 6:
         return OnlineText(device);
     default:
-        return QString();
+        return LeadingCell(device, column);
     }
 }
 
 CloudDeviceShareListModel::CloudDeviceShareListModel(QObject* parent) : CloudDeviceModelBase(parent)
 {
-    SetHeaders({{0, QString()},
-                {1, Tr("K0457_AddStatus")},
-                {2, Tr("K4735_CloudDevName")},
-                {3, Tr("K0402_DeviceType")},
-                {4, Tr("K4736_CloudDevId") + QStringLiteral("/IP")},
-                {5, Tr("K0425_DevMode")},
-                {6, Tr("K275_deviceOwner")},
-                {7, Tr("K4737_CloudDevStatus")},
-                {8, Tr("K0474_Operation")}});
+    QMap<int, QString> headers = LeadingHeaders();
+    headers.insert(6, Tr("K275_deviceOwner"));
+    headers.insert(7, Tr("K4737_CloudDevStatus"));
+    headers.insert(8, Tr("K0474_Operation"));
+    SetHeaders(headers);
 }
 
 QVariant CloudDeviceShareListModel::GetColumnData(IVMSData* record, int column) const
@@ -119,20 +129,12 @@ QVariant CloudDeviceShareListModel::GetColumnData(IVMSData* record, int column) 
     switch (column) {
     case 1:
         return device->GetShareState() != 0 ? AddedText(device) : QStringLiteral("--");
-    case 2:
-        return device->GetName();
-    case 3:
-        return device->GetType();
-    case 4:
-        return IdText(device);
-    case 5:
-        return device->GetModel();
     case 6:
         return device->GetMemoName();
     case 7:
         return OnlineText(device);
     default:
-        return QString();
+        return LeadingCell(device, column);
     }
 }
 

@@ -27,6 +27,10 @@ protected:
     QString AddedText(const IVMSDataCloudDev* device) const;
     static QString IdText(const IVMSDataCloudDev* device);
     static QString OnlineText(const IVMSDataCloudDev* device);
+    // Check box, added state, name, type, ID and model: columns 0 to 5 of both tables.
+    static QMap<int, QString> LeadingHeaders();
+    // Name, type, ID and model (columns 2 to 5); an empty text for any other column.
+    static QVariant LeadingCell(const IVMSDataCloudDev* device, int column);
 
     JXCServer* m_server = nullptr;
     uint32_t m_accountId = 0;

@@ -2,6 +2,7 @@
 
 #include "ui_CloudDeviceManager.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudAccountDialog.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/rules/CloudAccountRules.h"
@@ -92,11 +93,7 @@ CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : VMSTableDataModel(
 
 QString CloudDeviceDataModel::AccountUser(uint32_t id) const
 {
-    JXCServer* server = m_server;
-    if (!server) {
-        ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-        server = app ? app->GetServer() : nullptr;
-    }
+    JXCServer* server = DataServer(m_server);
     if (!server)
         return QString();
     RefPtr<IVMSDataCloud> account(static_cast<IVMSDataCloud*>(JXCGetVMSObject(server, VMS_OBJ_CLOUD, id)));
@@ -302,10 +299,7 @@ CloudDeviceManager::~CloudDeviceManager()
 
 JXCServer* CloudDeviceManager::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 QTableView* CloudDeviceManager::GetTable() const

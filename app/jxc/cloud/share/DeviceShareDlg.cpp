@@ -2,6 +2,7 @@
 
 #include "ui_DeviceShareDlg.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudServers.h"
 #include "cloud/CloudTask.h"
 #include "cloud/rules/ShareRules.h"
@@ -34,7 +35,6 @@ constexpr int kFailureLevel = 1;
 constexpr int kSuccessLevel = 0;
 const QString kSubdevMode = QStringLiteral("subdev");
 const QString kWholeMode = QStringLiteral("whole");
-const char* const kWeekdayCaptions[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 QString Tr(const char* key)
 {
@@ -60,6 +60,7 @@ DeviceShareDlg::DeviceShareDlg(QWidget* parent, JXCServer* server)
     SetDefaultButton(NoButton);
     auto* form = new QWidget(this);
     m_ui->setupUi(form);
+    m_rule = ShareRuleWidgets::Of(m_ui.get());
     SetMainWidget(form, true);
     InitForm();
     Retranslate();
@@ -70,10 +71,7 @@ DeviceShareDlg::~DeviceShareDlg() = default;
 
 JXCServer* DeviceShareDlg::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 QPushButton* DeviceShareDlg::ConfirmButton() const
@@ -83,38 +81,27 @@ QPushButton* DeviceShareDlg::ConfirmButton() const
 
 QPushButton* DeviceShareDlg::WeekdayButton(int day) const
 {
-    QPushButton* buttons[] = {m_ui->monBtn, m_ui->tueBtn, m_ui->wedBtn, m_ui->thuBtn,
-                              m_ui->friBtn, m_ui->satBtn, m_ui->sunBtn};
-    return buttons[qBound(0, day, ShareRules::kWeekdays - 1)];
+    return m_rule.WeekdayButton(day);
 }
 
 QCheckBox* DeviceShareDlg::PeriodBox(int period) const
 {
-    return period == 0 ? m_ui->periodChk1 : period == 1 ? m_ui->periodChk2 : m_ui->periodChk3;
+    return m_rule.PeriodBox(period);
 }
 
 QTimeEdit* DeviceShareDlg::StartEdit(int period) const
 {
-    return period == 0 ? m_ui->starttimeEdit1 : period == 1 ? m_ui->starttimeEdit2 : m_ui->starttimeEdit3;
+    return m_rule.StartEdit(period);
 }
 
 QTimeEdit* DeviceShareDlg::EndEdit(int period) const
 {
-    return period == 0 ? m_ui->endtimeEdit1 : period == 1 ? m_ui->endtimeEdit2 : m_ui->endtimeEdit3;
+    return m_rule.EndEdit(period);
 }
 
 QCheckBox* DeviceShareDlg::RightBox(int power) const
 {
-    switch (power) {
-    case ShareRules::kPowerPreview:
-        return m_ui->previewChk;
-    case ShareRules::kPowerConfig:
-        return m_ui->remoteChk;
-    case ShareRules::kPowerPlayback:
-        return m_ui->playbackChk;
-    default:
-        return m_ui->alarmChk;
-    }
+    return m_rule.RightBox(power);
 }
 
 QCheckBox* DeviceShareDlg::AllChannelsBox() const
@@ -135,8 +122,7 @@ void DeviceShareDlg::InitForm()
         "#sunBtn:checked{background-color: #1d6dc3; color: white;}"
         "#allChnsChkWidget,#allDevWidget{border: 1px solid darkgrey;}"));
     SetTitle(Tr("K303_sharingtitle"));
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        static_cast<autoFitPushButton*>(WeekdayButton(day))->SetFulltextWithIcon(true);
+    m_rule.FitWeekdayCaptions();
     m_ui->applyAllBtn->SetFulltextWithIcon(true);
     m_ui->devHeader->hide();
     m_ui->scrollArea2->hide();
@@ -159,15 +145,8 @@ void DeviceShareDlg::Retranslate()
     m_ui->byDevRbt->setText(Tr("K359_bydevice"));
     m_ui->byChnRbt->setText(Tr("K306_byChannel"));
     m_ui->permissionsLbl->setText(Tr("K300_permissions"));
-    m_ui->previewChk->setText(Tr("K0437_Preview"));
-    m_ui->playbackChk->setText(Tr("K0026_Playback"));
-    m_ui->alarmChk->setText(Tr("K0631_Alarm"));
-    m_ui->remoteChk->setText(Tr("K0033_RemoteConfig"));
+    m_rule.Retranslate();
     m_ui->validLbl->setText(Tr("K6585_ValidityPeriod"));
-    for (int period = 0; period < ShareRules::kPeriods; ++period)
-        PeriodBox(period)->setText(Tr("K6444_Period"));
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        WeekdayButton(day)->setText(Tr(kWeekdayCaptions[day]));
     m_ui->applyAllBtn->setText(Tr("K360_Applyallchannels"));
     m_ui->chnLbl->setText(Tr("K0478_Channel"));
     m_ui->allChnsChk->setText(Tr("K0019_All"));
@@ -314,26 +293,14 @@ void DeviceShareDlg::LoadShareRecord()
     const QString mode = ShareRules::NormalMode(m_record->GetShareMode());
     if (mode == kWholeMode) {
         m_ui->byDevRbt->setChecked(true);
-        const ShareRules::Rights rights = ShareRules::ReadRights(m_record->GetPowers());
-        m_ui->remoteChk->setChecked(rights.config);
-        m_ui->playbackChk->setChecked(rights.playback);
-        m_ui->alarmChk->setChecked(rights.alarm);
-        const ShareRules::Weekdays days = ShareRules::ReadWeekdays(m_record->GetWeekdays());
-        for (int day = 0; day < ShareRules::kWeekdays; ++day)
-            WeekdayButton(day)->setChecked(days[size_t(day)]);
-        ShareRules::Periods periods{};
-        for (int period = 0; period < ShareRules::kPeriods; ++period)
-            periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
-                                       EndEdit(period)->time()};
-        periods = ShareRules::ReadPeriods(m_record->GetPeriods(), periods, true);
+        m_rule.ShowRights(ShareRules::ReadRights(m_record->GetPowers()));
+        m_rule.ShowWeekdays(ShareRules::ReadWeekdays(m_record->GetWeekdays()));
+        ShareRules::Periods periods =
+            ShareRules::ReadPeriods(m_record->GetPeriods(), m_rule.ShownPeriods(), true);
         // Period 1 cannot be unchecked by hand: an empty list keeps it with the whole day.
         if (!periods[0].checked)
             periods[0] = ShareRules::Period{true, QTime(0, 0, 0), QTime(23, 59, 59)};
-        for (int period = 0; period < ShareRules::kPeriods; ++period) {
-            PeriodBox(period)->setChecked(periods[size_t(period)].checked);
-            StartEdit(period)->setTime(periods[size_t(period)].start);
-            EndEdit(period)->setTime(periods[size_t(period)].end);
-        }
+        m_rule.ShowPeriods(periods, true);
         HideChannelRows(false);
     } else if (mode == kSubdevMode) {
         m_ui->byChnRbt->setChecked(true);
@@ -410,14 +377,7 @@ void DeviceShareDlg::OnDevItemStateChanged(int)
 
 void DeviceShareDlg::OnWeekdays()
 {
-    auto* sender = qobject_cast<QPushButton*>(QObject::sender());
-    if (!sender)
-        return;
-    for (int day = 0; day < ShareRules::kWeekdays; ++day) {
-        if (WeekdayButton(day)->isChecked())
-            return;
-    }
-    sender->setChecked(true);
+    m_rule.KeepOneWeekday(qobject_cast<QPushButton*>(QObject::sender()));
 }
 
 void DeviceShareDlg::OnByDev()
@@ -443,25 +403,17 @@ bool DeviceShareDlg::ByChannel() const
 
 QString DeviceShareDlg::PowersText() const
 {
-    return ShareRules::PowersText(
-        {m_ui->remoteChk->isChecked(), m_ui->playbackChk->isChecked(), m_ui->alarmChk->isChecked()});
+    return m_rule.PowersText();
 }
 
 QString DeviceShareDlg::WeekdaysText() const
 {
-    ShareRules::Weekdays days{};
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        days[size_t(day)] = WeekdayButton(day)->isChecked();
-    return ShareRules::WeekdaysText(days);
+    return ShareRules::WeekdaysText(m_rule.ShownWeekdays());
 }
 
 QString DeviceShareDlg::PeriodsText(bool all) const
 {
-    ShareRules::Periods periods{};
-    for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
-                                   EndEdit(period)->time()};
-    return ShareRules::PeriodsText(periods, all);
+    return ShareRules::PeriodsText(m_rule.ShownPeriods(), all);
 }
 
 void DeviceShareDlg::FillPowers(tag_WMKCLOUD_SHARE_DEVICE* request) const
@@ -567,8 +519,8 @@ void DeviceShareDlg::ShareDevice()
     SendDeviceShare(request, cloudId, true);
 }
 
-void DeviceShareDlg::SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> request, const QString& cloudId,
-                                     bool allowNoAccount)
+void DeviceShareDlg::SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> request,
+                                     const QString& cloudId, bool allowNoAccount)
 {
     const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(CloudPlatformOf(cloudId), Server()));
     const QString user = m_account->GetUser();

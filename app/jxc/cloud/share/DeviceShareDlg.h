@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/share/ShareRuleWidgets.h"
+
 #include "Dovrel/IVMSCloudShareDevice.h"
 #include "Dovrel/IVMSDataCloud.h"
 #include "Dovrel/IVMSDataCloudDev.h"
@@ -94,6 +96,7 @@ private:
     bool ByChannel() const;
 
     std::unique_ptr<Ui::DeviceShareDlgClass> m_ui;
+    ShareRuleWidgets m_rule;
     RefPtr<IVMSDataCloud> m_account;
     RefPtr<IVMSDataCloudDev> m_device;
     RefPtr<IVMSCloudShareDevice> m_record;

@@ -15,7 +15,6 @@ namespace {
 constexpr int kIconSize = 30;
 const QString kExpandIcon = QStringLiteral(":res/default/image/icons/commsettings/expand_normal.png");
 const QString kCollapseIcon = QStringLiteral(":res/default/image/icons/commsettings/collapse_normal.png");
-const char* const kWeekdayCaptions[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 QString Tr(const char* key)
 {
@@ -27,6 +26,7 @@ ShareChannelItem::ShareChannelItem(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::ShareChannelItemClass>())
 {
     m_ui->setupUi(this);
+    m_rule = ShareRuleWidgets::Of(m_ui.get());
     InitForm();
     Retranslate();
 }
@@ -45,38 +45,27 @@ QPushButton* ShareChannelItem::OptionButton() const
 
 QCheckBox* ShareChannelItem::RightBox(int power) const
 {
-    switch (power) {
-    case ShareRules::kPowerPreview:
-        return m_ui->previewChk;
-    case ShareRules::kPowerConfig:
-        return m_ui->remoteChk;
-    case ShareRules::kPowerPlayback:
-        return m_ui->playbackChk;
-    default:
-        return m_ui->alarmChk;
-    }
+    return m_rule.RightBox(power);
 }
 
 QCheckBox* ShareChannelItem::PeriodBox(int period) const
 {
-    return period == 0 ? m_ui->periodChk1 : period == 1 ? m_ui->periodChk2 : m_ui->periodChk3;
+    return m_rule.PeriodBox(period);
 }
 
 QTimeEdit* ShareChannelItem::StartEdit(int period) const
 {
-    return period == 0 ? m_ui->starttimeEdit1 : period == 1 ? m_ui->starttimeEdit2 : m_ui->starttimeEdit3;
+    return m_rule.StartEdit(period);
 }
 
 QTimeEdit* ShareChannelItem::EndEdit(int period) const
 {
-    return period == 0 ? m_ui->endtimeEdit1 : period == 1 ? m_ui->endtimeEdit2 : m_ui->endtimeEdit3;
+    return m_rule.EndEdit(period);
 }
 
 QPushButton* ShareChannelItem::WeekdayButton(int day) const
 {
-    QPushButton* buttons[] = {m_ui->monBtn, m_ui->tueBtn, m_ui->wedBtn, m_ui->thuBtn,
-                              m_ui->friBtn, m_ui->satBtn, m_ui->sunBtn};
-    return buttons[qBound(0, day, ShareRules::kWeekdays - 1)];
+    return m_rule.WeekdayButton(day);
 }
 
 void ShareChannelItem::InitForm()
@@ -88,8 +77,7 @@ void ShareChannelItem::InitForm()
     m_ui->optBtn->setProperty("uitype", QStringLiteral("LiteButton"));
     m_ui->optBtn->setIcon(QIcon(kExpandIcon));
     m_ui->optBtn->setIconSize(QSize(kIconSize, kIconSize));
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        static_cast<autoFitPushButton*>(WeekdayButton(day))->SetFulltextWithIcon(true);
+    m_rule.FitWeekdayCaptions();
     connect(m_ui->chnChk, &QCheckBox::stateChanged, this, &ShareChannelItem::stateChanged);
     connect(m_ui->optBtn, &QPushButton::clicked, this, &ShareChannelItem::ToggleDetails);
     for (QCheckBox* box : {m_ui->previewChk, m_ui->remoteChk, m_ui->playbackChk, m_ui->alarmChk})
@@ -102,14 +90,7 @@ void ShareChannelItem::InitForm()
 
 void ShareChannelItem::Retranslate()
 {
-    m_ui->previewChk->setText(Tr("K0437_Preview"));
-    m_ui->playbackChk->setText(Tr("K0026_Playback"));
-    m_ui->alarmChk->setText(Tr("K0631_Alarm"));
-    m_ui->remoteChk->setText(Tr("K0033_RemoteConfig"));
-    for (int period = 0; period < ShareRules::kPeriods; ++period)
-        PeriodBox(period)->setText(Tr("K6444_Period"));
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        WeekdayButton(day)->setText(Tr(kWeekdayCaptions[day]));
+    m_rule.Retranslate();
 }
 
 void ShareChannelItem::SetChannel(int number, const QString& name, const QString& subCode)
@@ -170,8 +151,7 @@ void ShareChannelItem::OnStateChanged(int)
     if (!m_ui->previewChk->isChecked())
         m_ui->previewChk->setChecked(true);
     QStringList names;
-    for (const QString& key : ShareRules::RightsKeys(ShareRules::PowersText(
-             {m_ui->remoteChk->isChecked(), m_ui->playbackChk->isChecked(), m_ui->alarmChk->isChecked()})))
+    for (const QString& key : ShareRules::RightsKeys(m_rule.PowersText()))
         names.append(Tr(key.toUtf8().constData()));
     m_ui->permissionsLbl->setText(names.join(QLatin1Char(',')));
 }
@@ -183,14 +163,7 @@ QString ShareChannelItem::GetSummary() const
 
 void ShareChannelItem::OnWeekdays()
 {
-    auto* sender = qobject_cast<QPushButton*>(QObject::sender());
-    if (!sender)
-        return;
-    for (int day = 0; day < ShareRules::kWeekdays; ++day) {
-        if (WeekdayButton(day)->isChecked())
-            return;
-    }
-    sender->setChecked(true);
+    m_rule.KeepOneWeekday(qobject_cast<QPushButton*>(QObject::sender()));
 }
 
 tag_WMKCLOUD_SHARE_SUBDEV* ShareChannelItem::FillSubDevice(tag_WMKCLOUD_SHARE_SUBDEV* record,
@@ -199,21 +172,11 @@ tag_WMKCLOUD_SHARE_SUBDEV* ShareChannelItem::FillSubDevice(tag_WMKCLOUD_SHARE_SU
     if (!record)
         return nullptr;
     std::memset(record, 0, sizeof(*record));
-    ShareRules::Weekdays days{};
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        days[size_t(day)] = WeekdayButton(day)->isChecked();
-    ShareRules::Periods periods{};
-    for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
-                                   EndEdit(period)->time()};
     bool ok = WMKText::Write(record->subCode, m_subCode);
     ok = WMKText::Write(record->name, m_name) && ok;
-    ok = WMKText::Write(record->powers,
-                        ShareRules::PowersText({m_ui->remoteChk->isChecked(), m_ui->playbackChk->isChecked(),
-                                                m_ui->alarmChk->isChecked()})) &&
-         ok;
-    ok = WMKText::Write(record->weekdays, ShareRules::WeekdaysText(days)) && ok;
-    ok = WMKText::Write(record->periods, ShareRules::PeriodsText(periods)) && ok;
+    ok = WMKText::Write(record->powers, m_rule.PowersText()) && ok;
+    ok = WMKText::Write(record->weekdays, ShareRules::WeekdaysText(m_rule.ShownWeekdays())) && ok;
+    ok = WMKText::Write(record->periods, ShareRules::PeriodsText(m_rule.ShownPeriods())) && ok;
     if (fits)
         *fits = ok;
     return record;
@@ -223,21 +186,8 @@ void ShareChannelItem::ApplySubDevice(const IVMSCloudShareSubDevice* rule)
 {
     if (!rule)
         return;
-    const ShareRules::Rights rights = ShareRules::ReadRights(rule->GetPowers());
     m_ui->previewChk->setChecked(ShareRules::HasCode(rule->GetPowers(), ShareRules::kPowerPreview));
-    m_ui->remoteChk->setChecked(rights.config);
-    m_ui->playbackChk->setChecked(rights.playback);
-    m_ui->alarmChk->setChecked(rights.alarm);
-    const ShareRules::Weekdays days = ShareRules::ReadWeekdays(rule->GetWeekdays());
-    for (int day = 0; day < ShareRules::kWeekdays; ++day)
-        WeekdayButton(day)->setChecked(days[size_t(day)]);
-    ShareRules::Periods periods{};
-    for (int period = 0; period < ShareRules::kPeriods; ++period)
-        periods[size_t(period)] = {PeriodBox(period)->isChecked(), StartEdit(period)->time(),
-                                   EndEdit(period)->time()};
-    periods = ShareRules::ReadPeriods(rule->GetPeriods(), periods, false);
-    for (int period = 0; period < ShareRules::kPeriods; ++period) {
-        StartEdit(period)->setTime(periods[size_t(period)].start);
-        EndEdit(period)->setTime(periods[size_t(period)].end);
-    }
+    m_rule.ShowRights(ShareRules::ReadRights(rule->GetPowers()));
+    m_rule.ShowWeekdays(ShareRules::ReadWeekdays(rule->GetWeekdays()));
+    m_rule.ShowPeriods(ShareRules::ReadPeriods(rule->GetPeriods(), m_rule.ShownPeriods(), false), false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/share/ShareRuleWidgets.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -60,6 +62,7 @@ private:
     void ExpandDetails();
 
     std::unique_ptr<Ui::ShareChannelItemClass> m_ui;
+    ShareRuleWidgets m_rule;
     int m_number = 0;
     QString m_name;
     QString m_subCode;

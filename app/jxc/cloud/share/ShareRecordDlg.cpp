@@ -2,7 +2,9 @@
 
 #include "ui_ShareRecordDlg.h"
 
+#include "base/DataServer.h"
 #include "cloud/CloudServers.h"
+#include "cloud/CloudTables.h"
 #include "cloud/CloudTask.h"
 #include "cloud/share/DeviceShareDlg.h"
 #include "cloud/share/ShareRecordListModel.h"
@@ -52,10 +54,7 @@ ShareRecordDlg::~ShareRecordDlg() = default;
 
 JXCServer* ShareRecordDlg::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 ZODUD::TableView* ShareRecordDlg::GetTable() const
@@ -72,17 +71,10 @@ void ShareRecordDlg::InitTable()
     table->setMouseTracking(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setFocusPolicy(Qt::StrongFocus);
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    if (!delegate) {
-        delegate = new VMSDelegate(table, this);
-        table->setItemDelegate(delegate);
-    }
-    delegate->SetView(table);
-    delegate->SetActionButtonRepo(
-        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
-            return GetRowActions(view, option, index);
-        });
-    table->setItemDelegate(delegate);
+    VMSDelegate* delegate =
+        CloudRowDelegate(table, this,
+                         [this](QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) { return GetRowActions(view, option, index); });
     table->setColumnWidth(1, 75);
     table->setColumnWidth(2, 100);
     table->setColumnWidth(3, 150);

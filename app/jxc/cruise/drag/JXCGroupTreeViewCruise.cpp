@@ -16,17 +16,8 @@ JXCGroupTreeViewCruise::JXCGroupTreeViewCruise(QWidget* parent)
     : DragableTreeView(parent), m_model(new VMSCruiseTreeModel(this))
 {
     setMaximumWidth(kMaxWidth);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
-    setMidLineWidth(0);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ApplyPanelLook();
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    setAlternatingRowColors(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setTextElideMode(Qt::ElideRight);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHeaderHidden(true);
     setDragEnabled(true);

@@ -1,5 +1,6 @@
 #include "cruise/editor/CruizeTaskPanel.h"
 
+#include "base/DataServer.h"
 #include "cruise/rules/CruiseEditRules.h"
 
 #include "base/GroupRights.h"
@@ -104,10 +105,7 @@ Cell* CruizeTaskPanel::CreateCell()
 
 JXCServer* CruizeTaskPanel::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void CruizeTaskPanel::SetTask(IVMSDataCruiseTask* task)

@@ -1,5 +1,7 @@
 #include "cruise/editor/MonitorTaskDlg.h"
 
+#include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "cruise/editor/CruizeTaskPanel.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_MonitorTaskDlg.h"
@@ -117,21 +119,14 @@ MonitorTaskDlg::~MonitorTaskDlg()
 
 JXCServer* MonitorTaskDlg::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
 {
     QTableWidget* table = m_ui->twGridInfo;
-    table->setColumnCount(static_cast<int>(std::size(kColumnWidths)));
-    QStringList headers;
-    for (size_t i = 0; i < std::size(kColumnKeys); ++i) {
-        headers << Tr(kColumnKeys[i]);
-        table->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
-    }
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    static_assert(std::size(kColumnKeys) == std::size(kColumnWidths));
+    TableLook::SetColumns(table, kColumnKeys, kColumnWidths, std::size(kColumnKeys));
     m_delegate = new VMSDelegate(table, this, true);
     m_delegate->SetActionButtonRepo(
         [](QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index) {

@@ -1,5 +1,6 @@
 #include "cruise/plan/AddTaskDlg.h"
 
+#include "base/DataServer.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_AddTaskDlg.h"
 
@@ -70,8 +71,7 @@ AddTaskDlg::~AddTaskDlg() = default;
 
 JXCServer* AddTaskDlg::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(nullptr);
 }
 
 void AddTaskDlg::SetPlan(const IVMSDataCruiseSchedule* plan)

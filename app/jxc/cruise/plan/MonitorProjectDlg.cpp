@@ -1,5 +1,7 @@
 #include "cruise/plan/MonitorProjectDlg.h"
 
+#include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_MonitorProjectDlg.h"
 
@@ -66,10 +68,7 @@ MonitorProjectDlg::~MonitorProjectDlg() = default;
 
 JXCServer* MonitorProjectDlg::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void MonitorProjectDlg::InitProject(IVMSDataCruiseSchedule* given)
@@ -77,14 +76,8 @@ void MonitorProjectDlg::InitProject(IVMSDataCruiseSchedule* given)
     if (m_mode == 1 && given)
         m_ui->edtProjectName->setText(given->GetName());
     QTableWidget* table = m_ui->twProjectAttribute;
-    table->setColumnCount(static_cast<int>(std::size(kColumnWidths)));
-    QStringList headers;
-    for (size_t i = 0; i < std::size(kColumnKeys); ++i) {
-        headers << Tr(kColumnKeys[i]);
-        table->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
-    }
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    static_assert(std::size(kColumnKeys) == std::size(kColumnWidths));
+    TableLook::SetColumns(table, kColumnKeys, kColumnWidths, std::size(kColumnKeys));
     SetTitle(Tr(m_mode == 0 ? "K5304_NewMonitorProject" : "K5305_ModifyMonitorProject"));
     m_tasks = RefPtr<IVMSList>(IVMSList::CreateObject());
     JXCGetCruiseTaskList(Server(), m_tasks.get());

@@ -1,5 +1,6 @@
 #include "device/adding/AddDeviceWidgetBase.h"
 
+#include "base/DataServer.h"
 #include "base/ProtocolTables.h"
 
 #include "Plimsa/Applicatioin.h"
@@ -62,8 +63,5 @@ void AddDeviceWidgetBase::SetServer(JXCServer* server)
 
 JXCServer* AddDeviceWidgetBase::GetServer()
 {
-    if (g_server)
-        return g_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(g_server);
 }

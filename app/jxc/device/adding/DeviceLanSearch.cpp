@@ -1,5 +1,6 @@
 #include "device/adding/DeviceLanSearch.h"
 
+#include "base/DataServer.h"
 #include "device/page/SearchDataModel.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -82,10 +83,7 @@ DeviceLanSearch::~DeviceLanSearch()
 
 JXCServer* DeviceLanSearch::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void DeviceLanSearch::SetWidgets(QWidget* cover, QAbstractButton* searchButton)

@@ -419,6 +419,11 @@ void ModifyIPForm::ModifyByLoginReturn(int result)
         clone->SetAddress(newIp);
         result = JXCUpdateDev(DevicesStatusServices::Server(), clone.get());
     }
+    Finish(result);
+}
+
+void ModifyIPForm::Finish(int result)
+{
     if (result == 0) {
         ZODUD::NotifierManager::instance().notify(tr("K0488_NetCfgPass"), tr("K0489_NetCfgSucess"),
                                                   kLevelSuccess, kNoticeExtra);
@@ -451,13 +456,7 @@ void ModifyIPForm::ModifyBySearch()
     }
     const int result = ModifyNetwork_V3();
     CloseSocket();
-    if (result == 0) {
-        ZODUD::NotifierManager::instance().notify(tr("K0488_NetCfgPass"), tr("K0489_NetCfgSucess"),
-                                                  kLevelSuccess, kNoticeExtra);
-        accept();
-        return;
-    }
-    NotifyCode(result);
+    Finish(result);
 }
 
 int ModifyIPForm::InitSocket()

@@ -77,6 +77,8 @@ private:
     bool IsFromDevice(const QHostAddress& sender) const;
     void NotifyFailure(const QString& text);
     void NotifyCode(int code);
+    // Closes the form with the success notice, or tells why the change failed.
+    void Finish(int result);
 
     IVMSDataDEV* m_device = nullptr;
     IVMSDataDEVSrh* m_searchDevice = nullptr;

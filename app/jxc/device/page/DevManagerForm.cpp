@@ -2,6 +2,7 @@
 
 #include "ui_devmanagerform.h"
 
+#include "base/DataServer.h"
 #include "base/DevicesStatusServices.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/DeviceLanSearch.h"
@@ -185,10 +186,7 @@ void DevManagerForm::SetServer(JXCServer* server)
 
 JXCServer* DevManagerForm::GetServer() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void DevManagerForm::SetupForm()

@@ -1,5 +1,7 @@
 #include "device/page/DeviceDataModel.h"
 
+#include "base/DataServer.h"
+
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -9,8 +11,7 @@
 #include <QJsonObject>
 #include <QObject>
 
-namespace
-{
+namespace {
 const QString kNotApplicable = QStringLiteral("N/A");
 constexpr int kAddressModeDirect = 1;
 constexpr int kAddressModeCloud = 3;
@@ -122,7 +123,7 @@ QVariant DeviceDataModel::GetColumnData(IVMSData* record, int column) const
         return HidesAddress(device) ? kNotApplicable : QStringLiteral("%1").arg(device->GetIPPort());
     case ColCloudId:
         return device->GetCloudLoginType() == IVMSDataDEV::kCloudLoginDirect ? device->GetCloudIDEx()
-                                                                              : device->GetCloudID();
+                                                                             : device->GetCloudID();
     case ColMac:
         return device->GetMAC();
     case ColOnline:
@@ -141,10 +142,7 @@ QVariant DeviceDataModel::GetColumnData(IVMSData* record, int column) const
 
 JXCServer* DeviceDataModel::ServerHandle() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 QVariant DeviceDataModel::GetToolTip(const QModelIndex& index) const
@@ -164,7 +162,8 @@ QVariant DeviceDataModel::GetToolTip(const QModelIndex& index) const
     const int code = device->GetLoginErrorCode();
     auto cloudAccountRule = [&]() -> QString {
         JXCServer* server = ServerHandle();
-        RefPtr<IVMSData> record(server ? JXCGetVMSObject(server, VMS_OBJ_CLOUD, device->GetCloud()) : nullptr);
+        RefPtr<IVMSData> record(server ? JXCGetVMSObject(server, VMS_OBJ_CLOUD, device->GetCloud())
+                                       : nullptr);
         if (auto* account = dynamic_cast<IVMSDataCloud*>(record.get()))
             return Arg("K9828_CloudPassword_ReenterNote", account->GetUser());
         return Arg("K8624_TipConnectDeviceFailed", device->GetCloudID());

@@ -42,6 +42,17 @@ int DevNodeCreator::AddChildren(IVMSDataDevNode* node, IVMSDataDEV* device, List
     return 0;
 }
 
+IVMSDataDevNode* DevNodeCreator::CreateWithAbility(IVMSData* record, int ability)
+{
+    auto* device = dynamic_cast<IVMSDataDEV*>(record);
+    if (!device || !device->IsSupport(ability))
+        return nullptr;
+    IVMSDataDevNode* node = IVMSDataDevNode::NewDevNode();
+    node->SetData(device);
+    DevNodeCreator::AddVideoChannels(node, device);
+    return node;
+}
+
 int DevNodeCreator::AddVideoChannels(IVMSDataDevNode* node, IVMSDataDEV* device)
 {
     return AddChildren(node, device, &JXCGetVideoChnList, &DevNodeCreator::AcceptVideoChannel);

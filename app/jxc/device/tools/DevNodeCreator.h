@@ -34,6 +34,10 @@ public:
     // Whether child belongs under device by the flags and the accept operations.
     bool AcceptsChild(IVMSData* device, IVMSData* child);
 
+protected:
+    // A node for a device with the ability, with its video channels whatever the flags; null for others.
+    IVMSDataDevNode* CreateWithAbility(IVMSData* record, int ability);
+
 private:
     using ListCall = int (*)(JXCServer*, uint32_t, IVMSList*);
     using Accept = bool (DevNodeCreator::*)(IVMSDataDEV*, IVMSData*);

@@ -1,16 +1,6 @@
 #include "device/tools/FaceSmartDevCreator.h"
 
-#include "device/tools/IVMSDataDevNode.h"
-
-#include "Dovrel/IVMSDataDEV.h"
-
 IVMSDataDevNode* FaceSmartDevCreator::CreateNode(IVMSData* record)
 {
-    auto* device = dynamic_cast<IVMSDataDEV*>(record);
-    if (!device || !device->IsSupport(kAbility))
-        return nullptr;
-    IVMSDataDevNode* node = IVMSDataDevNode::NewDevNode();
-    node->SetData(device);
-    DevNodeCreator::AddVideoChannels(node, device);
-    return node;
+    return CreateWithAbility(record, kAbility);
 }

@@ -22,16 +22,7 @@ JXCDeviceTreeView::JXCDeviceTreeView(QWidget* parent)
     : DragableTreeView(parent), m_model(new DeviceTreeModel(this)),
       m_creator(std::make_unique<DevNodeCreator>())
 {
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
-    setMidLineWidth(0);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    setAlternatingRowColors(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setTextElideMode(Qt::ElideRight);
+    ApplyPanelLook();
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setVisible(false);

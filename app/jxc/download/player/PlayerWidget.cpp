@@ -1,5 +1,6 @@
 #include "download/player/PlayerWidget.h"
 
+#include "base/StreamPlayer.h"
 #include "download/player/PlayerRules.h"
 #include "settings/config/SysConfigPage.h"
 #include "ui_PlayerWidget.h"
@@ -158,14 +159,9 @@ int PlayerWidget::StartPlay()
     ZODUD::RenderView* window = GetPlayWindow();
     if (!window)
         return -1;
-    if (!m_player) {
-        const int rc = JXPlayerCreate(&m_player, window, m_task);
-        if (rc != 0) {
-            m_player = nullptr;
-            return rc;
-        }
-        JXPlayerAttachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
-    }
+    const int created = EnsureStreamPlayer(&m_player, window, m_task, m_streamCallback.get());
+    if (created != 0)
+        return created;
     if (m_files->IsEmpty())
         return -1;
     m_spanStart = m_files->GetHead()->GetTimeS();

@@ -5,16 +5,17 @@
 #include "base/DevicesStatusServices.h"
 #include "base/GroupRights.h"
 #include "base/MessageCenter.h"
+#include "base/TableLook.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventBatchNotes.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
-#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/video/EventVideoOPT.h"
 
 #include "DUVIdoror/JXCEvent.h"
@@ -182,14 +183,8 @@ void PageEventRealtime::SetupEventTable()
     table->setModel(m_pagedModel);
     m_eventDelegate = new EventDelegate(table, this);
     table->setItemDelegate(m_eventDelegate);
-    table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
     const std::map<int, int> widths = {{EVT_COL_CHECK, 40},   {EVT_COL_NO, 100},     {EVT_COL_ICON, 80},
                                        {EVT_COL_NAME, 120},   {EVT_COL_START, 180},  {EVT_COL_END, 180},

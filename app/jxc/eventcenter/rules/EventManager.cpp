@@ -2,6 +2,7 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "base/VMSAppEvent.h"
 #include "eventcenter/rules/EventConfigDelegate.h"
 #include "eventcenter/rules/EventConfigModel.h"
@@ -87,6 +88,28 @@ RefPtr<IVMSEventDEV> EventRecordOf(JXCServer* server, uint32_t deviceId)
     if (JXCGetVMSObject(server, VMS_OBJ_EVENT_DEV, deviceId, record.out()) != 0 || !record)
         return RefPtr<IVMSEventDEV>();
     return RefPtr<IVMSEventDEV>::Share(dynamic_cast<IVMSEventDEV*>(record.get()));
+}
+using TreeKey = QPair<uint32_t, uint32_t>; // group id, item id (0 for the group itself)
+
+// Visits the tree's groups and their items that hold a record, groups first: onGroup(group, groupId),
+// onItem(item, key).
+template <class OnGroup, class OnItem>
+void VisitTreeRecords(GroupTreeView* tree, OnGroup onGroup, OnItem onItem)
+{
+    QStandardItemModel* model = tree->getModel();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStandardItem* group = model->item(row);
+        const IVMSData* groupRecord = tree->getItemData(group->index());
+        if (!groupRecord)
+            continue;
+        onGroup(group, groupRecord->GetID());
+        for (int child = 0; child < group->rowCount(); ++child) {
+            QStandardItem* item = group->child(child);
+            const IVMSData* record = tree->getItemData(item->index());
+            if (record)
+                onItem(item, TreeKey(groupRecord->GetID(), record->GetID()));
+        }
+    }
 }
 } // namespace
 
@@ -204,14 +227,8 @@ void EventManager::SetupRuleTable()
     m_header->setSortableColumns({0}, EventConfigModel::ColumnCount, true);
     m_ConfigTable->setHorizontalHeader(m_header);
     m_model = new EventConfigModel(nullptr, this);
-    m_ConfigTable->verticalHeader()->hide();
-    m_ConfigTable->verticalHeader()->setDefaultSectionSize(20);
     m_header->setStretchLastSection(true);
-    m_ConfigTable->setShowGrid(false);
-    m_ConfigTable->setSortingEnabled(true);
-    m_ConfigTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ConfigTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ConfigTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(m_ConfigTable, 20);
     m_header->show();
     m_delegate = new EventConfigDelegate(m_ConfigTable, this);
     m_ConfigTable->setItemDelegate(m_delegate);
@@ -402,56 +419,39 @@ bool EventManager::SameItems(QStandardItem* node, const IVMSDataGRP* group) cons
 void EventManager::KeepTreeState(const std::function<void()>& rebuild)
 {
     GroupTreeView* tree = m_GroupTreeView;
-    QStandardItemModel* model = tree->getModel();
-    using Key = QPair<uint32_t, uint32_t>; // group id, item id (0 for the group itself)
-    QSet<Key> checked;
+    QSet<TreeKey> checked;
     QSet<uint32_t> expanded;
-    Key current{0, 0};
+    TreeKey current{0, 0};
     const QModelIndex currentIndex = tree->currentIndex();
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        QStandardItem* group = model->item(row);
-        const IVMSData* groupRecord = tree->getItemData(group->index());
-        if (!groupRecord)
-            continue;
-        if (tree->isExpanded(group->index()))
-            expanded.insert(groupRecord->GetID());
-        if (group->index() == currentIndex)
-            current = Key(groupRecord->GetID(), 0);
-        for (int child = 0; child < group->rowCount(); ++child) {
-            QStandardItem* item = group->child(child);
-            const IVMSData* record = tree->getItemData(item->index());
-            if (!record)
-                continue;
-            const Key key(groupRecord->GetID(), record->GetID());
+    VisitTreeRecords(
+        tree,
+        [&](QStandardItem* group, uint32_t groupId) {
+            if (tree->isExpanded(group->index()))
+                expanded.insert(groupId);
+            if (group->index() == currentIndex)
+                current = TreeKey(groupId, 0);
+        },
+        [&](QStandardItem* item, const TreeKey& key) {
             if (item->checkState() == Qt::Checked)
                 checked.insert(key);
             if (item->index() == currentIndex)
                 current = key;
-        }
-    }
+        });
     rebuild();
-    model = tree->getModel();
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        QStandardItem* group = model->item(row);
-        const IVMSData* groupRecord = tree->getItemData(group->index());
-        if (!groupRecord)
-            continue;
-        if (expanded.contains(groupRecord->GetID()))
-            tree->expand(group->index());
-        if (current == Key(groupRecord->GetID(), 0))
-            tree->setCurrentIndex(group->index());
-        for (int child = 0; child < group->rowCount(); ++child) {
-            QStandardItem* item = group->child(child);
-            const IVMSData* record = tree->getItemData(item->index());
-            if (!record)
-                continue;
-            const Key key(groupRecord->GetID(), record->GetID());
+    VisitTreeRecords(
+        tree,
+        [&](QStandardItem* group, uint32_t groupId) {
+            if (expanded.contains(groupId))
+                tree->expand(group->index());
+            if (current == TreeKey(groupId, 0))
+                tree->setCurrentIndex(group->index());
+        },
+        [&](QStandardItem* item, const TreeKey& key) {
             if (checked.contains(key))
                 item->setCheckState(Qt::Checked);
             if (key == current)
                 tree->setCurrentIndex(item->index());
-        }
-    }
+        });
 }
 
 void EventManager::DropNode(VMSTreeView* tree, QStandardItem* node)

@@ -4,14 +4,15 @@
 
 #include "base/GroupRights.h"
 #include "base/MultiComboBox.h"
+#include "base/TableLook.h"
 #include "device/tools/PreviewForm.h"
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
-#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/realtime/EventListRules.h"
+#include "eventcenter/realtime/EventPicture.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/video/EventVideoOPT.h"
 
@@ -160,15 +161,9 @@ void PageEventSearch::InitEventTable()
     table->setHorizontalHeader(m_eventHeader);
 
     m_eventModel = new EventModel(nullptr, this, 1);
-    table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_eventHeader->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
 
     m_eventDelegate = new EventDelegate(table, this);
@@ -229,13 +224,7 @@ void PageEventSearch::InitHandleLogTable()
     m_handleModel = new EventHandleModel(nullptr, this);
     m_handleModel->SetRevertion(true);
     table->setModel(m_handleModel);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
     m_handleDelegate = new EventHandleDelegate(table, this);
     table->setItemDelegate(m_handleDelegate);

@@ -2,6 +2,7 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "base/TaskRun.h"
 #include "base/VMSAppEvent.h"
 #include "device/adding/AddDeviceDialog.h"
@@ -85,14 +86,8 @@ ZODUD::TableHeaderView* SetupTable(QTableView* table, QAbstractItemModel* model,
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSortableColumns({0}, columns, true);
     table->setHorizontalHeader(header);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
     header->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, 20);
     header->show();
     table->setAlternatingRowColors(true);
     table->setModel(model);

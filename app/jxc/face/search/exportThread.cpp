@@ -116,16 +116,7 @@ bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* 
         return false;
     // the clip keeps the window around the face only
     CJXFileDescList clip(1);
-    for (const CJXFileDesc* file : found) {
-        if (file->GetTimeE() < start || end < file->GetTimeS())
-            continue;
-        auto* copy = new CJXFileDesc(*file);
-        if (copy->GetTimeS() < start)
-            copy->SetTimeS(start);
-        if (end < copy->GetTimeE())
-            copy->SetTimeE(end);
-        clip.Add(copy);
-    }
+    clip.AddClipped(found, start, end);
     const QString format = FormatName(m_format);
     const QString name = ExportFileName(number, ResultName(record, m_kind), channel, at,
                                         format.isEmpty() ? QString() : QLatin1Char('.') + format);

@@ -56,11 +56,7 @@ int PlateLibClient::LoadLibraries()
     Zero(m_addRequest);
     Zero(m_addResult);
     m_libRequest->operation = kPlateLibList;
-    QByteArray url;
-    const int opened = Open(&url);
-    if (opened != 0)
-        return opened;
-    PlateCgiSession session(url);
+    PlateCgiSession session([this](QByteArray* url) { return Open(url); });
     if (session.result != 0)
         return session.result;
     const int result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
@@ -98,11 +94,7 @@ int PlateLibClient::AddPlate()
     m_addRequest->count = 1;
     if (m_chosen.isEmpty())
         return 0;
-    QByteArray url;
-    const int opened = Open(&url);
-    if (opened != 0)
-        return opened;
-    PlateCgiSession session(url);
+    PlateCgiSession session([this](QByteArray* url) { return Open(url); });
     if (session.result != 0)
         return session.result;
     int first = 0;

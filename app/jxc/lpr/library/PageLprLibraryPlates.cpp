@@ -1,4 +1,6 @@
 // The plate library page's right side: the plate table, every plate operation and the CSV files.
+
+#include "base/TableLook.h"
 #include "lpr/csv/PlateCsv.h"
 #include "lpr/detail/LprDetailRules.h"
 #include "lpr/library/LprCUPlateInLib.h"
@@ -82,14 +84,8 @@ void PageLprLibraryMgr::SetupTable()
     m_plateFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_plateFilter->SetFilterColumns({kPlateColumn, kOwnerColumn});
     table->setModel(m_plateFilter);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_header->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->setColumnWidth(0, kNarrowColumn);
     table->setColumnWidth(1, kNarrowColumn);
     table->setColumnWidth(kPlateColumn, kPlateWidth);

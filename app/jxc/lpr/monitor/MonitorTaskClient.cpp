@@ -33,13 +33,9 @@ void MonitorTaskClient::ClearTaskRecords()
 
 int MonitorTaskClient::LibraryOp(int deviceId)
 {
-    QByteArray url;
-    const int opened = PlateCgiUrl(deviceId, &url);
-    if (opened != 0)
-        return opened;
     int result = 0;
     {
-        PlateCgiSession session(url);
+        PlateCgiSession session(deviceId);
         if (session.result != 0)
             return session.result;
         result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
@@ -56,11 +52,7 @@ int MonitorTaskClient::LibraryOp(int deviceId)
 
 int MonitorTaskClient::TaskOp(int deviceId, bool relist)
 {
-    QByteArray url;
-    const int opened = PlateCgiUrl(deviceId, &url);
-    if (opened != 0)
-        return opened;
-    PlateCgiSession session(url);
+    PlateCgiSession session(deviceId);
     if (session.result != 0)
         return session.result;
     int result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());

@@ -9,6 +9,7 @@
 #include "ui_PageLprMonitorTask.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/TableLook.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -148,13 +149,7 @@ void PageLprMonitorTask::SetupTable(QAbstractItemView* view, VMSDelegate* delega
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->setModel(m_proxy);
     table->setHorizontalHeader(header);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     header->setVisible(true);
     header->setStretchLastSection(true);
     for (int column = 0; column < 4; ++column)

@@ -48,11 +48,7 @@ int LprRecordClient::Search(const LprSearchConditions& conditions)
                   LprRecordRules::DeviceTime(conditions.end).toUtf8());
     JXCGISetField(m_request->number, sizeof(m_request->number), conditions.plate.toUtf8(), 1);
     JXCGISetField(m_request->listType, sizeof(m_request->listType), conditions.listType.toUtf8());
-    QByteArray url;
-    const int opened = PlateCgiUrl(conditions.deviceId, &url);
-    if (opened != 0)
-        return opened;
-    PlateCgiSession session(url);
+    PlateCgiSession session(conditions.deviceId);
     if (session.result != 0)
         return session.result;
     return JXCGIGetPlateInfo(session.handle, m_request.get(), m_result.get(), kPlateInfoTimeoutMs);
@@ -64,11 +60,7 @@ int LprRecordClient::Pictures(int deviceId, int first, int count)
         return 0;
     m_pictures->first = first;
     m_pictures->count = count;
-    QByteArray url;
-    const int opened = PlateCgiUrl(deviceId, &url);
-    if (opened != 0)
-        return opened;
-    PlateCgiSession session(url);
+    PlateCgiSession session(deviceId);
     if (session.result != 0)
         return session.result;
     return JXCGIGetPlatePic(session.handle, m_result.get(), m_pictures.get());

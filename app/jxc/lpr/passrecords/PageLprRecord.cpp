@@ -10,6 +10,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
+#include "base/TableLook.h"
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -92,13 +93,7 @@ void PageLprRecord::BuildPage()
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setSortableColumns({0, 2}, kSortableColumnCount, true);
     table->setHorizontalHeader(m_header);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
     table->setItemDelegate(new VMSTableDelegate(table, this));
     m_model = new LprPtrModel(nullptr, this);

@@ -7,13 +7,18 @@ QString IVMSDataIMP::GetErrorText() const
     return LprDetailRules::RefusalText(m_resultCode);
 }
 
+void PlateEntryRecord::CopyEntry(const PlateEntryRecord& other)
+{
+    m_number = other.m_number;
+    m_owner = other.m_owner;
+    m_start = other.m_start;
+    m_end = other.m_end;
+}
+
 bool IVMSDataIMP::Copy(const IVMSData* source, int mode)
 {
     if (const auto* row = dynamic_cast<const IVMSDataIMP*>(source)) {
-        m_number = row->m_number;
-        m_owner = row->m_owner;
-        m_start = row->m_start;
-        m_end = row->m_end;
+        CopyEntry(*row);
         m_resultCode = row->m_resultCode;
     }
     return IVMSData::Copy(source, mode);

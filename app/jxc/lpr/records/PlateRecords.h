@@ -9,14 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-// One plate of a plate library on a device; the base id is its sequence number in the device's list.
-class IVMSDataVLM : public IVMSData
+// What a library plate and a row of an import file both hold: the plate number, its owner and the period
+// it is valid in.
+class PlateEntryRecord : public IVMSData
 {
 public:
-    IVMSDataVLM() : IVMSData(kPlateRecordType) {}
-
-    int GetPlateId() const { return m_plateId; }
-    void SetPlateId(int id) { m_plateId = id; }
     QString GetPlateNumber() const { return m_number; }
     void SetPlateNumber(const QString& number) { m_number = number; }
     QString GetOwner() const { return m_owner; }
@@ -26,6 +23,27 @@ public:
     void SetStart(const QString& start) { m_start = start; }
     QString GetEnd() const { return m_end; }
     void SetEnd(const QString& end) { m_end = end; }
+
+protected:
+    PlateEntryRecord() : IVMSData(kPlateRecordType) {}
+    ~PlateEntryRecord() override = default;
+    void CopyEntry(const PlateEntryRecord& other);
+
+private:
+    QString m_number;
+    QString m_owner;
+    QString m_start;
+    QString m_end;
+};
+
+// One plate of a plate library on a device; the base id is its sequence number in the device's list.
+class IVMSDataVLM : public PlateEntryRecord
+{
+public:
+    IVMSDataVLM() = default;
+
+    int GetPlateId() const { return m_plateId; }
+    void SetPlateId(int id) { m_plateId = id; }
     // "active", "expired", anything else: to be activated.
     QString GetStatus() const { return m_status; }
     void SetStatus(const QString& status) { m_status = status; }
@@ -38,19 +56,15 @@ protected:
 
 private:
     int m_plateId = 0;
-    QString m_number;
-    QString m_owner;
-    QString m_start;
-    QString m_end;
     QString m_status;
     QString m_timeLimit;
 };
 
 // One row of a plate import file; the base id is the 1-based number of a row sent to the device.
-class IVMSDataIMP : public IVMSData
+class IVMSDataIMP : public PlateEntryRecord
 {
 public:
-    IVMSDataIMP() : IVMSData(kPlateRecordType) {}
+    IVMSDataIMP() = default;
 
     bool GetTimeLimit() const { return m_timeLimit; }
     void SetTimeLimit(bool limit) { m_timeLimit = limit; }
@@ -60,14 +74,6 @@ public:
     // The check code of a row that failed the checks, else the device's code for the row.
     int GetResultCode() const { return m_resultCode; }
     void SetResultCode(int code) { m_resultCode = code; }
-    QString GetPlateNumber() const { return m_number; }
-    void SetPlateNumber(const QString& number) { m_number = number; }
-    QString GetOwner() const { return m_owner; }
-    void SetOwner(const QString& owner) { m_owner = owner; }
-    QString GetStart() const { return m_start; }
-    void SetStart(const QString& start) { m_start = start; }
-    QString GetEnd() const { return m_end; }
-    void SetEnd(const QString& end) { m_end = end; }
     // The text key of the result code, or the code in decimal (0 included).
     QString GetErrorText() const;
 
@@ -81,10 +87,6 @@ private:
     bool m_timeLimit = true;
     int m_checkCode = 0;
     int m_resultCode = 0;
-    QString m_number;
-    QString m_owner;
-    QString m_start;
-    QString m_end;
 };
 
 // One captured plate of a pass or alarm record search; the base id is its 1-based row in the result.

@@ -78,3 +78,11 @@ void CalendarNavigation::Step(int* year, int* month, int monthStep, int yearStep
         ++*year;
     }
 }
+
+void CalendarNavigation::ConnectSteps(QObject* receiver, const std::function<void(int, int)>& flip) const
+{
+    QObject::connect(prevMonth, &QPushButton::clicked, receiver, [flip] { flip(-1, 0); });
+    QObject::connect(nextMonth, &QPushButton::clicked, receiver, [flip] { flip(1, 0); });
+    QObject::connect(prevYear, &QPushButton::clicked, receiver, [flip] { flip(0, -1); });
+    QObject::connect(nextYear, &QPushButton::clicked, receiver, [flip] { flip(0, 1); });
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QLabel;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -19,4 +22,6 @@ struct CalendarNavigation
     static CalendarNavigation Build(QWidget* calendar, QWidget* monthArea);
     // One month or year forward (+1) or back (-1); a month step over the year's end turns the year.
     static void Step(int* year, int* month, int monthStep, int yearStep);
+    // The four buttons call flip(monthStep, yearStep) for as long as receiver lives.
+    void ConnectSteps(QObject* receiver, const std::function<void(int, int)>& flip) const;
 };

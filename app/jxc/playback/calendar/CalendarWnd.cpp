@@ -13,21 +13,12 @@
 CalendarWnd::CalendarWnd(QWidget* parent) : QWidget(parent)
 {
     m_control = new ZODUD::CalendarCtrl;
-    CalendarNavigation bar = CalendarNavigation::Build(this, m_control);
-    m_monthLabel = bar.monthLabel;
-    m_yearLabel = bar.yearLabel;
-    m_prevMonth = bar.prevMonth;
-    m_nextMonth = bar.nextMonth;
-    m_prevYear = bar.prevYear;
-    m_nextYear = bar.nextYear;
+    m_bar = CalendarNavigation::Build(this, m_control);
     const QDate today = m_control->selectedDate();
-    m_yearLabel->setText(QString::number(today.year()));
-    m_monthLabel->setText(QString::number(today.month()));
+    m_bar.yearLabel->setText(QString::number(today.year()));
+    m_bar.monthLabel->setText(QString::number(today.month()));
     m_control->EnableMask(true);
-    connect(m_prevMonth, &QPushButton::clicked, this, [this] { Flip(-1, 0); });
-    connect(m_nextMonth, &QPushButton::clicked, this, [this] { Flip(1, 0); });
-    connect(m_prevYear, &QPushButton::clicked, this, [this] { Flip(0, -1); });
-    connect(m_nextYear, &QPushButton::clicked, this, [this] { Flip(0, 1); });
+    m_bar.ConnectSteps(this, [this](int monthStep, int yearStep) { Flip(monthStep, yearStep); });
     connect(m_control, &QCalendarWidget::clicked, this, &CalendarWnd::OnClicked);
 }
 
@@ -68,18 +59,18 @@ void CalendarWnd::EnableRecordDays(bool on)
 
 int CalendarWnd::ShownYear() const
 {
-    return m_yearLabel->text().toInt();
+    return m_bar.yearLabel->text().toInt();
 }
 
 int CalendarWnd::ShownMonth() const
 {
-    return m_monthLabel->text().toInt();
+    return m_bar.monthLabel->text().toInt();
 }
 
 void CalendarWnd::ShowPage(int year, int month)
 {
-    m_yearLabel->setText(QString::number(year));
-    m_monthLabel->setText(QString::number(month));
+    m_bar.yearLabel->setText(QString::number(year));
+    m_bar.monthLabel->setText(QString::number(month));
     m_control->setCurrentPage(year, month);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/calendar/CalendarNavigation.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -28,10 +30,10 @@ public:
     int ShownYear() const;
     int ShownMonth() const;
     ZODUD::CalendarCtrl* MonthControl() const { return m_control; }
-    QPushButton* PrevMonthButton() const { return m_prevMonth; }
-    QPushButton* NextMonthButton() const { return m_nextMonth; }
-    QPushButton* PrevYearButton() const { return m_prevYear; }
-    QPushButton* NextYearButton() const { return m_nextYear; }
+    QPushButton* PrevMonthButton() const { return m_bar.prevMonth; }
+    QPushButton* NextMonthButton() const { return m_bar.nextMonth; }
+    QPushButton* PrevYearButton() const { return m_bar.prevYear; }
+    QPushButton* NextYearButton() const { return m_bar.nextYear; }
 
 signals:
     void SignalSelectDateChanged(QDate d);
@@ -49,11 +51,6 @@ private:
     int m_year = 0;
     int m_day = 0;
     int m_month = 0;
-    QLabel* m_monthLabel;
-    QLabel* m_yearLabel;
-    QPushButton* m_prevMonth;
-    QPushButton* m_nextMonth;
-    QPushButton* m_prevYear;
-    QPushButton* m_nextYear;
+    CalendarNavigation m_bar;
     ZODUD::CalendarCtrl* m_control;
 };

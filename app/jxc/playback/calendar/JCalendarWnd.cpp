@@ -34,13 +34,7 @@ JCalendarWnd::JCalendarWnd(QWidget* parent) : QWidget(parent)
 {
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("jcalendarTable"));
-    CalendarNavigation bar = CalendarNavigation::Build(this, m_table);
-    m_monthLabel = bar.monthLabel;
-    m_yearLabel = bar.yearLabel;
-    m_prevMonth = bar.prevMonth;
-    m_nextMonth = bar.nextMonth;
-    m_prevYear = bar.prevYear;
-    m_nextYear = bar.nextYear;
+    m_bar = CalendarNavigation::Build(this, m_table);
     m_model = new QStandardItemModel(this);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new JCalendarDelegate(m_table));
@@ -54,10 +48,7 @@ JCalendarWnd::JCalendarWnd(QWidget* parent) : QWidget(parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
     SetSelectedDate(QDate::currentDate());
-    connect(m_prevMonth, &QPushButton::clicked, this, [this] { Flip(-1, 0); });
-    connect(m_nextMonth, &QPushButton::clicked, this, [this] { Flip(1, 0); });
-    connect(m_prevYear, &QPushButton::clicked, this, [this] { Flip(0, -1); });
-    connect(m_nextYear, &QPushButton::clicked, this, [this] { Flip(0, 1); });
+    m_bar.ConnectSteps(this, [this](int monthStep, int yearStep) { Flip(monthStep, yearStep); });
     connect(m_table, &QTableView::clicked, this, &JCalendarWnd::OnClicked);
 }
 
@@ -115,8 +106,8 @@ void JCalendarWnd::FillDays()
         item->setTextAlignment(Qt::AlignCenter);
         m_model->setItem(i / kColumns, i % kColumns, item);
     }
-    m_yearLabel->setText(QString::number(m_year));
-    m_monthLabel->setText(QString::number(m_month));
+    m_bar.yearLabel->setText(QString::number(m_year));
+    m_bar.monthLabel->setText(QString::number(m_month));
     update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/calendar/CalendarNavigation.h"
+
 #include <QDate>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -43,10 +45,10 @@ public:
     int Day() const { return m_day; }
     QTableView* Table() const { return m_table; }
     QStandardItemModel* Model() const { return m_model; }
-    QPushButton* PrevMonthButton() const { return m_prevMonth; }
-    QPushButton* NextMonthButton() const { return m_nextMonth; }
-    QPushButton* PrevYearButton() const { return m_prevYear; }
-    QPushButton* NextYearButton() const { return m_nextYear; }
+    QPushButton* PrevMonthButton() const { return m_bar.prevMonth; }
+    QPushButton* NextMonthButton() const { return m_bar.nextMonth; }
+    QPushButton* PrevYearButton() const { return m_bar.prevYear; }
+    QPushButton* NextYearButton() const { return m_bar.nextYear; }
 
 private:
     void FillDays();
@@ -56,12 +58,7 @@ private:
     int m_year = 0;
     int m_month = 0;
     int m_day = 0;
-    QLabel* m_monthLabel;
-    QLabel* m_yearLabel;
-    QPushButton* m_prevMonth;
-    QPushButton* m_nextMonth;
-    QPushButton* m_prevYear;
-    QPushButton* m_nextYear;
+    CalendarNavigation m_bar;
     QTableView* m_table;
     QStandardItemModel* m_model;
 };

@@ -19,16 +19,7 @@ JXCViewTreeView::JXCViewTreeView(QWidget* parent)
     : DragableTreeView(parent), m_model(new GroupTreeModel(this))
 {
     setMaximumSize(kMaxWidth, QWIDGETSIZE_MAX);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
-    setMidLineWidth(0);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    setAlternatingRowColors(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setTextElideMode(Qt::ElideRight);
+    ApplyPanelLook();
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setHeaderHidden(true);
     setDragEnabled(true);

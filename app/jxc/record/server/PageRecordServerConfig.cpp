@@ -2,6 +2,8 @@
 
 #include "ui_PageRecordServerConfig.h"
 
+#include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "record/server/PageRecordServerDiskStatus.h"
 #include "record/server/VMRDelegates.h"
 #include "record/server/VMRModels.h"
@@ -92,8 +94,7 @@ int PageRecordServerConfig::SetRecordServer(IVMSData* device)
 
 JXCServer* PageRecordServerConfig::Server() const
 {
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return m_server ? m_server : (app ? app->GetServer() : nullptr);
+    return DataServer(m_server);
 }
 
 int PageRecordServerConfig::GetServerUrl(CJXString& url) const
@@ -224,14 +225,8 @@ void PageRecordServerConfig::SetupTable(Table& table)
     table.header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table.header->setSortableColumns(table.unsorted, table.columns, true);
     view->setHorizontalHeader(table.header);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setShowGrid(false);
-    view->setSortingEnabled(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(view, kRowHeight);
     view->horizontalHeader()->show();
     if (table.actions)
         table.delegate->SetActionButtonRepo(table.actions);

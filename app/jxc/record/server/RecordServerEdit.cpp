@@ -2,6 +2,8 @@
 
 #include "ui_RecordServerEdit.h"
 
+#include "base/DataServer.h"
+#include "base/TableLook.h"
 #include "record/server/PageRecordServerConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -24,10 +26,11 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-const QList<ActionInfo>* ConfigureAction(QAbstractItemView*, const QStyleOptionViewItem&, const QModelIndex& index)
+const QList<ActionInfo>* ConfigureAction(QAbstractItemView*, const QStyleOptionViewItem&,
+                                         const QModelIndex& index)
 {
-    static const QList<ActionInfo> list = {
-        ActionInfo(20, QStringLiteral(":res/default/image/icons/dev/table/config_normal.png"), QString(), -1)};
+    static const QList<ActionInfo> list = {ActionInfo(
+        20, QStringLiteral(":res/default/image/icons/dev/table/config_normal.png"), QString(), -1)};
     return index.column() == RecordServerModel::ColAction ? &list : nullptr;
 }
 } // namespace
@@ -55,8 +58,8 @@ QVariant RecordServerModel::GetColumnData(IVMSData* record, int column) const
 }
 
 RecordServerEdit::RecordServerEdit(QWidget* parent, JXCServer* server)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::RecordServerEdit>()),
-      m_server(server)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::RecordServerEdit>()), m_server(server)
 {
     m_ui->setupUi(GetMainWidget());
     SetDefaultButton(NoButton);
@@ -72,10 +75,7 @@ RecordServerEdit::~RecordServerEdit() = default;
 
 JXCServer* RecordServerEdit::Server() const
 {
-    if (m_server)
-        return m_server;
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
+    return DataServer(m_server);
 }
 
 void RecordServerEdit::InitDialog()
@@ -84,8 +84,10 @@ void RecordServerEdit::InitDialog()
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_ui->m_buttonSearch, &QPushButton::clicked, this, &RecordServerEdit::OnUpdateServerList);
     InitTable();
-    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this, &RecordServerEdit::OnListHeaderCheckChange);
-    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this, &RecordServerEdit::OnItemCheckStateChange);
+    connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this,
+            &RecordServerEdit::OnListHeaderCheckChange);
+    connect(m_delegate, &VMSDelegate::SignalItemCheckStateChange, this,
+            &RecordServerEdit::OnItemCheckStateChange);
     OnLoadServerList();
 }
 
@@ -98,14 +100,8 @@ void RecordServerEdit::InitTable()
                                  RecordServerModel::ColumnCount, false);
     table->setHorizontalHeader(m_header);
     m_model = new RecordServerModel(nullptr, this);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setShowGrid(false);
-    table->setSortingEnabled(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableLook::ApplyList(table, kRowHeight);
     table->horizontalHeader()->show();
     m_delegate = new RecordServerDelegate(table, this);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &RecordServerEdit::OnActionTriggered);
@@ -189,7 +185,8 @@ void RecordServerEdit::EditServer(int row)
 
 void RecordServerEdit::OnItemCheckStateChange(QAbstractItemView*, const QModelIndex&)
 {
-    m_header->setChecked(ZODUD::TableHeaderView::StateFor(m_model->GetDetailCheckedCount(), m_model->GetRowCount()));
+    m_header->setChecked(
+        ZODUD::TableHeaderView::StateFor(m_model->GetDetailCheckedCount(), m_model->GetRowCount()));
 }
 
 void RecordServerEdit::OnListHeaderCheckChange(bool checked)

@@ -2,6 +2,7 @@
 
 #include "ui_RecordServerPlayback.h"
 
+#include "base/StreamPlayer.h"
 #include "record/server/rules/VMRTableRules.h"
 #include "settings/config/SysConfigPage.h"
 
@@ -25,7 +26,8 @@ constexpr uint32_t kPausedStates = JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED
 } // namespace
 
 RecordServerPlayback::RecordServerPlayback(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::RecordServerPlayback>())
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::RecordServerPlayback>())
 {
     m_streamCallback.reset(IJXCallback::Create(this, &RecordServerPlayback::OnStreamEvent));
     m_ui->setupUi(GetMainWidget());
@@ -68,14 +70,9 @@ int RecordServerPlayback::StartPlay()
     QObject* window = grid ? grid->GetRenderView() : nullptr;
     if (!window)
         return -1;
-    if (!m_player) {
-        const int rc = JXPlayerCreate(&m_player, window, m_task);
-        if (rc != 0) {
-            m_player = nullptr;
-            return rc;
-        }
-        JXPlayerAttachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
-    }
+    const int created = EnsureStreamPlayer(&m_player, window, m_task, m_streamCallback.get());
+    if (created != 0)
+        return created;
     CJXFileDescList files(1);
     auto* desc = new CJXFileDesc();
     desc->Setup(m_file->GetInfo());
@@ -87,11 +84,11 @@ int RecordServerPlayback::StartPlay()
     const tag_JXFILEAVINFO& info = m_file->GetInfo();
     const QByteArray cuid(info.cuid, static_cast<int>(qstrnlen(info.cuid, sizeof(info.cuid))));
     // the text's trailing blank stays out of the key: keys are read trimmed
-    SetTitle(QCoreApplication::translate("QObject", "K4781_CUID:") + QLatin1Char(' ') + QString::fromUtf8(cuid) +
-             QCoreApplication::translate("QObject", "K4782_--->") +
+    SetTitle(QCoreApplication::translate("QObject", "K4781_CUID:") + QLatin1Char(' ') +
+             QString::fromUtf8(cuid) + QCoreApplication::translate("QObject", "K4782_--->") +
              QCoreApplication::translate("QObject", "K3706_FileName") +
              QStringLiteral(" : %1").arg(VMRTableRules::PlaybackFileName(info.byte7, info.word4, info.word0,
-                                                                        info.byte3, info.byte2)));
+                                                                         info.byte3, info.byte2)));
     int rc = JXPlayerOpenFile(m_player, &files);
     if (rc != 0)
         return rc;

@@ -30,15 +30,51 @@ const CJXFSDiskInfo* DiskInfo(IVMSData* record)
     return disk ? &disk->GetInfo() : nullptr;
 }
 
+// What the two disk tables show of a disk; each places the fields in its own columns.
+enum class DiskField { None, Number, Name, State, Type, Space, Path };
+
+QVariant DiskCell(IVMSData* record, DiskField field)
+{
+    const CJXFSDiskInfo* info = DiskInfo(record);
+    if (!info)
+        return {};
+    switch (field) {
+    case DiskField::Number:
+        return record->GetID();
+    case DiskField::Name:
+        return info->GetShortName();
+    case DiskField::State:
+        return info->GetState();
+    case DiskField::Type:
+        return info->GetType();
+    case DiskField::Space:
+        return SpaceText(info->GetSpaceUsed(), info->GetSpaceTotal());
+    case DiskField::Path:
+        return info->GetName();
+    default:
+        return {};
+    }
+}
+
 QString TimeText(const CJXTime& time)
 {
     return time.ToString(true);
 }
 } // namespace
 
+VMRTableModel::VMRTableModel(int columns, IVMSList* rows, QObject* parent)
+    : VMSTableDataModel(rows, parent), m_columns(columns)
+{
+}
+
+int VMRTableModel::columnCount(const QModelIndex&) const
+{
+    return m_columns;
+}
+
 // ---- Disks ------------------------------------------------------------------------------------------------
 
-VMRDiskModel::VMRDiskModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRDiskModel::VMRDiskModel(IVMSList* rows, QObject* parent) : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColNumber, "K3711_DiskNo"},
                         {ColName, "K3715_DiskName"},
@@ -46,29 +82,15 @@ VMRDiskModel::VMRDiskModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(
                         {ColOperation, "K0474_Operation"}}));
 }
 
-int VMRDiskModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
-}
-
 QVariant VMRDiskModel::GetColumnData(IVMSData* record, int column) const
 {
-    const CJXFSDiskInfo* info = DiskInfo(record);
-    if (!info)
-        return {};
-    switch (column) {
-    case ColNumber:
-        return record->GetID();
-    case ColName:
-        return info->GetShortName();
-    case ColSpace:
-        return SpaceText(info->GetSpaceUsed(), info->GetSpaceTotal());
-    default:
-        return {};
-    }
+    static const QMap<int, DiskField> fields = {
+        {ColNumber, DiskField::Number}, {ColName, DiskField::Name}, {ColSpace, DiskField::Space}};
+    return DiskCell(record, fields.value(column, DiskField::None));
 }
 
-VMRDiskStatusModel::VMRDiskStatusModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRDiskStatusModel::VMRDiskStatusModel(IVMSList* rows, QObject* parent)
+    : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColNumber, "K3711_DiskNo"},
                         {ColName, "K3715_DiskName"},
@@ -79,37 +101,17 @@ VMRDiskStatusModel::VMRDiskStatusModel(IVMSList* rows, QObject* parent) : VMSTab
                         {ColPath, "K3716_DiskPath"}}));
 }
 
-int VMRDiskStatusModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
-}
-
 QVariant VMRDiskStatusModel::GetColumnData(IVMSData* record, int column) const
 {
-    const CJXFSDiskInfo* info = DiskInfo(record);
-    if (!info)
-        return {};
-    switch (column) {
-    case ColNumber:
-        return record->GetID();
-    case ColName:
-        return info->GetShortName();
-    case ColState:
-        return info->GetState();
-    case ColType:
-        return info->GetType();
-    case ColSpace:
-        return SpaceText(info->GetSpaceUsed(), info->GetSpaceTotal());
-    case ColPath:
-        return info->GetName();
-    default:
-        return {};
-    }
+    static const QMap<int, DiskField> fields = {{ColNumber, DiskField::Number}, {ColName, DiskField::Name},
+                                                {ColState, DiskField::State},   {ColType, DiskField::Type},
+                                                {ColSpace, DiskField::Space},   {ColPath, DiskField::Path}};
+    return DiskCell(record, fields.value(column, DiskField::None));
 }
 
 // ---- Channels and streams ---------------------------------------------------------------------------------
 
-VMRChnModel::VMRChnModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRChnModel::VMRChnModel(IVMSList* rows, QObject* parent) : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColChannel, "K0478_Channel"},
                         {ColCuid, "K4763_CUID"},
@@ -117,11 +119,6 @@ VMRChnModel::VMRChnModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(ro
                         {ColOperation, "K0474_Operation"},
                         {ColBitRate, "K3734_BitRate"},
                         {ColRecordState, "K3726_RecordStatus"}}));
-}
-
-int VMRChnModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
 }
 
 QVariant VMRChnModel::GetColumnData(IVMSData* record, int column) const
@@ -155,7 +152,7 @@ QVariant VMRChnModel::GetColumnData(IVMSData* record, int column) const
     }
 }
 
-VMRStreamModel::VMRStreamModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRStreamModel::VMRStreamModel(IVMSList* rows, QObject* parent) : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColId, "K4779_ID"},
                         {ColStream, "K0637_StreamType"},
@@ -166,11 +163,6 @@ VMRStreamModel::VMRStreamModel(IVMSList* rows, QObject* parent) : VMSTableDataMo
                         {ColResolution, "K3702_Resolution"},
                         {ColRecordState, "K3726_RecordStatus"},
                         {9, ""}}));
-}
-
-int VMRStreamModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
 }
 
 QVariant VMRStreamModel::GetColumnData(IVMSData* record, int column) const
@@ -209,7 +201,7 @@ QVariant VMRStreamModel::GetColumnData(IVMSData* record, int column) const
 
 // ---- Blocks -----------------------------------------------------------------------------------------------
 
-VMRBlockModel::VMRBlockModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRBlockModel::VMRBlockModel(IVMSList* rows, QObject* parent) : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColId, "K4779_ID"},
                         {ColDisk, "K3711_DiskNo"},
@@ -224,11 +216,6 @@ VMRBlockModel::VMRBlockModel(IVMSList* rows, QObject* parent) : VMSTableDataMode
                         {ColUsedTime, "K3727_TotalTime"},
                         {ColFiles, "K3728_FileNum"},
                         {ColFrames, "K3729_FrameNum"}}));
-}
-
-int VMRBlockModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
 }
 
 QVariant VMRBlockModel::GetColumnData(IVMSData* record, int column) const
@@ -263,7 +250,8 @@ QVariant VMRBlockModel::GetColumnData(IVMSData* record, int column) const
         info.GetTimeE(time);
         return TimeText(time);
     case ColRecordType:
-        return inUse && info.GetRecType() == StreamSchedule ? QVariant(Tr("K3732_ScheduleRecord")) : QVariant();
+        return inUse && info.GetRecType() == StreamSchedule ? QVariant(Tr("K3732_ScheduleRecord"))
+                                                            : QVariant();
     case ColUsedTime:
         return info.GetUsedTime();
     case ColFiles:
@@ -277,7 +265,8 @@ QVariant VMRBlockModel::GetColumnData(IVMSData* record, int column) const
 
 // ---- Record files -----------------------------------------------------------------------------------------
 
-VMRRecordFileModel::VMRRecordFileModel(IVMSList* rows, QObject* parent) : VMSTableDataModel(rows, parent)
+VMRRecordFileModel::VMRRecordFileModel(IVMSList* rows, QObject* parent)
+    : VMRTableModel(ColumnCount, rows, parent)
 {
     SetHeaders(Headers({{ColSerial, "K3526_SerialNumber"},
                         {ColBegin, "K3703_StartTime"},
@@ -290,11 +279,6 @@ VMRRecordFileModel::VMRRecordFileModel(IVMSList* rows, QObject* parent) : VMSTab
                         {ColRecordType, "K3705_RecordType"},
                         {ColFileName, "K3706_FileName"},
                         {11, ""}}));
-}
-
-int VMRRecordFileModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
 }
 
 QVariant VMRRecordFileModel::GetColumnData(IVMSData* record, int column) const

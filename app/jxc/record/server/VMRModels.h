@@ -5,18 +5,29 @@
 // The six tables of a record server: each model turns one record-server record into the cells of a row and
 // keeps nothing of its own but its header texts (column 0 is the check box, the operation column empty).
 
-class VMRDiskModel : public VMSTableDataModel
+// Beneath the six: a fixed number of columns and no header labels of the framework's own.
+class VMRTableModel : public VMSTableDataModel
+{
+    Q_OBJECT
+public:
+    VMRTableModel(int columns, IVMSList* rows, QObject* parent);
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QStringList headerLabels() const override { return {}; }
+
+private:
+    const int m_columns;
+};
+
+class VMRDiskModel : public VMRTableModel
 {
     Q_OBJECT
 public:
     enum Column { ColNumber = 1, ColName = 2, ColSpace = 3, ColOperation = 4, ColumnCount = 5 };
     explicit VMRDiskModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };
 
-class VMRDiskStatusModel : public VMSTableDataModel
+class VMRDiskStatusModel : public VMRTableModel
 {
     Q_OBJECT
 public:
@@ -31,12 +42,10 @@ public:
         ColumnCount = 8
     };
     explicit VMRDiskStatusModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };
 
-class VMRChnModel : public VMSTableDataModel
+class VMRChnModel : public VMRTableModel
 {
     Q_OBJECT
 public:
@@ -50,12 +59,10 @@ public:
         ColumnCount = 8
     };
     explicit VMRChnModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };
 
-class VMRStreamModel : public VMSTableDataModel
+class VMRStreamModel : public VMRTableModel
 {
     Q_OBJECT
 public:
@@ -71,12 +78,10 @@ public:
         ColumnCount = 10
     };
     explicit VMRStreamModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };
 
-class VMRBlockModel : public VMSTableDataModel
+class VMRBlockModel : public VMRTableModel
 {
     Q_OBJECT
 public:
@@ -97,12 +102,10 @@ public:
         ColumnCount = 14
     };
     explicit VMRBlockModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };
 
-class VMRRecordFileModel : public VMSTableDataModel
+class VMRRecordFileModel : public VMRTableModel
 {
     Q_OBJECT
 public:
@@ -120,7 +123,5 @@ public:
         ColumnCount = 12
     };
     explicit VMRRecordFileModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QStringList headerLabels() const override { return {}; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 };

@@ -8,7 +8,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 
-CommonConfig::CommonConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+CommonConfig::CommonConfig(int kind, SysConfig* owner) : OptionBlockPage(kind, owner, "K2002_Base")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetCommonOption());
     Form()->keeplogtime->hide();
@@ -41,32 +41,13 @@ void CommonConfig::UIToOption(JXC::OptionBlock* block)
     option->verifyPassword = Form()->verifypwd->isChecked();
 }
 
-void CommonConfig::CheckUnsaved(bool warn)
+bool CommonConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::CommonOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::CommonOption>(nullptr);
-    if (shown.logKeepTime != stored->logKeepTime || shown.restoreLast != stored->restoreLast ||
-        shown.openFullScreen != stored->openFullScreen || shown.verifyPassword != stored->verifyPassword)
-        NotifyUnsaved("K2002_Base");
-}
-
-int CommonConfig::Save()
-{
-    return SaveSequence();
-}
-
-void CommonConfig::Restore()
-{
-    Option()->reset(true);
-    OptionToUI(nullptr);
-}
-
-void CommonConfig::Reload()
-{
-    OptionToUI(nullptr);
+    return shown.logKeepTime != stored->logKeepTime || shown.restoreLast != stored->restoreLast ||
+           shown.openFullScreen != stored->openFullScreen || shown.verifyPassword != stored->verifyPassword;
 }
 
 void CommonConfig::OnFullscreenPreview()

@@ -28,7 +28,7 @@ QByteArray Utf8(const QLineEdit* edit)
 }
 } // namespace
 
-EmailConfig::EmailConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+EmailConfig::EmailConfig(int kind, SysConfig* owner) : OptionBlockPage(kind, owner, "K2300_E-MAIL")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetEmailOption());
     SetEmailFmt();
@@ -88,37 +88,16 @@ void EmailConfig::UIToOption(JXC::OptionBlock* block)
     option->recipient3 = Utf8(form->receiver3);
 }
 
-void EmailConfig::CheckUnsaved(bool warn)
+bool EmailConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::EmailOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::EmailOption>(nullptr);
-    const bool differs = shown.server != stored->server || shown.sender != stored->sender ||
-                         shown.user != stored->user || shown.password != stored->password ||
-                         shown.subject != stored->subject || shown.recipient1 != stored->recipient1 ||
-                         shown.recipient2 != stored->recipient2 || shown.recipient3 != stored->recipient3 ||
-                         shown.encryption != stored->encryption ||
-                         shown.PortOf(shown.encryption) != stored->PortOf(stored->encryption);
-    if (differs)
-        NotifyUnsaved("K2300_E-MAIL");
-}
-
-int EmailConfig::Save()
-{
-    return SaveSequence();
-}
-
-void EmailConfig::Restore()
-{
-    Option()->reset(true);
-    OptionToUI(nullptr);
-}
-
-void EmailConfig::Reload()
-{
-    OptionToUI(nullptr);
+    return shown.server != stored->server || shown.sender != stored->sender || shown.user != stored->user ||
+           shown.password != stored->password || shown.subject != stored->subject ||
+           shown.recipient1 != stored->recipient1 || shown.recipient2 != stored->recipient2 ||
+           shown.recipient3 != stored->recipient3 || shown.encryption != stored->encryption ||
+           shown.PortOf(shown.encryption) != stored->PortOf(stored->encryption);
 }
 
 void EmailConfig::SwichPortNum()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/config/SysConfigPage.h"
+#include "settings/config/OptionBlockPage.h"
 
 #include <QPointer>
 
@@ -9,7 +9,7 @@ class MailSender;
 // The e-mail page: the account alert mail is sent with (server, encryption with one port each, user,
 // sender, password, subject, up to three recipients) and a test mail with the values on screen. The test
 // goes through the client's mail service; without one the page says that sending is not available.
-class EmailConfig : public SysConfigPage
+class EmailConfig : public OptionBlockPage
 {
     Q_OBJECT
 public:
@@ -17,10 +17,6 @@ public:
 
     EmailConfig(int kind, SysConfig* owner);
 
-    void Reload() override;
-    int Save() override;
-    void Restore() override;
-    void CheckUnsaved(bool warn) override;
     void OptionToUI(JXC::OptionBlock* block) override;
     void UIToOption(JXC::OptionBlock* block) override;
 
@@ -34,4 +30,7 @@ private:
     int ShownEncryption() const;
 
     QPointer<MailSender> m_sender;
+
+protected:
+    bool ShownDiffers() override;
 };

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 
-FileConfig::FileConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+FileConfig::FileConfig(int kind, SysConfig* owner) : OptionBlockPage(kind, owner, "K2050_FileSave")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetFileOption());
     connect(Form()->imgpath, &ClickLineEdit::SignalClicked, this, &FileConfig::OnImgPathPbClicked);
@@ -63,16 +63,13 @@ void FileConfig::UIToOption(JXC::OptionBlock* block)
     option->pictureRule = Form()->imgreg->currentText();
 }
 
-void FileConfig::CheckUnsaved(bool warn)
+bool FileConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::FileSaveOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::FileSaveOption>(nullptr);
-    if (shown.recordFolder != stored->recordFolder || shown.recordRule != stored->recordRule ||
-        shown.pictureFolder != stored->pictureFolder || shown.pictureRule != stored->pictureRule)
-        NotifyUnsaved("K2050_FileSave");
+    return shown.recordFolder != stored->recordFolder || shown.recordRule != stored->recordRule ||
+           shown.pictureFolder != stored->pictureFolder || shown.pictureRule != stored->pictureRule;
 }
 
 int FileConfig::Save()
@@ -83,17 +80,6 @@ int FileConfig::Save()
     SyncSiblings();
     NotifyChanged();
     return result;
-}
-
-void FileConfig::Restore()
-{
-    Option()->reset(true);
-    OptionToUI(nullptr);
-}
-
-void FileConfig::Reload()
-{
-    OptionToUI(nullptr);
 }
 
 void FileConfig::CopyPlayer(const QString& recordFolder)

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "settings/config/SysConfigPage.h"
+#include "settings/config/OptionBlockPage.h"
 
 // The file-save page: folders and naming rules of recordings and pictures. After a save it can keep a
 // copy of the player program in the recording folder.
-class FileConfig : public SysConfigPage
+class FileConfig : public OptionBlockPage
 {
     Q_OBJECT
 public:
     FileConfig(int kind, SysConfig* owner);
 
-    void Reload() override;
     int Save() override;
-    void Restore() override;
-    void CheckUnsaved(bool warn) override;
     void OptionToUI(JXC::OptionBlock* block) override;
     void UIToOption(JXC::OptionBlock* block) override;
 
@@ -26,4 +23,7 @@ public:
 public slots:
     void OnVideoPathPbClicked();
     void OnImgPathPbClicked();
+
+protected:
+    bool ShownDiffers() override;
 };

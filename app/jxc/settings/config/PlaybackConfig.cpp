@@ -41,7 +41,8 @@ void SelectData(QComboBox* box, int value)
 }
 } // namespace
 
-PlaybackConfig::PlaybackConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+PlaybackConfig::PlaybackConfig(int kind, SysConfig* owner)
+    : OptionBlockPage(kind, owner, "K6861_PlaybackConfig")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetPlaybackOption());
     Ui::SysConfig* form = Form();
@@ -101,23 +102,15 @@ void PlaybackConfig::UIToOption(JXC::OptionBlock* block)
     option->playDelay = ConfigOptionRules::NumberOfText(form->leditDelay->text());
 }
 
-void PlaybackConfig::CheckUnsaved(bool warn)
+bool PlaybackConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::PlaybackOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::PlaybackOption>(nullptr);
-    if (shown.mergeMode != stored->mergeMode || shown.searchLocation != stored->searchLocation ||
-        shown.prePlaySeconds != stored->prePlaySeconds ||
-        shown.recordServerPriority != stored->recordServerPriority ||
-        shown.previewOff != stored->previewOff || shown.smartRecord != stored->smartRecord)
-        NotifyUnsaved("K6861_PlaybackConfig");
-}
-
-int PlaybackConfig::Save()
-{
-    return SaveSequence();
+    return shown.mergeMode != stored->mergeMode || shown.searchLocation != stored->searchLocation ||
+           shown.prePlaySeconds != stored->prePlaySeconds ||
+           shown.recordServerPriority != stored->recordServerPriority ||
+           shown.previewOff != stored->previewOff || shown.smartRecord != stored->smartRecord;
 }
 
 void PlaybackConfig::Restore()
@@ -125,11 +118,6 @@ void PlaybackConfig::Restore()
     Option()->reset(true);
     OptionToUI(nullptr);
     NotifyChanged();
-}
-
-void PlaybackConfig::Reload()
-{
-    OptionToUI(nullptr);
 }
 
 void PlaybackConfig::setSearchLocation(int location)

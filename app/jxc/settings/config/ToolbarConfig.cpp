@@ -23,7 +23,7 @@ QList<int> ReadCodes(const QList<QCheckBox*>& boxes, const QList<int>& codes)
 }
 } // namespace
 
-ToolbarConfig::ToolbarConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+ToolbarConfig::ToolbarConfig(int kind, SysConfig* owner) : OptionBlockPage(kind, owner, "K2250_ToolBar")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetToolBarOption());
     Form()->infoPreviewToobar->hide();
@@ -60,15 +60,12 @@ void ToolbarConfig::UIToOption(JXC::OptionBlock* block)
     option->playbackButtons = ReadCodes(PlaybackBoxes(), ConfigOptionRules::PlaybackToolbarCodes());
 }
 
-void ToolbarConfig::CheckUnsaved(bool warn)
+bool ToolbarConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::ToolbarOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::ToolbarOption>(nullptr);
-    if (shown.liveButtons != stored->liveButtons || shown.playbackButtons != stored->playbackButtons)
-        NotifyUnsaved("K2250_ToolBar");
+    return shown.liveButtons != stored->liveButtons || shown.playbackButtons != stored->playbackButtons;
 }
 
 int ToolbarConfig::Save()
@@ -78,15 +75,4 @@ int ToolbarConfig::Save()
     Reload();
     NotifyChanged();
     return result;
-}
-
-void ToolbarConfig::Restore()
-{
-    Option()->reset(true);
-    OptionToUI(nullptr);
-}
-
-void ToolbarConfig::Reload()
-{
-    OptionToUI(nullptr);
 }

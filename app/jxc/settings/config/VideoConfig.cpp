@@ -35,7 +35,7 @@ struct Choice
 const Choice kRecordFormats[] = {{"mp4", 3}, {"dav", 1}, {"avi", 2}};
 } // namespace
 
-VideoConfig::VideoConfig(int kind, SysConfig* owner) : SysConfigPage(kind, owner)
+VideoConfig::VideoConfig(int kind, SysConfig* owner) : OptionBlockPage(kind, owner, "K6860_VideoSetting")
 {
     SetOption(&JXCConfiguration::GetJXCConfig()->GetVideoOption());
     Ui::SysConfig* form = Form();
@@ -127,19 +127,16 @@ void VideoConfig::UIToOption(JXC::OptionBlock* block)
     option->snapshotCount = ConfigOptionRules::SnapshotCountOfIndex(form->snapshots->currentIndex());
 }
 
-void VideoConfig::CheckUnsaved(bool warn)
+bool VideoConfig::ShownDiffers()
 {
-    if (!warn)
-        return;
     JXC::VideoOption shown;
     UIToOption(&shown);
     const auto* stored = BlockOf<JXC::VideoOption>(nullptr);
-    if (shown.pictureFormat != stored->pictureFormat || shown.displayScale != stored->displayScale ||
-        shown.quality != stored->quality || shown.frameRate != stored->frameRate ||
-        shown.recordFileMinutes != stored->recordFileMinutes || shown.decoder != stored->decoder ||
-        shown.smartRule != stored->smartRule || shown.playMode != stored->playMode ||
-        shown.playDelay != stored->playDelay)
-        NotifyUnsaved("K6860_VideoSetting");
+    return shown.pictureFormat != stored->pictureFormat || shown.displayScale != stored->displayScale ||
+           shown.quality != stored->quality || shown.frameRate != stored->frameRate ||
+           shown.recordFileMinutes != stored->recordFileMinutes || shown.decoder != stored->decoder ||
+           shown.smartRule != stored->smartRule || shown.playMode != stored->playMode ||
+           shown.playDelay != stored->playDelay;
 }
 
 int VideoConfig::Save()
@@ -150,17 +147,6 @@ int VideoConfig::Save()
         ZODUD::NotifierManager::instance().notify(QString(), SettingsText("K9124_DecoderChangeTip"),
                                                   kNoticeWarning, QStringLiteral("#"));
     return SaveSequence();
-}
-
-void VideoConfig::Restore()
-{
-    Option()->reset(true);
-    OptionToUI(nullptr);
-}
-
-void VideoConfig::Reload()
-{
-    OptionToUI(nullptr);
 }
 
 void VideoConfig::SetFisheyeMode(bool on)

@@ -171,11 +171,7 @@ void PageControlPanel::SetupPage()
     m_ui->setupUi(this);
     SetLabelText(Translate("K0082_CtrlPanel"));
     ShowSplash(Translate("K2501_RegisterPanel"));
-    const QIcon icon =
-        DAVIrovude::clip(0, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(0, kTabIconSize);
 
     const std::unique_ptr<ZODUD::Customization> custom(ControlPanelContext::CreateCustomization());
     if (custom->GetMaintenancePosition() == 1) {

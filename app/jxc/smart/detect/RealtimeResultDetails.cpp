@@ -80,21 +80,6 @@ QToolButton* OverlayButton(QWidget* parent, const char* name, const char* icon, 
     button->setIcon(SvgIcon(icon));
     return button;
 }
-
-// The clip's files cut to the 20 seconds: a download fetches no more than the clip.
-void ClipFiles(const CJXFileDescList& found, const CJXTime& start, const CJXTime& end, CJXFileDescList* clip)
-{
-    for (const CJXFileDesc* file : found) {
-        if (file->GetTimeE() < start || end < file->GetTimeS())
-            continue;
-        auto* copy = new CJXFileDesc(*file);
-        if (copy->GetTimeS() < start)
-            copy->SetTimeS(start);
-        if (end < copy->GetTimeE())
-            copy->SetTimeE(end);
-        clip->Add(copy);
-    }
-}
 } // namespace
 
 // What the search needs, copied on the GUI thread, and what it finds.
@@ -552,7 +537,8 @@ void RealtimeResultDetails::OnDownVideo()
     CJXFileDescList clip(1);
     CJXTime end = m_clipStart;
     end += SmartClipRules::kClipSeconds;
-    ClipFiles(m_job->files, m_clipStart, end, &clip);
+    // The clip's files cut to the 20 seconds: a download fetches no more than the clip.
+    clip.AddClipped(m_job->files, m_clipStart, end);
     const QByteArray key = m_job->accessKey.toUtf8();
     if (clip.GetCount() == 0 || JXDownloadOpenFile(&m_download, locator.constData(), &clip) != 0) {
         m_download = nullptr;

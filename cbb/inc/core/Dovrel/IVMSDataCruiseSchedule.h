@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dovrel/IVMSArray.h"
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/IVMSDataCruiseScheduleItem.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -9,13 +9,11 @@
 #include <QString>
 
 // A cruise plan: tasks started at times of the day.
-class IVMSDataCruiseSchedule : public IVMSData
+class IVMSDataCruiseSchedule : public IVMSDataNamed
 {
 public:
     static IVMSDataCruiseSchedule* CreateObject() { return new IVMSDataCruiseSchedule(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     // Plan entries (IVMSDataCruiseScheduleItem), lent; never null.
     IVMSArray* Items() const { return m_items.get(); }
     // Adds a reference to item.
@@ -24,14 +22,11 @@ public:
     bool Exchange(QJsonObject& node, bool save) override;
     bool Copy(const IVMSData* source, int mode = 1) override;
     void Clear() override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
-    IVMSDataCruiseSchedule() : IVMSData(VMS_OBJ_CRUISE_SCHEDULE), m_items(IVMSArray::CreateObject()) {}
+    IVMSDataCruiseSchedule() : IVMSDataNamed(VMS_OBJ_CRUISE_SCHEDULE), m_items(IVMSArray::CreateObject()) {}
     ~IVMSDataCruiseSchedule() override = default;
 
 private:
-    QString m_name;
     RefPtr<IVMSArray> m_items;
 };

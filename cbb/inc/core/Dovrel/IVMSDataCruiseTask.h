@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dovrel/IVMSArray.h"
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/IVMSDataCruiseChan.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -11,13 +11,11 @@
 #include <cstdint>
 
 // A cruise (monitor) task: a layout and channels per window, shown in turn.
-class IVMSDataCruiseTask : public IVMSData
+class IVMSDataCruiseTask : public IVMSDataNamed
 {
 public:
     static IVMSDataCruiseTask* CreateObject() { return new IVMSDataCruiseTask(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     uint32_t GetLayoutID() const { return m_layoutId; }
     void SetLayoutID(uint32_t id) { m_layoutId = id; }
     // The layout id names a customised layout (2563).
@@ -39,12 +37,10 @@ public:
     bool Exchange(QJsonObject& node, bool save) override;
     bool Copy(const IVMSData* source, int mode = 1) override;
     void Clear() override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
     explicit IVMSDataCruiseTask(uint32_t objectType = VMS_OBJ_CRUISE_TASK)
-        : IVMSData(objectType), m_chans(IVMSArray::CreateObject())
+        : IVMSDataNamed(objectType), m_chans(IVMSArray::CreateObject())
     {
     }
     ~IVMSDataCruiseTask() override = default;
@@ -52,7 +48,6 @@ protected:
 private:
     IVMSDataCruiseChan* ChanAt(int pos) const { return static_cast<IVMSDataCruiseChan*>(m_chans->At(pos)); }
 
-    QString m_name;
     uint32_t m_layoutId = 0;
     bool m_userDefined = false;
     RefPtr<IVMSArray> m_chans;

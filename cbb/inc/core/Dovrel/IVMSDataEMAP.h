@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QString>
@@ -9,13 +9,11 @@
 #include <vector>
 
 // A map picture with its groups.
-class IVMSDataEMAP : public IVMSData
+class IVMSDataEMAP : public IVMSDataNamed
 {
 public:
     static IVMSDataEMAP* CreateObject() { return new IVMSDataEMAP(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     const QString& GetDescription() const { return m_description; }
     void SetDescription(const QString& text) { m_description = text; }
     int GetWidth() const { return m_width; }
@@ -32,15 +30,12 @@ public:
     void SetPicture(const QString& fileName) { m_picture = fileName; }
 
     bool Exchange(QJsonObject& node, bool save) override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
-    IVMSDataEMAP() : IVMSData(VMS_OBJ_EMAP) {}
+    IVMSDataEMAP() : IVMSDataNamed(VMS_OBJ_EMAP) {}
     ~IVMSDataEMAP() override = default;
 
 private:
-    QString m_name;
     QString m_description;
     int m_width = 0;
     int m_height = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/IVMSDataGRPAlarmInItem.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/VMSObjectType.h"
@@ -18,7 +18,7 @@ class IVMSList;
 
 // A channel group with its video items (770) and alarm-input items (771, 772). Item getters lend the item
 // (no reference added); it lives as long as the group holds it.
-class IVMSDataGRP : public IVMSData
+class IVMSDataGRP : public IVMSDataNamed
 {
 public:
     static constexpr uint32_t kDefaultGroupId = 99999999;
@@ -28,8 +28,6 @@ public:
 
     static IVMSDataGRP* CreateObject() { return new IVMSDataGRP(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     // Id of the user who created the group.
     uint32_t GetOwner() const { return m_owner; }
     void SetOwner(uint32_t userId) { m_owner = userId; }
@@ -69,15 +67,12 @@ public:
 
     bool Exchange(QJsonObject& node, bool save) override;
     void Clear() override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
-    IVMSDataGRP() : IVMSData(VMS_OBJ_GRP) {}
+    IVMSDataGRP() : IVMSDataNamed(VMS_OBJ_GRP) {}
     ~IVMSDataGRP() override = default;
 
 private:
-    QString m_name;
     uint32_t m_owner = 0;
     uint32_t m_emapBinderId = 0;
     std::vector<RefPtr<IVMSDataGRPVideoItem>> m_videoItems;

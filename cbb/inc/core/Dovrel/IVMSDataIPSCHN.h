@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataOfDevice.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QString>
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // An IP-speaker channel of a device.
-class IVMSDataIPSCHN : public IVMSData
+class IVMSDataIPSCHN : public IVMSDataOfDevice
 {
 public:
     // IP-speaker ability bits.
@@ -17,8 +17,6 @@ public:
 
     static IVMSDataIPSCHN* CreateObject() { return new IVMSDataIPSCHN(); }
 
-    uint32_t GetDeviceId() const { return m_deviceId; }
-    void SetDeviceId(uint32_t id) { m_deviceId = id; }
     int GetChnIndex() const { return m_index; }
     void SetChnIndex(int index) { m_index = index; }
     const QString& GetChnName() const { return m_name; }
@@ -32,22 +30,12 @@ public:
     bool IsBroadcastSupported() const { return (m_ability & kAbilityBroadcast) != 0; }
 
     bool Exchange(QJsonObject& node, bool save) override;
-    int GetRelateObjectNum() const override { return 1; }
-    uint32_t GetRelateObjectID(int index) const override
-    {
-        return index == 0 ? static_cast<uint32_t>(VMS_OBJ_DEV) : 0u;
-    }
-    uint32_t GetRelateDataID(uint32_t objectType) const override
-    {
-        return objectType == VMS_OBJ_DEV ? m_deviceId : 0;
-    }
 
 protected:
-    IVMSDataIPSCHN() : IVMSData(VMS_OBJ_IPS_CHN) {}
+    IVMSDataIPSCHN() : IVMSDataOfDevice(VMS_OBJ_IPS_CHN) {}
     ~IVMSDataIPSCHN() override = default;
 
 private:
-    uint32_t m_deviceId = 0;
     int m_index = 0;
     QString m_name;
     uint8_t m_status = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ struct PanelGridRect
 };
 
 // A customised layout: a width × height grid of cells (1-10 each) split into windows.
-class IVMSDataPanelLayout : public IVMSData
+class IVMSDataPanelLayout : public IVMSDataNamed
 {
 public:
     static constexpr int kMinCells = 1;
@@ -30,8 +30,6 @@ public:
 
     static IVMSDataPanelLayout* CreateObject() { return new IVMSDataPanelLayout(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     int GetWidth() const { return m_width; }
     void SetWidth(int cells) { m_width = cells; }
     int GetHeight() const { return m_height; }
@@ -44,15 +42,12 @@ public:
     bool IsValid() const;
 
     bool Exchange(QJsonObject& node, bool save) override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
-    IVMSDataPanelLayout() : IVMSData(VMS_OBJ_PANEL_LAYOUT) {}
+    IVMSDataPanelLayout() : IVMSDataNamed(VMS_OBJ_PANEL_LAYOUT) {}
     ~IVMSDataPanelLayout() override = default;
 
 private:
-    QString m_name;
     int m_width = kMinCells;
     int m_height = kMinCells;
     std::vector<PanelGridRect> m_layout;

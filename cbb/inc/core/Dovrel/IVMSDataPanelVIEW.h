@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -13,15 +13,13 @@
 
 // A saved view: name, owner, layout and one grid record per occupied window index. Grid getters lend the
 // record (no reference added).
-class IVMSDataPanelVIEW : public IVMSData
+class IVMSDataPanelVIEW : public IVMSDataNamed
 {
 public:
     static constexpr uint32_t kDefaultLayoutId = 16;
 
     static IVMSDataPanelVIEW* CreateObject() { return new IVMSDataPanelVIEW(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     uint32_t GetUsrID() const { return m_usrId; }
     void SetUsrID(uint32_t id) { m_usrId = id; }
     uint32_t GetLayoutID() const { return m_layoutId; }
@@ -53,8 +51,6 @@ public:
     // Deep copy; the grids keep their in-memory fields.
     bool Copy(const IVMSData* source, int mode = 1) override;
     void Clear() override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
     int GetRelateObjectNum() const override { return 1; }
     uint32_t GetRelateObjectID(int index) const override
     {
@@ -66,14 +62,13 @@ public:
     }
 
 protected:
-    explicit IVMSDataPanelVIEW(uint32_t objectType = VMS_OBJ_PANEL_VIEW) : IVMSData(objectType) {}
+    explicit IVMSDataPanelVIEW(uint32_t objectType = VMS_OBJ_PANEL_VIEW) : IVMSDataNamed(objectType) {}
     ~IVMSDataPanelVIEW() override = default;
 
     // Grids and layout of another view, deep-copied.
     void TakeGridsAndLayout(const IVMSDataPanelVIEW* view);
 
 private:
-    QString m_name;
     uint32_t m_usrId = 0;
     uint32_t m_layoutId = kDefaultLayoutId;
     bool m_userDefinedLayout = false;

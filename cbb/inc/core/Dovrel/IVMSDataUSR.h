@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dovrel/IVMSData.h"
+#include "Dovrel/IVMSDataNamed.h"
 #include "Dovrel/VMSObjectType.h"
 
 #include <QString>
@@ -57,13 +57,11 @@ struct GroupItemId
 
 // A user account with its rights. The record carries no password: the server keeps salted hashes and
 // checks passwords itself. SetPwd only hands a new password to the server's add and modify calls.
-class IVMSDataUSR : public IVMSData
+class IVMSDataUSR : public IVMSDataNamed
 {
 public:
     static IVMSDataUSR* CreateObject() { return new IVMSDataUSR(); }
 
-    const QString& GetName() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
     // Always empty: the mirrored record holds no password.
     QString GetPwd() const { return QString(); }
     // A new password for JXCAddUser / JXCModifyUser; kept in memory only, never in the JSON form.
@@ -94,15 +92,12 @@ public:
     // Copies the new password as well; it is not part of the JSON form.
     bool Copy(const IVMSData* source, int mode = 1) override;
     void Clear() override;
-    int GetTextKeyNum() const override { return 1; }
-    QString GetTextKey(int index) const override { return index == 0 ? m_name : QString(); }
 
 protected:
-    IVMSDataUSR() : IVMSData(VMS_OBJ_USR) {}
+    IVMSDataUSR() : IVMSDataNamed(VMS_OBJ_USR) {}
     ~IVMSDataUSR() override = default;
 
 private:
-    QString m_name;
     QString m_newPwd;
     int m_type = USER_TYPE_OPERATOR;
     std::vector<UserAuthority> m_rights;

@@ -118,6 +118,9 @@ private:
     }
     bool ReadInteger(const QString& key, qint64& value, qint64 low, qint64 high);
     bool ReadArray(const QString& key, QJsonArray& array);
+    // Saving: writes value under key and answers true. Loading: answers false with the stored value.
+    bool SaveOrRead(const QString& key, const QJsonValue& value, QJsonValue& raw);
+    template <class T> VMSJsonIO& NumberList(const QString& key, std::vector<T>& value);
     VMSJsonIO& Failed()
     {
         m_ok = false;

@@ -22,6 +22,9 @@ public:
     int AddCopy(const CJXFileDesc& desc) { return Add(new CJXFileDesc(desc)); }
     // Replaces the items by copies of other's (this list then owns them).
     void CopyFrom(const CJXFileDescList& other);
+    // Appends copies of other's items that overlap start..end, each cut to that span: a clip around a
+    // moment plays and downloads no more than the span.
+    void AddClipped(const CJXFileDescList& other, const CJXTime& start, const CJXTime& end);
 
     CJXFileDesc* GetHead() const { return m_items.empty() ? nullptr : m_items.front(); }
     CJXFileDesc* GetTail() const { return m_items.empty() ? nullptr : m_items.back(); }

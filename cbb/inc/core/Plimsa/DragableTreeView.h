@@ -28,6 +28,9 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    // The look of the client's side-panel trees: framed, rows selected one at a time, long names elided,
+    // the width following the content, a context menu asked of the owner.
+    void ApplyPanelLook();
 
 private:
     int m_userRole = Qt::UserRole;

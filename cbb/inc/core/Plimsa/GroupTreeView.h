@@ -29,6 +29,9 @@ public:
     void setItemPlayStatus(uint32_t groupId, uint32_t itemId, int status);
     void setRtspVisible(bool visible) { hideRtsp(!visible); }
     void setDragGroupEnabled(bool enabled) { m_dragGroups = enabled; }
+    // Fills the tree with the groups' items of the mask, each with an unchecked box, and shows the video
+    // items; records under userRole, dragging as given.
+    void CreateCheckedVideo(IVMSList* groups, int itemType, int userRole, bool drag);
 
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 

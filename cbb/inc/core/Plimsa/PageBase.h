@@ -36,6 +36,9 @@ public:
     void SetIcon(const QMap<EmButtonStatus, QIcon>& icons) { m_icons = icons; }
     void SetIcon(int state, const QIcon& icon) { m_icons.insert(static_cast<EmButtonStatus>(state), icon); }
     void SetLabelText(const QString& text);
+    // The page's tab icon, normal and checked: the square of the given size at x in the style's strip of
+    // tab icons.
+    void SetTabIcon(int x, int size);
     bool IsOpened() const { return m_opened; }
     bool IsFullScreen() const { return m_fullScreen; }
 

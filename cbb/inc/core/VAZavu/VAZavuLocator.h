@@ -45,6 +45,10 @@ constexpr int kTsDefaultPort = 80;
 constexpr int kTsDefaultTlsPort = 443;
 constexpr int kRtspDefaultPort = 554;
 
+// The write locator of downloaded files, "filew://local/type=rec|pic&format=F&pathname=FOLDER", for the
+// client's format codes 1 dav, 2 avi, 3 mp4 and 4 jpg; another code writes no format.
+QString BuildWriteLocator(bool picture, int format, const QString& folder);
+
 // 0, JXPLAYER_ERR_ARGUMENT for a malformed address, JXPLAYER_ERR_UNSUPPORTED for another scheme.
 int ParseMediaAddress(const QByteArray& url, MediaAddress* out);
 // 0 or JXPLAYER_ERR_ARGUMENT.

@@ -1,6 +1,7 @@
 #include "VAZavu/JXBroadcast.h"
 
 #include "../player/StreamObservers.h"
+#include "../player/WorkerThread.h"
 #include "BroadcastWorker.h"
 
 #include "JXBase/CJXMsg.h"
@@ -16,24 +17,12 @@
 
 namespace {
 // One broadcast connection: its thread and the worker living there.
-struct Broadcast
+struct Broadcast : WorkerThread<BroadcastWorker>
 {
-    std::unique_ptr<QThread> thread;
-    BroadcastWorker* worker = nullptr;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 
-    ~Broadcast()
-    {
-        // an open still waiting for its device gives up at once
-        stop->store(true);
-        if (worker)
-            QMetaObject::invokeMethod(
-                worker, [w = worker] { delete w; }, Qt::BlockingQueuedConnection);
-        if (thread) {
-            thread->quit();
-            thread->wait();
-        }
-    }
+    // An open still waiting for its device gives up at once, before the worker goes.
+    ~Broadcast() { stop->store(true); }
 };
 
 std::mutex g_mutex; // the broadcasts; never held while a broadcast's thread is waited for

@@ -7,6 +7,7 @@
 #include "FrameRelay.h"
 #include "FrameScaler.h"
 #include "FrameTap.h"
+#include "PlayerDisplay.h"
 #include "SmartOverlay.h"
 #include "SnapshotWriter.h"
 #include "device/DeviceCgiAddress.h"
@@ -324,10 +325,7 @@ void CJXPlayer::HandleVideoFrame(AVFrame* frame, FrameScaler& scaler, double sam
     std::shared_ptr<SmartOverlay> smart;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_lastFrame)
-            m_lastFrame = av_frame_alloc();
-        av_frame_unref(m_lastFrame);
-        av_frame_ref(m_lastFrame, frame);
+        KeepLastFrame(&m_lastFrame, frame);
         mode = m_scaleMode;
         ratio = m_scaleRatio;
         smart = m_smart;
@@ -392,14 +390,7 @@ uint64_t CJXPlayer::Bitrate() const
 
 int CJXPlayer::SetDisplayScale(int mode, float ratio)
 {
-    if (mode < JXPLAYER_SCALE_FIT || mode > JXPLAYER_SCALE_STRETCH)
-        return JXPLAYER_ERR_ARGUMENT;
-    if (mode == JXPLAYER_SCALE_RATIO && !(ratio > 0.0f))
-        return JXPLAYER_ERR_ARGUMENT;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_scaleMode = mode;
-    m_scaleRatio = ratio;
-    return JXPLAYER_OK;
+    return StoreDisplayScale(m_mutex, &m_scaleMode, &m_scaleRatio, mode, ratio);
 }
 
 int CJXPlayer::SwitchStream(int stream)
@@ -488,22 +479,15 @@ int CJXPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 
 int CJXPlayer::Show(bool show)
 {
-    if (!m_relay)
-        return JXPLAYER_ERR_STATE;
-    m_relay->Show(show);
-    return JXPLAYER_OK;
+    return ShowRelay(m_relay, show);
 }
 
 int CJXPlayer::Refresh()
 {
-    if (!m_relay)
-        return JXPLAYER_ERR_STATE;
-    m_relay->Repost();
-    return JXPLAYER_OK;
+    return RepostRelay(m_relay);
 }
 
 QSize CJXPlayer::VideoSize() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastFrame ? QSize(m_lastFrame->width, m_lastFrame->height) : QSize();
+    return LastFrameSize(m_mutex, m_lastFrame);
 }

@@ -345,3 +345,26 @@ QString UnusedFilePath(const QString& path, int* index)
     } while (QFileInfo::exists(candidate));
     return candidate;
 }
+
+QString BuildWriteLocator(bool picture, int format, const QString& folder)
+{
+    QString locator = QStringLiteral("filew://local/type=%1")
+                          .arg(picture ? QStringLiteral("pic") : QStringLiteral("rec"));
+    switch (format) {
+    case 1:
+        locator += QStringLiteral("&format=dav");
+        break;
+    case 2:
+        locator += QStringLiteral("&format=avi");
+        break;
+    case 3:
+        locator += QStringLiteral("&format=mp4");
+        break;
+    case 4:
+        locator += QStringLiteral("&format=jpg");
+        break;
+    default:
+        break;
+    }
+    return locator + QStringLiteral("&pathname=") + folder;
+}

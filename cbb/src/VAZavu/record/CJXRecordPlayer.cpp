@@ -8,6 +8,7 @@
 #include "player/DisplayGeometry.h"
 #include "player/FrameRelay.h"
 #include "player/FrameScaler.h"
+#include "player/PlayerDisplay.h"
 #include "player/SnapshotWriter.h"
 #include "player/StreamObservers.h"
 
@@ -367,6 +368,14 @@ void CJXRecordPlayer::Run()
                         JXPLAYER_STATE_HELD);
 }
 
+bool CJXRecordPlayer::OpenDecoder(Decoder* decoder, RecordInput& input)
+{
+    if (decoder->Open(input.Context()->streams[input.VideoIndex()]) == 0)
+        return true;
+    Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+    return false;
+}
+
 int CJXRecordPlayer::OpenInput(RecordInput& input, const Item& item, qint64 fromMs, qint64 toMs, bool keyOnly)
 {
     if (!item.localPath.isEmpty())
@@ -412,8 +421,7 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
             continue;
         }
         Decoder decoder;
-        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
-            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        if (!OpenDecoder(&decoder, input)) {
             position = it->endMs;
             continue;
         }
@@ -505,8 +513,7 @@ void CJXRecordPlayer::PlayBackward(const Plan& plan)
             continue;
         }
         Decoder decoder;
-        if (decoder.Open(input.Context()->streams[input.VideoIndex()]) != 0) {
-            Report(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_CODEC);
+        if (!OpenDecoder(&decoder, input)) {
             position = from;
             continue;
         }
@@ -637,10 +644,7 @@ void CJXRecordPlayer::Display(AVFrame* frame)
     float ratio = 0.0f;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_lastFrame)
-            m_lastFrame = av_frame_alloc();
-        av_frame_unref(m_lastFrame);
-        av_frame_ref(m_lastFrame, frame);
+        KeepLastFrame(&m_lastFrame, frame);
         mode = m_scaleMode;
         ratio = m_scaleRatio;
     }
@@ -692,14 +696,7 @@ bool CJXRecordPlayer::WaitRetry(uint64_t generation)
 
 int CJXRecordPlayer::SetDisplayScale(int mode, float ratio)
 {
-    if (mode < JXPLAYER_SCALE_FIT || mode > JXPLAYER_SCALE_STRETCH)
-        return JXPLAYER_ERR_ARGUMENT;
-    if (mode == JXPLAYER_SCALE_RATIO && !(ratio > 0.0f))
-        return JXPLAYER_ERR_ARGUMENT;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_scaleMode = mode;
-    m_scaleRatio = ratio;
-    return JXPLAYER_OK;
+    return StoreDisplayScale(m_mutex, &m_scaleMode, &m_scaleRatio, mode, ratio);
 }
 
 int CJXRecordPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
@@ -709,22 +706,15 @@ int CJXRecordPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 
 int CJXRecordPlayer::Show(bool show)
 {
-    if (!m_relay)
-        return JXPLAYER_ERR_STATE;
-    m_relay->Show(show);
-    return JXPLAYER_OK;
+    return ShowRelay(m_relay, show);
 }
 
 int CJXRecordPlayer::Refresh()
 {
-    if (!m_relay)
-        return JXPLAYER_ERR_STATE;
-    m_relay->Repost();
-    return JXPLAYER_OK;
+    return RepostRelay(m_relay);
 }
 
 QSize CJXRecordPlayer::VideoSize() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastFrame ? QSize(m_lastFrame->width, m_lastFrame->height) : QSize();
+    return LastFrameSize(m_mutex, m_lastFrame);
 }

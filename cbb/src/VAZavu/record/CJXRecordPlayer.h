@@ -102,6 +102,8 @@ private:
     void PlayForward(const Plan& plan);
     void PlayBackward(const Plan& plan);
     int OpenInput(RecordInput& input, const Item& item, qint64 fromMs, qint64 toMs, bool keyOnly);
+    // Opens the decoder on the input's video stream; false after reporting a codec it cannot open.
+    bool OpenDecoder(Decoder* decoder, RecordInput& input);
     // Waits for its time (or for a step while paused) and shows the picture; false when the plan changed.
     bool Present(AVFrame* frame, qint64 timeMs, const Plan& plan);
     void Display(AVFrame* frame);

@@ -1,6 +1,7 @@
 #include "VAZavu/JXTalk.h"
 
 #include "../player/StreamObservers.h"
+#include "../player/WorkerThread.h"
 #include "TalkWorker.h"
 
 #include "JXBase/CJXMsg.h"
@@ -16,22 +17,9 @@
 
 namespace {
 // One talk: its thread and the worker living there.
-struct Talk
+struct Talk : WorkerThread<TalkWorker>
 {
-    std::unique_ptr<QThread> thread;
-    TalkWorker* worker = nullptr;
     std::shared_ptr<std::atomic<bool>> lost = std::make_shared<std::atomic<bool>>(false);
-
-    ~Talk()
-    {
-        if (worker)
-            QMetaObject::invokeMethod(
-                worker, [w = worker] { delete w; }, Qt::BlockingQueuedConnection);
-        if (thread) {
-            thread->quit();
-            thread->wait();
-        }
-    }
 };
 
 std::mutex g_mutex; // the talks; never held while a talk's thread is waited for
@@ -45,7 +33,10 @@ StreamObservers& Observers()
 
 QString PublicTalkUrl(const MediaAddress& address)
 {
-    return QStringLiteral("tovi://%1:%2/mode=talk&idc=%3").arg(address.host).arg(address.port).arg(address.channel);
+    return QStringLiteral("tovi://%1:%2/mode=talk&idc=%3")
+        .arg(address.host)
+        .arg(address.port)
+        .arg(address.channel);
 }
 
 std::shared_ptr<Talk> Take(const QByteArray& url)

@@ -37,11 +37,7 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* p
     AddTab(kEventTab, "image/playback/eventplay.png", "K3572_EventPlayback", m_playbackPage);
     AddTab(kSmartTab, "image/playback/smartplay.png", "K3573_SmartPlayback", m_playbackPage);
     AddTab(kPictureTab, "image/playback/picplay.png", "K3575_PicturePlayback", m_pictureViewer);
-    const QIcon icon =
-        DAVIrovude::clip(kTabIconX, 0, kTabIconSize, kTabIconSize,
-                         DAVIrovude::GetStyleFolder() + QStringLiteral("image/common/tabicon.png"));
-    SetIcon(BtnNormal, icon);
-    SetIcon(BtnChecked, icon);
+    SetTabIcon(kTabIconX, kTabIconSize);
     GetNavigationBox()->SetCurrentTab(kRecordTab, -1);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
 }

@@ -2,6 +2,8 @@
 
 #include "playback/classic/search/SearchRules.h"
 
+#include "VAZavu/VAZavuLocator.h"
+
 #include <QRegularExpression>
 
 namespace RecordSearchRules {
@@ -153,25 +155,7 @@ QString DownloadFolder(int kind, const QString& recordFolder, const QString& pic
 
 QString WriterLocator(int kind, int format, const QString& folder)
 {
-    QString locator = QStringLiteral("filew://local/type=%1")
-                          .arg(kind == 3 ? QStringLiteral("pic") : QStringLiteral("rec"));
-    switch (format) {
-    case 1:
-        locator += QStringLiteral("&format=dav");
-        break;
-    case 2:
-        locator += QStringLiteral("&format=avi");
-        break;
-    case 3:
-        locator += QStringLiteral("&format=mp4");
-        break;
-    case 4:
-        locator += QStringLiteral("&format=jpg");
-        break;
-    default:
-        break;
-    }
-    return locator + QStringLiteral("&pathname=") + folder;
+    return BuildWriteLocator(kind == 3, format, folder);
 }
 
 int DownloadFormat(int kind, bool mp4, bool dav, bool avi)

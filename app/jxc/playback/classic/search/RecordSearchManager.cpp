@@ -353,9 +353,8 @@ void RecordSearchManager::EndWindows(SearchObject* worker, int ret)
 void RecordSearchManager::search_end(int nResult, uint devID, int type, int subtype)
 {
     CJXGuard guard(m_lock);
-    ++m_finishedCount;
-    SearchObject* worker = FindWorker(devID);
-    if (!worker || type != m_type || subtype != m_subtype)
+    SearchObject* worker = CountFinished(devID, type, subtype);
+    if (!worker)
         return;
     const int workers = static_cast<int>(m_workers.size());
     if (nResult >= 0) {
@@ -410,17 +409,28 @@ void RecordSearchManager::processFiles(SearchObject* worker)
 void RecordSearchManager::searchEvent_end(int nResult, uint devID, int type, int subtype)
 {
     CJXGuard guard(m_lock);
-    ++m_finishedCount;
-    SearchObject* worker = FindWorker(devID);
-    if (!worker || type != m_type || subtype != m_subtype)
+    SearchObject* worker = CountFinished(devID, type, subtype);
+    if (!worker)
         return;
     if (nResult >= 0)
         processEvents(worker);
     else
         ++m_failedCount;
+    EndWhenAllDone(nResult);
+}
+
+SearchObject* RecordSearchManager::CountFinished(unsigned deviceId, int type, int subtype)
+{
+    ++m_finishedCount;
+    SearchObject* worker = FindWorker(deviceId);
+    return worker && type == m_type && subtype == m_subtype ? worker : nullptr;
+}
+
+void RecordSearchManager::EndWhenAllDone(int result)
+{
     const int workers = static_cast<int>(m_workers.size());
     if (m_failedCount >= workers) {
-        emit signalSearchEnd(nResult, m_type, m_subtype, 0);
+        emit signalSearchEnd(result, m_type, m_subtype, 0);
         m_searching = false;
     } else if (m_finishedCount >= workers) {
         emit signalSearchEnd(0, m_type, m_subtype, 0);
@@ -455,9 +465,8 @@ void RecordSearchManager::processEvents(SearchObject* worker)
 void RecordSearchManager::searchSmart_end(int nResult, uint devID, int type, int subtype)
 {
     CJXGuard guard(m_lock);
-    ++m_finishedCount;
-    SearchObject* worker = FindWorker(devID);
-    if (!worker || type != m_type || subtype != m_subtype)
+    SearchObject* worker = CountFinished(devID, type, subtype);
+    if (!worker)
         return;
     if (nResult >= 0) {
         if (const uint8_t* map = worker->GetSmartMap())
@@ -465,14 +474,7 @@ void RecordSearchManager::searchSmart_end(int nResult, uint devID, int type, int
     } else {
         ++m_failedCount;
     }
-    const int workers = static_cast<int>(m_workers.size());
-    if (m_failedCount >= workers) {
-        emit signalSearchEnd(nResult, m_type, m_subtype, 0);
-        m_searching = false;
-    } else if (m_finishedCount >= workers) {
-        emit signalSearchEnd(0, m_type, m_subtype, 0);
-        m_searching = false;
-    }
+    EndWhenAllDone(nResult);
 }
 
 const uint8_t* RecordSearchManager::GetSmartMap() const

@@ -88,6 +88,10 @@ private:
     void processFiles(SearchObject* worker);
     void processEvents(SearchObject* worker);
     SearchObject* FindWorker(unsigned deviceId) const;
+    // Counts a worker's end; the worker when its answer belongs to the running search, else null.
+    SearchObject* CountFinished(unsigned deviceId, int type, int subtype);
+    // Ends the search once every worker failed (with result) or finished (with 0).
+    void EndWhenAllDone(int result);
     void EndWindows(SearchObject* worker, int ret);
     void FillDeviceInfo(SearchObject* worker, bool cgi) const;
 

@@ -1,5 +1,7 @@
 #include "record/server/rules/VMRTableRules.h"
 
+#include "VAZavu/VAZavuLocator.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -228,24 +230,7 @@ QString DownloadFolder(const QString& recordFolder, const QString& homeFolder)
 
 QString DownloadLocator(int format, const QString& folder)
 {
-    QString locator = QStringLiteral("filew://local/type=rec");
-    switch (format) {
-    case 3:
-        locator += QStringLiteral("&format=mp4");
-        break;
-    case 1:
-        locator += QStringLiteral("&format=dav");
-        break;
-    case 2:
-        locator += QStringLiteral("&format=avi");
-        break;
-    case 4:
-        locator += QStringLiteral("&format=jpg");
-        break;
-    default:
-        break;
-    }
-    return locator + QStringLiteral("&pathname=") + folder;
+    return BuildWriteLocator(false, format, folder);
 }
 
 } // namespace VMRTableRules
