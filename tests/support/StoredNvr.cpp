@@ -8,31 +8,48 @@
 
 #include <gtest/gtest.h>
 
-RefPtr<IVMSDataDEV> AddStoredNvr(JXCHandle server, const DevsimLauncher& sim, const StoredNvr& nvr)
+RefPtr<IVMSDataCHN> MakeChannelRecord(const IVMSDataDEV& device, int index, const QString& name)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+    channel->SetDeviceId(device.GetID());
+    channel->SetChnIndex(index);
+    channel->SetChnName(name);
+    return channel;
+}
+
+int StoreSimDevice(JXCHandle server, const DevsimLauncher& sim, const StoredNvr& nvr,
+                   RefPtr<IVMSDataDEV>& device)
+{
+    device.reset(IVMSDataDEV::CreateObject());
     device->SetName(nvr.name);
-    device->SetType(VMS_DEV_NVR);
+    device->SetType(nvr.type);
     device->SetProtocal(QStringLiteral("tovi"));
     device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(nvr.index)));
+    device->SetUser(sim.user(nvr.index));
+    device->SetPwd(nvr.password.isEmpty() ? sim.password(nvr.index) : nvr.password);
     device->SetOnline(nvr.online);
+    device->SetSynced(nvr.synced);
     device->SetChanNumber(nvr.channels);
     if (nvr.ability)
         device->SetAblity(nvr.ability);
     device->UpdateDeviceURL();
-    EXPECT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
+    if (const int created = JXCCreateData(server, VMS_CAT_DEVICE, device.get()); created != 0)
+        return created;
+    if (!nvr.channelRecords)
+        return 0;
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     for (int i = 1; i <= nvr.channels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(nvr.channelName.arg(i));
+        RefPtr<IVMSDataCHN> channel = MakeChannelRecord(*device, i, nvr.channelName.arg(i));
         channel->SetStatus(i == nvr.offlineChannel ? VMS_CHN_OFFLINE : VMS_CHN_ONLINE);
         list->Add(channel.get());
     }
-    EXPECT_EQ(JXCBatchAddChn(server, list.get(), nvr.grouped), 0);
+    return JXCBatchAddChn(server, list.get(), nvr.grouped);
+}
+
+RefPtr<IVMSDataDEV> AddStoredNvr(JXCHandle server, const DevsimLauncher& sim, const StoredNvr& nvr)
+{
+    RefPtr<IVMSDataDEV> device;
+    EXPECT_EQ(StoreSimDevice(server, sim, nvr, device), 0);
     return device;
 }

@@ -144,15 +144,7 @@ TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMad
     const int screenPage = m_page->GetId();
     const int metaId = m_page->GetMeta();
 
-    m_page = std::make_unique<PagePreview>(screenPage);
-    m_page->SetServer(m_server);
-    m_page->InitData(metaId);
-    m_page->resize(1280, 800);
-    m_page->show();
-    Sync();
-    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    m_page->OnLoad();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    ASSERT_TRUE(OpenPreviewPage(m_page, m_server, screenPage, metaId));
     EXPECT_EQ(m_page->GetPreviewData()->GetPtzCollapsed(), 2);
     // maximised: the PTZ panel over the tool box
     EXPECT_TRUE(m_page->GetPtzPanel()->isVisible());
@@ -164,15 +156,7 @@ TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMad
     WidgetClicks::ClickCenter(m_page->GetForm()->btnShowOrHide);
     EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
     m_page->OnUnload();
-    m_page = std::make_unique<PagePreview>(screenPage);
-    m_page->SetServer(m_server);
-    m_page->InitData(metaId);
-    m_page->resize(1280, 800);
-    m_page->show();
-    Sync();
-    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    m_page->OnLoad();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    ASSERT_TRUE(OpenPreviewPage(m_page, m_server, screenPage, metaId));
     EXPECT_FALSE(m_page->GetPreviewData()->GetShowControl());
     EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
     EXPECT_FALSE(m_page->GetForm()->widget_ptz->isVisible());

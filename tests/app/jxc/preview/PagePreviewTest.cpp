@@ -9,6 +9,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
+#include "PreviewPageOpen.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/JXCViewTreeView.h"
 #include "preview/view/PanelView.h"
@@ -56,17 +57,10 @@ protected:
         // online, so that the windows keep the channels they are given (nothing answers at its address)
         m_device->SetOnline(1);
         ASSERT_EQ(JXCUpdateDev(m_server, m_device.get()), 0);
-        RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
-        std::vector<IVMSData*> inputs;
-        for (int i = 0; i < channels->GetCount(); ++i)
-            inputs.push_back(channels->At(i));
-        m_group = AddGroup(QStringLiteral("Hall"), inputs);
+        m_group = AddGroupOfChannels(QStringLiteral("Hall"), m_device->GetID());
         ASSERT_TRUE(m_group);
-        RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-        screen->SetName(QStringLiteral("Main"));
-        screen->SetUsrID(JXCGetLoginUserID(m_server));
-        screen->SetScreenNo(1);
-        ASSERT_EQ(JXCCreatePreviewScreen(m_server, screen.get()), 0);
+        RefPtr<IVMSDataPreviewScreen> screen;
+        ASSERT_EQ(AddMainScreen(screen), 0);
         m_screen = static_cast<int>(screen->GetID());
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
         m_page = Open(0);
@@ -82,16 +76,8 @@ protected:
     // A page of the screen as the control panel makes one, opened.
     std::unique_ptr<PagePreview> Open(int meta)
     {
-        auto page = std::make_unique<PagePreview>(m_screen + PagePreview::kPageIdBase);
-        page->SetServer(m_server);
-        page->InitData(meta);
-        page->resize(1280, 800);
-        page->show();
-        Sync();
-        if (!WaitFor([&] { return page->IsReady(); }))
-            return nullptr;
-        page->OnLoad();
-        if (!WaitFor([&] { return page->GetPreviewData() != nullptr; }))
+        std::unique_ptr<PagePreview> page;
+        if (!OpenPreviewPage(page, m_server, m_screen + PagePreview::kPageIdBase, meta))
             return nullptr;
         return page;
     }

@@ -12,6 +12,7 @@
 #include "JXConfig/CJXSystemMaintain.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/TempDataDir.h"
 
 #include <QElapsedTimer>
@@ -95,31 +96,18 @@ int Write(JXDEVICE handle, int channel, const CJXAlarmScheduleCfg& schedule)
 }
 } // namespace
 
-class JXDeviceTest : public ::testing::Test
+class JXDeviceTest : public DevsimSuite<JXDeviceTest, true>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_data = std::make_unique<TempDataDir>();
-        s_devsim = std::make_unique<DevsimLauncher>(
-            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--cloud-version"), kCloudVersion,
-                        QStringLiteral("--install-ms"), QStringLiteral("600"), QStringLiteral("--reboot-ms"),
-                        QStringLiteral("500")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--type"),          QStringLiteral("NVR"),
+                QStringLiteral("--channels"),      QStringLiteral("4"),
+                QStringLiteral("--cloud-version"), kCloudVersion,
+                QStringLiteral("--install-ms"),    QStringLiteral("600"),
+                QStringLiteral("--reboot-ms"),     QStringLiteral("500")};
     }
-    static void TearDownTestSuite()
-    {
-        s_devsim.reset();
-        s_data.reset();
-    }
-
-    static std::unique_ptr<TempDataDir> s_data;
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<TempDataDir> JXDeviceTest::s_data;
-std::unique_ptr<DevsimLauncher> JXDeviceTest::s_devsim;
 
 TEST_F(JXDeviceTest, OpensOverHttpAndTls)
 {

@@ -1,5 +1,7 @@
 #include "RecordTestKit.h"
 
+#include "support/DevsimSuite.h"
+
 #include "JXFSBase/IFSSearchEvtParam.h"
 #include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
@@ -22,23 +24,15 @@ using namespace RecordTestKit;
 namespace {
 constexpr int kChannels = 256;
 
-class RecordSearchTest : public ::testing::Test
+class RecordSearchTest : public DevsimSuite<RecordSearchTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_devsim = new DevsimLauncher({QStringLiteral("--channels"), QString::number(kChannels),
-                                       QStringLiteral("--password"), kPassword});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--channels"), QString::number(kChannels), QStringLiteral("--password"),
+                kPassword};
     }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
-    static DevsimLauncher* s_devsim;
 };
-DevsimLauncher* RecordSearchTest::s_devsim = nullptr;
 
 QDate Yesterday()
 {

@@ -6,6 +6,7 @@
 #include "../livekind/SampleLiveCtrl.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 
 #include "Plimsa/RenderView.h"
@@ -30,10 +31,8 @@ class CellWindowTest : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                       QStringLiteral("--channels"), QString::number(kChannels)});
-        if (!s_devsim->Start())
-            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+        s_devsim = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
+                                           QStringLiteral("--channels"), QString::number(kChannels)});
     }
     static void TearDownTestSuite()
     {
@@ -56,17 +55,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > kWaitMs)
-                return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return RunEventLoopUntil(done, kWaitMs); }
     // The centre of a widget as painted, in the window's coordinates.
     QPoint At(const QWidget* widget, QPoint inside = QPoint(-1, -1)) const
     {

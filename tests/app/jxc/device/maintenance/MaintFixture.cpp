@@ -1,5 +1,7 @@
 #include "MaintFixture.h"
 
+#include "support/LocalServer.h"
+
 DevsimLauncher* MaintFixture::s_devsim = nullptr;
 QTemporaryDir* MaintFixture::s_files = nullptr;
 const QString MaintFixture::kNewVersion = QStringLiteral("V2.0.0 Build 260601");
@@ -8,13 +10,11 @@ const QString MaintFixture::kCloudVersion = QStringLiteral("V3.0.0 Build 260701"
 void MaintFixture::SetUpTestSuite()
 {
     s_files = new QTemporaryDir();
-    s_devsim = new DevsimLauncher({QStringLiteral("--count"), QString::number(kDevices),
-                                   QStringLiteral("--password"), QStringLiteral("Sim@pass:1"),
-                                   QStringLiteral("--install-ms"), QStringLiteral("600"),
-                                   QStringLiteral("--reboot-ms"), QStringLiteral("300"),
-                                   QStringLiteral("--cloud-version"), kCloudVersion});
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+    s_devsim = DevsimLauncher::Launch({QStringLiteral("--count"), QString::number(kDevices),
+                                       QStringLiteral("--password"), QStringLiteral("Sim@pass:1"),
+                                       QStringLiteral("--install-ms"), QStringLiteral("600"),
+                                       QStringLiteral("--reboot-ms"), QStringLiteral("300"),
+                                       QStringLiteral("--cloud-version"), kCloudVersion});
 }
 
 void MaintFixture::TearDownTestSuite()
@@ -29,6 +29,19 @@ void MaintFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
     ASSERT_TRUE(s_files->isValid());
+    if (m_storeEachTest)
+        ASSERT_EQ(OpenStore(), 0);
+}
+
+void MaintFixture::TearDown()
+{
+    if (m_dir)
+        CloseLocalServer(m_dir, m_server, false);
+}
+
+int MaintFixture::OpenStore()
+{
+    return OpenLocalServer(m_dir, m_server, false);
 }
 
 RefPtr<IVMSDataDEV> MaintFixture::MakeDevice(int index)

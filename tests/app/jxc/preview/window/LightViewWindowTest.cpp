@@ -7,6 +7,8 @@
 #include "LightViewWindow.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 
 #include "preview/light/LightCellPanel.h"
@@ -45,13 +47,9 @@ class LightViewWindowTest : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                       QStringLiteral("--channels"), QString::number(kChannels)});
-        if (!s_devsim->Start())
-            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+        InstallEnglishTexts();
+        s_devsim = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
+                                           QStringLiteral("--channels"), QString::number(kChannels)});
     }
     static void TearDownTestSuite()
     {
@@ -80,17 +78,7 @@ protected:
         stage.reset();
     }
 
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > kWaitMs)
-                return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return RunEventLoopUntil(done, kWaitMs); }
     PreviewWidgetInteli* Widget() const { return window->Widget(); }
     LightCellPanel* Panel() const { return Widget()->GetDisplayPanel(); }
     JXCGroupTreeView* Tree() const { return Widget()->GetGroupPanel()->GetTree(); }
