@@ -29,6 +29,12 @@ public:
     // A simulator with these arguments, started; when it does not start a warning says why (the fixtures
     // check IsRunning before each test).
     static DevsimLauncher* Launch(const QStringList& arguments);
+    // The arguments of a recorder of that many channels.
+    static QStringList NvrArguments(int channels)
+    {
+        return {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                QString::number(channels)};
+    }
     ~DevsimLauncher();
     DevsimLauncher(const DevsimLauncher&) = delete;
     DevsimLauncher& operator=(const DevsimLauncher&) = delete;

@@ -5,6 +5,7 @@
 // its first channels playing, and each window steps to its next channel after the task's dwell time; the
 // task changed on the page then runs changed when the tour bar starts it.
 #include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -40,11 +41,9 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
     const QString password = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",cruiseshots=%1").arg(shots);
 
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,cruiseflow=1") + pictures,
-                      data.filePath(QStringLiteral("hook.log")));
+    FlowRun run(data.path(), QStringLiteral("auto=0,cruiseflow=1"), QStringLiteral("cruiseshots"));
+    HookClient& client = run.Client();
     client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
     client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(client.Start());

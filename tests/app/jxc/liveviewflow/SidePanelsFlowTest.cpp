@@ -4,6 +4,7 @@
 // on an X screen of the test's own), the view played again from the views tab, renamed with Enter,
 // deleted after a question, and the tree following the simulator off line.
 #include "support/DevsimLauncher.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -30,14 +31,11 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
     const QString password = TempDataDir::MakePassword();
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",sideshots=%1").arg(shots);
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
 
     // the deletion's question is answered no, then yes
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,
-                      log);
+    FlowRun run(data.path(), QStringLiteral("auto=0,sideflow=1,answers=no+yes"), QStringLiteral("sideshots"));
+    HookClient& client = run.Client();
     client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
     client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(client.Start());

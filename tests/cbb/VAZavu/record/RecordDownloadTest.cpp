@@ -1,7 +1,5 @@
 #include "RecordTestKit.h"
 
-#include "support/DevsimSuite.h"
-
 #include "VAZavu/CPacket.h"
 #include "VAZavu/JXDownloadFile.h"
 #include "VAZavu/VAZavuError.h"
@@ -115,15 +113,8 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class RecordDownloadTest
-    : public DevsimSuite<RecordDownloadTest, false, ::testing::TestWithParam<const char*>>
+class RecordDownloadTest : public RecorderSuite<RecordDownloadTest, ::testing::TestWithParam<const char*>>
 {
-public:
-    static QStringList DevsimArguments()
-    {
-        return {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--password"), kPassword};
-    }
-
 protected:
     void SetUp() override
     {

@@ -1,7 +1,5 @@
 #include "RecordTestKit.h"
 
-#include "support/DevsimSuite.h"
-
 #include "VAZavu/JXPlayerRecord.h"
 #include "VAZavu/VAZavuError.h"
 
@@ -22,14 +20,8 @@ namespace {
 constexpr int kWaitMs = 15000;
 constexpr int kFrameMs = 40;
 
-class RecordPlayerTest : public DevsimSuite<RecordPlayerTest>
+class RecordPlayerTest : public RecorderSuite<RecordPlayerTest>
 {
-public:
-    static QStringList DevsimArguments()
-    {
-        return {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--password"), kPassword};
-    }
-
 protected:
     void SetUp() override
     {

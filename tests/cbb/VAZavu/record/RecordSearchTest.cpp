@@ -1,7 +1,5 @@
 #include "RecordTestKit.h"
 
-#include "support/DevsimSuite.h"
-
 #include "JXFSBase/IFSSearchEvtParam.h"
 #include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
@@ -24,14 +22,10 @@ using namespace RecordTestKit;
 namespace {
 constexpr int kChannels = 256;
 
-class RecordSearchTest : public DevsimSuite<RecordSearchTest>
+class RecordSearchTest : public RecorderSuite<RecordSearchTest>
 {
 public:
-    static QStringList DevsimArguments()
-    {
-        return {QStringLiteral("--channels"), QString::number(kChannels), QStringLiteral("--password"),
-                kPassword};
-    }
+    static QStringList DevsimArguments() { return RecorderSuite::DevsimArguments(kChannels); }
 };
 
 QDate Yesterday()

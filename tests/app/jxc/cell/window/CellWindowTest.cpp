@@ -6,6 +6,7 @@
 #include "../livekind/SampleLiveCtrl.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 
@@ -26,19 +27,10 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kWaitMs = 15000;
 
-class CellWindowTest : public ::testing::Test
+class CellWindowTest : public DevsimSuite<CellWindowTest>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        s_devsim = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                           QStringLiteral("--channels"), QString::number(kChannels)});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
+    static QStringList DevsimArguments() { return DevsimLauncher::NvrArguments(kChannels); }
 
 protected:
     void SetUp() override
@@ -91,12 +83,10 @@ protected:
         return channels;
     }
 
-    static DevsimLauncher* s_devsim;
     TempDataDir dir;
     std::unique_ptr<CellWindow> window;
     QWindow* handle = nullptr;
 };
-DevsimLauncher* CellWindowTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(CellWindowTest, SixteenChannelsPagingLayoutsMaximiseAndDragWithTheMouse)

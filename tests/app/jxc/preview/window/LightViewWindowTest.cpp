@@ -7,6 +7,7 @@
 #include "LightViewWindow.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/EnglishTexts.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
@@ -42,20 +43,15 @@ namespace {
 constexpr int kChannels = 4;
 constexpr int kWaitMs = 20000;
 
-class LightViewWindowTest : public ::testing::Test
+class LightViewWindowTest : public DevsimSuite<LightViewWindowTest>
 {
 public:
     static void SetUpTestSuite()
     {
         InstallEnglishTexts();
-        s_devsim = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                           QStringLiteral("--channels"), QString::number(kChannels)});
+        DevsimSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
+    static QStringList DevsimArguments() { return DevsimLauncher::NvrArguments(kChannels); }
 
 protected:
     void SetUp() override
@@ -129,13 +125,11 @@ protected:
         return window->StatusText().contains(QStringLiteral("playing=[%1]").arg(windows));
     }
 
-    static DevsimLauncher* s_devsim;
     TempDataDir dir;
     std::unique_ptr<LightStage> stage;
     std::unique_ptr<LightViewWindow> window;
     QWindow* handle = nullptr;
 };
-DevsimLauncher* LightViewWindowTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(LightViewWindowTest, AChannelAndAGroupOpenFromTheTreeIntoTheSelectedWindowAndCloseByTheButton)
