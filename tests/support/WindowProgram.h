@@ -75,3 +75,12 @@ private:
     std::unique_ptr<TempDataDir> m_data;
     JXCHandle m_server = nullptr;
 };
+
+// Prints the window's status line and the places to click (for X input) on every change of its status.
+template <class Window> void PrintStatusAndPlaces(Window& window)
+{
+    QObject::connect(&window, &Window::sigStatusChanged, [&window](const QString& text) {
+        std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
+        std::fflush(stdout);
+    });
+}

@@ -8,6 +8,11 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "VAZavu/JXAudioDevice.h"
+
+#include <QApplication>
 
 DevsimLauncher* CellFixture::s_devsim = nullptr;
 
@@ -46,6 +51,28 @@ RefPtr<IVMSDataDEV> CellFixture::AddDevsimNvr(int online)
     nvr.online = online;
     nvr.offlineChannel = kChannels;
     return AddStoredNvr(m_server, *s_devsim, nvr);
+}
+
+QString CellFixture::UseRecordFolder()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("rec"));
+    JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder = folder;
+    return folder;
+}
+
+void CellFixture::UseActionDevices()
+{
+    JXAudioSetDevices(JXAudioNullDevices());
+    UseRecordFolder();
+}
+
+FolderMessageBox* CellFixture::ShownFolderBox()
+{
+    FolderMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<FolderMessageBox*>(widget); found && found->isVisible())
+            box = found;
+    return box;
 }
 
 QString CellFixture::LiveUrl(int channel, int stream)

@@ -24,6 +24,7 @@
 #include "download/player/PlayerWidget.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DragMessages.h"
 #include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
 
@@ -128,11 +129,9 @@ protected:
         auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
         if (!group || group->GetVideoItemCount() < 1)
             return false;
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(kDefaultGroup);
-        message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
-        Realtime()->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+        Realtime()->GetPreview()->OnAddChannelIndex(
+            0, DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup,
+                                  {group->GetVideoItemByIndex(0)->GetID()}));
         return WaitFor(
             [] { return Field(s_devsim->Smart(QStringLiteral("idc=1")), QStringLiteral("readers")) == "1"; });
     }

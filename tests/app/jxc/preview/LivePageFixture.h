@@ -5,6 +5,7 @@
 // test's.
 #include "../group/GroupFixture.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCell.h"
@@ -57,11 +58,9 @@ protected:
                                     static_cast<int>(screen->GetID()) + PagePreview::kPageIdBase, 0));
         m_page->GetCruiseManager()->SetClock([this] { return m_now; });
         // the page's own view: item 5 in window 0
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(m_group->GetID());
-        message->SetIDs({Item(5)});
-        ASSERT_EQ(m_page->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      0, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(5)})),
+                  0);
         ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(5); }));
         TakeNotices();
     }

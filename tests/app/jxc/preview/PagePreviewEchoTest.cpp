@@ -11,6 +11,8 @@
 #include "DUVIdoror/JXCViewStore.h"
 #include "Plimsa/ToolBox.h"
 
+#include "support/DragMessages.h"
+
 #include <QTest>
 
 namespace {
@@ -63,11 +65,9 @@ protected:
     }
     void Open(int window, int position)
     {
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(m_group->GetID());
-        message->SetIDs({Item(position)});
-        ASSERT_EQ(m_page->OnAddChannelIndex(window, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_EQ(m_page->OnAddChannelIndex(window, DragMessages::Text(PreviewDragDropMSg::VideoItems,
+                                                                       m_group->GetID(), {Item(position)})),
+                  0);
         ASSERT_TRUE(WaitFor([&] { return Shown(window) == Item(position); }));
     }
 };
@@ -172,11 +172,9 @@ TEST_F(PagePreviewEchoTest, TheThirdStreamOfAnOnvifDeviceIsRefusedInItsWindow)
     RefPtr<IVMSDataGRP> group = AddGroup(QStringLiteral("Onvif"), {channels->At(0)});
     ASSERT_TRUE(group);
     const uint32_t item = group->GetVideoItemByIndex(0)->GetID();
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(group->GetID());
-    message->SetIDs({item});
-    ASSERT_EQ(m_page->OnAddChannelIndex(1, QString::fromUtf8(message->ToJsonString())), 0);
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  1, DragMessages::Text(PreviewDragDropMSg::VideoItems, group->GetID(), {item})),
+              0);
     ASSERT_TRUE(WaitFor([&] { return Shown(1) == item; }));
     m_page->GetPreviewData()->GetGridByIndex(1)->SetStream(3);
     m_page->GetPreviewData()->GetGridByIndex(0)->SetStream(3);

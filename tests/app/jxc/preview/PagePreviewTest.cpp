@@ -3,6 +3,7 @@
 // again on the same screen finds its view.
 #include "../group/GroupFixture.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCell.h"
@@ -39,11 +40,7 @@ constexpr int kChannels = 16;
 
 QString Message(int source, uint32_t groupId, const QList<uint32_t>& ids)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(source);
-    message->SetGroupId(groupId);
-    message->SetIDs(ids);
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(source, groupId, ids);
 }
 } // namespace
 

@@ -27,6 +27,8 @@
 #include "Plimsa/UserRights.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include "support/DragMessages.h"
+
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -37,11 +39,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 
 QString GroupMessage(int source, uint32_t groupId, const QList<uint32_t>& ids)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(source);
-    message->SetGroupId(groupId);
-    message->SetIDs(ids);
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(source, groupId, ids);
 }
 
 class PageSmartDetectTest : public SmartFixture
@@ -51,12 +49,8 @@ protected:
     {
         SmartFixture::SetUp();
         m_device = AddDevsimNvr();
-        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
-        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
-        ASSERT_NE(group, nullptr);
-        ASSERT_EQ(group->GetVideoItemCount(), kChannels);
-        for (int i = 0; i < group->GetVideoItemCount(); ++i)
-            m_items.append(group->GetVideoItemByIndex(i)->GetID());
+        ASSERT_TRUE(DefaultGroupItems(m_items));
+        ASSERT_EQ(m_items.size(), kChannels);
         m_tab = std::make_unique<SmartDetectTabWidget>(114);
         m_tab->resize(1400, 800);
         m_tab->show();

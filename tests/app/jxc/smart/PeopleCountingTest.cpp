@@ -12,6 +12,9 @@
 
 #include "base/VMSAppEvent.h"
 
+#include "support/CsvRows.h"
+#include "support/RecordRows.h"
+
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
@@ -81,13 +84,10 @@ protected:
     Ui::PagePeopleCounting* Form() const { return m_page->GetForm(); }
     QStandardItem* Group() const
     {
-        QStandardItemModel* model = Form()->treeViewGroup->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const IVMSData* group = Form()->treeViewGroup->GetItemBindingData(model->item(row));
-            if (group && group->GetID() == kDefaultGroup)
-                return model->item(row);
-        }
-        return nullptr;
+        return RowOfRecord(
+            Form()->treeViewGroup->getModel(),
+            [this](QStandardItem* item) { return Form()->treeViewGroup->GetItemBindingData(item); },
+            kDefaultGroup);
     }
     void Tick(int channel, bool on = true)
     {
@@ -266,17 +266,8 @@ TEST_F(PeopleCountingTest, TheExportedCsvReadsBackAsTheTable)
     EXPECT_EQ(m_page->SuggestedFileName(), QStringLiteral("Entered_And_Exited_2024-04-02.csv"));
     const QString path = m_dir->filePath(QStringLiteral("report.csv"));
     ASSERT_EQ(m_page->WriteCsv(path), 0);
-    QProcess python;
-    python.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
-             " print('|'.join(row))"),
-         path});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList lines =
-        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    ASSERT_TRUE(ReadCsvRows(path, lines));
     PeopleCountingModel* model = m_page->GetModel();
     ASSERT_EQ(lines.size(), model->rowCount() + 1);
     QStringList titles;

@@ -7,6 +7,8 @@
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -59,6 +61,17 @@ RefPtr<IVMSDataDEV> SmartFixture::AddDevsimNvr()
 {
     StoredNvr nvr{QStringLiteral("Gate NVR"), kChannels, QStringLiteral("Door %1")};
     return AddStoredNvr(m_server, *s_devsim, nvr);
+}
+
+bool SmartFixture::DefaultGroupItems(QList<uint32_t>& items) const
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    if (!group)
+        return false;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        items.append(group->GetVideoItemByIndex(i)->GetID());
+    return true;
 }
 
 QString SmartFixture::SmartAddress(int channel)

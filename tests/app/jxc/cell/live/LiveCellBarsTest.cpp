@@ -49,8 +49,7 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseRecordFolder();
         // a margin of the host's own around the panel, where the mouse goes to leave the cell
         ASSERT_TRUE(ShowFilledHost(host, panel, QSize(900, 560), 20));
         panel->SetGridLayout(1, 1);

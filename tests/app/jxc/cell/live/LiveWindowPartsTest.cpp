@@ -50,8 +50,7 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseRecordFolder();
         JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder =
             m_dir->filePath(QStringLiteral("pic"));
         ASSERT_TRUE(ShowFilledHost(host, panel, QSize(900, 560), 20));

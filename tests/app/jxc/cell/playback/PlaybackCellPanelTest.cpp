@@ -63,17 +63,6 @@ protected:
         }
         return true;
     }
-    // Largest and smallest recorded moment of the first count cells.
-    std::pair<int64_t, int64_t> Spread(int count) const
-    {
-        int64_t low = PlayMs(0);
-        int64_t high = low;
-        for (int i = 1; i < count; ++i) {
-            low = std::min(low, PlayMs(i));
-            high = std::max(high, PlayMs(i));
-        }
-        return {low, high};
-    }
     int StateOf(int index) const
     {
         int state = -1;

@@ -1,5 +1,7 @@
 #include "PlaybackFixture.h"
 
+#include <algorithm>
+
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 
@@ -59,6 +61,17 @@ int64_t PlaybackFixture::PlayMs(int index) const
 {
     CJXTime time;
     return panel->GetPlayTime(index, &time) == CELL_OK ? time.GetTicks() : 0;
+}
+
+std::pair<int64_t, int64_t> PlaybackFixture::Spread(int count) const
+{
+    int64_t low = PlayMs(0);
+    int64_t high = low;
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, PlayMs(i));
+        high = std::max(high, PlayMs(i));
+    }
+    return {low, high};
 }
 
 CJXTime PlaybackFixture::At(int secondOfDay) const

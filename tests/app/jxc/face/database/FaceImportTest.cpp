@@ -34,6 +34,14 @@ protected:
         FileChoosers::SetChooser(nullptr);
         FaceDbFixture::TearDown();
     }
+    // Chooses the folder with the dialog's folder button (the chooser answers it) and starts its import.
+    static void ImportFolder(ImportFaceWidget& dialog, const QString& folder)
+    {
+        FileChoosers::SetChooser(
+            [folder](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder; });
+        dialog.on_btnSelectPath_clicked();
+        dialog.on_btnImport_clicked();
+    }
 };
 
 TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
@@ -61,12 +69,8 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     Write(folder.filePath(QStringLiteral("c.csv.bak")), header + "\nSkip,Male,,,,,Other,S7,p0.jpg\n");
 
     ImportFaceWidget dialog(Url(0), list.id);
-    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
-        return folder.path();
-    });
-    dialog.on_btnSelectPath_clicked();
     QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
-    dialog.on_btnImport_clicked();
+    ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 3);
     EXPECT_EQ(ended.at(0).at(1).toInt(), 3);
@@ -166,12 +170,8 @@ TEST_F(FaceImportTest, AnExportedListImportsBack)
           FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + "\r\n" +
               values.join(QLatin1Char(',')).toUtf8() + "\r\n");
     ImportFaceWidget dialog(Url(0), list.id);
-    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
-        return folder.path();
-    });
-    dialog.on_btnSelectPath_clicked();
     QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
-    dialog.on_btnImport_clicked();
+    ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 1);
     OnDevice(0, [&](JXCGIHANDLE handle) {

@@ -10,6 +10,7 @@
 
 #include "smart/preview/SmartPreviewWidget.h"
 
+#include "support/DragMessages.h"
 #include "support/SimFaceDatabase.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -114,11 +115,8 @@ TEST_F(FaceDatabaseCompareTest, AMatchShowsTheDatabasesPictureAndTheStoredName)
     tab.resize(1400, 900);
     tab.show();
     PageFaceSmart* page = tab.GetRealtimePage();
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(kDefaultGroup);
-    message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
-    page->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+    page->GetPreview()->OnAddChannelIndex(0, DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup,
+                                                                {group->GetVideoItemByIndex(0)->GetID()}));
     ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
 
     Show(1, kKnown);

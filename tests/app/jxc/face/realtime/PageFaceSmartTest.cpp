@@ -20,6 +20,8 @@
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "VAZavu/IJXSmartFrame.h"
 
+#include "support/DragMessages.h"
+
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
@@ -30,11 +32,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 
 QString ChannelMessage(uint32_t item)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(kDefaultGroup);
-    message->SetIDs({item});
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup, {item});
 }
 
 QImage Shown(const QLabel* label)
@@ -50,11 +48,7 @@ protected:
     {
         SmartFixture::SetUp();
         m_device = AddDevsimNvr();
-        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
-        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
-        ASSERT_NE(group, nullptr);
-        for (int i = 0; i < group->GetVideoItemCount(); ++i)
-            m_items.append(group->GetVideoItemByIndex(i)->GetID());
+        ASSERT_TRUE(DefaultGroupItems(m_items));
         ASSERT_EQ(m_items.size(), kChannels);
         m_tab = std::make_unique<FaceTabWidget>(110);
         m_tab->resize(1400, 900);

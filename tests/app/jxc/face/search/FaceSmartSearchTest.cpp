@@ -6,6 +6,7 @@
 #include "ui_FaceSmartSearch.h"
 
 #include "support/MediaProbe.h"
+#include "support/RecordRows.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
@@ -88,13 +89,9 @@ protected:
     Ui::faceSmartSearch* Form() const { return m_page->GetForm(); }
     QStandardItem* Group() const
     {
-        QStandardItemModel* model = Form()->m_DeviceTree->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const IVMSData* group = Form()->m_DeviceTree->getItemData(model->item(row));
-            if (group && group->GetID() == kDefaultGroup)
-                return model->item(row);
-        }
-        return nullptr;
+        return RowOfRecord(
+            Form()->m_DeviceTree->getModel(),
+            [this](QStandardItem* item) { return Form()->m_DeviceTree->getItemData(item); }, kDefaultGroup);
     }
     void Tick(int channel) { Group()->child(channel - 1)->setCheckState(Qt::Checked); }
     void Range(const QTime& begin, const QTime& end)

@@ -39,10 +39,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         LiveWindow window(sources);
-        QObject::connect(&window, &LiveWindow::sigStatusChanged, [&window](const QString& text) {
-            std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
-            std::fflush(stdout);
-        });
+        PrintStatusAndPlaces(window);
         window.resize(1280, 800);
         window.show();
         window.Button(QStringLiteral("open"))->click();

@@ -32,10 +32,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         PlaybackWindow window(sources);
-        QObject::connect(&window, &PlaybackWindow::sigStatusChanged, [&window](const QString& text) {
-            std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
-            std::fflush(stdout);
-        });
+        PrintStatusAndPlaces(window);
         window.resize(1280, 800);
         window.show();
         rc = app.exec();
