@@ -8,6 +8,19 @@
 
 #include <gtest/gtest.h>
 
+RefPtr<IVMSDataDEV> SimDeviceRecord(const DevsimLauncher& sim, int index, const QString& name, uint16_t type)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(name);
+    device->SetType(type);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
+    device->SetUser(sim.user(index));
+    device->SetPwd(sim.password(index));
+    return device;
+}
+
 RefPtr<IVMSDataCHN> MakeChannelRecord(const IVMSDataDEV& device, int index, const QString& name)
 {
     RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
@@ -20,14 +33,9 @@ RefPtr<IVMSDataCHN> MakeChannelRecord(const IVMSDataDEV& device, int index, cons
 int StoreSimDevice(JXCHandle server, const DevsimLauncher& sim, const StoredNvr& nvr,
                    RefPtr<IVMSDataDEV>& device)
 {
-    device.reset(IVMSDataDEV::CreateObject());
-    device->SetName(nvr.name);
-    device->SetType(nvr.type);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(nvr.index)));
-    device->SetUser(sim.user(nvr.index));
-    device->SetPwd(nvr.password.isEmpty() ? sim.password(nvr.index) : nvr.password);
+    device = SimDeviceRecord(sim, nvr.index, nvr.name, nvr.type);
+    if (!nvr.password.isEmpty())
+        device->SetPwd(nvr.password);
     device->SetOnline(nvr.online);
     device->SetSynced(nvr.synced);
     device->SetChanNumber(nvr.channels);

@@ -28,6 +28,9 @@ struct StoredNvr
     QString password = QString(); // the one the client logs in with; empty: the simulator's own
 };
 
+// A device record of device index of the simulator: its name and type, reached over the device protocol on
+// loopback with the simulator's user and password; not stored.
+RefPtr<IVMSDataDEV> SimDeviceRecord(const DevsimLauncher& sim, int index, const QString& name, uint16_t type);
 // A channel record of a stored device: its number (from 1) and name.
 RefPtr<IVMSDataCHN> MakeChannelRecord(const IVMSDataDEV& device, int index, const QString& name);
 

@@ -144,4 +144,21 @@ inline bool DragAlong(QWidget* source, const QPoint& from, const QList<Stop>& st
     });
     return released;
 }
+
+// A drag inside one window as a hand makes it where the drag runs its own loop from the second move on:
+// the press at from and two short moves; the rest of the gesture (ten steps to to, then the release) comes
+// from inside that loop.
+inline void DragInWindow(QWindow* window, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTimer::singleShot(100, [window, from, to] {
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    });
+    QTest::mouseMove(window, from + QPoint(2, 2));
+    QTest::mouseMove(window, from + QPoint(40, 30));
+}
 } // namespace WindowDrag

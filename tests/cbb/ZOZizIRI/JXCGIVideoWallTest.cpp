@@ -7,6 +7,7 @@
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 
 #include <QDeadlineTimer>
@@ -24,13 +25,7 @@ constexpr int kDecodeWaitMs = 20000;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kDecodeWaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return RunEventLoopUntil(done, timeoutMs, 100);
 }
 
 void Copy(char* field, size_t size, const QString& text)

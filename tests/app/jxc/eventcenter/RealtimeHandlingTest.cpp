@@ -1,6 +1,8 @@
 // Handling events of the real-time page against the real server: alarms raised on a simulated device reach
 // the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
 // stored, counted on the rows, and their notes listed; an alarm plays its rule's preview channels.
+#include "BatchNote.h"
+
 #include "base/DevicesStatusServices.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
@@ -131,10 +133,7 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
     QObject::connect(m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent,
                      [&progress](double percent) { progress.push_back(percent); });
     EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
-    QTimer::singleShot(200, dialog, [dialog] {
-        QTest::keyClicks(dialog->Editor(), QStringLiteral("it's handled"));
-        QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
-    });
+    AnswerBatchDialog(dialog, QStringLiteral("it's handled"));
     QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     // One event device: one store call.

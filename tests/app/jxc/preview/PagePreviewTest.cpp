@@ -2,6 +2,7 @@
 // preview data; the layout choice, screen pages and saved views go through the server too, and a page made
 // again on the same screen finds its view.
 #include "../group/GroupFixture.h"
+#include "SaveViewNaming.h"
 
 #include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
@@ -225,16 +226,7 @@ TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacing
     WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
     ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
 
-    const auto saveAs = [this](const QString& name) {
-        QTimer::singleShot(100, [name] {
-            auto* dialog = WidgetClicks::Visible<SaveViewDlg>();
-            if (!dialog)
-                return;
-            QTest::keyClicks(dialog->NameEdit(), name);
-            WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-        });
-        WidgetClicks::ClickCenter(m_page->GetForm()->btnSaveView);
-    };
+    const auto saveAs = [this](const QString& name) { ClickAndName(m_page->GetForm()->btnSaveView, name); };
     const auto views = [this] {
         RefPtr<IVMSList> list(IVMSList::CreateObject());
         JXCGetVMSObjectAll(m_server, VMS_OBJ_PANEL_VIEW, list.get());

@@ -1,7 +1,7 @@
 // The AI-detection page with the simulator: channels opened from the group tree's messages (rights asked,
 // the cells' screen respected), detections arriving as tiles with pictures, the 21st replacing place 0,
 // the filter boxes and the refresh toggle, and closing every window emptying the list.
-#include "SmartFixture.h"
+#include "SmartTabFixture.h"
 
 #include "smart/SmartDetectTabWidget.h"
 #include "smart/detect/PageSmartDetect.h"
@@ -42,24 +42,11 @@ QString GroupMessage(int source, uint32_t groupId, const QList<uint32_t>& ids)
     return DragMessages::Text(source, groupId, ids);
 }
 
-class PageSmartDetectTest : public SmartFixture
+class PageSmartDetectTest : public SmartTabFixture<SmartDetectTabWidget>
 {
 protected:
-    void SetUp() override
-    {
-        SmartFixture::SetUp();
-        m_device = AddDevsimNvr();
-        ASSERT_TRUE(DefaultGroupItems(m_items));
-        ASSERT_EQ(m_items.size(), kChannels);
-        m_tab = std::make_unique<SmartDetectTabWidget>(114);
-        m_tab->resize(1400, 800);
-        m_tab->show();
-    }
-    void TearDown() override
-    {
-        m_tab.reset();
-        SmartFixture::TearDown();
-    }
+    PageSmartDetectTest() : SmartTabFixture(114, QSize(1400, 800)) {}
+
     PageSmartDetect* Page() const { return m_tab->GetRealtimePage(); }
     SmartPreviewWidget* Preview() const { return Page()->GetPreview(); }
     PreviewCellPanel* Cells() const { return Preview()->GetCellPanel(); }
@@ -71,10 +58,6 @@ protected:
             working += Cells()->IsCellWorking(i) ? 1 : 0;
         return working;
     }
-
-    RefPtr<IVMSDataDEV> m_device;
-    QList<uint32_t> m_items;
-    std::unique_ptr<SmartDetectTabWidget> m_tab;
 };
 } // namespace
 

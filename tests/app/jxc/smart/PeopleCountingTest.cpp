@@ -13,6 +13,7 @@
 #include "base/VMSAppEvent.h"
 
 #include "support/CsvRows.h"
+#include "support/DataLoadedPage.h"
 #include "support/RecordRows.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -68,11 +69,7 @@ protected:
         ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
         ZODUD::BusyLoading::SetSynchronous(true);
         m_page = std::make_unique<PagePeopleCounting>(117);
-        m_page->resize(1400, 900);
-        m_page->show();
-        VMSAppEvent init(VMS_EVT_DATA_LOADED);
-        init.SetCategories({1, 3, 5});
-        m_page->OnDataInitEvent(&init);
+        ShowWithDataLoaded(*m_page, QSize(1400, 900));
         ASSERT_EQ(Group()->rowCount(), kChannels) << "the default group's channels count people";
     }
     void TearDown() override

@@ -63,6 +63,13 @@ struct ProgressLog
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ended; });
     }
+    // An upgrade with the image file whose progress this log keeps.
+    void Follow(CJXSystemMaintain& maintain, const QString& image)
+    {
+        maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
+        maintain.SetUserData(this);
+        maintain.m_pfnProgress = &ProgressLog::Callback;
+    }
 };
 constexpr int kScheduleChannels = 4;
 
@@ -256,9 +263,7 @@ TEST(JXDeviceUpgradeTest, LocalUpgradeReportsProgressAndChangesTheVersion)
         ASSERT_EQ(device.result, VAZAVU_OK);
         const QByteArray oldVersion = JXDeviceGetInfo(device.handle, "version");
         CJXSystemMaintain maintain;
-        maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
-        maintain.SetUserData(&log);
-        maintain.m_pfnProgress = &ProgressLog::Callback;
+        log.Follow(maintain, image);
         ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
                   VAZAVU_OK);
         ASSERT_TRUE(log.WaitEnd(20000));
@@ -309,9 +314,7 @@ TEST(JXDeviceUpgradeTest, CorruptFirmwareIsRefused)
     const QByteArray version = JXDeviceGetInfo(device.handle, "version");
     ProgressLog log;
     CJXSystemMaintain maintain;
-    maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
-    maintain.SetUserData(&log);
-    maintain.m_pfnProgress = &ProgressLog::Callback;
+    log.Follow(maintain, image);
     ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
               VAZAVU_OK);
     ASSERT_TRUE(log.WaitEnd(20000));

@@ -1,7 +1,5 @@
 #include "PlaybackFixture.h"
 
-#include <algorithm>
-
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 
@@ -10,9 +8,11 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 void PlaybackFixture::SetUp()
@@ -72,6 +72,16 @@ std::pair<int64_t, int64_t> PlaybackFixture::Spread(int count) const
         high = std::max(high, PlayMs(i));
     }
     return {low, high};
+}
+
+double PlaybackFixture::MeasuredRate() const
+{
+    QTest::qWait(300);
+    const int64_t from = PlayMs(0);
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(1500);
+    return double(PlayMs(0) - from) / double(wall.elapsed());
 }
 
 CJXTime PlaybackFixture::At(int secondOfDay) const

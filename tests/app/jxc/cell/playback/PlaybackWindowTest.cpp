@@ -223,12 +223,7 @@ TEST_F(PlaybackWindowTest, FourCellsPlayOneMinuteInStepThroughSeeksPausesAndSpee
         EXPECT_EQ(m_window->CellAt(i)->GetPlaybackCtrl()->GetPlaybackState()->speed, 4) << i;
     ClickButton(QStringLiteral("resume"));
     EXPECT_TRUE(AllStates(PLAY_STATE_PLAYING));
-    QTest::qWait(300);
-    const int64_t from = PlayMs(0);
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(1500);
-    const double rate = double(PlayMs(0) - from) / double(wall.elapsed());
+    const double rate = MeasuredRate();
     EXPECT_GT(rate, 2.5) << rate;
     EXPECT_LT(rate, 5.5) << rate;
     // In step means within a second of wall time: at 4x that is four seconds of recording, which a decoder

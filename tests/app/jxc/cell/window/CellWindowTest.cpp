@@ -9,6 +9,7 @@
 #include "support/DevsimSuite.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDrag.h"
 
 #include "Plimsa/RenderView.h"
 
@@ -133,17 +134,7 @@ TEST_F(CellWindowTest, SixteenChannelsPagingLayoutsMaximiseAndDragWithTheMouse)
     SampleLiveCell* fourth = CellAt(3);
     const QPoint from = At(first);
     const QPoint to = At(fourth);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    // the drag runs its own loop from the second move on; the rest of the gesture comes from inside it
-    QTimer::singleShot(100, [this, from, to] {
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(handle, from + (to - from) * step / 10);
-            QTest::qWait(10);
-        }
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
-    });
-    QTest::mouseMove(handle, from + QPoint(2, 2));
-    QTest::mouseMove(handle, from + QPoint(40, 30));
+    WindowDrag::DragInWindow(handle, from, to);
     ASSERT_TRUE(WaitFor([first] { return first->GetIndex() == 3; })) << "the drop exchanged the cells";
     EXPECT_EQ(fourth->GetIndex(), 0);
     EXPECT_EQ(first->Ctrl()->GetChannelRef()->channelIndex, 1u) << "the video moved with its cell";

@@ -1,6 +1,7 @@
 #include "MaintFixture.h"
 
 #include "support/LocalServer.h"
+#include "support/StoredNvr.h"
 
 DevsimLauncher* MaintFixture::s_devsim = nullptr;
 QTemporaryDir* MaintFixture::s_files = nullptr;
@@ -46,14 +47,8 @@ int MaintFixture::OpenStore()
 
 RefPtr<IVMSDataDEV> MaintFixture::MakeDevice(int index)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Camera %1").arg(index + 1));
-    device->SetType(VMS_DEV_IPC);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort(index)));
-    device->SetUser(s_devsim->user(index));
-    device->SetPwd(s_devsim->password(index));
+    RefPtr<IVMSDataDEV> device =
+        SimDeviceRecord(*s_devsim, index, QStringLiteral("Camera %1").arg(index + 1), VMS_DEV_IPC);
     device->SetOnline(1);
     device->SetActived(true);
     device->SetNewVersion(QStringLiteral("V1.0.0 Build260101"));

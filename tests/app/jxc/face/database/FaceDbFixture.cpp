@@ -4,6 +4,7 @@
 
 #include "support/EnglishTexts.h"
 #include "support/EventLoopWait.h"
+#include "support/ImageBytes.h"
 #include "support/LocalServer.h"
 #include "support/StoredNvr.h"
 
@@ -85,22 +86,14 @@ QByteArray FaceDbFixture::FaceJpeg(int seed, int width, int height)
     painter.drawEllipse(width * 3 / 5 - 8, height / 3, 8, 8);
     painter.drawText(4, height - 6, QString::number(seed));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }
 
 QByteArray FaceDbFixture::FlatJpeg(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(128, 128, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }
 
 FacePictureInfo FaceDbFixture::Person(const QString& name, const QByteArray& bytes, const QString& gender,

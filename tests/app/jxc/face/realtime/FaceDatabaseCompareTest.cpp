@@ -11,6 +11,7 @@
 #include "smart/preview/SmartPreviewWidget.h"
 
 #include "support/DragMessages.h"
+#include "support/ImageBytes.h"
 #include "support/SimFaceDatabase.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -39,11 +40,7 @@ QByteArray ForeignPicture()
     painter.setBrush(Qt::yellow);
     painter.drawEllipse(30, 40, 100, 120);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return EncodedImage(image, "JPG");
 }
 
 class FaceDatabaseCompareTest : public SmartFixture

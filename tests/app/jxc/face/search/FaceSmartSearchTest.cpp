@@ -5,6 +5,8 @@
 #include "face/search/FaceSearchRules.h"
 #include "ui_FaceSmartSearch.h"
 
+#include "support/DataLoadedPage.h"
+#include "support/ImageBytes.h"
 #include "support/MediaProbe.h"
 #include "support/RecordRows.h"
 
@@ -37,12 +39,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 // A JPEG of exactly size bytes: a plain picture padded with comment segments.
 QByteArray JpegOfSize(int size)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    QByteArray jpeg = PlainImage(64, 64, Qt::gray, "JPEG");
     int pad = size - jpeg.size();
     QByteArray fill;
     while (pad > 0) {
@@ -68,11 +65,7 @@ protected:
     {
         FaceSearchFixture::SetUp();
         m_page = std::make_unique<FaceSmartSearch>(112);
-        m_page->resize(1400, 900);
-        m_page->show();
-        VMSAppEvent init(VMS_EVT_DATA_LOADED);
-        init.SetCategories({1, 3, 5});
-        m_page->OnDataInitEvent(&init);
+        ShowWithDataLoaded(*m_page, QSize(1400, 900));
         ASSERT_TRUE(Group());
         ASSERT_EQ(Group()->rowCount(), kChannels);
         m_noticeConnection =

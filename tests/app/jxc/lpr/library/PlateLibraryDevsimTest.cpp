@@ -108,6 +108,16 @@ protected:
         delete s_devsim;
         s_devsim = nullptr;
     }
+    // A library added with the device's first icon ("New Library1") and chosen, its rows shown.
+    void AddAndOpenNewLibrary()
+    {
+        ASSERT_TRUE(ChooseDevice());
+        ClickIcon(DeviceRow(), 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
+        ClickRow(LibraryRow(QStringLiteral("New Library1")));
+        ASSERT_TRUE(Idle());
+    }
     void CheckAll()
     {
         ZODUD::TableHeaderView* header = m_page->GetTableHeader();
@@ -276,12 +286,7 @@ TEST_F(PlateLibraryDevsimTest, ALibraryIsAddedRenamedWithItsRefusalsAndDeletedFr
 TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReportedAndExportBackEqual)
 {
     const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
-    ASSERT_TRUE(ChooseDevice());
-    ClickIcon(DeviceRow(), 0);
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
-    ClickRow(LibraryRow(QStringLiteral("New Library1")));
-    ASSERT_TRUE(Idle());
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
     ASSERT_TRUE(Form()->btnImport->isEnabled());
 
     // 20,000 rows: good ones (some with a period, some owners quoted) and four bad ones
@@ -372,12 +377,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
 TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnlyTheShownRows)
 {
     const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
-    ASSERT_TRUE(ChooseDevice());
-    ClickIcon(DeviceRow(), 0);
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
-    ClickRow(LibraryRow(QStringLiteral("New Library1")));
-    ASSERT_TRUE(Idle());
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
     const QString path = m_dir->filePath(QStringLiteral("few.csv"));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -11,6 +11,7 @@
 #include "support/EnglishTexts.h"
 #include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDrag.h"
 
 #include "preview/light/LightCellPanel.h"
 #include "preview/light/PreviewWidgetInteli.h"
@@ -168,17 +169,7 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     // the view row dragged onto window 6: a real drag from the views tab to the cell under the pointer
     const QPoint from = AtRow(Views(), ViewRow());
     const QPoint to = At(CellAt(6));
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    // the drag runs its own loop from the second move on; the rest of the gesture comes from inside it
-    QTimer::singleShot(100, [this, from, to] {
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(handle, from + (to - from) * step / 10);
-            QTest::qWait(10);
-        }
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
-    });
-    QTest::mouseMove(handle, from + QPoint(2, 2));
-    QTest::mouseMove(handle, from + QPoint(40, 30));
+    WindowDrag::DragInWindow(handle, from, to);
     ASSERT_TRUE(WaitFor([&dropped] { return dropped.count() == 1; })) << "the drop reached the owner";
     EXPECT_EQ(dropped.at(0).at(0).toInt(), 6);
     EXPECT_EQ(window->LastMessage(), QStringLiteral("5:%1").arg(stage->View()->GetID()));
