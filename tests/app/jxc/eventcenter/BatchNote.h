@@ -2,6 +2,10 @@
 
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 
+#include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
+
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -13,4 +17,15 @@ inline void AnswerBatchDialog(EventHandleMsgWidget* dialog, const QString& note)
         QTest::keyClicks(dialog->Editor(), note);
         QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
     });
+}
+
+// How many handling notes the event store keeps for an event; -1 when it cannot be asked.
+inline int StoredNoteCount(JXCServer* server, const IVMSEvent* event)
+{
+    IVMSList* notes = nullptr;
+    if (JXCEQueryNotes(JXCEVTGetHandle(server), event->GetEVTDeviceID(), event->GetID(), &notes, 5000) != 0)
+        return -1;
+    const int count = notes->GetCount();
+    notes->Release();
+    return count;
 }

@@ -190,16 +190,7 @@ protected:
         return labels;
     }
 
-    int StoredNotes(const IVMSEvent* event) const
-    {
-        IVMSList* notes = nullptr;
-        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes,
-                           5000) != 0)
-            return -1;
-        const int count = notes->GetCount();
-        notes->Release();
-        return count;
-    }
+    int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
     TempDataDir m_dir;
     JXCHandle m_server = nullptr;

@@ -88,16 +88,7 @@ protected:
         return m_page->GetEventModel()->GetRowCount() >= count;
     }
 
-    int StoredNotes(const IVMSEvent* event) const
-    {
-        IVMSList* notes = nullptr;
-        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes,
-                           5000) != 0)
-            return -1;
-        const int count = notes->GetCount();
-        notes->Release();
-        return count;
-    }
+    int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
     // Clicks a row's check box where the delegate paints it.
     void CheckRow(int viewRow)

@@ -14,6 +14,7 @@
 
 #include "support/CsvRows.h"
 #include "support/DataLoadedPage.h"
+#include "support/ItemRights.h"
 #include "support/RecordRows.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -235,10 +236,7 @@ TEST_F(PeopleCountingTest, TicksKeepToTheLimitsAndThePeopleCountingRight)
     RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
     auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
     ASSERT_NE(group, nullptr);
-    const auto act = [group](int position) {
-        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
-                        static_cast<int>(kDefaultGroup), 0};
-    };
+    const auto act = [group](int position) { return VideoItemAct(*group, position); };
     ZODUD::VMSPermWidget::ApplyUserAOL({{PeopleCountingRules::kRightPeopleCounting, {act(0), act(2)}}},
                                        USER_TYPE_OPERATOR);
     notices.clear();

@@ -42,6 +42,19 @@ protected:
         dialog.on_btnSelectPath_clicked();
         dialog.on_btnImport_clicked();
     }
+    // The pictures of a face database of camera 0, as the device answers a query of them.
+    static void QueryStoredPictures(int32_t listId, FacePicQueryResult& result)
+    {
+        OnDevice(0, [&](JXCGIHANDLE handle) {
+            FacePicQueryCond cond;
+            cond.faceListId = listId;
+            JXCGIGetHandleForPictureQuery(handle, cond);
+            FacePicPageRequest request;
+            request.queryHandle = cond.queryHandle;
+            JXCGIQueryPictureByHandle(handle, request, result);
+            return 0;
+        });
+    }
 };
 
 TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
@@ -88,18 +101,9 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     EXPECT_EQ(failed.value("Png").second, "Cannot open the file");
     EXPECT_EQ(failed.value("Huge").second, "") << "the device refused it";
 
-    std::vector<FacePictureInfo> stored;
-    OnDevice(0, [&](JXCGIHANDLE handle) {
-        FacePicQueryCond cond;
-        cond.faceListId = list.id;
-        JXCGIGetHandleForPictureQuery(handle, cond);
-        FacePicPageRequest request;
-        request.queryHandle = cond.queryHandle;
-        FacePicQueryResult result;
-        JXCGIQueryPictureByHandle(handle, request, result);
-        stored = result.pictures;
-        return 0;
-    });
+    FacePicQueryResult found;
+    QueryStoredPictures(list.id, found);
+    const std::vector<FacePictureInfo>& stored = found.pictures;
     ASSERT_EQ(stored.size(), 3u);
     QMap<QString, FacePictureInfo> byName;
     for (const FacePictureInfo& info : stored)
@@ -174,20 +178,12 @@ TEST_F(FaceImportTest, AnExportedListImportsBack)
     ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 1);
-    OnDevice(0, [&](JXCGIHANDLE handle) {
-        FacePicQueryCond cond;
-        cond.faceListId = list.id;
-        JXCGIGetHandleForPictureQuery(handle, cond);
-        FacePicPageRequest request;
-        request.queryHandle = cond.queryHandle;
-        FacePicQueryResult result;
-        JXCGIQueryPictureByHandle(handle, request, result);
-        EXPECT_EQ(result.pictures.size(), 1u);
-        if (!result.pictures.empty()) {
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().name), QStringLiteral("Smith, Ann"));
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().gender), QStringLiteral("F"));
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().birthday), QStringLiteral("1990/02/03"));
-        }
-        return 0;
-    });
+    FacePicQueryResult result;
+    QueryStoredPictures(list.id, result);
+    EXPECT_EQ(result.pictures.size(), 1u);
+    if (!result.pictures.empty()) {
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().name), QStringLiteral("Smith, Ann"));
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().gender), QStringLiteral("F"));
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().birthday), QStringLiteral("1990/02/03"));
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "support/DataLoadedPage.h"
 #include "support/ImageBytes.h"
+#include "support/ItemRights.h"
 #include "support/MediaProbe.h"
 #include "support/RecordRows.h"
 
@@ -324,10 +325,7 @@ TEST_F(FaceSmartSearchTest, ChannelsWithoutTheSearchRightAreLeftOut)
     RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
     auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
     ASSERT_NE(group, nullptr);
-    const auto act = [group](int position) {
-        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
-                        static_cast<int>(kDefaultGroup), 0};
-    };
+    const auto act = [group](int position) { return VideoItemAct(*group, position); };
     constexpr int kRightSearch = 2;
     Range(QTime(9, 0, 0), QTime(9, 59, 59));
     Kind(kSearchKindNone);
