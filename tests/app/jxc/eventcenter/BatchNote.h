@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 // Once the batch handling dialog shows, types note into it and confirms it (the dialog runs modally).
 inline void AnswerBatchDialog(EventHandleMsgWidget* dialog, const QString& note)
 {
@@ -17,6 +19,19 @@ inline void AnswerBatchDialog(EventHandleMsgWidget* dialog, const QString& note)
         QTest::keyClicks(dialog->Editor(), note);
         QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
     });
+}
+
+// Keeps the batch task's progress, answers the batch dialog with note and clicks the page's batch button;
+// the dialog.
+template <class Page, class Signal>
+EventHandleMsgWidget* StartBatchHandling(Page* page, Signal progressSignal, const QString& note,
+                                         std::vector<double>& progress)
+{
+    QObject::connect(page, progressSignal, [&progress](double percent) { progress.push_back(percent); });
+    EventHandleMsgWidget* dialog = page->GetBatchDialog();
+    AnswerBatchDialog(dialog, note);
+    QTest::mouseClick(page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    return dialog;
 }
 
 // How many handling notes the event store keeps for an event; -1 when it cannot be asked.

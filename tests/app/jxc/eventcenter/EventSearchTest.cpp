@@ -428,11 +428,8 @@ TEST_F(EventSearchTest, FiveHundredCheckedEventsAreHandledWithOneNote)
     ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
 
     std::vector<double> progress;
-    QObject::connect(m_page.get(), &PageEventSearch::SignalProcessPercent,
-                     [&progress](double percent) { progress.push_back(percent); });
-    EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
-    AnswerBatchDialog(dialog, QStringLiteral("patrol's round"));
-    QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    EventHandleMsgWidget* dialog = StartBatchHandling(m_page.get(), &PageEventSearch::SignalProcessPercent,
+                                                      QStringLiteral("patrol's round"), progress);
     QDeadlineTimer deadline(kWaitMs);
     while (dialog->isVisible() && !deadline.hasExpired())
         QTest::qWait(50);

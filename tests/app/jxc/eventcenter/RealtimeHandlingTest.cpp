@@ -121,11 +121,8 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 
     // The batch dialog: a note typed, confirmed; the task stores it for both checked events.
     std::vector<double> progress;
-    QObject::connect(m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent,
-                     [&progress](double percent) { progress.push_back(percent); });
-    EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
-    AnswerBatchDialog(dialog, QStringLiteral("it's handled"));
-    QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    EventHandleMsgWidget* dialog = StartBatchHandling(
+        m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent, QStringLiteral("it's handled"), progress);
     EXPECT_FALSE(dialog->isVisible());
     // One event device: one store call.
     EXPECT_EQ(progress, std::vector<double>{100.0});
