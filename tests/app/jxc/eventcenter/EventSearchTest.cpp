@@ -1,6 +1,6 @@
 // The event search page against the embedded server with generated events: the criteria as a table of
 // cases, long answers paged, 500 events handled at once, and the back-up file.
-#include "BatchNote.h"
+#include "EventPageSteps.h"
 
 #include "base/MultiComboBox.h"
 #include "base/VMSAppEvent.h"
@@ -108,11 +108,7 @@ protected:
 
     void TearDown() override
     {
-        m_page.reset();
-        if (m_server)
-            JXCDeleteServer(m_server);
-        JXCInvalidate();
-        ZODUD::BusyLoading::SetSynchronous(false);
+        ClosePageAndServer(m_page, m_server);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     }
 

@@ -1,7 +1,7 @@
 // Handling events of the real-time page against the real server: alarms raised on a simulated device reach
 // the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
 // stored, counted on the rows, and their notes listed; an alarm plays its rule's preview channels.
-#include "BatchNote.h"
+#include "EventPageSteps.h"
 
 #include "base/DevicesStatusServices.h"
 #include "eventcenter/model/EventDelegate.h"
@@ -67,14 +67,7 @@ protected:
         ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
     }
 
-    void TearDown() override
-    {
-        m_page.reset();
-        if (m_server)
-            JXCDeleteServer(m_server);
-        JXCInvalidate();
-        ZODUD::BusyLoading::SetSynchronous(false);
-    }
+    void TearDown() override { ClosePageAndServer(m_page, m_server); }
 
     // Raises alarms until the page lists count rows (the device's channel hands over what comes after the
     // server's first poll).

@@ -1,15 +1,21 @@
 #pragma once
 
+// What the event page tests do more than once: the batch handling, the notes the store keeps, closing a page
+// with its server.
+
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
 
 #include <QString>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 // Once the batch handling dialog shows, types note into it and confirms it (the dialog runs modally).
@@ -43,4 +49,14 @@ inline int StoredNoteCount(JXCServer* server, const IVMSEvent* event)
     const int count = notes->GetCount();
     notes->Release();
     return count;
+}
+
+// Closes an event page and the embedded server under it; busy work goes back to its own threads.
+template <class Page> void ClosePageAndServer(std::unique_ptr<Page>& page, JXCHandle server)
+{
+    page.reset();
+    if (server)
+        JXCDeleteServer(server);
+    JXCInvalidate();
+    ZODUD::BusyLoading::SetSynchronous(false);
 }
