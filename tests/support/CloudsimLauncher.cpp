@@ -1,5 +1,7 @@
 #include "CloudsimLauncher.h"
 
+#include "ChildProcess.h"
+
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -65,43 +67,29 @@ bool CloudsimLauncher::Start(int timeoutMs)
     }
     QStringList arguments = {QStringLiteral("--address"), kLoopback, QStringLiteral("--seed"), seedPath};
     arguments += m_arguments;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(Program(), arguments);
-    if (!m_process.waitForStarted(timeoutMs)) {
-        m_error = QStringLiteral("cloudsim did not start: %1").arg(m_process.errorString());
+    if (!StartChildProcess(m_process, Program(), arguments, timeoutMs, m_error))
         return false;
-    }
     static const QRegularExpression ready(QStringLiteral("^cloudsim ready port=(\\d+) admin=([0-9a-f]+)"));
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_port == 0) {
-        if (!m_process.canReadLine() &&
-            !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            m_error = QStringLiteral("cloudsim gave no ready line");
-            Stop();
-            return false;
-        }
-        while (m_process.canReadLine()) {
-            const QRegularExpressionMatch match =
-                ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
+    const bool isReady = ReadLinesUntil(
+        m_process, timeoutMs, [this] { return m_port != 0; },
+        [this](const QString& line) {
+            const QRegularExpressionMatch match = ready.match(line);
             if (match.hasMatch()) {
                 m_port = match.captured(1).toInt();
                 m_token = match.captured(2).toLatin1();
             }
-        }
+        });
+    if (!isReady) {
+        m_error = QStringLiteral("cloudsim gave no ready line");
+        Stop();
     }
-    return true;
+    return isReady;
 }
 
 void CloudsimLauncher::Stop()
 {
     m_port = 0;
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kStopTimeoutMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kStopTimeoutMs);
-    }
+    StopChildProcess(m_process, kStopTimeoutMs);
 }
 
 QString CloudsimLauncher::AccessUrl() const
@@ -153,13 +141,7 @@ QJsonObject CloudsimLauncher::Control(const QString& action, const QJsonObject& 
         "POST /sim/" + action.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sim-Token: " + m_token +
         "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     QByteArray answer;
-    QDeadlineTimer deadline(kControlTimeoutMs);
-    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        if (socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            answer += socket.readAll();
-    }
-    answer += socket.readAll();
-    if (!answer.startsWith("HTTP/1.1 200"))
+    if (!ReadControlAnswer(socket, kControlTimeoutMs, answer))
         return QJsonObject();
-    return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    return QJsonDocument::fromJson(answer).object();
 }

@@ -1,5 +1,7 @@
 #include "DevsimLauncher.h"
 
+#include "ChildProcess.h"
+
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -30,6 +32,14 @@ QString BuildUrl(const QString& scheme, const QString& user, const QString& pass
 
 DevsimLauncher::DevsimLauncher(const QStringList& arguments) : m_arguments(arguments) {}
 
+DevsimLauncher* DevsimLauncher::Launch(const QStringList& arguments)
+{
+    auto* devsim = new DevsimLauncher(arguments);
+    if (!devsim->Start())
+        qWarning("devsim did not start: %s", qPrintable(devsim->Error()));
+    return devsim;
+}
+
 DevsimLauncher::~DevsimLauncher()
 {
     Stop();
@@ -59,28 +69,17 @@ bool DevsimLauncher::Start(int timeoutMs)
         expected = qMax(1, m_arguments.at(countAt + 1).toInt());
     QStringList arguments = {QStringLiteral("--address"), kLoopback};
     arguments += m_arguments;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(Program(), arguments);
-    if (!m_process.waitForStarted(timeoutMs)) {
-        m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
+    if (!StartChildProcess(m_process, Program(), arguments, timeoutMs, m_error))
         return false;
-    }
     static const QRegularExpression ready(
         QStringLiteral("^devsim ready index=(\\d+) http=(\\d+) https=(\\d+) udp=(\\d+) user=(\\S*) "
                        "password=(\\S*) mac=(\\S+)"));
-    QDeadlineTimer deadline(timeoutMs);
-    while (static_cast<int>(m_devices.size()) < expected) {
-        if (!m_process.canReadLine() &&
-            !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            m_error = QStringLiteral("devsim gave no ready line");
-            Stop();
-            return false;
-        }
-        while (m_process.canReadLine()) {
-            const QRegularExpressionMatch match =
-                ready.match(QString::fromUtf8(m_process.readLine()).trimmed());
+    const bool allReady = ReadLinesUntil(
+        m_process, timeoutMs, [this, expected] { return static_cast<int>(m_devices.size()) >= expected; },
+        [this](const QString& line) {
+            const QRegularExpressionMatch match = ready.match(line);
             if (!match.hasMatch())
-                continue;
+                return;
             Device device;
             device.index = match.captured(1).toInt();
             device.httpPort = match.captured(2).toInt();
@@ -90,20 +89,17 @@ bool DevsimLauncher::Start(int timeoutMs)
             device.password = match.captured(6);
             device.mac = match.captured(7);
             m_devices.push_back(device);
-        }
+        });
+    if (!allReady) {
+        m_error = QStringLiteral("devsim gave no ready line");
+        Stop();
     }
-    return true;
+    return allReady;
 }
 
 void DevsimLauncher::Stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kStopTimeoutMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kStopTimeoutMs);
-    }
+    StopChildProcess(m_process, kStopTimeoutMs);
 }
 
 QString DevsimLauncher::CgiUrl(bool tls, int index) const
@@ -143,16 +139,8 @@ QByteArray DevsimLauncher::ControlBytes(const QString& action, int index)
     socket.write("POST /wmkctl/" + action.toLatin1() +
                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + credentials +
                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    QDeadlineTimer deadline(kControlTimeoutMs);
-    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        if (socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            answer += socket.readAll();
-    }
-    answer += socket.readAll();
-    if (!answer.startsWith("HTTP/1.1 200"))
-        return QByteArray();
-    return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    QByteArray body;
+    return ReadControlAnswer(socket, kControlTimeoutMs, body) ? body : QByteArray();
 }
 
 QString DevsimLauncher::ChannelState(int channel, int index)

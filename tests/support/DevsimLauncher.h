@@ -26,6 +26,15 @@ public:
     };
 
     explicit DevsimLauncher(const QStringList& arguments = {});
+    // A simulator with these arguments, started; when it does not start a warning says why (the fixtures
+    // check IsRunning before each test).
+    static DevsimLauncher* Launch(const QStringList& arguments);
+    // The arguments of a recorder of that many channels.
+    static QStringList NvrArguments(int channels)
+    {
+        return {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                QString::number(channels)};
+    }
     ~DevsimLauncher();
     DevsimLauncher(const DevsimLauncher&) = delete;
     DevsimLauncher& operator=(const DevsimLauncher&) = delete;
@@ -60,7 +69,8 @@ public:
     // it comes back by itself.
     bool DropOff(int backAfterMs = 0, int index = 0)
     {
-        return Control(QStringLiteral("drop?ms=%1").arg(backAfterMs), index).startsWith(QStringLiteral("online=0"));
+        return Control(QStringLiteral("drop?ms=%1").arg(backAfterMs), index)
+            .startsWith(QStringLiteral("online=0"));
     }
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
@@ -115,7 +125,8 @@ public:
     // when missing.
     qint64 SpeakerValue(int channel, bool ips, const QString& name, int index = 0)
     {
-        const QString state = Control(QStringLiteral("speaker?idc=%1&ips=%2").arg(channel).arg(ips ? 1 : 0), index);
+        const QString state =
+            Control(QStringLiteral("speaker?idc=%1&ips=%2").arg(channel).arg(ips ? 1 : 0), index);
         for (const QString& item : state.split(QLatin1Char(' '))) {
             if (item.startsWith(name + QLatin1Char('=')))
                 return item.mid(name.size() + 1).toLongLong();
@@ -134,8 +145,8 @@ public:
     {
         return Control(QStringLiteral("smart?") + query, index);
     }
-    // The face comparison's controls: "faceshow?idc=C&face=P" shows a person to a channel, "facetask?idc=C&on=0"
-    // switches its comparison task (docs/device-protocol.md, 6).
+    // The face comparison's controls: "faceshow?idc=C&face=P" shows a person to a channel,
+    // "facetask?idc=C&on=0" switches its comparison task (docs/device-protocol.md, 6).
     QString FaceControl(const QString& action, int index = 0) { return Control(action, index); }
     // The stored picture (JPEG) of a person of the device's face database; empty for a stranger.
     QByteArray FacePicture(int person, int index = 0)
@@ -148,8 +159,8 @@ public:
     // [&step=S]" it first files N passes (docs/device-protocol.md, 6).
     QString PlateRecords(const QString& query = QString(), int index = 0)
     {
-        return Control(QStringLiteral("platerecords") + (query.isEmpty() ? QString() : QLatin1Char('?') + query),
-                       index);
+        return Control(
+            QStringLiteral("platerecords") + (query.isEmpty() ? QString() : QLatin1Char('?') + query), index);
     }
     // A channel's people counts of a day: "idc=C&date=yyyy-MM-dd" answers 24 "entered,exited" pairs.
     QString People(const QString& query, int index = 0)

@@ -27,6 +27,12 @@ public:
     HookClient& operator=(const HookClient&) = delete;
 
     void SetEnv(const QString& name, const QString& value);
+    // The client shows on that X display (through the xcb platform).
+    void UseDisplay(const QString& display)
+    {
+        SetEnv(QStringLiteral("DISPLAY"), display);
+        SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     // Starts program from the build's bin folder, through wrapper (a command and its arguments) if given.
     bool Start(const QStringList& wrapper = {},
                const QString& program = QStringLiteral("vmsclient_testhook"));

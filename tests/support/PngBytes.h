@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QBuffer>
+#include "support/ImageBytes.h"
+
 #include <QByteArray>
-#include <QColor>
-#include <QImage>
 
 #include <cstdint>
 
@@ -23,12 +22,7 @@ inline uint32_t Crc32(const QByteArray& bytes)
 // A width x height PNG; with a claimed size its header (IHDR, CRC mended) says that size instead.
 inline QByteArray Png(int width, int height, int claimedWidth = 0, int claimedHeight = 0)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray png = PlainImage(width, height, Qt::darkGreen, "PNG");
     if (claimedWidth > 0) {
         auto put32 = [&png](int at, uint32_t value) {
             for (int i = 0; i < 4; ++i)

@@ -1,5 +1,7 @@
 #include "support/PulseServer.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -102,13 +104,7 @@ void PulseServer::Stop()
         m_recorder.kill();
         m_recorder.waitForFinished(kCommandTimeoutMs);
     }
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.terminate();
-        if (!m_server.waitForFinished(kCommandTimeoutMs)) {
-            m_server.kill();
-            m_server.waitForFinished(kCommandTimeoutMs);
-        }
-    }
+    StopChildProcess(m_server, kCommandTimeoutMs);
 }
 
 QString PulseServer::Pactl(const QStringList& arguments, bool* ok) const

@@ -1,24 +1,12 @@
 #include "RtspServer.h"
 
+#include "ChildProcess.h"
+
 #include "TestPaths.h"
-
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-
-#include <algorithm>
 
 namespace {
 const char kPython[] = "/usr/bin/python3"; // Debian's, with the GStreamer bindings
 constexpr int kStopWaitMs = 5000;
-
-int FreeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 } // namespace
 
 RtspServer::RtspServer() = default;
@@ -40,29 +28,16 @@ bool RtspServer::Start(int timeoutMs)
                     {script, QStringLiteral("--port"), QString::number(m_port)});
     if (!m_process.waitForStarted(timeoutMs))
         return false;
-    QDeadlineTimer deadline(timeoutMs);
     QByteArray output;
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        output += m_process.readAllStandardOutput();
-        if (output.contains("READY"))
-            return true;
-        if (output.contains("FAILED"))
-            break;
-    }
+    if (WaitForReadyLine(m_process, timeoutMs, output))
+        return true;
     Stop();
     return false;
 }
 
 void RtspServer::Stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kStopWaitMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kStopWaitMs);
-    }
+    StopChildProcess(m_process, kStopWaitMs);
 }
 
 bool RtspServer::Running() const

@@ -1,13 +1,13 @@
 #include "SmtpServer.h"
 
+#include "ChildProcess.h"
+
 #include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QThread>
 
 #include <algorithm>
@@ -15,14 +15,6 @@
 namespace {
 const char kPython[] = "/usr/bin/python3"; // Debian's, with python3-aiosmtpd
 constexpr int kStopWaitMs = 5000;
-
-int FreeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 } // namespace
 
 SmtpServer::SmtpServer() = default;
@@ -39,8 +31,8 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
         m_port = FreeLoopbackPort();
     QDir folder(m_dir.path());
     folder.mkpath(QStringLiteral("mail"));
-    const QString script = options.hostile.isEmpty() ? QStringLiteral("smtp_server.py")
-                                                     : QStringLiteral("smtp_hostile.py");
+    const QString script =
+        options.hostile.isEmpty() ? QStringLiteral("smtp_server.py") : QStringLiteral("smtp_hostile.py");
     QStringList arguments = {TestPaths::SourceDir() + QStringLiteral("/tests/support/") + script,
                              QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--folder"),
                              folder.filePath(QStringLiteral("mail"))};
@@ -51,14 +43,17 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
             ++m_starts;
         const QString cert = folder.filePath(QStringLiteral("cert%1.pem").arg(m_starts));
         const QString key = folder.filePath(QStringLiteral("key%1.pem").arg(m_starts));
-        const int made = QFile::exists(cert) ? 0 : QProcess::execute(
-            QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-             QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-             QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-             QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        const int made =
+            QFile::exists(cert)
+                ? 0
+                : QProcess::execute(
+                      QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
         if (made != 0)
             return false;
         arguments << QStringLiteral("--cert") << cert << QStringLiteral("--key") << key;
@@ -70,16 +65,9 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
     m_process.start(QString::fromLatin1(kPython), arguments);
     if (!m_process.waitForStarted(timeoutMs))
         return false;
-    QDeadlineTimer deadline(timeoutMs);
     QByteArray output;
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        output += m_process.readAllStandardOutput();
-        if (output.contains("READY"))
-            return true;
-        if (output.contains("FAILED"))
-            break;
-    }
+    if (WaitForReadyLine(m_process, timeoutMs, output))
+        return true;
     qWarning("SmtpServer: %s %s", output.constData(), m_process.readAllStandardError().constData());
     Stop();
     return false;
@@ -87,13 +75,7 @@ bool SmtpServer::Start(const Options& options, int timeoutMs)
 
 void SmtpServer::Stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kStopWaitMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kStopWaitMs);
-    }
+    StopChildProcess(m_process, kStopWaitMs);
 }
 
 QList<QByteArray> SmtpServer::Messages() const

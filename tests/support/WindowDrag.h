@@ -37,35 +37,29 @@ inline QList<QDrag*> Drags()
 }
 } // namespace Detail
 
-// Drags from a point of source to a point of target; true once the release was sent inside the drag
-// loop, false when no drag started within limitMs (the button is then let go where it is).
-inline bool DragTo(QWidget* source, const QPoint& from, QWidget* target, const QPoint& to, int limitMs = 5000)
+namespace Detail {
+// Presses at a point of source and moves past the drag distance (to away), as a hand does; once a new drag
+// exists (within limitMs) inDrag runs inside its loop. False when none started: the button is then let go
+// at away.
+inline bool RunDrag(QWidget* source, const QPoint& from, const QPoint& away, int limitMs,
+                    const std::function<void()>& inDrag)
 {
-    using Detail::InWindow;
     QWindow* sourceWindow = source->window()->windowHandle();
-    QWindow* targetWindow = target->window()->windowHandle();
-    if (!sourceWindow || !targetWindow)
-        return false;
-    const QList<QDrag*> before = Detail::Drags();
-    bool released = false;
+    const QList<QDrag*> before = Drags();
+    bool started = false;
     QElapsedTimer clock;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QList<QDrag*> now = Detail::Drags();
-        const bool started =
-            std::any_of(now.begin(), now.end(), [&before](QDrag* drag) { return !before.contains(drag); });
-        if (!started) {
+        const QList<QDrag*> now = Drags();
+        if (!std::any_of(now.begin(), now.end(), [&before](QDrag* drag) { return !before.contains(drag); })) {
             if (clock.elapsed() > limitMs)
                 poll.stop();
             return;
         }
         poll.stop();
-        // the drag loop looks for the window under each move; a last step inside the target settles it
-        QTest::mouseMove(targetWindow, InWindow(target, to + QPoint(-6, -4)));
-        QTest::mouseMove(targetWindow, InWindow(target, to));
-        QTest::mouseRelease(targetWindow, Qt::LeftButton, Qt::NoModifier, InWindow(target, to));
-        released = true;
+        started = true;
+        inDrag();
     });
     // the pointer itself rests on the start: the drag loop takes its first target from there; the
     // window system's own move (no button held) is taken in before the press
@@ -76,14 +70,31 @@ inline bool DragTo(QWidget* source, const QPoint& from, QWidget* target, const Q
     QTest::mouseMove(sourceWindow, InWindow(source, from + QPoint(2, 0)));
     clock.start();
     poll.start();
-    const QPoint away = from + QPoint(QApplication::startDragDistance() + 8, 0);
     QTest::mouseMove(sourceWindow, InWindow(source, away));
     // no drag loop ran: wait the bound for one started later
     while (poll.isActive())
         QTest::qWait(20);
-    if (!released)
+    if (!started)
         QTest::mouseRelease(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, away));
-    return released;
+    return started;
+}
+} // namespace Detail
+
+// Drags from a point of source to a point of target; true once the release was sent inside the drag
+// loop, false when no drag started within limitMs (the button is then let go where it is).
+inline bool DragTo(QWidget* source, const QPoint& from, QWidget* target, const QPoint& to, int limitMs = 5000)
+{
+    using Detail::InWindow;
+    QWindow* targetWindow = target->window()->windowHandle();
+    if (!source->window()->windowHandle() || !targetWindow)
+        return false;
+    const QPoint away = from + QPoint(QApplication::startDragDistance() + 8, 0);
+    return Detail::RunDrag(source, from, away, limitMs, [&] {
+        // the drag loop looks for the window under each move; a last step inside the target settles it
+        QTest::mouseMove(targetWindow, InWindow(target, to + QPoint(-6, -4)));
+        QTest::mouseMove(targetWindow, InWindow(target, to));
+        QTest::mouseRelease(targetWindow, Qt::LeftButton, Qt::NoModifier, InWindow(target, to));
+    });
 }
 
 // A place the pointer goes to during a drag: a widget (looked up when the pointer gets there, so a widget
@@ -103,26 +114,11 @@ struct Stop
 inline bool DragAlong(QWidget* source, const QPoint& from, const QList<Stop>& stops, int limitMs = 5000)
 {
     using Detail::InWindow;
-    QWindow* sourceWindow = source->window()->windowHandle();
-    if (!sourceWindow || stops.isEmpty())
+    if (!source->window()->windowHandle() || stops.isEmpty())
         return false;
-    const QList<QDrag*> before = Detail::Drags();
     const QPoint away = from + QPoint(QApplication::startDragDistance() + 8, 0);
-    bool started = false;
     bool released = false;
-    QElapsedTimer clock;
-    QTimer poll;
-    poll.setInterval(20);
-    poll.setSingleShot(false);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QList<QDrag*> now = Detail::Drags();
-        if (!std::any_of(now.begin(), now.end(), [&before](QDrag* drag) { return !before.contains(drag); })) {
-            if (clock.elapsed() > limitMs)
-                poll.stop();
-            return;
-        }
-        poll.stop();
-        started = true;
+    Detail::RunDrag(source, from, away, limitMs, [&] {
         QWidget* last = source;
         QPoint lastAt = away;
         for (const Stop& stop : stops) {
@@ -146,17 +142,23 @@ inline bool DragAlong(QWidget* source, const QPoint& from, const QList<Stop>& st
                             InWindow(last, lastAt));
         released = true;
     });
-    QCursor::setPos(source->mapToGlobal(from));
-    QTest::qWait(kSettleMs);
-    QTest::mousePress(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, from));
-    QTest::mouseMove(sourceWindow, InWindow(source, from + QPoint(2, 0)));
-    clock.start();
-    poll.start();
-    QTest::mouseMove(sourceWindow, InWindow(source, away));
-    while (poll.isActive())
-        QTest::qWait(20);
-    if (!started)
-        QTest::mouseRelease(sourceWindow, Qt::LeftButton, Qt::NoModifier, InWindow(source, away));
     return released;
+}
+
+// A drag inside one window as a hand makes it where the drag runs its own loop from the second move on:
+// the press at from and two short moves; the rest of the gesture (ten steps to to, then the release) comes
+// from inside that loop.
+inline void DragInWindow(QWindow* window, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTimer::singleShot(100, [window, from, to] {
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    });
+    QTest::mouseMove(window, from + QPoint(2, 2));
+    QTest::mouseMove(window, from + QPoint(40, 30));
 }
 } // namespace WindowDrag

@@ -1,5 +1,7 @@
 #include "XvfbDisplay.h"
 
+#include "ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
@@ -52,11 +54,5 @@ bool XvfbDisplay::Start(int timeoutMs)
 void XvfbDisplay::Stop()
 {
     m_name.clear();
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kStopTimeoutMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kStopTimeoutMs);
-    }
+    StopChildProcess(m_process, kStopTimeoutMs);
 }

@@ -1,6 +1,8 @@
 // Accounts: the first administrator, log-in, password changes; passwords only as salted hashes.
 #include "ServerFixture.h"
 
+#include "support/WallClockFrom.h"
+
 #include "CPasswordHasher.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
@@ -133,15 +135,7 @@ TEST_F(AccountTest, AnotherAccountsPasswordIsSetByAHigherRankOnly)
 
 namespace {
 int64_t g_wallNow = 1700000000000;
-int64_t FakeWall()
-{
-    return g_wallNow;
-}
-struct FakeWallClock
-{
-    FakeWallClock() { JXSetWallSource(&FakeWall); }
-    ~FakeWallClock() { JXSetWallSource(nullptr); }
-};
+using FakeWallClock = WallClockFrom<&g_wallNow>;
 } // namespace
 
 TEST_F(AccountTest, RepeatedFailuresMakeTheAccountWaitAlsoAfterARestart)

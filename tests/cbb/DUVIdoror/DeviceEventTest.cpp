@@ -34,14 +34,8 @@ protected:
     {
         ServerFixture::SetUp();
         ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
-        RefPtr<IVMSDataDEV> device = MakeDevice(1);
+        RefPtr<IVMSDataDEV> device = MakeSimDevice(1, m_sim);
         device->SetName(QStringLiteral("Lobby NVR"));
-        device->SetType(VMS_DEV_NVR);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetIPPort(static_cast<uint16_t>(m_sim.httpPort()));
-        device->SetUser(m_sim.user());
-        device->SetPwd(m_sim.password());
-        device->UpdateDeviceURL();
         ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
         m_device = device->GetID();
         ASSERT_EQ(JXCEVTAttach(m_server, m_bus.Callback()), JXC_OK);
@@ -204,8 +198,8 @@ TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServ
 {
     const QString source = QStringLiteral("http://%1:%2@127.0.0.1:%3")
                                .arg(m_sim.user(), m_sim.password(), QString::number(m_sim.httpPort()));
-    DevsimLauncher eventServer({QStringLiteral("--type"), QStringLiteral("event-server"),
-                                QStringLiteral("--forward"), source});
+    DevsimLauncher eventServer(
+        {QStringLiteral("--type"), QStringLiteral("event-server"), QStringLiteral("--forward"), source});
     ASSERT_TRUE(eventServer.Start()) << eventServer.Error().toStdString();
     RefPtr<IVMSDataDEV> server = MakeDevice(2);
     server->SetName(QStringLiteral("Site events"));

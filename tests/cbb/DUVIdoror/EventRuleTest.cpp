@@ -25,13 +25,7 @@ protected:
     {
         ServerFixture::SetUp();
         ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
-        RefPtr<IVMSDataDEV> device = MakeDevice(1);
-        device->SetType(VMS_DEV_NVR);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetIPPort(static_cast<uint16_t>(m_sim.httpPort()));
-        device->SetUser(m_sim.user());
-        device->SetPwd(m_sim.password());
-        device->UpdateDeviceURL();
+        RefPtr<IVMSDataDEV> device = MakeSimDevice(1, m_sim);
         ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
         m_device = device->GetID();
         RefPtr<IVMSList> channels(IVMSList::CreateObject());

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "support/DevsimLauncher.h"
+
 #include "Dovrel/VMSObjectType.h"
 
 #include <QDir>
@@ -43,6 +45,18 @@ RefPtr<IVMSDataDEV> ServerFixture::MakeDevice(int n)
     device->SetMAC(QStringLiteral("00:11:22:33:44:%1").arg(n, 2, 16, QLatin1Char('0')));
     device->SetUser(QStringLiteral("admin"));
     device->SetPwd(QStringLiteral("pw-%1").arg(n));
+    return device;
+}
+
+RefPtr<IVMSDataDEV> ServerFixture::MakeSimDevice(int n, const DevsimLauncher& sim)
+{
+    RefPtr<IVMSDataDEV> device = MakeDevice(n);
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    device->UpdateDeviceURL();
     return device;
 }
 

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+class DevsimLauncher;
+
 // A temporary data folder with the embedded server open on it and a recorder attached.
 class ServerFixture : public ::testing::Test
 {
@@ -27,6 +29,8 @@ protected:
     // A device that no other test device collides with.
     static RefPtr<IVMSDataDEV> MakeDevice(int n);
     static RefPtr<IVMSDataCHN> MakeChannel(uint32_t deviceId, int index);
+    // MakeDevice(n) as the simulated recorder sim, reached over the device protocol.
+    static RefPtr<IVMSDataDEV> MakeSimDevice(int n, const DevsimLauncher& sim);
     uint32_t AddDevice(int n);
     uint32_t AddChannel(uint32_t deviceId, int index);
     // Every byte the store keeps in the data folder.

@@ -6,6 +6,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "JXBase/JXClock.h"
 #include "support/TempDataDir.h"
+#include "support/WallClockFrom.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,8 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class LoginTest : public ::testing::Test
 {
 protected:
@@ -51,15 +51,7 @@ protected:
 
 // The server's wall clock, moved by the tests.
 int64_t g_wallNow = 1000;
-int64_t FakeWall()
-{
-    return g_wallNow;
-}
-struct FakeWallClock
-{
-    FakeWallClock() { JXSetWallSource(&FakeWall); }
-    ~FakeWallClock() { JXSetWallSource(nullptr); }
-};
+using FakeWallClock = WallClockFrom<&g_wallNow>;
 } // namespace
 
 TEST_F(LoginTest, FirstStartCreatesAdministratorThenLogsIn)

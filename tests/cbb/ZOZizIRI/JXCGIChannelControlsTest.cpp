@@ -1,9 +1,12 @@
 // Warning light, whistle, image stitching and alarm outputs through the CGI, checked against the
 // simulator's own state.
+#include "CgiHandle.h"
+
 #include "ZOZizIRI/JXCGIChannelControls.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -11,43 +14,19 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-struct Handle
+class JXCGIChannelControlsTest : public DevsimSuite<JXCGIChannelControlsTest, true>
 {
-    explicit Handle(const QString& url) { result = JXCGIConfigCreate(&handle, url.toUtf8().constData()); }
-    ~Handle() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-} // namespace
-
-class JXCGIChannelControlsTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_data = std::make_unique<TempDataDir>();
-        s_devsim =
-            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
-                                                         QStringLiteral("--count"), QStringLiteral("2")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--count"),
+                QStringLiteral("2")};
     }
-    static void TearDownTestSuite()
-    {
-        s_devsim.reset();
-        s_data.reset();
-    }
-
-    static std::unique_ptr<TempDataDir> s_data;
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<TempDataDir> JXCGIChannelControlsTest::s_data;
-std::unique_ptr<DevsimLauncher> JXCGIChannelControlsTest::s_devsim;
 
 TEST_F(JXCGIChannelControlsTest, LightAndWhistleRoundTripOnTheRightChannel)
 {
-    Handle cgi(s_devsim->CgiUrl());
+    CgiHandle cgi(s_devsim->CgiUrl());
     ASSERT_EQ(cgi.result, ZOZ_OK);
     JXCGIWarnningLightWhistle state;
     ASSERT_EQ(JXCGIConfigGetWarnningLightWhistle(cgi.handle, 1, &state), ZOZ_OK);
@@ -75,7 +54,7 @@ TEST_F(JXCGIChannelControlsTest, LightAndWhistleRoundTripOnTheRightChannel)
 
 TEST_F(JXCGIChannelControlsTest, AlarmOutputsAndStitching)
 {
-    Handle cgi(s_devsim->CgiUrl());
+    CgiHandle cgi(s_devsim->CgiUrl());
     JXCGIAlarmOutAbility ability;
     ability.output = 1;
     ASSERT_EQ(JXCGIConfigGetAlarmOutAbility(cgi.handle, &ability), ZOZ_OK);
@@ -114,7 +93,7 @@ TEST(JXCGIUserRightsTest, TheDevicesRightsSayWhichChannelsItsUserMayListenTo)
     DevsimLauncher sim({QStringLiteral("--channels"), QStringLiteral("3"), QStringLiteral("--no-listen"),
                         QStringLiteral("2")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    Handle cgi(sim.CgiUrl());
+    CgiHandle cgi(sim.CgiUrl());
     ASSERT_EQ(cgi.result, ZOZ_OK);
     QMap<QString, bool> rights;
     ASSERT_EQ(JXCGIGetUserInfo(cgi.handle, sim.user(), &rights), ZOZ_OK);

@@ -1,7 +1,10 @@
+#include "CgiHandle.h"
+
 #include "ZOZizIRI/JXCGIConfig.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/TempDataDir.h"
 
 #include <QElapsedTimer>
@@ -12,40 +15,15 @@
 
 #include <memory>
 
-namespace {
-// Opens a handle on a CGI address and deletes it at the end of the scope.
-struct CgiHandle
+class JXCGIConfigTest : public DevsimSuite<JXCGIConfigTest, true>
 {
-    explicit CgiHandle(const QString& url) { result = JXCGIConfigCreate(&handle, url.toUtf8().constData()); }
-    ~CgiHandle() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-} // namespace
-
-class JXCGIConfigTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_data = std::make_unique<TempDataDir>();
-        s_devsim = std::make_unique<DevsimLauncher>(QStringList{
-            QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-            QStringLiteral("3"), QStringLiteral("--access-key"), QStringLiteral("1234567890123456")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--type"), QStringLiteral("NVR"),          QStringLiteral("--channels"),
+                QStringLiteral("3"),      QStringLiteral("--access-key"), QStringLiteral("1234567890123456")};
     }
-    static void TearDownTestSuite()
-    {
-        s_devsim.reset();
-        s_data.reset();
-    }
-
-    static std::unique_ptr<TempDataDir> s_data;
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<TempDataDir> JXCGIConfigTest::s_data;
-std::unique_ptr<DevsimLauncher> JXCGIConfigTest::s_devsim;
 
 TEST_F(JXCGIConfigTest, LogInAnswersTheMacOverHttpAndHttps)
 {

@@ -2,6 +2,8 @@
 // their codes), switched off and deleted; plates added with the device's refusals per entry, read back in
 // pages, changed and deleted; plates read in the smart stream become pass records with their pictures and
 // the list their library gives; monitor tasks listed and set. Also the fixed fields' cutting rules.
+#include "CgiHandle.h"
+
 #include "ZOZizIRI/JXCGIFacePicture.h"
 #include "ZOZizIRI/JXCGIFields.h"
 #include "ZOZizIRI/JXCGIPlate.h"
@@ -20,14 +22,6 @@
 #include <memory>
 
 namespace {
-struct Session
-{
-    explicit Session(const QString& url) { result = JXCGIConfigCreate(&handle, url.toUtf8().constData()); }
-    ~Session() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-
 // The records are large: zeroed on the heap as the pages make them.
 template <class T> std::unique_ptr<T> Zeroed()
 {
@@ -75,7 +69,7 @@ protected:
 
     static int Libraries(PlateLibResult& result)
     {
-        Session session(Url());
+        CgiHandle session(Url());
         PlateLibRequest request{};
         request.operation = kPlateLibList;
         std::memset(&result, 0, sizeof(result));
@@ -93,7 +87,7 @@ protected:
     }
     static int Library(int operation, int id, const QString& name, const char* enabled = "")
     {
-        Session session(Url());
+        CgiHandle session(Url());
         PlateLibRequest request{};
         request.operation = operation;
         request.id = id;
@@ -104,7 +98,7 @@ protected:
     }
     static int Query(int library, PlateQueryResult* result)
     {
-        Session session(Url());
+        CgiHandle session(Url());
         PlateQueryRequest request{};
         request.library = library;
         return JXCGIGetPlate(session.handle, &request, result);
@@ -203,7 +197,7 @@ TEST_F(JXCGIPlateTest, PlatesAreAddedWithRefusalsPerEntryChangedAndDeleted)
     std::memcpy(request->entries, entries, sizeof(entries));
     auto added = Zeroed<PlateAddResult>();
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIAddPlate(session.handle, request.get(), added.get(), 5000), 0);
     }
     ASSERT_EQ(added->failed, 4);
@@ -231,14 +225,14 @@ TEST_F(JXCGIPlateTest, PlatesAreAddedWithRefusalsPerEntryChangedAndDeleted)
     update.entry.key = update.key;
     JXCGISetField(update.entry.owner, "Lee");
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIUptPlate(session.handle, &update), 0);
     }
     auto expiredOnly = Zeroed<PlateDeleteRequest>();
     expiredOnly->library = library;
     JXCGISetField(expiredOnly->expired, "true");
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIDelPlate(session.handle, expiredOnly.get()), 0);
     }
     ASSERT_EQ(Query(library, plates.get()), 0);
@@ -250,7 +244,7 @@ TEST_F(JXCGIPlateTest, PlatesAreAddedWithRefusalsPerEntryChangedAndDeleted)
     single->library = library;
     single->key = plates->entries[0].key;
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIDelPlate(session.handle, single.get()), 0);
     }
     ASSERT_EQ(Query(library, plates.get()), 0);
@@ -270,7 +264,7 @@ TEST_F(JXCGIPlateTest, ALargeLibraryTravelsInPagesAndAFailedQueryLeavesCountZero
         request->entries[i] = Entry(i + 1, QStringLiteral("FL%1").arg(i, 5, 10, QLatin1Char('0')));
     auto added = Zeroed<PlateAddResult>();
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIAddPlate(session.handle, request.get(), added.get()), 0);
     }
     EXPECT_EQ(added->failed, 0);
@@ -299,7 +293,7 @@ TEST_F(JXCGIPlateTest, PlatesReadBecomePassRecordsWithPicturesAndTheirList)
     request->entries[0] = Entry(1, QStringLiteral("BL777AA"));
     auto added = Zeroed<PlateAddResult>();
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIAddPlate(session.handle, request.get(), added.get()), 0);
     }
     const QDateTime begin = QDateTime::currentDateTime().addSecs(-2);
@@ -315,7 +309,7 @@ TEST_F(JXCGIPlateTest, PlatesReadBecomePassRecordsWithPicturesAndTheirList)
     auto found = Zeroed<PlateInfoResult>();
     QDeadlineTimer deadline(10000);
     do {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIGetPlateInfo(session.handle, &search, found.get()), 0);
         if (found->count >= 2)
             break;
@@ -332,7 +326,7 @@ TEST_F(JXCGIPlateTest, PlatesReadBecomePassRecordsWithPicturesAndTheirList)
     pictures->count = 2;
     pictures->first = 0;
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIGetPlatePic(session.handle, found.get(), pictures.get()), 0);
     }
     for (char* const* slot : {pictures->scene, pictures->vehicle, pictures->plate}) {
@@ -346,12 +340,12 @@ TEST_F(JXCGIPlateTest, PlatesReadBecomePassRecordsWithPicturesAndTheirList)
 
     JXCGISetField(search.listType, "Blocklist");
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIGetPlateInfo(session.handle, &search, found.get()), 0);
     }
     EXPECT_EQ(found->count, 1);
     search.wanted = kPlateInfoWantedMax + 1;
-    Session session(Url());
+    CgiHandle session(Url());
     EXPECT_EQ(JXCGIGetPlateInfo(session.handle, &search, found.get()), ZOZ_ERR_DEVICE);
 }
 
@@ -362,7 +356,7 @@ TEST_F(JXCGIPlateTest, MonitorTasksAreListedAndSet)
     request.operation = kMonitorTaskList;
     MonitorTaskResult result{};
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIOptMonitorTask(session.handle, &request, &result), 0);
     }
     ASSERT_EQ(result.count, 1);
@@ -371,11 +365,11 @@ TEST_F(JXCGIPlateTest, MonitorTasksAreListedAndSet)
     JXCGISetField(request.enabled, "false");
     JXCGISetField(request.libraries, "Allowlist,Blocklist");
     {
-        Session session(Url());
+        CgiHandle session(Url());
         ASSERT_EQ(JXCGIOptMonitorTask(session.handle, &request, &result), 0);
     }
     request.operation = kMonitorTaskList;
-    Session session(Url());
+    CgiHandle session(Url());
     ASSERT_EQ(JXCGIOptMonitorTask(session.handle, &request, &result), 0);
     EXPECT_EQ(Text(result.items[0].enabled), QStringLiteral("false"));
     EXPECT_EQ(Text(result.items[0].libraries), QStringLiteral("Allowlist,Blocklist"));
@@ -384,6 +378,6 @@ TEST_F(JXCGIPlateTest, MonitorTasksAreListedAndSet)
 TEST_F(JXCGIPlateTest, AFacePictureWithoutBytesIsRefusedBeforeAnyCall)
 {
     FacePictureRecord record{};
-    Session session(Url());
+    CgiHandle session(Url());
     EXPECT_EQ(JXCGIAddFacePicture(session.handle, 1, &record), ZOZ_ERR_ARGUMENT);
 }

@@ -1,4 +1,5 @@
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include "ZOZizIRI/JXCGIConfig.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
@@ -14,19 +15,12 @@
 
 namespace {
 
-class JXCGIRecordTest : public ::testing::Test
+class JXCGIRecordTest : public DevsimSuite<JXCGIRecordTest>
 {
+public:
+    static QStringList DevsimArguments() { return {QStringLiteral("--channels"), QStringLiteral("3")}; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_devsim = new DevsimLauncher({QStringLiteral("--channels"), QStringLiteral("3")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_EQ(JXCGIConfigCreate(&m_handle, s_devsim->CgiUrl().toUtf8().constData()), ZOZ_OK);
@@ -79,10 +73,8 @@ protected:
         return seconds;
     }
 
-    static DevsimLauncher* s_devsim;
     JXCGIHANDLE m_handle = nullptr;
 };
-DevsimLauncher* JXCGIRecordTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(JXCGIRecordTest, DaysOfAMonthFollowTheStreamWord)

@@ -1,10 +1,13 @@
 // The video wall calls against the simulated decoder, checked against the decoder's own state: the wall
 // laid out and its outputs shown, a pane that pulls a simulated camera decodes it, splits let panes go,
 // a camera's wrong password or a stalled camera shows in the pane's link, and refused content gives -11.
+#include "CgiHandle.h"
+
 #include "ZOZizIRI/JXCGIVideoWall.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
 
 #include <QDeadlineTimer>
@@ -20,23 +23,9 @@
 namespace {
 constexpr int kDecodeWaitMs = 20000;
 
-struct Handle
-{
-    explicit Handle(const QString& url) { result = JXCGIConfigCreate(&handle, url.toUtf8().constData()); }
-    ~Handle() { JXCGIConfigDelete(handle); }
-    JXCGIHANDLE handle = nullptr;
-    int result = 0;
-};
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kDecodeWaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return RunEventLoopUntil(done, timeoutMs, 100);
 }
 
 void Copy(char* field, size_t size, const QString& text)
@@ -82,7 +71,7 @@ protected:
         param.channel = channel;
         return param;
     }
-    std::vector<WallWindowState> Windows(const Handle& decoder) const
+    std::vector<WallWindowState> Windows(const CgiHandle& decoder) const
     {
         WallWindowStateList list;
         std::memset(&list, 0, sizeof(list));
@@ -113,7 +102,7 @@ std::unique_ptr<DevsimLauncher> JXCGIVideoWallTest::s_camera;
 
 TEST_F(JXCGIVideoWallTest, TheWallIsLaidOutAndAPaneDecodesTheCameraItPulls)
 {
-    Handle decoder(s_decoder->CgiUrl());
+    CgiHandle decoder(s_decoder->CgiUrl());
     ASSERT_EQ(decoder.result, ZOZ_OK);
     char display[kWallDisplayInfoSize];
     ASSERT_EQ(JXCGIGetSystemDisplay(decoder.handle, display), ZOZ_OK);
@@ -189,7 +178,7 @@ TEST_F(JXCGIVideoWallTest, TheWallIsLaidOutAndAPaneDecodesTheCameraItPulls)
 
 TEST_F(JXCGIVideoWallTest, APaneShowsAWrongPasswordAndAStalledCameraAsNotConnected)
 {
-    Handle decoder(s_decoder->CgiUrl());
+    CgiHandle decoder(s_decoder->CgiUrl());
     ASSERT_EQ(JXCGIModifyWallConfig(decoder.handle, 1, 1), ZOZ_OK);
     const WallBindParam wrong = Camera(1, s_camera->password() + QStringLiteral("x"));
     ASSERT_EQ(JXCGIBindDeviceWall(decoder.handle, 1001, 1, &wrong), ZOZ_OK);
@@ -217,7 +206,7 @@ TEST_F(JXCGIVideoWallTest, APaneShowsAWrongPasswordAndAStalledCameraAsNotConnect
     EXPECT_EQ(JXCGIBindDeviceWall(decoder.handle, 1009, 1, &right), ZOZ_ERR_DEVICE);
     EXPECT_EQ(JXCGIBindDeviceWall(decoder.handle, 1001, 1, nullptr), ZOZ_ERR_ARGUMENT);
     // a device that is no decoder does not know the commands
-    Handle camera(s_camera->CgiUrl());
+    CgiHandle camera(s_camera->CgiUrl());
     WallConfig config;
     EXPECT_EQ(JXCGIGetWallConfig(camera.handle, &config), ZOZ_ERR_UNSUPPORTED);
     ASSERT_EQ(JXCGISetClearWindow(decoder.handle, 0, 1001, 1), ZOZ_OK);

@@ -1,6 +1,7 @@
 // The simulator's live streams spoken to directly: where a new client begins, and a device that leaves the
 // network and comes back.
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -165,20 +166,11 @@ bool SawKey(const StreamPiece& piece, int64_t pts)
 }
 } // namespace
 
-class DevsimLiveTest : public ::testing::Test
+class DevsimLiveTest : public DevsimSuite<DevsimLiveTest>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_devsim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("4")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite() { s_devsim.reset(); }
-
-    static std::unique_ptr<DevsimLauncher> s_devsim;
+public:
+    static QStringList DevsimArguments() { return {QStringLiteral("--channels"), QStringLiteral("4")}; }
 };
-
-std::unique_ptr<DevsimLauncher> DevsimLiveTest::s_devsim;
 
 TEST_F(DevsimLiveTest, NewClientBeginsAtTheHeldKeyFrameAndItsFirstPictureDecodesAtOnce)
 {

@@ -1,5 +1,6 @@
 // The simulator's smart metadata stream, talk sessions and channel control state, spoken to directly.
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -66,27 +67,22 @@ std::vector<QJsonObject> Frames(const QByteArray& stream)
 }
 } // namespace
 
-class DevsimMediaTest : public ::testing::Test
+class DevsimMediaTest : public DevsimSuite<DevsimMediaTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_devsim = std::make_unique<DevsimLauncher>(
-            QStringList{QStringLiteral("--channels"), QStringLiteral("3"), QStringLiteral("--smart"),
-                        QStringLiteral("1,3"), QStringLiteral("--alarm-outputs"), QStringLiteral("2")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--channels"),      QStringLiteral("3"),
+                QStringLiteral("--smart"),         QStringLiteral("1,3"),
+                QStringLiteral("--alarm-outputs"), QStringLiteral("2")};
     }
-    static void TearDownTestSuite() { s_devsim.reset(); }
 
+protected:
     static QByteArray Credentials()
     {
         return (s_devsim->user() + QLatin1Char(':') + s_devsim->password()).toUtf8();
     }
-
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<DevsimLauncher> DevsimMediaTest::s_devsim;
 
 TEST_F(DevsimMediaTest, SmartStreamSendsMovingPeopleAndVehiclesOfItsChannel)
 {

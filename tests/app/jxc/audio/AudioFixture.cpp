@@ -1,11 +1,11 @@
 #include "AudioFixture.h"
 
-#include "base/DevicesStatusServices.h"
+#include "support/EnglishTexts.h"
+#include "support/LocalServer.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
 #include "Dovrel/IVMSList.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,9 +19,7 @@ public:
     void SetUp() override
     {
         // texts in English, as the program shows them
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
+        InstallEnglishTexts();
         ASSERT_TRUE(TestPulse().Start()) << TestPulse().Error().toStdString();
     }
     void TearDown() override { TestPulse().Stop(); }
@@ -39,20 +37,12 @@ PulseServer& TestPulse()
 
 void AudioFixture::SetUp()
 {
-    m_dir = std::make_unique<TempDataDir>();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server, false), 0);
 }
 
 void AudioFixture::TearDown()
 {
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server, false);
 }
 
 AudioFixture::DeviceSetup AudioFixture::SetupOf(const DevsimLauncher& devsim, int index, const QString& name,

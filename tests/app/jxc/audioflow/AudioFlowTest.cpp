@@ -9,6 +9,7 @@
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/PulseServer.h"
+#include "support/StoredNvr.h"
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -38,14 +39,7 @@ constexpr int kAbilityBroadcast = 28;
 void Store(JXCHandle server, const DevsimLauncher& sim, int index, const QString& name, uint16_t type,
            int video, int ips)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(name);
-    device->SetType(type);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
-    device->SetUser(sim.user(index));
-    device->SetPwd(sim.password(index));
+    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, index, name, type);
     device->SetChanNumber(video);
     for (int ability : {kAbilityChannelTalk, kAbilityTalk, kAbilityBroadcast})
         device->SetSupport(ability, true);
@@ -53,10 +47,8 @@ void Store(JXCHandle server, const DevsimLauncher& sim, int index, const QString
     ASSERT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, device.get()), 0);
     RefPtr<IVMSList> channels(IVMSList::CreateObject());
     for (int i = 1; i <= video; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("%1 CH%2").arg(name).arg(i));
+        RefPtr<IVMSDataCHN> channel =
+            MakeChannelRecord(*device, i, QStringLiteral("%1 CH%2").arg(name).arg(i));
         channel->SetStatus(VMS_CHN_ONLINE);
         channels->Add(channel.get());
     }
@@ -120,8 +112,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
                 QStringLiteral("audioshots"));
     HookClient& client = run.Client();
     client.SetEnv(QStringLiteral("PULSE_SERVER"), pulse.Address());
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    client.UseDisplay(screen.Name());
     ASSERT_TRUE(run.Start());
 
     // the talk: the speaker picked in the talk tree hears the microphone, the PC's speaker plays its tone

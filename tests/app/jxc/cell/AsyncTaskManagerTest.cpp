@@ -1,5 +1,7 @@
 #include "cell/task/AsyncTaskManager.h"
 
+#include "support/EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -41,15 +43,7 @@ private:
 
 bool WaitUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return ProcessEventsUntil(done, kWaitMs, 2, 10);
 }
 
 AsyncTaskManager* Tasks()

@@ -1,37 +1,29 @@
 #include "CellFixture.h"
 
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/LocalServer.h"
 #include "support/StoredNvr.h"
-#include "base/DevicesStatusServices.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
-#include "Plimsa/VMSTranslator.h"
+#include "VAZavu/JXAudioDevice.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QApplication>
 
 DevsimLauncher* CellFixture::s_devsim = nullptr;
 
 void CellFixture::SetUpTestSuite()
 {
-    // the English texts, so that notices read as the operator sees them
-    static VMSTranslator* translator = [] {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        return english;
-    }();
-    Q_UNUSED(translator);
-    s_devsim = new DevsimLauncher(
+    InstallEnglishTexts();
+    s_devsim = DevsimLauncher::Launch(
         {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
          QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Cell@sim:1"),
          QStringLiteral("--smart"), QStringLiteral("all"), QStringLiteral("--alarm-outputs"),
          QString::number(kAlarmOutputs), QStringLiteral("--smart-light"), QStringLiteral("0,2")});
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }
 
 void CellFixture::TearDownTestSuite()
@@ -43,23 +35,13 @@ void CellFixture::TearDownTestSuite()
 void CellFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
-    m_dir = std::make_unique<TempDataDir>();
     // the configuration object is made again on the data folder of this test
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server), 0);
 }
 
 void CellFixture::TearDown()
 {
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    JXCConfiguration::Teardown();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server);
 }
 
 RefPtr<IVMSDataDEV> CellFixture::AddDevsimNvr(int online)
@@ -71,6 +53,28 @@ RefPtr<IVMSDataDEV> CellFixture::AddDevsimNvr(int online)
     return AddStoredNvr(m_server, *s_devsim, nvr);
 }
 
+QString CellFixture::UseRecordFolder()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("rec"));
+    JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder = folder;
+    return folder;
+}
+
+void CellFixture::UseActionDevices()
+{
+    JXAudioSetDevices(JXAudioNullDevices());
+    UseRecordFolder();
+}
+
+FolderMessageBox* CellFixture::ShownFolderBox()
+{
+    FolderMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<FolderMessageBox*>(widget); found && found->isVisible())
+            box = found;
+    return box;
+}
+
 QString CellFixture::LiveUrl(int channel, int stream)
 {
     return s_devsim->DeviceUrl() + QStringLiteral("mode=real&idc=%1&ids=%2").arg(channel).arg(stream);
@@ -78,13 +82,5 @@ QString CellFixture::LiveUrl(int channel, int stream)
 
 bool CellFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs);
 }

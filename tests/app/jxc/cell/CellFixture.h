@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class FolderMessageBox;
+
 // An embedded server on a fresh data folder, and one simulated NVR of 16 channels (all with smart metadata
 // streams) shared by the suite, stored as a device with its channels.
 class CellFixture : public ::testing::Test
@@ -33,6 +35,12 @@ protected:
     RefPtr<IVMSDataDEV> AddDevsimNvr(int online = 1);
     // The sub stream of channel n (from 1) of the simulated NVR.
     static QString LiveUrl(int channel, int stream = 2);
+    // Recordings in the data folder's "rec"; its path.
+    QString UseRecordFolder();
+    // No sound card: the null audio devices, and recordings in "rec", for the tests of a cell's actions.
+    void UseActionDevices();
+    // The last shown of the top-level notices that offer to open a folder; null when none shows.
+    static FolderMessageBox* ShownFolderBox();
     // Processes events until done() holds, at most kWaitMs.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs);
 

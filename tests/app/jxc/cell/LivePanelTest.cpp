@@ -6,6 +6,8 @@
 
 #include "Plimsa/RenderView.h"
 
+#include "support/FilledHost.h"
+
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,14 +20,7 @@ protected:
     void SetUp() override
     {
         CellFixture::SetUp();
-        host = std::make_unique<QWidget>();
-        host->resize(964, 724);
-        auto* layout = new QHBoxLayout(host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        panel = new SampleLivePanel(host.get());
-        layout->addWidget(panel);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(ShowFilledHost(host, panel, QSize(964, 724)));
     }
     void TearDown() override
     {

@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         CellFixture::SetUp();
-        JXAudioSetDevices(JXAudioNullDevices());
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseActionDevices();
     }
     void TearDown() override
     {

@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         CellFixture::SetUp();
-        JXAudioSetDevices(JXAudioNullDevices());
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseActionDevices();
         m_menu.BuildMenu();
         m_view.resize(480, 270);
         m_view.show();
@@ -172,12 +170,7 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     Click(&m_panelMenu, m_menu.LocalRecordAction());
     EXPECT_EQ(state->recording, 0);
     FolderMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&box] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<FolderMessageBox*>(widget); found && found->isVisible())
-                box = found;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
     EXPECT_TRUE(QFileInfo::exists(ctrl->GetRecordPath())) << ctrl->GetRecordPath().toStdString();
     box->close();
 

@@ -232,12 +232,7 @@ TEST_F(VideoActionCtrlTest, SnapshotsWritePicturesAndTheContinuousOneStopsAtItsC
     QSignalSpy noticeSpy(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     cell->RunCellTaskAsync();
     FolderMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&box] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<FolderMessageBox*>(widget); found && found->isVisible())
-                box = found;
-        return box != nullptr;
-    }));
+    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
     EXPECT_TRUE(box->GetText().contains(QStringLiteral("Picture saved to")));
     EXPECT_EQ(QDir(box->GetFolder()),
               QDir(m_dir->filePath(QStringLiteral("pics/Live/%1").arg(device->GetID()))));

@@ -2,6 +2,8 @@
 
 #include "cloud/CloudServers.h"
 
+#include "support/EnglishTexts.h"
+
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
 
@@ -9,24 +11,12 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <QSettings>
 
 namespace {
-// Texts in English for the whole program; the application owns them.
-class TextsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-    }
-};
 [[maybe_unused]] const ::testing::Environment* const g_texts =
-    ::testing::AddGlobalTestEnvironment(new TextsEnvironment());
+    ::testing::AddGlobalTestEnvironment(new EnglishTextsEnvironment());
 } // namespace
 
 const QString CloudFixture::kAlice = QStringLiteral("alice");
@@ -59,11 +49,7 @@ void CloudFixture::SetUp()
     ASSERT_EQ(JXCInitialize(), 0);
     ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
     m_feed.Attach(m_server);
-    m_noticeConnection =
-        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
-                         [this](const QString& title, const QString& text, int) {
-                             m_notices.append(title + QStringLiteral(": ") + text);
-                         });
+    m_notices.Attach();
     ZODUD::MessageBox::SetAnswerer(
         [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Yes); });
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
@@ -71,7 +57,7 @@ void CloudFixture::SetUp()
 
 void CloudFixture::TearDown()
 {
-    QObject::disconnect(m_noticeConnection);
+    m_notices.Detach();
     ZODUD::MessageBox::SetAnswerer(nullptr);
     JXCDeleteServer(m_server);
     m_server = nullptr;

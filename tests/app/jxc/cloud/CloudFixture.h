@@ -4,6 +4,7 @@
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
+#include "support/NoticeLog.h"
 #include "support/ServerEventFeed.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -53,7 +54,7 @@ protected:
                           int state, int type = 1);
     RefPtr<IVMSDataCloud> StoredAccount(uint32_t id) const;
     std::vector<RefPtr<IVMSDataDEV>> StoredDevices() const;
-    QStringList Notices() const { return m_notices; }
+    QStringList Notices() const { return m_notices.Notices(); }
 
     // Runs act on the first visible top-level widget of type T once it shows (a modal dialog's loop).
     template <class T> static void WhenShown(std::function<void(T*)> act)
@@ -81,6 +82,5 @@ protected:
 
 private:
     ServerEventFeed m_feed;
-    QStringList m_notices;
-    QMetaObject::Connection m_noticeConnection;
+    NoticeLog m_notices;
 };

@@ -5,6 +5,8 @@
 // its first channels playing, and each window steps to its next channel after the task's dwell time; the
 // task changed on the page then runs changed when the tour bar starts it.
 #include "support/DevsimLauncher.h"
+#include "support/DisplayFlowStage.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -31,22 +33,12 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
 {
     if (!XvfbDisplay::Available())
         GTEST_SKIP() << "Xvfb is not installed";
-    XvfbDisplay screen;
-    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
-    DevsimLauncher sim(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
-    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    TempDataDir data;
-    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
-    const QString password = TempDataDir::MakePassword();
-    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",cruiseshots=%1").arg(shots);
+    DisplayFlowStage stage(4);
+    ASSERT_EQ(stage.Prepare(QStringLiteral("Gate NVR")), std::string());
 
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,cruiseflow=1") + pictures,
-                      data.filePath(QStringLiteral("hook.log")));
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    FlowRun run(stage.data.path(), QStringLiteral("auto=0,cruiseflow=1"), QStringLiteral("cruiseshots"));
+    HookClient& client = run.Client();
+    client.UseDisplay(stage.screen.Name());
     ASSERT_TRUE(client.Start());
     EXPECT_TRUE(client.Finish(QDeadlineTimer(kRunLimitMs).remainingTime()));
     EXPECT_EQ(client.process().exitCode(), 0);
@@ -117,5 +109,5 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow edited-running"))
                     .contains(QStringLiteral("running=1 type=3 plan=0 windows=[0=2 1=3]")))
         << all;
-    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+    EXPECT_FALSE(QString::fromStdString(all).contains(stage.sim.password()));
 }

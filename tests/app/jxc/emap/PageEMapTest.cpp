@@ -24,6 +24,8 @@
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include "support/DragMessages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -52,11 +54,7 @@ struct Answers
 
 QString DragText(int source, uint32_t group, uint32_t id)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(source);
-    message->SetGroupId(group);
-    message->SetIDs({id});
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(source, group, {id});
 }
 } // namespace
 

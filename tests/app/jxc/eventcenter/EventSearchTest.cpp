@@ -1,5 +1,7 @@
 // The event search page against the embedded server with generated events: the criteria as a table of
 // cases, long answers paged, 500 events handled at once, and the back-up file.
+#include "EventPageSteps.h"
+
 #include "base/MultiComboBox.h"
 #include "base/VMSAppEvent.h"
 #include "eventcenter/model/EventModel.h"
@@ -106,11 +108,7 @@ protected:
 
     void TearDown() override
     {
-        m_page.reset();
-        if (m_server)
-            JXCDeleteServer(m_server);
-        JXCInvalidate();
-        ZODUD::BusyLoading::SetSynchronous(false);
+        ClosePageAndServer(m_page, m_server);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     }
 
@@ -188,16 +186,7 @@ protected:
         return labels;
     }
 
-    int StoredNotes(const IVMSEvent* event) const
-    {
-        IVMSList* notes = nullptr;
-        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes, 5000) !=
-            0)
-            return -1;
-        const int count = notes->GetCount();
-        notes->Release();
-        return count;
-    }
+    int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
     TempDataDir m_dir;
     JXCHandle m_server = nullptr;
@@ -241,54 +230,71 @@ TEST_F(EventSearchTest, CriteriaChooseTheEventsOrRefuseTheSearch)
     };
     const std::vector<Case> cases = {
         {"every channel of the day, oldest first", Everything(), day, 0, {gm, ym, gm2, gl, ga, yv}},
-        {"a time range, both ends included", Everything(),
+        {"a time range, both ends included",
+         Everything(),
          [](Ui::PageEventSearch* ui) {
              ui->m_StartTime->setDateTime(At(8, 30));
              ui->m_EndTime->setDateTime(At(10));
          },
-         0, {ym, gm2, gl}},
+         0,
+         {ym, gm2, gl}},
         {"one channel of one device", {{0, VMS_OBJ_GRP_VIDEO_ITEM, 1}}, day, 0, {gm, gl}},
         {"an alarm input is its own source", {{0, VMS_OBJ_GRP_ALARMIN_ITEM, 1}}, day, 0, {ga}},
-        {"channel 1 of both devices", {{0, VMS_OBJ_GRP_VIDEO_ITEM, 1}, {1, VMS_OBJ_GRP_VIDEO_ITEM, 1}}, day, 0,
+        {"channel 1 of both devices",
+         {{0, VMS_OBJ_GRP_VIDEO_ITEM, 1}, {1, VMS_OBJ_GRP_VIDEO_ITEM, 1}},
+         day,
+         0,
          {gm, ym, gl}},
-        {"handled only", Everything(),
+        {"handled only",
+         Everything(),
          [day](Ui::PageEventSearch* ui) {
              day(ui);
              ui->comboBox_handle_status->setCurrentIndex(EventSearchRules::HandleHandled);
          },
-         0, {ym}},
-        {"unhandled only", Everything(),
+         0,
+         {ym}},
+        {"unhandled only",
+         Everything(),
          [day](Ui::PageEventSearch* ui) {
              day(ui);
              ui->comboBox_handle_status->setCurrentIndex(EventSearchRules::HandleUnhandled);
          },
-         0, {gm, gm2, gl, ga, yv}},
-        {"urgent only", Everything(),
+         0,
+         {gm, gm2, gl, ga, yv}},
+        {"urgent only",
+         Everything(),
          [day](Ui::PageEventSearch* ui) {
              day(ui);
              ui->m_ChkImportant->setChecked(false);
              ui->m_ChkNormal->setChecked(false);
          },
-         0, {ga}},
-        {"important and normal", Everything(),
+         0,
+         {ga}},
+        {"important and normal",
+         Everything(),
          [day](Ui::PageEventSearch* ui) {
              day(ui);
              ui->m_ChkUrgent->setChecked(false);
          },
-         0, {gm, ym, gm2, gl, yv}},
-        {"nothing in range", Everything(),
+         0,
+         {gm, ym, gm2, gl, yv}},
+        {"nothing in range",
+         Everything(),
          [](Ui::PageEventSearch* ui) {
              ui->m_StartTime->setDateTime(At(13));
              ui->m_EndTime->setDateTime(At(14));
          },
-         0, {}},
+         0,
+         {}},
         {"no channel checked", {}, day, EventSearchRules::SearchNoChannel, {}},
-        {"start after end", Everything(),
+        {"start after end",
+         Everything(),
          [](Ui::PageEventSearch* ui) {
              ui->m_StartTime->setDateTime(At(10, 0));
              ui->m_EndTime->setDateTime(At(9, 59));
          },
-         EventSearchRules::SearchBadTimeRange, {}},
+         EventSearchRules::SearchBadTimeRange,
+         {}},
     };
     for (const Case& c : cases) {
         Ui::PageEventSearch* ui = m_page->GetForm();
@@ -310,9 +316,8 @@ TEST_F(EventSearchTest, CriteriaChooseTheEventsOrRefuseTheSearch)
     QStringList all = types->GetCheckedTexts();
     auto* model = qobject_cast<QStandardItemModel*>(types->model());
     for (int row = 0; row < model->rowCount(); ++row)
-        model->item(row)->setCheckState(model->item(row)->text() == QObject::tr("K3565_LineCrossing")
-                                            ? Qt::Checked
-                                            : Qt::Unchecked);
+        model->item(row)->setCheckState(
+            model->item(row)->text() == QObject::tr("K3565_LineCrossing") ? Qt::Checked : Qt::Unchecked);
     EXPECT_EQ(Search(), 0);
     EXPECT_EQ(Listed(), std::vector<QString>{gl});
     types->SetCheckedTexts(all);
@@ -338,8 +343,8 @@ TEST_F(EventSearchTest, RightsOnChannelsLimitTheSearch)
     m_page->GetForm()->m_EndTime->setDateTime(At(23));
     // An operator with the search right on Gate's channel 1 only.
     QStandardItem* allowed = ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1});
-    const auto* item = dynamic_cast<const IVMSDataGRPItem*>(
-        m_page->GetForm()->m_GroupTreeView->getItemData(allowed));
+    const auto* item =
+        dynamic_cast<const IVMSDataGRPItem*>(m_page->GetForm()->m_GroupTreeView->getItemData(allowed));
     ASSERT_NE(item, nullptr);
     ZODUD::VMSPermWidget::ApplyUserAOL(
         {{PageEventSearch::kRightSearch, {__AolAct{true, int(item->GetID()), int(item->GetGroupId()), 0}}}},
@@ -419,14 +424,8 @@ TEST_F(EventSearchTest, FiveHundredCheckedEventsAreHandledWithOneNote)
     ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
 
     std::vector<double> progress;
-    QObject::connect(m_page.get(), &PageEventSearch::SignalProcessPercent,
-                     [&progress](double percent) { progress.push_back(percent); });
-    EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
-    QTimer::singleShot(200, dialog, [dialog] {
-        QTest::keyClicks(dialog->Editor(), QStringLiteral("patrol's round"));
-        QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
-    });
-    QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    EventHandleMsgWidget* dialog = StartBatchHandling(m_page.get(), &PageEventSearch::SignalProcessPercent,
+                                                      QStringLiteral("patrol's round"), progress);
     QDeadlineTimer deadline(kWaitMs);
     while (dialog->isVisible() && !deadline.hasExpired())
         QTest::qWait(50);
@@ -541,7 +540,8 @@ TEST_F(EventSearchTest, TheChannelTreeFiltersByTextAndTheKindOfAlarmSwitchesTree
     const Case cases[] = {
         {QStringLiteral("Door"), true, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2")},
         {QStringLiteral("  Camera 2 "), true, QStringLiteral("Camera 1,Camera 1,Door,Door")},
-        {QObject::tr("K6927_DefaultGroup"), true, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2,Door,Door")},
+        {QObject::tr("K6927_DefaultGroup"), true,
+         QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2,Door,Door")},
         {QStringLiteral("door"), false, QStringLiteral("Camera 1,Camera 2,Camera 1,Camera 2,Door,Door")},
         {QStringLiteral("   "), true, QString()},
     };

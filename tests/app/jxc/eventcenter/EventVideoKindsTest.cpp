@@ -6,7 +6,9 @@
 #include "eventcenter/video/EventVideoRules.h"
 #include "base/DevicesStatusServices.h"
 #include "support/DevsimLauncher.h"
+#include "support/DownloadFinish.h"
 #include "support/MediaProbe.h"
+#include "support/RecordingPages.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -46,10 +48,7 @@ class EventVideoKindsTest : public ::testing::TestWithParam<Kind>
 protected:
     void SetUp() override
     {
-        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
-        if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
-            config->GetFileOption().recordFolder = m_dir.filePath(QStringLiteral("records"));
+        PrepareRecordingPages(m_dir);
         m_sim =
             std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
                                                          QStringLiteral("--record-gapless")} +
@@ -123,20 +122,8 @@ TEST_P(EventVideoKindsTest, TheEventsRecordingIsFoundAndDownloaded)
     ASSERT_NE(service->GetTaskList(), nullptr);
     ASSERT_FALSE(service->GetTaskList()->empty());
     const QByteArray name = service->GetTaskList()->front()->saveName;
-    int flags = 0;
-    while (!(flags & 0x20) && !deadline.hasExpired()) {
-        int percent = 0;
-        unsigned bitrate = 0;
-        uint64_t done = 0, total = 0, left = 0;
-        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) <
-            0)
-            break;
-        QTest::qWait(200);
-    }
-    ASSERT_TRUE(flags & 0x20) << "download did not complete";
-    ASSERT_EQ(service->StopDown(0, 0, name.constData(), TaskStopped), 0);
-    const QString written = service->FindTask(0, 0, name.constData())->writtenPath;
-    ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
+    QString written;
+    ASSERT_NO_FATAL_FAILURE(FinishDownload(service, name, deadline, written));
     EXPECT_NEAR(ProbeSeconds(written), 20.0, 2.0);
 }
 

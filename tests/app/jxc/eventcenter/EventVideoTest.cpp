@@ -11,8 +11,10 @@
 #include "eventcenter/video/EventVideoRules.h"
 #include "base/GroupRights.h"
 #include "support/DevsimLauncher.h"
+#include "support/DownloadFinish.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"
+#include "support/RecordingPages.h"
 #include "support/TempDataDir.h"
 
 #include "ui_PageEventRealtime.h"
@@ -57,10 +59,7 @@ class EventVideoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
-        if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
-            config->GetFileOption().recordFolder = m_dir.filePath(QStringLiteral("records"));
+        PrepareRecordingPages(m_dir);
         ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
         JXCInitialize();
         ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
@@ -257,21 +256,9 @@ TEST_F(EventVideoTest, AnEventsRecordingIsDownloadedInTheChosenFormat)
     ASSERT_NE(service->GetTaskList(), nullptr);
     DownloadRecManager::TaskRecord* task = service->GetTaskList()->front();
     const QByteArray name = task->saveName;
-    int flags = 0;
-    int percent = 0;
-    while (!(flags & 0x20) && !deadline.hasExpired()) {
-        unsigned bitrate = 0;
-        uint64_t done = 0, total = 0, left = 0;
-        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) <
-            0)
-            break;
-        QTest::qWait(200);
-    }
-    ASSERT_TRUE(flags & 0x20) << "download did not complete";
     // The download window closes a finished task: the file it wrote is known then.
-    ASSERT_EQ(service->StopDown(0, 0, name.constData(), TaskStopped), 0);
-    const QString written = service->FindTask(0, 0, name.constData())->writtenPath;
-    ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
+    QString written;
+    ASSERT_NO_FATAL_FAILURE(FinishDownload(service, name, deadline, written));
     EXPECT_NEAR(ProbeSeconds(written), 20.0, 2.0);
 }
 

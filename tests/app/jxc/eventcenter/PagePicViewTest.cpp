@@ -1,5 +1,7 @@
 #include "eventcenter/realtime/PagePicView.h"
 
+#include "support/ImageBytes.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -8,13 +10,7 @@
 namespace {
 QByteArray Png(int width, int height, QColor color)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PlainImage(width, height, color, "PNG");
 }
 
 QImage Shown(PagePicView& view)

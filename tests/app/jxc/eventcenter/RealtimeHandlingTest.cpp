@@ -1,6 +1,8 @@
 // Handling events of the real-time page against the real server: alarms raised on a simulated device reach
 // the page over the event bus; checked rows are handled with one note by mouse, grouped per event device,
 // stored, counted on the rows, and their notes listed; an alarm plays its rule's preview channels.
+#include "EventPageSteps.h"
+
 #include "base/DevicesStatusServices.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
@@ -65,14 +67,7 @@ protected:
         ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
     }
 
-    void TearDown() override
-    {
-        m_page.reset();
-        if (m_server)
-            JXCDeleteServer(m_server);
-        JXCInvalidate();
-        ZODUD::BusyLoading::SetSynchronous(false);
-    }
+    void TearDown() override { ClosePageAndServer(m_page, m_server); }
 
     // Raises alarms until the page lists count rows (the device's channel hands over what comes after the
     // server's first poll).
@@ -86,16 +81,7 @@ protected:
         return m_page->GetEventModel()->GetRowCount() >= count;
     }
 
-    int StoredNotes(const IVMSEvent* event) const
-    {
-        IVMSList* notes = nullptr;
-        if (JXCEQueryNotes(JXCEVTGetHandle(m_server), event->GetEVTDeviceID(), event->GetID(), &notes,
-                           5000) != 0)
-            return -1;
-        const int count = notes->GetCount();
-        notes->Release();
-        return count;
-    }
+    int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
     // Clicks a row's check box where the delegate paints it.
     void CheckRow(int viewRow)
@@ -128,14 +114,8 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 
     // The batch dialog: a note typed, confirmed; the task stores it for both checked events.
     std::vector<double> progress;
-    QObject::connect(m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent,
-                     [&progress](double percent) { progress.push_back(percent); });
-    EventHandleMsgWidget* dialog = m_page->GetBatchDialog();
-    QTimer::singleShot(200, dialog, [dialog] {
-        QTest::keyClicks(dialog->Editor(), QStringLiteral("it's handled"));
-        QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
-    });
-    QTest::mouseClick(m_page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
+    EventHandleMsgWidget* dialog = StartBatchHandling(
+        m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent, QStringLiteral("it's handled"), progress);
     EXPECT_FALSE(dialog->isVisible());
     // One event device: one store call.
     EXPECT_EQ(progress, std::vector<double>{100.0});

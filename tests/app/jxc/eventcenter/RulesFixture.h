@@ -1,8 +1,6 @@
 #pragma once
 
-#include "support/TempDataDir.h"
-
-#include "support/ServerEventFeed.h"
+#include "support/AdminFeedFixture.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "JXBase/IJXCallback.h"
@@ -17,26 +15,11 @@
 // The embedded server with its notices delivered to the pages as application events, an administrator with
 // every right, English texts, the notices shown, and devices stored with their channels in the default
 // group (so that they get their event rules).
-class RulesFixture : public ::testing::Test
+class RulesFixture : public AdminFeedFixture
 {
 protected:
-    static constexpr int kWaitMs = 10000;
+    RulesFixture() : AdminFeedFixture(QStringLiteral("Rules-Pass-2024")) {}
 
-    void SetUp() override;
-    void TearDown() override;
-
-    // Every category loaded: pages get their initial data.
-    void Sync();
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs);
-    QStringList TakeNotices();
     // A stored device of that type with channels 1..channels in the default group; its id.
     uint32_t AddDevice(const QString& name, int channels, uint16_t type, uint16_t port);
-
-    TempDataDir m_dir;
-    JXCServer* m_server = nullptr;
-
-private:
-    ServerEventFeed m_feed;
-    QStringList m_notices;
-    QMetaObject::Connection m_noticeConnection;
 };

@@ -4,6 +4,7 @@
 // back by Python's csv reader) and a comparison task added that links it; all checked on the simulator.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/ImageBytes.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
@@ -34,11 +35,7 @@ QByteArray Face(int seed)
     painter.drawEllipse(30, 30, 100, 140);
     painter.drawText(10, 190, QString::number(seed));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }
 
 QString Text(const char* field, size_t size)

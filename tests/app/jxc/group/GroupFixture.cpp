@@ -1,5 +1,8 @@
 #include "GroupFixture.h"
 
+#include "support/EnglishTexts.h"
+#include "support/StoredNvr.h"
+
 #include "base/DevicesStatusServices.h"
 #include "base/GroupRights.h"
 #include "base/JXCDispatcher.h"
@@ -7,86 +10,31 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSDataPreviewScreen.h"
 #include "Dovrel/IVMSList.h"
-#include "Plimsa/BusyLoading.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTest>
 
 namespace {
-constexpr const char* kAdmin = "admin";
-constexpr const char* kAdminPassword = "Group-Pass-2024";
-
-// Texts in English for the whole program; the application owns them.
-class TextsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-    }
-};
 [[maybe_unused]] const ::testing::Environment* const g_texts =
-    ::testing::AddGlobalTestEnvironment(new TextsEnvironment());
+    ::testing::AddGlobalTestEnvironment(new EnglishTextsEnvironment());
 } // namespace
 
-void GroupFixture::SetUp()
+void GroupFixture::LoggedIn()
 {
-    ASSERT_EQ(JXCInitialize(), 0);
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), 0);
-    m_feed.Attach(m_server);
-    ASSERT_EQ(JXCCreateAdministrator(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
-    ASSERT_EQ(JXCUserLogin(m_server, QLatin1String(kAdmin), QLatin1String(kAdminPassword)), 0);
     DevicesStatusServices::SetServer(m_server);
-    ZODUD::BusyLoading::SetSynchronous(true);
-    m_noticeConnection =
-        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
-                         [this](const QString& title, const QString& text, int) {
-                             m_notices.append(title + QStringLiteral(": ") + text);
-                         });
-    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
 }
 
-void GroupFixture::TearDown()
+void GroupFixture::Closing()
 {
-    QObject::disconnect(m_noticeConnection);
-    ZODUD::BusyLoading::SetSynchronous(false);
     DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(m_server);
-    m_server = nullptr;
-    QCoreApplication::processEvents();
-    JXCInvalidate();
-    ZODUD::VMSPermWidget::ApplyUserAOL({}, 0);
-}
-
-void GroupFixture::Sync()
-{
-    JXCSyncronizeData(m_server, -1, true);
-}
-
-bool GroupFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 QStringList GroupFixture::TakeNotices()
 {
     QCoreApplication::processEvents();
-    QStringList taken;
-    taken.swap(m_notices);
-    return taken;
+    return AdminFeedFixture::TakeNotices();
 }
 
 RefPtr<IVMSDataDEV> GroupFixture::AddDevice(const QString& name, int channels, int alarmIns, uint16_t port,
@@ -109,10 +57,8 @@ RefPtr<IVMSDataDEV> GroupFixture::AddDevice(const QString& name, int channels, i
     EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     for (int i = 1; i <= channels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("%1 cam %2").arg(name).arg(i));
+        RefPtr<IVMSDataCHN> channel =
+            MakeChannelRecord(*device, i, QStringLiteral("%1 cam %2").arg(name).arg(i));
         for (int stream = 0; stream < 2; ++stream)
             channel->SetStreamURL(stream, device->GetStreamURL(i, stream + 1, false));
         list->Add(channel.get());
@@ -142,6 +88,24 @@ RefPtr<IVMSDataGRP> GroupFixture::AddGroup(const QString& name, const std::vecto
     }
     EXPECT_EQ(JXCAddGroup(m_server, group.get()), 0);
     return StoredGroup(group->GetID());
+}
+
+RefPtr<IVMSDataGRP> GroupFixture::AddGroupOfChannels(const QString& name, uint32_t deviceId)
+{
+    RefPtr<IVMSList> channels = Inputs(deviceId, VMS_OBJ_CHN);
+    std::vector<IVMSData*> inputs;
+    for (int i = 0; i < channels->GetCount(); ++i)
+        inputs.push_back(channels->At(i));
+    return AddGroup(name, inputs);
+}
+
+int GroupFixture::AddMainScreen(RefPtr<IVMSDataPreviewScreen>& screen)
+{
+    screen.reset(IVMSDataPreviewScreen::CreateObject());
+    screen->SetName(QStringLiteral("Main"));
+    screen->SetUsrID(JXCGetLoginUserID(m_server));
+    screen->SetScreenNo(1);
+    return JXCCreatePreviewScreen(m_server, screen.get());
 }
 
 RefPtr<IVMSDataGRP> GroupFixture::StoredGroup(uint32_t id) const

@@ -1,6 +1,6 @@
 // The items of a group on the group page: the import page, deleting items, groups made from devices, the
 // item editors and the refusals of the row actions, the copy-to dialog and the device picker.
-#include "GroupFixture.h"
+#include "GroupPageFixture.h"
 
 #include "group/AlarmInItemEdit.h"
 #include "group/CopyToDlg.h"
@@ -66,30 +66,19 @@ QStringList ItemNames(const RefPtr<IVMSDataGRP>& group)
 }
 } // namespace
 
-class GroupItemsTest : public GroupFixture
+class GroupItemsTest : public GroupPageFixture
 {
 protected:
     void SetUp() override
     {
-        GroupFixture::SetUp();
+        GroupPageFixture::SetUp();
         AnswerYes();
-        m_page = std::make_unique<PageGroupManager>();
-        m_page->SetServer(m_server);
-        m_page->resize(1200, 800);
-        m_page->show();
     }
     void TearDown() override
     {
         ZODUD::MessageBox::SetAnswerer(nullptr);
-        m_page.reset();
-        GroupFixture::TearDown();
+        GroupPageFixture::TearDown();
     }
-    void Load()
-    {
-        Sync();
-        ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    }
-    GroupTreeView* Tree() const { return m_page->GetGroupTree(); }
     // Shows the node (0 the group, 1 its video channels, 2 its alarm inputs) of the named group.
     void Show(const QString& group, int node)
     {
@@ -128,8 +117,6 @@ protected:
         }
         return QModelIndex();
     }
-
-    std::unique_ptr<PageGroupManager> m_page;
 };
 
 TEST_F(GroupItemsTest, ImportPageAddsTheFullyCheckedChannelsOnly)

@@ -1,6 +1,6 @@
 // The group page on the embedded server: groups added, renamed and deleted through its buttons and tree,
 // the refusals of names and rights, and the tree following the server's notices.
-#include "GroupFixture.h"
+#include "GroupPageFixture.h"
 
 #include "group/PageGroupManager.h"
 
@@ -31,28 +31,9 @@ struct Answers
 };
 } // namespace
 
-class PageGroupManagerTest : public GroupFixture
+class PageGroupManagerTest : public GroupPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        GroupFixture::SetUp();
-        m_page = std::make_unique<PageGroupManager>();
-        m_page->SetServer(m_server);
-        m_page->resize(1200, 800);
-        m_page->show();
-    }
-    void TearDown() override
-    {
-        m_page.reset();
-        GroupFixture::TearDown();
-    }
-    void Load()
-    {
-        Sync();
-        ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    }
-    GroupTreeView* Tree() const { return m_page->GetGroupTree(); }
     QStringList Names() const
     {
         QStringList names;
@@ -92,8 +73,6 @@ protected:
         QTest::keyClicks(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
     }
-
-    std::unique_ptr<PageGroupManager> m_page;
 };
 
 TEST_F(PageGroupManagerTest, DefaultGroupFromTheStartUnderItsTranslatedNameAndUntouchable)

@@ -4,6 +4,8 @@
 // on an X screen of the test's own), the view played again from the views tab, renamed with Enter,
 // deleted after a question, and the tree following the simulator off line.
 #include "support/DevsimLauncher.h"
+#include "support/DisplayFlowStage.h"
+#include "support/FlowRun.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -22,29 +24,19 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
 {
     if (!XvfbDisplay::Available())
         GTEST_SKIP() << "Xvfb is not installed";
-    XvfbDisplay screen;
-    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
-    DevsimLauncher sim(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
-    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    TempDataDir data;
-    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
-    const QString password = TempDataDir::MakePassword();
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",sideshots=%1").arg(shots);
-    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
+    DisplayFlowStage stage(4);
+    ASSERT_EQ(stage.Prepare(QStringLiteral("Hall NVR")), std::string());
 
     // the deletion's question is answered no, then yes
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,sideflow=1,answers=no+yes") + pictures,
-                      log);
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    FlowRun run(stage.data.path(), QStringLiteral("auto=0,sideflow=1,answers=no+yes"),
+                QStringLiteral("sideshots"));
+    HookClient& client = run.Client();
+    client.UseDisplay(stage.screen.Name());
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("sideflow offline-now"), deadline.remainingTime()))
         << client.All();
-    ASSERT_TRUE(sim.SetOffline(true));
+    ASSERT_TRUE(stage.sim.SetOffline(true));
     EXPECT_TRUE(client.Finish(deadline.remainingTime()));
     EXPECT_EQ(client.process().exitCode(), 0);
 
@@ -91,6 +83,6 @@ TEST(SidePanelsFlowTest, OpensSavesPlaysRenamesAndDeletesAViewAndFollowsTheSimul
     // the simulator went off line: so did its channels in the tree
     EXPECT_TRUE(client.Line(QStringLiteral("sideflow offline windows")).contains(QStringLiteral("tree=0000")))
         << all;
-    EXPECT_FALSE(QString::fromStdString(all).contains(password));
-    EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
+    EXPECT_FALSE(QString::fromStdString(all).contains(stage.password));
+    EXPECT_FALSE(QString::fromStdString(all).contains(stage.sim.password()));
 }

@@ -48,9 +48,6 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
     const QString password = TempDataDir::MakePassword();
-    const QString log = data.filePath(QStringLiteral("hook.log"));
-    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
-    const QString pictures = shots.isEmpty() ? QString() : QStringLiteral(",winshots=%1").arg(shots);
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
     ASSERT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 0);
     // folder names a shell would split or read as commands
@@ -58,7 +55,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     const QString videoFolder = data.filePath(QStringLiteral("R&D videos|y"));
     ASSERT_NO_FATAL_FAILURE(WriteFolders(data.path(), pictureFolder, videoFolder));
 
-    HookClient client(data.path(), QStringLiteral("login=create,auto=0,winflow=1") + pictures, log);
+    FlowRun run(data.path(), QStringLiteral("auto=0,winflow=1"), QStringLiteral("winshots"));
+    HookClient& client = run.Client();
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
     EXPECT_TRUE(client.Finish(deadline.remainingTime()));
@@ -67,7 +65,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     ASSERT_TRUE(client.Line(QStringLiteral("winflow stuck")).isEmpty()) << all;
 
     // the snapshot: a picture of the live window, its folder opened through the desktop opener
-    const QString snapshot = FieldBracketed(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
+    const QString snapshot =
+        FieldBracketed(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
     ASSERT_FALSE(snapshot.isEmpty()) << all;
     EXPECT_TRUE(snapshot.startsWith(pictureFolder + QLatin1Char('/'))) << snapshot.toStdString();
     QImage picture;
@@ -103,7 +102,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-interval")).contains(QStringLiteral("running=1")))
         << all;
     const int step =
-        FieldBracketed(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms")).toInt();
+        FieldBracketed(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms"))
+            .toInt();
     EXPECT_GE(step, 4500) << all;
     EXPECT_LE(step, 8000) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-stopped"))
@@ -113,12 +113,14 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
         << all;
     // the monitor task: its layout of four windows, channels 2, 3 and 4 in the first at five seconds each;
     // closing all brought the page's own layout and window back
-    EXPECT_TRUE(client.Line(QStringLiteral("winflow task-stored")).contains(QStringLiteral("rc=0 channels=3")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("winflow task-stored")).contains(QStringLiteral("rc=0 channels=3")))
         << all;
     const QString taskStarted = client.Line(QStringLiteral("winflow task-started"));
     EXPECT_TRUE(taskStarted.contains(QStringLiteral("running=1 windows=[0=2] layout=4 play=1"))) << all;
     const int taskStep =
-        FieldBracketed(client.Line(QStringLiteral("winflow task-step channel=4")), QStringLiteral("ms")).toInt();
+        FieldBracketed(client.Line(QStringLiteral("winflow task-step channel=4")), QStringLiteral("ms"))
+            .toInt();
     EXPECT_GE(taskStep, 4500) << all;
     EXPECT_LE(taskStep, 8000) << all;
     const QString taskStopped = client.Line(QStringLiteral("winflow task-stopped"));

@@ -24,6 +24,7 @@
 #include "download/player/PlayerWidget.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DragMessages.h"
 #include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
 
@@ -68,8 +69,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kChannels = 2;
 constexpr uint32_t kDefaultGroup = 99999999;
-constexpr int kPlateAbility = 17;
-constexpr int kPlateLibraryAbility = 22;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
@@ -89,18 +88,11 @@ class LprDevsimTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static VMSTranslator* translator = [] {
-            auto* english = new VMSTranslator(QCoreApplication::instance());
-            english->LoadLanguage(QStringLiteral("en"));
-            QCoreApplication::installTranslator(english);
-            return english;
-        }();
-        Q_UNUSED(translator);
-        s_devsim = new DevsimLauncher({QStringLiteral("--plates"), QStringLiteral("--channels"),
-                                       QString::number(kChannels), QStringLiteral("--password"),
-                                       QStringLiteral("Plate@sim:1"), QStringLiteral("--record-gapless")});
-        if (!s_devsim->Start())
-            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+        InstallEnglishTexts();
+        s_devsim =
+            DevsimLauncher::Launch({QStringLiteral("--plates"), QStringLiteral("--channels"),
+                                    QString::number(kChannels), QStringLiteral("--password"),
+                                    QStringLiteral("Plate@sim:1"), QStringLiteral("--record-gapless")});
     }
     static void TearDownTestSuite()
     {
@@ -111,55 +103,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
-        m_dir = std::make_unique<TempDataDir>();
-        JXCConfiguration::Teardown();
-        JXCInitialize();
-        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-        DevicesStatusServices::SetServer(m_server);
-        m_pictures = m_dir->filePath(QStringLiteral("pictures"));
-        QDir().mkpath(m_pictures);
-        JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = m_pictures;
+        ASSERT_EQ(OpenLocalServer(m_dir, m_server), 0);
+        m_pictures = UsePictureFolder(*m_dir);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
         AddCamera();
     }
     void TearDown() override
     {
         m_page.reset();
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        m_server = nullptr;
-        JXCInvalidate();
-        JXCConfiguration::Teardown();
-        m_dir.reset();
+        CloseLocalServer(m_dir, m_server);
     }
 
     void AddCamera()
     {
-        m_device.reset(IVMSDataDEV::CreateObject());
-        m_device->SetName(QStringLiteral("Gate"));
-        m_device->SetType(VMS_DEV_IPC);
-        m_device->SetProtocal(QStringLiteral("tovi"));
-        m_device->SetAddress(QStringLiteral("127.0.0.1"));
-        m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-        m_device->SetUser(s_devsim->user());
-        m_device->SetPwd(s_devsim->password());
-        m_device->SetOnline(1);
-        m_device->SetChanNumber(kChannels);
-        m_device->SetSupport(kPlateAbility, true);
-        m_device->SetSupport(kPlateLibraryAbility, true);
-        m_device->UpdateDeviceURL();
-        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
-        RefPtr<IVMSList> list(IVMSList::CreateObject());
-        for (int i = 1; i <= kChannels; ++i) {
-            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            channel->SetDeviceId(m_device->GetID());
-            channel->SetChnIndex(i);
-            channel->SetChnName(QStringLiteral("Lane %1").arg(i));
-            channel->SetStatus(VMS_CHN_ONLINE);
-            list->Add(channel.get());
-        }
-        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+        ASSERT_EQ(StoreSimDevice(m_server, *s_devsim, platecamera::Store::Camera(), m_device), 0);
     }
 
     // Opens the ANPR page and lane 1 in its preview; answers once the lane's smart stream has its reader.
@@ -172,11 +129,9 @@ protected:
         auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
         if (!group || group->GetVideoItemCount() < 1)
             return false;
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(kDefaultGroup);
-        message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
-        Realtime()->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+        Realtime()->GetPreview()->OnAddChannelIndex(
+            0, DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup,
+                                  {group->GetVideoItemByIndex(0)->GetID()}));
         return WaitFor(
             [] { return Field(s_devsim->Smart(QStringLiteral("idc=1")), QStringLiteral("readers")) == "1"; });
     }

@@ -22,6 +22,9 @@
 #include "VAZavu/CPacket.h"
 #include "VAZavu/IJXSmartFrame.h"
 
+#include "support/EventLoopWait.h"
+#include "support/ImageBytes.h"
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -44,13 +47,7 @@ constexpr int kWaitMs = 5000;
 
 RefPtr<CPacket> Jpeg(int width, int height, Qt::GlobalColor colour)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return RefPtr<CPacket>(new CPacket(CPacket::KindPicture, bytes));
+    return RefPtr<CPacket>(new CPacket(CPacket::KindPicture, PlainImage(width, height, colour, "JPG")));
 }
 
 ILicencePlateInfo* Plate(const char* number, std::initializer_list<const char*> lists = {},
@@ -72,13 +69,7 @@ ILicencePlateInfo* Plate(const char* number, std::initializer_list<const char*> 
 
 bool WaitFor(const std::function<bool()>& done)
 {
-    QDeadlineTimer deadline(kWaitMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return RunEventLoopUntil(done, kWaitMs, 10);
 }
 
 QString PlateOf(const LprView* tile)

@@ -6,6 +6,7 @@
 // camera then answers.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/MonitorTasks.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
@@ -54,16 +55,11 @@ bool BlockPlate(const DevsimLauncher& sim)
 
 QByteArray TaskLibraries(const DevsimLauncher& sim, int channel)
 {
-    MonitorTaskRequest request;
-    std::memset(&request, 0, sizeof(request));
-    request.channel = channel;
-    request.operation = kMonitorTaskList;
-    MonitorTaskResult result;
-    std::memset(&result, 0, sizeof(result));
     JXCGIHANDLE handle = nullptr;
     if (JXCGIConfigCreate(&handle, sim.CgiUrl().toUtf8().constData()) != 0)
         return "no session";
-    const int code = JXCGIOptMonitorTask(handle, &request, &result);
+    MonitorTaskResult result;
+    const int code = ListMonitorTasks(handle, channel, result);
     JXCGIConfigDelete(handle);
     return code == 0 && result.count > 0 ? JXCGIFieldText(result.items[0].libraries) : QByteArray("no task");
 }

@@ -25,6 +25,17 @@ struct Seeks
         QMutexLocker guard(&lock);
         return done.size();
     }
+    // What the thread carries a seek out with: the request kept (and when, once the clock runs).
+    std::function<int(const SEEK_TIME&)> Keep()
+    {
+        return [this](const SEEK_TIME& request) {
+            QMutexLocker guard(&lock);
+            done << request;
+            if (clock.isValid())
+                at << clock.elapsed();
+            return 0;
+        };
+    }
 };
 
 bool WaitFor(const std::function<bool()>& ready, int ms)
@@ -44,14 +55,7 @@ TEST(TimeSeekThreadTest, ABurstEndsInOneSeekToItsLastTarget)
 {
     Seeks seeks;
     seeks.clock.start();
-    TimeSeekThread thread(
-        [&seeks](const SEEK_TIME& request) {
-            QMutexLocker guard(&seeks.lock);
-            seeks.done << request;
-            seeks.at << seeks.clock.elapsed();
-            return 0;
-        },
-        nullptr, kDebounceMs, kSettleMs);
+    TimeSeekThread thread(seeks.Keep(), nullptr, kDebounceMs, kSettleMs);
     thread.Start();
     const CJXTime base(2026, 3, 5, 10, 0, 0);
     qint64 last = 0;
@@ -80,13 +84,7 @@ TEST(TimeSeekThreadTest, ABurstEndsInOneSeekToItsLastTarget)
 TEST(TimeSeekThreadTest, RequestsWhileStoppedAreDroppedAndAStartRunsAgain)
 {
     Seeks seeks;
-    TimeSeekThread thread(
-        [&seeks](const SEEK_TIME& request) {
-            QMutexLocker guard(&seeks.lock);
-            seeks.done << request;
-            return 0;
-        },
-        nullptr, kDebounceMs, kSettleMs);
+    TimeSeekThread thread(seeks.Keep(), nullptr, kDebounceMs, kSettleMs);
     thread.PushSeek(0, CJXTime(2026, 3, 5), 0);
     EXPECT_FALSE(thread.IsSeeking());
     thread.Start();
@@ -107,13 +105,7 @@ TEST(TimeSeekThreadTest, RequestsWhileStoppedAreDroppedAndAStartRunsAgain)
 TEST(TimeSeekThreadTest, SteadyRequestsHoldTheSeekBack)
 {
     Seeks seeks;
-    TimeSeekThread thread(
-        [&seeks](const SEEK_TIME& request) {
-            QMutexLocker guard(&seeks.lock);
-            seeks.done << request;
-            return 0;
-        },
-        nullptr, kDebounceMs, kSettleMs);
+    TimeSeekThread thread(seeks.Keep(), nullptr, kDebounceMs, kSettleMs);
     thread.Start();
     QElapsedTimer clock;
     clock.start();
@@ -146,13 +138,7 @@ TEST(TimeSeekThreadTest, SeekingHoldsUntilTheSettleTimeHasPassed)
 {
     Seeks seeks;
     g_settleNow = 1000;
-    TimeSeekThread thread(
-        [&seeks](const SEEK_TIME& request) {
-            QMutexLocker guard(&seeks.lock);
-            seeks.done << request;
-            return 0;
-        },
-        nullptr, kDebounceMs, 1000, &SettleClock);
+    TimeSeekThread thread(seeks.Keep(), nullptr, kDebounceMs, 1000, &SettleClock);
     thread.Start();
     thread.PushSeek(0, CJXTime(2026, 3, 5, 4, 0, 0), 0);
     ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));

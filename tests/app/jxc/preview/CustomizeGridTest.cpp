@@ -1,6 +1,7 @@
 // The editor of customised layouts on the embedded server: add, merge by mouse, save, the limit of eight,
 // and a live-view page that shows the saved layout.
 #include "../group/GroupFixture.h"
+#include "SaveViewNaming.h"
 
 #include "support/WidgetClicks.h"
 
@@ -60,17 +61,7 @@ protected:
         GroupFixture::TearDown();
     }
     // Add, with the name typed into the name dialog.
-    void Add(const QString& name)
-    {
-        QTimer::singleShot(100, [name] {
-            auto* dialog = WidgetClicks::Visible<SaveViewDlg>();
-            if (!dialog)
-                return;
-            QTest::keyClicks(dialog->NameEdit(), name);
-            WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-        });
-        WidgetClicks::ClickCenter(m_editor->GetForm()->btn_add);
-    }
+    void Add(const QString& name) { ClickAndName(m_editor->GetForm()->btn_add, name); }
     QListWidget* List() const { return m_editor->GetForm()->listWidget_left; }
 
     std::unique_ptr<CustomizeGrid> m_editor;

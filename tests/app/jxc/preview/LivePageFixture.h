@@ -5,12 +5,14 @@
 // test's.
 #include "../group/GroupFixture.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cruise/CruiseManager.h"
 #include "preview/PagePreview.h"
+#include "PreviewPageOpen.h"
 #include "ui_PagePreview.h"
 
 #include "Dovrel/IVMSDataCruiseChan.h"
@@ -47,34 +49,18 @@ protected:
         m_device = AddDevice(QStringLiteral("Yard"), kChannels, 0);
         m_device->SetOnline(1);
         ASSERT_EQ(JXCUpdateDev(m_server, m_device.get()), 0);
-        RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
-        std::vector<IVMSData*> inputs;
-        for (int i = 0; i < channels->GetCount(); ++i)
-            inputs.push_back(channels->At(i));
-        m_group = AddGroup(QStringLiteral("Yard"), inputs);
+        m_group = AddGroupOfChannels(QStringLiteral("Yard"), m_device->GetID());
         ASSERT_TRUE(m_group);
-        RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-        screen->SetName(QStringLiteral("Main"));
-        screen->SetUsrID(JXCGetLoginUserID(m_server));
-        screen->SetScreenNo(1);
-        ASSERT_EQ(JXCCreatePreviewScreen(m_server, screen.get()), 0);
+        RefPtr<IVMSDataPreviewScreen> screen;
+        ASSERT_EQ(AddMainScreen(screen), 0);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        m_page = std::make_unique<PagePreview>(static_cast<int>(screen->GetID()) + PagePreview::kPageIdBase);
-        m_page->SetServer(m_server);
-        m_page->InitData(0);
-        m_page->resize(1280, 800);
-        m_page->show();
-        Sync();
-        ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-        m_page->OnLoad();
-        ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+        ASSERT_TRUE(OpenPreviewPage(m_page, m_server,
+                                    static_cast<int>(screen->GetID()) + PagePreview::kPageIdBase, 0));
         m_page->GetCruiseManager()->SetClock([this] { return m_now; });
         // the page's own view: item 5 in window 0
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(m_group->GetID());
-        message->SetIDs({Item(5)});
-        ASSERT_EQ(m_page->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      0, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(5)})),
+                  0);
         ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(5); }));
         TakeNotices();
     }

@@ -11,6 +11,8 @@
 #include "DUVIdoror/JXCViewStore.h"
 #include "Plimsa/ToolBox.h"
 
+#include "support/DragMessages.h"
+
 #include <QTest>
 
 namespace {
@@ -63,11 +65,9 @@ protected:
     }
     void Open(int window, int position)
     {
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(m_group->GetID());
-        message->SetIDs({Item(position)});
-        ASSERT_EQ(m_page->OnAddChannelIndex(window, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_EQ(m_page->OnAddChannelIndex(window, DragMessages::Text(PreviewDragDropMSg::VideoItems,
+                                                                       m_group->GetID(), {Item(position)})),
+                  0);
         ASSERT_TRUE(WaitFor([&] { return Shown(window) == Item(position); }));
     }
 };
@@ -144,15 +144,7 @@ TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMad
     const int screenPage = m_page->GetId();
     const int metaId = m_page->GetMeta();
 
-    m_page = std::make_unique<PagePreview>(screenPage);
-    m_page->SetServer(m_server);
-    m_page->InitData(metaId);
-    m_page->resize(1280, 800);
-    m_page->show();
-    Sync();
-    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    m_page->OnLoad();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    ASSERT_TRUE(OpenPreviewPage(m_page, m_server, screenPage, metaId));
     EXPECT_EQ(m_page->GetPreviewData()->GetPtzCollapsed(), 2);
     // maximised: the PTZ panel over the tool box
     EXPECT_TRUE(m_page->GetPtzPanel()->isVisible());
@@ -164,15 +156,7 @@ TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMad
     WidgetClicks::ClickCenter(m_page->GetForm()->btnShowOrHide);
     EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
     m_page->OnUnload();
-    m_page = std::make_unique<PagePreview>(screenPage);
-    m_page->SetServer(m_server);
-    m_page->InitData(metaId);
-    m_page->resize(1280, 800);
-    m_page->show();
-    Sync();
-    ASSERT_TRUE(WaitFor([this] { return m_page->IsReady(); }));
-    m_page->OnLoad();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetPreviewData() != nullptr; }));
+    ASSERT_TRUE(OpenPreviewPage(m_page, m_server, screenPage, metaId));
     EXPECT_FALSE(m_page->GetPreviewData()->GetShowControl());
     EXPECT_FALSE(m_page->GetForm()->wLeftCtrlBox->isVisible());
     EXPECT_FALSE(m_page->GetForm()->widget_ptz->isVisible());
@@ -188,11 +172,9 @@ TEST_F(PagePreviewEchoTest, TheThirdStreamOfAnOnvifDeviceIsRefusedInItsWindow)
     RefPtr<IVMSDataGRP> group = AddGroup(QStringLiteral("Onvif"), {channels->At(0)});
     ASSERT_TRUE(group);
     const uint32_t item = group->GetVideoItemByIndex(0)->GetID();
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(group->GetID());
-    message->SetIDs({item});
-    ASSERT_EQ(m_page->OnAddChannelIndex(1, QString::fromUtf8(message->ToJsonString())), 0);
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  1, DragMessages::Text(PreviewDragDropMSg::VideoItems, group->GetID(), {item})),
+              0);
     ASSERT_TRUE(WaitFor([&] { return Shown(1) == item; }));
     m_page->GetPreviewData()->GetGridByIndex(1)->SetStream(3);
     m_page->GetPreviewData()->GetGridByIndex(0)->SetStream(3);

@@ -2,13 +2,16 @@
 // preview data; the layout choice, screen pages and saved views go through the server too, and a page made
 // again on the same screen finds its view.
 #include "../group/GroupFixture.h"
+#include "SaveViewNaming.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
+#include "PreviewPageOpen.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/JXCViewTreeView.h"
 #include "preview/view/PanelView.h"
@@ -38,11 +41,7 @@ constexpr int kChannels = 16;
 
 QString Message(int source, uint32_t groupId, const QList<uint32_t>& ids)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(source);
-    message->SetGroupId(groupId);
-    message->SetIDs(ids);
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(source, groupId, ids);
 }
 } // namespace
 
@@ -56,17 +55,10 @@ protected:
         // online, so that the windows keep the channels they are given (nothing answers at its address)
         m_device->SetOnline(1);
         ASSERT_EQ(JXCUpdateDev(m_server, m_device.get()), 0);
-        RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
-        std::vector<IVMSData*> inputs;
-        for (int i = 0; i < channels->GetCount(); ++i)
-            inputs.push_back(channels->At(i));
-        m_group = AddGroup(QStringLiteral("Hall"), inputs);
+        m_group = AddGroupOfChannels(QStringLiteral("Hall"), m_device->GetID());
         ASSERT_TRUE(m_group);
-        RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-        screen->SetName(QStringLiteral("Main"));
-        screen->SetUsrID(JXCGetLoginUserID(m_server));
-        screen->SetScreenNo(1);
-        ASSERT_EQ(JXCCreatePreviewScreen(m_server, screen.get()), 0);
+        RefPtr<IVMSDataPreviewScreen> screen;
+        ASSERT_EQ(AddMainScreen(screen), 0);
         m_screen = static_cast<int>(screen->GetID());
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
         m_page = Open(0);
@@ -82,16 +74,8 @@ protected:
     // A page of the screen as the control panel makes one, opened.
     std::unique_ptr<PagePreview> Open(int meta)
     {
-        auto page = std::make_unique<PagePreview>(m_screen + PagePreview::kPageIdBase);
-        page->SetServer(m_server);
-        page->InitData(meta);
-        page->resize(1280, 800);
-        page->show();
-        Sync();
-        if (!WaitFor([&] { return page->IsReady(); }))
-            return nullptr;
-        page->OnLoad();
-        if (!WaitFor([&] { return page->GetPreviewData() != nullptr; }))
+        std::unique_ptr<PagePreview> page;
+        if (!OpenPreviewPage(page, m_server, m_screen + PagePreview::kPageIdBase, meta))
             return nullptr;
         return page;
     }
@@ -242,16 +226,7 @@ TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacing
     WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
     ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
 
-    const auto saveAs = [this](const QString& name) {
-        QTimer::singleShot(100, [name] {
-            auto* dialog = WidgetClicks::Visible<SaveViewDlg>();
-            if (!dialog)
-                return;
-            QTest::keyClicks(dialog->NameEdit(), name);
-            WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-        });
-        WidgetClicks::ClickCenter(m_page->GetForm()->btnSaveView);
-    };
+    const auto saveAs = [this](const QString& name) { ClickAndName(m_page->GetForm()->btnSaveView, name); };
     const auto views = [this] {
         RefPtr<IVMSList> list(IVMSList::CreateObject());
         JXCGetVMSObjectAll(m_server, VMS_OBJ_PANEL_VIEW, list.get());

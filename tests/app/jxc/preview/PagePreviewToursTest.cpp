@@ -7,6 +7,8 @@
 #include "Plimsa/TreeComboBox.h"
 #include "ui_PagePreview.h"
 
+#include "support/DragMessages.h"
+
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,11 +40,9 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_FALSE(m_page->GetForm()->widgetPage->isVisible());
     // the windows are the tour's: openings are refused
     TakeNotices();
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(m_group->GetID());
-    message->SetIDs({Item(6)});
-    EXPECT_EQ(m_page->OnAddChannelIndex(2, QString::fromUtf8(message->ToJsonString())), -1);
+    EXPECT_EQ(m_page->OnAddChannelIndex(
+                  2, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(6)})),
+              -1);
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: Stop the tour first.")));
 
     Advance(5000);

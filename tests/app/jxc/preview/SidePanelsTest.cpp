@@ -4,6 +4,7 @@
 // question).
 #include "../group/GroupFixture.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "base/DevicesStatusServices.h"
@@ -86,14 +87,7 @@ QLineEdit* Editor(QAbstractItemView* view)
     return nullptr;
 }
 
-RefPtr<PreviewDragDropMSg> Parsed(JXCDragDropMessage* made)
-{
-    RefPtr<JXCDragDropMessage> owned(made);
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    if (!owned || message->LoadJsonString(owned->ToJsonString()) != 0)
-        return RefPtr<PreviewDragDropMSg>();
-    return message;
-}
+using DragMessages::Parsed;
 } // namespace
 
 class SidePanelsTest : public GroupFixture

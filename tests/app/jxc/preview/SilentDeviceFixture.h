@@ -13,6 +13,8 @@
 #include "ptz/PTZWidget.h"
 #include "ui_PTZWidget.h"
 
+#include "support/DragMessages.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -76,11 +78,9 @@ protected:
         QList<uint32_t> items;
         for (int i = 0; i < kWindows; ++i)
             items.append(group->GetVideoItemByIndex(i)->GetID());
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(group->GetID());
-        message->SetIDs(items);
-        ASSERT_EQ(m_page->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString())), 0);
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      0, DragMessages::Text(PreviewDragDropMSg::VideoItems, group->GetID(), items)),
+                  0);
         ASSERT_TRUE(WaitFor([&] {
             for (int i = 0; i < kWindows; ++i)
                 if (Shown(i) != items[i])

@@ -3,6 +3,7 @@
 // reads them.
 #include "../group/GroupFixture.h"
 
+#include "support/DragMessages.h"
 #include "support/WidgetClicks.h"
 
 #include "preview/view/ViewTreeView.h"
@@ -18,16 +19,7 @@
 
 #include <memory>
 
-namespace {
-RefPtr<PreviewDragDropMSg> Parsed(JXCDragDropMessage* made)
-{
-    RefPtr<JXCDragDropMessage> owned(made);
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    if (!owned || message->LoadJsonString(owned->ToJsonString()) != 0)
-        return RefPtr<PreviewDragDropMSg>();
-    return message;
-}
-} // namespace
+using DragMessages::Parsed;
 
 class ViewTreeViewTest : public GroupFixture
 {

@@ -9,6 +9,7 @@
 #include "VAZavu/JXPtzCommand.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -98,24 +99,21 @@ bool WaitFor(const std::function<bool()>& done)
     return true;
 }
 
-class PtzManagerTest : public ::testing::Test
+class PtzManagerTest : public DevsimSuite<PtzManagerTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_sim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("NVR"),
-                                                             QStringLiteral("--channels"),
-                                                             QStringLiteral("2"), QStringLiteral("--ptz")});
-        ASSERT_TRUE(s_sim->Start()) << s_sim->Error().toStdString();
+        return DevsimLauncher::NvrArguments(2) << QStringLiteral("--ptz");
     }
-    static void TearDownTestSuite() { s_sim.reset(); }
 
+protected:
     static PtzChannelInfo Channel(uint32_t channelId = kChannelId, int index = 2)
     {
         PtzChannelInfo info;
         info.channelId = channelId;
         info.index = index;
-        info.deviceUrl = s_sim->DeviceUrl().toUtf8();
+        info.deviceUrl = s_devsim->DeviceUrl().toUtf8();
         return info;
     }
     // Starts the channel's connection and waits until it is bound.
@@ -128,10 +126,8 @@ protected:
         ASSERT_TRUE(manager.IsBound());
     }
 
-    static std::unique_ptr<DevsimLauncher> s_sim;
     FakeOwner m_owner;
 };
-std::unique_ptr<DevsimLauncher> PtzManagerTest::s_sim;
 } // namespace
 
 TEST_F(PtzManagerTest, ABoundChannelTakesCommandsUntilTheConnectionIsReleased)
@@ -141,10 +137,10 @@ TEST_F(PtzManagerTest, ABoundChannelTakesCommandsUntilTheConnectionIsReleased)
     EXPECT_EQ(m_owner.current, static_cast<int>(kChannelId));
     EXPECT_FALSE(m_owner.onvif);
     ASSERT_TRUE(manager.PtzControl(JXPTZ_RIGHT, 0, 5, 0, false, QStringLiteral("PTZ-D"), nullptr, false));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
     ASSERT_TRUE(manager.PtzControl(JXPTZ_RIGHT, 0, 5, 0, true, QStringLiteral("PTZ-D"), nullptr, false));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
-    EXPECT_EQ(s_sim->PtzField(1, QStringLiteral("command")), QStringLiteral("-1"))
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
+    EXPECT_EQ(s_devsim->PtzField(1, QStringLiteral("command")), QStringLiteral("-1"))
         << "the bound channel only";
 
     CJXPtzAdvCfg* config = manager.ReadPresets();
@@ -185,7 +181,7 @@ TEST_F(PtzManagerTest, APresetStoredThroughTheBoundConfigurationIsCalledBack)
     ASSERT_TRUE(manager.PtzControl(JXPTZ_DOWN, 0, 8, 0, false, QString(), nullptr, false));
     QThread::msleep(300);
     ASSERT_TRUE(manager.PtzControl(JXPTZ_DOWN, 0, 8, 0, true, QString(), nullptr, false));
-    const QString stored = s_sim->PtzField(2, QStringLiteral("tilt"));
+    const QString stored = s_devsim->PtzField(2, QStringLiteral("tilt"));
 
     CJXPtzPresetPoint point;
     point.set_preset_id(6);
@@ -195,9 +191,9 @@ TEST_F(PtzManagerTest, APresetStoredThroughTheBoundConfigurationIsCalledBack)
     presets->set_last_changed_coPreset_index(presets->get_coPreset_num() - 1);
     ASSERT_TRUE(manager.SetPreset(config));
     ASSERT_TRUE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 33, 0, false, QString(), nullptr, false));
-    ASSERT_NE(s_sim->PtzField(2, QStringLiteral("tilt")), stored);
+    ASSERT_NE(s_devsim->PtzField(2, QStringLiteral("tilt")), stored);
     ASSERT_TRUE(manager.PtzControl(JXPTZ_GOTO_PRESET, 0, 6, 0, false, QString(), nullptr, false));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("tilt")), stored);
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("tilt")), stored);
 
     config = manager.ReadPresets();
     ASSERT_NE(config, nullptr);
@@ -270,21 +266,21 @@ TEST_F(PtzManagerTest, AnIotCamerasCommandsTravelOverTheWindowsStream)
     IPTZManager manager(&m_owner);
     JXPLAYER player = nullptr;
     ASSERT_EQ(JXPlayerCreate(&player, nullptr, nullptr), 0);
-    const QByteArray live = (s_sim->DeviceUrl() + QStringLiteral("mode=real&idc=2&ids=2")).toUtf8();
+    const QByteArray live = (s_devsim->DeviceUrl() + QStringLiteral("mode=real&idc=2&ids=2")).toUtf8();
     ASSERT_EQ(JXPlayerOpen(player, live.constData(), 0), 0);
     ASSERT_EQ(JXPlayerStart(player), 0);
-    const int taken = s_sim->PtzField(2, QStringLiteral("transparent")).toInt();
-    const QString tilt = s_sim->PtzField(2, QStringLiteral("tilt"));
+    const int taken = s_devsim->PtzField(2, QStringLiteral("transparent")).toInt();
+    const QString tilt = s_devsim->PtzField(2, QStringLiteral("tilt"));
 
     EXPECT_TRUE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, false, QString(), player, true));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("moving")), QStringLiteral("1"));
     QThread::msleep(300);
     EXPECT_TRUE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, true, QString(), player, true));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
-    EXPECT_NE(s_sim->PtzField(2, QStringLiteral("tilt")), tilt);
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("moving")), QStringLiteral("0"));
+    EXPECT_NE(s_devsim->PtzField(2, QStringLiteral("tilt")), tilt);
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
 
     EXPECT_FALSE(manager.PtzControl(JXPTZ_UP, 0, 8, 0, false, QString(), nullptr, true));
-    EXPECT_EQ(s_sim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
+    EXPECT_EQ(s_devsim->PtzField(2, QStringLiteral("transparent")).toInt(), taken + 2);
     JXPlayerDelete(player);
 }

@@ -9,7 +9,9 @@
 #include "record/server/PageRecordServerDiskStatus.h"
 #include "record/server/VMRModels.h"
 #include "support/DevsimLauncher.h"
+#include "support/DownloadFinish.h"
 #include "support/MediaProbe.h"
+#include "support/RecordingPages.h"
 #include "support/TempDataDir.h"
 #include "ui_PageRecordServerConfig.h"
 #include "ui_PageRecordServerDiskStatus.h"
@@ -74,10 +76,7 @@ class RecordServerConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
-        if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
-            config->GetFileOption().recordFolder = m_dir.filePath(QStringLiteral("records"));
+        PrepareRecordingPages(m_dir);
         ASSERT_TRUE(m_cameras.Start()) << m_cameras.Error().toStdString();
         ASSERT_TRUE(m_recorder.Start()) << m_recorder.Error().toStdString();
         JXCInitialize();
@@ -295,22 +294,9 @@ TEST_F(RecordServerConfigTest, AFileIsDownloadedInTheChosenFormat)
     DownloadRecManager* service = DownloadRecManager::GetInstance();
     ASSERT_NE(service->GetTaskList(), nullptr);
     const QByteArray name = service->GetTaskList()->front()->saveName;
-    int flags = 0;
-    int percent = 0;
-    QDeadlineTimer deadline(kWaitMs);
-    while (!(flags & 0x20) && !deadline.hasExpired()) {
-        unsigned bitrate = 0;
-        uint64_t done = 0, total = 0, left = 0;
-        if (service->GetProgress(0, 0, &flags, &percent, &bitrate, &done, &total, &left, name.constData()) <
-            0)
-            break;
-        QTest::qWait(200);
-    }
-    ASSERT_TRUE(flags & 0x20) << "download did not complete: " << percent << "% of " << seconds
-                              << " s, flags " << flags;
-    ASSERT_EQ(service->StopDown(0, 0, name.constData(), TaskStopped), 0);
-    const QString written = service->FindTask(0, 0, name.constData())->writtenPath;
-    ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
+    QString written;
+    ASSERT_NO_FATAL_FAILURE(FinishDownload(service, name, QDeadlineTimer(kWaitMs), written))
+        << "a download of " << seconds << " s";
     EXPECT_TRUE(written.startsWith(folder));
     EXPECT_NEAR(ProbeSeconds(written), seconds, 2.0);
 }

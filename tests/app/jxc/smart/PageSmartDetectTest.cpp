@@ -1,7 +1,7 @@
 // The AI-detection page with the simulator: channels opened from the group tree's messages (rights asked,
 // the cells' screen respected), detections arriving as tiles with pictures, the 21st replacing place 0,
 // the filter boxes and the refresh toggle, and closing every window emptying the list.
-#include "SmartFixture.h"
+#include "SmartTabFixture.h"
 
 #include "smart/SmartDetectTabWidget.h"
 #include "smart/detect/PageSmartDetect.h"
@@ -27,6 +27,8 @@
 #include "Plimsa/UserRights.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include "support/DragMessages.h"
+
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -37,35 +39,14 @@ constexpr uint32_t kDefaultGroup = 99999999;
 
 QString GroupMessage(int source, uint32_t groupId, const QList<uint32_t>& ids)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(source);
-    message->SetGroupId(groupId);
-    message->SetIDs(ids);
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(source, groupId, ids);
 }
 
-class PageSmartDetectTest : public SmartFixture
+class PageSmartDetectTest : public SmartTabFixture<SmartDetectTabWidget>
 {
 protected:
-    void SetUp() override
-    {
-        SmartFixture::SetUp();
-        m_device = AddDevsimNvr();
-        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
-        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
-        ASSERT_NE(group, nullptr);
-        ASSERT_EQ(group->GetVideoItemCount(), kChannels);
-        for (int i = 0; i < group->GetVideoItemCount(); ++i)
-            m_items.append(group->GetVideoItemByIndex(i)->GetID());
-        m_tab = std::make_unique<SmartDetectTabWidget>(114);
-        m_tab->resize(1400, 800);
-        m_tab->show();
-    }
-    void TearDown() override
-    {
-        m_tab.reset();
-        SmartFixture::TearDown();
-    }
+    PageSmartDetectTest() : SmartTabFixture(114, QSize(1400, 800)) {}
+
     PageSmartDetect* Page() const { return m_tab->GetRealtimePage(); }
     SmartPreviewWidget* Preview() const { return Page()->GetPreview(); }
     PreviewCellPanel* Cells() const { return Preview()->GetCellPanel(); }
@@ -77,10 +58,6 @@ protected:
             working += Cells()->IsCellWorking(i) ? 1 : 0;
         return working;
     }
-
-    RefPtr<IVMSDataDEV> m_device;
-    QList<uint32_t> m_items;
-    std::unique_ptr<SmartDetectTabWidget> m_tab;
 };
 } // namespace
 

@@ -12,6 +12,11 @@
 
 #include "base/VMSAppEvent.h"
 
+#include "support/CsvRows.h"
+#include "support/DataLoadedPage.h"
+#include "support/ItemRights.h"
+#include "support/RecordRows.h"
+
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
@@ -65,11 +70,7 @@ protected:
         ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
         ZODUD::BusyLoading::SetSynchronous(true);
         m_page = std::make_unique<PagePeopleCounting>(117);
-        m_page->resize(1400, 900);
-        m_page->show();
-        VMSAppEvent init(VMS_EVT_DATA_LOADED);
-        init.SetCategories({1, 3, 5});
-        m_page->OnDataInitEvent(&init);
+        ShowWithDataLoaded(*m_page, QSize(1400, 900));
         ASSERT_EQ(Group()->rowCount(), kChannels) << "the default group's channels count people";
     }
     void TearDown() override
@@ -81,13 +82,10 @@ protected:
     Ui::PagePeopleCounting* Form() const { return m_page->GetForm(); }
     QStandardItem* Group() const
     {
-        QStandardItemModel* model = Form()->treeViewGroup->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const IVMSData* group = Form()->treeViewGroup->GetItemBindingData(model->item(row));
-            if (group && group->GetID() == kDefaultGroup)
-                return model->item(row);
-        }
-        return nullptr;
+        return RowOfRecord(
+            Form()->treeViewGroup->getModel(),
+            [this](QStandardItem* item) { return Form()->treeViewGroup->GetItemBindingData(item); },
+            kDefaultGroup);
     }
     void Tick(int channel, bool on = true)
     {
@@ -238,10 +236,7 @@ TEST_F(PeopleCountingTest, TicksKeepToTheLimitsAndThePeopleCountingRight)
     RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
     auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
     ASSERT_NE(group, nullptr);
-    const auto act = [group](int position) {
-        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
-                        static_cast<int>(kDefaultGroup), 0};
-    };
+    const auto act = [group](int position) { return VideoItemAct(*group, position); };
     ZODUD::VMSPermWidget::ApplyUserAOL({{PeopleCountingRules::kRightPeopleCounting, {act(0), act(2)}}},
                                        USER_TYPE_OPERATOR);
     notices.clear();
@@ -266,17 +261,8 @@ TEST_F(PeopleCountingTest, TheExportedCsvReadsBackAsTheTable)
     EXPECT_EQ(m_page->SuggestedFileName(), QStringLiteral("Entered_And_Exited_2024-04-02.csv"));
     const QString path = m_dir->filePath(QStringLiteral("report.csv"));
     ASSERT_EQ(m_page->WriteCsv(path), 0);
-    QProcess python;
-    python.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
-             " print('|'.join(row))"),
-         path});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList lines =
-        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    ASSERT_TRUE(ReadCsvRows(path, lines));
     PeopleCountingModel* model = m_page->GetModel();
     ASSERT_EQ(lines.size(), model->rowCount() + 1);
     QStringList titles;

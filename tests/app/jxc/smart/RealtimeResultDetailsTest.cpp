@@ -10,6 +10,7 @@
 #include "smart/records/SmartResultAccess.h"
 #include "ui_RealtimeResultDetails.h"
 
+#include "support/DragMessages.h"
 #include "support/MediaProbe.h"
 #include "support/PatternText.h"
 
@@ -43,11 +44,9 @@ protected:
         RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
         auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
         ASSERT_NE(group, nullptr);
-        RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-        message->SetSourceType(PreviewDragDropMSg::VideoItems);
-        message->SetGroupId(kDefaultGroup);
-        message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
-        m_page->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+        m_page->GetPreview()->OnAddChannelIndex(
+            0, DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup,
+                                  {group->GetVideoItemByIndex(0)->GetID()}));
         ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
     }
     void TearDown() override

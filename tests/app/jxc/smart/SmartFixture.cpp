@@ -1,24 +1,24 @@
 #include "SmartFixture.h"
 
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/JpegPacket.h"
+#include "support/LocalServer.h"
 #include "support/StoredNvr.h"
 
-#include "base/DevicesStatusServices.h"
-
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
 #include "VAZavu/CPacket.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QThread>
 
 DevsimLauncher* SmartFixture::s_devsim = nullptr;
 
@@ -29,21 +29,13 @@ void SmartFixture::SetUpTestSuite()
 
 void SmartFixture::StartDevsim(const QStringList& extra)
 {
-    static VMSTranslator* translator = [] {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        return english;
-    }();
-    Q_UNUSED(translator);
+    InstallEnglishTexts();
     const QStringList arguments{QStringLiteral("--type"),           QStringLiteral("NVR"),
                                 QStringLiteral("--channels"),       QString::number(kChannels),
                                 QStringLiteral("--password"),       QStringLiteral("Smart@sim:1"),
                                 QStringLiteral("--smart"),          QStringLiteral("all"),
                                 QStringLiteral("--record-gapless"), QStringLiteral("--people-counting")};
-    s_devsim = new DevsimLauncher(arguments + extra);
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+    s_devsim = DevsimLauncher::Launch(arguments + extra);
 }
 
 void SmartFixture::TearDownTestSuite()
@@ -55,32 +47,31 @@ void SmartFixture::TearDownTestSuite()
 void SmartFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
-    m_dir = std::make_unique<TempDataDir>();
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
-    m_pictures = m_dir->filePath(QStringLiteral("pictures"));
-    QDir().mkpath(m_pictures);
-    JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = m_pictures;
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server), 0);
+    m_pictures = UsePictureFolder(*m_dir);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
 }
 
 void SmartFixture::TearDown()
 {
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    JXCConfiguration::Teardown();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server);
 }
 
 RefPtr<IVMSDataDEV> SmartFixture::AddDevsimNvr()
 {
     StoredNvr nvr{QStringLiteral("Gate NVR"), kChannels, QStringLiteral("Door %1")};
     return AddStoredNvr(m_server, *s_devsim, nvr);
+}
+
+bool SmartFixture::DefaultGroupItems(QList<uint32_t>& items) const
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, IVMSDataGRP::kDefaultGroupId));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    if (!group)
+        return false;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        items.append(group->GetVideoItemByIndex(i)->GetID());
+    return true;
 }
 
 QString SmartFixture::SmartAddress(int channel)
@@ -118,25 +109,10 @@ qint64 SmartFixture::SentObjects(int channel)
 
 bool SmartFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs);
 }
 
 CPacket* SmartFixture::MakeJpeg(int width, int height, Qt::GlobalColor colour)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width),
-                       static_cast<uint16_t>(height));
+    return MakeJpegPacket(width, height, colour);
 }

@@ -36,6 +36,8 @@ protected:
     void TearDown() override;
 
     RefPtr<IVMSDataDEV> AddDevsimNvr();
+    // The ids of the default group's channel items, in order; false when the store has no default group.
+    bool DefaultGroupItems(QList<uint32_t>& items) const;
     // The smart address of a channel of the simulated NVR, as the page keys it.
     static QString SmartAddress(int channel);
     // The simulator's detection control: "smart?idc=C&kind=K&count=N..." answers its line.

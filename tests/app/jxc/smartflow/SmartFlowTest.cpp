@@ -4,6 +4,7 @@
 // picture says so) and downloading it as an mp4 that ffprobe reads; the people-counting page ticking two
 // cameras for last week, its chart and table, and the CSV export read back by Python's csv reader with the
 // simulator's own numbers.
+#include "support/CsvRows.h"
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MediaProbe.h"
@@ -109,17 +110,8 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
     EXPECT_TRUE(client.Line(QStringLiteral("peopleflow report")).contains(QStringLiteral("rows=7"))) << all;
 
     // the CSV, read by a real CSV reader: the titles, then one row per weekday with the simulator's sums
-    QProcess python;
-    python.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
-             " print('|'.join(row))"),
-         csv});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList rows =
-        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList rows;
+    ASSERT_TRUE(ReadCsvRows(csv, rows));
     ASSERT_EQ(rows.size(), 8) << all;
     EXPECT_EQ(rows.first().split(QLatin1Char('|')).size(), 5);
     for (int day = 0; day < 7; ++day) {

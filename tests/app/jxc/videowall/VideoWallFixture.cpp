@@ -1,5 +1,7 @@
 #include "VideoWallFixture.h"
 
+#include "support/StoredNvr.h"
+
 #include "base/DevicesStatusServices.h"
 #include "videowall/DecoderQueue.h"
 #include "videowall/VideoWall.h"
@@ -42,14 +44,7 @@ void VideoWallFixture::Settle()
 uint32_t VideoWallFixture::StoreSim(const DevsimLauncher& sim, int index, uint16_t type, const QString& name,
                                     bool grouped)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(name);
-    device->SetType(type);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort(index)));
-    device->SetUser(sim.user(index));
-    device->SetPwd(sim.password(index));
+    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, index, name, type);
     device->SetGrouped(grouped);
     device->UpdateDeviceURL();
     EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);

@@ -4,6 +4,7 @@
 // the decoder itself reports all four decoding; an unbound pane and a camera gone off line show on the page,
 // and after a restart the wall comes back from the wall file and its panes decode again.
 #include "support/DevsimLauncher.h"
+#include "support/EventLoopWait.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -31,13 +32,7 @@ QStringList Panes(DevsimLauncher& decoder)
 
 bool Waits(const std::function<bool()>& done, int limitMs)
 {
-    QDeadlineTimer deadline(limitMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(200);
-    }
-    return true;
+    return RunEventLoopUntil(done, limitMs, 200);
 }
 } // namespace
 
@@ -70,8 +65,7 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
 
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,wallflow=build") + pictures,
                       data.filePath(QStringLiteral("hook.log")));
-    client.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    client.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    client.UseDisplay(screen.Name());
     ASSERT_TRUE(client.Start());
     QDeadlineTimer deadline(kRunLimitMs);
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("wallflow decoding"), deadline.remainingTime()))
@@ -189,8 +183,7 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
     HookClient again(data.path(), QStringLiteral("login=type,wallflow=check") + pictures,
                      data.filePath(QStringLiteral("hook2.log")));
-    again.SetEnv(QStringLiteral("DISPLAY"), screen.Name());
-    again.SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    again.UseDisplay(screen.Name());
     ASSERT_TRUE(again.Start());
     EXPECT_TRUE(again.Finish(deadline.remainingTime()));
     EXPECT_EQ(again.process().exitCode(), 0);

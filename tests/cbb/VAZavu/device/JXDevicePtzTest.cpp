@@ -11,6 +11,7 @@
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -25,21 +26,18 @@ constexpr int kTimeoutMs = 5000;
 constexpr int kChannel = 1; // the second channel, from 0
 constexpr int kSpeed = 4;   // 20 degrees a second
 
-class JXDevicePtzTest : public ::testing::Test
+class JXDevicePtzTest : public DevsimSuite<JXDevicePtzTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_sim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("NVR"),
-                                                             QStringLiteral("--channels"),
-                                                             QStringLiteral("2"), QStringLiteral("--ptz")});
-        ASSERT_TRUE(s_sim->Start()) << s_sim->Error().toStdString();
+        return DevsimLauncher::NvrArguments(2) << QStringLiteral("--ptz");
     }
-    static void TearDownTestSuite() { s_sim.reset(); }
 
+protected:
     void SetUp() override
     {
-        ASSERT_EQ(JXDeviceOpen(&m_handle, s_sim->DeviceUrl().toUtf8().constData(), nullptr, nullptr), 0);
+        ASSERT_EQ(JXDeviceOpen(&m_handle, s_devsim->DeviceUrl().toUtf8().constData(), nullptr, nullptr), 0);
         // every test starts from the head's zero
         ASSERT_EQ(Ptz(JXPTZ_GOTO_PRESET, 0, 33, 0, false), 0);
     }
@@ -51,7 +49,7 @@ protected:
     }
     static double Field(const char* name)
     {
-        return s_sim->PtzField(kChannel + 1, QLatin1String(name)).toDouble();
+        return s_devsim->PtzField(kChannel + 1, QLatin1String(name)).toDouble();
     }
     // Turns right for about ms and stops; the pan where it stopped.
     double TurnRight(int ms)
@@ -79,17 +77,15 @@ protected:
         return JXDeviceIoControl(m_handle, JXDEV_IO_SET_PTZ_PRESET, nullptr, &presets, kTimeoutMs);
     }
 
-    static std::unique_ptr<DevsimLauncher> s_sim;
     JXDEVICE m_handle = nullptr;
 };
-std::unique_ptr<DevsimLauncher> JXDevicePtzTest::s_sim;
 } // namespace
 
 TEST_F(JXDevicePtzTest, HoldingUpForASecondTiltsTheHeadAndTheReleaseStopsIt)
 {
     const double before = Field("tilt");
     ASSERT_EQ(Ptz(JXPTZ_UP, 0, kSpeed, 0, false), 0);
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("1"));
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("1"));
     QThread::msleep(1000);
     ASSERT_EQ(Ptz(JXPTZ_UP, 0, kSpeed, 0, true), 0);
     const double stopped = Field("tilt");
@@ -98,9 +94,9 @@ TEST_F(JXDevicePtzTest, HoldingUpForASecondTiltsTheHeadAndTheReleaseStopsIt)
     EXPECT_GT(stopped, before - 26);
     QThread::msleep(300);
     EXPECT_DOUBLE_EQ(Field("tilt"), stopped) << "stopped";
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("0"));
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("0"));
     EXPECT_EQ(Field("pan"), 0) << "only the tilt moved";
-    EXPECT_TRUE(s_sim->Ptz(kChannel).startsWith(QStringLiteral("command=-1"))) << "another channel's head";
+    EXPECT_TRUE(s_devsim->Ptz(kChannel).startsWith(QStringLiteral("command=-1"))) << "another channel's head";
 }
 
 TEST_F(JXDevicePtzTest, APresetStoredIsCalledBackAndListedWithItsName)
@@ -177,13 +173,14 @@ TEST_F(JXDevicePtzTest, ATourBuiltThroughTheConfigurationVisitsItsPresetsInOrder
     ASSERT_EQ(Ptz(JXPTZ_TOUR, 5, 0, kJXPtzTourStart, false), 0);
     QElapsedTimer clock;
     clock.start();
-    while (!s_sim->PtzField(kChannel + 1, QStringLiteral("visits")).startsWith(QStringLiteral("2,1,2")) &&
+    while (!s_devsim->PtzField(kChannel + 1, QStringLiteral("visits")).startsWith(QStringLiteral("2,1,2")) &&
            clock.elapsed() < 6000)
         QThread::msleep(100);
-    EXPECT_TRUE(s_sim->PtzField(kChannel + 1, QStringLiteral("visits")).startsWith(QStringLiteral("2,1,2")))
-        << s_sim->Ptz(kChannel + 1).toStdString();
+    EXPECT_TRUE(
+        s_devsim->PtzField(kChannel + 1, QStringLiteral("visits")).startsWith(QStringLiteral("2,1,2")))
+        << s_devsim->Ptz(kChannel + 1).toStdString();
     ASSERT_EQ(Ptz(JXPTZ_TOUR, 5, 0, kJXPtzTourStop, false), 0);
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("tour")), QStringLiteral("0"));
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("tour")), QStringLiteral("0"));
 
     // the first preset leaves the tour, then the tour goes
     read.get_tour_cfg()->get_tour_info()->set_last_changed_tour_index(
@@ -212,9 +209,9 @@ TEST_F(JXDevicePtzTest, TheLineScanStaysBetweenItsBorders)
         EXPECT_GE(pan, left - 0.05);
         EXPECT_LE(pan, right + 0.05);
     }
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("linescan")), QStringLiteral("1"));
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("linescan")), QStringLiteral("1"));
     ASSERT_EQ(Ptz(JXPTZ_LINESCAN_STOP, 1, 0, 0, false), 0);
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("linescan")), QStringLiteral("0"));
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("linescan")), QStringLiteral("0"));
 }
 
 TEST_F(JXDevicePtzTest, CameraAbilityAndCoaxialCommandsReachTheDevice)
@@ -223,13 +220,13 @@ TEST_F(JXDevicePtzTest, CameraAbilityAndCoaxialCommandsReachTheDevice)
     ability.SetChannelNo(kChannel);
     ASSERT_EQ(JXDeviceIoControl(m_handle, JXDEV_IO_GET_CAMERA_ABILITY, nullptr, &ability, kTimeoutMs), 0);
     EXPECT_EQ(ability.GetCamAbility2(), 1u);
-    const int before = s_sim->PtzField(kChannel + 1, QStringLiteral("coax")).toInt();
+    const int before = s_devsim->PtzField(kChannel + 1, QStringLiteral("coax")).toInt();
     CJXCoaxControl coax;
     coax.SetCmd(kChannel, 1);
     ASSERT_EQ(JXDeviceIoControl(m_handle, JXDEV_IO_COAX_CONTROL, &coax, nullptr, kTimeoutMs), 0);
     coax.SetCmd(kChannel, 17);
     ASSERT_EQ(JXDeviceIoControl(m_handle, JXDEV_IO_COAX_CONTROL, &coax, nullptr, kTimeoutMs), 0);
-    EXPECT_EQ(s_sim->PtzField(kChannel + 1, QStringLiteral("coax")).toInt(), before + 2);
+    EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("coax")).toInt(), before + 2);
     EXPECT_EQ(JXDeviceIoControl(m_handle, JXDEV_IO_COAX_CONTROL, nullptr, &coax, kTimeoutMs),
               VAZAVU_ERR_ARGUMENT)
         << "the command goes as the input";

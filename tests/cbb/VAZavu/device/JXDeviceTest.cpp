@@ -12,6 +12,7 @@
 #include "JXConfig/CJXSystemMaintain.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/TempDataDir.h"
 
 #include <QElapsedTimer>
@@ -62,6 +63,13 @@ struct ProgressLog
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ended; });
     }
+    // An upgrade with the image file whose progress this log keeps.
+    void Follow(CJXSystemMaintain& maintain, const QString& image)
+    {
+        maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
+        maintain.SetUserData(this);
+        maintain.m_pfnProgress = &ProgressLog::Callback;
+    }
 };
 constexpr int kScheduleChannels = 4;
 
@@ -95,31 +103,18 @@ int Write(JXDEVICE handle, int channel, const CJXAlarmScheduleCfg& schedule)
 }
 } // namespace
 
-class JXDeviceTest : public ::testing::Test
+class JXDeviceTest : public DevsimSuite<JXDeviceTest, true>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_data = std::make_unique<TempDataDir>();
-        s_devsim = std::make_unique<DevsimLauncher>(
-            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--cloud-version"), kCloudVersion,
-                        QStringLiteral("--install-ms"), QStringLiteral("600"), QStringLiteral("--reboot-ms"),
-                        QStringLiteral("500")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--type"),          QStringLiteral("NVR"),
+                QStringLiteral("--channels"),      QStringLiteral("4"),
+                QStringLiteral("--cloud-version"), kCloudVersion,
+                QStringLiteral("--install-ms"),    QStringLiteral("600"),
+                QStringLiteral("--reboot-ms"),     QStringLiteral("500")};
     }
-    static void TearDownTestSuite()
-    {
-        s_devsim.reset();
-        s_data.reset();
-    }
-
-    static std::unique_ptr<TempDataDir> s_data;
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<TempDataDir> JXDeviceTest::s_data;
-std::unique_ptr<DevsimLauncher> JXDeviceTest::s_devsim;
 
 TEST_F(JXDeviceTest, OpensOverHttpAndTls)
 {
@@ -268,9 +263,7 @@ TEST(JXDeviceUpgradeTest, LocalUpgradeReportsProgressAndChangesTheVersion)
         ASSERT_EQ(device.result, VAZAVU_OK);
         const QByteArray oldVersion = JXDeviceGetInfo(device.handle, "version");
         CJXSystemMaintain maintain;
-        maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
-        maintain.SetUserData(&log);
-        maintain.m_pfnProgress = &ProgressLog::Callback;
+        log.Follow(maintain, image);
         ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
                   VAZAVU_OK);
         ASSERT_TRUE(log.WaitEnd(20000));
@@ -321,9 +314,7 @@ TEST(JXDeviceUpgradeTest, CorruptFirmwareIsRefused)
     const QByteArray version = JXDeviceGetInfo(device.handle, "version");
     ProgressLog log;
     CJXSystemMaintain maintain;
-    maintain.SetUpgradeFile(image.toUtf8().constData(), 0);
-    maintain.SetUserData(&log);
-    maintain.m_pfnProgress = &ProgressLog::Callback;
+    log.Follow(maintain, image);
     ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_LOCAL_UPGRADE, &maintain, &maintain, kTimeoutMs),
               VAZAVU_OK);
     ASSERT_TRUE(log.WaitEnd(20000));

@@ -4,6 +4,7 @@
 #include "player/SmartOverlay.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/JXPlayer.h"
@@ -56,25 +57,22 @@ int CountColour(const QImage& picture, QColor colour)
     return count;
 }
 
-class SmartOverlayTest : public ::testing::Test
+class SmartOverlayTest : public DevsimSuite<SmartOverlayTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static QStringList DevsimArguments()
     {
-        s_devsim = std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
-                                                                QStringLiteral("--smart"), QStringLiteral("2")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
+        return {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--smart"),
+                QStringLiteral("2")};
     }
-    static void TearDownTestSuite() { s_devsim.reset(); }
+
+protected:
     static QByteArray LiveAddress(int channel)
     {
         return (s_devsim->DeviceUrl() + QStringLiteral("mode=real&idc=%1&ids=2").arg(channel)).toUtf8();
     }
-
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
 
-std::unique_ptr<DevsimLauncher> SmartOverlayTest::s_devsim;
 } // namespace
 
 TEST(SmartOverlayRulesTest, BoxesScaleToThePictureAndKindsHaveTheirOwnColours)
@@ -89,7 +87,8 @@ TEST(SmartOverlayRulesTest, BoxesScaleToThePictureAndKindsHaveTheirOwnColours)
         {QRect(QPoint(0, 0), QPoint(kSmartCoordinateMax, kSmartCoordinateMax)), 640, 360,
          QRect(QPoint(0, 0), QPoint(640, 360))},
         {QRect(QPoint(4096, 2048), QPoint(6144, 4096)), 640, 360, QRect(QPoint(320, 90), QPoint(480, 180))},
-        {QRect(QPoint(4096, 2048), QPoint(6144, 4096)), 1920, 1080, QRect(QPoint(960, 270), QPoint(1440, 540))},
+        {QRect(QPoint(4096, 2048), QPoint(6144, 4096)), 1920, 1080,
+         QRect(QPoint(960, 270), QPoint(1440, 540))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SmartOverlay::OnPicture(c.normalised, c.width, c.height), c.expected) << c.width;
@@ -124,7 +123,8 @@ TEST_F(SmartOverlayTest, TheChannelsBoxesAreDrawnWhereTheStreamPutsThem)
         const QRect drawn = SmartOverlay::OnPicture(box.normalised, picture.width(), picture.height());
         EXPECT_GT(CountColour(picture, VAZavuSmartKindColour(box.kind)), drawn.width()) << box.kind;
     }
-    EXPECT_EQ(CountColour(picture, Qt::black) + CountColour(picture, VAZavuSmartKindColour(SMART_KIND_HUMAN)) +
+    EXPECT_EQ(CountColour(picture, Qt::black) +
+                  CountColour(picture, VAZavuSmartKindColour(SMART_KIND_HUMAN)) +
                   CountColour(picture, VAZavuSmartKindColour(SMART_KIND_VEHICLE)),
               640 * 360)
         << "only box outlines are drawn";

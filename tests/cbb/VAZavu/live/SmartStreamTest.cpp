@@ -7,6 +7,7 @@
 #include "VAZavu/VAZavuSmart.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 #include "support/TempDataDir.h"
 
 #include <QDeadlineTimer>
@@ -83,22 +84,16 @@ private:
 };
 } // namespace
 
-class SmartStreamTest : public ::testing::Test
+class SmartStreamTest : public DevsimSuite<SmartStreamTest, true>
 {
+public:
+    static QStringList DevsimArguments()
+    {
+        return {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--smart"),
+                QStringLiteral("2")};
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_data = std::make_unique<TempDataDir>();
-        s_devsim =
-            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
-                                                         QStringLiteral("--smart"), QStringLiteral("2")});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        s_devsim.reset();
-        s_data.reset();
-    }
     static QByteArray Address(int channel)
     {
         return QStringLiteral("tovi://127.0.0.1:%1/mode=smart&idc=%2")
@@ -106,13 +101,7 @@ protected:
             .arg(channel)
             .toUtf8();
     }
-
-    static std::unique_ptr<TempDataDir> s_data;
-    static std::unique_ptr<DevsimLauncher> s_devsim;
 };
-
-std::unique_ptr<TempDataDir> SmartStreamTest::s_data;
-std::unique_ptr<DevsimLauncher> SmartStreamTest::s_devsim;
 
 TEST_F(SmartStreamTest, FramesOfTheChannelArriveOncePerKindWithMovingBoxes)
 {

@@ -26,24 +26,8 @@ namespace {
 constexpr int kWaitMs = 15000;
 
 // A player on a sink with its message log.
-struct TrustRig
+struct TrustRig : PlayerRig
 {
-    TrustRig() : sink(QSize(320, 180))
-    {
-        EXPECT_EQ(0, JXPlayerCreate(&player, &sink, nullptr));
-        EXPECT_EQ(0, JXPlayerAttachStream(player, log.Callback(), &IJXCallback::OnSignal));
-    }
-    ~TrustRig()
-    {
-        JXPlayerStop(player);
-        JXPlayerDetachStream(player, log.Callback(), &IJXCallback::OnSignal);
-        JXPlayerDelete(player);
-    }
-    int Play(const QString& url)
-    {
-        const int rc = JXPlayerOpen(player, url.toUtf8().constData(), 0);
-        return rc != 0 ? rc : JXPlayerStart(player);
-    }
     // The player gave up for good with this stream error.
     bool FailsWith(int code)
     {
@@ -55,10 +39,6 @@ struct TrustRig
             },
             kWaitMs);
     }
-
-    FrameSink sink;
-    MessageLog log;
-    JXPLAYER player = nullptr;
 };
 
 // A self-signed certificate for 127.0.0.1 made by the openssl program.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VAZavu/IVideoSink.h"
+#include "VAZavu/JXPlayer.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -14,6 +15,9 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <mutex>
 #include <utility>
@@ -148,4 +152,40 @@ private:
     double m_pace = 1.25; // a little faster than real time, so players never starve
     int m_clipSeconds = 4;
     int m_requests = 0;
+};
+
+// A player bound to a sink, with a message log, deleted at the end of the test.
+struct PlayerRig
+{
+    static constexpr int kRigWaitMs = 15000;
+
+    explicit PlayerRig(QSize window = QSize(320, 180)) : sink(window)
+    {
+        EXPECT_EQ(0, JXPlayerCreate(&player, &sink, nullptr));
+        EXPECT_EQ(0, JXPlayerAttachStream(player, log.Callback(), &IJXCallback::OnSignal));
+    }
+    ~PlayerRig()
+    {
+        JXPlayerStop(player);
+        JXPlayerDetachStream(player, log.Callback(), &IJXCallback::OnSignal);
+        JXPlayerDelete(player);
+    }
+    int Play(const QString& url)
+    {
+        const int rc = JXPlayerOpen(player, url.toUtf8().constData(), 0);
+        return rc != 0 ? rc : JXPlayerStart(player);
+    }
+    bool WaitFrames(int count)
+    {
+        const int target = sink.Frames() + count;
+        return QTest::qWaitFor([&] { return sink.Frames() >= target; }, kRigWaitMs);
+    }
+    bool WaitMessage(uint32_t code, long value)
+    {
+        return QTest::qWaitFor([&] { return log.Has(code, value); }, kRigWaitMs);
+    }
+
+    FrameSink sink;
+    MessageLog log;
+    JXPLAYER player = nullptr;
 };

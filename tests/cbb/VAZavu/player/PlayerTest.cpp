@@ -23,40 +23,6 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-// A player bound to a sink, with a message log, deleted at the end of the test.
-struct PlayerRig
-{
-    explicit PlayerRig(QSize window = QSize(320, 180)) : sink(window)
-    {
-        EXPECT_EQ(0, JXPlayerCreate(&player, &sink, nullptr));
-        EXPECT_EQ(0, JXPlayerAttachStream(player, log.Callback(), &IJXCallback::OnSignal));
-    }
-    ~PlayerRig()
-    {
-        JXPlayerStop(player);
-        JXPlayerDetachStream(player, log.Callback(), &IJXCallback::OnSignal);
-        JXPlayerDelete(player);
-    }
-    int Play(const QString& url)
-    {
-        const int rc = JXPlayerOpen(player, url.toUtf8().constData(), 0);
-        return rc != 0 ? rc : JXPlayerStart(player);
-    }
-    bool WaitFrames(int count)
-    {
-        const int target = sink.Frames() + count;
-        return QTest::qWaitFor([&] { return sink.Frames() >= target; }, kWaitMs);
-    }
-    bool WaitMessage(uint32_t code, long value)
-    {
-        return QTest::qWaitFor([&] { return log.Has(code, value); }, kWaitMs);
-    }
-
-    FrameSink sink;
-    MessageLog log;
-    JXPLAYER player = nullptr;
-};
-
 class PlayerHttpTest : public ::testing::Test
 {
 protected:

@@ -113,20 +113,9 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class RecordDownloadTest : public ::testing::TestWithParam<const char*>
+class RecordDownloadTest : public RecorderSuite<RecordDownloadTest, ::testing::TestWithParam<const char*>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_devsim = new DevsimLauncher(
-            {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--password"), kPassword});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -140,11 +129,9 @@ protected:
             .arg(type, format, extra, m_dir.path());
     }
 
-    static DevsimLauncher* s_devsim;
     QTemporaryDir m_dir;
     CJXFileDescList m_files{1};
 };
-DevsimLauncher* RecordDownloadTest::s_devsim = nullptr;
 } // namespace
 
 TEST_P(RecordDownloadTest, ATenSecondClipBecomesATenSecondFileThatNeverReplacesAnother)

@@ -20,21 +20,9 @@ namespace {
 constexpr int kWaitMs = 15000;
 constexpr int kFrameMs = 40;
 
-class RecordPlayerTest : public ::testing::Test
+class RecordPlayerTest : public RecorderSuite<RecordPlayerTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_devsim = new DevsimLauncher(
-            {QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--password"), kPassword});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -83,7 +71,6 @@ protected:
         return moment;
     }
 
-    static DevsimLauncher* s_devsim;
     QTemporaryDir m_dir;
     QDate m_day;
     CJXFileDescList m_files{1};
@@ -92,7 +79,6 @@ protected:
     JXPLAYER m_player = nullptr;
     int m_shots = 0;
 };
-DevsimLauncher* RecordPlayerTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(RecordPlayerTest, SeekingShowsThePictureOfThatRecordedSecondWithItsClock)

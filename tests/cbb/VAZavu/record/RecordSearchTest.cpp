@@ -22,23 +22,11 @@ using namespace RecordTestKit;
 namespace {
 constexpr int kChannels = 256;
 
-class RecordSearchTest : public ::testing::Test
+class RecordSearchTest : public RecorderSuite<RecordSearchTest>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_devsim = new DevsimLauncher({QStringLiteral("--channels"), QString::number(kChannels),
-                                       QStringLiteral("--password"), kPassword});
-        ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
-    static DevsimLauncher* s_devsim;
+public:
+    static QStringList DevsimArguments() { return RecorderSuite::DevsimArguments(kChannels); }
 };
-DevsimLauncher* RecordSearchTest::s_devsim = nullptr;
 
 QDate Yesterday()
 {

@@ -3,6 +3,7 @@
 #include "VAZavu/IVideoSink.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
 
 #include "JXBase/CJXTime.h"
 #include "JXBase/IJXCallback.h"
@@ -27,6 +28,19 @@ namespace RecordTestKit {
 
 // Characters that would break an address unless encoded.
 inline const QString kPassword = QStringLiteral("Pa&ss/w:rd@#1");
+
+// A suite sharing a simulator of channels recording channels with that password (a suite may give its own
+// DevsimArguments instead).
+template <class Suite, class Base = ::testing::Test>
+class RecorderSuite : public DevsimSuite<Suite, false, Base>
+{
+public:
+    static QStringList DevsimArguments(int channels = 2)
+    {
+        return {QStringLiteral("--channels"), QString::number(channels), QStringLiteral("--password"),
+                kPassword};
+    }
+};
 
 // One recording as the simulator describes it.
 struct Recording

@@ -18,6 +18,7 @@
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
 
+#include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 
 #include "Plimsa/JXCConfiguration.h"
@@ -48,17 +49,9 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
-        host = std::make_unique<QWidget>();
-        host->resize(900, 560);
-        auto* layout = new QHBoxLayout(host.get());
+        UseRecordFolder();
         // a margin of the host's own around the panel, where the mouse goes to leave the cell
-        layout->setContentsMargins(20, 20, 20, 20);
-        panel = new PreviewCellPanel(host.get());
-        layout->addWidget(panel);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(ShowFilledHost(host, panel, QSize(900, 560), 20));
         panel->SetGridLayout(1, 1);
         nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
         ASSERT_TRUE(nvr);

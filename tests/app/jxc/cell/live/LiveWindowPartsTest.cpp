@@ -31,6 +31,8 @@
 #include "Plimsa/MessageBox.h"
 #include "VAZavu/JXAudioDevice.h"
 
+#include "support/FilledHost.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -48,18 +50,10 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseRecordFolder();
         JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder =
             m_dir->filePath(QStringLiteral("pic"));
-        host = std::make_unique<QWidget>();
-        host->resize(900, 560);
-        auto* layout = new QHBoxLayout(host.get());
-        layout->setContentsMargins(20, 20, 20, 20);
-        panel = new PreviewCellPanel(host.get());
-        layout->addWidget(panel);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(ShowFilledHost(host, panel, QSize(900, 560), 20));
         panel->SetGridLayout(2, 1);
         nvr = StoreSimulatedNvr(m_server, *s_devsim, QStringLiteral("Hall NVR"), 4);
         ASSERT_TRUE(nvr);

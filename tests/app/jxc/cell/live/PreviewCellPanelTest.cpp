@@ -9,6 +9,8 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 
+#include "support/FilledHost.h"
+
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,14 +22,7 @@ protected:
     void SetUp() override
     {
         LiveFixture::SetUp();
-        host = std::make_unique<QWidget>();
-        host->resize(800, 600);
-        auto* layout = new QHBoxLayout(host.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        panel = new PreviewCellPanel(host.get());
-        layout->addWidget(panel);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(ShowFilledHost(host, panel, QSize(800, 600)));
     }
     void TearDown() override
     {

@@ -63,17 +63,6 @@ protected:
         }
         return true;
     }
-    // Largest and smallest recorded moment of the first count cells.
-    std::pair<int64_t, int64_t> Spread(int count) const
-    {
-        int64_t low = PlayMs(0);
-        int64_t high = low;
-        for (int i = 1; i < count; ++i) {
-            low = std::min(low, PlayMs(i));
-            high = std::max(high, PlayMs(i));
-        }
-        return {low, high};
-    }
     int StateOf(int index) const
     {
         int state = -1;
@@ -147,12 +136,7 @@ TEST_F(PlaybackCellPanelTest, FourCellsInSynchronousPlayStayInStep)
     ASSERT_EQ(panel->Resume(-1), CELL_OK);
     for (int i = 0; i < kCells; ++i)
         EXPECT_EQ(StateOf(i), PLAY_STATE_PLAYING) << i;
-    QTest::qWait(300);
-    const int64_t from = PlayMs(0);
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(1500);
-    const double rate = double(PlayMs(0) - from) / double(wall.elapsed());
+    const double rate = MeasuredRate();
     EXPECT_GT(rate, 2.5) << rate;
     EXPECT_LT(rate, 5.5) << rate;
     for (int sample = 0; sample < 3; ++sample) {

@@ -8,9 +8,11 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 void PlaybackFixture::SetUp()
@@ -59,6 +61,27 @@ int64_t PlaybackFixture::PlayMs(int index) const
 {
     CJXTime time;
     return panel->GetPlayTime(index, &time) == CELL_OK ? time.GetTicks() : 0;
+}
+
+std::pair<int64_t, int64_t> PlaybackFixture::Spread(int count) const
+{
+    int64_t low = PlayMs(0);
+    int64_t high = low;
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, PlayMs(i));
+        high = std::max(high, PlayMs(i));
+    }
+    return {low, high};
+}
+
+double PlaybackFixture::MeasuredRate() const
+{
+    QTest::qWait(300);
+    const int64_t from = PlayMs(0);
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(1500);
+    return double(PlayMs(0) - from) / double(wall.elapsed());
 }
 
 CJXTime PlaybackFixture::At(int secondOfDay) const

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <memory>
+#include <utility>
 
 class PlaybackCellPanel;
 
@@ -23,6 +24,11 @@ protected:
     CellPlaybackParam Param(int channel, int stream = 2) const;
     // The recorded moment cell index shows, in ms of CJXTime (0 when none).
     int64_t PlayMs(int index) const;
+    // Largest and smallest played moment of the first count cells.
+    std::pair<int64_t, int64_t> Spread(int count) const;
+    // Recorded milliseconds cell 0 plays per wall millisecond, measured over a second and a half once a
+    // change of speed has settled.
+    double MeasuredRate() const;
     // A second of the played day from which channels 1 ... count all record for at least span seconds,
     // -1 when there is none.
     int CommonRecordedSecond(int count, int span, int stream = 2) const;

@@ -59,8 +59,7 @@ protected:
     void SetUp() override
     {
         PlaybackFixture::SetUp();
-        JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder =
-            m_dir->filePath(QStringLiteral("rec"));
+        UseRecordFolder();
         DownloadRecManager::GetInstance()->RemoveAllTasks();
         PlaybackWindow::Sources sources;
         sources.deviceId = device->GetID();
@@ -96,16 +95,7 @@ protected:
         // the strip's pixel holds a few seconds: the click's second is the one the pixel starts
         QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->PointOf(second) + QPoint(1, 0));
     }
-    std::pair<int64_t, int64_t> Spread() const
-    {
-        int64_t low = PlayMs(0);
-        int64_t high = low;
-        for (int i = 1; i < kWindowChannels; ++i) {
-            low = std::min(low, PlayMs(i));
-            high = std::max(high, PlayMs(i));
-        }
-        return {low, high};
-    }
+    std::pair<int64_t, int64_t> Spread() const { return PlaybackFixture::Spread(kWindowChannels); }
     bool AllStates(int state) const
     {
         for (int i = 0; i < kWindowChannels; ++i) {
@@ -173,7 +163,8 @@ protected:
         if (result < 0 || !(flags & 0x20))
             return QString();
         service->StopDown(0, 0, name.constData(), TaskStopped);
-        const QString folder = locator.section(QStringLiteral("pathname="), 1).section(QLatin1Char('&'), 0, 0);
+        const QString folder =
+            locator.section(QStringLiteral("pathname="), 1).section(QLatin1Char('&'), 0, 0);
         return folder + QLatin1Char('/') + QString::fromUtf8(name);
     }
     int TaskCount() const
@@ -232,12 +223,7 @@ TEST_F(PlaybackWindowTest, FourCellsPlayOneMinuteInStepThroughSeeksPausesAndSpee
         EXPECT_EQ(m_window->CellAt(i)->GetPlaybackCtrl()->GetPlaybackState()->speed, 4) << i;
     ClickButton(QStringLiteral("resume"));
     EXPECT_TRUE(AllStates(PLAY_STATE_PLAYING));
-    QTest::qWait(300);
-    const int64_t from = PlayMs(0);
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(1500);
-    const double rate = double(PlayMs(0) - from) / double(wall.elapsed());
+    const double rate = MeasuredRate();
     EXPECT_GT(rate, 2.5) << rate;
     EXPECT_LT(rate, 5.5) << rate;
     // In step means within a second of wall time: at 4x that is four seconds of recording, which a decoder

@@ -6,7 +6,10 @@
 #include "../livekind/SampleLiveCtrl.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDrag.h"
 
 #include "Plimsa/RenderView.h"
 
@@ -25,21 +28,10 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kWaitMs = 15000;
 
-class CellWindowTest : public ::testing::Test
+class CellWindowTest : public DevsimSuite<CellWindowTest>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                       QStringLiteral("--channels"), QString::number(kChannels)});
-        if (!s_devsim->Start())
-            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
+    static QStringList DevsimArguments() { return DevsimLauncher::NvrArguments(kChannels); }
 
 protected:
     void SetUp() override
@@ -56,17 +48,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > kWaitMs)
-                return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return RunEventLoopUntil(done, kWaitMs); }
     // The centre of a widget as painted, in the window's coordinates.
     QPoint At(const QWidget* widget, QPoint inside = QPoint(-1, -1)) const
     {
@@ -102,12 +84,10 @@ protected:
         return channels;
     }
 
-    static DevsimLauncher* s_devsim;
     TempDataDir dir;
     std::unique_ptr<CellWindow> window;
     QWindow* handle = nullptr;
 };
-DevsimLauncher* CellWindowTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(CellWindowTest, SixteenChannelsPagingLayoutsMaximiseAndDragWithTheMouse)
@@ -154,17 +134,7 @@ TEST_F(CellWindowTest, SixteenChannelsPagingLayoutsMaximiseAndDragWithTheMouse)
     SampleLiveCell* fourth = CellAt(3);
     const QPoint from = At(first);
     const QPoint to = At(fourth);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    // the drag runs its own loop from the second move on; the rest of the gesture comes from inside it
-    QTimer::singleShot(100, [this, from, to] {
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(handle, from + (to - from) * step / 10);
-            QTest::qWait(10);
-        }
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
-    });
-    QTest::mouseMove(handle, from + QPoint(2, 2));
-    QTest::mouseMove(handle, from + QPoint(40, 30));
+    WindowDrag::DragInWindow(handle, from, to);
     ASSERT_TRUE(WaitFor([first] { return first->GetIndex() == 3; })) << "the drop exchanged the cells";
     EXPECT_EQ(fourth->GetIndex(), 0);
     EXPECT_EQ(first->Ctrl()->GetChannelRef()->channelIndex, 1u) << "the video moved with its cell";

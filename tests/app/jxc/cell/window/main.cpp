@@ -4,6 +4,7 @@
 
 #include "shell/AppStyleSheet.h"
 #include "support/DevsimLauncher.h"
+#include "support/WindowProgram.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,10 +32,7 @@ int main(int argc, char** argv)
     CellWindow window(channels, [&devsim](int channel) {
         return devsim.DeviceUrl() + QStringLiteral("mode=real&idc=%1&ids=2").arg(channel);
     });
-    QObject::connect(&window, &CellWindow::sigStatusChanged, [&window](const QString& text) {
-        std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
-        std::fflush(stdout);
-    });
+    PrintStatusAndPlaces(window);
     window.resize(1280, 800);
     window.show();
     return app.exec();

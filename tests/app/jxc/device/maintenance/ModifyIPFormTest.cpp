@@ -101,13 +101,7 @@ protected:
     {
         ModifyIPForm::ResetEndpoints();
         ZODUD::BusyLoading::SetSynchronous(false);
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        m_server = nullptr;
-        if (m_dir)
-            JXCInvalidate();
-        m_dir.reset();
+        MaintFixture::TearDown();
     }
 
     static void UseLoopback(quint16 port, int timeoutMs = 3000)
@@ -167,8 +161,6 @@ protected:
     }
 
     std::unique_ptr<QSignalSpy> m_notices;
-    std::unique_ptr<TempDataDir> m_dir;
-    JXCHandle m_server = nullptr;
 };
 } // namespace
 
@@ -299,10 +291,7 @@ TEST_F(ModifyIPFormTest, MaskAndGatewayAreCheckedBeforeSending)
 TEST_F(ModifyIPFormTest, LoggedInDeviceIsChangedThroughItsControl)
 {
     ASSERT_TRUE(s_devsim->WaitOnline(kRebootTimeoutMs, 0));
-    m_dir = std::make_unique<TempDataDir>();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenStore(), 0);
     RefPtr<IVMSDataDEV> device = MakeDevice(0);
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
 
@@ -328,10 +317,7 @@ TEST_F(ModifyIPFormTest, LoggedInDeviceIsChangedThroughItsControl)
 
 TEST_F(ModifyIPFormTest, AddressOfAnotherStoredDeviceIsAConflict)
 {
-    m_dir = std::make_unique<TempDataDir>();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenStore(), 0);
     RefPtr<IVMSDataDEV> device = MakeDevice(0);
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
     // Only a stored record: nothing is sent to this address.

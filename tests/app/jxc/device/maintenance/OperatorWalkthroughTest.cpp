@@ -39,29 +39,15 @@ constexpr int kTimeoutMs = 20000;
 class OperatorWalkthroughTest : public MaintFixture
 {
 protected:
-    void SetUp() override
-    {
-        MaintFixture::SetUp();
-        m_dir = std::make_unique<TempDataDir>();
-        JXCInitialize();
-        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-        DevicesStatusServices::SetServer(m_server);
-    }
+    OperatorWalkthroughTest() : MaintFixture(true) {}
+
     void TearDown() override
     {
         RemoteConfigurationDialog::DestroyAll();
         ModifyIPForm::ResetEndpoints();
         ZODUD::BusyLoading::SetSynchronous(false);
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        m_server = nullptr;
-        JXCInvalidate();
-        m_dir.reset();
+        MaintFixture::TearDown();
     }
-
-    std::unique_ptr<TempDataDir> m_dir;
-    JXCHandle m_server = nullptr;
 };
 } // namespace
 

@@ -47,24 +47,13 @@ public:
 class RemoteConfigurationTest : public MaintFixture
 {
 protected:
-    void SetUp() override
-    {
-        MaintFixture::SetUp();
-        m_dir = std::make_unique<TempDataDir>();
-        JXCInitialize();
-        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-        DevicesStatusServices::SetServer(m_server);
-    }
+    RemoteConfigurationTest() : MaintFixture(true) {}
+
     void TearDown() override
     {
         RemoteConfigurationDialog::DestroyAll();
         SetSharedDeviceSource(nullptr);
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        m_server = nullptr;
-        JXCInvalidate();
-        m_dir.reset();
+        MaintFixture::TearDown();
     }
 
     int Store(int index, const QString& protocol = QStringLiteral("tovi"))
@@ -106,9 +95,6 @@ protected:
             list << names.GetChannelName(i);
         return list;
     }
-
-    std::unique_ptr<TempDataDir> m_dir;
-    JXCHandle m_server = nullptr;
 };
 } // namespace
 

@@ -192,11 +192,9 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
 {
     DevsimLauncher sim({QStringLiteral("--password"), kPassword});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
 
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Gate camera"));
@@ -244,11 +242,9 @@ TEST_F(DevicePageTest, RowsAppearAndFollowTheSimulatorOnlineAndOffline)
 
 TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
 {
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     const QStringList names = {QStringLiteral("a.b (lobby)"), QStringLiteral("axb"),
                                QStringLiteral("yard+1")};
@@ -311,11 +307,9 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
     const QString path = files.filePath(QStringLiteral("devices.cfg"));
     std::vector<uint32_t> ids;
     {
-        TempDataDir dir;
-        PageServer server(dir.path());
-        DevManagerForm page;
-        page.SetServer(server.get());
-        server.Sync();
+        LoadedPage loaded;
+        PageServer& server = loaded.server;
+        DevManagerForm& page = loaded.page;
         QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
         RefPtr<IVMSDataDEV> first = SimDevice(sim, QStringLiteral("Door"));
         RefPtr<IVMSDataDEV> second(IVMSDataDEV::CreateObject());
@@ -370,11 +364,10 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
 
 TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
 {
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    TempDataDir& dir = loaded.dir;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     const QList<QPair<QString, QByteArray>> files = {
         {QStringLiteral("broken.cfg"), QByteArrayLiteral("{\"table\": [ {\"name\": ")},
@@ -416,11 +409,9 @@ TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
 
 TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
 {
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     std::vector<uint32_t> ids;
     for (int i = 0; i < 2; ++i) {
@@ -464,11 +455,9 @@ TEST_F(DevicePageTest, CloudDeviceGetsItsLoopbackCgiAddressThroughTheTunnel)
     const QString cloudId = QStringLiteral("CLD42");
     cloud.AddDevice(cloudId, sim.httpPort(), sim.httpsPort());
 
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     device->SetName(QStringLiteral("Cloud cam"));
@@ -540,11 +529,9 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
 {
     DevsimLauncher sim;
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
     const uint32_t id = Store(server.get(), device.get());
@@ -789,11 +776,9 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 {
     DevsimLauncher sim({QStringLiteral("--inactive")});
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
-    TempDataDir dir;
-    PageServer server(dir.path());
-    DevManagerForm page;
-    page.SetServer(server.get());
-    server.Sync();
+    LoadedPage loaded;
+    PageServer& server = loaded.server;
+    DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("New camera"));
     device->SetUser(CDlgActive::kAccount);

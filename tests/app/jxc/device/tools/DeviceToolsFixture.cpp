@@ -1,6 +1,7 @@
 #include "DeviceToolsFixture.h"
 
-#include "base/DevicesStatusServices.h"
+#include "support/LocalServer.h"
+#include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSList.h"
@@ -12,11 +13,9 @@ DevsimLauncher* DeviceToolsFixture::s_devsim = nullptr;
 void DeviceToolsFixture::SetUpTestSuite()
 {
     s_devsim =
-        new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--count"),
-                            QStringLiteral("2"), QStringLiteral("--channels"), QString::number(kChannels),
-                            QStringLiteral("--password"), QStringLiteral("Sim@pass:1")});
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+        DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--count"),
+                                QStringLiteral("2"), QStringLiteral("--channels"), QString::number(kChannels),
+                                QStringLiteral("--password"), QStringLiteral("Sim@pass:1")});
 }
 
 void DeviceToolsFixture::TearDownTestSuite()
@@ -28,20 +27,12 @@ void DeviceToolsFixture::TearDownTestSuite()
 void DeviceToolsFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
-    m_dir = std::make_unique<TempDataDir>();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server, false), 0);
 }
 
 void DeviceToolsFixture::TearDown()
 {
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server, false);
 }
 
 RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevice(const QString& name, uint16_t type, const QString& protocol,
@@ -62,10 +53,8 @@ RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevice(const QString& name, uint16_t 
     EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     for (int i = 1; i <= channels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("%1 cam %2").arg(name).arg(i));
+        RefPtr<IVMSDataCHN> channel =
+            MakeChannelRecord(*device, i, QStringLiteral("%1 cam %2").arg(name).arg(i));
         channel->SetStatus(online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
         list->Add(channel.get());
     }

@@ -1,5 +1,7 @@
 // The local player's sound: a recording with a tone is heard on the PC's speaker (the test's own PulseAudio
 // server with a null sink), at the volume the player's control sets.
+#include "FilePlayer.h"
+
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 
@@ -92,10 +94,7 @@ TEST(LocalPlayerSound, ARecordingsToneIsHeardAndVolumeZeroSilencesIt)
 
     JXCPlayer player;
     PlayerWidget* widget = player.GetPlayerWidget();
-    widget->SetPlayerMode(1);
-    player.SetFileList(&files);
-    player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(ShowFilePlayer(player, &files));
     ASSERT_TRUE(Pulse().StartRecording());
     ASSERT_EQ(player.StartPlay(), 0);
     EXPECT_TRUE(ToneHeard(0.5)) << "the recording's tone comes out of the speaker";

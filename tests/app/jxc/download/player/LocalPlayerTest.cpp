@@ -1,6 +1,7 @@
 // The local player on files the download service wrote: mp4, avi and MPEG-TS ("dav") play with their
 // length, pause, speed and a seek by the slider; a truncated copy reports an error instead of waiting.
 #include "DownloadFixture.h"
+#include "FilePlayer.h"
 
 #include "download/DownloadRecManager.h"
 #include "download/player/JXCPlayer.h"
@@ -78,10 +79,7 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
     Describe(path, &files);
     JXCPlayer player;
     PlayerWidget* widget = player.GetPlayerWidget();
-    widget->SetPlayerMode(1);
-    player.SetFileList(&files);
-    player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(ShowFilePlayer(player, &files));
     ASSERT_EQ(player.StartPlay(), 0);
     Ui::jxcplayer* form = widget->GetForm();
     EXPECT_TRUE(form->labelProgressE->text() == QStringLiteral("00:00:29") ||
@@ -161,10 +159,7 @@ TEST_F(DamagedFileTest, ATruncatedCopyReportsAnErrorInsteadOfHanging)
     Describe(broken, &files);
     JXCPlayer player;
     PlayerWidget* widget = player.GetPlayerWidget();
-    widget->SetPlayerMode(1);
-    player.SetFileList(&files);
-    player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(ShowFilePlayer(player, &files));
     const int started = player.StartPlay();
     ASSERT_TRUE(started != 0 || WaitFor([&] { return widget->GetPlayError() != 0; }, 15000))
         << "state " << widget->GetState();

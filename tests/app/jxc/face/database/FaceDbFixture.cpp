@@ -2,23 +2,23 @@
 
 #include "face/database/FacePictureRules.h"
 
-#include "base/DevicesStatusServices.h"
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/ImageBytes.h"
+#include "support/LocalServer.h"
+#include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/FrameLessDialog.h"
-#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QThread>
 #include <QTimer>
 
 DevsimLauncher* FaceDbFixture::s_devsim = nullptr;
@@ -26,21 +26,13 @@ std::unique_ptr<TempDataDir> FaceDbFixture::s_state;
 
 void FaceDbFixture::SetUpTestSuite()
 {
-    static VMSTranslator* translator = [] {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        return english;
-    }();
-    Q_UNUSED(translator);
+    InstallEnglishTexts();
     s_state = std::make_unique<TempDataDir>();
-    s_devsim = new DevsimLauncher(
+    s_devsim = DevsimLauncher::Launch(
         {QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--channels"),
          QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Face@sim:1"),
          QStringLiteral("--faces"), QStringLiteral("--face-model-ms"), QString::number(kModelMs),
          QStringLiteral("--state-dir"), s_state->path()});
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }
 
 void FaceDbFixture::TearDownTestSuite()
@@ -54,51 +46,22 @@ void FaceDbFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
     EmptyDevices();
-    m_dir = std::make_unique<TempDataDir>();
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server), 0);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
 }
 
 void FaceDbFixture::TearDown()
 {
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    JXCConfiguration::Teardown();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server);
 }
 
 RefPtr<IVMSDataDEV> FaceDbFixture::AddCamera(int index, const QString& name)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(name);
-    device->SetType(VMS_DEV_IPC);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort(index)));
-    device->SetUser(s_devsim->user(index));
-    device->SetPwd(s_devsim->password(index));
-    device->SetOnline(1);
-    device->SetChanNumber(kChannels);
-    device->SetAblity((uint64_t{1} << 25) | (uint64_t{1} << 26) | (uint64_t{1} << 27));
-    device->UpdateDeviceURL();
-    EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Door %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    EXPECT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
-    return device;
+    StoredNvr camera{name, kChannels, QStringLiteral("Door %1")};
+    camera.type = VMS_DEV_IPC;
+    camera.index = index;
+    camera.ability = (uint64_t{1} << 25) | (uint64_t{1} << 26) | (uint64_t{1} << 27);
+    return AddStoredNvr(m_server, *s_devsim, camera);
 }
 
 QString FaceDbFixture::Url(int index)
@@ -108,15 +71,7 @@ QString FaceDbFixture::Url(int index)
 
 bool FaceDbFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs);
 }
 
 QByteArray FaceDbFixture::FaceJpeg(int seed, int width, int height)
@@ -131,22 +86,14 @@ QByteArray FaceDbFixture::FaceJpeg(int seed, int width, int height)
     painter.drawEllipse(width * 3 / 5 - 8, height / 3, 8, 8);
     painter.drawText(4, height - 6, QString::number(seed));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }
 
 QByteArray FaceDbFixture::FlatJpeg(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(128, 128, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }
 
 FacePictureInfo FaceDbFixture::Person(const QString& name, const QByteArray& bytes, const QString& gender,

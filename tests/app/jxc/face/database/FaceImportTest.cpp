@@ -34,6 +34,27 @@ protected:
         FileChoosers::SetChooser(nullptr);
         FaceDbFixture::TearDown();
     }
+    // Chooses the folder with the dialog's folder button (the chooser answers it) and starts its import.
+    static void ImportFolder(ImportFaceWidget& dialog, const QString& folder)
+    {
+        FileChoosers::SetChooser(
+            [folder](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder; });
+        dialog.on_btnSelectPath_clicked();
+        dialog.on_btnImport_clicked();
+    }
+    // The pictures of a face database of camera 0, as the device answers a query of them.
+    static void QueryStoredPictures(int32_t listId, FacePicQueryResult& result)
+    {
+        OnDevice(0, [&](JXCGIHANDLE handle) {
+            FacePicQueryCond cond;
+            cond.faceListId = listId;
+            JXCGIGetHandleForPictureQuery(handle, cond);
+            FacePicPageRequest request;
+            request.queryHandle = cond.queryHandle;
+            JXCGIQueryPictureByHandle(handle, request, result);
+            return 0;
+        });
+    }
 };
 
 TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
@@ -61,12 +82,8 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     Write(folder.filePath(QStringLiteral("c.csv.bak")), header + "\nSkip,Male,,,,,Other,S7,p0.jpg\n");
 
     ImportFaceWidget dialog(Url(0), list.id);
-    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
-        return folder.path();
-    });
-    dialog.on_btnSelectPath_clicked();
     QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
-    dialog.on_btnImport_clicked();
+    ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 3);
     EXPECT_EQ(ended.at(0).at(1).toInt(), 3);
@@ -84,18 +101,9 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     EXPECT_EQ(failed.value("Png").second, "Cannot open the file");
     EXPECT_EQ(failed.value("Huge").second, "") << "the device refused it";
 
-    std::vector<FacePictureInfo> stored;
-    OnDevice(0, [&](JXCGIHANDLE handle) {
-        FacePicQueryCond cond;
-        cond.faceListId = list.id;
-        JXCGIGetHandleForPictureQuery(handle, cond);
-        FacePicPageRequest request;
-        request.queryHandle = cond.queryHandle;
-        FacePicQueryResult result;
-        JXCGIQueryPictureByHandle(handle, request, result);
-        stored = result.pictures;
-        return 0;
-    });
+    FacePicQueryResult found;
+    QueryStoredPictures(list.id, found);
+    const std::vector<FacePictureInfo>& stored = found.pictures;
     ASSERT_EQ(stored.size(), 3u);
     QMap<QString, FacePictureInfo> byName;
     for (const FacePictureInfo& info : stored)
@@ -166,28 +174,16 @@ TEST_F(FaceImportTest, AnExportedListImportsBack)
           FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + "\r\n" +
               values.join(QLatin1Char(',')).toUtf8() + "\r\n");
     ImportFaceWidget dialog(Url(0), list.id);
-    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
-        return folder.path();
-    });
-    dialog.on_btnSelectPath_clicked();
     QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
-    dialog.on_btnImport_clicked();
+    ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 1);
-    OnDevice(0, [&](JXCGIHANDLE handle) {
-        FacePicQueryCond cond;
-        cond.faceListId = list.id;
-        JXCGIGetHandleForPictureQuery(handle, cond);
-        FacePicPageRequest request;
-        request.queryHandle = cond.queryHandle;
-        FacePicQueryResult result;
-        JXCGIQueryPictureByHandle(handle, request, result);
-        EXPECT_EQ(result.pictures.size(), 1u);
-        if (!result.pictures.empty()) {
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().name), QStringLiteral("Smith, Ann"));
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().gender), QStringLiteral("F"));
-            EXPECT_EQ(FacePictureRules::Text(result.pictures.front().birthday), QStringLiteral("1990/02/03"));
-        }
-        return 0;
-    });
+    FacePicQueryResult result;
+    QueryStoredPictures(list.id, result);
+    EXPECT_EQ(result.pictures.size(), 1u);
+    if (!result.pictures.empty()) {
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().name), QStringLiteral("Smith, Ann"));
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().gender), QStringLiteral("F"));
+        EXPECT_EQ(FacePictureRules::Text(result.pictures.front().birthday), QStringLiteral("1990/02/03"));
+    }
 }

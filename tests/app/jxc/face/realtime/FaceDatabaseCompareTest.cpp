@@ -10,6 +10,8 @@
 
 #include "smart/preview/SmartPreviewWidget.h"
 
+#include "support/DragMessages.h"
+#include "support/ImageBytes.h"
 #include "support/SimFaceDatabase.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -38,11 +40,7 @@ QByteArray ForeignPicture()
     painter.setBrush(Qt::yellow);
     painter.drawEllipse(30, 40, 100, 120);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return EncodedImage(image, "JPG");
 }
 
 class FaceDatabaseCompareTest : public SmartFixture
@@ -114,11 +112,8 @@ TEST_F(FaceDatabaseCompareTest, AMatchShowsTheDatabasesPictureAndTheStoredName)
     tab.resize(1400, 900);
     tab.show();
     PageFaceSmart* page = tab.GetRealtimePage();
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(kDefaultGroup);
-    message->SetIDs({group->GetVideoItemByIndex(0)->GetID()});
-    page->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+    page->GetPreview()->OnAddChannelIndex(0, DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup,
+                                                                {group->GetVideoItemByIndex(0)->GetID()}));
     ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
 
     Show(1, kKnown);

@@ -14,6 +14,9 @@
 #include "smart/workers/IFaceCompare.h"
 #include "smart/workers/IShowBlend.h"
 
+#include "support/EventLoopWait.h"
+#include "support/JpegPacket.h"
+
 #include "VAZavu/CPacket.h"
 
 #include <QBuffer>
@@ -39,33 +42,13 @@ constexpr int kWaitMs = 20000;
 
 bool Wait(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-CPacket* MakeJpeg(int width, int height, Qt::GlobalColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return new CPacket(CPacket::KindPicture, bytes, false, static_cast<uint16_t>(width),
-                       static_cast<uint16_t>(height));
+    return ProcessEventsUntil(done, kWaitMs);
 }
 
 // A face result of a channel with a picture of the given colour.
 IWMKSmartFace* Face(const QString& channel, Qt::GlobalColor colour, int second)
 {
-    RefPtr<CPacket> picture(MakeJpeg(64, 72, colour));
+    RefPtr<CPacket> picture(MakeJpegPacket(64, 72, colour));
     FRAMEHEAD head;
     head.dateTime = (10u << 12) | (20u << 6) | static_cast<uint32_t>(second);
     tag_JXSMART_FRAME_FACEOBJ object;
@@ -79,11 +62,11 @@ IWMKSmartFace* Face(const QString& channel, Qt::GlobalColor colour, int second)
 
 IFaceCompareInfo* Comparison(const char* name, uint32_t similarity, uint32_t packedTime)
 {
-    RefPtr<CPacket> captured(MakeJpeg(60, 70, Qt::red));
+    RefPtr<CPacket> captured(MakeJpegPacket(60, 70, Qt::red));
     FRAMEHEAD head;
     head.dateTime = packedTime;
     captured->FrameSetHead(head);
-    RefPtr<CPacket> stored(MakeJpeg(60, 70, Qt::blue));
+    RefPtr<CPacket> stored(MakeJpegPacket(60, 70, Qt::blue));
     tag_JXSMART_FRAME_FACE_INFO info;
     std::strncpy(info.name, name, sizeof(info.name) - 1);
     std::strncpy(info.library, "Staff", sizeof(info.library) - 1);

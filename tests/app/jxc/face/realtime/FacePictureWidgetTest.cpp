@@ -6,6 +6,8 @@
 
 #include "ZOZizIRI/JXCGIFields.h"
 
+#include "support/ImageBytes.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
@@ -15,13 +17,7 @@
 namespace {
 QByteArray Jpeg(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return PlainImage(width, height, Qt::darkCyan, "JPEG");
 }
 
 FacePictureRecord Record(int32_t id, int32_t state, const QByteArray& jpeg)

@@ -2,7 +2,7 @@
 // appears in the comparison column with the stored picture and the similarity the device sent, a stranger
 // only among the captures; the newest comparison on top; the two modes rebuilding their panels; and the
 // module page torn down while frames stream.
-#include "SmartFixture.h"
+#include "SmartTabFixture.h"
 
 #include "face/FaceTabWidget.h"
 #include "face/realtime/FaceComparePanel.h"
@@ -20,6 +20,8 @@
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "VAZavu/IJXSmartFrame.h"
 
+#include "support/DragMessages.h"
+
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
@@ -30,11 +32,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 
 QString ChannelMessage(uint32_t item)
 {
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::VideoItems);
-    message->SetGroupId(kDefaultGroup);
-    message->SetIDs({item});
-    return QString::fromUtf8(message->ToJsonString());
+    return DragMessages::Text(PreviewDragDropMSg::VideoItems, kDefaultGroup, {item});
 }
 
 QImage Shown(const QLabel* label)
@@ -43,28 +41,15 @@ QImage Shown(const QLabel* label)
     return pixmap ? pixmap->toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-class PageFaceSmartTest : public SmartFixture
+class PageFaceSmartTest : public SmartTabFixture<FaceTabWidget>
 {
 protected:
+    PageFaceSmartTest() : SmartTabFixture(110, QSize(1400, 900)) {}
+
     void SetUp() override
     {
-        SmartFixture::SetUp();
-        m_device = AddDevsimNvr();
-        RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
-        auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
-        ASSERT_NE(group, nullptr);
-        for (int i = 0; i < group->GetVideoItemCount(); ++i)
-            m_items.append(group->GetVideoItemByIndex(i)->GetID());
-        ASSERT_EQ(m_items.size(), kChannels);
-        m_tab = std::make_unique<FaceTabWidget>(110);
-        m_tab->resize(1400, 900);
-        m_tab->show();
+        SmartTabFixture::SetUp();
         s_devsim->FaceControl(QStringLiteral("facetask?idc=1&on=1&lists=2"));
-    }
-    void TearDown() override
-    {
-        m_tab.reset();
-        SmartFixture::TearDown();
     }
     PageFaceSmart* Page() const { return m_tab->GetRealtimePage(); }
     FaceCompareView* Top(int place = 0) const { return Page()->GetComparePanel()->GetTile(place); }
@@ -78,10 +63,6 @@ protected:
         return s_devsim->FaceControl(QStringLiteral("faceshow?idc=%1&face=%2").arg(channel).arg(person) +
                                      extra);
     }
-
-    RefPtr<IVMSDataDEV> m_device;
-    QList<uint32_t> m_items;
-    std::unique_ptr<FaceTabWidget> m_tab;
 };
 } // namespace
 

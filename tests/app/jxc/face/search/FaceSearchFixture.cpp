@@ -1,5 +1,8 @@
 #include "FaceSearchFixture.h"
 
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/LocalServer.h"
 #include "support/StoredNvr.h"
 
 #include "base/DevicesStatusServices.h"
@@ -10,14 +13,8 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXNetSDK/JXFaceSearch.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdlib>
 
@@ -25,19 +22,11 @@ DevsimLauncher* FaceSearchFixture::s_devsim = nullptr;
 
 void FaceSearchFixture::SetUpTestSuite()
 {
-    static VMSTranslator* translator = [] {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        return english;
-    }();
-    Q_UNUSED(translator);
-    s_devsim = new DevsimLauncher(
+    InstallEnglishTexts();
+    s_devsim = DevsimLauncher::Launch(
         {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
          QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Face@sim:1"),
          QStringLiteral("--face-search"), QStringLiteral("300"), QStringLiteral("--record-gapless")});
-    if (!s_devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
 }
 
 void FaceSearchFixture::TearDownTestSuite()
@@ -49,11 +38,7 @@ void FaceSearchFixture::TearDownTestSuite()
 void FaceSearchFixture::SetUp()
 {
     ASSERT_TRUE(s_devsim && s_devsim->IsRunning());
-    m_dir = std::make_unique<TempDataDir>();
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-    DevicesStatusServices::SetServer(m_server);
+    ASSERT_EQ(OpenLocalServer(m_dir, m_server), 0);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon, const QString&, const QString& text, int) {
         m_boxes.append(text);
@@ -66,13 +51,7 @@ void FaceSearchFixture::TearDown()
 {
     ZODUD::MessageBox::SetAnswerer(nullptr);
     m_device.reset();
-    DevicesStatusServices::SetServer(nullptr);
-    if (m_server)
-        JXCDeleteServer(m_server);
-    m_server = nullptr;
-    JXCInvalidate();
-    JXCConfiguration::Teardown();
-    m_dir.reset();
+    CloseLocalServer(m_dir, m_server);
 }
 
 RefPtr<IVMSDataDEV> FaceSearchFixture::AddDevsimNvr()
@@ -103,15 +82,7 @@ QList<QPair<QString, int>> FaceSearchFixture::KeptFaces(int channel, const QDate
 
 bool FaceSearchFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs);
 }
 
 QByteArray FaceSearchFixture::LibraryPicture(int id) const

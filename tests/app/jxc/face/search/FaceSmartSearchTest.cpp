@@ -5,7 +5,11 @@
 #include "face/search/FaceSearchRules.h"
 #include "ui_FaceSmartSearch.h"
 
+#include "support/DataLoadedPage.h"
+#include "support/ImageBytes.h"
+#include "support/ItemRights.h"
 #include "support/MediaProbe.h"
+#include "support/RecordRows.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
@@ -36,12 +40,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 // A JPEG of exactly size bytes: a plain picture padded with comment segments.
 QByteArray JpegOfSize(int size)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    QByteArray jpeg = PlainImage(64, 64, Qt::gray, "JPEG");
     int pad = size - jpeg.size();
     QByteArray fill;
     while (pad > 0) {
@@ -67,11 +66,7 @@ protected:
     {
         FaceSearchFixture::SetUp();
         m_page = std::make_unique<FaceSmartSearch>(112);
-        m_page->resize(1400, 900);
-        m_page->show();
-        VMSAppEvent init(VMS_EVT_DATA_LOADED);
-        init.SetCategories({1, 3, 5});
-        m_page->OnDataInitEvent(&init);
+        ShowWithDataLoaded(*m_page, QSize(1400, 900));
         ASSERT_TRUE(Group());
         ASSERT_EQ(Group()->rowCount(), kChannels);
         m_noticeConnection =
@@ -88,13 +83,9 @@ protected:
     Ui::faceSmartSearch* Form() const { return m_page->GetForm(); }
     QStandardItem* Group() const
     {
-        QStandardItemModel* model = Form()->m_DeviceTree->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const IVMSData* group = Form()->m_DeviceTree->getItemData(model->item(row));
-            if (group && group->GetID() == kDefaultGroup)
-                return model->item(row);
-        }
-        return nullptr;
+        return RowOfRecord(
+            Form()->m_DeviceTree->getModel(),
+            [this](QStandardItem* item) { return Form()->m_DeviceTree->getItemData(item); }, kDefaultGroup);
     }
     void Tick(int channel) { Group()->child(channel - 1)->setCheckState(Qt::Checked); }
     void Range(const QTime& begin, const QTime& end)
@@ -334,10 +325,7 @@ TEST_F(FaceSmartSearchTest, ChannelsWithoutTheSearchRightAreLeftOut)
     RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
     auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
     ASSERT_NE(group, nullptr);
-    const auto act = [group](int position) {
-        return __AolAct{true, static_cast<int>(group->GetVideoItemByIndex(position)->GetID()),
-                        static_cast<int>(kDefaultGroup), 0};
-    };
+    const auto act = [group](int position) { return VideoItemAct(*group, position); };
     constexpr int kRightSearch = 2;
     Range(QTime(9, 0, 0), QTime(9, 59, 59));
     Kind(kSearchKindNone);

@@ -68,13 +68,7 @@ protected:
     static void SetUpTestSuite()
     {
         // the notices read as the operator sees them
-        static VMSTranslator* english = [] {
-            auto* translator = new VMSTranslator(QCoreApplication::instance());
-            translator->LoadLanguage(QStringLiteral("en"));
-            QCoreApplication::installTranslator(translator);
-            return translator;
-        }();
-        Q_UNUSED(english);
+        InstallEnglishTexts();
     }
 
     void SetUp() override
@@ -83,24 +77,14 @@ protected:
         s_devsim = new DevsimLauncher(
             {QStringLiteral("--plates"), QStringLiteral("--channels"), QStringLiteral("1")});
         ASSERT_TRUE(s_devsim->Start()) << s_devsim->Error().toStdString();
-        m_dir = std::make_unique<TempDataDir>();
-        JXCInitialize();
-        ASSERT_EQ(JXCCreateServer(&m_server, m_dir->path()), 0);
-        DevicesStatusServices::SetServer(m_server);
+        ASSERT_EQ(OpenLocalServer(m_dir, m_server, false), 0);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        m_device.reset(IVMSDataDEV::CreateObject());
-        m_device->SetName(QStringLiteral("Lane recorder"));
-        m_device->SetType(kRecorderType);
-        m_device->SetProtocal(QStringLiteral("tovi"));
-        m_device->SetAddress(QStringLiteral("127.0.0.1"));
-        m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-        m_device->SetUser(s_devsim->user());
-        m_device->SetPwd(s_devsim->password());
-        m_device->SetOnline(1);
-        m_device->SetChanNumber(1);
-        m_device->SetSupport(kPlateLibraryAbility, true);
-        m_device->UpdateDeviceURL();
-        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        // only the device: the page lists its libraries, not its channels
+        StoredNvr recorder{QStringLiteral("Lane recorder"), 1};
+        recorder.type = kRecorderType;
+        recorder.ability = uint64_t{1} << kPlateLibraryAbility;
+        recorder.channelRecords = false;
+        ASSERT_EQ(StoreSimDevice(m_server, *s_devsim, recorder, m_device), 0);
         ZODUD::MessageBox::SetAnswerer([](QMessageBox::Icon, const QString&, const QString&, int) {
             return static_cast<int>(QMessageBox::Ok);
         });
@@ -120,14 +104,19 @@ protected:
         ZODUD::MessageBox::SetAnswerer(nullptr);
         PageLprLibraryMgr::SetFolderChooser(nullptr);
         LprImportPlate::SetChooser(nullptr);
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        m_server = nullptr;
-        JXCInvalidate();
-        m_dir.reset();
+        CloseLocalServer(m_dir, m_server, false);
         delete s_devsim;
         s_devsim = nullptr;
+    }
+    // A library added with the device's first icon ("New Library1") and chosen, its rows shown.
+    void AddAndOpenNewLibrary()
+    {
+        ASSERT_TRUE(ChooseDevice());
+        ClickIcon(DeviceRow(), 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
+        ClickRow(LibraryRow(QStringLiteral("New Library1")));
+        ASSERT_TRUE(Idle());
     }
     void CheckAll()
     {
@@ -297,12 +286,7 @@ TEST_F(PlateLibraryDevsimTest, ALibraryIsAddedRenamedWithItsRefusalsAndDeletedFr
 TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReportedAndExportBackEqual)
 {
     const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
-    ASSERT_TRUE(ChooseDevice());
-    ClickIcon(DeviceRow(), 0);
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
-    ClickRow(LibraryRow(QStringLiteral("New Library1")));
-    ASSERT_TRUE(Idle());
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
     ASSERT_TRUE(Form()->btnImport->isEnabled());
 
     // 20,000 rows: good ones (some with a period, some owners quoted) and four bad ones
@@ -393,12 +377,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
 TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnlyTheShownRows)
 {
     const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
-    ASSERT_TRUE(ChooseDevice());
-    ClickIcon(DeviceRow(), 0);
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
-    ClickRow(LibraryRow(QStringLiteral("New Library1")));
-    ASSERT_TRUE(Idle());
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
     const QString path = m_dir->filePath(QStringLiteral("few.csv"));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -6,6 +6,7 @@
 #include "lpr/monitor/LprUptMonitorTask.h"
 #include "lpr/monitor/PageLprMonitorTask.h"
 #include "lpr/records/PlateRecords.h"
+#include "support/MonitorTasks.h"
 #include "support/PlateCamera.h"
 #include "ui_PageLprMonitorTask.h"
 
@@ -77,16 +78,11 @@ protected:
     // The channel's tasks as the device answers them.
     MonitorTaskResult DeviceTasks(int channel) const
     {
-        MonitorTaskRequest request;
-        std::memset(&request, 0, sizeof(request));
-        request.channel = channel;
-        request.operation = kMonitorTaskList;
         MonitorTaskResult result;
-        std::memset(&result, 0, sizeof(result));
         JXCGIHANDLE handle = nullptr;
         const QByteArray url = DevicesStatusServices::CgiUrl(m_store->device.get()).toUtf8();
         EXPECT_EQ(JXCGIConfigCreate(&handle, url.constData()), 0);
-        EXPECT_EQ(JXCGIOptMonitorTask(handle, &request, &result), 0);
+        EXPECT_EQ(ListMonitorTasks(handle, channel, result), 0);
         JXCGIConfigDelete(handle);
         return result;
     }

@@ -1,25 +1,18 @@
 #pragma once
 
 // A simulated plate camera (devsim --plates, two lanes) in a fresh local store, for the plate tabs' tests.
-#include "base/DevicesStatusServices.h"
-
 #include "support/DevsimLauncher.h"
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
+#include "support/LocalServer.h"
+#include "support/StoredNvr.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
-#include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
-#include "Plimsa/VMSTranslator.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -33,37 +26,20 @@ constexpr int kPlateLibraryAbility = 22;
 
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs, 2);
 }
 
 inline void InstallEnglish()
 {
-    static VMSTranslator* translator = [] {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        return english;
-    }();
-    Q_UNUSED(translator);
+    InstallEnglishTexts();
 }
 
 inline DevsimLauncher* StartCamera()
 {
-    auto* devsim = new DevsimLauncher({QStringLiteral("--plates"), QStringLiteral("--channels"),
-                                       QString::number(kChannels), QStringLiteral("--password"),
-                                       QStringLiteral("Plate@rec:1"), QStringLiteral("--smart-rate"),
-                                       QStringLiteral("0")});
-    if (!devsim->Start())
-        qWarning("devsim did not start: %s", qPrintable(devsim->Error()));
-    return devsim;
+    return DevsimLauncher::Launch({QStringLiteral("--plates"), QStringLiteral("--channels"),
+                                   QString::number(kChannels), QStringLiteral("--password"),
+                                   QStringLiteral("Plate@rec:1"), QStringLiteral("--smart-rate"),
+                                   QStringLiteral("0")});
 }
 
 // The local store with the camera and its two lanes ("Lane 1", "Lane 2").
@@ -72,47 +48,21 @@ class Store
 public:
     bool Open(DevsimLauncher* devsim, uint16_t deviceType = VMS_DEV_IPC)
     {
-        m_dir = std::make_unique<TempDataDir>();
-        JXCConfiguration::Teardown();
-        JXCInitialize();
-        if (JXCCreateServer(&m_server, m_dir->path()) != 0)
+        if (OpenLocalServer(m_dir, m_server) != 0)
             return false;
-        DevicesStatusServices::SetServer(m_server);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        device.reset(IVMSDataDEV::CreateObject());
-        device->SetName(QStringLiteral("Gate"));
-        device->SetType(deviceType);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetAddress(QStringLiteral("127.0.0.1"));
-        device->SetIPPort(static_cast<uint16_t>(devsim->httpPort()));
-        device->SetUser(devsim->user());
-        device->SetPwd(devsim->password());
-        device->SetOnline(1);
-        device->SetSynced(true);
-        device->SetChanNumber(kChannels);
-        device->SetSupport(kPlateAbility, true);
-        device->SetSupport(kPlateLibraryAbility, true);
-        device->UpdateDeviceURL();
-        if (JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()) != 0)
-            return false;
-        RefPtr<IVMSList> list(IVMSList::CreateObject());
-        for (int i = 1; i <= kChannels; ++i) {
-            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            channel->SetDeviceId(device->GetID());
-            channel->SetChnIndex(i);
-            channel->SetChnName(QStringLiteral("Lane %1").arg(i));
-            channel->SetStatus(VMS_CHN_ONLINE);
-            list->Add(channel.get());
-        }
-        return JXCBatchAddChn(m_server, list.get(), true) == 0;
+        StoredNvr camera = Camera(deviceType);
+        camera.synced = true;
+        return StoreSimDevice(m_server, *devsim, camera, device) == 0;
     }
-    ~Store()
+    ~Store() { CloseLocalServer(m_dir, m_server); }
+    // The plate camera as it is stored: both abilities, its lanes online in the default group.
+    static StoredNvr Camera(uint16_t deviceType = VMS_DEV_IPC)
     {
-        DevicesStatusServices::SetServer(nullptr);
-        if (m_server)
-            JXCDeleteServer(m_server);
-        JXCInvalidate();
-        JXCConfiguration::Teardown();
+        StoredNvr camera{QStringLiteral("Gate"), kChannels, QStringLiteral("Lane %1")};
+        camera.type = deviceType;
+        camera.ability = (uint64_t{1} << kPlateAbility) | (uint64_t{1} << kPlateLibraryAbility);
+        return camera;
     }
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     JXCHandle Server() const { return m_server; }

@@ -79,14 +79,8 @@ bool ClassicFixture::SearchWindow(int wnd, int channel, int stream)
         return false;
     m_engine->SetWindowChannel(wnd, item->GetID(), group->GetID(), m_device->GetID(),
                                static_cast<uint32_t>(channel));
-    RecordSearchManager* manager = m_search->GetWindowManager(wnd);
     QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
-    manager->Reset();
-    manager->SetType(RecordSearchManager::kRecord);
-    manager->SetSubType(RecordSearchManager::kFiles);
-    const CJXTime begin = At(0);
-    const CJXTime end = At(86399);
-    manager->SetTimeRange(&begin, &end);
+    RecordSearchManager* manager = DayFileSearch(wnd);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     list->Add(item);
     manager->SetChannels(list.get(), RecordSearchManager::kDevices, {});
@@ -133,6 +127,18 @@ CJXTime ClassicFixture::At(int secondOfDay) const
     CJXTime at(m_day.year(), m_day.month(), m_day.day());
     at.AddMS(int64_t(secondOfDay) * 1000);
     return at;
+}
+
+RecordSearchManager* ClassicFixture::DayFileSearch(int wnd)
+{
+    RecordSearchManager* manager = m_search->GetWindowManager(wnd);
+    manager->Reset();
+    manager->SetType(RecordSearchManager::kRecord);
+    manager->SetSubType(RecordSearchManager::kFiles);
+    const CJXTime begin = At(0);
+    const CJXTime end = At(86399);
+    manager->SetTimeRange(&begin, &end);
+    return manager;
 }
 
 int64_t ClassicFixture::PlayMs(int wnd) const

@@ -13,6 +13,7 @@ class CDisplayManager;
 class CJXFileDescList;
 class IVMSDataGRP;
 class IVMSDataGRPVideoItem;
+class RecordSearchManager;
 class SearchManager;
 class VideoPanelPlayback;
 
@@ -34,6 +35,8 @@ protected:
     // A second of the day from which channel n records for at least span seconds; -1 when none.
     int RecordedSecond(int channel, int span, int stream = 2) const;
     CJXTime At(int secondOfDay) const;
+    // Window wnd's search manager, made ready to search the day's record files.
+    RecordSearchManager* DayFileSearch(int wnd);
     // The played time of a window, in ms of the day; -1 without one.
     int64_t PlayMs(int wnd) const;
 

@@ -42,14 +42,8 @@ protected:
 TEST_F(SearchManagerTest, ARecordSearchFillsEachWindowWithItsChannelsFiles)
 {
     const RefPtr<IVMSList> items = Items({1, 2, 3});
-    RecordSearchManager* manager = m_search->GetWindowManager(0);
     QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
-    manager->Reset();
-    manager->SetType(RecordSearchManager::kRecord);
-    manager->SetSubType(RecordSearchManager::kFiles);
-    const CJXTime begin = At(0);
-    const CJXTime end = At(86399);
-    manager->SetTimeRange(&begin, &end);
+    RecordSearchManager* manager = DayFileSearch(0);
     ASSERT_EQ(manager->SetChannels(items.get(), RecordSearchManager::kDevices, {}), 0);
     // three channels of one device share one worker
     EXPECT_EQ(manager->WorkerCount(), 1);

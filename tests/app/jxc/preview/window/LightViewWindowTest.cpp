@@ -7,7 +7,11 @@
 #include "LightViewWindow.h"
 
 #include "support/DevsimLauncher.h"
+#include "support/DevsimSuite.h"
+#include "support/EnglishTexts.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDrag.h"
 
 #include "preview/light/LightCellPanel.h"
 #include "preview/light/PreviewWidgetInteli.h"
@@ -40,24 +44,15 @@ namespace {
 constexpr int kChannels = 4;
 constexpr int kWaitMs = 20000;
 
-class LightViewWindowTest : public ::testing::Test
+class LightViewWindowTest : public DevsimSuite<LightViewWindowTest>
 {
 public:
     static void SetUpTestSuite()
     {
-        auto* english = new VMSTranslator(QCoreApplication::instance());
-        english->LoadLanguage(QStringLiteral("en"));
-        QCoreApplication::installTranslator(english);
-        s_devsim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"),
-                                       QStringLiteral("--channels"), QString::number(kChannels)});
-        if (!s_devsim->Start())
-            qWarning("devsim did not start: %s", qPrintable(s_devsim->Error()));
+        InstallEnglishTexts();
+        DevsimSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite()
-    {
-        delete s_devsim;
-        s_devsim = nullptr;
-    }
+    static QStringList DevsimArguments() { return DevsimLauncher::NvrArguments(kChannels); }
 
 protected:
     void SetUp() override
@@ -80,17 +75,7 @@ protected:
         stage.reset();
     }
 
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > kWaitMs)
-                return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return RunEventLoopUntil(done, kWaitMs); }
     PreviewWidgetInteli* Widget() const { return window->Widget(); }
     LightCellPanel* Panel() const { return Widget()->GetDisplayPanel(); }
     JXCGroupTreeView* Tree() const { return Widget()->GetGroupPanel()->GetTree(); }
@@ -141,13 +126,11 @@ protected:
         return window->StatusText().contains(QStringLiteral("playing=[%1]").arg(windows));
     }
 
-    static DevsimLauncher* s_devsim;
     TempDataDir dir;
     std::unique_ptr<LightStage> stage;
     std::unique_ptr<LightViewWindow> window;
     QWindow* handle = nullptr;
 };
-DevsimLauncher* LightViewWindowTest::s_devsim = nullptr;
 } // namespace
 
 TEST_F(LightViewWindowTest, AChannelAndAGroupOpenFromTheTreeIntoTheSelectedWindowAndCloseByTheButton)
@@ -186,17 +169,7 @@ TEST_F(LightViewWindowTest, AViewDraggedOntoTheWindowsOpensAndTheWindowMenuSwitc
     // the view row dragged onto window 6: a real drag from the views tab to the cell under the pointer
     const QPoint from = AtRow(Views(), ViewRow());
     const QPoint to = At(CellAt(6));
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    // the drag runs its own loop from the second move on; the rest of the gesture comes from inside it
-    QTimer::singleShot(100, [this, from, to] {
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(handle, from + (to - from) * step / 10);
-            QTest::qWait(10);
-        }
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
-    });
-    QTest::mouseMove(handle, from + QPoint(2, 2));
-    QTest::mouseMove(handle, from + QPoint(40, 30));
+    WindowDrag::DragInWindow(handle, from, to);
     ASSERT_TRUE(WaitFor([&dropped] { return dropped.count() == 1; })) << "the drop reached the owner";
     EXPECT_EQ(dropped.at(0).at(0).toInt(), 6);
     EXPECT_EQ(window->LastMessage(), QStringLiteral("5:%1").arg(stage->View()->GetID()));

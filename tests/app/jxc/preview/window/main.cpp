@@ -4,11 +4,7 @@
 #include "LightStage.h"
 #include "LightViewWindow.h"
 
-#include "shell/AppStyleSheet.h"
-#include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
-
-#include "Plimsa/VMSTranslator.h"
+#include "support/WindowProgram.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,21 +14,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    AppStyleSheet::Apply(QCoreApplication::applicationDirPath());
-    auto* english = new VMSTranslator(&app);
-    english->LoadLanguage(QStringLiteral("en"));
-    QCoreApplication::installTranslator(english);
+    WindowProgram program(app, "lightview");
     constexpr int kChannels = 4;
-    DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                           QString::number(kChannels)});
-    if (!devsim.Start()) {
-        std::fprintf(stderr, "lightview: devsim did not start: %s\n", qPrintable(devsim.Error()));
+    if (!program.StartDevsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                              QString::number(kChannels)}))
         return 1;
-    }
-    TempDataDir data;
     int rc = 0;
     {
-        LightStage stage(data.path(), devsim, kChannels);
+        LightStage stage(program.DataPath(), program.Devsim(), kChannels);
         if (!stage.Error().isEmpty()) {
             std::fprintf(stderr, "lightview: %s\n", qPrintable(stage.Error()));
             return 1;

@@ -4,12 +4,7 @@
 #include "LiveWindow.h"
 #include "SimulatedNvr.h"
 
-#include "base/DevicesStatusServices.h"
-#include "shell/AppStyleSheet.h"
-#include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
-
-#include "Plimsa/VMSTranslator.h"
+#include "support/WindowProgram.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,27 +14,16 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    AppStyleSheet::Apply(QCoreApplication::applicationDirPath());
-    auto* english = new VMSTranslator(&app);
-    english->LoadLanguage(QStringLiteral("en"));
-    QCoreApplication::installTranslator(english);
+    WindowProgram program(app, "livewindow");
     constexpr int kChannels = 16;
-    DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                           QString::number(kChannels), QStringLiteral("--password"),
-                           QStringLiteral("Live@sim:1"), QStringLiteral("--count"), QStringLiteral("2"),
-                           QStringLiteral("--smart-light"), QStringLiteral("0,1,2")});
-    if (!devsim.Start()) {
-        std::fprintf(stderr, "livewindow: devsim did not start: %s\n", qPrintable(devsim.Error()));
+    if (!program.StartDevsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                              QString::number(kChannels), QStringLiteral("--password"),
+                              QStringLiteral("Live@sim:1"), QStringLiteral("--count"), QStringLiteral("2"),
+                              QStringLiteral("--smart-light"), QStringLiteral("0,1,2")}) ||
+        !program.OpenServer())
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0) {
-        std::fprintf(stderr, "livewindow: no data store\n");
-        return 1;
-    }
-    DevicesStatusServices::SetServer(server);
+    DevsimLauncher& devsim = program.Devsim();
+    const JXCHandle server = program.Server();
     const RefPtr<IVMSDataDEV> nvr = StoreSimulatedNvr(server, devsim, QStringLiteral("Hall NVR"), kChannels);
     const RefPtr<IVMSDataDEV> changed =
         StoreSimulatedNvr(server, devsim, QStringLiteral("Gate NVR"), 1, QStringLiteral("Old@sim:1"), 1);
@@ -55,17 +39,11 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         LiveWindow window(sources);
-        QObject::connect(&window, &LiveWindow::sigStatusChanged, [&window](const QString& text) {
-            std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
-            std::fflush(stdout);
-        });
+        PrintStatusAndPlaces(window);
         window.resize(1280, 800);
         window.show();
         window.Button(QStringLiteral("open"))->click();
         rc = app.exec();
     }
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return rc;
 }

@@ -6,31 +6,11 @@
 # /tmp/playbackwindow-shots). Needs: Xvfb, xdotool, imagemagick.
 # Usage: drive_playbackwindow.sh [shots folder] (VMS_BUILD_DIR: the build).
 set -euo pipefail
-build=$(cd "${VMS_BUILD_DIR:-build}" && pwd)
 out=${1:-/tmp/playbackwindow-shots}
 mkdir -p "$out"
-display=:$((220 + RANDOM % 50))
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
-log=$out/playbackwindow.log
-"$build/bin/playbackwindow" >"$log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null; sleep 1; kill $xvfb 2>/dev/null' EXIT
-
-place() { grep "^place $1 " "$log" | tail -1 | awk '{print $3, $4}'; }
-status() { grep '^status ' "$log" | tail -1; }
-wait_status() {
-    for _ in $(seq 1 150); do
-        if status | grep -Eq "$1"; then return 0; fi
-        sleep 0.2
-    done
-    echo "timed out waiting for: $1"
-    status
-    exit 1
-}
-click() { read -r x y < <(place "$1"); xdotool mousemove "$x" "$y" click 1; sleep 0.5; }
+# shellcheck source=/dev/null
+. "$(dirname "$0")/../../../../../support/drive_window.sh"
+start_window playbackwindow 220 "$out"
 rclick() { read -r x y < <(place "$1"); xdotool mousemove "$x" "$y" click 3; sleep 0.8; }
 shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; echo "$out/$1.png: $(status)"; }
 # The entry n (from 0) of a list: opened with a click, chosen with the keys.

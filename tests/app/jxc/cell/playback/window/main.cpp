@@ -4,12 +4,7 @@
 #include "PlaybackWindow.h"
 #include "SimulatedNvr.h"
 
-#include "base/DevicesStatusServices.h"
-#include "shell/AppStyleSheet.h"
-#include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
-
-#include "Plimsa/VMSTranslator.h"
+#include "support/WindowProgram.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,27 +14,15 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    AppStyleSheet::Apply(QCoreApplication::applicationDirPath());
-    auto* english = new VMSTranslator(&app);
-    english->LoadLanguage(QStringLiteral("en"));
-    QCoreApplication::installTranslator(english);
+    WindowProgram program(app, "playbackwindow");
     constexpr int kChannels = 4;
-    DevsimLauncher devsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                           QString::number(kChannels), QStringLiteral("--password"),
-                           QStringLiteral("Play@sim:1")});
-    if (!devsim.Start()) {
-        std::fprintf(stderr, "playbackwindow: devsim did not start: %s\n", qPrintable(devsim.Error()));
+    if (!program.StartDevsim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                              QString::number(kChannels), QStringLiteral("--password"),
+                              QStringLiteral("Play@sim:1")}) ||
+        !program.OpenServer())
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0) {
-        std::fprintf(stderr, "playbackwindow: no data store\n");
-        return 1;
-    }
-    DevicesStatusServices::SetServer(server);
-    const RefPtr<IVMSDataDEV> nvr = StoreSimulatedNvr(server, devsim, QStringLiteral("Hall NVR"), kChannels);
+    const RefPtr<IVMSDataDEV> nvr =
+        StoreSimulatedNvr(program.Server(), program.Devsim(), QStringLiteral("Hall NVR"), kChannels);
     if (!nvr)
         return 1;
     PlaybackWindow::Sources sources;
@@ -49,16 +32,10 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         PlaybackWindow window(sources);
-        QObject::connect(&window, &PlaybackWindow::sigStatusChanged, [&window](const QString& text) {
-            std::printf("status %s\n%s\n", qPrintable(text), qPrintable(window.PlacesText()));
-            std::fflush(stdout);
-        });
+        PrintStatusAndPlaces(window);
         window.resize(1280, 800);
         window.show();
         rc = app.exec();
     }
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return rc;
 }

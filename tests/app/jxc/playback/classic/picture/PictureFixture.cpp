@@ -4,6 +4,8 @@
 #include "playback/classic/picture/PicutreSearchResult.h"
 #include "playback/classic/picture/VMSMediaSearch.h"
 
+#include "support/StoredNvr.h"
+
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
@@ -22,28 +24,8 @@ void PictureFixture::SetUp()
     CellFixture::SetUp();
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     // the NVR with its channels in the default group, as the device page stores them
-    m_device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
-    m_device->SetName(QStringLiteral("Hall NVR"));
-    m_device->SetType(VMS_DEV_NVR);
-    m_device->SetProtocal(QStringLiteral("tovi"));
-    m_device->SetAddress(QStringLiteral("127.0.0.1"));
-    m_device->SetIPPort(static_cast<uint16_t>(s_devsim->httpPort()));
-    m_device->SetUser(s_devsim->user());
-    m_device->SetPwd(s_devsim->password());
-    m_device->SetOnline(1);
-    m_device->SetChanNumber(kChannels);
-    m_device->UpdateDeviceURL();
-    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
-    RefPtr<IVMSList> channels(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(m_device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        channels->Add(channel.get());
-    }
-    ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), true), 0);
+    ASSERT_EQ(StoreSimDevice(m_server, *s_devsim, StoredNvr{QStringLiteral("Hall NVR"), kChannels}, m_device),
+              0);
     m_day = QDate::currentDate().addDays(-1);
     ASSERT_TRUE(m_pictures.isValid());
     JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = m_pictures.path();
