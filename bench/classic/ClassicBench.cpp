@@ -19,8 +19,9 @@
 #include "playback/classic/search/SearchObject.h"
 
 #include "base/DevicesStatusServices.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -75,22 +76,14 @@ double CpuSeconds()
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(500);
-    }
-    return true;
+    return PollUntil(done, limitMs, 1, 500);
 }
 
 // The simulator, the store and one NVR of 16 channels, shared by every benchmark.
 struct World
 {
     std::unique_ptr<DevsimLauncher> sim;
-    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<BenchStore> store;
     JXCHandle server = nullptr;
     RefPtr<IVMSDataDEV> device;
     RefPtr<IVMSDataGRP> group;
@@ -100,15 +93,10 @@ struct World
     // database layer).
     void Stop()
     {
-        DevicesStatusServices::SetServer(nullptr);
         group = RefPtr<IVMSDataGRP>();
         device = RefPtr<IVMSDataDEV>();
-        if (server) {
-            JXCDeleteServer(server);
-            server = nullptr;
-            JXCInvalidate();
-        }
-        data.reset();
+        server = nullptr;
+        store.reset();
         sim.reset();
     }
 
@@ -119,35 +107,13 @@ struct World
                         QString::number(kChannels), QStringLiteral("--record-gapless")});
         if (!sim->Start())
             return false;
-        data = std::make_unique<TempDataDir>();
-        JXCInitialize();
-        if (JXCCreateServer(&server, data->path()) != 0)
+        store = std::make_unique<BenchStore>();
+        if (!store->IsOpen())
             return false;
-        DevicesStatusServices::SetServer(server);
+        server = store->Server();
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
-        device->SetName(QStringLiteral("Bench NVR"));
-        device->SetType(VMS_DEV_NVR);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetAddress(QStringLiteral("127.0.0.1"));
-        device->SetIPPort(static_cast<uint16_t>(sim->httpPort()));
-        device->SetUser(sim->user());
-        device->SetPwd(sim->password());
-        device->SetOnline(1);
-        device->SetChanNumber(kChannels);
-        device->UpdateDeviceURL();
-        if (JXCCreateData(server, VMS_CAT_DEVICE, device.get()) != 0)
-            return false;
-        RefPtr<IVMSList> list(IVMSList::CreateObject());
-        for (int i = 1; i <= kChannels; ++i) {
-            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            channel->SetDeviceId(device->GetID());
-            channel->SetChnIndex(i);
-            channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-            channel->SetStatus(VMS_CHN_ONLINE);
-            list->Add(channel.get());
-        }
-        if (JXCBatchAddChn(server, list.get(), true) != 0)
+        device = store->AddNvr(*sim, kChannels);
+        if (!device)
             return false;
         group = RefPtr<IVMSDataGRP>(IVMSDataGRP::CreateObject());
         return JXCGetGroup(server, IVMSDataGRP::kDefaultGroupId, group.get()) == 0;

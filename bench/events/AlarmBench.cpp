@@ -3,6 +3,7 @@
 // Usage: AlarmBench [seconds] [devices] [alarms per second]; run by hand, never by ctest.
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
+#include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-long RssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // Events in the store, counted in its own file (a query answers at most a bounded number of records).
 int Stored(const QString& dataFolder)
 {
