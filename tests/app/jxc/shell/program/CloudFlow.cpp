@@ -1,7 +1,6 @@
 #include "CloudFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
@@ -82,23 +81,14 @@ void CloseDialog(QWidget* dialog)
         ClickCenter(close);
 }
 
-class CloudFlow : public QObject
+class CloudFlow : public ProgramFlow
 {
 public:
     CloudFlow(VMSMainWindow* window, const QJsonObject& secrets, std::function<void(const QString&)> log,
               std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_secrets(secrets), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("cloudflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("cloudflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("cloud-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("cloudflow"), std::move(log), std::move(done), std::move(shots)),
+          m_secrets(secrets), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("cloud-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("cloudflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -147,7 +137,7 @@ private:
         const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
     }
-    QString State() const
+    QString State() const override
     {
         QStringList state;
         if (CloudAccountManager* manager = Manager()) {
@@ -165,16 +155,7 @@ private:
         return state.join(QLatin1Char(' '));
     }
     // Pictures the given window, else the modal one on top, else the main window.
-    void Shot(const QString& name, QWidget* shown = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* top =
-            shown ? shown
-                  : (QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window);
-        const bool saved = top->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("cloudflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
+    QWidget* ShotTarget() const override { return ModalOrWindow(); }
     QList<Step> OpenAccounts(const QString& name)
     {
         return {{name, [] { return !Visible<CloudAccountDialog>(); },
@@ -220,11 +201,7 @@ private:
     }
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
     QJsonObject m_secrets;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
 };
 

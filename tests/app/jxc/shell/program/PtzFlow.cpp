@@ -1,6 +1,6 @@
 #include "PtzFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -47,21 +47,14 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-class PtzFlow : public QObject
+class PtzFlow : public ProgramFlow
 {
 public:
     PtzFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
             QString shots, bool iot)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_iot(iot),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("ptzflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("ptzflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("ptz-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("ptzflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_iot(iot), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("ptz-stuck")))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
@@ -95,7 +88,7 @@ private:
         return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
     }
     bool Configured(PTZDataModel* model, int row) const { return model && model->IsConfiguredRow(row); }
-    QString State() const
+    QString State() const override
     {
         if (!Ptz())
             return QStringLiteral("no panel");
@@ -114,13 +107,6 @@ private:
             if (Ptz()->PresetModel()->IsConfiguredRow(row))
                 stored << Ptz()->PresetModel()->index(row, 1).data().toString();
         return stored.join(QLatin1Char(','));
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("ptzflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // Clicks a row's action icon where the table's delegate paints it.
     static void ClickAction(QTableView* table, int row, int listIndex)
@@ -209,10 +195,6 @@ private:
     }
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     bool m_iot = false;
     FlowSteps* m_steps;
     QElapsedTimer m_held;
@@ -241,7 +223,9 @@ QList<Step> PtzFlow::Steps()
         {QStringLiteral("playing"), [this] { return Playing(); }, [this] { ClickCenter(Window()); }},
         // an IoT camera's panel lists its own presets
         {QStringLiteral("bound"),
-         [this] { return Ptz()->isEnabled() && (m_iot || Ptz()->PresetModel()->GetRowCount() == kPresetRows); },
+         [this] {
+             return Ptz()->isEnabled() && (m_iot || Ptz()->PresetModel()->GetRowCount() == kPresetRows);
+         },
          [this] {
              m_log(QStringLiteral("ptzflow bound %1").arg(State()));
              Shot(QStringLiteral("ptz-bound"));

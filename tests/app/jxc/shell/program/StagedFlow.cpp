@@ -75,4 +75,28 @@ QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QModelIndex ChildRow(QStandardItemModel* model, const QString& text)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem* group = model->item(row);
+        for (int child = 0; child < group->rowCount(); ++child) {
+            if (group->child(child)->text() == text)
+                return group->child(child)->index();
+        }
+    }
+    return {};
+}
+
+int StoredChannels()
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(Server(), devices.get());
+    int count = 0;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
+    }
+    return count;
+}
+
 } // namespace StagedFlow
