@@ -19,9 +19,11 @@
 #include "playback/classic/search/SearchObject.h"
 
 #include "base/DevicesStatusServices.h"
+#include "support/BareDecoder.h"
 #include "support/BenchFigures.h"
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
+#include "support/RunBenchmarks.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -335,42 +337,23 @@ void BM_Scrub(benchmark::State& state)
 BENCHMARK(BM_Scrub)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One bare decoder: the recording over HTTP, paced to its 25 pictures a second.
-void BareDecoder(const QByteArray& url, std::atomic<bool>& stop, std::atomic<int64_t>& frames)
+void DecodePaced(const QByteArray& url, std::atomic<bool>& stop, std::atomic<int64_t>& frames)
 {
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
+    BareDecoder decoder;
+    if (!decoder.Open(url))
         return;
-    if (avformat_find_stream_info(input, nullptr) < 0) {
-        avformat_close_input(&input);
-        return;
-    }
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(codec, input->streams[index]->codecpar);
-    codec->thread_count = 1;
-    avcodec_open2(codec, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     QElapsedTimer clock;
     clock.start();
     int64_t decoded = 0;
-    while (!stop && av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
-            while (avcodec_receive_frame(codec, frame) == 0) {
-                ++decoded;
-                ++frames;
-                const int64_t due = decoded * 40;
-                if (due > clock.elapsed())
-                    QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
-            }
-        }
-        av_packet_unref(packet);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&input);
+    decoder.Run([&stop] { return !stop; },
+                [&] {
+                    ++decoded;
+                    ++frames;
+                    const int64_t due = decoded * 40;
+                    if (due > clock.elapsed())
+                        QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+                },
+                [] {});
 }
 
 void BM_NineWindows(benchmark::State& state)
@@ -410,7 +393,7 @@ void BM_NineWindows(benchmark::State& state)
                     .arg(wnd + 1)
                     .arg(begin, end)
                     .toUtf8();
-            threads.emplace_back([url, &stop, &frames] { BareDecoder(url, stop, frames); });
+            threads.emplace_back([url, &stop, &frames] { DecodePaced(url, stop, frames); });
         }
         QThread::msleep(2000);
         const double start = CpuSeconds();
@@ -489,9 +472,7 @@ BENCHMARK(BM_MonthSearch)->Iterations(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     TheWorld().Stop();
     return 0;
 }

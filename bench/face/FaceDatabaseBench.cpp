@@ -9,7 +9,9 @@
 #include "support/BenchFigures.h"
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
+#include "support/FacePicture.h"
 #include "support/SimDeviceRecord.h"
+#include "support/OffscreenApplication.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
@@ -23,12 +25,9 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QSaveFile>
 #include <QSignalSpy>
 
@@ -37,22 +36,6 @@
 #include <vector>
 
 namespace {
-QByteArray Face(int seed)
-{
-    QImage image(160, 200, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((seed * 47) % 360, 100, 210));
-    QPainter painter(&image);
-    painter.setBrush(QColor(225, 185, 150));
-    painter.drawEllipse(30, 30, 100, 140);
-    painter.drawText(10, 190, QString::number(seed));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     return PollUntil(done, timeoutMs, 20, 1000);
@@ -61,8 +44,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int pictures = argc > 1 ? atoi(argv[1]) : 10000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 10;
     constexpr int kImported = 1000;
@@ -79,7 +61,7 @@ int main(int argc, char** argv)
     JXCGIAddFaceList(handle, imported);
     QElapsedTimer fill;
     fill.start();
-    const QByteArray face = Face(1);
+    const QByteArray face = FacePicture(1);
     for (int i = 0; i < pictures; ++i) {
         FacePictureInfo info = FacePictureRules::EmptyRecord();
         FacePictureRules::SetText(info.name, QStringLiteral("Person %1").arg(i));
@@ -130,7 +112,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kImported; ++i) {
             QFile file(folder.filePath(QStringLiteral("Image/p%1.jpg").arg(i)));
             file.open(QIODevice::WriteOnly);
-            file.write(Face(i));
+            file.write(FacePicture(i));
             csv += QStringLiteral("Person %1,Male,1990/01/01,N,P,C,ID Card,%1,p%1.jpg\n").arg(i).toUtf8();
         }
         QFile list(folder.filePath(QStringLiteral("people.csv")));

@@ -7,6 +7,7 @@
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
 #include "support/SimDeviceRecord.h"
+#include "support/OffscreenApplication.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "base/DevicesStatusServices.h"
@@ -44,8 +45,7 @@ template <class F> double Ms(F&& what)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 5;
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("1"), QStringLiteral("--face-search"), QStringLiteral("5"),

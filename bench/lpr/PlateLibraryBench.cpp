@@ -13,6 +13,7 @@
 #include "base/DevicesStatusServices.h"
 #include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
+#include "support/RunBenchmarks.h"
 #include "support/SimDeviceRecord.h"
 #include "support/TempDataDir.h"
 
@@ -145,9 +146,7 @@ BENCHMARK(BM_ListLibrary)->Iterations(5)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     g_world.reset();
     return 0;
 }

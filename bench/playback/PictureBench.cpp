@@ -10,8 +10,8 @@
 
 #include "base/DevicesStatusServices.h"
 #include "support/BenchFigures.h"
-#include "support/BenchStore.h"
-#include "support/DevsimLauncher.h"
+#include "support/SimulatedRecorder.h"
+#include "support/OffscreenApplication.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -136,19 +136,12 @@ void SlideShow(uint32_t deviceId, const QDate& day, int seconds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 30;
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(kChannels)});
-    if (!StartSim(sim, DevsimLauncher::kStartTimeoutMs))
+    SimulatedRecorder recorder(kChannels);
+    if (!recorder.Start(DevsimLauncher::kStartTimeoutMs, true, false))
         return 1;
-    BenchStore store(true);
-    if (!store.IsOpen())
-        return 1;
-    const RefPtr<IVMSDataDEV> device = store.AddNvr(sim, kChannels, false);
-    if (!device)
-        return 1;
+    const RefPtr<IVMSDataDEV> device = recorder.Device();
     const QDate day = QDate::currentDate().addDays(-1);
     ListDay(device->GetID(), day);
     SlideShow(device->GetID(), day, seconds);

@@ -8,8 +8,8 @@
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 #include "support/BenchFigures.h"
-#include "support/BenchStore.h"
-#include "support/DevsimLauncher.h"
+#include "support/SimulatedRecorder.h"
+#include "support/OffscreenApplication.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXTime.h"
@@ -109,20 +109,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seeks = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(kChannels), QStringLiteral("--record-gapless")});
-    if (!StartSim(sim, DevsimLauncher::kStartTimeoutMs))
+    SimulatedRecorder recorder(kChannels, {QStringLiteral("--record-gapless")});
+    if (!recorder.Start(DevsimLauncher::kStartTimeoutMs, true, false))
         return 1;
-    BenchStore store(true);
-    if (!store.IsOpen())
-        return 1;
-    const RefPtr<IVMSDataDEV> device = store.AddNvr(sim, kChannels, false);
-    if (!device)
-        return 1;
+    const RefPtr<IVMSDataDEV> device = recorder.Device();
 
     const QDate day = QDate::currentDate().addDays(-1);
     QWidget host;

@@ -8,6 +8,7 @@
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
 #include "support/StoredNvr.h"
+#include "support/OffscreenApplication.h"
 #include "ui_PagePeopleCounting.h"
 
 #include "base/DevicesStatusServices.h"
@@ -37,8 +38,7 @@ struct Timing
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 10;
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QString::number(kChannels), QStringLiteral("--people-counting")});

@@ -12,10 +12,11 @@
 #include "smart/records/ISmartInfo.h"
 #include "smart/workers/IPictureSave.h"
 #include "support/BenchFigures.h"
-#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
 #include "support/GuiGapClock.h"
+#include "support/SimulatedRecorder.h"
 #include "support/SmartStream.h"
+#include "support/OffscreenApplication.h"
 
 #include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/IJXSmartFrame.h"
@@ -43,23 +44,18 @@ int FilesUnder(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 600;
     const int channels = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 10;
     const int slowDiskMs = argc > 4 ? atoi(argv[4]) : 0;
 
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(channels), QStringLiteral("--smart"), QStringLiteral("all"),
-                        QStringLiteral("--smart-rate"), QString::number(rate)});
-    if (!StartSim(sim, 60000))
+    SimulatedRecorder recorder(channels, {QStringLiteral("--smart"), QStringLiteral("all"),
+                                          QStringLiteral("--smart-rate"), QString::number(rate)});
+    if (!recorder.Start(60000, false, true))
         return 1;
-    BenchStore store;
-    if (!store.IsOpen())
-        return 1;
-    const QString pictures = store.UsePictureFolder();
-    store.AddNvr(sim, channels);
+    DevsimLauncher& sim = recorder.Sim();
+    const QString pictures = recorder.Store().UsePictureFolder();
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
 
     auto* page = new PageSmartDetect(114);

@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-BenchStore::BenchStore(bool freshConfiguration)
+BenchStore::BenchStore(bool freshConfiguration, bool forPages) : m_forPages(forPages)
 {
     if (freshConfiguration)
         JXCConfiguration::Teardown();
     JXCInitialize();
     m_open = JXCCreateServer(&m_server, m_data.path()) == 0;
-    if (m_open)
+    if (m_open && m_forPages)
         DevicesStatusServices::SetServer(m_server);
 }
 
@@ -24,7 +24,8 @@ BenchStore::~BenchStore()
 {
     if (!m_open)
         return;
-    DevicesStatusServices::SetServer(nullptr);
+    if (m_forPages)
+        DevicesStatusServices::SetServer(nullptr);
     JXCDeleteServer(m_server);
     JXCInvalidate();
 }

@@ -16,7 +16,8 @@ class BenchStore
 {
 public:
     // freshConfiguration: a configuration loaded before (by an earlier part of the bench) is dropped first.
-    explicit BenchStore(bool freshConfiguration = false);
+    // forPages: the pages find the store through DevicesStatusServices (else the bench hands it over).
+    explicit BenchStore(bool freshConfiguration = false, bool forPages = true);
     ~BenchStore();
     BenchStore(const BenchStore&) = delete;
     BenchStore& operator=(const BenchStore&) = delete;
@@ -34,6 +35,7 @@ private:
     TempDataDir m_data;
     JXCHandle m_server = nullptr;
     bool m_open = false;
+    bool m_forPages;
 };
 
 // Starts the simulator, saying on stderr why it did not start.

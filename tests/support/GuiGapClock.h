@@ -32,8 +32,13 @@ public:
     int Ticks() const { return m_ticks; }
     // "-" before any gap was seen during an action
     QString During() const { return m_during.isEmpty() ? QStringLiteral("-") : m_during; }
-    // Measures from here on (the ticks go on).
+    // Forgets the longest gap so far (the ticks go on); Restart also forgets the time since the last tick.
     void ForgetLongest() { m_longest = 0; }
+    void Restart()
+    {
+        m_last = m_clock.elapsed();
+        m_longest = 0;
+    }
 
 private:
     const QString* m_action;
