@@ -1,6 +1,7 @@
 #include "CloudFlow.h"
 
 #include "ProgramFlow.h"
+#include "RowIcons.h"
 #include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
@@ -53,26 +54,6 @@ void Type(QLineEdit* edit, const QString& text)
     ClickCenter(edit);
     edit->selectAll();
     QTest::keyClicks(edit, text);
-}
-
-// Clicks an action icon of a table row where its delegate paints it.
-bool ClickAction(QTableView* table, int row, int column, int listIndex)
-{
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    const QModelIndex index = table->model()->index(row, column);
-    if (!delegate || !index.isValid())
-        return false;
-    table->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(index);
-    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-        if (slot.listIndex == listIndex) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-            return true;
-        }
-    }
-    return false;
 }
 
 void CloseDialog(QWidget* dialog)
@@ -192,8 +173,8 @@ private:
     {
         return {name, [this, user] { return AccountRow(user) >= 0 && !Details(); },
                 [this, user] {
-                    const bool clicked = ClickAction(Manager()->GetTable(), AccountRow(user),
-                                                     CloudAccoundModel::kColumnActions, 0);
+                    const bool clicked = ClickCellAction(Manager()->GetTable(), AccountRow(user),
+                                                         CloudAccoundModel::kColumnActions, 0);
                     m_log(QStringLiteral("cloudflow devices-icon user=[%1] clicked=%2")
                               .arg(user)
                               .arg(clicked ? 1 : 0));
@@ -270,7 +251,7 @@ QList<Step> CloudFlow::Steps()
                   [this, owner] { return DetailsOf(owner) && Details()->OwnModel()->GetRowCount() == 1; },
                   [this] {
                       const bool clicked =
-                          ClickAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
+                          ClickCellAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
                       m_log(QStringLiteral("cloudflow share-icon clicked=%1").arg(clicked ? 1 : 0));
                   }};
     steps << Step{
@@ -302,7 +283,7 @@ QList<Step> CloudFlow::Steps()
         [this] {
             Shot(QStringLiteral("cloud-offered"), Details());
             const bool clicked =
-                ClickAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
+                ClickCellAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
             m_log(QStringLiteral("cloudflow accept-icon clicked=%1").arg(clicked ? 1 : 0));
         }};
     steps << Step{

@@ -1,6 +1,7 @@
 #include "PtzFlow.h"
 
 #include "ProgramFlow.h"
+#include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
 
@@ -108,27 +109,11 @@ private:
                 stored << Ptz()->PresetModel()->index(row, 1).data().toString();
         return stored.join(QLatin1Char(','));
     }
-    // Clicks a row's action icon where the table's delegate paints it.
-    static void ClickAction(QTableView* table, int row, int listIndex)
-    {
-        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
-        const QModelIndex index = table->model()->index(row, 2);
-        table->scrollTo(index);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.listIndex == listIndex) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-    }
     // A row clicked first (actions act only on the row clicked last), then one of its icons.
     static void RowAction(QTableView* table, int row, int listIndex)
     {
         ClickRow(table, table->model()->index(row, 0));
-        ClickAction(table, row, listIndex);
+        ClickCellAction(table, row, 2, listIndex);
     }
     // Holding a pad button: the press now, the release by a later step.
     QList<Step> Hold(const QString& name, QPushButton* (PtzFlow::*button)() const)

@@ -1,5 +1,6 @@
 #include "RulesFlow.h"
 
+#include "FileDialogAnswerer.h"
 #include "ProgramFlow.h"
 #include "PlayingCells.h"
 
@@ -113,17 +114,7 @@ public:
         auto* dialog = qobject_cast<QFileDialog*>(watched);
         if (dialog && event->type() == QEvent::Show) {
             const QString path = Sound();
-            QTimer::singleShot(kDialogMs, dialog, [dialog, path] {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name) {
-                    dialog->reject();
-                    return;
-                }
-                name->setFocus();
-                name->selectAll();
-                QTest::keyClicks(name, path);
-                QTest::keyClick(name, Qt::Key_Return);
-            });
+            QTimer::singleShot(kDialogMs, dialog, [dialog, path] { TypeIntoFileDialog(dialog, path); });
         }
         return false;
     }
