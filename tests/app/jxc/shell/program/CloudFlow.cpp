@@ -1,5 +1,6 @@
 #include "CloudFlow.h"
 
+#include "LiveChannelStep.h"
 #include "ProgramFlow.h"
 #include "RowIcons.h"
 #include "PlayingCells.h"
@@ -18,7 +19,6 @@
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 
 #include "Dovrel/IVMSDataCloudDev.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -110,14 +110,7 @@ private:
         PreviewCellPanel* panel = Page() ? Page()->GetVideoPanel() : nullptr;
         return panel ? panel->LiveCell(0) : nullptr;
     }
-    QModelIndex ChannelRow() const
-    {
-        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
-        if (!tree)
-            return QModelIndex();
-        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
-    }
+    QModelIndex ChannelRow() const { return FirstGroupChannel(Page()); }
     QString State() const override
     {
         QStringList state;
@@ -226,14 +219,7 @@ QList<Step> CloudFlow::Steps()
                   [] { CloseDialog(Visible<CloudAccountDialog>()); }};
     // Watched live: the live view, the device's first channel double-clicked into a window.
     steps << Step{QStringLiteral("live-view-button"), [] { return !Visible<CloudAccountDialog>(); },
-                  [this] {
-                      for (PanelPreviewButton* button : m_window->findChildren<PanelPreviewButton*>()) {
-                          if (button->isVisible()) {
-                              ClickCenter(button);
-                              return;
-                          }
-                      }
-                  }};
+                  [this] { ClickLiveViewButton(m_window); }};
     steps << Step{QStringLiteral("tree"),
                   [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
                   [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }};

@@ -1,5 +1,6 @@
 #include "PtzFlow.h"
 
+#include "LiveChannelStep.h"
 #include "ProgramFlow.h"
 #include "RowIcons.h"
 
@@ -15,7 +16,6 @@
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 #include "ui_AddPresetDlg.h"
 #include "ui_PTZWidget.h"
 
@@ -80,14 +80,7 @@ private:
         const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
         return cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture();
     }
-    QModelIndex ChannelRow() const
-    {
-        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
-        if (!tree)
-            return QModelIndex();
-        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
-    }
+    QModelIndex ChannelRow() const { return FirstGroupChannel(Page()); }
     bool Configured(PTZDataModel* model, int row) const { return model && model->IsConfiguredRow(row); }
     QString State() const override
     {
@@ -191,16 +184,7 @@ private:
 QList<Step> PtzFlow::Steps()
 {
     QList<Step> steps = {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             for (PanelPreviewButton* button : m_window->findChildren<PanelPreviewButton*>()) {
-                 if (button->isVisible()) {
-                     ClickCenter(button);
-                     return;
-                 }
-             }
-         }},
+        LiveViewStep(),
         {QStringLiteral("tree"),
          [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
          [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }},
