@@ -69,6 +69,16 @@ void TypeLogin(CLoginDlg* login, const QString& user, const QString& password)
     QTest::keyClick(passwordEdit, Qt::Key_Return);
 }
 
+void LogIn(CLoginDlg* login, const QString& user, const QString& password, const QString& tag,
+           const std::function<void(const QString&)>& log)
+{
+    TypeLogin(login, user, password);
+    log(QStringLiteral("%1 login user=[%2] open=%3 error=[%4]")
+            .arg(tag, user)
+            .arg(login->isVisible() ? 1 : 0)
+            .arg(login->ErrorText()));
+}
+
 QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
 {
     const QList<QStandardItem*> found = model->findItems(name);

@@ -7,6 +7,8 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <functional>
+
 class CLoginDlg;
 class IVMSDataUSR;
 struct JXCServer;
@@ -38,6 +40,9 @@ RefPtr<IVMSDataUSR> StoredAccount(const QString& name);
 int StoredChannels();
 // Types the account's name and password into the log-in dialog and presses Enter.
 void TypeLogin(CLoginDlg* login, const QString& user, const QString& password);
+// The same, then "<tag> login user=[name] open=0|1 error=[text]" logged: the dialog still open and its error.
+void LogIn(CLoginDlg* login, const QString& user, const QString& password, const QString& tag,
+           const std::function<void(const QString&)>& log);
 // The top row of a tree model whose text is name, or null.
 QStandardItem* TopRow(QStandardItemModel* model, const QString& name);
 // The first row under a top row whose text is text, or an invalid index.

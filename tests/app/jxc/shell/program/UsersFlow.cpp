@@ -368,11 +368,8 @@ bool UsersFlowLogin(CLoginDlg* login, const UsersFlowHooks& hooks)
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage == QLatin1String(kStageOperator);
-    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0));
-    hooks.log(QStringLiteral("usersflow login user=[%1] open=%2 error=[%3]")
-                  .arg(asOperator ? kOperator : kAdmin)
-                  .arg(login->isVisible() ? 1 : 0)
-                  .arg(login->ErrorText()));
+    StagedFlow::LogIn(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0),
+                      QStringLiteral("usersflow"), hooks.log);
     return true;
 }
 

@@ -452,11 +452,8 @@ bool WindowRightsLogin(CLoginDlg* login, const WindowRightsHooks& hooks)
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage != QLatin1String(kStageRevoke);
-    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0));
-    hooks.log(QStringLiteral("rightsflow login user=[%1] open=%2 error=[%3]")
-                  .arg(asOperator ? kOperator : kAdmin)
-                  .arg(login->isVisible() ? 1 : 0)
-                  .arg(login->ErrorText()));
+    StagedFlow::LogIn(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0),
+                      QStringLiteral("rightsflow"), hooks.log);
     return true;
 }
 
