@@ -19,8 +19,11 @@
 #include "playback/classic/search/SearchObject.h"
 
 #include "base/DevicesStatusServices.h"
+#include "support/BareDecoder.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/RunBenchmarks.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -75,22 +78,14 @@ double CpuSeconds()
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(500);
-    }
-    return true;
+    return PollUntil(done, limitMs, 1, 500);
 }
 
 // The simulator, the store and one NVR of 16 channels, shared by every benchmark.
 struct World
 {
     std::unique_ptr<DevsimLauncher> sim;
-    std::unique_ptr<TempDataDir> data;
+    std::unique_ptr<BenchStore> store;
     JXCHandle server = nullptr;
     RefPtr<IVMSDataDEV> device;
     RefPtr<IVMSDataGRP> group;
@@ -100,15 +95,10 @@ struct World
     // database layer).
     void Stop()
     {
-        DevicesStatusServices::SetServer(nullptr);
         group = RefPtr<IVMSDataGRP>();
         device = RefPtr<IVMSDataDEV>();
-        if (server) {
-            JXCDeleteServer(server);
-            server = nullptr;
-            JXCInvalidate();
-        }
-        data.reset();
+        server = nullptr;
+        store.reset();
         sim.reset();
     }
 
@@ -119,35 +109,13 @@ struct World
                         QString::number(kChannels), QStringLiteral("--record-gapless")});
         if (!sim->Start())
             return false;
-        data = std::make_unique<TempDataDir>();
-        JXCInitialize();
-        if (JXCCreateServer(&server, data->path()) != 0)
+        store = std::make_unique<BenchStore>();
+        if (!store->IsOpen())
             return false;
-        DevicesStatusServices::SetServer(server);
+        server = store->Server();
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
-        device->SetName(QStringLiteral("Bench NVR"));
-        device->SetType(VMS_DEV_NVR);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetAddress(QStringLiteral("127.0.0.1"));
-        device->SetIPPort(static_cast<uint16_t>(sim->httpPort()));
-        device->SetUser(sim->user());
-        device->SetPwd(sim->password());
-        device->SetOnline(1);
-        device->SetChanNumber(kChannels);
-        device->UpdateDeviceURL();
-        if (JXCCreateData(server, VMS_CAT_DEVICE, device.get()) != 0)
-            return false;
-        RefPtr<IVMSList> list(IVMSList::CreateObject());
-        for (int i = 1; i <= kChannels; ++i) {
-            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            channel->SetDeviceId(device->GetID());
-            channel->SetChnIndex(i);
-            channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-            channel->SetStatus(VMS_CHN_ONLINE);
-            list->Add(channel.get());
-        }
-        if (JXCBatchAddChn(server, list.get(), true) != 0)
+        device = store->AddNvr(*sim, kChannels);
+        if (!device)
             return false;
         group = RefPtr<IVMSDataGRP>(IVMSDataGRP::CreateObject());
         return JXCGetGroup(server, IVMSDataGRP::kDefaultGroupId, group.get()) == 0;
@@ -369,42 +337,23 @@ void BM_Scrub(benchmark::State& state)
 BENCHMARK(BM_Scrub)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One bare decoder: the recording over HTTP, paced to its 25 pictures a second.
-void BareDecoder(const QByteArray& url, std::atomic<bool>& stop, std::atomic<int64_t>& frames)
+void DecodePaced(const QByteArray& url, std::atomic<bool>& stop, std::atomic<int64_t>& frames)
 {
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
+    BareDecoder decoder;
+    if (!decoder.Open(url))
         return;
-    if (avformat_find_stream_info(input, nullptr) < 0) {
-        avformat_close_input(&input);
-        return;
-    }
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(codec, input->streams[index]->codecpar);
-    codec->thread_count = 1;
-    avcodec_open2(codec, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     QElapsedTimer clock;
     clock.start();
     int64_t decoded = 0;
-    while (!stop && av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
-            while (avcodec_receive_frame(codec, frame) == 0) {
-                ++decoded;
-                ++frames;
-                const int64_t due = decoded * 40;
-                if (due > clock.elapsed())
-                    QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
-            }
-        }
-        av_packet_unref(packet);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&input);
+    decoder.Run([&stop] { return !stop; },
+                [&] {
+                    ++decoded;
+                    ++frames;
+                    const int64_t due = decoded * 40;
+                    if (due > clock.elapsed())
+                        QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+                },
+                [] {});
 }
 
 void BM_NineWindows(benchmark::State& state)
@@ -444,7 +393,7 @@ void BM_NineWindows(benchmark::State& state)
                     .arg(wnd + 1)
                     .arg(begin, end)
                     .toUtf8();
-            threads.emplace_back([url, &stop, &frames] { BareDecoder(url, stop, frames); });
+            threads.emplace_back([url, &stop, &frames] { DecodePaced(url, stop, frames); });
         }
         QThread::msleep(2000);
         const double start = CpuSeconds();
@@ -523,9 +472,7 @@ BENCHMARK(BM_MonthSearch)->Iterations(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     TheWorld().Stop();
     return 0;
 }

@@ -3,8 +3,11 @@
 // Usage: AlarmBench [seconds] [devices] [alarms per second]; run by hand, never by ctest.
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/GuiGapClock.h"
+#include "support/OffscreenApplication.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -21,7 +24,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -29,18 +31,6 @@
 #include <vector>
 
 namespace {
-long RssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // Events in the store, counted in its own file (a query answers at most a bounded number of records).
 int Stored(const QString& dataFolder)
 {
@@ -62,8 +52,7 @@ int Stored(const QString& dataFolder)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 60;
     const int devices = argc > 2 ? atoi(argv[2]) : 50;
     const int perSecond = argc > 3 ? atoi(argv[3]) : 1000;
@@ -72,15 +61,13 @@ int main(int argc, char** argv)
 
     DevsimLauncher sim({QStringLiteral("--channels"), QStringLiteral("4"), QStringLiteral("--count"),
                         QString::number(devices)});
-    if (!sim.Start(60000)) {
-        fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    if (!StartSim(sim, 60000))
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0)
+    // the page is handed the store
+    BenchStore store(false, false);
+    if (!store.IsOpen())
         return 1;
+    const JXCHandle server = store.Server();
     for (int i = 0; i < devices; ++i) {
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
         device->SetName(QStringLiteral("Camera %1").arg(i + 1));
@@ -102,17 +89,7 @@ int main(int argc, char** argv)
     QObject::connect(page, &PageEventRealtime::OnSigEvtData, [&listed](const QString&) { ++listed; });
 
     // The GUI thread's longest gap between ticks of a 5 ms timer.
-    QElapsedTimer gapClock;
-    gapClock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = gapClock.elapsed();
-        longestGap = qMax(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    ticker.start(5);
+    GuiGapClock gaps;
 
     // Let every device's event channel connect first: a channel hands over what comes after its first poll.
     QElapsedTimer settle;
@@ -133,9 +110,8 @@ int main(int argc, char** argv)
     };
     const auto burst = [&]() {
         Burst result;
-        lastTick = gapClock.elapsed();
-        longestGap = 0;
-        const int storedBefore = Stored(data.path());
+        gaps.Restart();
+        const int storedBefore = Stored(store.Data().path());
         const long listedBefore = listed;
         std::atomic<long> raised{0};
         std::atomic<bool> stop{false};
@@ -164,14 +140,14 @@ int main(int argc, char** argv)
         for (auto& raiser : raisers)
             raiser.join();
         // The drain queries the store on the GUI thread: the gap is the run's.
-        result.runGap = longestGap;
+        result.runGap = gaps.Longest();
         result.raised = raised;
         result.perSecond = raised * 1000.0 / qMax<qint64>(1, run.elapsed());
         QElapsedTimer drain;
         drain.start();
         while (drain.elapsed() < 60000) {
             app.processEvents(QEventLoop::AllEvents, 50);
-            result.stored = Stored(data.path()) - storedBefore;
+            result.stored = Stored(store.Data().path()) - storedBefore;
             if (result.stored >= result.raised && listed - listedBefore >= result.raised)
                 break;
         }
@@ -193,7 +169,5 @@ int main(int argc, char** argv)
     const bool complete = first.stored >= first.raised && second.stored >= second.raised &&
                           listed >= first.raised + second.raised;
     delete page;
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return complete ? 0 : 2;
 }

@@ -5,6 +5,7 @@
 #include "eventcenter/search/PageEventSearch.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
+#include "support/OffscreenApplication.h"
 
 #include "ui_PageEventSearch.h"
 
@@ -43,8 +44,7 @@ double QueryMs(JXCHandle server, IVMSArray* queries, int offset, int limit, int*
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int count = argc > 1 ? atoi(argv[1]) : 100000;
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     TempDataDir data;
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
         printf("search %d: first page listed after %.1f ms (%d rows in hand), all %d rows after %.1f ms\n",
-               round + 1, firstMs, firstRows, page.GetEventModel()->GetRowCount(), search.nsecsElapsed() / 1e6);
+               round + 1, firstMs, firstRows, page.GetEventModel()->GetRowCount(),
+               search.nsecsElapsed() / 1e6);
     }
 
     // The store alone: one page, and the whole answer, for one device and every type.

@@ -6,88 +6,51 @@
 #include "face/database/FaceListWidget.h"
 #include "face/database/FacePictureRules.h"
 #include "face/database/ImportFaceWidget.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/FacePicture.h"
+#include "support/SimDeviceRecord.h"
+#include "support/OffscreenApplication.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QSaveFile>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-QByteArray Face(int seed)
-{
-    QImage image(160, 200, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((seed * 47) % 360, 100, 210));
-    QPainter painter(&image);
-    painter.setBrush(QColor(225, 185, 150));
-    painter.drawEllipse(30, 30, 100, 140);
-    painter.drawText(10, 190, QString::number(seed));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
+    return PollUntil(done, timeoutMs, 20, 1000);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int pictures = argc > 1 ? atoi(argv[1]) : 10000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 10;
     constexpr int kImported = 1000;
     DevsimLauncher sim({QStringLiteral("--faces"), QStringLiteral("--face-model-ms"), QStringLiteral("100")});
-    if (!sim.Start()) {
-        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    if (!StartSim(sim, DevsimLauncher::kStartTimeoutMs))
         return 1;
-    }
     JXCGIHANDLE handle = nullptr;
     JXCGIConfigCreate(&handle, sim.CgiUrl().toUtf8().constData());
     FaceListInfo big;
@@ -98,7 +61,7 @@ int main(int argc, char** argv)
     JXCGIAddFaceList(handle, imported);
     QElapsedTimer fill;
     fill.start();
-    const QByteArray face = Face(1);
+    const QByteArray face = FacePicture(1);
     for (int i = 0; i < pictures; ++i) {
         FacePictureInfo info = FacePictureRules::EmptyRecord();
         FacePictureRules::SetText(info.name, QStringLiteral("Person %1").arg(i));
@@ -109,25 +72,12 @@ int main(int argc, char** argv)
     std::printf("filled %d pictures (%d bytes each) in %.1f s\n", pictures, face.size(),
                 fill.elapsed() / 1000.0);
 
-    TempDataDir data;
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    JXCCreateServer(&server, data.path());
-    DevicesStatusServices::SetServer(server);
+    BenchStore store(true);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Camera"));
-    device->SetType(VMS_DEV_IPC);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
+    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, QStringLiteral("Camera"), VMS_DEV_IPC);
     device->SetAblity((uint64_t{1} << 25) | (uint64_t{1} << 26) | (uint64_t{1} << 27));
     device->UpdateDeviceURL();
-    JXCCreateData(server, VMS_CAT_DEVICE, device.get());
+    JXCCreateData(store.Server(), VMS_CAT_DEVICE, device.get());
 
     // a page of 20 with thumbnails
     {
@@ -162,7 +112,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kImported; ++i) {
             QFile file(folder.filePath(QStringLiteral("Image/p%1.jpg").arg(i)));
             file.open(QIODevice::WriteOnly);
-            file.write(Face(i));
+            file.write(FacePicture(i));
             csv += QStringLiteral("Person %1,Male,1990/01/01,N,P,C,ID Card,%1,p%1.jpg\n").arg(i).toUtf8();
         }
         QFile list(folder.filePath(QStringLiteral("people.csv")));
@@ -222,8 +172,5 @@ int main(int argc, char** argv)
         std::printf("export of %d pictures: %.2f s\n", written, timer.nsecsElapsed() / 1e9);
     }
     JXCGIConfigDelete(handle);
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return 0;
 }

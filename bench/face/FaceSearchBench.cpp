@@ -3,18 +3,19 @@
 // and switching between thumbnails and table, and 50 results exported (pictures and clips) with the progress
 // reports counted. Usage: FaceSearchBench [rounds=5]; run by hand, never by ctest.
 #include "face/FaceSmartSearch.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/SimDeviceRecord.h"
+#include "support/OffscreenApplication.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/progressWidget.h"
@@ -33,19 +34,6 @@ namespace {
 constexpr int kFaces = 10000;
 constexpr int kExported = 50;
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Worst(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 template <class F> double Ms(F&& what)
 {
     QElapsedTimer timer;
@@ -57,34 +45,19 @@ template <class F> double Ms(F&& what)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 5;
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("1"), QStringLiteral("--face-search"), QStringLiteral("5"),
                         QStringLiteral("--record-gapless")});
-    if (!sim.Start()) {
-        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    if (!StartSim(sim, DevsimLauncher::kStartTimeoutMs))
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    JXCCreateServer(&server, data.path());
-    DevicesStatusServices::SetServer(server);
+    BenchStore store;
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Bench NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
+    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, QStringLiteral("Bench NVR"), VMS_DEV_NVR);
     device->SetChanNumber(1);
     device->UpdateDeviceURL();
-    JXCCreateData(server, VMS_CAT_DEVICE, device.get());
+    JXCCreateData(store.Server(), VMS_CAT_DEVICE, device.get());
 
     std::vector<double> searchMs, firstPageMs, pagingMs, switchMs, exportMs;
     int progressReports = 0;
@@ -123,7 +96,7 @@ int main(int argc, char** argv)
         switchMs.push_back(Ms([&] { page.GroupBtnClicked(0); }));
 
         if (round == 0) {
-            QDir folder(data.filePath(QStringLiteral("export")));
+            QDir folder(store.Data().filePath(QStringLiteral("export")));
             folder.mkpath(QStringLiteral("."));
             FileChoosers::SetChooser([&](FileChoosers::Ask, const QString&, const QString&, const QString&) {
                 return folder.path();
@@ -153,8 +126,5 @@ int main(int argc, char** argv)
     std::printf(
         "export of %d results (pictures and 10 s clips): %.0f ms, %d of %d items done, %d succeeded\n",
         kExported, Median(exportMs), progressReports, 2 * kExported, exportedOk);
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return 0;
 }

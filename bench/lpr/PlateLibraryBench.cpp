@@ -11,7 +11,10 @@
 #include "ui_PageLprLibraryMgr.h"
 
 #include "base/DevicesStatusServices.h"
+#include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
+#include "support/RunBenchmarks.h"
+#include "support/SimDeviceRecord.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -23,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-#include <QThread>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -36,14 +38,7 @@ constexpr int kPlates = 20000;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 120000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return PollUntil(done, timeoutMs, 5, 0);
 }
 
 // One simulated recorder, its record in a local store and the tab on it, made once.
@@ -58,15 +53,7 @@ struct World
         JXCCreateServer(&server, dir.path());
         DevicesStatusServices::SetServer(server);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-        device->SetName(QStringLiteral("Lane recorder"));
-        device->SetType(1);
-        device->SetProtocal(QStringLiteral("tovi"));
-        device->SetAddress(QStringLiteral("127.0.0.1"));
-        device->SetIPPort(static_cast<uint16_t>(devsim->httpPort()));
-        device->SetUser(devsim->user());
-        device->SetPwd(devsim->password());
-        device->SetOnline(1);
+        RefPtr<IVMSDataDEV> device = SimDeviceRecord(*devsim, QStringLiteral("Lane recorder"), 1);
         device->SetSupport(PageLprLibraryMgr::kLibraryAbility, true);
         device->UpdateDeviceURL();
         JXCCreateData(server, VMS_CAT_DEVICE, device.get());
@@ -159,9 +146,7 @@ BENCHMARK(BM_ListLibrary)->Iterations(5)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     g_world.reset();
     return 0;
 }

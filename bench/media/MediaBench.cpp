@@ -8,6 +8,8 @@
 #include "GlWall.h"
 #include "MediaTestKit.h"
 
+#include "../support/BareDecoder.h"
+
 #include "support/DevsimLauncher.h"
 #include "support/RtspServer.h"
 
@@ -124,13 +126,33 @@ QString MakeClip(const QString& name, QSize size, const QString& bitrate)
     const QString file = dir.filePath(name);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                 {"-v",
+                  "error",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
                   QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3,noise=alls=6:allf=t")
                       .arg(size.width())
                       .arg(size.height())
                       .arg(kClipSeconds),
-                  "-c:v", "libx264", "-preset", "veryfast", "-b:v", bitrate, "-maxrate", bitrate, "-bufsize",
-                  bitrate, "-g", "50", "-pix_fmt", "yuv420p", "-f", "mpegts", file});
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  "veryfast",
+                  "-b:v",
+                  bitrate,
+                  "-maxrate",
+                  bitrate,
+                  "-bufsize",
+                  bitrate,
+                  "-g",
+                  "50",
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-f",
+                  "mpegts",
+                  file});
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0 ? file : QString();
 }
 
@@ -192,34 +214,19 @@ void BareDecode(benchmark::State& state, bool paced)
     double cpu = 0.0;
     for (auto _ : state) {
         const double start = CpuSeconds();
-        AVFormatContext* input = nullptr;
-        if (avformat_open_input(&input, path.constData(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(input, nullptr) < 0) {
-            state.SkipWithError("clip");
-            return;
-        }
-        const AVCodec* decoder = nullptr;
-        const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        AVCodecContext* codec = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(codec, input->streams[index]->codecpar);
-        codec->thread_count = 1;
-        avcodec_open2(codec, decoder, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        FrameClock clock;
-        while (av_read_frame(input, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
-                while (avcodec_receive_frame(codec, frame) == 0)
-                    ++frames;
-                if (paced)
-                    clock.Wait();
+        {
+            BareDecoder decoder;
+            if (!decoder.Open(path)) {
+                state.SkipWithError("clip");
+                return;
             }
-            av_packet_unref(packet);
+            FrameClock clock;
+            decoder.Run([] { return true; }, [&frames] { ++frames; },
+                        [&] {
+                            if (paced)
+                                clock.Wait();
+                        });
         }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&input);
         cpu += CpuSeconds() - start;
     }
     state.counters["cpu_ms_per_frame"] = frames > 0 ? cpu * 1000.0 / double(frames) : 0.0;
@@ -238,14 +245,20 @@ void BM_BareDecodePaced1080p(benchmark::State& state)
 }
 BENCHMARK(BM_BareDecodePaced1080p)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The player on the same clip served live at its own pace, pictures into a 480x270 tile.
-void BM_PlayerDecode1080p(benchmark::State& state)
+// The 1080p clip served at its own pace, as a camera sends it.
+void ServeLive(TsHttpServer& server)
 {
-    TsHttpServer server(QStringLiteral("u"), QStringLiteral("p"));
     server.SetClip(1, Clip1080());
     server.SetClipSeconds(kClipSeconds);
     server.SetPace(1.0);
     server.Listen();
+}
+
+// The player on the same clip served live at its own pace, pictures into a 480x270 tile.
+void BM_PlayerDecode1080p(benchmark::State& state)
+{
+    TsHttpServer server(QStringLiteral("u"), QStringLiteral("p"));
+    ServeLive(server);
     for (auto _ : state) {
         Player player(kTile);
         JXPlayerOpen(player.handle, server.Address("u", "p").toUtf8().constData(), 0);
@@ -321,10 +334,7 @@ BENCHMARK(BM_ScalePicture)
 void BM_StartToFirstFrameHttp(benchmark::State& state)
 {
     TsHttpServer server(QStringLiteral("u"), QStringLiteral("p"));
-    server.SetClip(1, Clip1080());
-    server.SetClipSeconds(kClipSeconds);
-    server.SetPace(1.0);
-    server.Listen();
+    ServeLive(server);
     StartToFirstFrame(state, server.Address("u", "p"));
 }
 BENCHMARK(BM_StartToFirstFrameHttp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -344,10 +354,7 @@ BENCHMARK(BM_StartToFirstFrameRtsp)->Iterations(10)->UseManualTime()->Unit(bench
 void BM_SixteenStreams1080p(benchmark::State& state)
 {
     TsHttpServer server(QStringLiteral("u"), QStringLiteral("p"));
-    server.SetClip(1, Clip1080());
-    server.SetClipSeconds(kClipSeconds);
-    server.SetPace(1.0);
-    server.Listen();
+    ServeLive(server);
     for (auto _ : state) {
         const double rssBefore = RssMiB();
         std::vector<std::unique_ptr<Player>> players;
@@ -430,7 +437,8 @@ struct ThreadCpu
                 continue;
             const QByteArray line = stat.readAll();
             const double seconds = TicksToSeconds(line);
-            const QByteArray name = line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1);
+            const QByteArray name =
+                line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1);
             if (name == kServerThread)
                 cpu.server += seconds;
             if (tid == self)
@@ -455,8 +463,8 @@ public:
     {
         m_process.setProgram(QStringLiteral("Xvfb"));
         m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp")});
+                                QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         m_process.start();
         if (!m_process.waitForStarted(5000))
             return false;
@@ -546,8 +554,9 @@ public:
             server.SetClipSeconds(kClipSeconds);
             server.SetPace(1.0);
             const bool listening = server.Listen();
-            m_address.set_value(listening ? std::make_pair(server.Address("u", "p", 1), server.Address("u", "p", 2))
-                                          : std::make_pair(QString(), QString()));
+            m_address.set_value(listening
+                                    ? std::make_pair(server.Address("u", "p", 1), server.Address("u", "p", 2))
+                                    : std::make_pair(QString(), QString()));
             QEventLoop loop;
             m_loop = &loop;
             m_started.set_value();
@@ -624,7 +633,8 @@ public:
     {
         return SpinUntil(
             [&] {
-                return std::all_of(m_tiles.begin(), m_tiles.end(), [](BenchTile* t) { return t->Painted() > 0; });
+                return std::all_of(m_tiles.begin(), m_tiles.end(),
+                                   [](BenchTile* t) { return t->Painted() > 0; });
             },
             timeoutMs);
     }
@@ -645,7 +655,8 @@ public:
     {
         SpinUntil(
             [&] {
-                return std::all_of(m_tiles.begin(), m_tiles.end(), [](BenchTile* t) { return t->ShownNs() >= 0; });
+                return std::all_of(m_tiles.begin(), m_tiles.end(),
+                                   [](BenchTile* t) { return t->ShownNs() >= 0; });
             },
             timeoutMs);
         int64_t latest = 0;
@@ -711,9 +722,9 @@ GuiGap LongestGuiGap(int seconds)
 
 struct WallFigures
 {
-    double cores = 0.0;     // this process without the loopback server: decode, scaling, hand-over, painting
-    double guiCores = 0.0;  // of which the GUI thread
-    double xCores = 0.0;    // the X server drawing the window
+    double cores = 0.0;    // this process without the loopback server: decode, scaling, hand-over, painting
+    double guiCores = 0.0; // of which the GUI thread
+    double xCores = 0.0;   // the X server drawing the window
     double fpsPerTile = 0.0;
 };
 
@@ -981,7 +992,12 @@ void BM_FirstPictureFromSimulator(benchmark::State& state)
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["worst_ms"] = times.empty() ? 0.0 : times.back();
 }
-BENCHMARK(BM_FirstPictureFromSimulator)->Arg(0)->Arg(1)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPictureFromSimulator)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Sixteen sub-stream tiles on one simulated device; the device leaves the network for the given time and
 // comes back: the time from its return until every tile painted a new picture. Outages shorter than the
@@ -1034,7 +1050,8 @@ BENCHMARK(BM_RecoveryAfterOutage)
 
 int main(int argc, char** argv)
 {
-    const bool ownDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const bool ownDisplay =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (ownDisplay && !DisplayServer::Get().Start()) {
         fprintf(stderr, "Xvfb did not start\n");
         return 1;

@@ -9,14 +9,12 @@
 #include "playback/classic/picture/VMSMediaSearch.h"
 
 #include "base/DevicesStatusServices.h"
-#include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/BenchFigures.h"
+#include "support/SimulatedRecorder.h"
+#include "support/OffscreenApplication.h"
 
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
-#include "Dovrel/IVMSList.h"
 #include "JXBase/CJXTime.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -28,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,43 +38,7 @@ constexpr int kShowPictures = 200;
 
 bool WaitFor(const std::function<bool()>& done, int limitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-RefPtr<IVMSDataDEV> StoreNvr(JXCHandle server, const DevsimLauncher& sim)
-{
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Bench NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
-    device->SetChanNumber(kChannels);
-    device->UpdateDeviceURL();
-    if (JXCCreateData(server, VMS_CAT_DEVICE, device.get()) != 0)
-        return {};
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    JXCBatchAddChn(server, list.get(), false);
-    return device;
+    return PollUntil(done, limitMs, 1, 500);
 }
 
 void Request(VMSMediaSearch& search, uint32_t deviceId, const QDate& day)
@@ -175,30 +136,14 @@ void SlideShow(uint32_t deviceId, const QDate& day, int seconds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 30;
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(kChannels)});
-    if (!sim.Start()) {
-        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    SimulatedRecorder recorder(kChannels);
+    if (!recorder.Start(DevsimLauncher::kStartTimeoutMs, true, false))
         return 1;
-    }
-    TempDataDir data;
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0)
-        return 1;
-    DevicesStatusServices::SetServer(server);
-    const RefPtr<IVMSDataDEV> device = StoreNvr(server, sim);
-    if (!device)
-        return 1;
+    const RefPtr<IVMSDataDEV> device = recorder.Device();
     const QDate day = QDate::currentDate().addDays(-1);
     ListDay(device->GetID(), day);
     SlideShow(device->GetID(), day, seconds);
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return 0;
 }

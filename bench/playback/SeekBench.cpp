@@ -7,13 +7,11 @@
 #include "cell/playback/CellPlaybackParam.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
-#include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/BenchFigures.h"
+#include "support/SimulatedRecorder.h"
+#include "support/OffscreenApplication.h"
 
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSList.h"
 #include "JXBase/CJXTime.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -23,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,43 +32,7 @@ constexpr int kLimitMs = 20000;
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-RefPtr<IVMSDataDEV> StoreNvr(JXCHandle server, const DevsimLauncher& sim)
-{
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Bench NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
-    device->SetChanNumber(kChannels);
-    device->UpdateDeviceURL();
-    if (JXCCreateData(server, VMS_CAT_DEVICE, device.get()) != 0)
-        return {};
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    JXCBatchAddChn(server, list.get(), false);
-    return device;
+    return PollUntil(done, limitMs, 1, 500);
 }
 
 struct Figures
@@ -88,10 +49,11 @@ struct Figures
         }
         std::sort(ms.begin(), ms.end());
         std::sort(offset.begin(), offset.end());
-        std::printf("%s: %zu seeks, to first picture median %.0f ms, 90%% %.0f ms, max %.0f ms; landed %.0f-%.0f ms "
-                    "after the asked moment; %d missed\n",
-                    name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), offset.front(),
-                    offset.back(), missed);
+        std::printf(
+            "%s: %zu seeks, to first picture median %.0f ms, 90%% %.0f ms, max %.0f ms; landed %.0f-%.0f ms "
+            "after the asked moment; %d missed\n",
+            name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), offset.front(),
+            offset.back(), missed);
     }
 };
 
@@ -147,26 +109,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seeks = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(kChannels), QStringLiteral("--record-gapless")});
-    if (!sim.Start()) {
-        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    SimulatedRecorder recorder(kChannels, {QStringLiteral("--record-gapless")});
+    if (!recorder.Start(DevsimLauncher::kStartTimeoutMs, true, false))
         return 1;
-    }
-    TempDataDir data;
-    JXCConfiguration::Teardown();
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0)
-        return 1;
-    DevicesStatusServices::SetServer(server);
-    const RefPtr<IVMSDataDEV> device = StoreNvr(server, sim);
-    if (!device)
-        return 1;
+    const RefPtr<IVMSDataDEV> device = recorder.Device();
 
     const QDate day = QDate::currentDate().addDays(-1);
     QWidget host;
@@ -220,8 +169,5 @@ int main(int argc, char** argv)
 
     panel->CloseAllCells();
     host.hide();
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return 0;
 }

@@ -4,18 +4,16 @@
 #include "smart/PagePeopleCounting.h"
 #include "smart/people/PeopleCountingQuery.h"
 #include "smart/people/PeopleCountingRules.h"
+#include "support/BenchFigures.h"
+#include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/StoredNvr.h"
+#include "support/OffscreenApplication.h"
 #include "ui_PagePeopleCounting.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/VMSAppEvent.h"
 
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSObjectType.h"
 #include "Plimsa/CustomChart.h"
 #include "Plimsa/DateEdit2.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -24,72 +22,37 @@
 #include <QElapsedTimer>
 #include <QStandardItemModel>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 constexpr int kChannels = 4;
+constexpr int kPeopleCountingAbility = 21;
 
 struct Timing
 {
     std::vector<double> queryMs;
     std::vector<double> chartMs;
 };
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Worst(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 10;
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QString::number(kChannels), QStringLiteral("--people-counting")});
-    if (!sim.Start(60000)) {
-        fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    if (!StartSim(sim, 60000))
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0)
+    BenchStore store;
+    if (!store.IsOpen())
         return 1;
-    DevicesStatusServices::SetServer(server);
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Bench NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
-    device->SetChanNumber(kChannels);
-    device->SetSupport(21, true);
-    device->UpdateDeviceURL();
-    JXCCreateData(server, VMS_CAT_DEVICE, device.get());
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= kChannels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Door %1").arg(i));
-        list->Add(channel.get());
-    }
-    JXCBatchAddChn(server, list.get(), true);
+    StoredNvr nvr;
+    nvr.name = QStringLiteral("Bench NVR");
+    nvr.channels = kChannels;
+    nvr.channelName = QStringLiteral("Door %1");
+    nvr.ability = uint64_t{1} << kPeopleCountingAbility;
+    const RefPtr<IVMSDataDEV> device = AddStoredNvr(store.Server(), sim, nvr);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
 
     PagePeopleCounting page(117);
@@ -154,8 +117,5 @@ int main(int argc, char** argv)
     printf("year-by-month 1 device (4 channels): query median=%.1f ms worst=%.1f ms; query to drawn chart "
            "median=%.1f ms worst=%.1f ms\n",
            Median(year.queryMs), Worst(year.queryMs), Median(year.chartMs), Worst(year.chartMs));
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return Worst(month.chartMs) <= 500 && Worst(year.chartMs) <= 500 ? 0 : 2;
 }

@@ -11,20 +11,13 @@
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/records/ISmartInfo.h"
 #include "smart/workers/IPictureSave.h"
+#include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
-#include "support/TempDataDir.h"
+#include "support/GuiGapClock.h"
+#include "support/SimulatedRecorder.h"
+#include "support/SmartStream.h"
+#include "support/OffscreenApplication.h"
 
-#include "cell/live/PreviewCellPanel.h"
-#include "base/DevicesStatusServices.h"
-
-#include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSObjectType.h"
-#include "JXBase/RefPtr.h"
-#include "Plimsa/JXCConfiguration.h"
-#include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/IJXSmartFrame.h"
 
@@ -33,46 +26,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <QTimer>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
-constexpr uint32_t kDefaultGroup = 99999999;
-
-long RssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
-qint64 Field(const QString& line, const QString& name)
-{
-    for (const QString& part : line.split(QLatin1Char(' '))) {
-        if (part.startsWith(name + QLatin1Char('=')))
-            return part.mid(name.size() + 1).toLongLong();
-    }
-    return -1;
-}
-
 int FilesUnder(const QString& folder)
 {
     int files = 0;
@@ -87,51 +44,18 @@ int FilesUnder(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 600;
     const int channels = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 10;
     const int slowDiskMs = argc > 4 ? atoi(argv[4]) : 0;
 
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(channels), QStringLiteral("--smart"), QStringLiteral("all"),
-                        QStringLiteral("--smart-rate"), QString::number(rate)});
-    if (!sim.Start(60000)) {
-        fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
+    SimulatedRecorder recorder(channels, {QStringLiteral("--smart"), QStringLiteral("all"),
+                                          QStringLiteral("--smart-rate"), QString::number(rate)});
+    if (!recorder.Start(60000, false, true))
         return 1;
-    }
-    TempDataDir data;
-    JXCInitialize();
-    JXCHandle server = nullptr;
-    if (JXCCreateServer(&server, data.path()) != 0)
-        return 1;
-    DevicesStatusServices::SetServer(server);
-    const QString pictures = data.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(pictures);
-    JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = pictures;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Bench NVR"));
-    device->SetType(VMS_DEV_NVR);
-    device->SetProtocal(QStringLiteral("tovi"));
-    device->SetAddress(QStringLiteral("127.0.0.1"));
-    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
-    device->SetUser(sim.user());
-    device->SetPwd(sim.password());
-    device->SetOnline(1);
-    device->SetChanNumber(channels);
-    device->UpdateDeviceURL();
-    JXCCreateData(server, VMS_CAT_DEVICE, device.get());
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= channels; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Cam %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    JXCBatchAddChn(server, list.get(), true);
+    DevsimLauncher& sim = recorder.Sim();
+    const QString pictures = recorder.Store().UsePictureFolder();
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
 
     auto* page = new PageSmartDetect(114);
@@ -143,8 +67,6 @@ int main(int argc, char** argv)
             QFile file(path);
             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
         });
-    // every channel in a window of its own
-    page->GetPreview()->OnSelectView(channels <= 16 ? 16 : 25);
     RealtimeResultListPanel* results = page->GetResultPanel();
     uint64_t lastSerial = 0;
     long shown = 0;
@@ -157,46 +79,22 @@ int main(int argc, char** argv)
         lastSerial = record->GetSerial();
         pictureCount += record->GetKind() == SMART_KIND_FACE ? 3 : 2;
     });
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::Group);
-    message->SetIDs({kDefaultGroup});
-    page->GetPreview()->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+    // every channel in a window of its own
+    ShowGroupInPreview(page->GetPreview(), channels);
 
     // the GUI thread's longest gap between ticks of a 5 ms timer
-    QElapsedTimer gapClock;
-    gapClock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = gapClock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    ticker.start(5);
-
-    const auto sentBySim = [&] {
-        qint64 sent = 0;
-        for (int channel = 1; channel <= channels; ++channel)
-            sent += std::max<qint64>(
-                0, Field(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
-        return sent;
-    };
+    GuiGapClock gaps;
     const double cpuStart = CpuSeconds();
     QElapsedTimer run;
     run.start();
-    std::vector<long> rss;
-    qint64 nextSample = 60000;
+    RssSamples rss;
     while (run.elapsed() < seconds * 1000LL) {
         app.processEvents(QEventLoop::AllEvents, 20);
-        if (run.elapsed() >= nextSample) {
-            rss.push_back(RssKb());
-            nextSample += 30000;
-        }
+        rss.Poll(run.elapsed());
     }
-    const qint64 runGap = longestGap;
+    const qint64 runGap = gaps.Longest();
     // what the simulator sent by now must all come through
-    const qint64 sent = sentBySim();
+    const qint64 sent = SmartSentOn(sim, channels);
     QElapsedTimer drain;
     drain.start();
     while (drain.elapsed() < 60000 && page->GetFrameHandler()->Results() < sent)
@@ -214,8 +112,6 @@ int main(int argc, char** argv)
     const qint64 dropped = page->GetPictureSave()->Dropped();
     const qint64 failed = page->GetPictureSave()->Failed();
     const int files = FilesUnder(pictures);
-    const long rssMin = rss.empty() ? 0 : *std::min_element(rss.begin(), rss.end());
-    const long rssMax = rss.empty() ? 0 : *std::max_element(rss.begin(), rss.end());
 
     printf("seconds=%d channels=%d rate=%d/s/channel slow-disk-ms=%d\n", seconds, channels, rate, slowDiskMs);
     printf("simulator-sent=%lld handled=%lld (%.1f/s) listed=%ld listed-out-of-order=%ld\n",
@@ -226,14 +122,10 @@ int main(int argc, char** argv)
            static_cast<long long>(failed));
     printf("longest-gui-gap-ms=%lld rss-after-first-minute-kb=[%ld..%ld] (%.1f%%) cpu-s=%.1f "
            "cpu-ms-per-result=%.2f\n",
-           static_cast<long long>(runGap), rssMin, rssMax,
-           rssMin > 0 ? (rssMax - rssMin) * 100.0 / rssMin : 0.0, cpu,
+           static_cast<long long>(runGap), rss.Min(), rss.Max(), rss.GrowthPercent(), cpu,
            handled > 0 ? cpu * 1000.0 / handled : 0.0);
     const bool complete =
         handled >= sent && outOfOrder == 0 && (slowDiskMs > 0 || (dropped == 0 && files == written));
     delete page;
-    DevicesStatusServices::SetServer(nullptr);
-    JXCDeleteServer(server);
-    JXCInvalidate();
     return complete ? 0 : 2;
 }

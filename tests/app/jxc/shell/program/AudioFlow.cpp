@@ -1,7 +1,6 @@
 #include "AudioFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
@@ -55,23 +54,14 @@ using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-class AudioFlow : public QObject
+class AudioFlow : public ProgramFlow
 {
 public:
     AudioFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
               QString shots, int holdMs)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_holdMs(holdMs),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("audioflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("audioflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("audio-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("audioflow"), std::move(log), std::move(done), std::move(shots)),
+          m_holdMs(holdMs), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("audio-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("audioflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -124,7 +114,7 @@ private:
         }
         return pending;
     }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("no page");
@@ -207,13 +197,6 @@ private:
     {
         auto* button = talkTab ? TalkChild<QPushButton>(name) : BroadcastChild<QPushButton>(name);
         return QStringLiteral("checked=%1 tip=[%2]").arg(button->isChecked() ? 1 : 0).arg(button->toolTip());
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("audioflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // Clicks a slider's groove at a share of its length; the slider goes to the value there.
     static void ClickSlider(QSlider* slider, double share)
@@ -513,10 +496,6 @@ private:
         return steps;
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     int m_holdMs;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;

@@ -1,7 +1,7 @@
 #include "ClassicFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "WrittenDownloads.h"
 
 #include "support/WidgetClicks.h"
 
@@ -41,26 +41,19 @@ constexpr int kFileSlackMs = 10000;  // how far into its file a played row may b
 constexpr int kPlayedRow = 2;
 constexpr int kDownloads = 2;
 
-class ClassicFlow : public QObject
+class ClassicFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     ClassicFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                 QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+        : ProgramFlow(window, QStringLiteral("classicflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_day(QDate::currentDate().addDays(-1))
     {
-        LogFlowNotices(this, QStringLiteral("classicflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("classicflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("classicflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("classic-stuck"));
-                Finish();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            Shot(QStringLiteral("classic-stuck"));
+            Finish();
+        });
     }
 
 private:
@@ -90,18 +83,7 @@ private:
         const int source = m_classic->Panel()->FilterModel()->mapToSource(index).row();
         return dynamic_cast<IJXRFileInfoAV*>(m_classic->Panel()->ResultModel()->GetRowData(source));
     }
-    // Tasks the download service finished with a file written.
-    QStringList WrittenFiles() const
-    {
-        QStringList files;
-        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
-        for (const DownloadRecManager::TaskRecord* task : list ? *list : DownloadRecManager::TaskList()) {
-            if (!task->writtenPath.isEmpty() && task->state == TaskStopped)
-                files << task->writtenPath;
-        }
-        return files;
-    }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("window=%1 first=%2 second=%3 rows=%4 current=%5 written=%6")
             .arg(m_classic ? 1 : 0)
@@ -109,15 +91,9 @@ private:
             .arg(PlayMs(1))
             .arg(Rows())
             .arg(m_classic ? m_classic->Engine()->GetCurrentWindow() : -1)
-            .arg(WrittenFiles().size());
+            .arg(WrittenDownloads().size());
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty() || !m_classic)
-            return;
-        const bool saved = m_classic->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("classicflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
+    QWidget* ShotTarget() const override { return m_classic; }
     void Finish()
     {
         delete m_classic;
@@ -227,11 +203,11 @@ private:
                  // the main window's download button shows the download window
                  ClickCenter(m_window->GetBtnDownload());
              }},
-            {QStringLiteral("downloaded"), [this] { return WrittenFiles().size() == kDownloads; },
+            {QStringLiteral("downloaded"), [this] { return WrittenDownloads().size() == kDownloads; },
              [this] {
                  m_log(QStringLiteral("classicflow download window shown=%1")
                            .arg(m_window->GetDownloadDialog()->isVisible() ? 1 : 0));
-                 for (const QString& path : WrittenFiles())
+                 for (const QString& path : WrittenDownloads())
                      m_log(QStringLiteral("classicflow file path=[%1]").arg(path));
                  Shot(QStringLiteral("classic-downloaded"));
                  m_log(QStringLiteral("classicflow done %1").arg(State()));
@@ -240,10 +216,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QDate m_day;
     QPointer<ClassicTestWindow> m_classic;
     int m_playWindow = 0;

@@ -1,7 +1,8 @@
 #include "CloudFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "LiveChannelStep.h"
+#include "ProgramFlow.h"
+#include "RowIcons.h"
 #include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
@@ -18,7 +19,6 @@
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 
 #include "Dovrel/IVMSDataCloudDev.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -56,49 +56,20 @@ void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// Clicks an action icon of a table row where its delegate paints it.
-bool ClickAction(QTableView* table, int row, int column, int listIndex)
-{
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    const QModelIndex index = table->model()->index(row, column);
-    if (!delegate || !index.isValid())
-        return false;
-    table->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(index);
-    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-        if (slot.listIndex == listIndex) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-            return true;
-        }
-    }
-    return false;
-}
-
 void CloseDialog(QWidget* dialog)
 {
     if (auto* close = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("btnClose")) : nullptr)
         ClickCenter(close);
 }
 
-class CloudFlow : public QObject
+class CloudFlow : public ProgramFlow
 {
 public:
     CloudFlow(VMSMainWindow* window, const QJsonObject& secrets, std::function<void(const QString&)> log,
               std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_secrets(secrets), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("cloudflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("cloudflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("cloud-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("cloudflow"), std::move(log), std::move(done), std::move(shots)),
+          m_secrets(secrets), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("cloud-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("cloudflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -139,15 +110,8 @@ private:
         PreviewCellPanel* panel = Page() ? Page()->GetVideoPanel() : nullptr;
         return panel ? panel->LiveCell(0) : nullptr;
     }
-    QModelIndex ChannelRow() const
-    {
-        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
-        if (!tree)
-            return QModelIndex();
-        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
-    }
-    QString State() const
+    QModelIndex ChannelRow() const { return FirstGroupChannel(Page()); }
+    QString State() const override
     {
         QStringList state;
         if (CloudAccountManager* manager = Manager()) {
@@ -165,16 +129,7 @@ private:
         return state.join(QLatin1Char(' '));
     }
     // Pictures the given window, else the modal one on top, else the main window.
-    void Shot(const QString& name, QWidget* shown = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* top =
-            shown ? shown
-                  : (QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window);
-        const bool saved = top->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("cloudflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
+    QWidget* ShotTarget() const override { return ModalOrWindow(); }
     QList<Step> OpenAccounts(const QString& name)
     {
         return {{name, [] { return !Visible<CloudAccountDialog>(); },
@@ -211,8 +166,8 @@ private:
     {
         return {name, [this, user] { return AccountRow(user) >= 0 && !Details(); },
                 [this, user] {
-                    const bool clicked = ClickAction(Manager()->GetTable(), AccountRow(user),
-                                                     CloudAccoundModel::kColumnActions, 0);
+                    const bool clicked = ClickCellAction(Manager()->GetTable(), AccountRow(user),
+                                                         CloudAccoundModel::kColumnActions, 0);
                     m_log(QStringLiteral("cloudflow devices-icon user=[%1] clicked=%2")
                               .arg(user)
                               .arg(clicked ? 1 : 0));
@@ -220,11 +175,7 @@ private:
     }
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
     QJsonObject m_secrets;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
 };
 
@@ -268,14 +219,7 @@ QList<Step> CloudFlow::Steps()
                   [] { CloseDialog(Visible<CloudAccountDialog>()); }};
     // Watched live: the live view, the device's first channel double-clicked into a window.
     steps << Step{QStringLiteral("live-view-button"), [] { return !Visible<CloudAccountDialog>(); },
-                  [this] {
-                      for (PanelPreviewButton* button : m_window->findChildren<PanelPreviewButton*>()) {
-                          if (button->isVisible()) {
-                              ClickCenter(button);
-                              return;
-                          }
-                      }
-                  }};
+                  [this] { ClickLiveViewButton(m_window); }};
     steps << Step{QStringLiteral("tree"),
                   [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
                   [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }};
@@ -293,7 +237,7 @@ QList<Step> CloudFlow::Steps()
                   [this, owner] { return DetailsOf(owner) && Details()->OwnModel()->GetRowCount() == 1; },
                   [this] {
                       const bool clicked =
-                          ClickAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
+                          ClickCellAction(Details()->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 1);
                       m_log(QStringLiteral("cloudflow share-icon clicked=%1").arg(clicked ? 1 : 0));
                   }};
     steps << Step{
@@ -325,7 +269,7 @@ QList<Step> CloudFlow::Steps()
         [this] {
             Shot(QStringLiteral("cloud-offered"), Details());
             const bool clicked =
-                ClickAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
+                ClickCellAction(Details()->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
             m_log(QStringLiteral("cloudflow accept-icon clicked=%1").arg(clicked ? 1 : 0));
         }};
     steps << Step{

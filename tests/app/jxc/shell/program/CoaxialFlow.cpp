@@ -1,7 +1,7 @@
 #include "CoaxialFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "LiveChannelStep.h"
+#include "ProgramFlow.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -42,23 +42,14 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-class CoaxialFlow : public QObject
+class CoaxialFlow : public ProgramFlow
 {
 public:
     CoaxialFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                 QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("coaxflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("coaxflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("coax-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("coaxflow"), std::move(log), std::move(done), std::move(shots)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("coax-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("coaxflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -77,7 +68,8 @@ private:
     // The recorder's record as the client holds it: the analog channels it reported at log-in.
     int AnalogChannels() const
     {
-        const RefPtr<IVMSDataDEV> device = Cell() ? Cell()->GetPreviewCtrl()->GetDevice() : RefPtr<IVMSDataDEV>();
+        const RefPtr<IVMSDataDEV> device =
+            Cell() ? Cell()->GetPreviewCtrl()->GetDevice() : RefPtr<IVMSDataDEV>();
         return device ? device->GetAnalogChanNumber() : 0;
     }
     QModelIndex GroupRow() const
@@ -86,31 +78,20 @@ private:
         const QModelIndex row = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return tree->GetModel()->rowCount(row) > 0 ? row : QModelIndex();
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("playing=%1 analog=%2 panel=%3")
             .arg(Playing() ? 1 : 0)
             .arg(AnalogChannels())
             .arg(Coax() ? 1 : 0);
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* target = Coax() ? static_cast<QWidget*>(Coax()) : m_window;
-        const bool saved = target->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("coaxflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
+    QWidget* ShotTarget() const override { return Coax() ? static_cast<QWidget*>(Coax()) : m_window; }
     static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
     static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
     QToolButton* Left() const { return Coax()->GetForm()->m_btnLeft; }
 
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_held;
 };
@@ -118,18 +99,8 @@ private:
 QList<Step> CoaxialFlow::Steps()
 {
     return {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             ClickLiveViewButton(m_window);
-         }},
-        {QStringLiteral("tree-listed"), [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
-         [this] {
-             QWidget* first = Panel()->GetCellByIndex(0, false);
-             QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
-             JXCGroupTreeView* tree = Page()->GetGroupTree();
-             ClickRow(tree, tree->GetModel()->index(0, 0, GroupRow()), true);
-         }},
+        LiveViewStep(),
+        FirstChannelStep([this] { return GroupRow(); }),
         // the recorder told its analog channels at log-in: the window offers the panel
         {QStringLiteral("window-playing"), [this] { return Playing() && AnalogChannels() > 0; },
          [this] {
@@ -141,7 +112,8 @@ QList<Step> CoaxialFlow::Steps()
              Shot(QStringLiteral("coax-menu"));
              ClickMenuEntry(Tr("K0871_CoaxialCtrl"));
          }},
-        {QStringLiteral("panel-open"), [this] { return Coax() && Coax()->IsDeviceOpen() && Left()->isVisible(); },
+        {QStringLiteral("panel-open"),
+         [this] { return Coax() && Coax()->IsDeviceOpen() && Left()->isVisible(); },
          [this] {
              QComboBox* channels = Coax()->GetForm()->m_comboChannel;
              QWidget* area = Page()->GetForm()->wGraphicsViewCtrl;

@@ -1,7 +1,6 @@
 #include "CruiseFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 
@@ -66,26 +65,17 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-class CruiseFlow : public QObject
+class CruiseFlow : public ProgramFlow
 {
 public:
     CruiseFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots))
+        : ProgramFlow(window, QStringLiteral("cruiseflow"), std::move(log), std::move(done), std::move(shots))
     {
-        LogFlowNotices(this, QStringLiteral("cruiseflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("cruiseflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("cruiseflow stuck at %1 %2").arg(name, TourState()));
-                Shot(QStringLiteral("cruise-stuck"), QApplication::activeModalWidget()
-                                                         ? QApplication::activeModalWidget()
-                                                         : static_cast<QWidget*>(m_window));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            SettledShot(QStringLiteral("cruise-stuck"), ModalOrWindow());
+            m_done();
+        });
     }
 
 private:
@@ -150,14 +140,6 @@ private:
         // past the check box, on the name
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rect.left() + CruiseTreeView::kCheckWidth + 30, rect.center().y()));
-    }
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty() || !what)
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("cruiseflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // The plan's row in the tour bar's list, once listed.
     QModelIndex PlanRow() const
@@ -230,7 +212,7 @@ private:
         PreviewCell* cell = Panel() ? Panel()->LiveCell(window) : nullptr;
         return cell && cell->GetRenderView(0) && cell->GetRenderView(0)->HasPicture();
     }
-    QString TourState() const
+    QString State() const override
     {
         if (!Tour())
             return QString();
@@ -243,10 +225,6 @@ private:
 
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QTime m_planned;
     uint32_t m_planId = 0;
     uint32_t m_taskId = 0;
@@ -327,7 +305,7 @@ QList<Step> CruiseFlow::Steps()
                   [this] {
                       m_log(QStringLiteral("cruiseflow built channels=[%1]")
                                 .arg(Channels(Editor()->GetPanel()->GetTask())));
-                      Shot(QStringLiteral("cruise-editor"), Editor());
+                      SettledShot(QStringLiteral("cruise-editor"), Editor());
                       ClickCenter(Editor()->Form()->btnConfirm);
                   }};
     steps << Step{QStringLiteral("task-listed"),
@@ -352,7 +330,7 @@ QList<Step> CruiseFlow::Steps()
                                 .arg(form->twTask->item(0, PageMonitorProject::kColWindow)->text())
                                 .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
                                 .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
-                      Shot(QStringLiteral("cruise-task-tab"), m_window);
+                      SettledShot(QStringLiteral("cruise-task-tab"), m_window);
                       QTabBar* tabs = form->tabWidget->tabBar();
                       QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
                   }};
@@ -414,7 +392,7 @@ QList<Step> CruiseFlow::Steps()
                                 .arg(tile->GetPanel()->GetTask()
                                          ? tile->GetPanel()->GetTask()->GetChans()->GetCount()
                                          : -1));
-                      Shot(QStringLiteral("cruise-plan-tab"), m_window);
+                      SettledShot(QStringLiteral("cruise-plan-tab"), m_window);
                       ClickLiveViewButton(m_window);
                   }};
     steps << Step{QStringLiteral("live"),
@@ -446,7 +424,7 @@ QList<Step> CruiseFlow::Steps()
         [this] {
             m_log(QStringLiteral("cruiseflow plan-started at=%1 planned=%2 %3")
                       .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-                           m_planned.toString(QStringLiteral("hh:mm:ss")), TourState()));
+                           m_planned.toString(QStringLiteral("hh:mm:ss")), State()));
         }};
     steps << Step{QStringLiteral("task-running"),
                   [this] {
@@ -458,22 +436,21 @@ QList<Step> CruiseFlow::Steps()
                       m_step.start();
                       m_log(QStringLiteral("cruiseflow task-started at=%1 planned=%2 %3")
                                 .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-                                     m_planned.toString(QStringLiteral("hh:mm:ss")), TourState()));
-                      Shot(QStringLiteral("cruise-live-first"), m_window);
+                                     m_planned.toString(QStringLiteral("hh:mm:ss")), State()));
+                      SettledShot(QStringLiteral("cruise-live-first"), m_window);
                   }};
-    steps << Step{
-        QStringLiteral("stepped"),
-        [this] { return Shown(0) == 2 && Shown(1) == 4 && Decoding(0) && Decoding(1); },
-        [this] {
-            m_log(QStringLiteral("cruiseflow stepped ms=[%1] %2").arg(m_step.elapsed()).arg(TourState()));
-            Shot(QStringLiteral("cruise-live-second"), m_window);
-        }};
-    steps << Step{
-        QStringLiteral("round"), [this] { return Shown(0) == 1 && Shown(1) == 3; },
-        [this] {
-            m_log(QStringLiteral("cruiseflow round ms=[%1] %2").arg(m_step.elapsed()).arg(TourState()));
-            ClickMainTab(QStringLiteral("K0029_MonitorProject"));
-        }};
+    steps << Step{QStringLiteral("stepped"),
+                  [this] { return Shown(0) == 2 && Shown(1) == 4 && Decoding(0) && Decoding(1); },
+                  [this] {
+                      m_log(
+                          QStringLiteral("cruiseflow stepped ms=[%1] %2").arg(m_step.elapsed()).arg(State()));
+                      SettledShot(QStringLiteral("cruise-live-second"), m_window);
+                  }};
+    steps << Step{QStringLiteral("round"), [this] { return Shown(0) == 1 && Shown(1) == 3; },
+                  [this] {
+                      m_log(QStringLiteral("cruiseflow round ms=[%1] %2").arg(m_step.elapsed()).arg(State()));
+                      ClickMainTab(QStringLiteral("K0029_MonitorProject"));
+                  }};
     // the task changed on the page: its first channel taken out of the first window
     steps << Step{QStringLiteral("edit-icon"),
                   [this] { return Project() && Project()->Form()->treeTask->RowCount() == 1; },
@@ -550,8 +527,8 @@ QList<Step> CruiseFlow::Steps()
                              Decoding(0) && Decoding(1);
                   },
                   [this] {
-                      m_log(QStringLiteral("cruiseflow edited-running %1").arg(TourState()));
-                      Shot(QStringLiteral("cruise-live-edited"), m_window);
+                      m_log(QStringLiteral("cruiseflow edited-running %1").arg(State()));
+                      SettledShot(QStringLiteral("cruise-live-edited"), m_window);
                       m_done();
                   }};
     return steps;

@@ -1,7 +1,7 @@
 #include "DeviceAddFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -47,23 +47,7 @@ struct Entry
     QString password;
 };
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
-
-int StoredChannels()
-{
-    RefPtr<IVMSList> devices(IVMSList::CreateObject());
-    JXCBatchGetDev(Server(), devices.get());
-    int count = 0;
-    for (int i = 0; i < devices->GetCount(); ++i) {
-        RefPtr<IVMSList> channels(IVMSList::CreateObject());
-        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
-    }
-    return count;
-}
+using StagedFlow::StoredChannels;
 
 // Picks a combo box's entry as an operator does: a click opens its list, a click on the entry takes it.
 void Choose(QComboBox* combo, int index)
@@ -95,40 +79,23 @@ void Type(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-class DeviceAddFlow : public QObject
+class DeviceAddFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     DeviceAddFlow(VMSMainWindow* window, QList<Entry> entries, std::function<void(const QString&)> log,
                   std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_entries(std::move(entries)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("addflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("addflow stuck at %1").arg(name));
-                  Shot(QStringLiteral("add-stuck"), m_window);
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("addflow"), std::move(log), std::move(done), std::move(shots)),
+          m_entries(std::move(entries)), m_steps(NewSteps(kPollMs, kStepLimitMs, [this] {
+              SettledShot(QStringLiteral("add-stuck"), m_window);
+              m_done();
+          }))
     {
-        LogFlowNotices(this, QStringLiteral("addflow"), m_log);
         m_steps->Start(BuildSteps());
     }
 
 private:
     static DevManagerForm* Page() { return Visible<DevManagerForm>(); }
     static AddDeviceDialog* Dialog() { return Visible<AddDeviceDialog>(); }
-
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("addflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
 
     int Rows() const { return Page() ? Page()->GetDeviceModel()->GetRowCount() : 0; }
 
@@ -170,7 +137,7 @@ private:
                                 form->findChild<QComboBox*>(QStringLiteral("cbxDevicePro"))->currentText())
                            .arg(group->isVisible() ? 1 : 0)
                            .arg(group->isChecked() ? 1 : 0));
-                 Shot(QStringLiteral("add-form-%1").arg(n), Dialog());
+                 SettledShot(QStringLiteral("add-form-%1").arg(n), Dialog());
                  ClickCenter(Dialog()->GetAddButton());
              }},
         };
@@ -200,7 +167,7 @@ private:
                  QTest::qWait(500);
                  m_log(QStringLiteral("addflow default-group=[%1]")
                            .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
-                 Shot(QStringLiteral("add-live-tree"), m_window);
+                 SettledShot(QStringLiteral("add-live-tree"), m_window);
                  m_done();
              }},
         };
@@ -242,15 +209,11 @@ private:
         m_log(QStringLiteral("addflow mac-column width=%1 needed=%2")
                   .arg(table->columnWidth(DeviceDataModel::ColMac))
                   .arg(needed.width()));
-        Shot(QStringLiteral("add-devices"), m_window);
+        SettledShot(QStringLiteral("add-devices"), m_window);
         m_rowsLogged = true;
     }
 
-    VMSMainWindow* m_window;
     QList<Entry> m_entries;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     bool m_rowsLogged = false;
 };

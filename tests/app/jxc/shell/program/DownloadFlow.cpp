@@ -1,6 +1,6 @@
 #include "DownloadFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "app/jxc/cell/TableChecks.h"
 #include "support/PaintedChecks.h"
@@ -43,25 +43,15 @@ constexpr int kStepLimitMs = 900000; // the ticked recordings download within th
 // The simulator's files last one to two minutes here: five minutes of them are three tasks or more.
 constexpr int kSpanSec = 300;
 
-class DownloadFlow : public QObject
+class DownloadFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     DownloadFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                  QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots))
+        : ProgramFlow(window, QStringLiteral("downloadflow"), std::move(log), std::move(done),
+                      std::move(shots), false)
     {
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("downloadflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("downloadflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("download-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("download-stuck"));
     }
 
 private:
@@ -92,7 +82,7 @@ private:
         return states.join(QLatin1Char(','));
     }
     int Running() const { return States().count(QString::number(TaskDownloading)); }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("rows=%1 states=%2 progress=[%3]")
             .arg(Window()->GetRowCount())
@@ -251,10 +241,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QElapsedTimer m_searched;
     int m_ticked = 0;
     int m_mostRunning = 0;

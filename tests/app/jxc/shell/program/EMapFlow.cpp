@@ -1,7 +1,7 @@
 #include "EMapFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 
 #include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
@@ -51,29 +51,17 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
-class EMapFlow : public QObject
+class EMapFlow : public ProgramFlow
 {
 public:
     EMapFlow(VMSMainWindow* window, QString mode, QString files, std::function<void(const QString&)> log,
              std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_mode(std::move(mode)), m_files(std::move(files)),
-          m_log(std::move(log)), m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("emapflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("emapflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("emap-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("emapflow"), std::move(log), std::move(done), std::move(shots)),
+          m_mode(std::move(mode)), m_files(std::move(files)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("emap-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("emapflow"), m_log);
         qApp->installEventFilter(this);
         m_steps->Start(m_mode == QLatin1String("build") ? BuildSteps() : CheckSteps());
     }
@@ -97,14 +85,6 @@ private:
         return Tree() ? Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId) : QModelIndex();
     }
     int Members() const { return GroupRow().isValid() ? Tree()->GetModel()->rowCount(GroupRow()) : 0; }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* shown = what ? what : m_window;
-        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("emapflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     // The operator types the path into the dialog's name field and presses Return.
     void AnswerDialog(QFileDialog* dialog, const QString& path)
     {
@@ -147,7 +127,7 @@ private:
             add(2, binder->FindAlarmPortByIndex(i));
         return points.join(QLatin1Char(' '));
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 members=%2 map=%3 binder=%4 items=[%5] factor=%6")
             .arg(Page() ? 1 : 0)
@@ -245,12 +225,8 @@ private:
     QList<Step> BuildSteps();
     QList<Step> CheckSteps();
 
-    VMSMainWindow* m_window;
     QString m_mode;
     QString m_files;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QString m_nextFile;
     QPoint m_moved;

@@ -1,6 +1,7 @@
 #include "EventFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "PlayingCells.h"
 
 #include "support/WidgetClicks.h"
@@ -49,27 +50,16 @@ using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
-class EventFlow : public QObject
+class EventFlow : public ProgramFlow
 {
 public:
     EventFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
               QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("eventflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("eventflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("event-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("eventflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("event-stuck")))
     {
         m_steps->Start(Steps());
     }
@@ -124,21 +114,13 @@ private:
         notes->Release();
         return count;
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("popup=%1 playing=%2 dock=[%3] centre-rows=%4")
             .arg(Popup() && Popup()->isVisible() ? 1 : 0)
             .arg(Playing())
             .arg(DockLine())
             .arg(Centre() ? Centre()->GetEventModel()->GetRowCount() : -1);
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* shown = what ? what : m_window;
-        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("eventflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
 
     QList<Step> Steps()
@@ -251,10 +233,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
 };

@@ -1,6 +1,7 @@
 #include "EventSearchFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -61,11 +62,7 @@ using WidgetClicks::ClickCheck;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
 // Types a date and time into the edit as an operator does: the year's digits deleted, then every digit.
 void TypeDateTime(QDateTimeEdit* edit, const QString& digits)
@@ -78,21 +75,14 @@ void TypeDateTime(QDateTimeEdit* edit, const QString& digits)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-class EventSearchFlow : public QObject
+class EventSearchFlow : public ProgramFlow
 {
 public:
     EventSearchFlow(VMSMainWindow* window, std::function<void(const QString&)> log,
                     std::function<void()> done, QString shots, bool download)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_download(download),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("evsearchflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("evsearchflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("evsearch-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("evsearchflow"), std::move(log), std::move(done),
+                      std::move(shots), false),
+          m_download(download), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("evsearch-stuck")))
     {
         m_steps->Start(Steps());
     }
@@ -103,7 +93,8 @@ private:
     Ui::PageEventSearch* Form() const { return Page() ? Page()->GetForm() : nullptr; }
     MultiComboBox* Types() const
     {
-        return Page() ? Page()->findChild<MultiComboBox*>(QStringLiteral("lineEditMultiCb_AlarmName")) : nullptr;
+        return Page() ? Page()->findChild<MultiComboBox*>(QStringLiteral("lineEditMultiCb_AlarmName"))
+                      : nullptr;
     }
     PanelNavButton* PanelButton(const char* name) const
     {
@@ -117,7 +108,8 @@ private:
         for (int row = 0; row < model->rowCount(); ++row) {
             QStandardItem* group = model->item(row);
             for (int child = 0; child < group->rowCount(); ++child) {
-                const auto* item = dynamic_cast<const IVMSDataGRPItem*>(tree->getItemData(group->child(child)));
+                const auto* item =
+                    dynamic_cast<const IVMSDataGRPItem*>(tree->getItemData(group->child(child)));
                 if (item && item->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM && item->GetChnIndex() == kChannel)
                     return group->child(child)->index();
             }
@@ -126,20 +118,12 @@ private:
     }
     int Rows() const { return Page() ? Page()->GetEventModel()->GetRowCount() : -1; }
     JXCPlayer* Player() const { return qobject_cast<JXCPlayer*>(EventVideoPlayback::ActivePlayer()); }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("rows=%1 player=%2 types=[%3]")
             .arg(Rows())
             .arg(Player() ? 1 : 0)
             .arg(Types() ? Types()->GetDisplayText() : QString());
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* shown = what ? what : m_window;
-        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("evsearchflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // Opens the type list with a click on the box, moves to the entry with that text by the arrow keys and
     // takes it with Enter.
@@ -284,8 +268,9 @@ private:
                  RefPtr<IVMSList> checked(IVMSList::CreateObject());
                  tree->getCheckedItems(checked.get(), false);
                  m_log(QStringLiteral("evsearchflow ticked=%1").arg(checked->GetCount()));
-                 connect(Page(), &PageEventSearch::SigSearchAnswered, this,
-                         [this](int code) { m_log(QStringLiteral("evsearchflow answered code=%1").arg(code)); });
+                 connect(Page(), &PageEventSearch::SigSearchAnswered, this, [this](int code) {
+                     m_log(QStringLiteral("evsearchflow answered code=%1").arg(code));
+                 });
                  ClickCenter(Form()->m_BtnSearch);
              }},
             {QStringLiteral("found"), [this] { return Rows() > 0 && !Page()->IsLoadingRest(); },
@@ -377,10 +362,6 @@ private:
                };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     bool m_download = false;
     FlowSteps* m_steps;
 };

@@ -1,6 +1,6 @@
 #include "FaceDbFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -103,21 +103,15 @@ void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-class FaceDbFlow : public QObject
+class FaceDbFlow : public ProgramFlow
 {
 public:
     FaceDbFlow(VMSMainWindow* window, QString folder, QString exportDir,
                std::function<void(const QString&)> log, std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_folder(std::move(folder)), m_export(std::move(exportDir)),
-          m_log(std::move(log)), m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("facedbflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("facedbflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("facedb-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("facedbflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_folder(std::move(folder)), m_export(std::move(exportDir)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("facedb-stuck")))
     {
         FileChoosers::SetChooser(
             [this](FileChoosers::Ask ask, const QString&, const QString&, const QString&) {
@@ -160,7 +154,7 @@ private:
                             : 0;
         return modelled;
     }
-    QString State() const
+    QString State() const override
     {
         ImportFaceWidget* import = Dialog<ImportFaceWidget>();
         const QString imported =
@@ -178,14 +172,7 @@ private:
             .arg(imported)
             .arg(m_run.elapsed());
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
-        const bool saved = target->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("facedbflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
+    QWidget* ShotTarget() const override { return ModalOrWindow(); }
     void ClickTab(int tab)
     {
         QTabBar* bar = Tabs()->tabBar();
@@ -194,12 +181,8 @@ private:
 
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
     QString m_folder;
     QString m_export;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
     QElapsedTimer m_run;

@@ -1,9 +1,9 @@
 #include "FaceRtFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "TreeRowDrop.h"
 
 #include "support/WidgetClicks.h"
-#include "support/WindowDrag.h"
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
@@ -39,19 +39,17 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
-constexpr int kLaidOut = 100;
 constexpr int kKnownPerson = 2;
 constexpr int kStranger = 6;
 
-class FaceRealtimeFlow : public QObject
+class FaceRealtimeFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     FaceRealtimeFlow(VMSMainWindow* window, const QString& deviceFile, QString storedShot,
                      std::function<void(const QString&)> log, std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_storedShot(std::move(storedShot)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_network(new QNetworkAccessManager(this))
+        : ProgramFlow(window, QStringLiteral("facertflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_storedShot(std::move(storedShot)), m_network(new QNetworkAccessManager(this))
     {
         QFile file(deviceFile);
         if (file.open(QIODevice::ReadOnly)) {
@@ -63,15 +61,7 @@ public:
             file.close();
             file.remove();
         }
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("facertflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("facertflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("facert-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("facert-stuck"));
     }
 
 private:
@@ -95,16 +85,6 @@ private:
         }
         return QModelIndex();
     }
-    bool ChannelShown() const
-    {
-        const QModelIndex row = Tree()->model()->index(0, 0, DeviceRow());
-        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
-    }
-    bool WindowShown() const
-    {
-        const QWidget* cell = Cells()->GetCellByIndex(0, false);
-        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
-    }
     FaceCompareView* Compared(int place) const
     {
         return Page() && Page()->GetComparePanel() ? Page()->GetComparePanel()->GetTile(place) : nullptr;
@@ -117,7 +97,7 @@ private:
     {
         return Compared(place) && Compared(place)->GetSimilarityLabel()->isVisible();
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 tree=%2 working=%3 compared=%4 captured=%5")
             .arg(Page() ? 1 : 0)
@@ -125,14 +105,6 @@ private:
             .arg(Cells() ? Cells()->IsCellWorking(0) : false)
             .arg(HasComparison(0) ? 1 : 0)
             .arg(Captured(0) && Captured(0)->HasResult() ? 1 : 0);
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("facertflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // The simulator shows a person to channel 1, as someone walking past its camera.
     void ShowPerson(int person)
@@ -173,14 +145,13 @@ private:
                  Tree()->expand(DeviceRow());
                  Tree()->scrollTo(Tree()->model()->index(0, 0, DeviceRow()));
              }},
-            {QStringLiteral("drag-channel"), [this] { return ChannelShown() && WindowShown(); },
+            {QStringLiteral("drag-channel"),
+             [this] {
+                 return TreeRowDrop::Ready(Tree(), Tree()->model()->index(0, 0, DeviceRow()), Cells());
+             },
              [this] {
                  const QModelIndex row = Tree()->model()->index(0, 0, DeviceRow());
-                 const QRect rect = Tree()->visualRect(row);
-                 QWidget* cell = Cells()->GetCellByIndex(0, false);
-                 const bool dropped =
-                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
-                                        cell->rect().center());
+                 const bool dropped = TreeRowDrop::Drag(Tree(), row, Cells());
                  m_log(QStringLiteral("facertflow dragged row=[%1] dropped=%2")
                            .arg(row.data().toString())
                            .arg(dropped));
@@ -238,11 +209,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     QString m_storedShot;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QNetworkAccessManager* m_network;
     QString m_port;
     QString m_password;

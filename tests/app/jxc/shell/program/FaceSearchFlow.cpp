@@ -1,8 +1,7 @@
 #include "FaceSearchFlow.h"
 
 #include "FileDialogAnswerer.h"
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -51,30 +50,23 @@ void TypeDateTime(QDateTimeEdit* edit, const QDateTime& value)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-class FaceSearchFlow : public QObject
+class FaceSearchFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     FaceSearchFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
                    std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
+        : ProgramFlow(window, QStringLiteral("facesearchflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_folder(std::move(folder)), m_dialogs(new FileDialogAnswerer(this))
     {
-        LogFlowNotices(this, QStringLiteral("facesearchflow"), m_log);
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("facesearchflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("facesearchflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("facesearch-stuck"));
-                if (Dialog())
-                    Shot(QStringLiteral("facesearch-stuck-dialog"), Dialog());
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            Shot(QStringLiteral("facesearch-stuck"));
+            if (Dialog())
+                Shot(QStringLiteral("facesearch-stuck-dialog"), Dialog());
+            m_done();
+        });
     }
 
 private:
@@ -101,7 +93,7 @@ private:
     {
         return Dialog() ? Dialog()->findChild<QListWidget*>(QStringLiteral("listWidget")) : nullptr;
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 results=%2 samples=%3 dialog=%4 playing=%5")
             .arg(Page() ? 1 : 0)
@@ -110,32 +102,13 @@ private:
             .arg(Dialog() ? 1 : 0)
             .arg(Page() && Page()->IsPlaying() ? 1 : 0);
     }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("facesearchflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     void ClickTileBox(pictureWidget* tile) { ClickBox(tile->findChild<QCheckBox*>(QStringLiteral("check"))); }
 
     QList<Step> Steps()
     {
         const QDate yesterday = QDate::currentDate().addDays(-1);
         return {
-            {QStringLiteral("open"),
-             [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                            QStringLiteral("pageFaceSearchButton"));
-             },
-             [this] {
-                 m_window->resize(1600, 900);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                     QStringLiteral("pageFaceSearchButton")));
-             }},
+            OpenPageStep(QStringLiteral("pageFaceSearchButton")),
             {QStringLiteral("tick-channel"), [this] { return Page() && Group(); },
              [this] {
                  Form()->m_DeviceTree->expand(Group()->index());
@@ -226,11 +199,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     QString m_folder;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FileDialogAnswerer* m_dialogs;
 };
 } // namespace

@@ -7,6 +7,21 @@
 #include <QTest>
 #include <QTimer>
 
+// The operator selects what the dialog's name field holds, types path over it and presses Return; without the
+// field or a path the dialog is cancelled.
+inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name || path.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // Answers the file and folder dialogs a flow meets as the operator does: types `path` into the dialog's name
 // field and presses Return. With no path (or no name field) the dialog is cancelled.
 class FileDialogAnswerer : public QObject

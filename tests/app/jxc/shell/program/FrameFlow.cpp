@@ -1,7 +1,7 @@
 #include "FrameFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "WrittenDownloads.h"
 
 #include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
@@ -66,27 +66,16 @@ constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
 constexpr int kSmartSamples = 90;
 
-class FrameFlow : public QObject
+class FrameFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     FrameFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
               QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+        : ProgramFlow(window, QStringLiteral("frameflow"), std::move(log), std::move(done), std::move(shots)),
+          m_day(QDate::currentDate().addDays(-1))
     {
-        LogFlowNotices(this, QStringLiteral("frameflow"), m_log);
         qApp->installEventFilter(this);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("frameflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("frameflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("frame-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("frame-stuck"));
     }
 
     // The clip dialog is answered with mp4; the open-file dialog gets the clip's path typed in.
@@ -179,17 +168,7 @@ private:
             playing += PlaySecond(wnd) >= 0 ? 1 : 0;
         return playing;
     }
-    QStringList WrittenFiles() const
-    {
-        QStringList files;
-        DownloadRecManager::TaskList* list = DownloadRecManager::GetInstance()->GetTaskList();
-        for (const DownloadRecManager::TaskRecord* task : list ? *list : DownloadRecManager::TaskList()) {
-            if (!task->writtenPath.isEmpty() && task->state == TaskStopped)
-                files << task->writtenPath;
-        }
-        return files;
-    }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("frame=0");
@@ -216,16 +195,9 @@ private:
                    .arg(Engine()->IsSyncPlay() ? 1 : 0)
                    .arg(Page()->Layout().GetCellCount())
                    .arg(Engine()->GetCurrentWindow())
-                   .arg(WrittenFiles().size())
+                   .arg(WrittenDownloads().size())
                    .arg(Page()->SmartPeriods().size()) +
                localState;
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("frameflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     QWidget* WindowCell(int wnd) const { return Page()->Video()->GetIndexGrid(wnd); }
     QPoint RowPoint(int channel) const
@@ -402,9 +374,9 @@ private:
                  ClickCenter(Form()->m_btnRecord);
                  m_log(QStringLiteral("frameflow clip end at=%1").arg(PlaySecond(0)));
              }},
-            {QStringLiteral("downloaded"), [this] { return !WrittenFiles().isEmpty(); },
+            {QStringLiteral("downloaded"), [this] { return !WrittenDownloads().isEmpty(); },
              [this] {
-                 m_clipPath = WrittenFiles().first();
+                 m_clipPath = WrittenDownloads().first();
                  m_log(QStringLiteral("frameflow clip file path=[%1]").arg(m_clipPath));
                  ClickCenter(Form()->m_btnLocalSource);
              }},
@@ -525,10 +497,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QDate m_day;
     QPointer<PagePlaybackFrame> m_frame;
     int m_seekTarget = -1;

@@ -1,7 +1,7 @@
 #include "GroupFlowHook.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -44,11 +44,8 @@ constexpr int kStepLimitMs = 30000;
 const QString kGroupName = QStringLiteral("Lobby");
 const QString kChannelName = QStringLiteral("Front door");
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
+using StagedFlow::StoredChannels;
 
 using WidgetClicks::ClickBranch;
 using WidgetClicks::ClickCenter;
@@ -68,51 +65,23 @@ RefPtr<IVMSDataGRP> StoredGroup(const QString& name)
     return RefPtr<IVMSDataGRP>();
 }
 
-int StoredChannels()
-{
-    RefPtr<IVMSList> devices(IVMSList::CreateObject());
-    JXCBatchGetDev(Server(), devices.get());
-    int count = 0;
-    for (int i = 0; i < devices->GetCount(); ++i) {
-        RefPtr<IVMSList> channels(IVMSList::CreateObject());
-        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
-    }
-    return count;
-}
-
 // The steps run one after the other: each waits for its condition, then acts.
-class GroupFlow : public QObject
+class GroupFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     GroupFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
               QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("groupflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("groupflow stuck at %1").arg(name));
-                  Shot(QStringLiteral("group-stuck"), m_window);
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("groupflow"), std::move(log), std::move(done), std::move(shots)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, [this] {
+              SettledShot(QStringLiteral("group-stuck"), m_window);
+              m_done();
+          }))
     {
-        LogFlowNotices(this, QStringLiteral("groupflow"), m_log);
         m_steps->Start(BuildSteps());
     }
 
 private:
     PageGroupManager* Page() const { return Visible<PageGroupManager>(); }
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("groupflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     QModelIndex GroupRow(const QString& name) const
     {
         const QList<QStandardItem*> found = Page()->GetGroupTree()->getModel()->findItems(name);
@@ -121,10 +90,6 @@ private:
 
     QList<Step> BuildSteps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
 };
 
@@ -184,7 +149,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
              auto* tree = Page()->findChild<DeviceTreeView*>(QStringLiteral("treeViewAvailable"));
              tree->expandAll();
              ClickCheck(tree, tree->getModel()->index(0, 0));
-             Shot(QStringLiteral("group-import"), m_window);
+             SettledShot(QStringLiteral("group-import"), m_window);
          }},
         {QStringLiteral("add-selected"),
          [this] {
@@ -205,7 +170,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
          },
          [this] {
              auto* table = Page()->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
-             Shot(QStringLiteral("group-items"), m_window);
+             SettledShot(QStringLiteral("group-items"), m_window);
              const QModelIndex cell = table->model()->index(0, GroupDataModel::ColOperation);
              auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
              QStyleOptionViewItem option;
@@ -230,7 +195,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
              ClickCenter(name);
              QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(name, kChannelName);
-             Shot(QStringLiteral("group-edit-channel"), editor);
+             SettledShot(QStringLiteral("group-edit-channel"), editor);
              ClickCenter(editor->findChild<QAbstractButton*>(QStringLiteral("btnOk")));
          }},
         {QStringLiteral("live-tree"),
@@ -242,7 +207,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
                         kChannelName;
          },
          [this] {
-             Shot(QStringLiteral("group-renamed"), m_window);
+             SettledShot(QStringLiteral("group-renamed"), m_window);
              ClickLiveViewButton(m_window);
          }},
         // The group with its four channels, the renamed one first, in the live view's tree.
@@ -254,7 +219,7 @@ QList<GroupFlow::Step> GroupFlow::BuildSteps()
          [this] {
              m_log(QStringLiteral("groupflow live-tree=[%1]")
                        .arg(LiveTreeGroup(StoredGroup(kGroupName)->GetID()).join(QLatin1Char('|'))));
-             Shot(QStringLiteral("group-tree"), m_window);
+             SettledShot(QStringLiteral("group-tree"), m_window);
              m_done();
          }},
     };

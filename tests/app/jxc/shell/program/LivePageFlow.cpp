@@ -1,7 +1,8 @@
 #include "LivePageFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "LiveChannelStep.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 #include "PlayingCells.h"
 
@@ -59,11 +60,7 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
 QString Tr(const char* key)
 {
@@ -77,23 +74,14 @@ int DefaultGroupItems()
                                                                                  : -1;
 }
 
-class LivePageFlow : public QObject
+class LivePageFlow : public ProgramFlow
 {
 public:
     LivePageFlow(VMSMainWindow* window, const QString& mode, std::function<void(const QString&)> log,
                  std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("pageflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("pageflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("page-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("pageflow"), std::move(log), std::move(done), std::move(shots)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("page-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("pageflow"), m_log);
         m_steps->Start(mode == QLatin1String("check") ? CheckSteps() : FirstSteps());
     }
     ~LivePageFlow() override { SetFreeSpaceProbe({}); }
@@ -176,7 +164,7 @@ private:
             .arg(lower && lower->isVisible() ? 1 : 0)
             .arg(column > 0 ? form->widget_ptz->height() * 100 / column : -1);
     }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("no page");
@@ -186,21 +174,10 @@ private:
             .arg(state ? state->recording : -1)
             .arg(state ? state->deviceTalk : -1);
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("pageflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
 
     QList<Step> FirstSteps();
     QList<Step> CheckSteps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
     int m_row = -1;
@@ -209,18 +186,8 @@ private:
 QList<Step> LivePageFlow::FirstSteps()
 {
     return {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             ClickLiveViewButton(m_window);
-         }},
-        {QStringLiteral("tree-listed"),
-         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
-         [this] {
-             QWidget* first = Panel()->GetCellByIndex(0, false);
-             QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
-             ClickRow(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), true);
-         }},
+        LiveViewStep(),
+        FirstChannelStep([this] { return GroupRow(); }),
         // the selection moved on to the second window
         {QStringLiteral("first-window"), [this] { return ShownIndex(0) == 1; },
          [this] { ClickRow(Tree(), Tree()->GetModel()->index(1, 0, GroupRow()), true); }},
@@ -398,11 +365,7 @@ QList<Step> LivePageFlow::FirstSteps()
 QList<Step> LivePageFlow::CheckSteps()
 {
     return {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             ClickLiveViewButton(m_window);
-         }},
+        LiveViewStep(),
         {QStringLiteral("restored"),
          [this] { return Page() && Page()->GetPreviewData() && Page()->IsReady(); },
          [this] { m_clock.start(); }},

@@ -1,7 +1,7 @@
 #include "LiveViewFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -61,29 +61,16 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
-class LiveViewFlow : public QObject
+class LiveViewFlow : public ProgramFlow
 {
 public:
     LiveViewFlow(VMSMainWindow* window, QString mode, std::function<void(const QString&)> log,
                  std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_mode(std::move(mode)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("liveflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("liveflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("live-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("liveflow"), std::move(log), std::move(done), std::move(shots)),
+          m_mode(std::move(mode)), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("live-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("liveflow"), m_log);
         m_steps->Start(m_mode == QLatin1String("save") ? SaveSteps() : CheckSteps());
     }
 
@@ -91,14 +78,6 @@ private:
     PagePreview* Page() const { return Visible<PagePreview>(); }
     PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
     // A picture of the main window, or of a dialog of its own.
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* shown = what ? what : m_window;
-        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("liveflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     // The default group's row in the page's tree once it holds every channel.
     QModelIndex GroupRow() const
     {
@@ -162,7 +141,7 @@ private:
         }
         return shown.join(QLatin1Char(' '));
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("windows=%1 layout=%2 playing=%3 page=%4/%5 views=[%6]")
             .arg(Windows())
@@ -171,12 +150,6 @@ private:
             .arg(Panel() ? Panel()->GetCurrentPage() : 0)
             .arg(Panel() ? Panel()->GetPageCount() : 0)
             .arg(Views());
-    }
-    void OpenLiveView()
-    {
-        // The operator's screen: the tree, the grid and the bar under it.
-        m_window->resize(1600, 900);
-        ClickLiveViewButton(m_window);
     }
     void PickLayout(int position)
     {
@@ -190,11 +163,7 @@ private:
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
 
-    VMSMainWindow* m_window;
     QString m_mode;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     bool m_smartRule = false;
 };
@@ -202,7 +171,7 @@ private:
 QList<Step> LiveViewFlow::SaveSteps()
 {
     QList<Step> steps = {
-        {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
+        LiveViewStep(),
         // the simulator's channels join the default group once the device is logged in
         {QStringLiteral("tree"),
          [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
@@ -253,7 +222,7 @@ QList<Step> LiveViewFlow::SaveSteps()
 QList<Step> LiveViewFlow::CheckSteps()
 {
     return {
-        {QStringLiteral("live-view-button"), [] { return true; }, [this] { OpenLiveView(); }},
+        LiveViewStep(),
         {QStringLiteral("restored"),
          [this] { return Page() && Windows() == kChannels && Playing() == kChannels; },
          [this] {

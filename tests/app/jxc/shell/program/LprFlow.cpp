@@ -1,11 +1,10 @@
 #include "LprFlow.h"
 
 #include "FileDialogAnswerer.h"
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "TreeRowDrop.h"
 
 #include "support/WidgetClicks.h"
-#include "support/WindowDrag.h"
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
@@ -51,34 +50,25 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 2;
-constexpr int kLaidOut = 100;
 constexpr int kBlocked = 2;
 constexpr int kClipAfterSeconds = 6;
 
-class LprFlow : public QObject
+class LprFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     LprFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
             std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
+        : ProgramFlow(window, QStringLiteral("lprflow"), std::move(log), std::move(done), std::move(shots)),
+          m_folder(std::move(folder)), m_dialogs(new FileDialogAnswerer(this))
     {
-        LogFlowNotices(this, QStringLiteral("lprflow"), m_log);
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("lprflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("lprflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("lpr-stuck"));
-                if (Dialog() && Dialog()->isVisible())
-                    Shot(QStringLiteral("lpr-stuck-dialog"), Dialog());
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            Shot(QStringLiteral("lpr-stuck"));
+            if (Dialog() && Dialog()->isVisible())
+                Shot(QStringLiteral("lpr-stuck-dialog"), Dialog());
+            m_done();
+        });
     }
 
 private:
@@ -94,16 +84,6 @@ private:
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
     }
-    bool ChannelShown() const
-    {
-        const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
-        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
-    }
-    bool WindowShown() const
-    {
-        const QWidget* cell = Cells()->GetCellByIndex(0, false);
-        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
-    }
     int StripPlates() const
     {
         int shown = 0;
@@ -116,7 +96,7 @@ private:
         RefPtr<LprInfoSnapshot> copy(tile->GetSnapshotCopy());
         return tile->HasContent() ? copy->plateNumber : QString();
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 working=%2 strip=%3 dialog=%4 play=%5")
             .arg(Page() ? 1 : 0)
@@ -125,44 +105,24 @@ private:
             .arg(Dialog() && Dialog()->isVisible() ? 1 : 0)
             .arg(Control() ? Control()->GetPlayState() : -1);
     }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("lprflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     static RecordClipDialog* ClipDialog() { return Visible<RecordClipDialog>(); }
 
     QList<Step> Steps()
     {
         return {
-            {QStringLiteral("open"),
-             [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                            QStringLiteral("pageSmartLPR"));
-             },
-             [this] {
-                 m_window->resize(1600, 900);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(
-                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartLPR")));
-             }},
+            OpenPageStep(QStringLiteral("pageSmartLPR")),
             {QStringLiteral("show-lane"), [this] { return Page() && GroupRow().isValid(); },
              [this] {
                  Tree()->expand(GroupRow());
                  Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
              }},
-            {QStringLiteral("drag-lane"), [this] { return ChannelShown() && WindowShown(); },
+            {QStringLiteral("drag-lane"),
+             [this] {
+                 return TreeRowDrop::Ready(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), Cells());
+             },
              [this] {
                  const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
-                 const QRect rect = Tree()->visualRect(row);
-                 QWidget* cell = Cells()->GetCellByIndex(0, false);
-                 const bool dropped =
-                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
-                                        cell->rect().center());
+                 const bool dropped = TreeRowDrop::Drag(Tree(), row, Cells());
                  m_log(QStringLiteral("lprflow dragged row=[%1] dropped=%2")
                            .arg(row.data().toString())
                            .arg(dropped));
@@ -270,11 +230,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     QString m_folder;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FileDialogAnswerer* m_dialogs;
     QString m_plate;
 };

@@ -1,8 +1,7 @@
 #include "LprRecordsFlow.h"
 
 #include "FileDialogAnswerer.h"
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
@@ -47,30 +46,18 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 2;
 
-class LprRecordsFlow : public QObject
+class LprRecordsFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     LprRecordsFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
                    std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_typer(new FileDialogAnswerer(this))
+        : ProgramFlow(window, QStringLiteral("lprrecflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_folder(std::move(folder)), m_typer(new FileDialogAnswerer(this))
     {
-        LogFlowNotices(this, QStringLiteral("lprrecflow"), m_log);
         QDir().mkpath(m_folder);
         m_typer->path = m_folder;
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("lprrecflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("lprrecflow stuck at %1 devices=%2")
-                          .arg(name)
-                          .arg(Records() ? Records()->GetUi()->comboBox->count() : -1));
-                Shot(QStringLiteral("lprrec-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("lprrec-stuck"));
     }
 
 private:
@@ -91,6 +78,10 @@ private:
         PageLprRecord* page = m_alarm ? static_cast<PageLprRecord*>(Anpr()->GetAlarmTab())
                                       : static_cast<PageLprRecord*>(Anpr()->GetPassTab());
         return page && page->isVisible() ? page : nullptr;
+    }
+    QString State() const override
+    {
+        return QStringLiteral("devices=%1").arg(Records() ? Records()->GetUi()->comboBox->count() : -1);
     }
     bool Idle(QWidget* page) const { return page && !ZODUD::BusyLoading::IsBusy(page); }
     QStringList Plates() const
@@ -122,14 +113,6 @@ private:
     {
         auto* editor = Visible<LprUptMonitorTask>();
         return editor && editor->GetItemModel()->rowCount() > 0 ? editor : nullptr;
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("lprrecflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
 
     // Choose the camera, tick lane 1, today, and search.
@@ -170,18 +153,7 @@ private:
     QList<Step> Steps()
     {
         QList<Step> steps{
-            {QStringLiteral("open"),
-             [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                            QStringLiteral("pageSmartLPR"));
-             },
-             [this] {
-                 m_window->resize(1600, 900);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(
-                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartLPR")));
-             }},
+            OpenPageStep(QStringLiteral("pageSmartLPR")),
             {QStringLiteral("pass-tab"), [this] { return Tabs() != nullptr; },
              [this] { ClickTab(PageAnpr::kPassTab); }},
         };
@@ -306,11 +278,7 @@ private:
         return steps;
     }
 
-    VMSMainWindow* m_window;
     QString m_folder;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FileDialogAnswerer* m_typer;
     bool m_alarm = false;
     bool m_saved = false;

@@ -1,7 +1,6 @@
 #include "PictureFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -44,27 +43,17 @@ constexpr int kStepLimitMs = 120000;
 constexpr int kPanels = 4;
 constexpr int kPictures = 10;
 
-class PictureFlow : public QObject
+class PictureFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     PictureFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                 QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+        : ProgramFlow(window, QStringLiteral("pictureflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_day(QDate::currentDate().addDays(-1))
     {
-        LogFlowNotices(this, QStringLiteral("pictureflow"), m_log);
         qApp->installEventFilter(this);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("pictureflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("pictureflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("picture-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("picture-stuck"));
     }
 
     // Message boxes are written down and confirmed.
@@ -107,7 +96,7 @@ private:
             showing += Panel()->GetIndexGrid(i)->Picture().isNull() ? 0 : 1;
         return showing;
     }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("page=0");
@@ -119,13 +108,6 @@ private:
             .arg(Page()->PageIndex())
             .arg(Page()->IsStopped() ? 1 : 0)
             .arg(Page()->PicturesShown());
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("pictureflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     void ClickTab(int tab)
     {
@@ -251,10 +233,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QDate m_day;
     QPointer<PagePlaybackFrame> m_frame;
     QString m_opened;

@@ -1,7 +1,6 @@
 #include "PlateLibFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -35,28 +34,21 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 60000;
 constexpr char kLibrary[] = "Lane block";
 
-class PlateLibFlow : public QObject
+class PlateLibFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     PlateLibFlow(VMSMainWindow* window, QString file, std::function<void(const QString&)> log,
                  std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_file(std::move(file)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots))
+        : ProgramFlow(window, QStringLiteral("platelibflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_file(std::move(file))
     {
-        LogFlowNotices(this, QStringLiteral("platelibflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("platelibflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("platelibflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("platelib-stuck"));
-                if (Import())
-                    Shot(QStringLiteral("platelib-stuck-import"), Import());
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            Shot(QStringLiteral("platelib-stuck"));
+            if (Import())
+                Shot(QStringLiteral("platelib-stuck-import"), Import());
+            m_done();
+        });
     }
 
 private:
@@ -86,7 +78,7 @@ private:
         return rows.join(QLatin1Char(','));
     }
     bool Idle() const { return Page() && !Page()->IsWorking(); }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 device=[%2] tree=[%3] rows=%4 working=%5")
             .arg(Page() ? 1 : 0)
@@ -94,14 +86,6 @@ private:
             .arg(Page() ? TreeText() : QString())
             .arg(Page() ? Page()->GetPlateModel()->rowCount() : -1)
             .arg(Page() && Page()->IsWorking() ? 1 : 0);
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("platelibflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // The mouse over the row, then a click where its position-th icon is painted.
     void ClickIcon(const QModelIndex& index, int position)
@@ -130,18 +114,7 @@ private:
     QList<Step> Steps()
     {
         return {
-            {QStringLiteral("open"),
-             [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                            QStringLiteral("pageSmartLPR"));
-             },
-             [this] {
-                 m_window->resize(1600, 900);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(
-                     m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageSmartLPR")));
-             }},
+            OpenPageStep(QStringLiteral("pageSmartLPR")),
             {QStringLiteral("library-tab"), [this] { return Anpr() != nullptr; },
              [this] {
                  QTabBar* tabs = Anpr()->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
@@ -214,11 +187,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     QString m_file;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
 };
 } // namespace
 

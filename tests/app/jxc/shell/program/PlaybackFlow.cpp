@@ -1,7 +1,6 @@
 #include "PlaybackFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
 
@@ -42,26 +41,15 @@ constexpr int kHalfPastTen = 10 * 3600 + 30 * 60;
 constexpr int kTwoPm = 14 * 3600;
 constexpr int kWatchMs = 3000; // how long the windows are watched staying in step
 
-class PlaybackFlow : public QObject
+class PlaybackFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     PlaybackFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                  QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_day(QDate::currentDate().addDays(-1))
+        : ProgramFlow(window, QStringLiteral("playflow"), std::move(log), std::move(done), std::move(shots)),
+          m_day(QDate::currentDate().addDays(-1))
     {
-        LogFlowNotices(this, QStringLiteral("playflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("playflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("playflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("playback-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("playback-stuck"));
     }
 
 private:
@@ -92,7 +80,7 @@ private:
         RecordFileModel* model = Form() ? Form()->treeViewVideo->Model() : nullptr;
         return model && model->rowCount() > 0 ? model->rowCount(model->index(0, 0)) : 0;
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 playing=%2 second=%3 other=%6 segments=%4 files=%5")
             .arg(Page() ? 1 : 0)
@@ -119,13 +107,6 @@ private:
         QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier,
                           axis->mapFrom(timeline, timeline->PointOf(second)));
         return timeline->GetTime();
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("playflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // Clicks the day in the month control where it is painted.
     bool ClickDay(const QDate& day)
@@ -296,10 +277,6 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QDate m_day;
     int m_target = -1;
     int m_picked = -1;

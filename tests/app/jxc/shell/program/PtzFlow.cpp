@@ -1,6 +1,8 @@
 #include "PtzFlow.h"
 
-#include "FlowSteps.h"
+#include "LiveChannelStep.h"
+#include "ProgramFlow.h"
+#include "RowIcons.h"
 
 #include "support/WidgetClicks.h"
 
@@ -14,7 +16,6 @@
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 #include "ui_AddPresetDlg.h"
 #include "ui_PTZWidget.h"
 
@@ -47,21 +48,14 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-class PtzFlow : public QObject
+class PtzFlow : public ProgramFlow
 {
 public:
     PtzFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
             QString shots, bool iot)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)), m_iot(iot),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("ptzflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("ptzflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("ptz-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("ptzflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_iot(iot), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("ptz-stuck")))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
                 [this](const QString& title, const QString& text, int) {
@@ -86,16 +80,9 @@ private:
         const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
         return cell && cell->TestState(CELL_STATE_WORKING) && view && view->HasPicture();
     }
-    QModelIndex ChannelRow() const
-    {
-        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
-        if (!tree)
-            return QModelIndex();
-        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
-        return tree->GetModel()->rowCount(group) > 0 ? tree->GetModel()->index(0, 0, group) : QModelIndex();
-    }
+    QModelIndex ChannelRow() const { return FirstGroupChannel(Page()); }
     bool Configured(PTZDataModel* model, int row) const { return model && model->IsConfiguredRow(row); }
-    QString State() const
+    QString State() const override
     {
         if (!Ptz())
             return QStringLiteral("no panel");
@@ -115,34 +102,11 @@ private:
                 stored << Ptz()->PresetModel()->index(row, 1).data().toString();
         return stored.join(QLatin1Char(','));
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("ptzflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
-    // Clicks a row's action icon where the table's delegate paints it.
-    static void ClickAction(QTableView* table, int row, int listIndex)
-    {
-        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
-        const QModelIndex index = table->model()->index(row, 2);
-        table->scrollTo(index);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.listIndex == listIndex) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-    }
     // A row clicked first (actions act only on the row clicked last), then one of its icons.
     static void RowAction(QTableView* table, int row, int listIndex)
     {
         ClickRow(table, table->model()->index(row, 0));
-        ClickAction(table, row, listIndex);
+        ClickCellAction(table, row, 2, listIndex);
     }
     // Holding a pad button: the press now, the release by a later step.
     QList<Step> Hold(const QString& name, QPushButton* (PtzFlow::*button)() const)
@@ -209,10 +173,6 @@ private:
     }
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     bool m_iot = false;
     FlowSteps* m_steps;
     QElapsedTimer m_held;
@@ -224,16 +184,7 @@ private:
 QList<Step> PtzFlow::Steps()
 {
     QList<Step> steps = {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             for (PanelPreviewButton* button : m_window->findChildren<PanelPreviewButton*>()) {
-                 if (button->isVisible()) {
-                     ClickCenter(button);
-                     return;
-                 }
-             }
-         }},
+        LiveViewStep(),
         {QStringLiteral("tree"),
          [this] { return Page() && Page()->GetPreviewData() && ChannelRow().isValid(); },
          [this] { ClickRow(Page()->GetGroupTree(), ChannelRow(), true); }},
@@ -241,7 +192,9 @@ QList<Step> PtzFlow::Steps()
         {QStringLiteral("playing"), [this] { return Playing(); }, [this] { ClickCenter(Window()); }},
         // an IoT camera's panel lists its own presets
         {QStringLiteral("bound"),
-         [this] { return Ptz()->isEnabled() && (m_iot || Ptz()->PresetModel()->GetRowCount() == kPresetRows); },
+         [this] {
+             return Ptz()->isEnabled() && (m_iot || Ptz()->PresetModel()->GetRowCount() == kPresetRows);
+         },
          [this] {
              m_log(QStringLiteral("ptzflow bound %1").arg(State()));
              Shot(QStringLiteral("ptz-bound"));

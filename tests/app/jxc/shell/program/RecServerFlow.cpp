@@ -1,6 +1,8 @@
 #include "RecServerFlow.h"
 
-#include "FlowSteps.h"
+#include "DeviceAddSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "RowIcons.h"
 
 #include "device/adding/AddDeviceDialog.h"
@@ -49,15 +51,13 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-class RecServerFlow : public QObject
+class RecServerFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     RecServerFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                   const QString& secretFile, QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots))
+        : ProgramFlow(window, QStringLiteral("recserverflow"), std::move(log), std::move(done),
+                      std::move(shots), false)
     {
         QFile file(secretFile);
         if (file.open(QIODevice::ReadOnly)) {
@@ -66,22 +66,16 @@ public:
             m_password = parts.value(1);
         }
         BuildSteps();
-        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int level) {
-                    m_notices << text;
-                    m_log(QStringLiteral("recserverflow notice [%1] [%2] level=%3").arg(title, text).arg(level));
-                });
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("recserverflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("recserverflow stuck at %1").arg(name));
-                Shot(QStringLiteral("recserver-stuck"), QApplication::activeModalWidget()
-                                                            ? QApplication::activeModalWidget()
-                                                            : static_cast<QWidget*>(m_window));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(m_steps);
+        connect(
+            &ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+            [this](const QString& title, const QString& text, int level) {
+                m_notices << text;
+                m_log(QStringLiteral("recserverflow notice [%1] [%2] level=%3").arg(title, text).arg(level));
+            });
+        RunSteps(m_steps, kPollMs, kStepLimitMs, [this] {
+            SettledShot(QStringLiteral("recserver-stuck"), ModalOrWindow());
+            m_done();
+        });
     }
 
 private:
@@ -103,38 +97,10 @@ private:
 
     QModelIndex ChannelRow(const QString& text) const
     {
-        QStandardItemModel* model = Tree()->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStandardItem* group = model->item(row);
-            for (int child = 0; child < group->rowCount(); ++child) {
-                if (group->child(child)->text() == text)
-                    return group->child(child)->index();
-            }
-        }
-        return {};
-    }
-
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty() || !what)
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("recserverflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
+        return StagedFlow::ChildRow(Tree()->getModel(), text);
     }
 
     int Saved() const { return m_notices.count(Tr("K0646_SaveSuccess")); }
-
-    void Type(QWidget* form, const char* name, const QString& text)
-    {
-        auto* edit = form->findChild<QLineEdit*>(QLatin1String(name));
-        if (!edit)
-            return;
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
 
     // Draws the whole week for a channel of the tree and saves it.
     void DrawAndSave(const QString& channel)
@@ -154,10 +120,6 @@ private:
 
     void BuildSteps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QString m_port;
     QString m_password;
     QList<Step> m_steps;
@@ -167,28 +129,16 @@ private:
 
 void RecServerFlow::BuildSteps()
 {
-    m_steps = {
-        {QStringLiteral("devices"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
-         }},
-        {QStringLiteral("add"), [this] { return Devices() && Devices()->IsReady(); },
-         [this] { ClickCenter(Devices()->findChild<QPushButton*>(QStringLiteral("m_BtnAdd"))); }},
+    m_steps = DeviceAddSteps::OpenAddDialog(m_window, {1600, 900});
+    m_steps += QList<Step>{
         {QStringLiteral("add-form"), [] { return Visible<AddDeviceDialog>() != nullptr; },
          [this] {
-             AddDeviceDialog* dialog = Visible<AddDeviceDialog>();
-             QWidget* form = dialog->GetCurrentForm();
-             QApplication::setActiveWindow(dialog);
-             auto* types = form->findChild<QComboBox*>(QStringLiteral("cbxDeviceType"));
-             const bool chosen = types && ClickComboEntry(types, Tr("K0506_DevTypeJXR"));
+             QWidget* form = nullptr;
+             AddDeviceDialog* dialog = DeviceAddSteps::ActiveDialog(&form);
+             const bool chosen = DeviceAddSteps::ChooseType(form, Tr("K0506_DevTypeJXR"));
              m_log(QStringLiteral("recserverflow type-chosen=%1").arg(chosen ? 1 : 0));
-             Type(form, "m_EdtDevName", kServerName);
-             Type(form, "m_EdtDevAddress", QStringLiteral("127.0.0.1"));
-             Type(form, "m_EdtDevPort", m_port);
-             Type(form, "m_EdtDevUserName", QStringLiteral("admin"));
-             Type(form, "m_EdtDevPwd", m_password);
-             Shot(QStringLiteral("recserver-add"), dialog);
+             DeviceAddSteps::TypeDevice(form, {kServerName, m_port, m_password});
+             SettledShot(QStringLiteral("recserver-add"), dialog);
              QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
          }},
         // the local server probes the new record server's log-in and reports it online
@@ -196,8 +146,9 @@ void RecServerFlow::BuildSteps()
          [this] { return !Visible<AddDeviceDialog>() && ServerRow() && ServerRow()->IsOnline() == 1; },
          [this] {
              m_log(QStringLiteral("recserverflow added type=%1").arg(ServerRow()->GetType()));
-             Shot(QStringLiteral("recserver-device-page"), m_window);
-             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageRecordbackupconfigButton")));
+             SettledShot(QStringLiteral("recserver-device-page"), m_window);
+             ClickCenter(
+                 m_window->findChild<QAbstractButton*>(QStringLiteral("pageRecordbackupconfigButton")));
          }},
         {QStringLiteral("channel-1"),
          [this] {
@@ -210,7 +161,7 @@ void RecServerFlow::BuildSteps()
          }},
         {QStringLiteral("channel-2"), [this] { return Saved() >= 1; },
          [this] {
-             Shot(QStringLiteral("recserver-record-page"), m_window);
+             SettledShot(QStringLiteral("recserver-record-page"), m_window);
              DrawAndSave(QStringLiteral("Channel 02"));
          }},
         {QStringLiteral("configure"), [this] { return Saved() >= 2; },
@@ -221,28 +172,36 @@ void RecServerFlow::BuildSteps()
              m_log(QStringLiteral("recserverflow disks=%1 space=%2")
                        .arg(Dialog()->DiskModel()->GetRowCount())
                        .arg(Dialog()->DiskModel()->index(0, VMRDiskModel::ColSpace).data().toString()));
-             Shot(QStringLiteral("recserver-disks"), Dialog());
+             SettledShot(QStringLiteral("recserver-disks"), Dialog());
              ClickListRow(PageRecordServerConfig::RowDiskStatus);
          }},
         {QStringLiteral("disk-states"),
-         [this] { return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowDiskStatus; },
          [this] {
-             Shot(QStringLiteral("recserver-disk-status"), Dialog());
+             return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowDiskStatus;
+         },
+         [this] {
+             SettledShot(QStringLiteral("recserver-disk-status"), Dialog());
              ClickListRow(PageRecordServerConfig::RowChannels);
          }},
         {QStringLiteral("channels"),
-         [this] { return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowChannels; },
+         [this] {
+             return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowChannels;
+         },
          [this] {
              VMRChnModel* channels = Dialog()->ChannelModel();
              QStringList names;
              for (int row = 0; row < channels->GetRowCount(); ++row)
                  names << channels->index(row, VMRChnModel::ColName).data().toString();
-             m_log(QStringLiteral("recserverflow channels=%1 names=%2").arg(channels->GetRowCount()).arg(names.join(',')));
-             Shot(QStringLiteral("recserver-channels"), Dialog());
+             m_log(QStringLiteral("recserverflow channels=%1 names=%2")
+                       .arg(channels->GetRowCount())
+                       .arg(names.join(',')));
+             SettledShot(QStringLiteral("recserver-channels"), Dialog());
              ClickListRow(PageRecordServerConfig::RowFiles);
          }},
         {QStringLiteral("search"),
-         [this] { return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowFiles; },
+         [this] {
+             return Dialog()->Form()->stackedWidget->currentIndex() == PageRecordServerConfig::RowFiles;
+         },
          [this] { ClickCenter(Dialog()->Form()->m_button_search); }},
         {QStringLiteral("play"), [this] { return Dialog()->FileModel()->GetRowCount() > 0; },
          [this] {
@@ -250,11 +209,12 @@ void RecServerFlow::BuildSteps()
              QSet<QString> cuids;
              for (int row = 0; row < files->GetRowCount(); ++row)
                  cuids.insert(files->index(row, VMRRecordFileModel::ColCuid).data().toString());
-             m_log(QStringLiteral("recserverflow files=%1 cuids=%2").arg(files->GetRowCount()).arg(cuids.size()));
-             Shot(QStringLiteral("recserver-files"), Dialog());
+             m_log(QStringLiteral("recserverflow files=%1 cuids=%2")
+                       .arg(files->GetRowCount())
+                       .arg(cuids.size()));
+             SettledShot(QStringLiteral("recserver-files"), Dialog());
              QTableView* table = Dialog()->Form()->m_table_record_files;
-             const bool clicked =
-                 ClickRowIcon(table, files->index(0, VMRRecordFileModel::ColOperation), 0);
+             const bool clicked = ClickRowIcon(table, files->index(0, VMRRecordFileModel::ColOperation), 0);
              m_log(QStringLiteral("recserverflow play-clicked=%1").arg(clicked ? 1 : 0));
          }},
         {QStringLiteral("playing"),
@@ -265,12 +225,14 @@ void RecServerFlow::BuildSteps()
              ZODUD::RenderView* view = player->GetPlayerWidget()->GetPlayWindow();
              CJXTime now;
              return view && view->HasPicture() &&
-                    JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 && !now.IsEmpty();
+                    JXPlayerGetPlaybackTime(player->GetPlayerWidget()->GetPlayer(), &now) == 0 &&
+                    !now.IsEmpty();
          },
          [this] {
              JXCPlayer* player = Visible<JXCPlayer>();
-             m_log(QStringLiteral("recserverflow played title=%1").arg(player->GetPlayerWidget()->GetTitle()));
-             Shot(QStringLiteral("recserver-playing"), player);
+             m_log(
+                 QStringLiteral("recserverflow played title=%1").arg(player->GetPlayerWidget()->GetTitle()));
+             SettledShot(QStringLiteral("recserver-playing"), player);
              ClickCenter(player->GetTitleBar()->GetCloseButton());
          }},
         // the second channel's recordings: its CUID chosen in the box, searched again
@@ -310,7 +272,7 @@ void RecServerFlow::BuildSteps()
                        .arg(files->GetRowCount())
                        .arg(cuids.size())
                        .arg(cuids.contains(m_firstCuid) ? 0 : 1));
-             Shot(QStringLiteral("recserver-files-second"), Dialog());
+             SettledShot(QStringLiteral("recserver-files-second"), Dialog());
              ClickCenter(Dialog()->GetTitleBar()->GetCloseButton());
              m_done();
          }},

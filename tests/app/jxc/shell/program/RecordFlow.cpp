@@ -1,6 +1,6 @@
 #include "RecordFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 
 #include "record/RecordManager.h"
 #include "record/RecordScheduleDev.h"
@@ -40,15 +40,13 @@ constexpr int kStepLimitMs = 30000;
 constexpr int kChannels = 4;
 constexpr int kMonday = 1;
 
-class RecordFlow : public QObject
+class RecordFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     RecordFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots))
+        : ProgramFlow(window, QStringLiteral("recordflow"), std::move(log), std::move(done), std::move(shots),
+                      false)
     {
         BuildSteps();
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
@@ -56,15 +54,10 @@ public:
                     m_notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(level);
                     m_log(QStringLiteral("recordflow notice [%1] [%2] level=%3").arg(title, text).arg(level));
                 });
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("recordflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("recordflow stuck at %1").arg(name));
-                Shot(QStringLiteral("record-stuck"), m_window);
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(m_steps);
+        RunSteps(m_steps, kPollMs, kStepLimitMs, [this] {
+            SettledShot(QStringLiteral("record-stuck"), m_window);
+            m_done();
+        });
     }
 
 private:
@@ -75,28 +68,11 @@ private:
     // The channel rows of the default group (the first group), by their text.
     QModelIndex ChannelRow(GroupTreeView* tree, const QString& text) const
     {
-        QStandardItemModel* model = tree->getModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStandardItem* group = model->item(row);
-            for (int child = 0; child < group->rowCount(); ++child) {
-                if (group->child(child)->text() == text)
-                    return group->child(child)->index();
-            }
-        }
-        return {};
+        return StagedFlow::ChildRow(tree->getModel(), text);
     }
     static QString ChannelName(int number)
     {
         return QStringLiteral("Channel %1").arg(number, 2, 10, QLatin1Char('0'));
-    }
-
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("recordflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
 
     int Notices(const QString& part) const
@@ -109,10 +85,6 @@ private:
 
     void BuildSteps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QList<Step> m_steps;
     QStringList m_notices;
     uint32_t m_renamed = 0;
@@ -144,7 +116,7 @@ void RecordFlow::BuildSteps()
          [this] { ClickRow(Tree(), ChannelRow(Tree(), ChannelName(1))); }},
         {QStringLiteral("monday"), [this] { return Page()->LoadedSchedule() != nullptr; },
          [this] {
-             Shot(QStringLiteral("record-device-loaded"), m_window);
+             SettledShot(QStringLiteral("record-device-loaded"), m_window);
              ClickCenter(DeviceEditor()->Grid()->Button(WeekScheduleGrid::DrawColumn, kMonday));
          }},
         {QStringLiteral("periods"), [] { return Visible<setTimePeriod>() != nullptr; },
@@ -164,7 +136,7 @@ void RecordFlow::BuildSteps()
                        .arg(dialog->BeginEdit(0)->time().toString(), dialog->EndEdit(0)->time().toString(),
                             dialog->BeginEdit(1)->time().toString(), dialog->EndEdit(1)->time().toString())
                        .arg(dialog->CheckedDays()));
-             Shot(QStringLiteral("record-time-period"), dialog);
+             SettledShot(QStringLiteral("record-time-period"), dialog);
              ClickCenter(dialog->findChild<QAbstractButton*>(QStringLiteral("btn_ok")));
          }},
         {QStringLiteral("save"),
@@ -174,7 +146,7 @@ void RecordFlow::BuildSteps()
                     !DeviceEditor()->Grid()->Line(kMonday, 0)->Marks().IsMarked(479);
          },
          [this] {
-             Shot(QStringLiteral("record-device-edited"), m_window);
+             SettledShot(QStringLiteral("record-device-edited"), m_window);
              ClickCenter(Page()->Form()->m_buttonsave);
          }},
         // Another client renames the default group: the page rebuilds its tree and keeps the channel.
@@ -197,7 +169,7 @@ void RecordFlow::BuildSteps()
              const QModelIndex current = Tree()->currentIndex();
              m_log(
                  QStringLiteral("recordflow after-group-change current=[%1]").arg(current.data().toString()));
-             Shot(QStringLiteral("record-after-group-change"), m_window);
+             SettledShot(QStringLiteral("record-after-group-change"), m_window);
              ClickCenter(Page()->Form()->m_buttonsave);
          }},
         {QStringLiteral("server-tab"), [this, saved] { return Notices(saved) >= 2; },

@@ -27,3 +27,24 @@ inline bool ClickRowIcon(QAbstractItemView* tree, const QModelIndex& row, int ac
     }
     return false;
 }
+
+// Clicks the action icon (by its place in the delegate's list) that a table's delegate paints in a cell;
+// false when the cell shows no such icon.
+inline bool ClickCellAction(QAbstractItemView* table, int row, int column, int listIndex)
+{
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    const QModelIndex index = table->model()->index(row, column);
+    if (!delegate || !index.isValid())
+        return false;
+    table->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+        if (slot.listIndex == listIndex) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,6 +1,7 @@
 #include "RulesFlow.h"
 
-#include "FlowSteps.h"
+#include "FileDialogAnswerer.h"
+#include "ProgramFlow.h"
 #include "PlayingCells.h"
 
 #include "support/PaintedChecks.h"
@@ -89,21 +90,14 @@ private:
     bool m_playing = false;
 };
 
-class RulesFlow : public QObject
+class RulesFlow : public ProgramFlow
 {
 public:
     RulesFlow(VMSMainWindow* window, std::function<QString(const QString&)> option,
               std::function<void(const QString&)> log, std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_option(std::move(option)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("rulesflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("rulesflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("rules-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("rulesflow"), std::move(log), std::move(done), std::move(shots),
+                      false),
+          m_option(std::move(option)), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("rules-stuck")))
     {
         SoundPlayer::SetClipFactory([this](const QString& path) { return new LoggedClip(path, m_log); });
         qApp->installEventFilter(this);
@@ -120,17 +114,7 @@ public:
         auto* dialog = qobject_cast<QFileDialog*>(watched);
         if (dialog && event->type() == QEvent::Show) {
             const QString path = Sound();
-            QTimer::singleShot(kDialogMs, dialog, [dialog, path] {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name) {
-                    dialog->reject();
-                    return;
-                }
-                name->setFocus();
-                name->selectAll();
-                QTest::keyClicks(name, path);
-                QTest::keyClick(name, Qt::Key_Return);
-            });
+            QTimer::singleShot(kDialogMs, dialog, [dialog, path] { TypeIntoFileDialog(dialog, path); });
         }
         return false;
     }
@@ -215,21 +199,13 @@ private:
             QApplication::sendEvent(field, &release);
         }
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("rules=%1 rows=%2 motion=%3 popup=%4")
             .arg(Rules() && Rules()->isVisible() ? 1 : 0)
             .arg(Rules() && Rules()->RuleModel() ? Rules()->RuleModel()->GetRowCount() : -1)
             .arg(MotionRow())
             .arg(Rules() && Rules()->Linkage()->isVisible() ? 1 : 0);
-    }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* shown = what ? what : m_window;
-        const bool saved = shown->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("rulesflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
 
     QList<Step> Steps()
@@ -404,11 +380,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     std::function<QString(const QString&)> m_option;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
     int m_saved = 1;

@@ -1,5 +1,6 @@
 #include "SettingsFlow.h"
 
+#include "FileDialogAnswerer.h"
 #include "FlowSteps.h"
 #include "PlayingCells.h"
 #include "LiveViewFlow.h"
@@ -142,16 +143,8 @@ private:
     // The operator types the path into the dialog's name field and presses Return.
     void AnswerDialog(QFileDialog* dialog, const QString& path)
     {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         Log(QStringLiteral("file-dialog title=[%1] typed=[%2]").arg(dialog->windowTitle(), path));
-        if (!name || path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
+        TypeIntoFileDialog(dialog, path);
     }
 
     PageCommonSettings* Settings() const { return m_window->GetControlPanel()->GetSettingsContainer(); }

@@ -1,7 +1,7 @@
 #include "SidePanelsFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 
@@ -55,29 +55,16 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
-class SidePanelsFlow : public QObject
+class SidePanelsFlow : public ProgramFlow
 {
 public:
     SidePanelsFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done,
                    QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("sideflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("sideflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("side-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("sideflow"), std::move(log), std::move(done), std::move(shots)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("side-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("sideflow"), m_log);
         m_steps->Start(Steps());
     }
 
@@ -86,13 +73,6 @@ private:
     PreviewCellPanel* Panel() const { return Page() ? Page()->GetVideoPanel() : nullptr; }
     JXCGroupTreeView* Tree() const { return Page()->GetGroupTree(); }
     JXCViewTreeView* Views() const { return Page()->GetViewPanel()->GetTree(); }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("sideflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     // The default group's row once it lists every channel.
     QModelIndex GroupRow() const
     {
@@ -140,7 +120,7 @@ private:
             rows << Views()->GetModel()->index(v, 0).data().toString();
         return rows.join(QLatin1Char(' '));
     }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("no page");
@@ -186,10 +166,6 @@ private:
 
     QList<Step> Steps();
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     int m_draggedChannel = -1;
     int m_treeChannel = -1;

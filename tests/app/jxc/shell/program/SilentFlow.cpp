@@ -1,6 +1,6 @@
 #include "SilentFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 #include "StagedFlow.h"
@@ -12,6 +12,7 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
+#include "support/GuiGapClock.h"
 #include "support/WidgetClicks.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -91,44 +92,11 @@ bool LeftAlone(const QAbstractButton* button)
                        [&name](const char* word) { return name.contains(QLatin1String(word)); });
 }
 
-// Ticks on the GUI thread and keeps the longest time between two ticks, with the action that ran then.
-class GapClock
-{
-public:
-    explicit GapClock(const QString* action) : m_action(action)
-    {
-        m_timer.setInterval(kClockMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            if (now - m_last > m_longest) {
-                m_longest = now - m_last;
-                m_during = *m_action;
-            }
-            m_last = now;
-            ++m_ticks;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 Longest() const { return m_longest; }
-    int Ticks() const { return m_ticks; }
-    QString During() const { return m_during.isEmpty() ? QStringLiteral("-") : m_during; }
-
-private:
-    const QString* m_action;
-    QString m_during;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-    int m_ticks = 0;
-};
-
-class SilentFlow : public QObject
+class SilentFlow : public ProgramFlow
 {
 public:
     SilentFlow(VMSMainWindow* window, std::function<void(const QString&)> log, std::function<void()> done)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done))
+        : ProgramFlow(window, QStringLiteral("silentflow"), std::move(log), std::move(done), QString(), false)
     {
         ZODUD::MessageBox::SetAnswerer(
             [this](QMessageBox::Icon, const QString& title, const QString& text, int buttons) {
@@ -144,26 +112,20 @@ public:
         m_clock.start();
         connect(&m_watch, &QTimer::timeout, this, [this] { CancelWindows(); });
         m_watch.start(kPollMs / 2);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("silentflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("silentflow stuck at %1").arg(name));
-                m_done();
-            },
-            kPollMs, kOnlineLimitMs);
-        steps->Start({
-            // the live page's tree shows the channels' states once the device is logged in
-            {QStringLiteral("live-view"),
-             [this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); },
-             [this] {
-                 m_window->resize(1600, 900);
-                 ClickLiveViewButton(m_window);
-             }},
-            {QStringLiteral("online"), [this] { return AllOnline(); },
-             [this] { m_log(QStringLiteral("silentflow online channels=%1").arg(m_channels)); }},
-            {QStringLiteral("silent"), [] { return QFile::exists(StagedFlow::DataFile("silent-now")); },
-             [this] { RunPages(); }},
-        });
+        NewSteps(kPollMs, kOnlineLimitMs, [this] { m_done(); })
+            ->Start({
+                // the live page's tree shows the channels' states once the device is logged in
+                {QStringLiteral("live-view"),
+                 [this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); },
+                 [this] {
+                     m_window->resize(1600, 900);
+                     ClickLiveViewButton(m_window);
+                 }},
+                {QStringLiteral("online"), [this] { return AllOnline(); },
+                 [this] { m_log(QStringLiteral("silentflow online channels=%1").arg(m_channels)); }},
+                {QStringLiteral("silent"), [] { return QFile::exists(StagedFlow::DataFile("silent-now")); },
+                 [this] { RunPages(); }},
+            });
     }
 
 private:
@@ -327,7 +289,7 @@ private:
         m_window->resize(1600, 900);
         for (const PageEntry& entry : kPages) {
             m_action = QStringLiteral("between");
-            GapClock clock(&m_action);
+            GuiGapClock clock(kClockMs, &m_action);
             bool shown = true;
             m_slowestMs = 0;
             m_slowest.clear();
@@ -367,9 +329,6 @@ private:
         m_done();
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
     QTimer m_watch;
     QElapsedTimer m_clock;
     QHash<QWidget*, qint64> m_seen;

@@ -1,11 +1,13 @@
 #include "SmartFlow.h"
 
+#include "ProgramFlow.h"
+#include "TreeRowDrop.h"
+
 #include "FileDialogAnswerer.h"
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
+#include "TreeRowDrop.h"
 
 #include "support/WidgetClicks.h"
-#include "support/WindowDrag.h"
 
 #include "group/JXCGroupTreeView.h"
 #include "preview/tree/GroupChanWidget.h"
@@ -59,20 +61,16 @@ constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
 constexpr int kTiles = 3;
-constexpr int kLaidOut = 100;
 constexpr uint32_t kPlaying = 0x10;
 
-class SmartDetectFlow : public QObject
+class SmartDetectFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     SmartDetectFlow(VMSMainWindow* window, QString folder, std::function<void(const QString&)> log,
                     std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_folder(std::move(folder)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this))
+        : ProgramFlow(window, QStringLiteral("smartflow"), std::move(log), std::move(done), std::move(shots)),
+          m_folder(std::move(folder)), m_dialogs(new FileDialogAnswerer(this))
     {
-        LogFlowNotices(this, QStringLiteral("smartflow"), m_log);
         // nothing is launched: the flow notes what the desktop was asked to open
         DesktopOpener::SetHandler([this](const QUrl& url) {
             m_opened = url.toLocalFile();
@@ -82,17 +80,12 @@ public:
         // the operator picks a folder that is there: a folder dialog takes no folder it cannot find
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("smartflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("smartflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("smart-stuck"));
-                if (Details() && Details()->isVisible())
-                    Shot(QStringLiteral("smart-stuck-details"), Details());
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, [this] {
+            Shot(QStringLiteral("smart-stuck"));
+            if (Details() && Details()->isVisible())
+                Shot(QStringLiteral("smart-stuck-details"), Details());
+            m_done();
+        });
     }
     ~SmartDetectFlow() override { DesktopOpener::SetHandler({}); }
 
@@ -106,16 +99,6 @@ private:
     {
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
-    }
-    bool ChannelShown() const
-    {
-        const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
-        return Tree()->isVisible() && Tree()->viewport()->rect().contains(Tree()->visualRect(row));
-    }
-    bool WindowShown() const
-    {
-        const QWidget* cell = Cells()->GetCellByIndex(0, false);
-        return cell && cell->isVisible() && cell->width() > kLaidOut && cell->height() > kLaidOut;
     }
     int TilesWithPictures() const
     {
@@ -131,7 +114,7 @@ private:
         return Details() && Details()->GetPlayer() && JXPlayerGetState(Details()->GetPlayer(), &state) == 0 &&
                (state & kPlaying);
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 working=%2 tiles=%3 pictures=%4 details=%5 player=%6")
             .arg(Page() ? 1 : 0)
@@ -141,45 +124,25 @@ private:
             .arg(Details() && Details()->isVisible() ? 1 : 0)
             .arg(Details() && Details()->GetPlayer() ? 1 : 0);
     }
-    void Shot(const QString& name, QWidget* what = nullptr)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved =
-            (what ? what : m_window)->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("smartflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
 
     QList<Step> Steps()
     {
         return {
             // the window system shows the window once the start-up is over: drags look for windows there
-            {QStringLiteral("open"),
-             [this] {
-                 return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                            QStringLiteral("pageSmartHumanShape"));
-             },
-             [this] {
-                 m_window->resize(1600, 900);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
-                     QStringLiteral("pageSmartHumanShape")));
-             }},
+            OpenPageStep(QStringLiteral("pageSmartHumanShape")),
             {QStringLiteral("show-channel"), [this] { return Page() && GroupRow().isValid(); },
              [this] {
                  Tree()->expand(GroupRow());
                  Tree()->scrollTo(Tree()->GetModel()->index(0, 0, GroupRow()));
              }},
             // the page just opened: drag once the tree row and the window are laid out where they show
-            {QStringLiteral("drag-channel"), [this] { return ChannelShown() && WindowShown(); },
+            {QStringLiteral("drag-channel"),
+             [this] {
+                 return TreeRowDrop::Ready(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), Cells());
+             },
              [this] {
                  const QModelIndex row = Tree()->GetModel()->index(0, 0, GroupRow());
-                 const QRect rect = Tree()->visualRect(row);
-                 QWidget* cell = Cells()->GetCellByIndex(0, false);
-                 const bool dropped =
-                     WindowDrag::DragTo(Tree()->viewport(), QPoint(rect.left() + 30, rect.center().y()), cell,
-                                        cell->rect().center());
+                 const bool dropped = TreeRowDrop::Drag(Tree(), row, Cells());
                  m_log(QStringLiteral("smartflow dragged row=%1 dropped=%2")
                            .arg(row.data().toString())
                            .arg(dropped));
@@ -275,38 +238,24 @@ private:
         return QString();
     }
 
-    VMSMainWindow* m_window;
     QString m_folder;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FileDialogAnswerer* m_dialogs;
     QString m_opened;
     CJXTime m_detection;
 };
 
-class PeopleCountingFlow : public QObject
+class PeopleCountingFlow : public ProgramFlow
 {
 public:
-    using Step = FlowSteps::Step;
-
     PeopleCountingFlow(VMSMainWindow* window, QString file, std::function<void(const QString&)> log,
                        std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_file(std::move(file)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)), m_dialogs(new FileDialogAnswerer(this)),
+        : ProgramFlow(window, QStringLiteral("peopleflow"), std::move(log), std::move(done),
+                      std::move(shots)),
+          m_file(std::move(file)), m_dialogs(new FileDialogAnswerer(this)),
           m_lastWeek(QDate::currentDate().addDays(-7))
     {
         m_dialogs->path = m_file;
-        LogFlowNotices(this, QStringLiteral("peopleflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("peopleflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("peopleflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("people-stuck"));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(Steps());
+        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("people-stuck"));
     }
 
 private:
@@ -321,20 +270,13 @@ private:
         }
         return nullptr;
     }
-    QString State() const
+    QString State() const override
     {
         return QStringLiteral("page=%1 selection=%2 rows=%3 series=%4")
             .arg(Page() ? 1 : 0)
             .arg(Page() ? Page()->ActiveSelection().size() : -1)
             .arg(Page() ? Page()->GetModel()->rowCount() : -1)
             .arg(Form() ? Form()->chart->DrawnSeries().size() : -1);
-    }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("peopleflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
     }
     // Opens the date edit's calendar with a click on its arrow, then clicks the day.
     bool PickDay(QDateEdit* edit, const QDate& day)
@@ -419,11 +361,7 @@ private:
         };
     }
 
-    VMSMainWindow* m_window;
     QString m_file;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FileDialogAnswerer* m_dialogs;
     QDate m_lastWeek;
 };

@@ -69,10 +69,44 @@ void TypeLogin(CLoginDlg* login, const QString& user, const QString& password)
     QTest::keyClick(passwordEdit, Qt::Key_Return);
 }
 
+void LogIn(CLoginDlg* login, const QString& user, const QString& password, const QString& tag,
+           const std::function<void(const QString&)>& log)
+{
+    TypeLogin(login, user, password);
+    log(QStringLiteral("%1 login user=[%2] open=%3 error=[%4]")
+            .arg(tag, user)
+            .arg(login->isVisible() ? 1 : 0)
+            .arg(login->ErrorText()));
+}
+
 QStandardItem* TopRow(QStandardItemModel* model, const QString& name)
 {
     const QList<QStandardItem*> found = model->findItems(name);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+QModelIndex ChildRow(QStandardItemModel* model, const QString& text)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem* group = model->item(row);
+        for (int child = 0; child < group->rowCount(); ++child) {
+            if (group->child(child)->text() == text)
+                return group->child(child)->index();
+        }
+    }
+    return {};
+}
+
+int StoredChannels()
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(Server(), devices.get());
+    int count = 0;
+    for (int i = 0; i < devices->GetCount(); ++i) {
+        RefPtr<IVMSList> channels(IVMSList::CreateObject());
+        count += qMax(0, JXCGetVideoChnList(Server(), devices->At(i)->GetID(), channels.get()));
+    }
+    return count;
 }
 
 } // namespace StagedFlow

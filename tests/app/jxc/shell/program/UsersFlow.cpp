@@ -1,6 +1,6 @@
 #include "UsersFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "StagedFlow.h"
 #include "LiveViewFlow.h"
 
@@ -57,30 +57,13 @@ constexpr int kChannels = 4;
 constexpr int kGranted = 2;
 const QString kAdmin = QStringLiteral("admin");
 const QString kOperator = QStringLiteral("watcher");
-const char kStageFile[] = "usersflow-stage";
-const char kSecretsFile[] = "users-secrets";
+constexpr StagedFlow::Files kFiles{"usersflow-stage", "users-secrets"};
 const char kStageOperator[] = "operator";
 const char kStageAdmin[] = "admin";
 
 using StagedFlow::Server;
 using StagedFlow::StoredAccount;
 using StagedFlow::TopRow;
-
-QString Stage()
-{
-    return StagedFlow::Stage(kStageFile);
-}
-
-void SetStage(const char* stage)
-{
-    StagedFlow::SetStage(kStageFile, stage);
-}
-
-// Line 0 the administrator's password, line 1 the operator's.
-QString Secret(int line)
-{
-    return StagedFlow::Secret(kSecretsFile, line);
-}
 
 RefPtr<IVMSDataGRP> DefaultGroup()
 {
@@ -89,31 +72,26 @@ RefPtr<IVMSDataGRP> DefaultGroup()
                                                                                  : RefPtr<IVMSDataGRP>();
 }
 
-class UsersFlow : public QObject
+class UsersFlow : public ProgramFlow
 {
 public:
-    UsersFlow(VMSMainWindow* window, UsersFlowHooks hooks)
-        : QObject(window), m_window(window), m_hooks(std::move(hooks)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { Log(QStringLiteral("step %1").arg(name)); },
-              [this](const QString& name) {
-                  Log(QStringLiteral("stuck at %1").arg(name));
-                  Shot("users-stuck", m_window);
-                  m_hooks.close(m_window);
-              },
-              kPollMs, kStepLimitMs))
+    UsersFlow(VMSMainWindow* window, const UsersFlowHooks& hooks)
+        : ProgramFlow(
+              window, QStringLiteral("usersflow"), hooks.log,
+              [window, close = hooks.close] { close(window); }, hooks.option(QStringLiteral("usersshots"))),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, [this] {
+              SettledShot(QStringLiteral("users-stuck"), m_window);
+              m_done();
+          }))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_notices << text;
-                    Log(QStringLiteral("notice [%1] [%2]").arg(title, text));
-                });
+                [this](const QString&, const QString& text, int) { m_notices << text; });
     }
 
     void Start()
     {
         m_window->resize(1600, 900);
-        const QString stage = Stage();
+        const QString stage = kFiles.Stage();
         Log(QStringLiteral("run stage=[%1] user=[%2]").arg(stage, CurrentUser()));
         if (stage.isEmpty())
             m_steps->Start(AdministratorSteps());
@@ -124,17 +102,7 @@ public:
     }
 
 private:
-    void Log(const QString& line) const { m_hooks.log(QStringLiteral("usersflow ") + line); }
-    void Shot(const char* name, QWidget* widget) const
-    {
-        const QString folder = m_hooks.option(QStringLiteral("usersshots"));
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300);
-        Log(QStringLiteral("shot %1 saved=%2")
-                .arg(QLatin1String(name))
-                .arg(widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png") ? 1 : 0));
-    }
+    void Log(const QString& line) const { m_log(QStringLiteral("usersflow ") + line); }
     static QString CurrentUser()
     {
         ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
@@ -148,7 +116,7 @@ private:
     void Done()
     {
         Log(QStringLiteral("done"));
-        m_hooks.close(m_window);
+        m_done();
     }
 
     // ---- Run 1: the administrator makes the operator ----------------------------------------------------
@@ -198,9 +166,9 @@ private:
                  QTest::keyClick(UserForm()->lineEditUsername, Qt::Key_A, Qt::ControlModifier);
                  QTest::keyClicks(UserForm()->lineEditUsername, kOperator);
                  ClickCenter(UserForm()->lineEditPassword);
-                 QTest::keyClicks(UserForm()->lineEditPassword, Secret(1));
+                 QTest::keyClicks(UserForm()->lineEditPassword, kFiles.Secret(1));
                  ClickCenter(UserForm()->lineEditConfirmPassword);
-                 QTest::keyClicks(UserForm()->lineEditConfirmPassword, Secret(1));
+                 QTest::keyClicks(UserForm()->lineEditConfirmPassword, kFiles.Secret(1));
                  ClickRight(UA_MainView);
              }},
             {QStringLiteral("open-default-group"), [this] { return UserForm()->treeViewGroup->isVisible(); },
@@ -219,7 +187,7 @@ private:
              },
              [this] {
                  CheckGrantedChannels();
-                 Shot("users-new-operator", m_window);
+                 SettledShot(QStringLiteral("users-new-operator"), m_window);
                  m_rightsTop = RightsTop();
                  ClickCenter(UserForm()->btnSave);
              }},
@@ -246,8 +214,8 @@ private:
                          .arg(watch.size())
                          .arg(manage.size())
                          .arg(UserForm()->listWidgetUser->count()));
-                 Shot("users-saved", m_window);
-                 SetStage(kStageOperator);
+                 SettledShot(QStringLiteral("users-saved"), m_window);
+                 kFiles.SetStage(kStageOperator);
                  Done();
              }},
         };
@@ -322,7 +290,7 @@ private:
                  return GroupPage()->GetItemModel()->GetRowCount() == kChannels && ItemCell(2).isValid();
              },
              [this] {
-                 Shot("users-operator-groups", m_window);
+                 SettledShot(QStringLiteral("users-operator-groups"), m_window);
                  m_notices.clear();
                  ClickPreview(2);
              }},
@@ -337,7 +305,7 @@ private:
              [this] {
                  PreviewForm* preview = Visible<PreviewForm>();
                  QTest::qWait(1500);
-                 Shot("users-operator-preview", preview);
+                 SettledShot(QStringLiteral("users-operator-preview"), preview);
                  Log(QStringLiteral("allowed preview-open=1 device=%1").arg(preview->GetDeviceID()));
                  ClickCenter(preview->GetTitleBar()->GetCloseButton());
              }},
@@ -350,8 +318,8 @@ private:
                  QTest::qWait(500); // a tree still filling would show more rows now
                  Log(QStringLiteral("live-tree=[%1]")
                          .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
-                 Shot("users-operator-live", m_window);
-                 SetStage(kStageAdmin);
+                 SettledShot(QStringLiteral("users-operator-live"), m_window);
+                 kFiles.SetStage(kStageAdmin);
                  Done();
              }},
         };
@@ -381,15 +349,13 @@ private:
                                  model->data(model->index(row, LogRules::ColOperation)).toString();
                  }
                  Log(QStringLiteral("log rows=[%1]").arg(rows.join(QLatin1Char('|'))));
-                 Shot("users-log-page", m_window);
-                 QFile::remove(StagedFlow::DataFile(kStageFile));
+                 SettledShot(QStringLiteral("users-log-page"), m_window);
+                 QFile::remove(StagedFlow::DataFile(kFiles.stage));
                  Done();
              }},
         };
     }
 
-    VMSMainWindow* m_window;
-    UsersFlowHooks m_hooks;
     FlowSteps* m_steps;
     QStringList m_notices;
     int m_rightsTop = 0;
@@ -398,15 +364,12 @@ private:
 
 bool UsersFlowLogin(CLoginDlg* login, const UsersFlowHooks& hooks)
 {
-    const QString stage = Stage();
+    const QString stage = kFiles.Stage();
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage == QLatin1String(kStageOperator);
-    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, Secret(asOperator ? 1 : 0));
-    hooks.log(QStringLiteral("usersflow login user=[%1] open=%2 error=[%3]")
-                  .arg(asOperator ? kOperator : kAdmin)
-                  .arg(login->isVisible() ? 1 : 0)
-                  .arg(login->ErrorText()));
+    StagedFlow::LogIn(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0),
+                      QStringLiteral("usersflow"), hooks.log);
     return true;
 }
 

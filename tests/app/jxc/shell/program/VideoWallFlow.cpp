@@ -1,7 +1,8 @@
 #include "VideoWallFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "DeviceAddSteps.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
@@ -63,19 +64,15 @@ using WidgetClicks::ClickPopupEntry;
 using WidgetClicks::PopupEntry;
 using WidgetClicks::Visible;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
-class VideoWallFlow : public QObject
+class VideoWallFlow : public ProgramFlow
 {
 public:
     VideoWallFlow(VMSMainWindow* window, QString mode, const QString& secretFile,
                   std::function<void(const QString&)> log, std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_mode(std::move(mode)), m_log(std::move(log)),
-          m_done(std::move(done)), m_shots(std::move(shots)),
+        : ProgramFlow(window, QStringLiteral("wallflow"), std::move(log), std::move(done), std::move(shots)),
+          m_mode(std::move(mode)),
           m_checkedMark(QFileInfo(secretFile).dir().filePath(QStringLiteral("wall-checked")))
     {
         QFile file(secretFile);
@@ -86,18 +83,11 @@ public:
             file.close();
             file.remove();
         }
-        LogFlowNotices(this, QStringLiteral("wallflow"), m_log);
-        auto* steps = new FlowSteps(
-            this, [this](const QString& name) { m_log(QStringLiteral("wallflow step %1").arg(name)); },
-            [this](const QString& name) {
-                m_log(QStringLiteral("wallflow stuck at %1 %2").arg(name, State()));
-                Shot(QStringLiteral("wall-stuck"), QApplication::activeModalWidget()
-                                                       ? QApplication::activeModalWidget()
-                                                       : static_cast<QWidget*>(m_window));
-                m_done();
-            },
-            kPollMs, kStepLimitMs);
-        steps->Start(m_mode == QLatin1String("check") ? CheckSteps() : BuildSteps());
+        RunSteps(m_mode == QLatin1String("check") ? CheckSteps() : BuildSteps(), kPollMs, kStepLimitMs,
+                 [this] {
+                     SettledShot(QStringLiteral("wall-stuck"), ModalOrWindow());
+                     m_done();
+                 });
     }
 
 private:
@@ -221,30 +211,13 @@ private:
         }
         return true;
     }
-    QString State() const
+    QString State() const override
     {
         if (!Page())
             return QStringLiteral("page=0");
         return QStringLiteral("walls=[%1] windows=[%2] panes=[%3] rows=%4")
             .arg(Walls(), WallWindows(), Panes())
             .arg(CameraRows());
-    }
-    void Shot(const QString& name, QWidget* what)
-    {
-        if (m_shots.isEmpty() || !what)
-            return;
-        QTest::qWait(300);
-        const bool saved = what->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("wallflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        if (!edit)
-            return;
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
     }
     // A tree row dragged by the window system, held by its text, onto the middle of a view.
     bool DragRow(QTreeView* tree, const QModelIndex& row, QWidget* target)
@@ -314,11 +287,7 @@ private:
     QList<Step> BuildSteps();
     QList<Step> CheckSteps();
 
-    VMSMainWindow* m_window;
     QString m_mode;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     QString m_port;
     QString m_password;
     // the test leaves this file once it has read the decoder's own state of the four panes
@@ -327,28 +296,15 @@ private:
 
 QList<Step> VideoWallFlow::BuildSteps()
 {
-    QList<Step> steps = {
-        {QStringLiteral("devices"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 1000);
-             ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
-         }},
-        {QStringLiteral("add"), [this] { return Devices() && Devices()->IsReady(); },
-         [this] { ClickCenter(Devices()->findChild<QPushButton*>(QStringLiteral("m_BtnAdd"))); }},
+    QList<Step> steps = DeviceAddSteps::OpenAddDialog(m_window, {1600, 1000});
+    steps += QList<Step>{
         {QStringLiteral("add-form"), [] { return Visible<AddDeviceDialog>() != nullptr; },
          [this] {
-             AddDeviceDialog* dialog = Visible<AddDeviceDialog>();
-             QWidget* form = dialog->GetCurrentForm();
-             QApplication::setActiveWindow(dialog);
-             auto* types = form->findChild<QComboBox*>(QStringLiteral("cbxDeviceType"));
-             const bool chosen = types && ClickComboEntry(types, QObject::tr("Decoder"));
+             QWidget* form = nullptr;
+             AddDeviceDialog* dialog = DeviceAddSteps::ActiveDialog(&form);
+             const bool chosen = DeviceAddSteps::ChooseType(form, QObject::tr("Decoder"));
              m_log(QStringLiteral("wallflow type-chosen=%1").arg(chosen ? 1 : 0));
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevName")), kDecoderName);
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevAddress")),
-                  QStringLiteral("127.0.0.1"));
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPort")), m_port);
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevUserName")), QStringLiteral("admin"));
-             Type(form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPwd")), m_password);
+             DeviceAddSteps::TypeDevice(form, {kDecoderName, m_port, m_password});
              QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
          }},
         // the local server logs the decoder in and stores its outputs
@@ -361,7 +317,7 @@ QList<Step> VideoWallFlow::BuildSteps()
              m_log(QStringLiteral("wallflow decoder type=%1 outputs=[%2]")
                        .arg(DecoderRow()->GetType())
                        .arg(Outputs(DecoderRow()->GetID())));
-             Shot(QStringLiteral("wall-device-page"), m_window);
+             SettledShot(QStringLiteral("wall-device-page"), m_window);
              OpenWallPage();
          }},
         {QStringLiteral("page"), [this] { return Page() && Page()->IsReady() && CameraRows() == kCells; },
@@ -369,7 +325,7 @@ QList<Step> VideoWallFlow::BuildSteps()
              m_log(QStringLiteral("wallflow page note=%1 rows=%2")
                        .arg(Page()->GetForm()->infoWidget->isVisible() ? 1 : 0)
                        .arg(CameraRows()));
-             Shot(QStringLiteral("wall-empty-page"), m_window);
+             SettledShot(QStringLiteral("wall-empty-page"), m_window);
              ClickCenter(Page()->GetForm()->addVideoWallBigBtn);
          }},
         {QStringLiteral("editor"),
@@ -378,8 +334,8 @@ QList<Step> VideoWallFlow::BuildSteps()
              Ui::PageAddVideoWall* form = Editor()->GetForm();
              m_log(QStringLiteral("wallflow editor name=[%1]").arg(form->videoWallNameEdt->text()));
              ClickBranch(Editor()->GetDecoderTree(), Editor()->GetDecoderTree()->getModel()->index(0, 0));
-             Type(form->videoWallWidthEdt, QStringLiteral("2"));
-             Type(form->videoWallHeightEdt, QStringLiteral("2"));
+             DeviceAddSteps::TypeInto(form->videoWallWidthEdt, QStringLiteral("2"));
+             DeviceAddSteps::TypeInto(form->videoWallHeightEdt, QStringLiteral("2"));
              ClickCenter(form->editBtn);
          }},
     };
@@ -398,7 +354,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                       for (int n = 1; n <= kCells; ++n)
                           cells << Cell(n)->GetLines().join(QLatin1Char('|'));
                       m_log(QStringLiteral("wallflow cells=[%1]").arg(cells.join(QLatin1Char(' '))));
-                      Shot(QStringLiteral("wall-editor"), Editor());
+                      SettledShot(QStringLiteral("wall-editor"), Editor());
                       ClickCenter(Editor()->GetForm()->confirBtn);
                   }};
     // a second wall: cancelled once, then made of one output, applied from the list, and removed again
@@ -407,7 +363,7 @@ QList<Step> VideoWallFlow::BuildSteps()
     steps << Step{QStringLiteral("second-cancel"),
                   [this] { return Editor() && Editor()->GetDecoderTree()->getModel()->rowCount() == 1; },
                   [this] {
-                      Type(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
+                      DeviceAddSteps::TypeInto(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
                       ClickCenter(Editor()->GetForm()->cancelBtn);
                   }};
     steps << Step{QStringLiteral("second-again"), [this] { return !Editor() && Page(); },
@@ -420,7 +376,7 @@ QList<Step> VideoWallFlow::BuildSteps()
     steps << Step{QStringLiteral("second-editor"),
                   [this] { return Editor() && Editor()->GetDecoderTree()->getModel()->rowCount() == 1; },
                   [this] {
-                      Type(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
+                      DeviceAddSteps::TypeInto(Editor()->GetForm()->videoWallNameEdt, kSecondWallName);
                       ClickBranch(Editor()->GetDecoderTree(),
                                   Editor()->GetDecoderTree()->getModel()->index(0, 0));
                   }};
@@ -441,7 +397,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                   }};
     steps << Step{QStringLiteral("list-apply"), [this] { return List()->isVisible() && List()->ItemAt(1); },
                   [this] {
-                      Shot(QStringLiteral("wall-list"), m_window);
+                      SettledShot(QStringLiteral("wall-list"), m_window);
                       ClickTile(1, true);
                   }};
     steps << Step{QStringLiteral("list-applied"),
@@ -493,7 +449,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                   },
                   [this] {
                       m_log(QStringLiteral("wallflow decoding %1").arg(State()));
-                      Shot(QStringLiteral("wall-decoding"), m_window);
+                      SettledShot(QStringLiteral("wall-decoding"), m_window);
                   }};
     steps << Step{QStringLiteral("checked"), [this] { return QFileInfo::exists(m_checkedMark); },
                   [this] { ClickCenter(Pane(2)->UnbindButton()); }};
@@ -508,7 +464,7 @@ QList<Step> VideoWallFlow::BuildSteps()
         [this] { return PaneShows(3, QStringLiteral("not connected"), QStringLiteral("not decoding")); },
         [this] {
             m_log(QStringLiteral("wallflow offline-seen %1").arg(State()));
-            Shot(QStringLiteral("wall-offline"), m_window);
+            SettledShot(QStringLiteral("wall-offline"), m_window);
             QLineEdit* filter = Page()->GetForm()->grpEdt;
             filter->setFocus(Qt::MouseFocusReason);
             QTest::mouseClick(filter, Qt::LeftButton);
@@ -530,7 +486,7 @@ QList<Step> VideoWallFlow::BuildSteps()
     steps << Step{QStringLiteral("menu-stop"),
                   [] { return PopupEntry(QObject::tr("Stop Decoding")) != nullptr; },
                   [this] {
-                      Shot(QStringLiteral("wall-pane-menu"), QApplication::activePopupWidget());
+                      SettledShot(QStringLiteral("wall-pane-menu"), QApplication::activePopupWidget());
                       ClickPopupEntry(QObject::tr("Stop Decoding"));
                   }};
     steps << Step{
@@ -566,7 +522,7 @@ QList<Step> VideoWallFlow::BuildSteps()
                                 .arg(SplitMode(1))
                                 .arg(VisiblePanes(1))
                                 .arg(WallWindowView(1)->IsSelected() ? 1 : 0));
-                      Shot(QStringLiteral("wall-split"), m_window);
+                      SettledShot(QStringLiteral("wall-split"), m_window);
                       ClickCenter(Page()->GetForm()->btn1);
                   }};
     steps << Step{
@@ -593,7 +549,7 @@ QList<Step> VideoWallFlow::CheckSteps()
          },
          [this] {
              m_log(QStringLiteral("wallflow reopened %1").arg(State()));
-             Shot(QStringLiteral("wall-reopened"), m_window);
+             SettledShot(QStringLiteral("wall-reopened"), m_window);
              m_done();
          }},
     };

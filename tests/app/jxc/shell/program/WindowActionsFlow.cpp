@@ -1,7 +1,8 @@
 #include "WindowActionsFlow.h"
 
-#include "FlowNotices.h"
-#include "FlowSteps.h"
+#include "LiveChannelStep.h"
+#include "ProgramFlow.h"
+#include "StagedFlow.h"
 #include "PlayingCells.h"
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
@@ -60,11 +61,7 @@ constexpr int kTaskLayout = 4;
 
 using Step = FlowSteps::Step;
 
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
+using StagedFlow::Server;
 
 QString Tr(const char* key)
 {
@@ -74,23 +71,14 @@ using WidgetClicks::ClickCenter;
 using WidgetClicks::ClickRow;
 using WidgetClicks::Visible;
 
-class WindowActionsFlow : public QObject
+class WindowActionsFlow : public ProgramFlow
 {
 public:
     WindowActionsFlow(VMSMainWindow* window, std::function<void(const QString&)> log,
                       std::function<void()> done, QString shots)
-        : QObject(window), m_window(window), m_log(std::move(log)), m_done(std::move(done)),
-          m_shots(std::move(shots)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { m_log(QStringLiteral("winflow step %1").arg(name)); },
-              [this](const QString& name) {
-                  m_log(QStringLiteral("winflow stuck at %1 %2").arg(name, State()));
-                  Shot(QStringLiteral("win-stuck"));
-                  m_done();
-              },
-              kPollMs, kStepLimitMs))
+        : ProgramFlow(window, QStringLiteral("winflow"), std::move(log), std::move(done), std::move(shots)),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("win-stuck")))
     {
-        LogFlowNotices(this, QStringLiteral("winflow"), m_log);
         // nothing is launched: the flow notes what the desktop was asked to open
         DesktopOpener::SetHandler([this](const QUrl& url) {
             m_log(QStringLiteral("winflow desktop-open path=[%1]").arg(url.toLocalFile()));
@@ -114,19 +102,12 @@ private:
     {
         return Cell() && Cell()->GetRenderView(0) && Cell()->GetRenderView(0)->HasPicture();
     }
-    void Shot(const QString& name)
-    {
-        if (m_shots.isEmpty())
-            return;
-        const bool saved = m_window->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-        m_log(QStringLiteral("winflow shot %1 saved=%2").arg(name).arg(saved ? 1 : 0));
-    }
     QModelIndex GroupRow() const
     {
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
     }
-    QString State() const
+    QString State() const override
     {
         const PreviewState* state = CellState();
         if (!state)
@@ -231,10 +212,6 @@ private:
         return QModelIndex();
     }
 
-    VMSMainWindow* m_window;
-    std::function<void(const QString&)> m_log;
-    std::function<void()> m_done;
-    QString m_shots;
     FlowSteps* m_steps;
     QElapsedTimer m_recording;
     QElapsedTimer m_settle;
@@ -246,19 +223,8 @@ private:
 QList<Step> WindowActionsFlow::Steps()
 {
     return {
-        {QStringLiteral("live-view-button"), [] { return true; },
-         [this] {
-             m_window->resize(1600, 900);
-             ClickLiveViewButton(m_window);
-         }},
-        {QStringLiteral("tree-listed"),
-         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
-         [this] {
-             // channel 1 into the first (selected) window
-             QWidget* first = Panel()->GetCellByIndex(0, false);
-             QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
-             ClickRow(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), true);
-         }},
+        LiveViewStep(),
+        FirstChannelStep([this] { return GroupRow(); }),
         {QStringLiteral("window-playing"),
          [this] {
              return Cell() && Cell()->Channel().channelIndex == 1 && CellState()->live > 0 && Decoding();

@@ -1,6 +1,6 @@
 #include "WindowRightsFlow.h"
 
-#include "FlowSteps.h"
+#include "ProgramFlow.h"
 #include "PlayingCells.h"
 #include "StagedFlow.h"
 #include "LiveViewFlow.h"
@@ -61,31 +61,13 @@ constexpr int kChannels = 4;
 constexpr int kGranted = 2;
 const QString kAdmin = QStringLiteral("admin");
 const QString kOperator = QStringLiteral("viewer");
-const char kStageFile[] = "rightsflow-stage";
-const char kSecretsFile[] = "rights-secrets";
+constexpr StagedFlow::Files kFiles{"rightsflow-stage", "rights-secrets"};
 const char kStageOperator[] = "operator";
 const char kStageRevoke[] = "revoke";
 const char kStageRefused[] = "refused";
 
-using StagedFlow::Server;
 using StagedFlow::StoredAccount;
 using StagedFlow::TopRow;
-
-QString Stage()
-{
-    return StagedFlow::Stage(kStageFile);
-}
-
-void SetStage(const char* stage)
-{
-    StagedFlow::SetStage(kStageFile, stage);
-}
-
-// Line 0 the administrator's password, line 1 the operator's.
-QString Secret(int line)
-{
-    return StagedFlow::Secret(kSecretsFile, line);
-}
 
 QString Tr(const char* key)
 {
@@ -103,31 +85,23 @@ int WatchedChannels()
     return static_cast<int>(watch.size());
 }
 
-class WindowRightsFlow : public QObject
+class WindowRightsFlow : public ProgramFlow
 {
 public:
-    WindowRightsFlow(VMSMainWindow* window, WindowRightsHooks hooks)
-        : QObject(window), m_window(window), m_hooks(std::move(hooks)),
-          m_steps(new FlowSteps(
-              this, [this](const QString& name) { Log(QStringLiteral("step %1").arg(name)); },
-              [this](const QString& name) {
-                  Log(QStringLiteral("stuck at %1 %2").arg(name, State()));
-                  Shot("rights-stuck");
-                  m_hooks.close(m_window);
-              },
-              kPollMs, kStepLimitMs))
+    WindowRightsFlow(VMSMainWindow* window, const WindowRightsHooks& hooks)
+        : ProgramFlow(
+              window, QStringLiteral("rightsflow"), hooks.log,
+              [window, close = hooks.close] { close(window); }, hooks.option(QStringLiteral("rightsshots"))),
+          m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("rights-stuck")))
     {
         connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
-                [this](const QString& title, const QString& text, int) {
-                    m_notices << text;
-                    Log(QStringLiteral("notice [%1] [%2]").arg(title, text));
-                });
+                [this](const QString&, const QString& text, int) { m_notices << text; });
     }
 
     void Start()
     {
         m_window->resize(1600, 900);
-        const QString stage = Stage();
+        const QString stage = kFiles.Stage();
         Log(QStringLiteral("run stage=[%1]").arg(stage));
         QList<FlowSteps::Step> steps;
         if (stage.isEmpty())
@@ -142,20 +116,11 @@ public:
     }
 
 private:
-    void Log(const QString& line) const { m_hooks.log(QStringLiteral("rightsflow ") + line); }
-    void Shot(const char* name) const
-    {
-        const QString folder = m_hooks.option(QStringLiteral("rightsshots"));
-        if (folder.isEmpty())
-            return;
-        Log(QStringLiteral("shot %1 saved=%2")
-                .arg(QLatin1String(name))
-                .arg(m_window->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png") ? 1 : 0));
-    }
+    void Log(const QString& line) const { m_log(QStringLiteral("rightsflow ") + line); }
     void Done()
     {
         Log(QStringLiteral("done"));
-        m_hooks.close(m_window);
+        m_done();
     }
     QAbstractButton* PanelButton(const char* name) const
     {
@@ -176,7 +141,7 @@ private:
         return Cell() && Cell()->Channel().channelIndex == channelIndex && CellState()->live > 0 &&
                Cell()->GetRenderView(0) && Cell()->GetRenderView(0)->HasPicture();
     }
-    QString State() const
+    QString State() const override
     {
         const PreviewState* state = CellState();
         if (!state)
@@ -202,7 +167,10 @@ private:
     }
     void HoverCell() { ::HoverCell(m_window, Cell()); }
     bool ButtonReady(int id) const { return ToolButtonReady(Cell(), id); }
-    void RightClickCell() { QTest::mouseClick(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center()); }
+    void RightClickCell()
+    {
+        QTest::mouseClick(Cell(), Qt::RightButton, Qt::NoModifier, Cell()->rect().center());
+    }
     static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
     static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
     static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
@@ -228,8 +196,8 @@ private:
     bool WatchRowCurrent() const
     {
         return UserForm()->treeViewGroup->isVisible() &&
-               UserPage()->GetRightsModel()->RightOfRow(UserForm()->tableWidgetFunction->currentIndex().row()) ==
-                   UA_MainView;
+               UserPage()->GetRightsModel()->RightOfRow(
+                   UserForm()->tableWidgetFunction->currentIndex().row()) == UA_MainView;
     }
 
     QList<FlowSteps::Step> LiveSteps(int rows, const char* who);
@@ -238,8 +206,6 @@ private:
     QList<FlowSteps::Step> RevokeSteps();
     QList<FlowSteps::Step> RefusedSteps();
 
-    VMSMainWindow* m_window;
-    WindowRightsHooks m_hooks;
     FlowSteps* m_steps;
     QStringList m_notices;
     QElapsedTimer m_settle;
@@ -268,32 +234,33 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
     steps << FlowSteps::Step{QStringLiteral("config-entry"),
                              [] { return MenuEntry(Tr("K0033_RemoteConfig")) != nullptr; },
                              [this] {
-                                 Shot("rights-admin-menu");
+                                 Shot(QStringLiteral("rights-admin-menu"));
                                  ClickMenuEntry(Tr("K0033_RemoteConfig"));
                              }}
           << FlowSteps::Step{QStringLiteral("config-open"), [] { return ConfigDialog() != nullptr; },
                              [this] {
                                  QTest::qWait(1000); // it loads and paints
-                                 Shot("rights-admin-config");
+                                 Shot(QStringLiteral("rights-admin-config"));
                                  Log(QStringLiteral("admin config dialog=1 device=%1")
                                          .arg(RemoteConfigurationDialog::SessionDevice() ==
                                                       static_cast<int>(Cell()->Channel().deviceId)
                                                   ? 1
                                                   : 0));
-                                 ClickCenter(ConfigDialog()->findChild<QPushButton*>(QStringLiteral("btnClose")));
+                                 ClickCenter(
+                                     ConfigDialog()->findChild<QPushButton*>(QStringLiteral("btnClose")));
                              }}
           << FlowSteps::Step{QStringLiteral("config-closed"), [] { return ConfigDialog() == nullptr; },
                              [this] { RightClickCell(); }}
           << FlowSteps::Step{QStringLiteral("snapshot-entry"),
                              [] { return MenuEntry(Tr("K3540_Snapshot")) != nullptr; },
                              [] { ClickMenuEntry(Tr("K3540_Snapshot")); }}
-          << FlowSteps::Step{QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
-                             [this] {
-                                 Log(QStringLiteral("admin snapshot box=1 file=%1")
-                                         .arg(QFile::exists(Cell()->GetPreviewCtrl()->GetSnapshotPath()) ? 1 : 0));
-                                 ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-                             }}
-          // the operator, who may watch the first two channels and nothing else
+          << FlowSteps::Step{
+                 QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
+                 [this] {
+                     Log(QStringLiteral("admin snapshot box=1 file=%1")
+                             .arg(QFile::exists(Cell()->GetPreviewCtrl()->GetSnapshotPath()) ? 1 : 0));
+                     ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                 }} // the operator, who may watch the first two channels and nothing else
           << FlowSteps::Step{QStringLiteral("accounts-button"), [] { return SavedBox() == nullptr; },
                              [this] { ClickCenter(PanelButton("pageUsermanageButton")); }}
           << FlowSteps::Step{QStringLiteral("add"),
@@ -308,37 +275,40 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
                                  type->setFocus();
                                  QTest::keyClick(type, Qt::Key_Down);
                                  ClickCenter(UserForm()->lineEditUsername);
-                                 QTest::keyClick(UserForm()->lineEditUsername, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClick(UserForm()->lineEditUsername, Qt::Key_A,
+                                                 Qt::ControlModifier);
                                  QTest::keyClicks(UserForm()->lineEditUsername, kOperator);
                                  ClickCenter(UserForm()->lineEditPassword);
-                                 QTest::keyClicks(UserForm()->lineEditPassword, Secret(1));
+                                 QTest::keyClicks(UserForm()->lineEditPassword, kFiles.Secret(1));
                                  ClickCenter(UserForm()->lineEditConfirmPassword);
-                                 QTest::keyClicks(UserForm()->lineEditConfirmPassword, Secret(1));
+                                 QTest::keyClicks(UserForm()->lineEditConfirmPassword, kFiles.Secret(1));
                                  ClickRight(UA_MainView, AuthorityModel::ColCheck);
                              }}
           << FlowSteps::Step{QStringLiteral("open-default-group"), [this] { return WatchRowCurrent(); },
                              [this] { ClickBranch(UserForm()->treeViewGroup, DefaultGroupRow()->index()); }}
-          << FlowSteps::Step{QStringLiteral("watch-channels"),
-                             [this] { return UserForm()->treeViewGroup->isExpanded(DefaultGroupRow()->index()); },
-                             [this] {
-                                 for (int row = 0; row < kGranted; ++row)
-                                     ClickCheck(UserForm()->treeViewGroup, DefaultGroupRow()->child(row)->index());
-                                 Shot("rights-new-operator");
-                                 ClickCenter(UserForm()->btnSave);
-                             }}
-          << FlowSteps::Step{QStringLiteral("saved"),
-                             [this] { return WatchedChannels() == kGranted && !UserPage()->IsNewAccountMode(); },
-                             [this] {
-                                 const RefPtr<IVMSDataUSR> stored = StoredAccount(kOperator);
-                                 QStringList rights;
-                                 for (UserAuthority right : stored->GetAuthority())
-                                     rights << QString::number(int(right));
-                                 Log(QStringLiteral("saved rights=[%1] watch=%2")
-                                         .arg(rights.join(QLatin1Char(',')))
-                                         .arg(WatchedChannels()));
-                                 SetStage(kStageOperator);
-                                 Done();
-                             }};
+          << FlowSteps::Step{
+                 QStringLiteral("watch-channels"),
+                 [this] { return UserForm()->treeViewGroup->isExpanded(DefaultGroupRow()->index()); },
+                 [this] {
+                     for (int row = 0; row < kGranted; ++row)
+                         ClickCheck(UserForm()->treeViewGroup, DefaultGroupRow()->child(row)->index());
+                     Shot(QStringLiteral("rights-new-operator"));
+                     ClickCenter(UserForm()->btnSave);
+                 }}
+          << FlowSteps::Step{
+                 QStringLiteral("saved"),
+                 [this] { return WatchedChannels() == kGranted && !UserPage()->IsNewAccountMode(); },
+                 [this] {
+                     const RefPtr<IVMSDataUSR> stored = StoredAccount(kOperator);
+                     QStringList rights;
+                     for (UserAuthority right : stored->GetAuthority())
+                         rights << QString::number(int(right));
+                     Log(QStringLiteral("saved rights=[%1] watch=%2")
+                             .arg(rights.join(QLatin1Char(',')))
+                             .arg(WatchedChannels()));
+                     kFiles.SetStage(kStageOperator);
+                     Done();
+                 }};
     return steps;
 }
 
@@ -355,7 +325,7 @@ QList<FlowSteps::Step> WindowRightsFlow::OperatorSteps()
                              }}
           << FlowSteps::Step{QStringLiteral("config-refused"), [this] { return Settled() && MenuClosed(); },
                              [this] {
-                                 Shot("rights-operator-config-refused");
+                                 Shot(QStringLiteral("rights-operator-config-refused"));
                                  Log(QStringLiteral("operator config notice=[%1] dialog=%2")
                                          .arg(m_notices.join(QLatin1Char('|')))
                                          .arg(ConfigDialog() ? 1 : 0));
@@ -375,7 +345,7 @@ QList<FlowSteps::Step> WindowRightsFlow::OperatorSteps()
                              }}
           << FlowSteps::Step{QStringLiteral("closed-box"), [] { return SavedBox() == nullptr; },
                              [this] {
-                                 SetStage(kStageRevoke);
+                                 kFiles.SetStage(kStageRevoke);
                                  Done();
                              }};
     return steps;
@@ -401,7 +371,8 @@ QList<FlowSteps::Step> WindowRightsFlow::RevokeSteps()
         {QStringLiteral("operator-shown"),
          [this] {
              QListWidgetItem* current = UserForm()->listWidgetUser->currentItem();
-             return current && current->text() == kOperator && UserForm()->lineEditUsername->text() == kOperator;
+             return current && current->text() == kOperator &&
+                    UserForm()->lineEditUsername->text() == kOperator;
          },
          [this] { ClickRight(UA_MainView, AuthorityModel::ColName); }},
         {QStringLiteral("watch-row"), [this] { return WatchRowCurrent() && DefaultGroupRow(); },
@@ -417,13 +388,13 @@ QList<FlowSteps::Step> WindowRightsFlow::RevokeSteps()
          },
          [this] {
              ClickCheck(UserForm()->treeViewGroup, DefaultGroupRow()->child(0)->index());
-             Shot("rights-revoke");
+             Shot(QStringLiteral("rights-revoke"));
              ClickCenter(UserForm()->btnSave);
          }},
         {QStringLiteral("saved"), [] { return WatchedChannels() == kGranted - 1; },
          [this] {
              Log(QStringLiteral("revoked watch=%1").arg(WatchedChannels()));
-             SetStage(kStageRefused);
+             kFiles.SetStage(kStageRefused);
              Done();
          }},
     };
@@ -434,7 +405,8 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
 {
     return {
         {QStringLiteral("live-view-button"), [] { return true; }, [this] { ClickLiveViewButton(m_window); }},
-        {QStringLiteral("window-restored"), [this] { return Page() && Playing(1) && GroupRow(kGranted - 1).isValid(); },
+        {QStringLiteral("window-restored"),
+         [this] { return Page() && Playing(1) && GroupRow(kGranted - 1).isValid(); },
          [this] {
              Log(QStringLiteral("refused playing %1 tree=[%2]")
                      .arg(State(), LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
@@ -448,7 +420,7 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
          }},
         {QStringLiteral("snapshot-refused"), [this] { return Settled(); },
          [this] {
-             Shot("rights-refused-snapshot");
+             Shot(QStringLiteral("rights-refused-snapshot"));
              Log(QStringLiteral("refused snapshot notice=[%1] box=%2")
                      .arg(m_notices.join(QLatin1Char('|')))
                      .arg(SavedBox() ? 1 : 0));
@@ -458,7 +430,7 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
         {QStringLiteral("record-entry"),
          [] { return MenuEntry(Tr("K10112_StartLocalRecording")) != nullptr; },
          [this] {
-             Shot("rights-refused-menu");
+             Shot(QStringLiteral("rights-refused-menu"));
              m_notices.clear();
              ClickMenuEntry(Tr("K10112_StartLocalRecording"));
              m_settle.start();
@@ -467,7 +439,7 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
          [this] {
              Log(QStringLiteral("refused record notice=[%1] %2")
                      .arg(m_notices.join(QLatin1Char('|')), State()));
-             QFile::remove(StagedFlow::DataFile(kStageFile));
+             QFile::remove(StagedFlow::DataFile(kFiles.stage));
              Done();
          }},
     };
@@ -476,15 +448,12 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
 
 bool WindowRightsLogin(CLoginDlg* login, const WindowRightsHooks& hooks)
 {
-    const QString stage = Stage();
+    const QString stage = kFiles.Stage();
     if (stage.isEmpty() || login->IsFirstStart())
         return false;
     const bool asOperator = stage != QLatin1String(kStageRevoke);
-    StagedFlow::TypeLogin(login, asOperator ? kOperator : kAdmin, Secret(asOperator ? 1 : 0));
-    hooks.log(QStringLiteral("rightsflow login user=[%1] open=%2 error=[%3]")
-                  .arg(asOperator ? kOperator : kAdmin)
-                  .arg(login->isVisible() ? 1 : 0)
-                  .arg(login->ErrorText()));
+    StagedFlow::LogIn(login, asOperator ? kOperator : kAdmin, kFiles.Secret(asOperator ? 1 : 0),
+                      QStringLiteral("rightsflow"), hooks.log);
     return true;
 }
 

@@ -1,0 +1,71 @@
+#include "support/SmartStream.h"
+
+#include "GuiThreadProbe.h"
+#include "support/BenchFigures.h"
+#include "support/DevsimLauncher.h"
+#include "support/GuiGapClock.h"
+
+#include "smart/preview/SmartPreviewWidget.h"
+
+#include "JXBase/RefPtr.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kDefaultGroup = 99999999;
+
+qint64 Field(const QString& line, const QString& name)
+{
+    for (const QString& part : line.split(QLatin1Char(' '))) {
+        if (part.startsWith(name + QLatin1Char('=')))
+            return part.mid(name.size() + 1).toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+void ShowGroupInPreview(SmartPreviewWidget* preview, int channels)
+{
+    preview->OnSelectView(channels <= 16 ? 16 : 25);
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
+    message->SetSourceType(PreviewDragDropMSg::Group);
+    message->SetIDs({kDefaultGroup});
+    preview->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+}
+
+qint64 SmartSent(DevsimLauncher& sim, int channel)
+{
+    return std::max<qint64>(0,
+                            Field(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
+}
+
+qint64 SmartSentOn(DevsimLauncher& sim, int channels)
+{
+    qint64 sent = 0;
+    for (int channel = 1; channel <= channels; ++channel)
+        sent += SmartSent(sim, channel);
+    return sent;
+}
+
+WarmedRun RunAfterWarmUp(TimedApplication& app, QElapsedTimer& run, int seconds, GuiGapClock& gaps,
+                         RssSamples& rss)
+{
+    constexpr qint64 kWarmUpMs = 15000;
+    WarmedRun figures;
+    run.start();
+    // waits for the next event (the ticker's at the latest): a loop that polls would keep a core busy that
+    // the decoders and the simulator need
+    while (run.elapsed() < seconds * 1000LL) {
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+        if (figures.openingGapMs < 0 && run.elapsed() >= kWarmUpMs) {
+            figures.openingGapMs = gaps.Longest();
+            gaps.ForgetLongest();
+            app.Measure(true);
+        }
+        rss.Poll(run.elapsed());
+    }
+    figures.runGapMs = gaps.Longest();
+    app.Measure(false);
+    return figures;
+}
