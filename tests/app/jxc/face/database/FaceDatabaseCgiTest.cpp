@@ -7,6 +7,7 @@
 
 #include "ZOZizIRI/ZOZizIRIError.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace {
@@ -206,6 +207,10 @@ TEST_F(FaceDatabaseCgiTest, DatabasesPicturesAndTasksOutliveARestart)
         listId = list.id;
         FacePictureInfo ann = Person(QStringLiteral("Ann"), face);
         EXPECT_EQ(JXCGIAddFacePicture(handle, list.id, &ann), 0);
+        // The state written at stop must hold the picture modelled, not still due.
+        QDeadlineTimer deadline(10000);
+        while (Query(handle, list.id, 0, std::string(), kFaceModelled).result.total < 1 && !deadline.hasExpired())
+            QThread::msleep(20);
         FaceTaskInfo task;
         task.name = "Door";
         task.threshold = 70;
