@@ -1,6 +1,10 @@
 #include "face/FacePageFrame.h"
 
+#include "Plimsa/TableHeaderView.h"
+
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -8,6 +12,7 @@
 
 namespace {
 constexpr int kLeftWidth = 276;
+constexpr int kHeaderHeight = 45;
 const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
 const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
 } // namespace
@@ -41,4 +46,16 @@ void FacePageFrame::Toggle(QWidget* left, QToolButton* showOrHide)
     const bool visible = left->isVisible();
     left->setVisible(!visible);
     showOrHide->setIcon(QIcon(QString::fromLatin1(visible ? kExpand : kRetract)));
+}
+
+ZODUD::TableHeaderView* FacePageFrame::CheckedRowsHeader(QTableView* table)
+{
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    auto* header = new ZODUD::TableHeaderView(0, Qt::Horizontal, table);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(kHeaderHeight);
+    header->SetCheckable(true);
+    return header;
 }

@@ -86,13 +86,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 
     m_model = new MonitoringTaskModel(this);
     m_table->setShowGrid(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_table);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(45);
-    m_header->SetCheckable(true);
+    m_header = FacePageFrame::CheckedRowsHeader(m_table);
     m_header->setStretchLastSection(true);
     m_table->setHorizontalHeader(m_header);
     m_table->verticalHeader()->setDefaultSectionSize(20);

@@ -103,13 +103,7 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setModel(m_tableModel);
     m_table->setShowGrid(false);
     m_table->setSortingEnabled(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_table);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(45);
-    m_header->SetCheckable(true);
+    m_header = FacePageFrame::CheckedRowsHeader(m_table);
     m_table->setHorizontalHeader(m_header);
     m_header->setVisible(true);
     m_header->setStretchLastSection(true);
