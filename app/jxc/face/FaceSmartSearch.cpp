@@ -321,21 +321,10 @@ void FaceSmartSearch::OnGroupChanged(int operation, IVMSData* group, IVMSData* p
     if (!copy)
         return;
     GroupTreeView* tree = m_ui->m_DeviceTree;
-    switch (operation) {
-    case 0:
-        if (QStandardItem* added = tree->addItem(copy.get()))
-            tree->collapse(added->index());
-        break;
-    case 1:
-        tree->deleteItem(group);
-        break;
-    case 2:
-        if (QStandardItem* item = tree->getItem(previous ? previous : group))
-            tree->setItemData(item, copy.get());
-        break;
-    default:
-        break;
-    }
+    if (tree->ApplyGroupAddOrDelete(operation, group, copy.get()) || operation != 2)
+        return;
+    if (QStandardItem* item = tree->getItem(previous ? previous : group))
+        tree->setItemData(item, copy.get());
 }
 
 void FaceSmartSearch::OnFilterTextChanged(const QString& text)

@@ -203,23 +203,12 @@ void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData
     if (!copy)
         return;
     GroupTreeView* tree = m_ui->treeViewGroup;
-    switch (operation) {
-    case 0:
-        if (QStandardItem* added = tree->addItem(copy.get()))
-            tree->collapse(added->index());
-        break;
-    case 1:
-        tree->deleteItem(group);
-        break;
-    case 2:
-        // the copy comes with the group's new channels: the row is made again
-        if (tree->getItem(previous ? previous : group)) {
-            tree->deleteItem(previous ? previous : group);
-            tree->addItem(copy.get());
-        }
-        break;
-    default:
-        break;
+    if (tree->ApplyGroupAddOrDelete(operation, group, copy.get()) || operation != 2)
+        return;
+    // the copy comes with the group's new channels: the row is made again
+    if (tree->getItem(previous ? previous : group)) {
+        tree->deleteItem(previous ? previous : group);
+        tree->addItem(copy.get());
     }
 }
 

@@ -36,6 +36,17 @@ int CJXThread::ThreadStart()
     return kJXOk;
 }
 
+int CJXThread::RunPeriodically(int periodMs, const std::function<void()>& step)
+{
+    CJXMessageT message;
+    while (IsRunning()) {
+        step();
+        if (JXGetMessage(message, periodMs) == 0 && message.Command == kJXThreadCommandQuit)
+            break;
+    }
+    return 0;
+}
+
 int CJXThread::ThreadStop()
 {
     if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {

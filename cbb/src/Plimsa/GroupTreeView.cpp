@@ -33,6 +33,21 @@ void GroupTreeView::CreateCheckedVideo(IVMSList* groups, int itemType, int userR
     setVisible(kShowVideo);
 }
 
+bool GroupTreeView::ApplyGroupAddOrDelete(int operation, const IVMSData* group, IVMSData* copy)
+{
+    switch (operation) {
+    case 0:
+        if (QStandardItem* added = addItem(copy))
+            collapse(added->index());
+        return true;
+    case 1:
+        deleteItem(group);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void GroupTreeView::addChildren(QStandardItem* row, IVMSData* record)
 {
     auto* group = dynamic_cast<IVMSDataGRP*>(record);

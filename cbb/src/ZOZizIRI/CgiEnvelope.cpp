@@ -54,6 +54,19 @@ bool TakeBody(const CgiNode& root, QString& command, CgiNode& content, QString* 
         content = *found;
     return true;
 }
+
+// Ends the open header, writes the body with the command and content, and ends the document.
+QByteArray CloseHeaderWithBody(QXmlStreamWriter& writer, QByteArray& out, const QString& command,
+                               const CgiNode* content)
+{
+    writer.writeEndElement();
+    writer.writeStartElement(kBody);
+    writer.writeTextElement(kCommand, command);
+    WriteContent(writer, content);
+    writer.writeEndElement();
+    return Finish(writer, out);
+}
+
 } // namespace
 
 QByteArray CgiEnvelope(const QString& user, const QString& password)
@@ -71,12 +84,7 @@ QByteArray BuildCgiRequest(const QString& user, const QString& password, const Q
     writer.writeTextElement(QStringLiteral("security"), QStringLiteral("username"));
     writer.writeTextElement(QStringLiteral("username"), user);
     writer.writeTextElement(QStringLiteral("password"), password);
-    writer.writeEndElement();
-    writer.writeStartElement(kBody);
-    writer.writeTextElement(kCommand, command);
-    WriteContent(writer, content);
-    writer.writeEndElement();
-    return Finish(writer, out);
+    return CloseHeaderWithBody(writer, out, command, content);
 }
 
 QByteArray BuildCgiAnswer(int result, const QString& message, const QString& command, const CgiNode* content)
@@ -87,12 +95,7 @@ QByteArray BuildCgiAnswer(int result, const QString& message, const QString& com
     writer.writeStartElement(kHeader);
     writer.writeTextElement(kResult, QString::number(result));
     writer.writeTextElement(kMessage, message);
-    writer.writeEndElement();
-    writer.writeStartElement(kBody);
-    writer.writeTextElement(kCommand, command);
-    WriteContent(writer, content);
-    writer.writeEndElement();
-    return Finish(writer, out);
+    return CloseHeaderWithBody(writer, out, command, content);
 }
 
 int ParseCgiRequest(const QByteArray& xml, CgiRequest& request, QString* error)

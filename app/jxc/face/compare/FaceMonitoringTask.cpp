@@ -1,6 +1,7 @@
 #include "face/compare/FaceMonitoringTask.h"
 
 #include "face/FaceBusy.h"
+#include "face/FacePageFrame.h"
 #include "face/FaceRights.h"
 #include "face/compare/AddFaceTask.h"
 #include "face/compare/MonitoringTaskModel.h"
@@ -33,8 +34,6 @@
 namespace {
 constexpr int kCategoryGroups = 3;
 constexpr int kStatusOnline = 2;
-const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
-const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
 
 } // namespace
 
@@ -54,28 +53,18 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
       JXCDispatcher(QStringLiteral("FaceMonitoringTask"), {kCategoryGroups}, Secondary)
 {
     setObjectName(QStringLiteral("FaceMonitoringTask"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_left = new QWidget(this);
-    m_left->setObjectName(QStringLiteral("widget_left"));
-    m_left->setFixedWidth(276);
-    auto* left = new QVBoxLayout(m_left);
-    left->setContentsMargins(0, 0, 0, 0);
-    m_deviceTree = new DeviceChanWidget(m_left);
-    auto* creator = new FaceTaskDevCreator();
-    creator->SetFlags(DevNodeCreator::VideoChannels);
-    m_deviceTree->SetNodeCreator(creator);
-    left->addWidget(m_deviceTree);
-    outer->addWidget(m_left);
-    m_showOrHide = new QToolButton(this);
-    m_showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
-    m_showOrHide->setFixedSize(10, 40);
-    m_showOrHide->setIconSize(QSize(6, 40));
-    m_showOrHide->setIcon(QIcon(QString::fromLatin1(kRetract)));
-    outer->addWidget(m_showOrHide);
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("widget_right"));
-    auto* column = new QVBoxLayout(right);
+    const FacePageFrame frame = FacePageFrame::Build(this, [this](QWidget* panel, QVBoxLayout* left) {
+        left->setContentsMargins(0, 0, 0, 0);
+        m_deviceTree = new DeviceChanWidget(panel);
+        auto* creator = new FaceTaskDevCreator();
+        creator->SetFlags(DevNodeCreator::VideoChannels);
+        m_deviceTree->SetNodeCreator(creator);
+        left->addWidget(m_deviceTree);
+    });
+    m_left = frame.left;
+    m_showOrHide = frame.showOrHide;
+    QWidget* right = frame.right;
+    QVBoxLayout* column = frame.rightColumn;
     auto* buttons = new QHBoxLayout();
     m_add = new QPushButton(FaceTr("K0007_Add"), right);
     m_add->setObjectName(QStringLiteral("btnAdd"));
@@ -91,20 +80,13 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_table = new QTableView(right);
     m_table->setObjectName(QStringLiteral("tableView"));
     column->addWidget(m_table, 1);
-    outer->addWidget(right, 1);
     m_add->setEnabled(false);
     m_delete->setEnabled(false);
     m_copy->setEnabled(false);
 
     m_model = new MonitoringTaskModel(this);
     m_table->setShowGrid(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_table);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(45);
-    m_header->SetCheckable(true);
+    m_header = FacePageFrame::CheckedRowsHeader(m_table);
     m_header->setStretchLastSection(true);
     m_table->setHorizontalHeader(m_header);
     m_table->verticalHeader()->setDefaultSectionSize(20);
@@ -142,9 +124,7 @@ int FaceMonitoringTask::OnDataResetEvent(VMSAppEvent* event)
 
 void FaceMonitoringTask::on_btnShowOrHide()
 {
-    const bool visible = m_left->isVisible();
-    m_left->setVisible(!visible);
-    m_showOrHide->setIcon(QIcon(QString::fromLatin1(visible ? kExpand : kRetract)));
+    FacePageFrame::Toggle(m_left, m_showOrHide);
 }
 
 void FaceMonitoringTask::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer)

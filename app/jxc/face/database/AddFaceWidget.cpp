@@ -312,16 +312,26 @@ void AddFaceWidget::OnbtnPreviousClick()
     m_stack->setCurrentIndex(0);
 }
 
+bool AddFaceWidget::ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes)
+{
+    *info = std::make_shared<FacePictureInfo>(FacePictureRules::EmptyRecord());
+    *bytes = std::make_shared<QByteArray>();
+    if (!FillRecord(**info, **bytes))
+        return false;
+    // the record points at the bytes the task keeps alive
+    (*info)->picture =
+        (*bytes)->isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>((*bytes)->constData());
+    return true;
+}
+
 void AddFaceWidget::OnbtnOkClick()
 {
     if (m_busy)
         return;
-    auto info = std::make_shared<FacePictureInfo>(FacePictureRules::EmptyRecord());
-    auto bytes = std::make_shared<QByteArray>();
-    if (!FillRecord(*info, *bytes))
+    std::shared_ptr<FacePictureInfo> info;
+    std::shared_ptr<QByteArray> bytes;
+    if (!ReadForm(&info, &bytes))
         return;
-    // the record points at the bytes the task keeps alive
-    info->picture = bytes->isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(bytes->constData());
     const QString url = DeviceUrl(m_deviceId);
     const int mode = m_mode;
     const int32_t list = m_faceListId;
@@ -354,11 +364,10 @@ void AddFaceWidget::OnbtnOk2Click()
         ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("Please select a face list"));
         return;
     }
-    auto info = std::make_shared<FacePictureInfo>(FacePictureRules::EmptyRecord());
-    auto bytes = std::make_shared<QByteArray>();
-    if (!FillRecord(*info, *bytes))
+    std::shared_ptr<FacePictureInfo> info;
+    std::shared_ptr<QByteArray> bytes;
+    if (!ReadForm(&info, &bytes))
         return;
-    info->picture = bytes->isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(bytes->constData());
     QMap<uint32_t, QString> urls;
     for (const DeviceLists& device : m_devices)
         urls.insert(device.id, device.cgiUrl);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class FaceListTree;
 class QComboBox;
 class QDateEdit;
@@ -61,6 +63,8 @@ public:
 
     // Copies the form into a zeroed record; false when the picture cannot go (a remembered file too large).
     bool FillRecord(FacePictureInfo& info, QByteArray& bytes);
+    // A new record from the form with the picture's bytes it points at; false when the form is refused.
+    bool ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes);
     FaceListTree* Tree() const { return m_tree; }
 
 public slots:

@@ -1,6 +1,7 @@
 #include "face/database/FaceListWidget.h"
 
 #include "face/FaceBusy.h"
+#include "face/FacePageFrame.h"
 #include "face/FaceRights.h"
 #include "face/database/AddFaceList.h"
 #include "face/database/AddFaceWidget.h"
@@ -52,8 +53,6 @@ constexpr int kCategoryDevices = 1;
 constexpr int kAbilityFaceLists = 27;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
-const char kRetract[] = ":res/default/image/preview/btn_gud_retract.png";
-const char kExpand[] = ":res/default/image/preview/btn_gud_expand.png";
 
 bool Offered(const IVMSDataDEV* device)
 {
@@ -104,13 +103,7 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setModel(m_tableModel);
     m_table->setShowGrid(false);
     m_table->setSortingEnabled(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_header = new ZODUD::TableHeaderView(0, Qt::Horizontal, m_table);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFixedHeight(45);
-    m_header->SetCheckable(true);
+    m_header = FacePageFrame::CheckedRowsHeader(m_table);
     m_table->setHorizontalHeader(m_header);
     m_header->setVisible(true);
     m_header->setStretchLastSection(true);
@@ -144,34 +137,24 @@ FaceListWidget::~FaceListWidget() = default;
 
 void FaceListWidget::BuildForm()
 {
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_left = new QWidget(this);
-    m_left->setObjectName(QStringLiteral("widget_left"));
-    m_left->setFixedWidth(276);
-    auto* left = new QVBoxLayout(m_left);
-    auto* title = new QLabel(FaceTr("K6842_FaceDatabase"), m_left);
-    title->setObjectName(QStringLiteral("label_leftTitle"));
-    title->setMinimumHeight(40);
-    m_devices = new QComboBox(m_left);
-    m_devices->setObjectName(QStringLiteral("comboBox_dev"));
-    m_devices->setMinimumHeight(30);
-    m_tree = new QTreeView(m_left);
-    m_tree->setObjectName(QStringLiteral("treeView"));
-    left->addWidget(title);
-    left->addWidget(m_devices);
-    left->addWidget(m_tree);
-    outer->addWidget(m_left);
-    m_showOrHide = new QToolButton(this);
-    m_showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
-    m_showOrHide->setFixedSize(10, 40);
-    m_showOrHide->setIconSize(QSize(6, 40));
-    m_showOrHide->setIcon(QIcon(QString::fromLatin1(kRetract)));
-    outer->addWidget(m_showOrHide);
+    const FacePageFrame frame = FacePageFrame::Build(this, [this](QWidget* panel, QVBoxLayout* left) {
+        auto* title = new QLabel(FaceTr("K6842_FaceDatabase"), panel);
+        title->setObjectName(QStringLiteral("label_leftTitle"));
+        title->setMinimumHeight(40);
+        m_devices = new QComboBox(panel);
+        m_devices->setObjectName(QStringLiteral("comboBox_dev"));
+        m_devices->setMinimumHeight(30);
+        m_tree = new QTreeView(panel);
+        m_tree->setObjectName(QStringLiteral("treeView"));
+        left->addWidget(title);
+        left->addWidget(m_devices);
+        left->addWidget(m_tree);
+    });
+    m_left = frame.left;
+    m_showOrHide = frame.showOrHide;
 
-    auto* right = new QWidget(this);
-    right->setObjectName(QStringLiteral("widget_right"));
-    auto* column = new QVBoxLayout(right);
+    QWidget* right = frame.right;
+    QVBoxLayout* column = frame.rightColumn;
     auto* filter = new QHBoxLayout();
     m_name = new QLineEdit(right);
     m_name->setObjectName(QStringLiteral("lineEdit_name"));
@@ -263,7 +246,6 @@ void FaceListWidget::BuildForm()
     paging->addWidget(new QLabel(FaceTr("K6961_Page"), right));
     paging->addStretch();
     column->addLayout(paging);
-    outer->addWidget(right, 1);
 
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceListWidget::on_btnShowOrHide);
     connect(m_listView, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_list_clicked);
@@ -653,9 +635,7 @@ void FaceListWidget::on_toolButton_pic_clicked()
 
 void FaceListWidget::on_btnShowOrHide()
 {
-    const bool visible = m_left->isVisible();
-    m_left->setVisible(!visible);
-    m_showOrHide->setIcon(QIcon(QString::fromLatin1(visible ? kExpand : kRetract)));
+    FacePageFrame::Toggle(m_left, m_showOrHide);
 }
 
 void FaceListWidget::GetSelectedPics(std::vector<const FacePictureInfo*>& pictures) const

@@ -4,10 +4,6 @@
 
 #include "JXBase/CJXMessageT.h"
 
-namespace {
-constexpr uint32_t kStopCommand = 1;
-} // namespace
-
 IFaceCompare::IFaceCompare() : CJXThread("FaceCompare", 0, 30) {}
 
 IFaceCompare::~IFaceCompare()
@@ -59,11 +55,5 @@ void IFaceCompare::Deliver()
 
 int IFaceCompare::OnThreadRun()
 {
-    CJXMessageT message;
-    while (IsRunning()) {
-        Deliver();
-        if (JXGetMessage(message, kPeriodMs) == 0 && message.Command == kStopCommand)
-            break;
-    }
-    return 0;
+    return RunPeriodically(kPeriodMs, [this] { Deliver(); });
 }

@@ -8,7 +8,6 @@
 #include <QFile>
 
 namespace {
-constexpr uint32_t kStopCommand = 1;
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogWarning = 2;
 
@@ -95,11 +94,5 @@ int IPictureSave::SaveOne()
 
 int IPictureSave::OnThreadRun()
 {
-    CJXMessageT message;
-    while (IsRunning()) {
-        SaveOne();
-        if (JXGetMessage(message, kPeriodMs) == 0 && message.Command == kStopCommand)
-            break;
-    }
-    return 0;
+    return RunPeriodically(kPeriodMs, [this] { SaveOne(); });
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kStopCommand = 1;
 constexpr int kAllowList = 1;
 constexpr int kBlockList = 2;
 constexpr int kRecorderAllowed = 3;
@@ -155,12 +154,5 @@ void IShowBlend::Deliver()
 
 int IShowBlend::OnThreadRun()
 {
-    CJXMessageT message;
-    while (IsRunning()) {
-        Deliver();
-        // the stop request's message ends the wait at once
-        if (JXGetMessage(message, kPeriodMs) == 0 && message.Command == kStopCommand)
-            break;
-    }
-    return 0;
+    return RunPeriodically(kPeriodMs, [this] { Deliver(); });
 }

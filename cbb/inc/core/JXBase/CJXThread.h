@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,9 @@ protected:
     virtual void OnThreadStop() {}
     virtual void OnThreadClose() {}
     virtual int OnThreadRun() { return 0; }
+    // A body that runs step, then waits up to periodMs for a message, until the thread is stopped (the
+    // stop request's message ends the wait at once); 0. Other messages are dropped.
+    int RunPeriodically(int periodMs, const std::function<void()>& step);
 
 private:
     void Run();

@@ -32,6 +32,9 @@ public:
     // Fills the tree with the groups' items of the mask, each with an unchecked box, and shows the video
     // items; records under userRole, dragging as given.
     void CreateCheckedVideo(IVMSList* groups, int itemType, int userRole, bool drag);
+    // A group added (operation 0: its shown copy becomes a collapsed row) or deleted (1) elsewhere; false
+    // for any other operation, which the tree leaves to its owner.
+    bool ApplyGroupAddOrDelete(int operation, const IVMSData* group, IVMSData* copy);
 
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 
