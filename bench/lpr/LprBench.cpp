@@ -21,8 +21,6 @@
 
 #include "../GuiThreadProbe.h"
 
-#include "Dovrel/IVMSDataCHN.h"
-#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -53,16 +51,7 @@ int main(int argc, char** argv)
     device->SetSupport(17, true);
     device->UpdateDeviceURL();
     JXCCreateData(store.Server(), VMS_CAT_DEVICE, device.get());
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (int i = 1; i <= lanes; ++i) {
-        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-        channel->SetDeviceId(device->GetID());
-        channel->SetChnIndex(i);
-        channel->SetChnName(QStringLiteral("Lane %1").arg(i));
-        channel->SetStatus(VMS_CHN_ONLINE);
-        list->Add(channel.get());
-    }
-    JXCBatchAddChn(store.Server(), list.get(), true);
+    StoreSimChannels(store.Server(), device.get(), lanes, QStringLiteral("Lane %1"), true);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, 1);
 
     auto* page = new PageAnpr(113);
