@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/OffscreenApplication.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,10 +16,10 @@
 // What holds up a bench's GUI thread: the longest single event it handled (receiver class and event type)
 // while measuring, and the scheduler's count of its time on a core and waiting for one. A long gap with
 // short events and a long wait is the machine's load, not the program's work.
-class TimedApplication : public QApplication
+class TimedApplication : public OffscreenApplication
 {
 public:
-    TimedApplication(int& argc, char** argv) : QApplication(argc, argv), m_tid(syscall(SYS_gettid)) {}
+    TimedApplication(int& argc, char** argv) : OffscreenApplication(argc, argv), m_tid(syscall(SYS_gettid)) {}
 
     bool notify(QObject* receiver, QEvent* event) override
     {

@@ -2,6 +2,10 @@
 
 #include "support/DevsimLauncher.h"
 
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+
 RefPtr<IVMSDataDEV> SimDeviceRecord(const DevsimLauncher& sim, const QString& name, int type, int index)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -14,4 +18,19 @@ RefPtr<IVMSDataDEV> SimDeviceRecord(const DevsimLauncher& sim, const QString& na
     device->SetPwd(sim.password(index));
     device->SetOnline(1);
     return device;
+}
+
+int StoreSimChannels(JXCHandle server, const IVMSDataDEV* device, int count, const QString& nameFormat,
+                     bool grouped)
+{
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    for (int i = 1; i <= count; ++i) {
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(device->GetID());
+        channel->SetChnIndex(i);
+        channel->SetChnName(nameFormat.arg(i));
+        channel->SetStatus(VMS_CHN_ONLINE);
+        list->Add(channel.get());
+    }
+    return JXCBatchAddChn(server, list.get(), grouped);
 }

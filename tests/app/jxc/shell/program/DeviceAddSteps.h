@@ -38,7 +38,8 @@ inline QList<FlowSteps::Step> OpenAddDialog(VMSMainWindow* window, QSize size)
              window->resize(size);
              ClickCenter(window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
          }},
-        {QStringLiteral("add"), [] { return Visible<DevManagerForm>() && Visible<DevManagerForm>()->IsReady(); },
+        {QStringLiteral("add"),
+         [] { return Visible<DevManagerForm>() && Visible<DevManagerForm>()->IsReady(); },
          [] { ClickCenter(Visible<DevManagerForm>()->findChild<QPushButton*>(QStringLiteral("m_BtnAdd"))); }},
     };
 }

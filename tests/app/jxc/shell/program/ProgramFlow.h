@@ -113,7 +113,8 @@ protected:
                 [this, button] {
                     m_window->resize(1600, 900);
                     m_window->GetTabWidget()->setCurrentIndex(0);
-                    WidgetClicks::ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(button));
+                    WidgetClicks::ClickCenter(
+                        m_window->GetControlPanel()->findChild<PanelNavButton*>(button));
                 }};
     }
 
