@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 
     BenchStore store(true);
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, QStringLiteral("Camera"), VMS_DEV_IPC);
+    RefPtr<IVMSDataDEV> device = OnlineSimDeviceRecord(sim, QStringLiteral("Camera"), VMS_DEV_IPC);
     device->SetAblity((uint64_t{1} << 25) | (uint64_t{1} << 26) | (uint64_t{1} << 27));
     device->UpdateDeviceURL();
     JXCCreateData(store.Server(), VMS_CAT_DEVICE, device.get());

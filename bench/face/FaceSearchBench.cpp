@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         return 1;
     BenchStore store;
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, QStringLiteral("Bench NVR"), VMS_DEV_NVR);
+    RefPtr<IVMSDataDEV> device = OnlineSimDeviceRecord(sim, QStringLiteral("Bench NVR"), VMS_DEV_NVR);
     device->SetChanNumber(1);
     device->UpdateDeviceURL();
     JXCCreateData(store.Server(), VMS_CAT_DEVICE, device.get());

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         return 1;
     JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder =
         store.Data().filePath(QStringLiteral("pictures"));
-    RefPtr<IVMSDataDEV> device = SimDeviceRecord(sim, QStringLiteral("Bench lanes"), VMS_DEV_IPC);
+    RefPtr<IVMSDataDEV> device = OnlineSimDeviceRecord(sim, QStringLiteral("Bench lanes"), VMS_DEV_IPC);
     device->SetChanNumber(lanes);
     device->SetSupport(17, true);
     device->UpdateDeviceURL();

@@ -53,7 +53,7 @@ struct World
         JXCCreateServer(&server, dir.path());
         DevicesStatusServices::SetServer(server);
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        RefPtr<IVMSDataDEV> device = SimDeviceRecord(*devsim, QStringLiteral("Lane recorder"), 1);
+        RefPtr<IVMSDataDEV> device = OnlineSimDeviceRecord(*devsim, QStringLiteral("Lane recorder"), 1);
         device->SetSupport(PageLprLibraryMgr::kLibraryAbility, true);
         device->UpdateDeviceURL();
         JXCCreateData(server, VMS_CAT_DEVICE, device.get());

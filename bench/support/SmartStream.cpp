@@ -4,6 +4,7 @@
 #include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
 #include "support/GuiGapClock.h"
+#include "support/ReplyField.h"
 
 #include "smart/preview/SmartPreviewWidget.h"
 
@@ -14,15 +15,6 @@
 
 namespace {
 constexpr uint32_t kDefaultGroup = 99999999;
-
-qint64 Field(const QString& line, const QString& name)
-{
-    for (const QString& part : line.split(QLatin1Char(' '))) {
-        if (part.startsWith(name + QLatin1Char('=')))
-            return part.mid(name.size() + 1).toLongLong();
-    }
-    return -1;
-}
 } // namespace
 
 void ShowGroupInPreview(SmartPreviewWidget* preview, int channels)
@@ -37,7 +29,7 @@ void ShowGroupInPreview(SmartPreviewWidget* preview, int channels)
 qint64 SmartSent(DevsimLauncher& sim, int channel)
 {
     return std::max<qint64>(0,
-                            Field(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
+                            ReplyField(sim.Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent")));
 }
 
 qint64 SmartSentOn(DevsimLauncher& sim, int channels)

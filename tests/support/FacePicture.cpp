@@ -1,6 +1,7 @@
 #include "support/FacePicture.h"
 
-#include <QBuffer>
+#include "support/ImageBytes.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -15,9 +16,5 @@ QByteArray FacePicture(int seed)
     painter.drawEllipse(30, 30, 100, 140);
     painter.drawText(10, 190, QString::number(seed));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    return EncodedImage(image, "JPG", 85);
 }

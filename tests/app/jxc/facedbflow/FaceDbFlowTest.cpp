@@ -3,19 +3,16 @@
 // imported from a CSV file and its pictures, one edited, modelling seen finished, the database exported (read
 // back by Python's csv reader) and a comparison task added that links it; all checked on the simulator.
 #include "support/DevsimLauncher.h"
+#include "support/FacePicture.h"
 #include "support/FlowRun.h"
-#include "support/ImageBytes.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
 
 #include "ZOZizIRI/JXCGIFace.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -25,18 +22,6 @@
 namespace {
 constexpr int kRunLimitMs = 300000;
 constexpr int kPeople = 20;
-
-QByteArray Face(int seed)
-{
-    QImage image(160, 200, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((seed * 47) % 360, 100, 210));
-    QPainter painter(&image);
-    painter.setBrush(QColor(225, 185, 150));
-    painter.drawEllipse(30, 30, 100, 140);
-    painter.drawText(10, 190, QString::number(seed));
-    painter.end();
-    return EncodedImage(image, "JPG", 85);
-}
 
 QString Text(const char* field, size_t size)
 {
@@ -67,7 +52,7 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     for (int i = 0; i < kPeople; ++i) {
         QFile picture(import + QStringLiteral("/Image/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write(Face(i));
+        picture.write(FacePicture(i));
         csv += QStringLiteral("Person %1,%2,1990/01/%3,Nowhere,North,Harbour,ID Card,N%1,./Image/p%1.jpg\r\n")
                    .arg(i, 2, 10, QLatin1Char('0'))
                    .arg(i % 2 ? QStringLiteral("Male") : QStringLiteral("Female"))

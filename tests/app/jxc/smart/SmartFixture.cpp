@@ -4,6 +4,7 @@
 #include "support/EventLoopWait.h"
 #include "support/JpegPacket.h"
 #include "support/LocalServer.h"
+#include "support/ReplyField.h"
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -85,26 +86,15 @@ QString SmartFixture::RaiseDetection(int channel, int kind, int count, const QSt
                            extra);
 }
 
-namespace {
-qint64 Field(const QString& line, const QString& name)
-{
-    for (const QString& part : line.split(QLatin1Char(' '))) {
-        if (part.startsWith(name + QLatin1Char('=')))
-            return part.mid(name.size() + 1).toLongLong();
-    }
-    return -1;
-}
-} // namespace
-
 int SmartFixture::Readers(int channel)
 {
     return static_cast<int>(
-        Field(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("readers")));
+        ReplyField(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("readers")));
 }
 
 qint64 SmartFixture::SentObjects(int channel)
 {
-    return Field(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent"));
+    return ReplyField(s_devsim->Smart(QStringLiteral("idc=%1").arg(channel)), QStringLiteral("sent"));
 }
 
 bool SmartFixture::WaitFor(const std::function<bool()>& done, int timeoutMs)
