@@ -77,12 +77,21 @@ QList<QWidget*> OpenNotices()
             found << window;
     return found;
 }
+
+// Other suites of this program leave their transient notices up for the default four seconds; the counts
+// below are of this test's own notices.
+void CloseNoticesLeftOpen()
+{
+    for (QWidget* notice : OpenNotices())
+        notice->close();
+}
 } // namespace
 
 // A refusal outlives the transient notices' time and goes by its close button or the operator's next
 // press.
 TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
 {
+    CloseNoticesLeftOpen();
     auto& notices = ZODUD::NotifierManager::instance();
     const int duration = notices.GetDuration();
     notices.SetDuration(50);
@@ -126,6 +135,7 @@ TEST(NotifierTest, ALastingNoticeStaysUntilClosedOrTheOperatorActsAgain)
 // The notice answering a Save button in the screen's lower right corner leaves the button free to press.
 TEST(NotifierTest, ANoticeCoversNoControlShown)
 {
+    CloseNoticesLeftOpen();
     auto& notices = ZODUD::NotifierManager::instance();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget page(nullptr, Qt::FramelessWindowHint);
