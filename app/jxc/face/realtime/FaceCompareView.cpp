@@ -59,6 +59,9 @@ FaceCompareView::FaceCompareView(QWidget* parent, unsigned halfWidth, int fullWi
     m_similarity->hide();
     m_captured->setObjectName(QStringLiteral("capturedPicture"));
     m_library->setObjectName(QStringLiteral("libraryPicture"));
+    // names come from the device and the store: shown as they are, never as markup
+    for (QLabel* text : {m_time, m_similarity, m_libraryName, m_person, m_channel})
+        text->setTextFormat(Qt::PlainText);
     const Qt::Alignment textAlign = Qt::AlignLeft | Qt::AlignVCenter;
     m_time->setAlignment(textAlign);
     m_similarity->setAlignment(Qt::AlignCenter);

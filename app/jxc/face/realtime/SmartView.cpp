@@ -170,6 +170,9 @@ SmartView::~SmartView() = default;
 void SmartView::BuildLayout()
 {
     const int w = static_cast<int>(m_pictureWidth);
+    // the channel's name comes from the device and the store: shown as it is, never as markup
+    m_time->setTextFormat(Qt::PlainText);
+    m_channel->setTextFormat(Qt::PlainText);
     const Qt::Alignment textAlign = Qt::AlignLeft | Qt::AlignVCenter;
     m_time->setAlignment(textAlign);
     m_channel->setAlignment(textAlign);

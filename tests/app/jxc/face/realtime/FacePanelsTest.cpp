@@ -185,6 +185,26 @@ TEST(FacePanelsTest, ComparisonsShowNewestOnTopWithTheirTexts)
     compare.SetPanel(nullptr);
 }
 
+// A person's name is the device's text: markup in it is shown as written, not applied.
+TEST(FacePanelsTest, ANameWithMarkupIsShownAsItIsWritten)
+{
+    FaceComparePanel panel;
+    panel.SetPanelWidth(250);
+    panel.EnsureViews(1080);
+    panel.resize(250, 800);
+    panel.show();
+    panel.Relayout();
+    IFaceCompare compare;
+    compare.SetPanel(&panel);
+    compare.ThreadStart();
+    compare.AddCompare(Comparison("<b>Ann</b>", 900, (13u << 12) | (5u << 6) | 9u | (0x55u << 17)));
+    FaceCompareView* top = panel.GetTile(0);
+    ASSERT_TRUE(Wait([top] { return top->GetPersonLabel()->toolTip() == QStringLiteral("<b>Ann</b>"); }));
+    EXPECT_TRUE(top->GetPersonLabel()->text().startsWith(QLatin1String("<b>Ann"))) << "cut to width, as written";
+    EXPECT_EQ(top->GetPersonLabel()->textFormat(), Qt::PlainText);
+    compare.SetPanel(nullptr);
+}
+
 TEST(FacePanelsTest, TheCaptureStripFoldsAndUnfolds)
 {
     FaceSnapPanel strip;
