@@ -21,6 +21,7 @@
 #include "base/DevicesStatusServices.h"
 #include "support/BareDecoder.h"
 #include "support/BenchFigures.h"
+#include "support/EventLoopWait.h"
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
 #include "support/RunBenchmarks.h"
@@ -78,7 +79,7 @@ double CpuSeconds()
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
-    return PollUntil(done, limitMs, 1, 500);
+    return ProcessEventsUntil(done, limitMs, std::chrono::microseconds(500), 1);
 }
 
 // The simulator, the store and one NVR of 16 channels, shared by every benchmark.

@@ -7,6 +7,7 @@
 #include "face/database/FacePictureRules.h"
 #include "face/database/ImportFaceWidget.h"
 #include "support/BenchFigures.h"
+#include "support/EventLoopWait.h"
 #include "support/BenchStore.h"
 #include "support/DevsimLauncher.h"
 #include "support/FacePicture.h"
@@ -38,7 +39,7 @@
 namespace {
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    return PollUntil(done, timeoutMs, 20, 1000);
+    return ProcessEventsUntil(done, timeoutMs, std::chrono::microseconds(1000), 20);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "support/BenchFigures.h"
+#include "support/EventLoopWait.h"
 #include "support/DevsimLauncher.h"
 #include "support/RunBenchmarks.h"
 #include "support/SimDeviceRecord.h"
@@ -38,7 +39,7 @@ constexpr int kPlates = 20000;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 120000)
 {
-    return PollUntil(done, timeoutMs, 5, 0);
+    return ProcessEventsUntil(done, timeoutMs, std::chrono::microseconds(0), 5);
 }
 
 // One simulated recorder, its record in a local store and the tab on it, made once.

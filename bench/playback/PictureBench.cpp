@@ -10,6 +10,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "support/BenchFigures.h"
+#include "support/EventLoopWait.h"
 #include "support/SimulatedRecorder.h"
 #include "support/OffscreenApplication.h"
 
@@ -38,7 +39,7 @@ constexpr int kShowPictures = 200;
 
 bool WaitFor(const std::function<bool()>& done, int limitMs)
 {
-    return PollUntil(done, limitMs, 1, 500);
+    return ProcessEventsUntil(done, limitMs, std::chrono::microseconds(500), 1);
 }
 
 void Request(VMSMediaSearch& search, uint32_t deviceId, const QDate& day)

@@ -8,6 +8,7 @@
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 #include "support/BenchFigures.h"
+#include "support/EventLoopWait.h"
 #include "support/SimulatedRecorder.h"
 #include "support/OffscreenApplication.h"
 
@@ -32,7 +33,7 @@ constexpr int kLimitMs = 20000;
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
-    return PollUntil(done, limitMs, 1, 500);
+    return ProcessEventsUntil(done, limitMs, std::chrono::microseconds(500), 1);
 }
 
 struct Figures

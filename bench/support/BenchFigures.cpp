@@ -1,9 +1,6 @@
 #include "support/BenchFigures.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <sys/resource.h>
 
@@ -40,20 +37,6 @@ double Median(std::vector<double> values)
 double Worst(const std::vector<double>& values)
 {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-bool PollUntil(const std::function<bool()>& done, int limitMs, int eventsMs, int sleepUs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, eventsMs);
-        if (sleepUs > 0)
-            QThread::usleep(static_cast<unsigned long>(sleepUs));
-    }
-    return true;
 }
 
 void RssSamples::Poll(qint64 elapsedMs)

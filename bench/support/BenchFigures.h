@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <functional>
 #include <vector>
 
 // The process's resident memory (kB) from /proc; -1 when it cannot be read.
@@ -11,10 +10,6 @@ long RssKb();
 double CpuSeconds();
 double Median(std::vector<double> values);
 double Worst(const std::vector<double>& values);
-
-// Handles events (for up to eventsMs at a time, then sleeps sleepUs) until done answers true or limitMs
-// passed; false on the limit.
-bool PollUntil(const std::function<bool()>& done, int limitMs, int eventsMs, int sleepUs);
 
 // Resident memory sampled every 30 s once the first minute is over, the start-up's allocations behind.
 class RssSamples

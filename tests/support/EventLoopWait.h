@@ -6,12 +6,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 
-// Processes events (for up to processMs a round) until done() holds, pausing pauseMs between rounds; false
-// once timeoutMs ran out.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs, int pauseMs = 5,
-                               int processMs = 20)
+// Processes events (for up to processMs a round) until done() holds, pausing between rounds (not at all for
+// a zero pause); false once timeoutMs ran out.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs,
+                               std::chrono::microseconds pause = std::chrono::milliseconds(5), int processMs = 20)
 {
     QElapsedTimer timer;
     timer.start();
@@ -19,7 +20,8 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs,
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, processMs);
-        QThread::msleep(static_cast<unsigned long>(pauseMs));
+        if (pause.count() > 0)
+            QThread::usleep(static_cast<unsigned long>(pause.count()));
     }
     return true;
 }

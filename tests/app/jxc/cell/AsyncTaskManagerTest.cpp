@@ -43,7 +43,7 @@ private:
 
 bool WaitUntil(const std::function<bool()>& done)
 {
-    return ProcessEventsUntil(done, kWaitMs, 2, 10);
+    return ProcessEventsUntil(done, kWaitMs, std::chrono::milliseconds(2), 10);
 }
 
 AsyncTaskManager* Tasks()

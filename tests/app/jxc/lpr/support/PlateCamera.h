@@ -26,7 +26,7 @@ constexpr int kPlateLibraryAbility = 22;
 
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
-    return ProcessEventsUntil(done, timeoutMs, 2);
+    return ProcessEventsUntil(done, timeoutMs, std::chrono::milliseconds(2));
 }
 
 inline void InstallEnglish()
