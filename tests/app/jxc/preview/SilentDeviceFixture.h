@@ -14,45 +14,16 @@
 #include "ui_PTZWidget.h"
 
 #include "support/DragMessages.h"
+#include "support/GuiGapClock.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 class SilentDeviceFixture : public LivePageFixture
 {
 protected:
     static constexpr int kWindows = 5;
-
-    // Ticks on the GUI thread and keeps the longest time between two ticks.
-    class GapClock
-    {
-    public:
-        GapClock()
-        {
-            m_timer.setInterval(5);
-            QObject::connect(&m_timer, &QTimer::timeout, [this] {
-                const qint64 now = m_clock.elapsed();
-                m_longest = std::max(m_longest, now - m_last);
-                m_last = now;
-                ++m_ticks;
-            });
-            m_clock.start();
-            m_timer.start();
-        }
-        qint64 Longest() const { return m_longest; }
-        int Ticks() const { return m_ticks; }
-
-    private:
-        QTimer m_timer;
-        QElapsedTimer m_clock;
-        qint64 m_last = 0;
-        qint64 m_longest = 0;
-        int m_ticks = 0;
-    };
 
     struct Round
     {
@@ -99,7 +70,7 @@ protected:
     // One round over the five windows; false (with a failure) when a window or the binding is missing.
     bool RunRound(Round* round)
     {
-        GapClock clock;
+        GuiGapClock clock;
         PreviewCellPanel* panel = m_page->GetVideoPanel();
         PTZWidget* ptz = m_page->GetPtzPanel();
         for (int i = 0; i < kWindows; ++i) {
