@@ -3,13 +3,11 @@
 #include "GuiThreadProbe.h"
 #include "support/BenchFigures.h"
 #include "support/DevsimLauncher.h"
+#include "support/DragMessages.h"
 #include "support/GuiGapClock.h"
 #include "support/ReplyField.h"
 
 #include "smart/preview/SmartPreviewWidget.h"
-
-#include "JXBase/RefPtr.h"
-#include "Plimsa/PreviewDragDropMSg.h"
 
 #include <algorithm>
 
@@ -20,10 +18,7 @@ constexpr uint32_t kDefaultGroup = 99999999;
 void ShowGroupInPreview(SmartPreviewWidget* preview, int channels)
 {
     preview->OnSelectView(channels <= 16 ? 16 : 25);
-    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg);
-    message->SetSourceType(PreviewDragDropMSg::Group);
-    message->SetIDs({kDefaultGroup});
-    preview->OnAddChannelIndex(0, QString::fromUtf8(message->ToJsonString()));
+    preview->OnAddChannelIndex(0, DragMessages::Text(PreviewDragDropMSg::Group, 0, {kDefaultGroup}));
 }
 
 qint64 SmartSent(DevsimLauncher& sim, int channel)
