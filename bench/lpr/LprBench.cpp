@@ -84,20 +84,22 @@ int main(int argc, char** argv)
         copy->Release();
     }
     const double cpu = CpuSeconds() - cpuStart;
-    printf("lanes=%d rate=%d seconds=%d sent=%lld taken=%lld lost=%lld longest-gap-ms=%lld rss-first-kb=%ld "
+    printf("lanes=%d rate=%d seconds=%d sent=%lld taken=%lld lost=%lld longest-gap-ms=%lld gaps-over-%lld-ms=%d rss-first-kb=%ld "
            "rss-last-kb=%ld cpu-ms-per-plate=%.3f\n",
            lanes, rate, seconds, static_cast<long long>(sent), static_cast<long long>(strip->GetTaken()),
            static_cast<long long>(std::max<qint64>(0, sent - strip->GetTaken())),
-           static_cast<long long>(gapsMs.runGapMs), rss.First(), rss.Last(),
+           static_cast<long long>(gapsMs.runGapMs), static_cast<long long>(GuiGapClock::kLongGapMs),
+           gapsMs.runLongGaps, rss.First(), rss.Last(),
            strip->GetTaken() > 0 ? cpu * 1000.0 / strip->GetTaken() : 0.0);
     printf("strip-times=[%s] newest-first=%s\n", qPrintable(shownTimes.join(QLatin1Char(' '))),
            newestFirst ? "yes" : "no");
     printf("handled=%lld overrun=%llu longest-gap-ms-while-opening=%lld longest-event-ms=%lld (%s) "
-           "gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f\n",
+           "gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f gui-major-faults=%ld\n",
            static_cast<long long>(realtime->GetFrameHandler()->Results()),
            static_cast<unsigned long long>(realtime->GetShowBlend()->Overrun()),
            static_cast<long long>(gapsMs.openingGapMs), static_cast<long long>(app.LongestEventMs()),
-           qPrintable(app.LongestEvent()), app.OnCoreMs(), app.WaitingForCoreMs());
+           qPrintable(app.LongestEvent()), app.OnCoreMs(), app.WaitingForCoreMs(), app.MajorFaults());
+    printf("longest-tick-gap=[%s]\n", qPrintable(app.LongestTickGap()));
     delete page;
     return 0;
 }

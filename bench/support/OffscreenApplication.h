@@ -1,12 +1,15 @@
 #pragma once
 
+#include "JXBase/JXWakeup.h"
+
 #include <QApplication>
 
 // A bench's application: benches draw into memory, whatever display is around.
 class OffscreenApplication : public QApplication
 {
 public:
-    OffscreenApplication(int& argc, char** argv) : QApplication(Offscreen(argc), argv) {}
+    // the GUI thread is scheduled as the client's
+    OffscreenApplication(int& argc, char** argv) : QApplication(Offscreen(argc), argv) { JXRunPromptlyAfterWakeup(); }
 
 private:
     // the platform is chosen before the application starts

@@ -48,11 +48,13 @@ WarmedRun RunAfterWarmUp(TimedApplication& app, QElapsedTimer& run, int seconds,
         if (figures.openingGapMs < 0 && run.elapsed() >= kWarmUpMs) {
             figures.openingGapMs = gaps.Longest();
             gaps.ForgetLongest();
+            app.WatchTicks(gaps.Ticker());
             app.Measure(true);
         }
         rss.Poll(run.elapsed());
     }
     figures.runGapMs = gaps.Longest();
+    figures.runLongGaps = gaps.LongGaps();
     app.Measure(false);
     return figures;
 }

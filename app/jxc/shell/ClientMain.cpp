@@ -12,6 +12,7 @@
 #include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXPrivateFile.h"
+#include "JXBase/JXWakeup.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -113,6 +114,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
 
     CVMSApplication app(argc, argv);
+    // a repaint that waits behind the decoders for a core shows as a stall
+    JXRunPromptlyAfterWakeup();
     if (hooks.onApplication)
         hooks.onApplication(app);
 
