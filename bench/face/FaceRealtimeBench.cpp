@@ -100,7 +100,9 @@ int main(int argc, char** argv)
     printf("longest-event-ms=%lld (%s) gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f gui-major-faults=%ld\n",
            static_cast<long long>(app.LongestEventMs()), qPrintable(app.LongestEvent()), app.OnCoreMs(),
            app.WaitingForCoreMs(), app.MajorFaults());
-    printf("longest-tick-gap=[%s]\n", qPrintable(app.LongestTickGap()));
+    printf("longest-tick-gap=[%s] machine-gap-ms=%lld machine-gaps-over-%lld-ms=%d\n",
+           qPrintable(app.LongestTickGap()), static_cast<long long>(gapsMs.machineGapMs),
+           static_cast<long long>(GuiGapClock::kLongGapMs), gapsMs.machineLongGaps);
     const bool complete = offered >= expected;
     delete page;
     return complete ? 0 : 2;

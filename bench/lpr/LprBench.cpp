@@ -99,7 +99,9 @@ int main(int argc, char** argv)
            static_cast<unsigned long long>(realtime->GetShowBlend()->Overrun()),
            static_cast<long long>(gapsMs.openingGapMs), static_cast<long long>(app.LongestEventMs()),
            qPrintable(app.LongestEvent()), app.OnCoreMs(), app.WaitingForCoreMs(), app.MajorFaults());
-    printf("longest-tick-gap=[%s]\n", qPrintable(app.LongestTickGap()));
+    printf("longest-tick-gap=[%s] machine-gap-ms=%lld machine-gaps-over-%lld-ms=%d\n",
+           qPrintable(app.LongestTickGap()), static_cast<long long>(gapsMs.machineGapMs),
+           static_cast<long long>(GuiGapClock::kLongGapMs), gapsMs.machineLongGaps);
     delete page;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "support/DevsimLauncher.h"
 #include "support/DragMessages.h"
 #include "support/GuiGapClock.h"
+#include "support/MachineGapClock.h"
 #include "support/ReplyField.h"
 
 #include "smart/preview/SmartPreviewWidget.h"
@@ -40,6 +41,7 @@ WarmedRun RunAfterWarmUp(TimedApplication& app, QElapsedTimer& run, int seconds,
 {
     constexpr qint64 kWarmUpMs = 15000;
     WarmedRun figures;
+    MachineGapClock machine;
     run.start();
     // waits for the next event (the ticker's at the latest): a loop that polls would keep a core busy that
     // the decoders and the simulator need
@@ -48,6 +50,7 @@ WarmedRun RunAfterWarmUp(TimedApplication& app, QElapsedTimer& run, int seconds,
         if (figures.openingGapMs < 0 && run.elapsed() >= kWarmUpMs) {
             figures.openingGapMs = gaps.Longest();
             gaps.ForgetLongest();
+            machine.Forget();
             app.WatchTicks(gaps.Ticker());
             app.Measure(true);
         }
@@ -55,6 +58,8 @@ WarmedRun RunAfterWarmUp(TimedApplication& app, QElapsedTimer& run, int seconds,
     }
     figures.runGapMs = gaps.Longest();
     figures.runLongGaps = gaps.LongGaps();
+    figures.machineGapMs = machine.LongestMs();
+    figures.machineLongGaps = machine.LongGaps();
     app.Measure(false);
     return figures;
 }

@@ -20,6 +20,8 @@ struct WarmedRun
     qint64 openingGapMs = -1; // the longest gap while the windows opened
     qint64 runGapMs = 0;      // the longest gap after that
     int runLongGaps = 0;      // gaps over the clock's long gap after that
+    qint64 machineGapMs = 0;  // the same two of a thread with no work beside it (MachineGapClock)
+    int machineLongGaps = 0;
 };
 
 // Handles events for `seconds` from the start of `run`: the windows open and their decoders start in the
