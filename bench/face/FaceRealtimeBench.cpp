@@ -92,14 +92,15 @@ int main(int argc, char** argv)
            static_cast<long long>(expected), static_cast<long long>(offered),
            offered * 1000.0 / run.elapsed(), static_cast<long long>(page->GetFrameHandler()->Results()),
            qPrintable(top.join(QLatin1Char(' '))), newestFirst ? "yes" : "no");
-    printf("longest-gui-gap-ms=%lld gaps-over-%lld-ms=%d (first 15 s, windows opening: %lld) rss-after-first-minute-kb=[%ld..%ld] "
-           "(%.1f%%)\n",
+    printf("longest-gui-gap-ms=%lld gaps-over-%lld-ms=%d (first 15 s, windows opening: %lld) "
+           "rss-after-first-minute-kb=[%ld..%ld] (%.1f%%)\n",
            static_cast<long long>(gapsMs.runGapMs), static_cast<long long>(GuiGapClock::kLongGapMs),
-           gapsMs.runLongGaps, static_cast<long long>(gapsMs.openingGapMs), rss.Min(),
-           rss.Max(), rss.GrowthPercent());
-    printf("longest-event-ms=%lld (%s) gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f gui-major-faults=%ld\n",
-           static_cast<long long>(app.LongestEventMs()), qPrintable(app.LongestEvent()), app.OnCoreMs(),
-           app.WaitingForCoreMs(), app.MajorFaults());
+           gapsMs.runLongGaps, static_cast<long long>(gapsMs.openingGapMs), rss.Min(), rss.Max(),
+           rss.GrowthPercent());
+    printf(
+        "longest-event-ms=%lld (%s) gui-on-core-ms=%.0f gui-waiting-for-core-ms=%.0f gui-major-faults=%ld\n",
+        static_cast<long long>(app.LongestEventMs()), qPrintable(app.LongestEvent()), app.OnCoreMs(),
+        app.WaitingForCoreMs(), app.MajorFaults());
     printf("longest-tick-gap=[%s] machine-gap-ms=%lld machine-gaps-over-%lld-ms=%d\n",
            qPrintable(app.LongestTickGap()), static_cast<long long>(gapsMs.machineGapMs),
            static_cast<long long>(GuiGapClock::kLongGapMs), gapsMs.machineLongGaps);

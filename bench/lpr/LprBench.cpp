@@ -84,7 +84,8 @@ int main(int argc, char** argv)
         copy->Release();
     }
     const double cpu = CpuSeconds() - cpuStart;
-    printf("lanes=%d rate=%d seconds=%d sent=%lld taken=%lld lost=%lld longest-gap-ms=%lld gaps-over-%lld-ms=%d rss-first-kb=%ld "
+    printf("lanes=%d rate=%d seconds=%d sent=%lld taken=%lld lost=%lld longest-gap-ms=%lld "
+           "gaps-over-%lld-ms=%d rss-first-kb=%ld "
            "rss-last-kb=%ld cpu-ms-per-plate=%.3f\n",
            lanes, rate, seconds, static_cast<long long>(sent), static_cast<long long>(strip->GetTaken()),
            static_cast<long long>(std::max<qint64>(0, sent - strip->GetTaken())),

@@ -9,7 +9,10 @@ class OffscreenApplication : public QApplication
 {
 public:
     // the GUI thread is scheduled as the client's
-    OffscreenApplication(int& argc, char** argv) : QApplication(Offscreen(argc), argv) { JXRunPromptlyAfterWakeup(); }
+    OffscreenApplication(int& argc, char** argv) : QApplication(Offscreen(argc), argv)
+    {
+        JXRunPromptlyAfterWakeup();
+    }
 
 private:
     // the platform is chosen before the application starts
