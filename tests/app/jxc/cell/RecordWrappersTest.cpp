@@ -398,6 +398,10 @@ TEST_F(RecordWrappersTest, InstantPlaybackTellsTheSegmentsOfTheFilesFound)
     JXPLAYERTASK task = nullptr;
     InstantPlaybackSegments segments;
     ASSERT_EQ(StartInstantPlayer(&player, &task, view.get(), request, &segments), CELL_OK);
+    // the file being recorded ends at the device's "now": it may have grown a second between the searches
+    CJXFileDescList later;
+    ASSERT_EQ(SearchRecords(request, &later), CELL_OK);
+    ASSERT_EQ(later.GetCount(), expected.GetCount());
     ASSERT_NE(task, nullptr);
     ASSERT_EQ(segments.begins.size(), expected.GetCount());
     ASSERT_EQ(segments.ends.size(), expected.GetCount());
@@ -406,7 +410,8 @@ TEST_F(RecordWrappersTest, InstantPlaybackTellsTheSegmentsOfTheFilesFound)
     for (int i = 0; i < expected.GetCount(); ++i) {
         const CJXFileDesc* file = expected.GetAt(i);
         EXPECT_EQ(segments.begins[i], CJXTime::GetTimeSpan(file->GetTimeS(), segments.start) / 1000);
-        EXPECT_EQ(segments.ends[i], CJXTime::GetTimeSpan(file->GetTimeE(), segments.start) / 1000);
+        EXPECT_GE(segments.ends[i], CJXTime::GetTimeSpan(file->GetTimeE(), segments.start) / 1000);
+        EXPECT_LE(segments.ends[i], CJXTime::GetTimeSpan(later.GetAt(i)->GetTimeE(), segments.start) / 1000);
         EXPECT_LT(segments.begins[i], segments.ends[i]);
     }
     EXPECT_TRUE(WaitFor([&] { return view->HasPicture(); }));
