@@ -465,7 +465,9 @@ void PageControlPanel::LoadPreviewScreens()
     mainView->SetMeta(0);
     mainView->SetName(QLatin1String(kMainViewName));
     mainView->SetScreenNo(1);
-    JXCCreatePreviewScreen(server, mainView.get());
+    // the tile is placed before the main window first shows, not when the store's echo comes back
+    if (JXCCreatePreviewScreen(server, mainView.get()) == 0 && mainView->GetID() != 0)
+        AddPreViewButton(mainView.get());
     JXPrintf("-------------------> create screen");
 }
 
