@@ -555,7 +555,7 @@ void DeviceShareDlg::SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> 
             request->subdevCount = static_cast<int32_t>(subdevs->size());
             return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
         },
-        true);
+        allowNoAccount);
 }
 
 void DeviceShareDlg::ShareDevices()

@@ -329,6 +329,22 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_EQ(items.at(0)->StartEdit(0)->time(), QTime(9, 0));
     EXPECT_FALSE(items.at(0)->WeekdayButton(6)->isChecked());
 
+    // An edit the cloud refuses, here for an account it does not know, says only that it failed and
+    // stays open.
+    RefPtr<IVMSData> gone(record->Clone());
+    static_cast<IVMSCloudShareDevice*>(gone.get())->SetAccount(QStringLiteral("nobody"));
+    DeviceShareDlg failing(nullptr, m_server);
+    failing.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(gone.get()));
+    failing.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !failing.IsWaiting() && failing.ChannelItems().size() == 4; }, kWaitMs));
+    const int before = Notices().size();
+    failing.ConfirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failing.IsWaiting() && Notices().size() > before; }, kWaitMs));
+    EXPECT_EQ(Notices().last(), QStringLiteral("Failed: Failed"));
+    EXPECT_TRUE(failing.isVisible());
+    failing.reject();
+
     auto* table = records.GetTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
     ASSERT_TRUE(delegate);
