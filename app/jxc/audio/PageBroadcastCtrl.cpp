@@ -26,9 +26,9 @@
 #include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXBroadcast.h"
 
-#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <bitset>
 

@@ -26,11 +26,11 @@
 #include "VAZavu/JXPlayer.h"
 #include "VAZavu/JXTalk.h"
 
-#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QThread>
 
 const char PageTwowayAudio::kDragFormat[] = "application/x-custom-data";

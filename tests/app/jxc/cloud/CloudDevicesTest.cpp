@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -315,6 +316,17 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 2).toString(), kBob);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 5).toString(), QStringLiteral("Online"));
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 6).toString(), QStringLiteral("Shared"));
+    // the dialog has room for every text and header of the row: none is cut
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+    QTest::qWait(50);
+    for (int column = 1; column <= 5; ++column) {
+        const QAbstractItemView* view = records.GetTable();
+        EXPECT_GE(records.GetTable()->columnWidth(column), view->sizeHintForColumn(column)) << column;
+        EXPECT_GE(records.GetTable()->columnWidth(column),
+                  records.GetTable()->horizontalHeader()->sectionSizeHint(column))
+            << column;
+    }
 
     DeviceShareDlg edit(nullptr, m_server);
     edit.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(record));
