@@ -1,5 +1,6 @@
-#include "settings/HostedPages.h"
+#include "shell/controlpanel/HostedPageFactory.h"
 
+#include "device/page/DevManagerForm.h"
 #include "eventcenter/rules/EventManager.h"
 #include "eventcenter/servers/PageEventServerManager.h"
 #include "group/PageGroupManager.h"
@@ -7,24 +8,11 @@
 #include "record/RecordManager.h"
 #include "user/PageUserManage.h"
 
-namespace {
-std::function<QWidget*(HostedPage)>& Override()
+QWidget* CreateAreaPage(HostedPage key)
 {
-    static std::function<QWidget*(HostedPage)> factory;
-    return factory;
-}
-} // namespace
-
-void OverrideHostedPages(std::function<QWidget*(HostedPage key)> factory)
-{
-    Override() = std::move(factory);
-}
-
-QWidget* CreateHostedPage(HostedPage key)
-{
-    if (Override())
-        return Override()(key);
     switch (key) {
+    case HostedPage::Devices:
+        return new DevManagerForm(nullptr);
     case HostedPage::Groups:
         return new PageGroupManager;
     case HostedPage::Records:
