@@ -4,6 +4,7 @@
 
 #include "base/AppRequests.h"
 #include "base/DataServer.h"
+#include "base/DeviceTypeText.h"
 #include "base/VMSAppEvent.h"
 #include "cloud/CloudAccountDialog.h"
 #include "cloud/devices/AddCloudDevice.h"
@@ -109,7 +110,7 @@ QVariant CloudDeviceDataModel::GetColumnData(IVMSData* record, int column) const
     case 1:
         return device->GetName();
     case 2:
-        return Tr(CloudDeviceRules::DeviceTypeKey(device->GetType()).toUtf8().constData());
+        return DeviceTypeText(AsDeviceType(device->GetType()));
     case 3:
         return device->GetModel();
     case 4:
