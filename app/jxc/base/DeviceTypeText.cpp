@@ -25,7 +25,8 @@ constexpr Row kRows[] = {
      "IOT"},
     {VMS_DEV_IPS, "IPS", nullptr, nullptr, "K9848_IPS", nullptr},
     {VMS_DEV_DECODER, "Decoder", nullptr, nullptr, "K9846_Decorder", "Decoder"},
-    {VMS_DEV_RECORD_SERVER, "K0506_DevTypeJXR", "K0506_DevTypeJXR", "K0506_DevTypeJXR", nullptr, "RecordServer"},
+    {VMS_DEV_RECORD_SERVER, "K0506_DevTypeJXR", "K0506_DevTypeJXR", "K0506_DevTypeJXR", nullptr,
+     "RecordServer"},
     {VMS_DEV_EVENT_SERVER, "K0506_DevTypeJXE", "K0506_DevTypeJXE", nullptr, nullptr, "EventServer"},
 };
 

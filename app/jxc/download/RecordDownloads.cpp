@@ -26,8 +26,8 @@ bool Queue(const RecordDownloadRequest& request)
     const QByteArray target = request.locator.toUtf8();
     const QByteArray key = request.key.toUtf8();
     // while a download runs the new tasks wait: the download window starts them in turn
-    return service->IsDownloading() ||
-           service->StartDown(request.deviceId, request.channel, target.constData(), key.constData(), "") == 0;
+    return service->IsDownloading() || service->StartDown(request.deviceId, request.channel,
+                                                          target.constData(), key.constData(), "") == 0;
 }
 
 } // namespace RecordDownloads

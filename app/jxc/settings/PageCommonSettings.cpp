@@ -113,8 +113,8 @@ void PageCommonSettings::ConnectHosted(QWidget* page)
     if (HasSignal(page, kDevLoginSignal))
         connect(page, SIGNAL(SignalDevLogin(uint)), this, SIGNAL(SignalDevLogin(uint)));
     if (HasSignal(page, kChannelStatusSignal))
-        connect(page, SIGNAL(SignalChannelStatusChanged(void*)), this, SIGNAL(SignalChannelStatusChanged(void*)),
-                Qt::DirectConnection);
+        connect(page, SIGNAL(SignalChannelStatusChanged(void*)), this,
+                SIGNAL(SignalChannelStatusChanged(void*)), Qt::DirectConnection);
     if (HasSignal(page, kGroupChangedSignal) && HasSlot(m_devManager, kGroupChangedSlot))
         connect(page, SIGNAL(SignalGroupChanged(int)), m_devManager, SLOT(OnGroupChanged(int)));
 }

@@ -341,7 +341,8 @@ int PageControlPanel::RegisterPage(int pageId, QWidget* page)
 
 DevManagerForm* PageControlPanel::DevicePage() const
 {
-    return m_settings ? qobject_cast<DevManagerForm*>(m_settings->GetHostedPage(HostedPage::Devices)) : nullptr;
+    return m_settings ? qobject_cast<DevManagerForm*>(m_settings->GetHostedPage(HostedPage::Devices))
+                      : nullptr;
 }
 
 void PageControlPanel::GetDeviceCgiUrl(int deviceId, CJXString& url)

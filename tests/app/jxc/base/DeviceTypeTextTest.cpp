@@ -37,7 +37,8 @@ const Case kCases[] = {
     {6, kUnk, kUnk, kUnk, kUnk, "--"},
     {49, kUnk, kUnk, kUnk, kUnk, "--"},
     {-1, kUnk, kUnk, kUnk, kUnk, "--"},
-    {65536 + VMS_DEV_NVR, "K0504_DevTypeNVR", "K0504_DevTypeNVR", "K0504_DevTypeNVR", "K0504_DevTypeNVR", "NVR"},
+    {65536 + VMS_DEV_NVR, "K0504_DevTypeNVR", "K0504_DevTypeNVR", "K0504_DevTypeNVR", "K0504_DevTypeNVR",
+     "NVR"},
 };
 } // namespace
 

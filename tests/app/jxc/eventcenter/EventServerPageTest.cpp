@@ -89,7 +89,9 @@ TEST(EventServerRulesTest, WhatGoesInWhichTableAndTheFilterPattern)
               QStringLiteral(".*gate.*|.*yard.*"));
     EXPECT_TRUE(PageEventServerManager::FilterPattern(QString()).isEmpty());
     // An event server in the device table's type column is an unknown type, a record server is not.
-    const auto typeText = [](int type) { return DeviceTypeText(AsDeviceType(type), DeviceTypeWords::Events); };
+    const auto typeText = [](int type) {
+        return DeviceTypeText(AsDeviceType(type), DeviceTypeWords::Events);
+    };
     EXPECT_EQ(typeText(51), typeText(99));
     EXPECT_NE(typeText(50), typeText(51));
     EXPECT_EQ(EventDeviceDelegate::StateText(0, true),

@@ -129,8 +129,8 @@ TEST_F(PageCommonSettingsTest, HostsPagesByKeyAndRelaysTheirSignals)
     EXPECT_EQ(downloads.at(1).at(0).toLongLong(), 12);
     EXPECT_EQ(downloads.at(1).at(1).toUInt(), 3u);
     // The group page's change reaches the device page.
-    EXPECT_TRUE(QObject::disconnect(made.value(HostedPage::Groups), SIGNAL(SignalGroupChanged(int)),
-                                    devices, SLOT(OnGroupChanged(int))));
+    EXPECT_TRUE(QObject::disconnect(made.value(HostedPage::Groups), SIGNAL(SignalGroupChanged(int)), devices,
+                                    SLOT(OnGroupChanged(int))));
 
     // Device signals pass through unchanged, the status list synchronously.
     QSignalSpy reconnect(page, &PageCommonSettings::SignalReconnect);
