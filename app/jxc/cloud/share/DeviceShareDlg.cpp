@@ -3,7 +3,7 @@
 #include "ui_DeviceShareDlg.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTask.h"
 #include "cloud/rules/ShareRules.h"
 #include "cloud/share/ShareChannelItem.h"

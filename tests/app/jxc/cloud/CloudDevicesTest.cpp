@@ -3,7 +3,7 @@
 // details dialog, and shared by channel with another account, which gets exactly that.
 #include "CloudFixture.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/devices/CloudDevListDlg.h"
 #include "cloud/devices/CloudDeviceDetails.h"
