@@ -19,7 +19,6 @@ extern "C" {
 namespace {
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kReadTimeoutMs = 5000;
-constexpr int kRetryIntervalMs = 2000;
 
 } // namespace
 
@@ -94,7 +93,7 @@ void CJXLiveRecorder::Report(uint32_t message, int value)
 bool CJXLiveRecorder::WaitRetry()
 {
     std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs), [this] { return m_abort.load(); });
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_retry.Next()), [this] { return m_abort.load(); });
     return !m_abort.load();
 }
 
@@ -106,6 +105,7 @@ QString CJXLiveRecorder::NextFilePath()
 
 void CJXLiveRecorder::Run()
 {
+    m_retry.Reset();
     MediaInput input([this] { return m_abort.load(); });
     int finalStatus = JXDOWNLOAD_STATUS_DONE;
     while (!m_abort.load()) {
@@ -191,6 +191,7 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
             }
             bytesBefore = m_bytes.load();
             fileStartUs = nowUs;
+            m_retry.Reset(); // the stream delivers again
             m_status.store(JXDOWNLOAD_STATUS_RUNNING | JXDOWNLOAD_STATUS_WRITING);
         }
         const int writeRc = writer.Write(context, packet.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaInput.h"
+#include "RetryBackoff.h"
 #include "StreamObservers.h"
 
 #include "VAZavu/VAZavuLocator.h"
@@ -54,4 +55,5 @@ private:
     std::atomic<int64_t> m_bytes{0};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
+    RetryBackoff m_retry; // recording thread only
 };

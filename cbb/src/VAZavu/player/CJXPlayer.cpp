@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kReadTimeoutMs = 5000;
-constexpr int kRetryIntervalMs = 2000;
 constexpr int64_t kRateWindowUs = 2000000;
 // Decoder errors in a row after which the stream counts as unreadable (a codec the stream does not match).
 constexpr int kMaxDecodeErrorsInRow = 200;
@@ -171,13 +170,14 @@ void CJXPlayer::Report(uint32_t message, int value)
 bool CJXPlayer::WaitRetry()
 {
     std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs), [this] { return m_abort.load(); });
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_retry.Next()), [this] { return m_abort.load(); });
     return !m_abort.load();
 }
 
 void CJXPlayer::Run()
 {
     pthread_setname_np(pthread_self(), "player"); // apart from the GUI thread in top and profiles
+    m_retry.Reset();
     MediaInput input([this] { return ShouldStop(); }, m_wakeFd);
     while (!m_abort.load()) {
         MediaSource source;
@@ -297,6 +297,7 @@ CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
                 errorsInRow = 0;
                 if (!delivering) {
                     delivering = true;
+                    m_retry.Reset();
                     SetStateBits(JXPLAYER_STATE_PLAYING, JXPLAYER_STATE_CONNECTING);
                     Report(JXPLAYER_MSG_CONNECTED, 0);
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaInput.h"
+#include "RetryBackoff.h"
 #include "StreamObservers.h"
 
 #include "VAZavu/JXPlayer.h"
@@ -22,7 +23,8 @@ class SmartOverlay;
 struct AVFrame;
 
 // One player: a decode thread that opens the address, decodes video (and audio when listening), scales
-// pictures for the window and reconnects a lost live stream every few seconds.
+// pictures for the window and reconnects a lost live stream, soon at first and less often while it stays
+// away.
 class CJXPlayer
 {
 public:
@@ -64,7 +66,7 @@ private:
     SessionEnd PlaySession(MediaInput& input, bool live);
     void HandleVideoFrame(AVFrame* frame, class FrameScaler& scaler, double sampleAspect, bool live,
                           double seconds);
-    // Waits the retry interval; false when stopped meanwhile.
+    // Waits the next back-off interval; false when stopped meanwhile.
     bool WaitRetry();
     bool ShouldStop() const { return m_abort.load() || m_restart.load(); }
     void Report(uint32_t message, int value);
@@ -96,6 +98,7 @@ private:
     int m_wakeFd = -1; // eventfd the device stream reader also waits on
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
+    RetryBackoff m_retry; // decode thread only
 
     std::atomic<int64_t> m_rateWindowStartUs{0};
     std::atomic<int64_t> m_rateWindowBytes{0};

@@ -1,10 +1,12 @@
 #include "MediaTestKit.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/RtspServer.h"
 
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -82,7 +85,7 @@ TEST_F(PlayerHttpTest, WrongPasswordReportsLoginFailureAndStops)
         kWaitMs));
     EXPECT_EQ(0, rig.sink.Frames());
     const int requests = server.Requests();
-    QTest::qWait(2500); // longer than the retry interval: a refused log-in is not retried
+    QTest::qWait(2500); // longer than any retry wait: a refused log-in is not retried
     EXPECT_EQ(requests, server.Requests());
 }
 
@@ -330,4 +333,38 @@ TEST_F(PlayerRtspTest, PlaysAndRecoversAfterServerRestart)
     ASSERT_TRUE(s_server->Start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.log.Count(JXPLAYER_MSG_CONNECTED) > connects; }, kWaitMs));
     EXPECT_TRUE(rig.WaitFrames(5));
+}
+
+// The device's program ends (its streams reset, its port refuses) for longer than the read time-out and
+// starts again on the same port: the player keeps trying at short intervals, not every 2 s, and shows
+// pictures again as soon as it is back.
+TEST(PlayerDeviceTest, PicturesComeBackSoonAfterADeviceRestartedOnItsPort)
+{
+    constexpr int kOutageMs = 6000;
+    DevsimLauncher device;
+    ASSERT_TRUE(device.Start()) << device.Error().toStdString();
+    const QString password = device.password();
+    const int port = device.httpPort();
+    PlayerRig rig;
+    ASSERT_EQ(0, rig.Play(device.DeviceUrl() + QStringLiteral("mode=real&idc=1&ids=2")));
+    ASSERT_TRUE(rig.WaitFrames(5));
+
+    device.Stop();
+    ASSERT_TRUE(rig.WaitMessage(JXPLAYER_MSG_STREAM_ERROR, 0));
+    const int refusedBefore = rig.log.Count(JXPLAYER_MSG_OFFLINE);
+    QTest::qWait(kOutageMs);
+    const int refused = rig.log.Count(JXPLAYER_MSG_OFFLINE) - refusedBefore;
+
+    DevsimLauncher back(
+        {QStringLiteral("--port"), QString::number(port), QStringLiteral("--password"), password});
+    ASSERT_TRUE(back.Start()) << back.Error().toStdString();
+    QElapsedTimer since;
+    since.start();
+    const int frames = rig.sink.Frames();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.sink.Frames() > frames; }, kWaitMs));
+    std::printf("pictures back %lld ms after the device, %d refused attempts in %d ms away\n",
+                static_cast<long long>(since.elapsed()), refused, kOutageMs);
+    // waits of 100, 200, 400 ms, then 800 ms: about nine attempts in six seconds; every 2 s would be three
+    EXPECT_GE(refused, 6);
+    EXPECT_TRUE(rig.log.Count(JXPLAYER_MSG_CONNECTED) >= 2);
 }
