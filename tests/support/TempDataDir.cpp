@@ -1,5 +1,7 @@
 #include "TempDataDir.h"
 
+#include "FolderReaper.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtGlobal>
@@ -8,6 +10,7 @@ TempDataDir::TempDataDir()
     : m_previous(qgetenv("VMS_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("VMS_HOME"))
 {
     qputenv("VMS_HOME", m_dir.path().toUtf8());
+    FolderReaper::Guard(m_dir.path());
 }
 
 TempDataDir::~TempDataDir()
@@ -16,6 +19,9 @@ TempDataDir::~TempDataDir()
         qputenv("VMS_HOME", m_previous);
     else
         qunsetenv("VMS_HOME");
+    // a thread or child still writing its last lines makes a single removal fail; what stays the reaper takes
+    if (FolderReaper::RemoveFolder(m_dir.path()))
+        FolderReaper::Release(m_dir.path());
 }
 
 bool TempDataDir::WriteSecret(const QString& name, const QString& text) const

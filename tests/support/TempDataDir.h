@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh data folder for one test: VMS_HOME points at it while the object lives.
+// A fresh data folder for one test: VMS_HOME points at it while the object lives. It goes with the object,
+// and (FolderReaper) also when the program is killed or crashes first.
 class TempDataDir
 {
 public:
