@@ -1047,6 +1047,54 @@ BENCHMARK(BM_RecoveryAfterOutage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The same wall; the device's program ends for the given time (its streams reset, its port refuses) and
+// starts again on the same port: the time from its ready line until every tile painted a new picture. The
+// players find it by their retry back-off alone.
+void BM_RecoveryAfterRestart(benchmark::State& state)
+{
+    const int outageMs = int(state.range(0));
+    auto devsim =
+        std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("16")});
+    if (!devsim->Start()) {
+        state.SkipWithError("devsim");
+        return;
+    }
+    const QStringList again = {QStringLiteral("--channels"), QStringLiteral("16"),
+                               QStringLiteral("--port"),     QString::number(devsim->httpPort()),
+                               QStringLiteral("--password"), devsim->password()};
+    QStringList addresses;
+    for (int channel = 1; channel <= 16; ++channel)
+        addresses << LiveAddress(*devsim, channel, 2);
+    Wall wall(4, addresses);
+    wall.Start();
+    if (!wall.AllShowing(20000)) {
+        state.SkipWithError("a tile shows nothing");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        Spin(1000);
+        devsim.reset();
+        Spin(outageMs);
+        wall.Mark();
+        devsim = std::make_unique<DevsimLauncher>(again);
+        if (!devsim->Start()) {
+            state.SkipWithError("devsim did not start again on its port");
+            return;
+        }
+        const int64_t back = NowNs();
+        const int64_t shown = wall.AllShownNs(20000);
+        if (shown < 0) {
+            state.SkipWithError("a tile stayed dark");
+            return;
+        }
+        state.SetIterationTime(double(shown - back) / 1e9);
+        times.push_back(double(shown - back) / 1e6);
+    }
+    state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+}
+BENCHMARK(BM_RecoveryAfterRestart)->Arg(9000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -18,12 +18,18 @@ DevsimLauncher* CellFixture::s_devsim = nullptr;
 
 void CellFixture::SetUpTestSuite()
 {
+    SetUpTestSuiteWith({});
+}
+
+void CellFixture::SetUpTestSuiteWith(const QStringList& options)
+{
     InstallEnglishTexts();
     s_devsim = DevsimLauncher::Launch(
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-         QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Cell@sim:1"),
-         QStringLiteral("--smart"), QStringLiteral("all"), QStringLiteral("--alarm-outputs"),
-         QString::number(kAlarmOutputs), QStringLiteral("--smart-light"), QStringLiteral("0,2")});
+        QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                    QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Cell@sim:1"),
+                    QStringLiteral("--smart"), QStringLiteral("all"), QStringLiteral("--alarm-outputs"),
+                    QString::number(kAlarmOutputs), QStringLiteral("--smart-light"), QStringLiteral("0,2")} +
+        options);
 }
 
 void CellFixture::TearDownTestSuite()

@@ -25,6 +25,8 @@ public:
     static constexpr int kWaitMs = 15000;
 
     static void SetUpTestSuite();
+    // The same simulator with further options (a suite's own SetUpTestSuite calls it).
+    static void SetUpTestSuiteWith(const QStringList& options);
     static void TearDownTestSuite();
 
 protected:

@@ -16,13 +16,16 @@
 
 namespace {
 constexpr int kRunLimitMs = 500000;
+// short files keep the downloads of whole files to seconds: they last 20 to 40 s
+constexpr int kLongestFileSec = 40;
+constexpr double kShortestFileSec = kLongestFileSec / 2.0;
 } // namespace
 
 TEST(ClassicFlowTest, TwoChannelsSearchedAFilePlayedLockedAndTwoDownloaded)
 {
-    // short files keep the downloads quick
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--record-file-max"), QStringLiteral("120")});
+                        QStringLiteral("4"), QStringLiteral("--record-file-max"),
+                        QString::number(kLongestFileSec)});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
@@ -55,7 +58,8 @@ TEST(ClassicFlowTest, TwoChannelsSearchedAFilePlayedLockedAndTwoDownloaded)
         const QString path = FieldBracketed(line, QStringLiteral("path"));
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         EXPECT_TRUE(path.endsWith(QStringLiteral(".mp4"))) << path.toStdString();
-        EXPECT_GT(ProbeSeconds(path), 30.0) << path.toStdString();
+        // a whole file
+        EXPECT_GT(ProbeSeconds(path), kShortestFileSec - 1.0) << path.toStdString();
         EXPECT_GT(DecodedFrames(path), 25) << path.toStdString();
         ++written;
         // the client's record folder is the user's: the files go again

@@ -1,8 +1,8 @@
 // The operator downloads minutes of a channel and plays them in the real client from the first start, by
 // mouse only: the recording found and played on the playback page, the transport bar's download button,
-// files ticked until they cover five minutes (three files or more), the download window opened from the main
-// window's button with one task running at a time up to 100 %, and a finished file played in the local
-// player.
+// files ticked until they cover a minute and a half (three files or more), the download window opened from
+// the main window's button with one task running at a time up to 100 %, and a finished file played in the
+// local player.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MediaProbe.h"
@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kRunLimitMs = 850000;
+// well inside the program's time-out: a stuck run ends by itself, with its log
+constexpr int kRunLimitMs = 600000;
+// the simulator's files last 20 to 40 s, the flow ticks 90 s of them
+constexpr int kLongestFileSec = 40;
+constexpr int kTickedSec = 90;
 } // namespace
 
 TEST(DownloadFlowTest, MinutesOfRecordingsDownloadedWatchedInTheWindowAndPlayed)
@@ -23,7 +27,7 @@ TEST(DownloadFlowTest, MinutesOfRecordingsDownloadedWatchedInTheWindowAndPlayed)
     // The playback flow runs first and plays two channels in step over a day without gaps.
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("4"), QStringLiteral("--record-gapless"),
-                        QStringLiteral("--record-file-max"), QStringLiteral("120")});
+                        QStringLiteral("--record-file-max"), QString::number(kLongestFileSec)});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
@@ -38,7 +42,7 @@ TEST(DownloadFlowTest, MinutesOfRecordingsDownloadedWatchedInTheWindowAndPlayed)
     const int files = FieldText(ticked, QStringLiteral("files")).toInt();
     const int seconds = FieldText(ticked, QStringLiteral("seconds")).toInt();
     ASSERT_GE(files, 1) << all;
-    EXPECT_GE(seconds, 300) << all;
+    EXPECT_GE(seconds, kTickedSec) << all;
     EXPECT_GE(files, 3) << all;
     EXPECT_EQ(FieldText(FindLine(lines, QStringLiteral("downloadflow window")), QStringLiteral("shown")),
               QStringLiteral("1"))

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kRunLimitMs = 800000;
+// well inside the program's time-out: a stuck run ends by itself, with its log
+constexpr int kRunLimitMs = 600000;
+// the clip downloads the recordings it overlaps: files of 15 to 30 s keep it to seconds
+constexpr int kLongestFileSec = 30;
 constexpr int kInStepSeconds = 60;
 constexpr int kNextRecordingSeconds = 3600;
 } // namespace
@@ -28,8 +31,8 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     XvfbDisplay screen;
     ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--record-file-max"), QStringLiteral("120"),
-                        QStringLiteral("--smart"), QStringLiteral("all")});
+                        QStringLiteral("4"), QStringLiteral("--record-file-max"),
+                        QString::number(kLongestFileSec), QStringLiteral("--smart"), QStringLiteral("all")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);

@@ -71,6 +71,15 @@ int ProbeFrames(const QString& path)
 class RecordSearchPanelTest : public ClassicFixture
 {
 protected:
+    // recordings of 15 to 30 s: a download of whole files takes seconds, also on a loaded machine
+    static void SetUpTestSuite()
+    {
+        CellFixture::SetUpTestSuiteWith(
+            {QStringLiteral("--record-file-max"), QString::number(kLongestFileSec)});
+    }
+    static constexpr int kLongestFileSec = 30;
+    static constexpr int kSearchWaitMs = 60000;
+
     // The download service's tasks: state, percent and file written, for failure messages.
     static QString TaskStates()
     {
@@ -116,7 +125,9 @@ protected:
         m_engine->SetWindowChannel(0, item->GetID(), group->GetID(), m_device->GetID(), channel);
         QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
         m_searchPanel->searchByGroupChn(group->GetID(), item->GetID(), 0);
-        return WaitFor([&] { return ended.count() > 0; }) && m_searchPanel->ResultModel()->GetRowCount() > 0;
+        // a day of short files comes in several answers
+        return WaitFor([&] { return ended.count() > 0; }, kSearchWaitMs) &&
+               m_searchPanel->ResultModel()->GetRowCount() > 0;
     }
     IJXRFileInfoAV* Row(int row) const
     {
@@ -177,7 +188,7 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
 TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
 {
     ASSERT_TRUE(SearchChannel(4));
-    // the two shortest files keep the test quick
+    // the two shortest files (half a minute at most) keep the test quick
     QVector<QPair<int64_t, int>> spans;
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
         const JXFILEAVINFO& info = Row(r)->GetInfo();
@@ -185,6 +196,7 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
     }
     ASSERT_GE(spans.size(), 2);
     std::sort(spans.begin(), spans.end());
+    ASSERT_LE(spans[1].first, kLongestFileSec * 1000);
     const int shortest[2] = {spans[0].second, spans[1].second};
     m_searchPanel->ResultModel()->SetRowChecked(shortest[0], true);
     m_searchPanel->ResultModel()->SetRowChecked(shortest[1], true);

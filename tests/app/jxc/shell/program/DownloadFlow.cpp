@@ -39,9 +39,10 @@ using namespace WidgetClicks;
 
 namespace {
 constexpr int kPollMs = 200;
-constexpr int kStepLimitMs = 900000; // the ticked recordings download within this on a loaded machine
-// The simulator's files last one to two minutes here: five minutes of them are three tasks or more.
-constexpr int kSpanSec = 300;
+constexpr int kStepLimitMs = 240000; // the ticked recordings download within this on a loaded machine
+// The simulator's files last 20 to 40 s here: a minute and a half of them are three tasks or more, and
+// download in seconds.
+constexpr int kSpanSec = 90;
 
 class DownloadFlow : public ProgramFlow
 {
