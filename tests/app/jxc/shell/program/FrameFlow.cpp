@@ -65,6 +65,8 @@ constexpr int kChannels = 4;
 constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
 constexpr int kSmartSamples = 90;
+constexpr int kFileAcceptCheckMs = 2000;
+constexpr int kFileAcceptTries = 3;
 
 class FrameFlow : public ProgramFlow
 {
@@ -103,6 +105,7 @@ public:
                 if (!label->text().isEmpty())
                     texts << label->text();
             m_log(QStringLiteral("frameflow box shown [%1]").arg(texts.join(QLatin1Char('|'))));
+            m_boxes += 1;
             QTimer::singleShot(kPollMs, box, [box] {
                 if (QPushButton* ok = box->GetButton(ZODUD::FrameLessDialog::ConfirmButton))
                     ClickCenter(ok);
@@ -134,12 +137,32 @@ public:
                     ClickCenter(open);
                 else
                     QTest::keyClick(name, Qt::Key_Return);
+                AcceptAgainWhileOpen(files, kFileAcceptTries);
             });
         }
         return false;
     }
 
 private:
+    // A loaded machine may show the name's completer just as Open is clicked, which then only closes the
+    // completer: while the dialog stays open, Open is clicked again.
+    void AcceptAgainWhileOpen(QFileDialog* files, int tries)
+    {
+        QTimer::singleShot(kFileAcceptCheckMs, files, [this, files, tries] {
+            if (!files->isVisible() || tries <= 0)
+                return;
+            auto* buttons = files->findChild<QDialogButtonBox*>();
+            QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+            m_log(QStringLiteral("frameflow file dialog still open, tries left=%1").arg(tries));
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (open)
+                ClickCenter(open);
+            AcceptAgainWhileOpen(files, tries - 1);
+        });
+    }
+    // The local file was refused: a message or a box came after the open-file dialog.
+    bool LocalRefused() const { return m_messages > 0 || (m_boxesAtOpen >= 0 && m_boxes > m_boxesAtOpen); }
     PagePlayback* Page() const { return m_frame ? m_frame->PlaybackPage() : nullptr; }
     Ui::PagePlayback* Form() const { return Page()->Form(); }
     CDisplayManager* Engine() const { return Page()->Engine(); }
@@ -384,13 +407,14 @@ private:
              [this] { return Page()->IsLocalSource() && Form()->m_btnOpenFile->isVisible(); },
              [this] {
                  ClickCenter(WindowCell(0));
+                 m_boxesAtOpen = m_boxes;
                  // the open-file dialog runs modally: the event filter types the clip's path
                  ClickCenter(Form()->m_btnOpenFile);
              }},
             {QStringLiteral("local-played"),
              [this] {
                  // a refusal is written down and the flow goes on to smart playback
-                 return m_messages > 0 ||
+                 return LocalRefused() ||
                         (Engine()->GetWindowPlayer(0) != nullptr &&
                          Engine()->GetPlayState(0) == VMSDataPBGrid::kPlaying && Page()->IsLocalSource());
              },
@@ -401,7 +425,7 @@ private:
              }},
             // the position slider and the time label follow the file as it plays
             {QStringLiteral("local-moving"),
-             [this] { return m_messages > 0 || (Form()->m_sliderDlg->value() > 0 && PlayedShown() > 0); },
+             [this] { return LocalRefused() || (Form()->m_sliderDlg->value() > 0 && PlayedShown() > 0); },
              [this] {
                  m_localSlider = Form()->m_sliderDlg->value();
                  m_localPlayed = PlayedShown();
@@ -413,7 +437,7 @@ private:
              }},
             {QStringLiteral("local-moved"),
              [this] {
-                 return m_messages > 0 ||
+                 return LocalRefused() ||
                         (Form()->m_sliderDlg->value() > m_localSlider && PlayedShown() > m_localPlayed);
              },
              [this] {
@@ -509,6 +533,8 @@ private:
     bool m_seenOutside = false;
     int m_samples = 0;
     int m_messages = 0;
+    int m_boxes = 0;
+    int m_boxesAtOpen = -1;
     int m_localSlider = 0;
     int m_localPlayed = 0;
     QImage m_localPicture;
