@@ -23,12 +23,12 @@ constexpr int kRemovePauseMs = 250;
 
 std::atomic<int> s_socket{-1};
 
-void Send(char verb, const QString& folder)
+void Send(const QString& folder)
 {
     const int fd = s_socket.load();
     if (fd < 0 || folder.isEmpty())
         return;
-    const std::string line = verb + QFileInfo(folder).absoluteFilePath().toStdString() + '\n';
+    const std::string line = QFileInfo(folder).absoluteFilePath().toStdString() + '\n';
     // one short write per line: lines of several threads do not mix
     [[maybe_unused]] const ssize_t sent = send(fd, line.data(), line.size(), MSG_NOSIGNAL);
 }
@@ -72,12 +72,8 @@ bool RemoveTree(const std::string& folder)
         while ((end = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (line.size() < 2)
-                continue;
-            if (line[0] == '+')
-                guarded.insert(line.substr(1));
-            else
-                guarded.erase(line.substr(1));
+            if (!line.empty())
+                guarded.insert(line);
         }
     }
     for (const std::string& folder : guarded)
@@ -110,12 +106,7 @@ void Start()
 
 void Guard(const QString& folder)
 {
-    Send('+', folder);
-}
-
-void Release(const QString& folder)
-{
-    Send('-', folder);
+    Send(folder);
 }
 
 bool RemoveFolder(const QString& folder)

@@ -19,9 +19,10 @@ TempDataDir::~TempDataDir()
         qputenv("VMS_HOME", m_previous);
     else
         qunsetenv("VMS_HOME");
-    // a thread or child still writing its last lines makes a single removal fail; what stays the reaper takes
-    if (FolderReaper::RemoveFolder(m_dir.path()))
-        FolderReaper::Release(m_dir.path());
+    // A thread or child still writing its last lines makes a single removal fail, and a download still
+    // running makes its folders again; the folder stays guarded, and the reaper removes what is there
+    // when the program has gone.
+    FolderReaper::RemoveFolder(m_dir.path());
 }
 
 bool TempDataDir::WriteSecret(const QString& name, const QString& text) const
