@@ -1002,7 +1002,7 @@ BENCHMARK(BM_FirstPictureFromSimulator)
 // Sixteen sub-stream tiles on one simulated device; the device leaves the network for the given time and
 // comes back: the time from its return until every tile painted a new picture. Outages shorter than the
 // player's read time-out (5 s) keep the connections; longer ones go through the retry back-off (100 ms
-// doubling to 800 ms).
+// doubling to 500 ms).
 void BM_RecoveryAfterOutage(benchmark::State& state)
 {
     const int outageMs = int(state.range(0));

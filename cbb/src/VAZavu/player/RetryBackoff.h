@@ -9,7 +9,7 @@ class RetryBackoff
 {
 public:
     static constexpr int kFirstWaitMs = 100;
-    static constexpr int kLongestWaitMs = 800;
+    static constexpr int kLongestWaitMs = 500;
 
     // The wait before the next attempt; the one after it is twice as long, up to the longest.
     int Next()

@@ -364,7 +364,7 @@ TEST(PlayerDeviceTest, PicturesComeBackSoonAfterADeviceRestartedOnItsPort)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.sink.Frames() > frames; }, kWaitMs));
     std::printf("pictures back %lld ms after the device, %d refused attempts in %d ms away\n",
                 static_cast<long long>(since.elapsed()), refused, kOutageMs);
-    // waits of 100, 200, 400 ms, then 800 ms: about nine attempts in six seconds; every 2 s would be three
+    // waits of 100, 200, 400 ms, then 500 ms: about a dozen attempts in six seconds; every 2 s would be three
     EXPECT_GE(refused, 6);
     EXPECT_TRUE(rig.log.Count(JXPLAYER_MSG_CONNECTED) >= 2);
 }

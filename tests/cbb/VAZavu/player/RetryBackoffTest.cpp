@@ -8,13 +8,13 @@
 
 namespace {
 // A device back is tried again within this; the connection and its first picture fit in the rest of a second.
-constexpr int kTriedWithinMs = 800;
+constexpr int kTriedWithinMs = 500;
 } // namespace
 
 TEST(RetryBackoffTest, WaitsDoubleToTheLongestAndStartAgainOnceTheDeviceAnswers)
 {
     RetryBackoff backoff;
-    const std::vector<int> expected = {100, 200, 400, 800, 800, 800};
+    const std::vector<int> expected = {100, 200, 400, 500, 500, 500};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(backoff.Next(), expected[i]) << "wait " << i;
     backoff.Reset();

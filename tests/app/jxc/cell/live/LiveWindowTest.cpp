@@ -171,7 +171,7 @@ TEST_F(LiveWindowTest, ACellRecoversWhenItsDeviceComesBack)
     Click(QStringLiteral("restore"));
     QElapsedTimer back;
     back.start();
-    // a player retries soon, then at most every 0.8 s, once its open, cut off with the device, has timed out
+    // a player retries soon, then at most every 0.5 s, once its open, cut off with the device, has timed out
     // (8 s)
     ASSERT_TRUE(WaitFor([this] { return CellsDecode(0, 4, kMainWidth, kMainHeight); }, 30000)) << Status();
     std::printf("pictures back %lld ms after the device\n", static_cast<long long>(back.elapsed()));
