@@ -20,15 +20,17 @@
 namespace {
 constexpr int kRemoveAttempts = 20;
 constexpr int kRemovePauseMs = 250;
+// The line that says the program ends as it should; folder lines are absolute paths.
+const char kEndLine[] = "end";
 
 std::atomic<int> s_socket{-1};
 
-void Send(const QString& folder)
+void SendLine(const std::string& text)
 {
     const int fd = s_socket.load();
-    if (fd < 0 || folder.isEmpty())
+    if (fd < 0 || text.empty())
         return;
-    const std::string line = QFileInfo(folder).absoluteFilePath().toStdString() + '\n';
+    const std::string line = text + '\n';
     // one short write per line: lines of several threads do not mix
     [[maybe_unused]] const ssize_t sent = send(fd, line.data(), line.size(), MSG_NOSIGNAL);
 }
@@ -46,8 +48,12 @@ bool RemoveTree(const std::string& folder)
 }
 
 // The reaper's life: the guarded folders until the program's end of the socket closes, then their removal.
+// A program that leads its process group (as under ctest) and went without saying so crashed or was killed
+// alone: the simulators, servers and clients it started are still in its group and end with it.
 [[noreturn]] void Reap(int fd)
 {
+    const pid_t program = getppid();
+    const pid_t group = getpgrp();
     // its own process group, so that a kill of the program's group leaves it; no terminal output, so that
     // ctest does not wait for it
     setpgid(0, 0);
@@ -61,6 +67,7 @@ bool RemoveTree(const std::string& folder)
         close(null);
     }
     std::set<std::string> guarded;
+    bool ended = false;
     std::string pending;
     char buffer[4096];
     while (true) {
@@ -72,10 +79,14 @@ bool RemoveTree(const std::string& folder)
         while ((end = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (!line.empty())
+            if (line == kEndLine)
+                ended = true;
+            else if (!line.empty())
                 guarded.insert(line);
         }
     }
+    if (!ended && group == program)
+        kill(-group, SIGTERM);
     for (const std::string& folder : guarded)
         RemoveTree(folder);
     _exit(0);
@@ -106,7 +117,13 @@ void Start()
 
 void Guard(const QString& folder)
 {
-    Send(folder);
+    if (!folder.isEmpty())
+        SendLine(QFileInfo(folder).absoluteFilePath().toStdString());
+}
+
+void Ended()
+{
+    SendLine(kEndLine);
 }
 
 bool RemoveFolder(const QString& folder)
