@@ -52,12 +52,13 @@ int SmartStream::Stop()
 bool SmartStream::WaitRetry()
 {
     std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(kRetryIntervalMs), [this] { return m_stop.load(); });
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_retry.Next()), [this] { return m_stop.load(); });
     return !m_stop;
 }
 
 void SmartStream::Run()
 {
+    m_retry.Reset();
     while (!m_stop && Session() && WaitRetry()) {
     }
 }
@@ -94,6 +95,8 @@ bool SmartStream::Session()
         std::vector<RefPtr<IJXSmartFrame>> frames;
         if (!parser.Feed(data, frames))
             break;
+        if (!frames.empty())
+            m_retry.Reset(); // the stream delivers again
         for (const RefPtr<IJXSmartFrame>& frame : frames)
             Deliver(frame.get());
     }

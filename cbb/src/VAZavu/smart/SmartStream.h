@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../player/RetryBackoff.h"
 #include "../player/StreamObservers.h"
 #include "VAZavu/VAZavuLocator.h"
 
@@ -13,12 +14,12 @@
 class IJXSmartFrame;
 
 // One smart metadata stream: a reader thread that connects to the device, parses frames and hands them
-// to the observers, and reconnects every few seconds when the stream is lost.
+// to the observers, and reconnects when the stream is lost, soon at first and less often while the device
+// stays away (as the live picture does).
 class SmartStream
 {
 public:
     static constexpr int kOpenTimeoutMs = 8000;
-    static constexpr int kRetryIntervalMs = 2000;
     // A stream that sends nothing for this long counts as lost.
     static constexpr int kSilenceMs = 5000;
 
@@ -45,4 +46,5 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
+    RetryBackoff m_retry; // reader thread only
 };

@@ -1,5 +1,5 @@
-// Smart metadata streams from the simulator: frames per kind, boxes that move, and the stream ending
-// with Stop and Detach.
+// Smart metadata streams from the simulator: frames per kind, boxes that move, the stream ending with Stop
+// and Detach, and coming back soon after its device restarted.
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -177,4 +178,45 @@ TEST_F(SmartStreamTest, RefusalsAndAddressesThatAreNotSmartStreams)
     EXPECT_EQ(refused.Codes().front(), uint32_t(JXPLAYER_MSG_LOGIN_FAILED));
     VAZavuSmartDetach(wrong, refused.Callback(), &IJXCallback::OnSignal);
     VAZavuSmartDelete(wrong);
+}
+
+// The device's program ends for longer than the silence limit and starts again on its port: the stream
+// tries again at short intervals, not every 2 s, and the boxes come back with the device.
+TEST(SmartStreamRestartTest, FramesComeBackSoonAfterTheDeviceRestartedOnItsPort)
+{
+    constexpr int kOutageMs = 6000;
+    const QStringList arguments = {QStringLiteral("--channels"), QStringLiteral("1"),
+                                   QStringLiteral("--smart"), QStringLiteral("1")};
+    DevsimLauncher device(arguments);
+    ASSERT_TRUE(device.Start()) << device.Error().toStdString();
+    const QByteArray address =
+        QStringLiteral("tovi://127.0.0.1:%1/mode=smart&idc=1").arg(device.httpPort()).toUtf8();
+    VAZAVUSMART smart = VAZavuSmartCreate(address.constData(), device.user().toUtf8().constData(),
+                                          device.password().toUtf8().constData(), 1);
+    ASSERT_NE(smart, nullptr);
+    SmartLog log;
+    ASSERT_EQ(VAZavuSmartAttach(smart, log.Callback(), &IJXCallback::OnSignal), 0);
+    ASSERT_EQ(VAZavuSmartStart(smart), 0);
+    EXPECT_TRUE(log.WaitFrames(2));
+
+    const auto errors = [&log] {
+        const std::vector<uint32_t> codes = log.Codes();
+        return std::count(codes.begin(), codes.end(), uint32_t(JXPLAYER_MSG_STREAM_ERROR));
+    };
+    const QStringList again =
+        arguments + QStringList{QStringLiteral("--port"), QString::number(device.httpPort()),
+                                QStringLiteral("--password"), device.password()};
+    device.Stop();
+    QThread::msleep(kOutageMs);
+    const auto refused = errors();
+    DevsimLauncher back(again);
+    const bool started = back.Start();
+    const size_t before = log.Frames().size();
+    EXPECT_TRUE(started) << back.Error().toStdString();
+    EXPECT_TRUE(started && log.WaitFrames(before + 2));
+    // waits of 100, 200, 400 ms, then 500 ms: about a dozen attempts in six seconds; every 2 s would be three
+    EXPECT_GE(refused, 6);
+    EXPECT_EQ(VAZavuSmartStop(smart, 0, 0, 0), 0);
+    EXPECT_EQ(VAZavuSmartDetach(smart, log.Callback(), &IJXCallback::OnSignal), 0);
+    EXPECT_EQ(VAZavuSmartDelete(smart), 0);
 }
