@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace PeopleCountingRules {
 namespace {
@@ -165,11 +166,17 @@ int BucketCount(const PeopleFlowCountingResult& result)
     return std::clamp<int>(result.count, 0, kPeopleFlowMaxBuckets);
 }
 
+int32_t AddCounts(int32_t a, int32_t b)
+{
+    const qint64 sum = qint64(std::max(0, a)) + std::max(0, b);
+    return static_cast<int32_t>(std::min<qint64>(sum, std::numeric_limits<int32_t>::max()));
+}
+
 void AddInto(PeopleFlowCountingResult* sum, const PeopleFlowCountingResult& part)
 {
     for (int j = 0; j < BucketCount(*sum); ++j) {
-        sum->buckets[j].entered += part.buckets[j].entered;
-        sum->buckets[j].exited += part.buckets[j].exited;
+        sum->buckets[j].entered = AddCounts(sum->buckets[j].entered, part.buckets[j].entered);
+        sum->buckets[j].exited = AddCounts(sum->buckets[j].exited, part.buckets[j].exited);
     }
 }
 
