@@ -18,6 +18,7 @@
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/IJXCallback.h"
+#include "JXBase/JXPrivateFile.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -216,7 +217,8 @@ void PageSmartBase::LeaveFullScreen()
 
 void PageSmartBase::OpenSnapshotFolder()
 {
-    const QString folder = SmartSnapshotRules::BaseFolder(PictureFolder()) + m_kindWord;
-    QDir().mkpath(folder);
+    const QString base = SmartSnapshotRules::BaseFolder(PictureFolder());
+    const QString folder = base + m_kindWord;
+    JXMakePrivateFolders(base, folder);
     DesktopOpener::OpenLocal(folder);
 }
