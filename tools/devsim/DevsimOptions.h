@@ -66,4 +66,9 @@ struct DevsimOptions
     int faceModelMs = 1500;      // how long a picture's modelling takes
     bool plates = false;         // channels read licence plates: plate libraries, pass records, tasks
     int faceEverySec = 0;        // a face kept every N seconds of recordings for face searches, 0: none
+    // A hostile device: a face search claims this total, ignores the asked maximum and fills every page it
+    // is asked for (-1: an honest search); every picture it sends claims 22000 x 22000 in a few hundred
+    // bytes.
+    int claimFaceTotal = -1;
+    bool lyingPictures = false;
 };

@@ -179,7 +179,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_smart->FaceCompare().UseDatabases(m_faces.get());
     }
     m_faceSearch = std::make_unique<FaceSearchService>(
-        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec,
+        options.recordDays, options.claimFaceTotal, options.lyingPictures);
 }
 
 bool SimDevice::IsRecordServer() const

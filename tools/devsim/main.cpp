@@ -151,6 +151,11 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
         {QStringLiteral("claim-channels"), QStringLiteral("Channel count claimed in the system info."),
          QStringLiteral("n")},
+        {QStringLiteral("claim-face-total"),
+         QStringLiteral("Face searches claim this many faces, ignore the asked maximum and fill every page."),
+         QStringLiteral("n")},
+        {QStringLiteral("lying-pictures"),
+         QStringLiteral("Every picture sent claims 22000 x 22000 pixels in a few hundred bytes.")},
         {QStringLiteral("claim-alarm-ins"), QStringLiteral("Alarm-input count claimed in the system info."),
          QStringLiteral("n")},
         {QStringLiteral("channel-name"), QStringLiteral("Name of channel 1, as it stands."),
@@ -289,6 +294,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
     options.stateDir = parser.value(QStringLiteral("state-dir"));
     options.faces = parser.isSet(QStringLiteral("faces"));
+    options.lyingPictures = parser.isSet(QStringLiteral("lying-pictures"));
     if (parser.isSet(QStringLiteral("face-task-limit")))
         options.faceTaskLimit = std::max(0, parser.value(QStringLiteral("face-task-limit")).toInt());
     if (parser.isSet(QStringLiteral("face-model-ms")))
@@ -318,6 +324,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
            number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
            number("claim-alarm-ins", options.claimAlarmIns) &&
+           number("claim-face-total", options.claimFaceTotal) &&
            number("smart-rate", options.smartRate) &&
            number("face-search", options.faceEverySec) && SmartDefaults(options);
 }
