@@ -1,4 +1,5 @@
 #include "eventcenter/realtime/PagePicView.h"
+#include "base/OutsidePicture.h"
 
 #include <QPainter>
 #include <QStyleOption>
@@ -11,8 +12,9 @@ PagePicView::PagePicView(QWidget* parent)
 int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
-    if (data && length > 0)
-        m_picture.loadFromData(data, length);
+    // at most at the size the view paints it
+    if (data && length > 0 && length <= uint(INT_MAX))
+        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size()));
     update();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "face/realtime/StaticTextLabel.h"
 
 #include "smart/records/IFaceCompareInfo.h"
+#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,8 +24,9 @@ const char kPlaceholder[] = "image:url(:res/default/image/smart/face.jpg);";
 
 QImage Decode(const CPacket* picture, const QSize& size)
 {
-    const QImage image = QImage::fromData(picture->FrameGetData(), picture->FrameGetLength());
-    if (image.isNull() || size.isEmpty())
+    const QImage image = OutsidePicture::DecodeRaw(picture->FrameGetData(), picture->FrameGetLength(), size,
+                                                   Qt::IgnoreAspectRatio);
+    if (image.isNull() || size.isEmpty() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

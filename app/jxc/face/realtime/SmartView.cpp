@@ -11,6 +11,7 @@
 #include "smart/snap/VehicleShapeDisplay.h"
 
 #include "Plimsa/FrameLessDialog.h"
+#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -233,9 +234,10 @@ QImage SmartView::Scaled(const CPacket* picture) const
 {
     if (!picture)
         return QImage();
-    const QImage image = QImage::fromData(picture->FrameGetData(), picture->FrameGetLength());
     const QSize size(m_labelWidth.load(), m_labelHeight.load());
-    if (image.isNull() || size.isEmpty())
+    const QImage image = OutsidePicture::DecodeRaw(picture->FrameGetData(), picture->FrameGetLength(), size,
+                                                   Qt::IgnoreAspectRatio);
+    if (image.isNull() || size.isEmpty() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

@@ -2,6 +2,7 @@
 
 #include "lpr/csv/CsvText.h"
 #include "lpr/passrecords/LprRecordRules.h"
+#include "base/OutsidePicture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +22,8 @@ LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& mom
     bool ok = true;
     if (pictures) {
         for (const LprExportRow& row : rows) {
-            QImage image;
-            if (!image.loadFromData(QByteArray::fromBase64(row.picture64), "JPG"))
+            const QImage image = OutsidePicture::Decode(QByteArray::fromBase64(row.picture64));
+            if (image.isNull())
                 continue;
             const QString path =
                 QDir(folder).filePath(LprRecordRules::PictureFileName(row.channel, row.moment, row.plate));

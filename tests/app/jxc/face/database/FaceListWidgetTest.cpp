@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -158,6 +159,9 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
     AnswerDialog([](QWidget* dialog) {
         auto* editor = static_cast<AddFaceWidget*>(dialog);
         editor->OnbtnSelectImgClicked();
+        // the picture is read and decoded off the GUI thread: the editor shows it once it is in
+        const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
+        ASSERT_TRUE(WaitFor([picture] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
         editor->OnbtnOkClick();

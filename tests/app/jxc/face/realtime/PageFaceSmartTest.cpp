@@ -21,6 +21,7 @@
 #include "VAZavu/IJXSmartFrame.h"
 
 #include "support/DragMessages.h"
+#include "support/ImageBytes.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -100,9 +101,9 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     ASSERT_FALSE(stored.isNull());
     const QImage shown = Shown(Top()->GetLibraryLabel());
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_RGB32));
-    EXPECT_NE(Shown(Top()->GetCapturedLabel()), shown) << "the capture is another picture";
+    const QImage expected = stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(AlikePictures(shown, expected));
+    EXPECT_FALSE(AlikePictures(Shown(Top()->GetCapturedLabel()), expected)) << "the capture is another picture";
     // the capture also reached the strip under the video
     ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
 
