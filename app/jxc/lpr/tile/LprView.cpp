@@ -24,17 +24,22 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
+// A label not laid out yet takes a picture no larger than this.
+constexpr int kUnlaidWidth = 640;
+constexpr int kUnlaidHeight = 360;
+
 // A picture packet decoded as a label with scaled contents paints it at width x height (a label not laid
-// out yet: at most the picture's own size); null without a packet or for a picture that is refused.
+// out yet: within kUnlaidWidth x kUnlaidHeight); null without a packet or for a picture that is refused.
 QImage DecodedAsPainted(const CPacket* packet, int width, int height)
 {
     if (!packet || packet->FrameGetLength() <= 0)
         return QImage();
+    if (width <= 0 || height <= 0)
+        return OutsidePicture::Decode(packet->FrameGetBuffer(), QSize(kUnlaidWidth, kUnlaidHeight));
     const QSize box(width, height);
-    QImage image = OutsidePicture::DecodeRaw(packet->FrameGetData(), packet->FrameGetLength(), box,
-                                             Qt::IgnoreAspectRatio);
+    QImage image = OutsidePicture::Decode(packet->FrameGetBuffer(), box, Qt::IgnoreAspectRatio);
     // a smaller picture is brought up to the label here, so that painting the tile scales nothing
-    if (!image.isNull() && !box.isEmpty() && image.size() != box)
+    if (!image.isNull() && image.size() != box)
         image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
