@@ -5,8 +5,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include <algorithm>
-
 namespace OutsidePicture {
 namespace {
 bool Known(const QByteArray& format)
@@ -14,7 +12,7 @@ bool Known(const QByteArray& format)
     return format == "jpeg" || format == "png" || format == "bmp";
 }
 
-Header Read(QImageReader& reader)
+Header Read(QImageReader& reader, const Limits& limits)
 {
     Header header;
     header.format = reader.format();
@@ -27,7 +25,7 @@ Header Read(QImageReader& reader)
         header.verdict = Verdict::Broken;
         return header;
     }
-    if (size.width() > kMaxSide || size.height() > kMaxSide ||
+    if (size.width() > limits.maxSide || size.height() > limits.maxSide ||
         qint64(size.width()) * size.height() > kMaxPixels) {
         header.verdict = Verdict::TooLarge;
         return header;
@@ -45,7 +43,7 @@ QImage Answer(QImage image, Verdict result, Verdict* verdict)
 }
 } // namespace
 
-Header Inspect(const QByteArray& bytes)
+Header Inspect(const QByteArray& bytes, const Limits& limits)
 {
     if (bytes.isEmpty())
         return Header();
@@ -53,10 +51,11 @@ Header Inspect(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return Read(reader);
+    return Read(reader, limits);
 }
 
-QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mode, Verdict* verdict)
+QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mode, Verdict* verdict,
+              const Limits& limits)
 {
     if (bytes.isEmpty())
         return Answer(QImage(), Verdict::Empty, verdict);
@@ -64,7 +63,7 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const Header header = Read(reader);
+    const Header header = Read(reader, limits);
     if (header.verdict != Verdict::Ok)
         return Answer(QImage(), header.verdict, verdict);
     QSize wanted = header.size;
@@ -89,12 +88,13 @@ QImage DecodeRaw(const uint8_t* data, int size, const QSize& box, Qt::AspectRati
     return Decode(QByteArray::fromRawData(reinterpret_cast<const char*>(data), size), box, mode, verdict);
 }
 
-QImage DecodeFile(const QString& path, const QSize& box, qint64 maxBytes, Verdict* verdict, QByteArray* bytes)
+QImage DecodeFile(const QString& path, const QSize& box, qint64 maxBytes, Verdict* verdict, QByteArray* bytes,
+                  const Limits& limits)
 {
     QByteArray read;
-    if (JXReadRegularFile(path, std::min(maxBytes, kMaxFileBytes), &read) != JXFileRead::Ok)
+    if (JXReadRegularFile(path, maxBytes, &read) != JXFileRead::Ok)
         return Answer(QImage(), Verdict::NotAFile, verdict);
-    QImage image = Decode(read, box, Qt::KeepAspectRatio, verdict);
+    QImage image = Decode(read, box, Qt::KeepAspectRatio, verdict, limits);
     if (bytes)
         *bytes = read;
     return image;

@@ -19,6 +19,13 @@ constexpr qint64 kMaxPixels = qint64(7680) * 4320;
 // A picture file read at most.
 constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
+// The limits a picture's header must keep; a caller with a larger kind of picture (a map plan) gives its own.
+struct Limits
+{
+    int maxSide = kMaxSide;
+    qint64 maxPixels = kMaxPixels;
+};
+
 enum class Verdict {
     Ok,
     Empty,       // no bytes
@@ -35,18 +42,19 @@ struct Header
     QSize size;
     QByteArray format; // "jpeg", "png" or "bmp"
 };
-Header Inspect(const QByteArray& bytes);
+Header Inspect(const QByteArray& bytes, const Limits& limits = Limits());
 
 // The picture scaled down into box (keeping its aspect, or filling the box with Qt::IgnoreAspectRatio);
 // an invalid box, or a picture already within it: the picture's own size. Null when refused.
 QImage Decode(const QByteArray& bytes, const QSize& box = QSize(),
-              Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr);
+              Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr,
+              const Limits& limits = Limits());
 // The same for bytes that stay their owner's (a packet's buffer): not copied.
 QImage DecodeRaw(const uint8_t* data, int size, const QSize& box = QSize(),
                  Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr);
 
 // A picture file: a regular file of at most maxBytes, else NotAFile; its bytes land in bytes when given.
 QImage DecodeFile(const QString& path, const QSize& box = QSize(), qint64 maxBytes = kMaxFileBytes,
-                  Verdict* verdict = nullptr, QByteArray* bytes = nullptr);
+                  Verdict* verdict = nullptr, QByteArray* bytes = nullptr, const Limits& limits = Limits());
 
 } // namespace OutsidePicture
