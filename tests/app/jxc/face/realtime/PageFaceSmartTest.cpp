@@ -103,7 +103,8 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     ASSERT_FALSE(shown.isNull());
     const QImage expected = stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_TRUE(AlikePictures(shown, expected));
-    EXPECT_FALSE(AlikePictures(Shown(Top()->GetCapturedLabel()), expected)) << "the capture is another picture";
+    EXPECT_FALSE(AlikePictures(Shown(Top()->GetCapturedLabel()), expected))
+        << "the capture is another picture";
     // the capture also reached the strip under the video
     ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
 
