@@ -6,11 +6,12 @@
 #include "cell/playback/PlaybackRequests.h"
 #include "cell/video/CellResult.h"
 
+#include "base/OutsidePicture.h"
+
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/MultiMessageBox.h"
 #include "Plimsa/VMSTranslator.h"
 #include "VAZavu/CPacket.h"
-#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,4 +1,5 @@
 #include "eventcenter/realtime/PagePicView.h"
+
 #include "base/OutsidePicture.h"
 
 #include <QPainter>

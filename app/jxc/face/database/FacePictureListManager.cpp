@@ -6,8 +6,9 @@
 #include "face/database/FacePictureRules.h"
 #include "face/database/FaceText.h"
 
-#include "Plimsa/MessageBox.h"
 #include "base/OutsidePicture.h"
+
+#include "Plimsa/MessageBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "face/realtime/FacePanelRules.h"
 #include "face/realtime/StaticTextLabel.h"
 
-#include "smart/records/IFaceCompareInfo.h"
 #include "base/OutsidePicture.h"
+#include "smart/records/IFaceCompareInfo.h"
 
 #include <QCoreApplication>
 #include <QEvent>

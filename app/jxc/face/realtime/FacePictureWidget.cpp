@@ -1,9 +1,9 @@
 #include "face/realtime/FacePictureWidget.h"
 
+#include "base/OutsidePicture.h"
 #include "ui_FacePictureWidget.h"
 
 #include "ZOZizIRI/JXCGIFields.h"
-#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QImage>

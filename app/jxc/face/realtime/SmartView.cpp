@@ -4,6 +4,7 @@
 #include "face/realtime/FacePanelRules.h"
 #include "face/realtime/StaticTextLabel.h"
 
+#include "base/OutsidePicture.h"
 #include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
 #include "smart/snap/FacePictureDisplay.h"
@@ -11,7 +12,6 @@
 #include "smart/snap/VehicleShapeDisplay.h"
 
 #include "Plimsa/FrameLessDialog.h"
-#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "face/search/FaceSampleSelectDlg.h"
 
+#include "base/OutsidePicture.h"
 #include "ui_FaceSampleSelectDlg.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/pictureWidget.h"
-#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QListWidgetItem>

@@ -2,6 +2,7 @@
 
 #include "lpr/csv/CsvText.h"
 #include "lpr/passrecords/LprRecordRules.h"
+
 #include "base/OutsidePicture.h"
 
 #include <QDir>

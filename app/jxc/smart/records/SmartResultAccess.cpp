@@ -2,6 +2,7 @@
 
 #include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
+
 #include "base/OutsidePicture.h"
 
 namespace SmartResultAccess {

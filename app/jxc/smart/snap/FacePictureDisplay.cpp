@@ -5,13 +5,13 @@
 #include "ui_FacePictureDisplay.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/OutsidePicture.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/MessageBox.h"
-#include "base/OutsidePicture.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

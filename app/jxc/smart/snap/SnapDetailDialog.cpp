@@ -2,9 +2,10 @@
 
 #include "smart/snap/SnapRecords.h"
 
+#include "base/OutsidePicture.h"
+
 #include "Plimsa/DesktopOpener.h"
 #include "VAZavu/CPacket.h"
-#include "base/OutsidePicture.h"
 
 #include <QEvent>
 #include <QGuiApplication>

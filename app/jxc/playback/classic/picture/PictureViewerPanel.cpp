@@ -2,8 +2,9 @@
 
 #include "playback/classic/picture/PictureText.h"
 
-#include "VAZavu/CPacket.h"
 #include "base/OutsidePicture.h"
+
+#include "VAZavu/CPacket.h"
 
 #include <QImage>
 #include <QKeyEvent>
