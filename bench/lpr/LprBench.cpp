@@ -107,6 +107,13 @@ int main(int argc, char** argv)
     printf("longest-tick-gap=[%s] machine-gap-ms=%lld machine-gaps-over-%lld-ms=%d\n",
            qPrintable(app.LongestTickGap()), static_cast<long long>(gapsMs.machineGapMs),
            static_cast<long long>(GuiGapClock::kLongGapMs), gapsMs.machineLongGaps);
+    const qint64 lost = std::max<qint64>(0, sent - strip->GetTaken());
     delete page;
+    // the goals it checks: every plate sent reaches the strip, newest first
+    if (lost > 0 || !newestFirst) {
+        fprintf(stderr, "missed: %lld plates lost, newest first %s\n", static_cast<long long>(lost),
+                newestFirst ? "yes" : "no");
+        return 2;
+    }
     return 0;
 }
