@@ -44,8 +44,9 @@ struct Header
 };
 Header Inspect(const QByteArray& bytes, const Limits& limits = Limits());
 
-// The picture scaled down into box (keeping its aspect, or filling the box with Qt::IgnoreAspectRatio);
-// an invalid box, or a picture already within it: the picture's own size. Null when refused.
+// The picture scaled down into box, keeping its aspect; with Qt::IgnoreAspectRatio a picture larger than
+// box on either side fills box. An invalid box, or a picture already within it: the picture's own size.
+// Null when refused.
 QImage Decode(const QByteArray& bytes, const QSize& box = QSize(),
               Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr,
               const Limits& limits = Limits());

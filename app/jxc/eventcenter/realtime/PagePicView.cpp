@@ -13,9 +13,9 @@ PagePicView::PagePicView(QWidget* parent)
 int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
-    // at most at the size the view paints it
+    // no larger than twice the view: a picture larger than the view stays larger, and is painted as one
     if (data && length > 0 && length <= uint(INT_MAX))
-        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size()));
+        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size() * 2));
     update();
     return 0;
 }

@@ -62,6 +62,8 @@ TEST(OutsidePictureTest, HostilePicturesAreRefusedFromTheirHeaderAndGoodOnesFitT
         {"JPEG, no box", jpeg, QSize(), Qt::KeepAspectRatio, Verdict::Ok, QSize(640, 360)},
         {"JPEG into a smaller box", jpeg, QSize(100, 100), Qt::KeepAspectRatio, Verdict::Ok, QSize(100, 56)},
         {"JPEG filling a box", jpeg, QSize(100, 100), Qt::IgnoreAspectRatio, Verdict::Ok, QSize(100, 100)},
+        {"JPEG filling a box wider on one side only", jpeg, QSize(100, 400), Qt::IgnoreAspectRatio, Verdict::Ok,
+         QSize(100, 400)},
         {"JPEG within a larger box", jpeg, QSize(1920, 1080), Qt::KeepAspectRatio, Verdict::Ok,
          QSize(640, 360)},
         {"PNG", Picture(300, 200, "PNG"), QSize(150, 150), Qt::KeepAspectRatio, Verdict::Ok, QSize(150, 100)},
