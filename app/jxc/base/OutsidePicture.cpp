@@ -68,8 +68,9 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
         return Answer(QImage(), header.verdict, verdict);
     QSize wanted = header.size;
     if (box.isValid() && !box.isEmpty() && (wanted.width() > box.width() || wanted.height() > box.height()))
-        wanted = mode == Qt::IgnoreAspectRatio ? box
-                                               : wanted.scaled(box, mode).boundedTo(header.size).expandedTo(QSize(1, 1));
+        wanted = mode == Qt::IgnoreAspectRatio
+                     ? box
+                     : wanted.scaled(box, mode).boundedTo(header.size).expandedTo(QSize(1, 1));
     // the decoder makes the smaller picture itself (JPEG at a fraction of the cost)
     if (wanted != header.size)
         reader.setScaledSize(wanted);
