@@ -369,6 +369,13 @@ TEST_F(LprDevsimTest, SnapshotsOfThePlayingWindowsGoToTheDaysPlateFolder)
                     .hasMatch())
         << file.fileName().toStdString();
     EXPECT_FALSE(QImage(file.filePath()).isNull());
+    // the owner's alone: the picture and every folder from the snapshots' own down
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
+    for (const QString& made : {m_pictures + QStringLiteral("/smartSnapshot"),
+                                m_pictures + QStringLiteral("/smartSnapshot/licensePlate"), folder})
+        EXPECT_EQ(QFileInfo(made).permissions() & others, QFile::Permissions()) << made.toStdString();
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.last().at(0).toString(), QStringLiteral("Notice"));
     EXPECT_EQ(told.last().at(1).toString(),
