@@ -251,8 +251,9 @@ CgiAnswer FaceSearchService::Page(const CgiNode& content)
     CgiAnswer answer;
     const std::vector<Face>& faces = found->faces;
     // a hostile device fills every page, going round its faces again
-    const int end = m_claimTotal >= 0 ? offset + count : std::min<int>(offset + count, int(faces.size()));
-    for (int i = offset; i < end; ++i) {
+    const qint64 end = m_claimTotal >= 0 ? qint64(offset) + count
+                                         : std::min<qint64>(qint64(offset) + count, qint64(faces.size()));
+    for (qint64 i = offset; i < end; ++i) {
         const Face& face = faces[static_cast<size_t>(i) % faces.size()];
         const Attributes attributes = PersonAttributes(face.person);
         CgiNode& node = answer.content.Add(QStringLiteral("face"));
