@@ -12,8 +12,8 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/layout/SplitLayout.h"
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"

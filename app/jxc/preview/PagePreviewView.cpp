@@ -2,7 +2,7 @@
 // applied from its echo, screen pages, and saving the current screen page as a view.
 #include "preview/PagePreview.h"
 
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/open/PreviewOpenRules.h"

@@ -10,7 +10,7 @@
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 
 void PagePreview::SetupWorkers()
 {

@@ -1,6 +1,5 @@
 #include "cell/media/DeviceControlWrappers.h"
 
-#include "cell/live/PreviewCellRules.h"
 #include "cell/video/CellResult.h"
 
 #include "ZOZizIRI/JXCGIChannelControls.h"
@@ -140,15 +139,9 @@ int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
     });
 }
 
-int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed)
+int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights)
 {
-    if (!allowed || channel < 1 || user.isEmpty())
+    if (!rights || user.isEmpty())
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        QMap<QString, bool> rights;
-        const int rc = JXCGIGetUserInfo(handle, user, &rights);
-        if (rc == 0)
-            *allowed = PreviewCellRules::ListenAllowed(rights, channel);
-        return rc;
-    });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return JXCGIGetUserInfo(handle, user, rights); });
 }

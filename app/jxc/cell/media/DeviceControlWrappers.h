@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // The cells' way to a channel's switchable things through the device CGI: warning light and whistle,
@@ -36,5 +37,5 @@ int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state);
 int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* on);
 // 1 when the channel has an alarm output.
 int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists);
-// Whether the device's rights let its user (the one the client logs in as) listen to the channel (from 1).
-int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed);
+// The rights the device gives its user (the one the client logs in as), by the device's key.
+int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights);

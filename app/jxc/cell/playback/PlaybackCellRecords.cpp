@@ -7,7 +7,7 @@
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/video/CellResult.h"
-#include "download/DownloadRecManager.h"
+#include "base/AppRequests.h"
 #include "base/GroupRights.h"
 
 #include "Dovrel/VMSObjectType.h"
@@ -119,30 +119,20 @@ void PlaybackCell::DownloadRecord()
 bool PlaybackCell::QueueDownload(const CJXFileDescList& files, bool clip, int format, const QString& locator,
                                  const QString& key)
 {
-    DownloadRecManager* service = DownloadRecManager::GetInstance();
-    const int deviceId = static_cast<int>(m_param.deviceId);
-    const int channel = static_cast<int>(m_param.channelIndex);
-    if (clip) {
-        // one task for the whole clip
-        service->AddTask(&files, deviceId, channel, format, 1);
-    } else {
-        // one task per file
-        for (const CJXFileDesc* file : files) {
-            CJXFileDescList one(1);
-            one.AddCopy(*file);
-            service->AddTask(&one, deviceId, channel, format, 0);
-        }
-    }
+    RecordDownloadRequest queued;
+    queued.files = &files;
+    queued.clip = clip;
+    queued.deviceId = static_cast<int>(m_param.deviceId);
+    queued.channel = static_cast<int>(m_param.channelIndex);
+    queued.format = format;
+    queued.locator = locator;
+    queued.key = key;
+    const bool started = AppRequests::Instance().QueueRecordDownload(queued);
     PlaybackDownload download;
-    download.devId = deviceId;
-    download.chnIdx = static_cast<uint32_t>(channel);
+    download.devId = queued.deviceId;
+    download.chnIdx = static_cast<uint32_t>(queued.channel);
     download.strDst = CJXString(locator);
     download.szKey = CJXString(key);
-    const QByteArray target = locator.toUtf8();
-    const QByteArray keyBytes = key.toUtf8();
-    // while a download runs the new tasks wait: the download window starts them in turn
-    const bool started = service->IsDownloading() || service->StartDown(deviceId, channel, target.constData(),
-                                                                        keyBytes.constData(), "") == 0;
     // the panel hears of a download only once it runs: a failed start is the failure message alone
     if (!started)
         return false;

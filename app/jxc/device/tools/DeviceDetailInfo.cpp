@@ -1,6 +1,7 @@
 #include "device/tools/DeviceDetailInfo.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/DeviceTypeText.h"
 #include "device/tools/DeviceInfoModel.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/OnlineUserModel.h"
@@ -231,7 +232,7 @@ void DeviceDetailInfo::FillHiddenGrid()
         label->clear();
     m_gridValues.value(QStringLiteral("m_label_devname"))->setText(device->GetName());
     m_gridValues.value(QStringLiteral("m_label_devtype"))
-        ->setText(DevicesStatusText::DeviceTypeText(device->GetType()));
+        ->setText(DeviceTypeText(AsDeviceType(device->GetType()), DeviceTypeWords::Detail));
     m_gridValues.value(QStringLiteral("m_label_devip"))->setText(device->GetAddress());
     m_gridValues.value(QStringLiteral("m_label_devport"))->setText(QString::number(device->GetIPPort()));
     if (IsServerType(device->GetType()))

@@ -1,7 +1,7 @@
 #include "preview/tour/TourRunner.h"
 
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"

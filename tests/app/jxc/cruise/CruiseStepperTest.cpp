@@ -1,8 +1,8 @@
 // The window stepper of a tour beyond plain stepping: channels the operator may not watch (or whose device
 // is gone) leave the ring at their turn, a failed window moves on early only when custom.ini says so, and
 // the settings file's keys; the cruise drag message's round trip.
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 #include "cruise/drag/CruiseDragDropMSg.h"
 
 #include "support/TempDataDir.h"

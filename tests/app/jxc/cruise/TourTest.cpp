@@ -1,7 +1,7 @@
 // The tour runtime: which window shows which channels, the stepping of a window at its interval on an
 // injected clock, pause, resume, next and previous, and the end of a tour.
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCruiseChan.h"

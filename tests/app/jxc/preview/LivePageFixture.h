@@ -10,7 +10,7 @@
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "preview/PagePreview.h"
 #include "PreviewPageOpen.h"
 #include "ui_PagePreview.h"

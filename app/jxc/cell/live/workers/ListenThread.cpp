@@ -1,5 +1,6 @@
 #include "cell/live/workers/ListenThread.h"
 
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/media/DeviceControlWrappers.h"
 
@@ -18,9 +19,9 @@ ListenThread::~ListenThread()
 
 int ListenThread::OnThreadRun()
 {
-    bool allowed = true;
+    QMap<QString, bool> rights;
     // unknown is not "allowed": the device still refuses what its rights do not let through
-    if (GetListenAllowed(m_cgiUrl, m_user, m_channel, &allowed) == 0)
-        emit m_reports->SigListenSupport(m_grid, allowed);
+    if (m_channel >= 1 && GetDeviceUserRights(m_cgiUrl, m_user, &rights) == 0)
+        emit m_reports->SigListenSupport(m_grid, PreviewCellRules::ListenAllowed(rights, m_channel));
     return 0;
 }

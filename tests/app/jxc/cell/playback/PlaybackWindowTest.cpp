@@ -8,6 +8,7 @@
 #include "PlaybackWindow.h"
 
 #include "TableChecks.h"
+#include "base/AppRequests.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/playback/PlaybackCell.h"
@@ -19,6 +20,7 @@
 #include "cell/playback/VideoDownloadModel.h"
 #include "cell/video/CellResult.h"
 #include "download/DownloadRecManager.h"
+#include "download/RecordDownloads.h"
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -61,6 +63,8 @@ protected:
         PlaybackFixture::SetUp();
         UseRecordFolder();
         DownloadRecManager::GetInstance()->RemoveAllTasks();
+        // the download service answers the cells' requests, as the main window sets it up
+        AppRequests::Instance().AnswerRecordDownloads(&RecordDownloads::Queue);
         PlaybackWindow::Sources sources;
         sources.deviceId = device->GetID();
         sources.channels = kWindowChannels;
@@ -73,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        AppRequests::Instance().AnswerRecordDownloads({});
         DownloadRecManager::GetInstance()->RemoveAllTasks();
         m_window.reset();
         panel = nullptr;

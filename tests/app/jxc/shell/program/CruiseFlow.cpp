@@ -9,9 +9,9 @@
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "cruise/PageMonitorProject.h"
-#include "cruise/TourRules.h"
+#include "base/tour/TourRules.h"
 #include "cruise/editor/CruizeTaskPanel.h"
 #include "cruise/editor/MonitorTaskDlg.h"
 #include "cruise/page/CruiseTreeView.h"

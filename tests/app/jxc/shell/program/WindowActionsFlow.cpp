@@ -19,7 +19,7 @@
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "preview/tree/GroupChanWidget.h"

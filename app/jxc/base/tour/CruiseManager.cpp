@@ -1,6 +1,6 @@
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 
-#include "cruise/TourRules.h"
+#include "base/tour/TourRules.h"
 
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCruiseChan.h"
