@@ -550,16 +550,16 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     m_exportMoment = QDateTime::currentDateTime();
     const QStringList header{Tr("K3526_SerialNumber"), Tr("K9235_ANPR_Plate"), Tr("K9234_ANPR_ChannelName"),
                              Tr("K9236_ANPR_CapturedTime")};
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this,
-        [this, header]() {
-            m_lastExport = WriteLprExport(m_exportFolder, m_exportMoment, m_exportRows, m_exportPictures,
-                                          m_exportDetails, header);
-            return m_lastExport.ok ? 0 : -1;
-        },
-        nullptr);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnExportReturn);
+    // the files are written from copies; the result comes back to the page
+    ZODUD::BusyLoading::Run<LprExportResult>(
+        this,
+        [folder = m_exportFolder, moment = m_exportMoment, rows = m_exportRows, pictures = m_exportPictures,
+         details = m_exportDetails,
+         header]() { return WriteLprExport(folder, moment, rows, pictures, details, header); },
+        [this](LprExportResult result) {
+            m_lastExport = std::move(result);
+            OnExportReturn(m_lastExport.ok ? 0 : -1);
+        });
 }
 
 void PageLprRecord::OnExportReturn(int code)

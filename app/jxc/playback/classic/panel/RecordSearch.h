@@ -94,7 +94,9 @@ public:
     // The result filter's pattern: ".*word.*" alternatives of the text's words.
     static QString FilterKeies(const QString& str);
 
-    // Locking and downloading.
+    // Locking and downloading. The lock (lock true) or its toggle goes to the device on a worker while the
+    // result list is covered; the row shows what the device then keeps, and signalLockAnswered(0 or the
+    // device's code) follows. 0 when the call went out, -1 when there was nothing to lock or no right.
     int LockRecordFile(int row, bool lock);
     QString DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName);
     bool IsEventDownloading() const { return m_eventDownloading; }
@@ -113,6 +115,7 @@ public:
 
 signals:
     void closeAll(bool clearData);
+    void signalLockAnswered(int result);
     void signalSearchBegin(int wnd);
     void channelChanged(int wnd);
     void playbackStart(const JXFILEAVINFO& fileinfo);
