@@ -159,7 +159,10 @@ void DeviceChanWidget::OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord
     auto* oldDevice = dynamic_cast<IVMSDataDEV*>(oldRecord);
     if (!newDevice || !oldDevice)
         return;
-    if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
+    if (!m_tree->HasDevice(oldDevice) && !m_tree->HasDevice(newDevice)) {
+        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now
+        m_tree->AddDevice(newDevice);
+    } else if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
         m_tree->UpdateDevice(newDevice, oldDevice);
     } else {
         m_tree->RemoveDevice(oldDevice);

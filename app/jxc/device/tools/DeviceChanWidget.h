@@ -50,10 +50,13 @@ signals:
     void sigDeviceDelete(uint devid);
     void sigDoubleClicked(QModelIndex index);
 
-private:
-    void SetupUi();
+public:
+    // A device the store added, deleted or modified; a modify lists a device the tree now takes.
     void OnDeviceChanged(int operation, IVMSData* record, IVMSData* oldRecord);
     void OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord);
+
+private:
+    void SetupUi();
 
     QLineEdit* m_filter = nullptr;
     JXCDeviceTreeView* m_tree = nullptr;

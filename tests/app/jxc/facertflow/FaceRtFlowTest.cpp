@@ -81,6 +81,10 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
     EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Anna Berg")) << all;
     EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
+    // a double click on the capture opens the face editor in its snapshot mode, with the captured face
+    EXPECT_TRUE(client.Line(QStringLiteral("facertflow details"))
+                    .contains(QStringLiteral("editor=1 picture=1 next=1")))
+        << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facertflow closed details=0")).isEmpty()) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -174,6 +174,14 @@ TEST_F(DeviceChanWidgetTest, ChannelChangesFollowTheCreator)
     facePanel.SetNodeCreator(new FaceSmartDevCreator());
     facePanel.LoadDevices();
     EXPECT_EQ(facePanel.TreeView()->model()->rowCount(), 0);
+    // A device stored before its abilities were known is listed once a change brings them.
+    RefPtr<IVMSDataDEV> learnt(static_cast<IVMSDataDEV*>(m_online->Clone()));
+    learnt->SetSupport(FaceSmartDevCreator::kAbility, true);
+    facePanel.OnDeviceModified(learnt.get(), m_online.get());
+    ASSERT_EQ(facePanel.TreeView()->model()->rowCount(), 1);
+    EXPECT_EQ(facePanel.TreeView()->model()->rowCount(Row(facePanel.TreeView(), 0)), kChannels);
+    facePanel.OnDeviceModified(learnt.get(), learnt.get());
+    EXPECT_EQ(facePanel.TreeView()->model()->rowCount(), 1); // listed once
 }
 
 TEST(DeviceTreeNode, InsertPositionKeepsIndexOrder)

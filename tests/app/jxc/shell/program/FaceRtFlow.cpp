@@ -19,7 +19,7 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "smart/preview/SmartPreviewWidget.h"
-#include "smart/snap/FacePictureDisplay.h"
+#include "face/database/AddFaceWidget.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -194,14 +194,20 @@ private:
                  QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
                  QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
              }},
-            {QStringLiteral("details"), [] { return Visible<FacePictureDisplay>() != nullptr; },
+            // the captured face goes to the face databases: the editor in its snapshot mode, with the picture
+            {QStringLiteral("details"), [] { return Visible<AddFaceWidget>() != nullptr; },
              [this] {
-                 FacePictureDisplay* details = Visible<FacePictureDisplay>();
-                 m_log(QStringLiteral("facertflow details shown=1"));
-                 Shot(QStringLiteral("facert-details"), details);
-                 ClickCenter(details->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+                 AddFaceWidget* editor = Visible<AddFaceWidget>();
+                 const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
+                 m_log(QStringLiteral("facertflow details editor=1 picture=%1 next=%2")
+                           .arg(picture && !picture->pixmap(Qt::ReturnByValue).isNull() ? 1 : 0)
+                           .arg(editor->findChild<QPushButton*>(QStringLiteral("btnNext1"))->isVisible()
+                                    ? 1
+                                    : 0));
+                 Shot(QStringLiteral("facert-details"), editor);
+                 ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnCancel")));
              }},
-            {QStringLiteral("closed"), [] { return Visible<FacePictureDisplay>() == nullptr; },
+            {QStringLiteral("closed"), [] { return Visible<AddFaceWidget>() == nullptr; },
              [this] {
                  m_log(QStringLiteral("facertflow closed details=0"));
                  m_done();
