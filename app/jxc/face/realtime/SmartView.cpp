@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
@@ -148,6 +149,14 @@ TransparentWidget::TransparentWidget(QWidget* parent) : QWidget(parent), m_add(n
     layout->setAlignment(Qt::AlignCenter);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setFixedSize(kAddButtonSize, kAddButtonSize);
+    // a plus on the dark strip, not the program's filled button over the face
+    m_add->setIcon(QIcon(QStringLiteral(":res/default/image/svg/add.svg")));
+    m_add->setIconSize(QSize(kAddButtonSize - 4, kAddButtonSize - 4));
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setStyleSheet(
+        QStringLiteral("QPushButton#addButton { background: transparent; border: none; padding: 0; "
+                       "min-height: 0; border-radius: 10px; }"
+                       "QPushButton#addButton:hover { background: rgba(255, 255, 255, 60); }"));
     layout->addWidget(m_add);
     connect(m_add, &QPushButton::clicked, this, &TransparentWidget::onbtnClicked);
 }

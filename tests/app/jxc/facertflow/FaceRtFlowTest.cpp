@@ -81,6 +81,9 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
     EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Anna Berg")) << all;
     EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
+    // the tiles' look: the add button is no blue bar over the face, the similarity sits on a dark badge
+    EXPECT_LT(stranger.section(QStringLiteral("accent="), 1).toDouble(), 0.05) << stranger.toStdString();
+    EXPECT_LT(compared.section(QStringLiteral("badge-lightness="), 1).toInt(), 100) << compared.toStdString();
     // a double click on the capture opens the face editor in its snapshot mode, with the captured face
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow details"))
                     .contains(QStringLiteral("editor=1 picture=1 next=1")))

@@ -42,6 +42,30 @@ constexpr int kChannels = 4;
 constexpr int kKnownPerson = 2;
 constexpr int kStranger = 6;
 
+// The share of a painted area in the program's accent blue (#1aa0e0, a filled button).
+double AccentShare(const QImage& image)
+{
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 170 && c.blue() - c.red() > 90 && c.green() > 110 && c.green() < 200 ? 1 : 0;
+        }
+    }
+    return image.isNull() ? 0 : double(blue) / (image.width() * image.height());
+}
+
+// The mean lightness (0-255) of a painted area.
+int MeanLightness(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightness();
+    }
+    return image.isNull() ? 0 : int(sum / (qint64(image.width()) * image.height()));
+}
+
 class FaceRealtimeFlow : public ProgramFlow
 {
 public:
@@ -166,14 +190,18 @@ private:
                  FaceCompareView* top = Compared(0);
                  const QPixmap stored = top->GetLibraryLabel()->pixmap(Qt::ReturnByValue);
                  const bool saved = !stored.isNull() && stored.save(m_storedShot);
+                 // the similarity as painted over the two pictures: the area under it
+                 const QImage tile = top->grab().toImage();
+                 const int badge = MeanLightness(tile.copy(top->GetSimilarityLabel()->geometry()));
                  m_log(QStringLiteral(
                            "facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
-                           "stored=%5 size=%6x%7")
+                           "stored=%5 size=%6x%7 badge-lightness=%8")
                            .arg(top->GetPersonLabel()->toolTip(), top->GetLibraryNameLabel()->toolTip(),
                                 top->GetSimilarityLabel()->text(), top->GetChannelLabel()->toolTip())
                            .arg(saved ? 1 : 0)
                            .arg(top->GetLibraryLabel()->width())
-                           .arg(top->GetLibraryLabel()->height()));
+                           .arg(top->GetLibraryLabel()->height())
+                           .arg(badge));
                  Shot(QStringLiteral("facert-compared"));
                  m_captured = 0;
                  for (int place = 0; Captured(place); ++place)
@@ -184,10 +212,13 @@ private:
             {QStringLiteral("stranger"),
              [this] { return Captured(m_captured) && Captured(m_captured)->HasResult(); },
              [this] {
-                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3")
+                 // what the capture tile paints over the face: no filled button
+                 const QImage tile = Captured(0)->grab().toImage();
+                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3 accent=%4")
                            .arg(m_captured + 1)
                            .arg(Compared(0)->GetPersonLabel()->toolTip())
-                           .arg(HasComparison(1) ? 1 : 0));
+                           .arg(HasComparison(1) ? 1 : 0)
+                           .arg(AccentShare(tile.copy(Captured(0)->GetOverlay()->geometry())), 0, 'f', 3));
                  Shot(QStringLiteral("facert-stranger"));
                  // a double click on the newest capture's picture opens its details
                  QWidget* picture = Captured(0)->GetPicture();

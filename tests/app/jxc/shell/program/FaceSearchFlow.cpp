@@ -20,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -118,9 +120,18 @@ private:
              [this, yesterday] {
                  TypeDateTime(Form()->dateTimeEditBegin, QDateTime(yesterday, QTime(0, 0, 0)));
                  TypeDateTime(Form()->dateTimeEditEnd, QDateTime(yesterday, QTime(23, 59, 59)));
-                 m_log(QStringLiteral("facesearchflow range [%1] [%2]")
+                 // the sample source as the box paints it: cut to its field when it does not fit
+                 QComboBox* source = Form()->comboBoxSrc;
+                 QStyleOptionComboBox option;
+                 option.initFrom(source);
+                 const QRect field = source->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                     QStyle::SC_ComboBoxEditField, source);
+                 m_log(QStringLiteral("facesearchflow range [%1] [%2] source=[%3] painted-source=[%4]")
                            .arg(Form()->dateTimeEditBegin->dateTime().toString(Qt::ISODate),
-                                Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate)));
+                                Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate),
+                                source->currentText(),
+                                source->fontMetrics().elidedText(source->currentText(), Qt::ElideRight,
+                                                                 field.width())));
                  ClickCenter(Form()->btnAddSample);
              }},
             {QStringLiteral("sample-dialog"),
