@@ -129,6 +129,10 @@ int DeviceChanWidget::OnDataChangeEvent(VMSAppEvent* event)
         OnDeviceChanged(event->GetOperation(), record, oldRecord);
     else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_MODIFY)
         m_tree->UpdateChannel(record, oldRecord);
+    else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_ADD)
+        m_tree->AddChannel(record);
+    else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_DELETE)
+        m_tree->RemoveChannel(record);
     return 0;
 }
 

@@ -41,7 +41,7 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
            modelled.elapsed() < kModelWaitMs)
         QThread::msleep(50);
     TempDataDir data;
-    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    // the recorder is added by hand in the session, with the face page open
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), TempDataDir::MakePassword()));
     // the simulator's port and password reach the flow through an owner-only file, never its command line
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("facert-device"),
@@ -52,6 +52,9 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow face-page devices=0")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow listed device=[Gate NVR] channels=4")).isEmpty())
+        << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facertflow dragged")).contains(QStringLiteral("dropped=0")))
         << all;
 

@@ -1,5 +1,6 @@
 #include "FaceRtFlow.h"
 
+#include "DeviceAddSteps.h"
 #include "ProgramFlow.h"
 #include "TreeRowDrop.h"
 
@@ -22,6 +23,8 @@
 #include "face/database/AddFaceWidget.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTabBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -85,16 +88,21 @@ public:
             file.close();
             file.remove();
         }
-        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("facert-stuck"));
+        QList<Step> steps = OpenFacePage();
+        // the recorder is added by hand while the face page is open: its abilities come after it is stored
+        steps += DeviceAddSteps::OpenAddDialog(m_window, {1600, 950});
+        steps += AddRecorder();
+        steps += Steps();
+        RunSteps(steps, kPollMs, kStepLimitMs, QStringLiteral("facert-stuck"));
     }
 
 private:
-    PageFaceSmart* Page() const { return Visible<PageFaceSmart>(); }
+    PageFaceSmart* Page() const { return m_page && m_page->isVisible() ? m_page.data() : nullptr; }
     PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
     JXCDeviceTreeView* Tree() const
     {
-        return Page() && Page()->GetPreview()->GetDeviceTree()
-                   ? Page()->GetPreview()->GetDeviceTree()->TreeView()
+        return m_page && m_page->GetPreview()->GetDeviceTree()
+                   ? m_page->GetPreview()->GetDeviceTree()->TreeView()
                    : nullptr;
     }
     QModelIndex DeviceRow() const
@@ -148,7 +156,17 @@ private:
         });
     }
 
-    QList<Step> Steps()
+    // A main tab by its text, clicked on the tab bar.
+    void ClickMainTab(const QString& text)
+    {
+        QTabBar* bar = m_window->GetTabWidget()->tabBar();
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (bar->tabText(tab) == text)
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        }
+    }
+
+    QList<Step> OpenFacePage()
     {
         return {
             {QStringLiteral("open"),
@@ -164,6 +182,44 @@ private:
                  ClickCenter(m_window->GetControlPanel()->findChild<QAbstractButton*>(
                      QStringLiteral("pageFaceSmartButton")));
              }},
+            {QStringLiteral("face-page"), [] { return Visible<PageFaceSmart>() != nullptr; },
+             [this] {
+                 m_page = Visible<PageFaceSmart>();
+                 m_faceTab = m_window->GetTabWidget()->tabText(m_window->GetTabWidget()->currentIndex());
+                 m_log(QStringLiteral("facertflow face-page devices=%1").arg(Tree()->model()->rowCount()));
+                 ClickMainTab(m_window->GetTabWidget()->tabText(0));
+             }},
+        };
+    }
+
+    QList<Step> AddRecorder()
+    {
+        return {
+            {QStringLiteral("add-form"), [] { return Visible<AddDeviceDialog>() != nullptr; },
+             [this] {
+                 QWidget* form = nullptr;
+                 AddDeviceDialog* dialog = DeviceAddSteps::ActiveDialog(&form);
+                 const bool chosen = DeviceAddSteps::ChooseType(
+                     form, QCoreApplication::translate("QObject", "K0504_DevTypeNVR"));
+                 DeviceAddSteps::TypeDevice(form, {QStringLiteral("Gate NVR"), m_port, m_password});
+                 m_log(QStringLiteral("facertflow adding type-chosen=%1").arg(chosen ? 1 : 0));
+                 QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
+             }},
+            // the face page, opened before, lists the recorder once its abilities are known
+            {QStringLiteral("listed"),
+             [this] { return !Visible<AddDeviceDialog>() && DeviceRow().isValid(); },
+             [this] {
+                 m_log(QStringLiteral("facertflow listed device=[%1] channels=%2")
+                           .arg(DeviceRow().data().toString())
+                           .arg(Tree()->model()->rowCount(DeviceRow())));
+                 ClickMainTab(m_faceTab);
+             }},
+        };
+    }
+
+    QList<Step> Steps()
+    {
+        return {
             {QStringLiteral("show-channel"), [this] { return Page() && DeviceRow().isValid(); },
              [this] {
                  Tree()->expand(DeviceRow());
@@ -247,6 +303,8 @@ private:
     }
 
     QString m_storedShot;
+    QPointer<PageFaceSmart> m_page;
+    QString m_faceTab;
     QNetworkAccessManager* m_network;
     QString m_port;
     QString m_password;
