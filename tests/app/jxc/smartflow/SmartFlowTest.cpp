@@ -54,7 +54,8 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     EXPECT_FALSE(client.Line(QStringLiteral("smartflow opened working=1")).isEmpty()) << all;
     // tiles with pictures, each of which is on disk, of the dragged channel
     const QString tiles = client.Line(QStringLiteral("smartflow tiles"));
-    EXPECT_FALSE(tiles.contains(QStringLiteral(":0"))) << tiles.toStdString();
+    EXPECT_FALSE(FieldBracketed(tiles, QStringLiteral("files")).contains(QStringLiteral(":0")))
+        << tiles.toStdString();
     EXPECT_TRUE(tiles.contains(QStringLiteral("_Gate NVR]"))) << tiles.toStdString();
     // the tile paints its channel and its time whole
     EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("painted-channel")),
