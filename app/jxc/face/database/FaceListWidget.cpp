@@ -120,14 +120,16 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setColumnWidth(0, 50);
-    for (int column = 1; column <= 9; ++column)
-        m_table->setColumnWidth(column, 120);
-    // the modelling state is read whole: as wide as the widest of its texts and its title
-    const QFontMetrics metrics(m_table->font());
-    int widest = metrics.horizontalAdvance(
-        m_tableModel->headerData(FaceListModel::kState, Qt::Horizontal, Qt::DisplayRole).toString());
+    // every title whole, and the modelling state as wide as the widest of its texts
+    const QFontMetrics titles(m_header->font());
+    for (int column = 1; column <= 9; ++column) {
+        const QString title = m_tableModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        m_table->setColumnWidth(column, std::max(120, titles.horizontalAdvance(title) + kCellPadding));
+    }
+    const QFontMetrics cells(m_table->font());
+    int widest = 0;
     for (const char* key : {"K6965_Unmodeled", "K6964_ModelingSuccess", "K6966_ModelingFail"})
-        widest = std::max(widest, metrics.horizontalAdvance(FaceTr(key)));
+        widest = std::max(widest, cells.horizontalAdvance(FaceTr(key)));
     m_table->setColumnWidth(FaceListModel::kState,
                             std::max(m_table->columnWidth(FaceListModel::kState), widest + kCellPadding));
 
