@@ -57,6 +57,7 @@ void DeviceChanWidget::SetupUi()
     layout->addWidget(m_tree, 1);
     connect(m_filter, &QLineEdit::textChanged, this, &DeviceChanWidget::SetFilterText);
     connect(m_tree, &QAbstractItemView::doubleClicked, this, &DeviceChanWidget::treeViewDoubleClicked);
+    connect(m_tree, &QAbstractItemView::clicked, this, &DeviceChanWidget::sigClicked);
 }
 
 void DeviceChanWidget::SetNodeCreator(DevNodeCreator* creator)

@@ -49,6 +49,7 @@ signals:
     void OnAddChannel(QString info);
     void sigDeviceDelete(uint devid);
     void sigDoubleClicked(QModelIndex index);
+    void sigClicked(QModelIndex index);
 
 public:
     // A device the store added, deleted or modified; a modify lists a device the tree now takes.

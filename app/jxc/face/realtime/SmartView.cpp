@@ -109,6 +109,7 @@ std::unique_ptr<VehicleSnapRecord> VehicleRecord(const IVehicleShapeInfo* vehicl
     record->time = time;
     return record;
 }
+
 // What the add-face dialog takes from a captured face: the wider picture when there is one.
 FaceSnapshotData SnapshotData(const SmartFaceSnapshot& face)
 {
