@@ -37,8 +37,9 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
         GTEST_SKIP() << "Xvfb is not installed";
     XvfbDisplay screen;
     ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    // modelling takes 5 s: a picture modelled again is still unmodelled in the list read right after
     DevsimLauncher sim({QStringLiteral("--faces"), QStringLiteral("--channels"), QStringLiteral("2"),
-                        QStringLiteral("--face-model-ms"), QStringLiteral("3000")});
+                        QStringLiteral("--face-model-ms"), QStringLiteral("5000")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Front door"), 2, true);
