@@ -8,6 +8,7 @@
 #include "face/FaceSmartSearch.h"
 #include "face/search/FaceSampleSelectDlg.h"
 #include "face/search/FaceSearchRules.h"
+#include "face/realtime/PageFaceSmart.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QDateTimeEdit>
@@ -126,6 +128,11 @@ private:
                  option.initFrom(source);
                  const QRect field = source->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                                      QStyle::SC_ComboBoxEditField, source);
+                 // the page's tab shows the face, as the other face pages, not a speaker
+                 QTabWidget* tabs = m_window->GetTabWidget();
+                 const QImage shown = tabs->tabIcon(tabs->currentIndex()).pixmap(QSize(30, 30)).toImage();
+                 m_log(QStringLiteral("facesearchflow tab-icon face=%1")
+                           .arg(shown == PageFaceSmart::TabIcon().pixmap(QSize(30, 30)).toImage() ? 1 : 0));
                  m_log(QStringLiteral("facesearchflow range [%1] [%2] source=[%3] painted-source=[%4]")
                            .arg(Form()->dateTimeEditBegin->dateTime().toString(Qt::ISODate),
                                 Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate),
