@@ -99,9 +99,8 @@ void AddFaceWidget::BuildForm()
     auto* top = new QHBoxLayout();
     m_pictureLabel = new QLabel(formPage);
     m_pictureLabel->setObjectName(QStringLiteral("label_Picture"));
-    const QImage placeholder(QString::fromLatin1(kPlaceholder));
-    m_pictureLabel->setFixedSize(placeholder.isNull() ? QSize(kLabelWidth, kLabelHeight)
-                                                      : placeholder.size());
+    // the picture's own place, whatever the size of the placeholder drawn in it
+    m_pictureLabel->setFixedSize(kLabelWidth, kLabelHeight);
     m_pictureLabel->setStyleSheet(
         QStringLiteral("border-image:url(%1);").arg(QString::fromLatin1(kPlaceholder)));
     m_selectImg = new QPushButton(FaceTr("K9652_Face_SelectImage"), formPage);

@@ -173,4 +173,23 @@ QString UniqueImageName(const QString& name, int32_t pictureId, QSet<QString>& u
     used.insert(file.toLower());
     return file;
 }
+DeviceListChange DeviceChange(int operation, bool hasOld, bool offered, bool listed)
+{
+    constexpr int kAdded = 0;
+    constexpr int kDeleted = 1;
+    constexpr int kModified = 2;
+    switch (operation) {
+    case kAdded:
+        return offered && !listed ? DeviceListChange::Append : DeviceListChange::Keep;
+    case kDeleted:
+        return listed ? DeviceListChange::Remove : DeviceListChange::Keep;
+    case kModified:
+        if (!hasOld || !offered)
+            return DeviceListChange::Keep;
+        return listed ? DeviceListChange::Rename : DeviceListChange::Append;
+    default:
+        return DeviceListChange::Keep;
+    }
+}
+
 } // namespace FacePictureRules

@@ -58,6 +58,11 @@ FaceCompareView::FaceCompareView(QWidget* parent, unsigned halfWidth, int fullWi
     m_faceIcon->setPixmap(QPixmap(QStringLiteral(":res/default/image/face/faceIcon.png")));
     m_faceListIcon->setPixmap(QPixmap(QStringLiteral(":res/default/image/face/facelist.png")));
     m_similarity->setObjectName(QStringLiteral("simLabel"));
+    // read over two light pictures: white on a dark round badge
+    m_similarity->setStyleSheet(
+        QStringLiteral("QLabel#simLabel { color: #ffffff; background-color: rgba(0, 0, 0, 170); "
+                       "border-radius: %1px; }")
+            .arg(kSimilaritySize / 2));
     m_similarity->hide();
     m_captured->setObjectName(QStringLiteral("capturedPicture"));
     m_library->setObjectName(QStringLiteral("libraryPicture"));

@@ -170,3 +170,27 @@ TEST(FaceTaskRulesTest, LinkedNamesAndWrittenMasks)
     EXPECT_EQ(FaceTaskRules::ParentState(1, 3), 1);
     EXPECT_EQ(FaceTaskRules::ParentState(3, 3), 2);
 }
+
+TEST(FacePictureRulesTest, ADeviceChangeIsAppliedToTheListAlone)
+{
+    using Change = FacePictureRules::DeviceListChange;
+    const struct
+    {
+        int operation;
+        bool hasOld;
+        bool offered;
+        bool listed;
+        Change change;
+    } cases[] = {
+        {0, false, true, false, Change::Append}, {0, false, false, false, Change::Keep},
+        {0, false, true, true, Change::Keep},    {1, false, true, true, Change::Remove},
+        {1, false, false, true, Change::Remove}, {1, false, true, false, Change::Keep},
+        {2, true, true, true, Change::Rename},   {2, true, true, false, Change::Append}, // gained the ability
+        {2, true, false, true, Change::Keep},  // lost it: keeps its item
+        {2, false, true, false, Change::Keep}, // no earlier record: ignored
+        {3, true, true, false, Change::Keep},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FacePictureRules::DeviceChange(c.operation, c.hasOld, c.offered, c.listed), c.change)
+            << c.operation << c.hasOld << c.offered << c.listed;
+}
