@@ -18,6 +18,8 @@ namespace {
 constexpr int kRunLimitMs = 800000;
 constexpr int kInStepSeconds = 60;
 constexpr int kNextRecordingSeconds = 3600;
+// a clip's file may start at the key frame before its first mark
+constexpr double kClipSlackSeconds = 3.0;
 } // namespace
 
 TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
@@ -79,6 +81,12 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_TRUE(QFileInfo::exists(clip)) << clip.toStdString();
     EXPECT_TRUE(clip.endsWith(QStringLiteral(".mp4"))) << clip.toStdString();
     EXPECT_GT(ProbeSeconds(clip), 1.0) << clip.toStdString();
+    // the file holds the clip between the marks, not the whole recordings around it
+    const int clipSpan =
+        FieldNumber(run.Line(QStringLiteral("frameflow clip end at=")), QStringLiteral("at")) -
+        FieldNumber(run.Line(QStringLiteral("frameflow clip start checked=")), QStringLiteral("at"));
+    EXPECT_GT(clipSpan, 0) << all;
+    EXPECT_LE(ProbeSeconds(clip), clipSpan + kClipSlackSeconds) << clip.toStdString();
     EXPECT_GT(DecodedFrames(clip), 10) << clip.toStdString();
     // the clip opened again as a local file plays in window 1 of the local file bar
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow local played player=1"))) << all;

@@ -4,6 +4,7 @@
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
 
@@ -40,6 +41,7 @@
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TreeComboBox.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
@@ -59,6 +61,8 @@ constexpr int kStepLimitMs = 180000;
 constexpr int kChannels = 4;
 // seconds from typing the plan's start time to the start
 constexpr int kPlanLeadSeconds = 90;
+// the mouse's rest on a row before its hover paint is read
+constexpr int kHoverSettleMs = 500;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -315,22 +319,49 @@ QList<Step> CruiseFlow::Steps()
                       CloseRowEditor(Project()->Form()->treeTask);
                       ClickTreeRow(Project()->Form()->treeTask, 0);
                   }};
-    steps << Step{QStringLiteral("task-shown"),
-                  [this] { return Project()->Form()->twTask->rowCount() == kChannels; },
+    steps << Step{
+        QStringLiteral("task-shown"), [this] { return Project()->Form()->twTask->rowCount() == kChannels; },
+        [this] {
+            auto* form = Project()->Form();
+            const auto* task = dynamic_cast<const IVMSDataCruiseTask*>(
+                form->treeTask->GetData(form->treeTask->Model()->index(0, 0)));
+            m_log(QStringLiteral("cruiseflow stored name=[%1] layout=%2 channels=[%3] label=[%4] "
+                                 "first=[%5|%6|%7]")
+                      .arg(task ? task->GetName() : QString())
+                      .arg(task ? task->GetLayoutID() : 0)
+                      .arg(Channels(task))
+                      .arg(form->lblTask->text())
+                      .arg(form->twTask->item(0, PageMonitorProject::kColWindow)->text())
+                      .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
+                      .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
+            SettledShot(QStringLiteral("cruise-task-tab"), m_window);
+            // the mouse rests on the task's row
+            CruiseTreeView* tree = form->treeTask;
+            QTest::mouseMove(tree->viewport(), tree->visualRect(tree->Model()->index(0, 0)).center());
+            m_settle.start();
+        }};
+    steps << Step{QStringLiteral("task-hovered"), [this] { return m_settle.elapsed() > kHoverSettleMs; },
                   [this] {
                       auto* form = Project()->Form();
-                      const auto* task = dynamic_cast<const IVMSDataCruiseTask*>(
-                          form->treeTask->GetData(form->treeTask->Model()->index(0, 0)));
-                      m_log(QStringLiteral("cruiseflow stored name=[%1] layout=%2 channels=[%3] label=[%4] "
-                                           "first=[%5|%6|%7]")
-                                .arg(task ? task->GetName() : QString())
-                                .arg(task ? task->GetLayoutID() : 0)
-                                .arg(Channels(task))
-                                .arg(form->lblTask->text())
-                                .arg(form->twTask->item(0, PageMonitorProject::kColWindow)->text())
-                                .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
-                                .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
-                      SettledShot(QStringLiteral("cruise-task-tab"), m_window);
+                      CruiseTreeView* tree = form->treeTask;
+                      const QModelIndex row = tree->Model()->index(0, 0);
+                      const QRect rect = tree->visualRect(row);
+                      // the row's edit icon, where the delegate paints it under the mouse
+                      QStyleOptionViewItem option;
+                      option.initFrom(tree->viewport());
+                      option.rect = rect;
+                      option.state |= QStyle::State_MouseOver;
+                      QRect icon;
+                      for (const VMSDelegate::ActionSlot& slot :
+                           qobject_cast<VMSDelegate*>(tree->itemDelegate())->ActionRects(option, row))
+                          icon |= slot.rect;
+                      const int nameLeft = rect.left() + CruiseTreeView::kCheckWidth + 2;
+                      const QRect name(nameLeft, rect.top(), qMax(0, icon.left() - 2 - nameLeft),
+                                       rect.height());
+                      m_log(QStringLiteral("cruiseflow hovered name-ink=%1 icon-ink=%2")
+                                .arg(PaintedChecks::InkBox(tree->viewport(), name).width())
+                                .arg(PaintedChecks::InkBox(tree->viewport(), icon).isEmpty() ? 0 : 1));
+                      SettledShot(QStringLiteral("cruise-task-hovered"), m_window);
                       QTabBar* tabs = form->tabWidget->tabBar();
                       QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
                   }};
@@ -375,14 +406,25 @@ QList<Step> CruiseFlow::Steps()
                                      Adder()->Form()->timeEdit->time().toString(QStringLiteral("hh:mm:ss"))));
                       ClickCenter(Adder()->Form()->btnConfirm);
                   }};
-    steps << Step{
-        QStringLiteral("added"), [this] { return Adder() && Adder()->GetPlan()->Items()->GetCount() == 1; },
-        [this] {
-            // the same time again is refused; the dialog stays open
-            ClickCenter(Adder()->Form()->btnConfirm);
-            m_log(QStringLiteral("cruiseflow again items=%1").arg(Adder()->GetPlan()->Items()->GetCount()));
-            ClickCenter(Adder()->Form()->btnCancel);
-        }};
+    // Confirm closes the dialog once the item is in; opened again, the same time is refused and the dialog
+    // stays open until Cancel
+    steps << Step{QStringLiteral("added"), [] { return !Visible<AddTaskDlg>() && Visible<TaskWidgetItem>(); },
+                  [this] {
+                      m_log(QStringLiteral("cruiseflow dialog-closed after-add=1"));
+                      ClickCenter(Visible<AddTaskItem>()->Form()->btnTask);
+                  }};
+    steps << Step{QStringLiteral("add-again"), [this] { return Adder() != nullptr; },
+                  [this] {
+                      QApplication::setActiveWindow(Adder());
+                      WidgetClicks::TypeTime(Adder()->Form()->timeEdit,
+                                             m_planned.toString(QStringLiteral("hhmmss")));
+                      ClickCenter(Adder()->Form()->btnConfirm);
+                      m_log(QStringLiteral("cruiseflow again items=%1 open=%2")
+                                .arg(Adder() ? Adder()->GetPlan()->Items()->GetCount() : -1)
+                                .arg(Adder() ? 1 : 0));
+                      if (Adder())
+                          ClickCenter(Adder()->Form()->btnCancel);
+                  }};
     steps << Step{QStringLiteral("tile"), [] { return !Visible<AddTaskDlg>() && Visible<TaskWidgetItem>(); },
                   [this] {
                       TaskWidgetItem* tile = Visible<TaskWidgetItem>();
