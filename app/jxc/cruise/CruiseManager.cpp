@@ -151,8 +151,15 @@ void CruiseManager::Show(CruiseGrid& grid)
     grid.shownSinceMs = m_clock();
     if (grid.queue.empty())
         return;
-    if (m_open)
-        m_open(grid.window, *grid.queue.front(), grid.showLogo);
+    if (m_open && !m_open(grid.window, *grid.queue.front(), grid.showLogo)) {
+        // a channel the window cannot take leaves the tour; the window stays empty until its next step
+        VMSDBG_Printf_f(kLogMask, 2, "CruiseManager::Show", "window %d cannot open channel %u", grid.window,
+                        grid.queue.front()->GetChnID());
+        grid.queue.pop_front();
+        // the channel after it comes at the window's next step
+        TourRules::StepBack(grid.queue);
+        return;
+    }
     grid.playing = true;
 }
 

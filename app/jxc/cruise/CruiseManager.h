@@ -58,8 +58,9 @@ public:
     };
     using Clock = std::function<int64_t()>;
     // Opens the channel in the window (without touching the page's saved view).
-    // showLogo: the window shows the logo rather than an error while the channel's video is away.
-    using OpenWindow = std::function<void(int window, const IVMSDataCruiseChan& channel, bool showLogo)>;
+    // showLogo: the window shows the logo rather than an error while the channel's video is away. False
+    // when the window could not take the channel: it leaves the tour.
+    using OpenWindow = std::function<bool(int window, const IVMSDataCruiseChan& channel, bool showLogo)>;
     // Frees the window before it takes its next channel, and when the tour ends.
     using ResetWindow = std::function<void(int window)>;
     // Whether a channel may be shown at its turn (the operator may watch it, its device is known); a

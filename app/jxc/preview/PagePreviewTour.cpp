@@ -81,6 +81,8 @@ void PagePreview::SetupTour()
     m_cruise->SetWindowHooks(
         [this](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
             OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType(), showLogo);
+            const PreviewCell* cell = m_panel->LiveCell(window);
+            return cell && PreviewCellRules::HasChannel(cell->Channel());
         },
         [this](int window) { ResetWindowAt(window); });
     // the tour never shows a channel the operator may not watch, nor one whose device is gone

@@ -31,7 +31,11 @@ struct StepRig
     {
         manager.SetClock([this] { return now; });
         manager.SetWindowHooks(
-            [this](int, const IVMSDataCruiseChan& c, bool) { shown.push_back(c.GetChnIndex()); }, [](int) {});
+            [this](int, const IVMSDataCruiseChan& c, bool) {
+                shown.push_back(c.GetChnIndex());
+                return true;
+            },
+            [](int) {});
         manager.SetAdmission([this](const IVMSDataCruiseChan& c) { return !refused.count(c.GetChnIndex()); });
         manager.SetWindowFailed([this](int window) { return failedWindows.count(window) > 0; });
         CruiseManager::Settings settings;

@@ -45,6 +45,7 @@ struct TourRig
     std::vector<std::pair<int, int>> opened; // window, channel index
     std::vector<int> reset;
     std::vector<bool> logos;
+    std::set<int> unplayable; // channel indexes the windows cannot take
     CruiseManager manager;
 
     TourRig()
@@ -54,6 +55,7 @@ struct TourRig
             [this](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
                 opened.emplace_back(window, channel.GetChnIndex());
                 logos.push_back(showLogo);
+                return !unplayable.count(channel.GetChnIndex());
             },
             [this](int window) { reset.push_back(window); });
     }
@@ -322,6 +324,14 @@ TEST(CruiseManagerTest, AWindowOfOneChannelThatStoppedIsStartedAgain)
     holding.erase(0);
     rig.Advance(5000);
     EXPECT_EQ(rig.opened.size(), 4u);
+
+    // a channel its window cannot take leaves the ring; the window shows the next one at its next step
+    TourRig cannot;
+    cannot.unplayable = {2};
+    cannot.Start(3, TourRules::kTourSingleWindow, 0, 4, 5);
+    cannot.Advance(15000);
+    EXPECT_EQ(cannot.opened, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 1}}));
+    EXPECT_EQ(cannot.manager.FindGrid(0)->queue.size(), 2u);
 }
 
 TEST(CruiseManagerTest, TheLogoSettingReachesEveryChannelStarted)
