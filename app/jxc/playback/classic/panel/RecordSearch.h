@@ -195,6 +195,8 @@ private:
     void ApplyModeLayout();
     void LayOutResults();
     void MakeResultHelper();
+    // The pop-out dialog hidden, the result panel back in the docked pane at its docked width.
+    void ReturnResults();
     void FillEventStyles();
     void ShowToday();
     void RefillPersianDays(int year, int month);

@@ -99,16 +99,25 @@ void RecordSearch::MakeResultHelper()
 void RecordSearch::ShowResultPanel(int how)
 {
     LayOutResults();
-    m_result->setFixedWidth(kResultWidth);
     MakeResultHelper();
     if (how == 1 || how == 0)
         DockResults(how == 1);
+    else
+        ReturnResults();
+}
+
+void RecordSearch::ReturnResults()
+{
+    if (m_resultDialog)
+        m_resultDialog->hide();
+    m_result->setFixedWidth(kResultWidth);
+    if (m_resultHelper)
+        Adopt(m_dockHolder, m_result);
 }
 
 void RecordSearch::DockResults(bool show)
 {
-    if (m_resultDialog)
-        m_resultDialog->hide();
+    ReturnResults();
     if (!m_resultHelper) {
         // nothing to dock to: the result panel stays where its host put it
         if (show)
@@ -116,8 +125,6 @@ void RecordSearch::DockResults(bool show)
         emit BtnHidePanelSRState(!show);
         return;
     }
-    m_result->setFixedWidth(kResultWidth);
-    Adopt(m_dockHolder, m_result);
     if (show) {
         m_resultHelper->Ajust2Fit(true);
         emit BtnHidePanelSRState(false);

@@ -223,6 +223,10 @@ TEST_F(PagePlaybackFrameTest, PlayControlsActOnTheCurrentWindowAndTooManyWindows
     QTest::mouseClick(form->m_btnStop, Qt::LeftButton);
     EXPECT_TRUE(WaitFor([this] { return !Plays(1); }));
     EXPECT_TRUE(Plays(0));
+    // the bar of a playing window offers close all
+    QTest::mouseClick(Page()->Video()->GetIndexGrid(0), Qt::LeftButton);
+    ASSERT_TRUE(
+        WaitFor([&] { return form->m_btnCloseAll->isEnabled() && form->m_btnCloseAll->isVisible(); }));
     QTest::mouseClick(form->m_btnCloseAll, Qt::LeftButton);
     EXPECT_TRUE(WaitFor([&] {
         for (int wnd = 0; wnd < windows; ++wnd)
