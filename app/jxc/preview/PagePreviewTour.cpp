@@ -78,11 +78,15 @@ QString IntervalLabel(int seconds)
 void PagePreview::SetupTour()
 {
     m_cruise = new CruiseManager(this);
+    // the window holds the channel the tour handed it
+    const auto holdsChannel = [this](int window) {
+        const PreviewCell* cell = m_panel->LiveCell(window);
+        return cell && PreviewCellRules::HasChannel(cell->Channel());
+    };
     m_cruise->SetWindowHooks(
-        [this](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
+        [this, holdsChannel](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
             OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType(), showLogo);
-            const PreviewCell* cell = m_panel->LiveCell(window);
-            return cell && PreviewCellRules::HasChannel(cell->Channel());
+            return holdsChannel(window);
         },
         [this](int window) { ResetWindowAt(window); });
     // the tour never shows a channel the operator may not watch, nor one whose device is gone
@@ -94,10 +98,7 @@ void PagePreview::SetupTour()
         const auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window));
         return cell && cell->DisplayInfo().errorCode != 0;
     });
-    m_cruise->SetWindowPlaying([this](int window) {
-        const PreviewCell* cell = m_panel->LiveCell(window);
-        return cell && PreviewCellRules::HasChannel(cell->Channel());
-    });
+    m_cruise->SetWindowPlaying(holdsChannel);
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); },
         [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },

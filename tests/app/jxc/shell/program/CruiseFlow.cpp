@@ -46,6 +46,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -62,7 +63,9 @@ constexpr int kChannels = 4;
 // seconds from typing the plan's start time to the start
 constexpr int kPlanLeadSeconds = 90;
 // the mouse's rest on a row before its hover paint is read
-constexpr int kHoverSettleMs = 500;
+constexpr int kHoverSettleMs = 300;
+// how long the row may take to paint its hover icon
+constexpr int kHoverLimitMs = 5000;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -86,6 +89,27 @@ private:
     PageMonitorProject* Project() const { return Visible<PageMonitorProject>(); }
     MonitorTaskDlg* Editor() const { return Visible<MonitorTaskDlg>(); }
     AddTaskDlg* Adder() const { return Visible<AddTaskDlg>(); }
+    // Where the task tree's delegate paints the first row's edit icon under the mouse.
+    QRect HoveredIcon() const
+    {
+        CruiseTreeView* tree = Project()->Form()->treeTask;
+        const QModelIndex row = tree->Model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualRect(row);
+        option.state |= QStyle::State_MouseOver;
+        QRect icon;
+        for (const VMSDelegate::ActionSlot& slot :
+             qobject_cast<VMSDelegate*>(tree->itemDelegate())->ActionRects(option, row))
+            icon |= slot.rect;
+        return icon;
+    }
+    bool HoveredIconPainted() const
+    {
+        const QRect icon = HoveredIcon();
+        return !icon.isEmpty() &&
+               !PaintedChecks::InkBox(Project()->Form()->treeTask->viewport(), icon).isEmpty();
+    }
     PagePreview* Live() const { return Visible<PagePreview>(); }
     PreviewCellPanel* Panel() const { return Live() ? Live()->GetVideoPanel() : nullptr; }
     CruiseManager* Tour() const { return Live() ? Live()->GetCruiseManager() : nullptr; }
@@ -319,52 +343,52 @@ QList<Step> CruiseFlow::Steps()
                       CloseRowEditor(Project()->Form()->treeTask);
                       ClickTreeRow(Project()->Form()->treeTask, 0);
                   }};
-    steps << Step{
-        QStringLiteral("task-shown"), [this] { return Project()->Form()->twTask->rowCount() == kChannels; },
-        [this] {
-            auto* form = Project()->Form();
-            const auto* task = dynamic_cast<const IVMSDataCruiseTask*>(
-                form->treeTask->GetData(form->treeTask->Model()->index(0, 0)));
-            m_log(QStringLiteral("cruiseflow stored name=[%1] layout=%2 channels=[%3] label=[%4] "
-                                 "first=[%5|%6|%7]")
-                      .arg(task ? task->GetName() : QString())
-                      .arg(task ? task->GetLayoutID() : 0)
-                      .arg(Channels(task))
-                      .arg(form->lblTask->text())
-                      .arg(form->twTask->item(0, PageMonitorProject::kColWindow)->text())
-                      .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
-                      .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
-            SettledShot(QStringLiteral("cruise-task-tab"), m_window);
-            // the mouse rests on the task's row
-            CruiseTreeView* tree = form->treeTask;
-            QTest::mouseMove(tree->viewport(), tree->visualRect(tree->Model()->index(0, 0)).center());
-            m_settle.start();
-        }};
-    steps << Step{QStringLiteral("task-hovered"), [this] { return m_settle.elapsed() > kHoverSettleMs; },
+    steps << Step{QStringLiteral("task-shown"),
+                  [this] { return Project()->Form()->twTask->rowCount() == kChannels; },
                   [this] {
                       auto* form = Project()->Form();
+                      const auto* task = dynamic_cast<const IVMSDataCruiseTask*>(
+                          form->treeTask->GetData(form->treeTask->Model()->index(0, 0)));
+                      m_log(QStringLiteral("cruiseflow stored name=[%1] layout=%2 channels=[%3] label=[%4] "
+                                           "first=[%5|%6|%7]")
+                                .arg(task ? task->GetName() : QString())
+                                .arg(task ? task->GetLayoutID() : 0)
+                                .arg(Channels(task))
+                                .arg(form->lblTask->text())
+                                .arg(form->twTask->item(0, PageMonitorProject::kColWindow)->text())
+                                .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
+                                .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
+                      SettledShot(QStringLiteral("cruise-task-tab"), m_window);
+                      // the mouse (the display's own pointer) rests on the task's row
                       CruiseTreeView* tree = form->treeTask;
-                      const QModelIndex row = tree->Model()->index(0, 0);
-                      const QRect rect = tree->visualRect(row);
-                      // the row's edit icon, where the delegate paints it under the mouse
-                      QStyleOptionViewItem option;
-                      option.initFrom(tree->viewport());
-                      option.rect = rect;
-                      option.state |= QStyle::State_MouseOver;
-                      QRect icon;
-                      for (const VMSDelegate::ActionSlot& slot :
-                           qobject_cast<VMSDelegate*>(tree->itemDelegate())->ActionRects(option, row))
-                          icon |= slot.rect;
-                      const int nameLeft = rect.left() + CruiseTreeView::kCheckWidth + 2;
-                      const QRect name(nameLeft, rect.top(), qMax(0, icon.left() - 2 - nameLeft),
-                                       rect.height());
-                      m_log(QStringLiteral("cruiseflow hovered name-ink=%1 icon-ink=%2")
-                                .arg(PaintedChecks::InkBox(tree->viewport(), name).width())
-                                .arg(PaintedChecks::InkBox(tree->viewport(), icon).isEmpty() ? 0 : 1));
-                      SettledShot(QStringLiteral("cruise-task-hovered"), m_window);
-                      QTabBar* tabs = form->tabWidget->tabBar();
-                      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                      const QPoint at = tree->visualRect(tree->Model()->index(0, 0)).center();
+                      QCursor::setPos(tree->viewport()->mapToGlobal(at));
+                      QTest::mouseMove(tree->viewport(), at);
+                      m_settle.start();
                   }};
+    steps << Step{
+        QStringLiteral("task-hovered"),
+        [this] {
+            return m_settle.elapsed() > kHoverSettleMs &&
+                   (HoveredIconPainted() || m_settle.elapsed() > kHoverLimitMs);
+        },
+        [this] {
+            auto* form = Project()->Form();
+            CruiseTreeView* tree = form->treeTask;
+            const QRect rect = tree->visualRect(tree->Model()->index(0, 0));
+            const QRect icon = HoveredIcon();
+            const int nameLeft = rect.left() + CruiseTreeView::kCheckWidth + 2;
+            const QRect name(nameLeft, rect.top(), qMax(0, icon.left() - 2 - nameLeft), rect.height());
+            m_log(QStringLiteral("cruiseflow hovered name-ink=%1 icon-ink=%2 row=%3 icon=%4 view=%5")
+                      .arg(PaintedChecks::InkBox(tree->viewport(), name).width())
+                      .arg(HoveredIconPainted() ? 1 : 0)
+                      .arg(rect.width())
+                      .arg(icon.left())
+                      .arg(tree->viewport()->width()));
+            SettledShot(QStringLiteral("cruise-task-hovered"), m_window);
+            QTabBar* tabs = form->tabWidget->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        }};
     steps << Step{
         QStringLiteral("plan-tab"),
         [this] {
