@@ -1,8 +1,9 @@
 // The playback page in its frame on the simulated NVR: the tabs switch the page's mode (a tab already
 // shown changes nothing, the picture tab closes every window), a device going offline closes every
-// window of it, also past an empty window, and the play controls by mouse (pause, play, speeds, a frame
-// step, stop, close all, and synchronous play refused to more windows than it takes); the search panel
-// on the page as the tabs set it, its event results docked, popped out and hidden by mouse.
+// window of it, also past an empty window, and the play controls by mouse (pause, play, thirty seconds on
+// and back, speeds, a frame step, stop, close all, and synchronous play refused to more windows than it
+// takes); the search panel on the page as the tabs set it, its event results docked, popped out and
+// hidden by mouse.
 #include "ClassicFixture.h"
 
 #include "playback/classic/engine/CDisplayManager.h"
@@ -48,6 +49,9 @@
 class PagePlaybackFrameTest : public ClassicFixture
 {
 protected:
+    // A thirty-second skip lands at least this far from where the window played (the bar's time may
+    // follow the window a few seconds late).
+    static constexpr int64_t kSkipMs = 20000;
     void SetUp() override
     {
         ClassicFixture::SetUp();
@@ -63,6 +67,14 @@ protected:
         ClassicFixture::TearDown();
     }
     PagePlayback* Page() const { return m_frame->PlaybackPage(); }
+    // Where the page's window plays, in ms of the played day; -1 when it does not.
+    int64_t PagePlayMs(int wnd) const
+    {
+        CJXTime time;
+        if (Page()->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+            return -1;
+        return CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day()));
+    }
     bool Plays(int wnd) const
     {
         CJXTime time;
@@ -203,6 +215,16 @@ TEST_F(PagePlaybackFrameTest, PlayControlsActOnTheCurrentWindowAndTooManyWindows
     QTest::mouseClick(form->m_btnPlay, Qt::LeftButton);
     EXPECT_EQ(engine->GetPlayState(1), VMSDataPBGrid::kPlaying);
     EXPECT_TRUE(form->m_btnPause->isVisible());
+    // thirty seconds on from the record bar's time, and back again
+    const int64_t at = PagePlayMs(1);
+    QTest::mouseClick(form->m_btnForward30, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return PagePlayMs(1) >= at + kSkipMs; })) << at << " -> " << PagePlayMs(1);
+    const int64_t ahead = PagePlayMs(1);
+    QTest::mouseClick(form->m_btnBackward30, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return PagePlayMs(1) >= 0 && PagePlayMs(1) <= ahead - kSkipMs; }))
+        << ahead << " -> " << PagePlayMs(1);
+    // recordings searched on the device play forward only: the backward button is not offered
+    EXPECT_FALSE(form->m_btnBackPlay->isVisible() && form->m_btnBackPlay->isEnabled());
     // speeds: two steps faster, one slower
     const struct
     {
