@@ -550,7 +550,7 @@ private:
             {QStringLiteral("event-popped"), [this] { return ResultsPopped(); },
              [this] {
                  m_log(QStringLiteral("frameflow events popped %1").arg(ResultsState()));
-                 Shot(QStringLiteral("frame-events-popped"));
+                 SettledShot(QStringLiteral("frame-events-popped"), Page()->Panel()->ResultDialog());
                  ClickCenter(Form()->hidePanelButtonSR);
              }},
             {QStringLiteral("event-docked"), [this] { return ResultsDocked() && !ResultsPopped(); },
