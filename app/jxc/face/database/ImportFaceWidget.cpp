@@ -170,9 +170,14 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
 
 void ImportFaceWidget::WarnLater(const QString& key)
 {
-    QMetaObject::invokeMethod(this, [this, key] {
+    WarnTextLater(FaceTr(key));
+}
+
+void ImportFaceWidget::WarnTextLater(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
         m_import->setEnabled(true);
-        ZODUD::MessageBox::Warning(this, QString(), FaceTr(key));
+        ZODUD::MessageBox::Warning(this, QString(), text);
     });
 }
 
@@ -185,17 +190,20 @@ void ImportFaceWidget::Work(const QStringList& files)
     if (JXCGIConfigCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
         handle = nullptr;
     for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        bool opened = false;
+        QString refusal;
+        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRowsFile(path, &opened, &refusal);
+        if (!opened) {
             WarnLater(QStringLiteral("K4757_OpenFileFailed"));
             JXCGIConfigDelete(handle);
             return;
         }
         const QString folder = QFileInfo(path).absolutePath();
-        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRows(file.readAll());
-        file.close();
         if (rows.size() < 2) {
-            WarnLater(QStringLiteral("K4505_Fail"));
+            if (refusal.isEmpty())
+                WarnLater(QStringLiteral("K4505_Fail"));
+            else
+                WarnTextLater(refusal);
             JXCGIConfigDelete(handle);
             return;
         }

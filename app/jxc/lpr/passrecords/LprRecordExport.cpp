@@ -1,6 +1,6 @@
 #include "lpr/passrecords/LprRecordExport.h"
 
-#include "lpr/csv/CsvText.h"
+#include "base/CsvText.h"
 #include "lpr/passrecords/LprRecordRules.h"
 
 #include <QDir>
@@ -40,8 +40,7 @@ LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& mom
         if (file.open(QIODevice::WriteOnly)) {
             file.write(LprExportLine(header));
             for (const LprExportRow& row : rows)
-                file.write(LprExportLine(
-                    {QString::number(row.id), row.plate, row.channel, row.shownTime}));
+                file.write(LprExportLine({QString::number(row.id), row.plate, row.channel, row.shownTime}));
             if (file.commit())
                 result.detailsFile = file.fileName();
             else
