@@ -553,8 +553,24 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this,
         [this, header]() {
+            // pictures of records on pages not shown yet come from the device now
+            const int device = m_conditions.deviceId;
+            auto fetch = [this, device](int first, int count, QList<QByteArray>* pictures) {
+                if (m_client->Pictures(device, first, count) != 0) {
+                    m_client->ForgetPictures();
+                    return false;
+                }
+                for (int i = 0; i < m_client->PictureCount(); ++i) {
+                    QByteArray scene;
+                    QByteArray vehicle;
+                    QByteArray plate;
+                    m_client->TakePictures(i, &scene, &vehicle, &plate);
+                    pictures->append(scene);
+                }
+                return true;
+            };
             m_lastExport = WriteLprExport(m_exportFolder, m_exportMoment, m_exportRows, m_exportPictures,
-                                          m_exportDetails, header);
+                                          m_exportDetails, header, fetch);
             return m_lastExport.ok ? 0 : -1;
         },
         nullptr);
@@ -569,6 +585,12 @@ void PageLprRecord::OnExportReturn(int code)
                QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder.isEmpty()
                                                                       ? m_exportFolder
                                                                       : m_lastExport.folder),
+               kWarning);
+    else if (!m_lastExport.missing.isEmpty())
+        Notify(Tr("K4604_LbWarning"),
+               QStringLiteral("%1: %2\n%3")
+                   .arg(Tr("K6485_Filepath"), m_lastExport.folder,
+                        LprRecordRules::MissingPicturesText(m_lastExport.missing)),
                kWarning);
     else
         Notify(Tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder),
