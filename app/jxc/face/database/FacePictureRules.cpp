@@ -1,5 +1,7 @@
 #include "face/database/FacePictureRules.h"
 
+#include "base/CsvText.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -111,12 +113,7 @@ int HeaderState(int ticked, int rows)
 
 QString EscapeCsvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return CsvText::Cell(text);
 }
 
 QStringList ExportTitles()

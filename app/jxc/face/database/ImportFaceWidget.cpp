@@ -26,10 +26,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-namespace {
-// An import's CSV file is read no further than this.
-constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
-} // namespace
 
 ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_cgiUrl(cgiUrl), m_faceListId(faceListId)
@@ -176,9 +172,14 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
 
 void ImportFaceWidget::WarnLater(const QString& key)
 {
-    QMetaObject::invokeMethod(this, [this, key] {
+    WarnTextLater(FaceTr(key));
+}
+
+void ImportFaceWidget::WarnTextLater(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
         m_import->setEnabled(true);
-        ZODUD::MessageBox::Warning(this, QString(), FaceTr(key));
+        ZODUD::MessageBox::Warning(this, QString(), text);
     });
 }
 
@@ -191,16 +192,20 @@ void ImportFaceWidget::Work(const QStringList& files)
     if (JXCGIConfigCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
         handle = nullptr;
     for (const QString& path : files) {
-        QByteArray text;
-        if (JXReadRegularFile(path, kMaxCsvBytes, &text) != JXFileRead::Ok) {
+        bool opened = false;
+        QString refusal;
+        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRowsFile(path, &opened, &refusal);
+        if (!opened) {
             WarnLater(QStringLiteral("K4757_OpenFileFailed"));
             JXCGIConfigDelete(handle);
             return;
         }
         const QString folder = QFileInfo(path).absolutePath();
-        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRows(text);
         if (rows.size() < 2) {
-            WarnLater(QStringLiteral("K4505_Fail"));
+            if (refusal.isEmpty())
+                WarnLater(QStringLiteral("K4505_Fail"));
+            else
+                WarnTextLater(refusal);
             JXCGIConfigDelete(handle);
             return;
         }

@@ -1,5 +1,7 @@
 #include "smart/people/PeopleCountingRules.h"
 
+#include "base/CsvText.h"
+
 #include "ZOZizIRI/JXCGIPeopleCounting.h"
 
 #include <algorithm>
@@ -35,17 +37,6 @@ template <size_t N> void PutText(char (&field)[N], const QString& text)
     std::memcpy(field, bytes.constData(), std::min<size_t>(N, static_cast<size_t>(bytes.size())));
 }
 
-QString CsvCell(const QString& cell)
-{
-    const bool quoted = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
-                        cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r')) ||
-                        (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
-    if (!quoted)
-        return cell;
-    QString escaped = cell;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
 } // namespace
 
 int CameraLimit(int periodType)
@@ -250,7 +241,7 @@ QString CsvLine(const QStringList& cells)
 {
     QStringList quoted;
     for (const QString& cell : cells)
-        quoted.append(CsvCell(cell));
+        quoted.append(CsvText::Cell(cell));
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
