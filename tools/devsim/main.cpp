@@ -2,6 +2,7 @@
 #include "DevsimOptions.h"
 #include "FirmwareImage.h"
 #include "HttpServer.h"
+#include "RtspService.h"
 #include "SimDevice.h"
 #include "TlsIdentity.h"
 #include "UdpResponder.h"
@@ -143,9 +144,10 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
         {QStringLiteral("type"),
-         QStringLiteral("IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels), "
-                        "record-server (device type 50: records channels it is given) or decoder (device type 5: "
-                        "its channels are outputs, shown on a video wall)."),
+         QStringLiteral(
+             "IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels), "
+             "record-server (device type 50: records channels it is given) or decoder (device type 5: "
+             "its channels are outputs, shown on a video wall)."),
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
@@ -171,17 +173,33 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
          QStringLiteral("text")},
         {QStringLiteral("verify-code"),
-         QStringLiteral("Verification code: the password of the cloud user (adminapp) too."), QStringLiteral("code")},
+         QStringLiteral("Verification code: the password of the cloud user (adminapp) too."),
+         QStringLiteral("code")},
         {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
         {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
         {QStringLiteral("record-days"),
          QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
         {QStringLiteral("record-gapless"), QStringLiteral("Channels record without breaks.")},
         {QStringLiteral("record-file-max"),
-         QStringLiteral("Longest recording file in seconds (default 3600; files last from half of it, at most "
-                        "300 s, up to it)."),
+         QStringLiteral(
+             "Longest recording file in seconds (default 3600; files last from half of it, at most "
+             "300 s, up to it)."),
          QStringLiteral("seconds")},
-        {QStringLiteral("onvif"), QStringLiteral("The device answers as an ONVIF recorder (recording search).")},
+        {QStringLiteral("onvif"),
+         QStringLiteral(
+             "The device is an ONVIF camera and recorder (device, media and recording search services, "
+             "streams over RTSP).")},
+        {QStringLiteral("onvif-media-path"),
+         QStringLiteral("Path of the ONVIF media service (default /onvif/media_service)."),
+         QStringLiteral("path")},
+        {QStringLiteral("rtsp-port"), QStringLiteral("RTSP port of the first ONVIF camera (0: free)."),
+         QStringLiteral("port")},
+        {QStringLiteral("rtsp-codec"),
+         QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."), QStringLiteral("codec")},
+        {QStringLiteral("rtsp-audio"), QStringLiteral("The RTSP streams carry G.711 audio.")},
+        {QStringLiteral("clock-offset"),
+         QStringLiteral("Seconds the ONVIF clock is ahead of the real one (negative: behind)."),
+         QStringLiteral("seconds")},
         {QStringLiteral("onvif-token"), QStringLiteral("A recording token every ONVIF search lists too."),
          QStringLiteral("text")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
@@ -202,13 +220,13 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("n")},
         {QStringLiteral("people-counting"),
          QStringLiteral("Channels count the people that enter and leave.")},
-        {QStringLiteral("state-dir"), QStringLiteral("Folder where the devices keep what outlives a restart."),
-         QStringLiteral("folder")},
+        {QStringLiteral("state-dir"),
+         QStringLiteral("Folder where the devices keep what outlives a restart."), QStringLiteral("folder")},
         {QStringLiteral("faces"), QStringLiteral("Face databases, face pictures and face comparison tasks.")},
         {QStringLiteral("face-task-limit"), QStringLiteral("Comparison tasks a channel holds (default 4)."),
          QStringLiteral("n")},
-        {QStringLiteral("face-model-ms"), QStringLiteral("How long a face picture's modelling takes (default 1500)."),
-         QStringLiteral("ms")},
+        {QStringLiteral("face-model-ms"),
+         QStringLiteral("How long a face picture's modelling takes (default 1500)."), QStringLiteral("ms")},
         {QStringLiteral("plates"),
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
@@ -286,6 +304,28 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     options.onvif = parser.isSet(QStringLiteral("onvif"));
     options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
+    text("onvif-media-path", options.onvifMediaPath);
+    if (!options.onvifMediaPath.startsWith(QLatin1Char('/')) ||
+        options.onvifMediaPath == QLatin1String("/onvif/device_service") ||
+        options.onvifMediaPath == QLatin1String("/onvif/search_service")) {
+        std::fprintf(stderr, "devsim: --onvif-media-path needs a path of its own, from /\n");
+        return false;
+    }
+    const QString codec = parser.value(QStringLiteral("rtsp-codec")).toLower();
+    if (!codec.isEmpty() && codec != QLatin1String("h264") && codec != QLatin1String("h265")) {
+        std::fprintf(stderr, "devsim: --rtsp-codec is h264 or h265\n");
+        return false;
+    }
+    options.rtspH265 = codec == QLatin1String("h265");
+    options.rtspAudio = parser.isSet(QStringLiteral("rtsp-audio"));
+    if (parser.isSet(QStringLiteral("clock-offset"))) {
+        bool ok = false;
+        options.clockOffsetSeconds = parser.value(QStringLiteral("clock-offset")).toInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "devsim: --clock-offset needs a number of seconds\n");
+            return false;
+        }
+    }
     options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
     options.stateDir = parser.value(QStringLiteral("state-dir"));
     options.faces = parser.isSet(QStringLiteral("faces"));
@@ -308,17 +348,17 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         return false;
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
-           number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
-           number("count", options.count) && number("lock-after", options.lockAfter) &&
-           number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
-           number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
-           number("record-file-max", options.longestFileSec) &&
+           number("rtsp-port", options.rtspPort) && number("channels", options.channels) &&
+           number("alarm-ins", options.alarmIns) && number("count", options.count) &&
+           number("lock-after", options.lockAfter) && number("lock-seconds", options.lockSeconds) &&
+           number("install-ms", options.installMs) && number("reboot-ms", options.rebootMs) &&
+           number("record-days", options.recordDays) && number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
-           number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
-           number("claim-alarm-ins", options.claimAlarmIns) &&
-           number("smart-rate", options.smartRate) &&
+           number("broadcast-refuse", options.broadcastRefuse) &&
+           number("claim-channels", options.claimChannels) &&
+           number("claim-alarm-ins", options.claimAlarmIns) && number("smart-rate", options.smartRate) &&
            number("face-search", options.faceEverySec) && SmartDefaults(options);
 }
 
@@ -391,6 +431,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::unique_ptr<HttpServer>> servers;
+    std::vector<std::unique_ptr<RtspService>> rtsp;
     std::vector<SimDevice*> plain;
     for (int i = 0; i < options.count; ++i) {
         auto device = std::make_unique<SimDevice>(options, i);
@@ -405,6 +446,23 @@ int main(int argc, char** argv)
             return 1;
         }
         device->SetPorts(http->serverPort(), https->serverPort());
+        if (options.onvif) {
+            RtspService::Setup setup;
+            setup.address = options.address;
+            setup.port = options.rtspPort ? options.rtspPort + i : 0;
+            setup.channels = options.channels;
+            setup.h265 = options.rtspH265;
+            setup.audio = options.rtspAudio;
+            setup.user = device->GetUser();
+            setup.password = device->GetPassword();
+            auto server = std::make_unique<RtspService>(setup);
+            if (!server->Start()) {
+                std::fprintf(stderr, "devsim: cannot serve RTSP on %s\n", qPrintable(options.address));
+                return 1;
+            }
+            device->SetRtspPort(server->Port());
+            rtsp.push_back(std::move(server));
+        }
         plain.push_back(device.get());
         devices.push_back(std::move(device));
         servers.push_back(std::move(http));
@@ -416,10 +474,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& device : devices) {
-        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s\n",
+        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s rtsp=%d\n",
                     device->GetIndex(), device->GetHttpPort(), device->GetTlsPort(), udp.Port(),
                     qPrintable(device->GetUser()), qPrintable(device->GetPassword()),
-                    qPrintable(device->GetMac()));
+                    qPrintable(device->GetMac()), device->GetRtspPort());
     }
     std::fflush(stdout);
     return app.exec();
