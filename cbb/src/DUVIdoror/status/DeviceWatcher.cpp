@@ -74,7 +74,7 @@ bool Watched(const IVMSDataDEV* device)
     return device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
            device->IsActived() &&
            (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi") ||
-            DeviceWatcher::IsOnvif(device));
+            DeviceWatcher::IsOnvif(device) || DeviceWatcher::IsRtsp(device));
 }
 
 // What makes a new probe due at once when it changes.
@@ -129,12 +129,15 @@ QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
     if (!device || !Watched(device) || IsLocalEventServer(device))
         return QString();
     if (IsRtsp(device)) {
-        // the RTSP server at the device's address (without credentials)
+        // the RTSP server at the device's address, without credentials
         QString address;
-        return device->GetDeviceURL(address) &&
-                       address.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive)
-                   ? address
-                   : QString();
+        if (!device->GetDeviceURL(address))
+            return QString();
+        QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().toLower() != QLatin1String("rtsp") || url.host().isEmpty())
+            return QString();
+        url.setUserInfo(QString());
+        return url.toString(QUrl::FullyEncoded);
     }
     if (!IsOnvif(device))
         return device->GetDirectCgiUrl();
