@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
@@ -457,4 +459,41 @@ bool OnvifClient::ReadCapabilities(const QByteArray& answer, OnvifServices* out)
         }
     }
     return seen && !xml.hasError();
+}
+
+QList<OnvifSource> OnvifClient::Sources(const QList<OnvifProfile>& profiles, int maxSources)
+{
+    constexpr int kStreamsPerSource = 2; // main and sub
+    QList<OnvifSource> sources;
+    for (const OnvifProfile& profile : profiles) {
+        if (profile.sourceToken.isEmpty() || profile.token.isEmpty())
+            continue;
+        auto it = std::find_if(sources.begin(), sources.end(), [&](const OnvifSource& source) {
+            return source.token == profile.sourceToken;
+        });
+        if (it == sources.end()) {
+            if (sources.size() >= maxSources)
+                continue;
+            sources.append(OnvifSource{profile.sourceToken, profile.sourceName, {}});
+            it = sources.end() - 1;
+        }
+        if (it->profiles.size() < kStreamsPerSource)
+            it->profiles.append(profile.token);
+    }
+    return sources;
+}
+
+QString OnvifClient::UsableStreamUri(const QString& uri, const QString& deviceHost)
+{
+    QUrl url(uri.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("rtsp") && scheme != QLatin1String("tovi")))
+        return QString();
+    // the device's password goes with the address when it plays: never to another host
+    if (url.host().compare(deviceHost, Qt::CaseInsensitive) != 0)
+        return QString();
+    // the address is kept without the credentials; the device's are added when it plays
+    url.setUserInfo(QString());
+    return url.toString(QUrl::FullyEncoded);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,15 @@ struct OnvifProfile
     QString name;
     QString sourceToken; // the video source it streams
     QString sourceName;  // the name of its video source configuration
+};
+
+// A video source of a device in the order its profiles name it, with its name and the tokens of its first
+// two profiles (main and sub stream).
+struct OnvifSource
+{
+    QString token;
+    QString name;
+    QStringList profiles;
 };
 
 // Where a device's services are, as it names them (GetServices, or GetCapabilities of older devices).
@@ -82,6 +92,14 @@ public:
     // that the password never goes to another; a service elsewhere is looked for at its path on the
     // device's address. Empty when address is not an http(s) address with a path.
     static QUrl OnDeviceHost(const QString& address, const QUrl& base);
+
+    // The device's video sources as its profiles name them (profiles without a source or a token left out),
+    // at most maxSources.
+    static QList<OnvifSource> Sources(const QList<OnvifProfile>& profiles, int maxSources);
+    // A stream address the device gave, as a player may be handed it with the device's credentials: rtsp,
+    // or this system's own device transport, on the device's own host, its user information removed; else
+    // empty.
+    static QString UsableStreamUri(const QString& uri, const QString& deviceHost);
 
     QUrl GetUrl() const { return m_base; }
 

@@ -519,39 +519,12 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
 
 QList<DeviceWatcher::OnvifSource> DeviceWatcher::OnvifSources(const QList<OnvifProfile>& profiles)
 {
-    constexpr int kStreamsPerSource = 2; // main and sub
-    QList<OnvifSource> sources;
-    for (const OnvifProfile& profile : profiles) {
-        if (profile.sourceToken.isEmpty() || profile.token.isEmpty())
-            continue;
-        auto it = std::find_if(sources.begin(), sources.end(), [&](const OnvifSource& source) {
-            return source.token == profile.sourceToken;
-        });
-        if (it == sources.end()) {
-            if (sources.size() >= IVMSDataDEV::kMaxVideoChannels)
-                continue;
-            sources.append(OnvifSource{profile.sourceToken, profile.sourceName, {}});
-            it = sources.end() - 1;
-        }
-        if (it->profiles.size() < kStreamsPerSource)
-            it->profiles.append(profile.token);
-    }
-    return sources;
+    return OnvifClient::Sources(profiles, IVMSDataDEV::kMaxVideoChannels);
 }
 
 QString DeviceWatcher::UsableStreamUri(const QString& uri, const QString& deviceHost)
 {
-    QUrl url(uri.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("rtsp") && scheme != QLatin1String("tovi")))
-        return QString();
-    // the device's password goes with the address when it plays: never to another host
-    if (url.host().compare(deviceHost, Qt::CaseInsensitive) != 0)
-        return QString();
-    // the channel keeps the address; the credentials are the device's and are added when it plays
-    url.setUserInfo(QString());
-    return url.toString(QUrl::FullyEncoded);
+    return OnvifClient::UsableStreamUri(uri, deviceHost);
 }
 
 void DeviceWatcher::SyncOnvifChannels(uint32_t id, OnvifClient& client)

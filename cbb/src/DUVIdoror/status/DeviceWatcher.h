@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZOZizIRI/OnvifClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,6 @@ class IVMSDataDEV;
 class IVMSList;
 class QThreadPool;
 class CgiClient;
-class OnvifClient;
 struct CgiAnswer;
 
 // What a logged-in device reports of its inputs: channel and alarm-input counts, channel names by position.
@@ -31,8 +32,6 @@ struct DeviceChannels
     // The stream addresses a device gave by channel, main then sub (none: the device's own form).
     QList<QStringList> streamUrls;
 };
-
-struct OnvifProfile;
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
 // change of a device's state. Reading the devices and reporting go through the functions it is given, so
@@ -81,12 +80,7 @@ public:
 
     // An ONVIF device's video sources in the order its profiles name them, each with its name and the
     // tokens of its first two profiles (main and sub stream); profiles without a source are left out.
-    struct OnvifSource
-    {
-        QString token;
-        QString name;
-        QStringList profiles;
-    };
+    using OnvifSource = ::OnvifSource;
     static QList<OnvifSource> OnvifSources(const QList<OnvifProfile>& profiles);
     // A stream address an ONVIF device gave, as stored for its channel: one the players open (rtsp, or
     // this system's own device transport) on the device's own host, its user information removed; else
