@@ -26,27 +26,29 @@ struct DevsimOptions
     int lockSeconds = 60;
     int installMs = 1500;
     int rebootMs = 1000;
-    QString cloudVersion; // a newer version the cloud offers, empty for none
-    QString verifyCode;   // the device's verification code: also the password of its cloud user
+    QString cloudVersion;     // a newer version the cloud offers, empty for none
+    QString verifyCode;       // the device's verification code: also the password of its cloud user
     QString cloudUser = QStringLiteral("adminapp"); // the user a cloud client logs in with by the code
-    bool embeddedWeb = true;   // the web page works without a plug-in (flags of /js/Common.js)
-    bool inactive = false;     // not activated: no password until system.activate sets one
-    int recordDays = 62;       // days back (today included) that channels have recordings
-    bool gapless = false;      // recordings without breaks: the last minutes are always recorded
+    bool embeddedWeb = true;  // the web page works without a plug-in (flags of /js/Common.js)
+    bool inactive = false;    // not activated: no password until system.activate sets one
+    int recordDays = 62;      // days back (today included) that channels have recordings
+    bool gapless = false;     // recordings without breaks: the last minutes are always recorded
     int longestFileSec = 3600; // the longest recording file
-    bool onvif = false;        // the device answers as an ONVIF recorder (its recording search)
-    QStringList onvifTokens;   // recording tokens an ONVIF search lists besides the recordings
-    QString onvifMediaPath = QStringLiteral("/onvif/media_service"); // where the ONVIF media service is
-    int rtspPort = 0;           // the ONVIF camera's RTSP port (0: a free one; device i takes port + i)
-    bool rtspH265 = false;      // its streams are H.265 (else H.264)
-    bool rtspAudio = false;     // its streams carry G.711 audio
-    int clockOffsetSeconds = 0; // the ONVIF clock against the real one
-    int mediaKbps = 0;          // cap on the rate of recordings and pictures sent, 0: none
-    int fisheyeChannel = 0;     // channel (from 1) served as a fisheye camera, 0 none
-    QList<int> smartChannels;   // channels with a smart metadata stream; {0}: every channel
-    bool talk = true;           // the device and its channels answer talk sessions
-    bool lights = true;         // channels have a warning light and a whistle
-    int alarmOutputs = 1;       // the first channels have one alarm output each
+    bool onvif = false;       // the device answers as an ONVIF camera and recorder
+    QStringList onvifTokens;  // recording tokens an ONVIF search lists besides the recordings
+    // The ONVIF camera (with onvif): where its media service is, its RTSP port (0: a free one; device i takes
+    // port + i), the streams' codec (H.265, else H.264) and audio (G.711), its clock against the real one.
+    QString onvifMediaPath = QStringLiteral("/onvif/media_service");
+    int rtspPort = 0;
+    bool rtspH265 = false;
+    bool rtspAudio = false;
+    int clockOffsetSeconds = 0;
+    int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
+    int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none
+    QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel
+    bool talk = true;         // the device and its channels answer talk sessions
+    bool lights = true;       // channels have a warning light and a whistle
+    int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
         smartLightModes;     // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
     bool ptz = false;        // channels are PTZ cameras: presets, tours and abilities, the view drawn
@@ -62,8 +64,8 @@ struct DevsimOptions
     int claimChannels = -1;
     int claimAlarmIns = -1;
     QString channelName;
-    int smartRate = 0;           // detections a second per watched smart channel (pictures included)
-    QList<int> smartKinds;       // the kinds that rate cycles through; empty: face, human body, vehicle
+    int smartRate = 0;        // detections a second per watched smart channel (pictures included)
+    QList<int> smartKinds;    // the kinds that rate cycles through; empty: face, human body, vehicle
     bool peopleCounting = false; // channels count the people that enter and leave (count.people)
     QString stateDir;            // what the devices keep across restarts (device-N/ below it); empty: nothing
     bool faces = false;          // face databases, pictures and comparison tasks (face.*)

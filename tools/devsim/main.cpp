@@ -144,10 +144,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("password"), QStringLiteral("Device password (default: generated and printed)."),
          QStringLiteral("text")},
         {QStringLiteral("type"),
-         QStringLiteral(
-             "IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels), "
-             "record-server (device type 50: records channels it is given) or decoder (device type 5: "
-             "its channels are outputs, shown on a video wall)."),
+         QStringLiteral("IPC, NVR, IOT, IPS (an IP speaker), event-server (device type 51, no channels), "
+                        "record-server (device type 50: records channels it is given) or decoder (device type 5: "
+                        "its channels are outputs, shown on a video wall)."),
          QStringLiteral("type")},
         {QStringLiteral("channels"), QStringLiteral("Channel count."), QStringLiteral("n")},
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
@@ -173,29 +172,25 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("cloud-version"), QStringLiteral("Version the cloud upgrade offers."),
          QStringLiteral("text")},
         {QStringLiteral("verify-code"),
-         QStringLiteral("Verification code: the password of the cloud user (adminapp) too."),
-         QStringLiteral("code")},
+         QStringLiteral("Verification code: the password of the cloud user (adminapp) too."), QStringLiteral("code")},
         {QStringLiteral("web-plugin"), QStringLiteral("The web page needs a plug-in (isEmbed false).")},
         {QStringLiteral("inactive"), QStringLiteral("Devices start not activated (no password yet).")},
         {QStringLiteral("record-days"),
          QStringLiteral("Days back that channels have recordings (default 62)."), QStringLiteral("n")},
         {QStringLiteral("record-gapless"), QStringLiteral("Channels record without breaks.")},
         {QStringLiteral("record-file-max"),
-         QStringLiteral(
-             "Longest recording file in seconds (default 3600; files last from half of it, at most "
-             "300 s, up to it)."),
+         QStringLiteral("Longest recording file in seconds (default 3600; files last from half of it, at most "
+                        "300 s, up to it)."),
          QStringLiteral("seconds")},
         {QStringLiteral("onvif"),
-         QStringLiteral(
-             "The device is an ONVIF camera and recorder (device, media and recording search services, "
-             "streams over RTSP).")},
+         QStringLiteral("The device is an ONVIF camera and recorder (device, media and recording search "
+                        "services, streams over RTSP).")},
         {QStringLiteral("onvif-media-path"),
-         QStringLiteral("Path of the ONVIF media service (default /onvif/media_service)."),
-         QStringLiteral("path")},
+         QStringLiteral("Path of the ONVIF media service (default /onvif/media_service)."), QStringLiteral("path")},
         {QStringLiteral("rtsp-port"), QStringLiteral("RTSP port of the first ONVIF camera (0: free)."),
          QStringLiteral("port")},
-        {QStringLiteral("rtsp-codec"),
-         QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."), QStringLiteral("codec")},
+        {QStringLiteral("rtsp-codec"), QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."),
+         QStringLiteral("codec")},
         {QStringLiteral("rtsp-audio"), QStringLiteral("The RTSP streams carry G.711 audio.")},
         {QStringLiteral("clock-offset"),
          QStringLiteral("Seconds the ONVIF clock is ahead of the real one (negative: behind)."),
@@ -220,13 +215,13 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("n")},
         {QStringLiteral("people-counting"),
          QStringLiteral("Channels count the people that enter and leave.")},
-        {QStringLiteral("state-dir"),
-         QStringLiteral("Folder where the devices keep what outlives a restart."), QStringLiteral("folder")},
+        {QStringLiteral("state-dir"), QStringLiteral("Folder where the devices keep what outlives a restart."),
+         QStringLiteral("folder")},
         {QStringLiteral("faces"), QStringLiteral("Face databases, face pictures and face comparison tasks.")},
         {QStringLiteral("face-task-limit"), QStringLiteral("Comparison tasks a channel holds (default 4)."),
          QStringLiteral("n")},
-        {QStringLiteral("face-model-ms"),
-         QStringLiteral("How long a face picture's modelling takes (default 1500)."), QStringLiteral("ms")},
+        {QStringLiteral("face-model-ms"), QStringLiteral("How long a face picture's modelling takes (default 1500)."),
+         QStringLiteral("ms")},
         {QStringLiteral("plates"),
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
@@ -348,17 +343,18 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         return false;
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
-           number("rtsp-port", options.rtspPort) && number("channels", options.channels) &&
-           number("alarm-ins", options.alarmIns) && number("count", options.count) &&
-           number("lock-after", options.lockAfter) && number("lock-seconds", options.lockSeconds) &&
-           number("install-ms", options.installMs) && number("reboot-ms", options.rebootMs) &&
-           number("record-days", options.recordDays) && number("record-file-max", options.longestFileSec) &&
+           number("rtsp-port", options.rtspPort) &&
+           number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
+           number("count", options.count) && number("lock-after", options.lockAfter) &&
+           number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
+           number("reboot-ms", options.rebootMs) && number("record-days", options.recordDays) &&
+           number("record-file-max", options.longestFileSec) &&
            number("media-kbps", options.mediaKbps) && number("fisheye", options.fisheyeChannel) &&
            number("alarm-outputs", options.alarmOutputs) && number("coax", options.coaxChannels) &&
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
-           number("broadcast-refuse", options.broadcastRefuse) &&
-           number("claim-channels", options.claimChannels) &&
-           number("claim-alarm-ins", options.claimAlarmIns) && number("smart-rate", options.smartRate) &&
+           number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
+           number("claim-alarm-ins", options.claimAlarmIns) &&
+           number("smart-rate", options.smartRate) &&
            number("face-search", options.faceEverySec) && SmartDefaults(options);
 }
 
