@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OnvifSoap.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
-
-#include "OnvifSoap.h"
 
 #include <functional>
 #include <memory>
