@@ -76,7 +76,7 @@ HttpAnswer OnvifDeviceService::Handle(const Request& request, const QString& hos
         return SystemDateAndTime();
     if (operation == QLatin1String("GetCapabilities"))
         return Capabilities(host);
-    if (operation == QLatin1String("GetServices"))
+    if (operation == QLatin1String("GetServices") && m_identity.getServices)
         return Services(host);
     if (operation == QLatin1String("GetDeviceInformation"))
         return DeviceInformation();

@@ -192,6 +192,8 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("rtsp-codec"), QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."),
          QStringLiteral("codec")},
         {QStringLiteral("rtsp-audio"), QStringLiteral("The RTSP streams carry G.711 audio.")},
+        {QStringLiteral("onvif-no-services"),
+         QStringLiteral("The ONVIF camera knows GetCapabilities only, not GetServices (an older camera).")},
         {QStringLiteral("clock-offset"),
          QStringLiteral("Seconds the ONVIF clock is ahead of the real one (negative: behind)."),
          QStringLiteral("seconds")},
@@ -313,6 +315,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     }
     options.rtspH265 = codec == QLatin1String("h265");
     options.rtspAudio = parser.isSet(QStringLiteral("rtsp-audio"));
+    options.onvifGetServices = !parser.isSet(QStringLiteral("onvif-no-services"));
     if (parser.isSet(QStringLiteral("clock-offset"))) {
         bool ok = false;
         options.clockOffsetSeconds = parser.value(QStringLiteral("clock-offset")).toInt(&ok);

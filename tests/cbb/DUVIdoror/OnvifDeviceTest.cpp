@@ -136,24 +136,31 @@ TEST_F(OnvifDeviceTest, AnOnvifCameraLogsInAndGetsTheChannelsOfItsProfiles)
 
 TEST(OnvifClientConnect, TheClientSignsWithTheCamerasClockAndFindsItsServices)
 {
-    DevsimLauncher sim({QStringLiteral("--onvif"), QStringLiteral("--onvif-media-path"),
-                        QStringLiteral("/onvif/Media"), QStringLiteral("--clock-offset"),
-                        QStringLiteral("-600")});
-    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
-    OnvifClient client;
-    ASSERT_EQ(client.Setup(QStringLiteral("http://127.0.0.1:%1/").arg(sim.httpPort())), 0);
-    client.SetCredentials(sim.user(), sim.password());
-    // with the host's clock ten minutes off, the camera refuses the log-in
-    OnvifDeviceInfo info;
-    EXPECT_EQ(client.GetDeviceInformation(&info), int(ZOZ_ERR_USER_PASSWORD));
-    ASSERT_EQ(client.Connect(), 0);
-    EXPECT_NEAR(double(client.ClockOffsetMs()), -600000.0, 5000.0);
-    EXPECT_EQ(client.MediaService().path(), QStringLiteral("/onvif/Media"));
-    EXPECT_EQ(client.SearchService().path(), QStringLiteral("/onvif/search_service"));
-    EXPECT_EQ(client.GetDeviceInformation(&info), 0);
-    QList<OnvifProfile> profiles;
-    ASSERT_EQ(client.GetProfiles(&profiles), 0);
-    EXPECT_EQ(profiles.size(), 2);
+    // a camera that answers GetServices, and an older one that knows only GetCapabilities
+    for (const QString& kind : {QString(), QStringLiteral("--onvif-no-services")}) {
+        SCOPED_TRACE(kind.toStdString());
+        QStringList arguments = {QStringLiteral("--onvif"), QStringLiteral("--onvif-media-path"),
+                                 QStringLiteral("/onvif/Media"), QStringLiteral("--clock-offset"),
+                                 QStringLiteral("-600")};
+        if (!kind.isEmpty())
+            arguments << kind;
+        DevsimLauncher sim(arguments);
+        ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+        OnvifClient client;
+        ASSERT_EQ(client.Setup(QStringLiteral("http://127.0.0.1:%1/").arg(sim.httpPort())), 0);
+        client.SetCredentials(sim.user(), sim.password());
+        // with the host's clock ten minutes off, the camera refuses the log-in
+        OnvifDeviceInfo info;
+        EXPECT_EQ(client.GetDeviceInformation(&info), int(ZOZ_ERR_USER_PASSWORD));
+        ASSERT_EQ(client.Connect(), 0);
+        EXPECT_NEAR(double(client.ClockOffsetMs()), -600000.0, 5000.0);
+        EXPECT_EQ(client.MediaService().path(), QStringLiteral("/onvif/Media"));
+        EXPECT_EQ(client.SearchService().path(), QStringLiteral("/onvif/search_service"));
+        EXPECT_EQ(client.GetDeviceInformation(&info), 0);
+        QList<OnvifProfile> profiles;
+        ASSERT_EQ(client.GetProfiles(&profiles), 0);
+        EXPECT_EQ(profiles.size(), 2);
+    }
 }
 
 TEST(OnvifSources, ProfilesGiveOneChannelPerVideoSourceWithItsFirstTwoStreams)
