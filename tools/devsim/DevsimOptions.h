@@ -43,6 +43,7 @@ struct DevsimOptions
     bool rtspH265 = false;
     bool rtspAudio = false;
     int clockOffsetSeconds = 0;
+    QString onvifServiceHost;     // the host the ONVIF service addresses name (empty: the one asked)
     bool onvifGetServices = true; // false: the camera knows only GetCapabilities (the standard's first versions)
     int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
     int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none

@@ -63,8 +63,9 @@ bool OnvifDeviceService::IsPreAuth(const QString& operation)
     return kOperations.contains(operation);
 }
 
-QString OnvifDeviceService::BaseAddress(const QString& host) const
+QString OnvifDeviceService::BaseAddress(const QString& asked) const
 {
+    const QString host = m_identity.serviceHost.isEmpty() ? asked : m_identity.serviceHost;
     const QString hostText = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
     return QStringLiteral("http://%1:%2").arg(hostText).arg(m_identity.httpPort());
 }

@@ -26,7 +26,7 @@ public:
     static bool IsPreAuth(const QString& operation);
     // A request of the device service; host: the address the request came to.
     HttpAnswer Handle(const OnvifSoap::Request& request, const QString& host) const;
-    // "http://HOST:PORT" of the device as reached at host.
+    // "http://HOST:PORT" of the device's services as named to a request that came to host.
     QString BaseAddress(const QString& host) const;
 
 private:

@@ -19,5 +19,6 @@ struct OnvifIdentity
     bool h265 = false; // the streams' video codec: H.265, else H.264
     bool audio = false;
     qint64 clockOffsetSeconds = 0; // the device's clock against the real one
-    bool getServices = true;       // false: a device of the standard's first versions, GetCapabilities only
+    QString serviceHost;     // the host its service addresses name (empty: the address a request came to)
+    bool getServices = true; // false: a device of the standard's first versions, GetCapabilities only
 };

@@ -157,6 +157,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         identity.audio = options.rtspAudio;
         identity.clockOffsetSeconds = options.clockOffsetSeconds;
         identity.getServices = options.onvifGetServices;
+        identity.serviceHost = options.onvifServiceHost;
         m_onvif = std::make_unique<OnvifService>(
             m_records->Schedule(), [this] { return m_records->NowMs(); }, [this] { return GetUser(); },
             [this] { return GetPassword(); }, options.onvifTokens, identity);

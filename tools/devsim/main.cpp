@@ -197,6 +197,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("rtsp-codec"), QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."),
          QStringLiteral("codec")},
         {QStringLiteral("rtsp-audio"), QStringLiteral("The RTSP streams carry G.711 audio.")},
+        {QStringLiteral("onvif-service-host"),
+         QStringLiteral("Host the ONVIF service addresses name (default: the address a request came to)."),
+         QStringLiteral("host")},
         {QStringLiteral("onvif-no-services"),
          QStringLiteral("The ONVIF camera knows GetCapabilities only, not GetServices (an older camera).")},
         {QStringLiteral("clock-offset"),
@@ -321,6 +324,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.rtspH265 = codec == QLatin1String("h265");
     options.rtspAudio = parser.isSet(QStringLiteral("rtsp-audio"));
     options.onvifGetServices = !parser.isSet(QStringLiteral("onvif-no-services"));
+    text("onvif-service-host", options.onvifServiceHost);
     if (parser.isSet(QStringLiteral("clock-offset"))) {
         bool ok = false;
         options.clockOffsetSeconds = parser.value(QStringLiteral("clock-offset")).toInt(&ok);

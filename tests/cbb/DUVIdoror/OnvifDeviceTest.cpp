@@ -15,6 +15,8 @@
 #include "ZOZizIRI/ZOZizIRIError.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QThread>
 
 namespace {
@@ -161,6 +163,29 @@ TEST(OnvifClientConnect, TheClientSignsWithTheCamerasClockAndFindsItsServices)
         ASSERT_EQ(client.GetProfiles(&profiles), 0);
         EXPECT_EQ(profiles.size(), 2);
     }
+}
+
+// A camera that names its services on another host (here a second loopback address, where a decoy listens
+// on the camera's port): the client reaches them at their paths on the camera's own address, and nothing
+// goes to the other host.
+TEST(OnvifClientConnect, ServicesNamedOnAnotherHostAreReachedOnTheCamerasOwn)
+{
+    const QString other = QStringLiteral("127.0.0.2");
+    DevsimLauncher sim({QStringLiteral("--onvif"), QStringLiteral("--onvif-media-path"),
+                        QStringLiteral("/onvif/Media"), QStringLiteral("--onvif-service-host"), other});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    QTcpServer decoy;
+    ASSERT_TRUE(decoy.listen(QHostAddress(other), static_cast<quint16>(sim.httpPort())));
+    OnvifClient client;
+    ASSERT_EQ(client.Setup(QStringLiteral("http://127.0.0.1:%1/").arg(sim.httpPort())), 0);
+    client.SetCredentials(sim.user(), sim.password());
+    ASSERT_EQ(client.Connect(), 0);
+    EXPECT_EQ(client.MediaService().toString(),
+              QStringLiteral("http://127.0.0.1:%1/onvif/Media").arg(sim.httpPort()));
+    QList<OnvifProfile> profiles;
+    EXPECT_EQ(client.GetProfiles(&profiles), 0);
+    EXPECT_EQ(profiles.size(), 2);
+    EXPECT_FALSE(decoy.waitForNewConnection(200));
 }
 
 TEST(OnvifSources, ProfilesGiveOneChannelPerVideoSourceWithItsFirstTwoStreams)

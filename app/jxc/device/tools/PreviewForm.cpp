@@ -464,7 +464,8 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
     // an ONVIF device plays what its profile names, with the credentials of the view
     if (!check->onvifStreamUrl.isEmpty()) {
         const QUrl device(m_deviceUrl);
-        m_streamAddress = VMSUrlText::WithUser(check->onvifStreamUrl, device.userName(), device.password(), true);
+        m_streamAddress =
+            VMSUrlText::WithUser(check->onvifStreamUrl, device.userName(), device.password(), true);
     }
     if (check->keyFetched && m_device) {
         m_accessKey = check->key;
