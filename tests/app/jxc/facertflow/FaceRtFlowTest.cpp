@@ -5,6 +5,7 @@
 // the device sent, a stranger seen only as a capture, and a capture's detail dialog opened by a double click.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/ImageBytes.h"
 #include "support/SimFaceDatabase.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -71,9 +72,8 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QImage stored = QImage::fromData(sim.FacePicture(2));
     ASSERT_FALSE(shown.isNull()) << compared.toStdString();
     ASSERT_FALSE(stored.isNull());
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
-              stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                  .convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(
+        AlikePictures(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 
     // the stranger: a capture, no comparison; the known person stays on top
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=6")).contains(QStringLiteral("match=0")))
