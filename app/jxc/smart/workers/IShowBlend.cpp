@@ -114,6 +114,8 @@ void IShowBlend::AddResult(ISmartInfo* record)
 
 void IShowBlend::ClearResults()
 {
+    // after a running pass: nothing cleared reaches a panel afterwards
+    CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_main = Buffer();
     m_compare = Buffer();

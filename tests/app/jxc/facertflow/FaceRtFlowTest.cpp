@@ -5,6 +5,7 @@
 // the device sent, a stranger seen only as a capture, and a capture's detail dialog opened by a double click.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/ImageBytes.h"
 #include "support/SimFaceDatabase.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -74,19 +75,8 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QImage stored = QImage::fromData(sim.FacePicture(2));
     ASSERT_FALSE(shown.isNull()) << compared.toStdString();
     ASSERT_FALSE(stored.isNull());
-    // the same picture at the size shown, whichever way it was scaled: close pixel by pixel
-    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
-    const QImage b = stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_RGB32);
-    double difference = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            difference += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    }
-    EXPECT_LT(difference / (3.0 * qMax(1, a.width() * a.height())), 12.0) << "not the stored picture";
+    EXPECT_TRUE(
+        AlikePictures(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 
     // the stranger: a capture, no comparison; the known person stays on top
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=6")).contains(QStringLiteral("match=0")))
