@@ -91,12 +91,15 @@ public:
         if (m_output)
             m_output->stop();
         m_io = nullptr;
-        m_output.reset();
+        // Deleted with the sink, not here: Qt's PulseAudio output runs the thread's event loop as it goes,
+        // and the caller may be in the middle of a call on its own object.
+        m_closed = std::move(m_output);
     }
     ~SystemSink() override { Stop(); }
 
 private:
     std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QAudioOutput> m_closed;
     QIODevice* m_io = nullptr;
 };
 
