@@ -454,8 +454,9 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
                 break;
             CountBytes(packet->size);
             if (withSound && packet->stream_index == input.AudioIndex()) {
-                // before the wanted moment or off normal speed the sound is left out
-                if (!seeking && SoundWanted())
+                // before the wanted moment or off normal speed the sound is left out; the decoder's first
+                // pictures come a few packets late, the sound from the wanted moment on is kept meanwhile
+                if ((!seeking || time + kFrameToleranceMs >= from) && SoundWanted())
                     m_sound->PushSound(audio.Decode(packet.get()));
                 av_packet_unref(packet.get());
                 continue;
@@ -492,6 +493,7 @@ void CJXRecordPlayer::WaitForSound(uint64_t generation)
 {
     if (!m_sound)
         return;
+    m_sound->FinishSound();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSoundTailMs);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (Current(generation) && !m_paused && m_sound->SoundPendingMs() > 0 &&

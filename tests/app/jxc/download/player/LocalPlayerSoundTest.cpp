@@ -144,6 +144,8 @@ TEST(LocalPlayerSound, ARecordingsToneIsHeardForItsWholeLength)
     JXCPlayer player;
     ASSERT_TRUE(ShowFilePlayer(player, &files));
     ASSERT_TRUE(Pulse().StartRecording());
+    // the recorder hears the speaker before the tone starts
+    ASSERT_TRUE(QTest::qWaitFor([] { return Pulse().Recorded().size() >= kSecond / 10; }, kWaitMs));
     ASSERT_EQ(player.StartPlay(), 0);
     // at least 95 % of the tone's length comes out of the speaker (a packet the speaker could not take at
     // once was dropped before: bursts of about a third of each second)
