@@ -4,6 +4,8 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
+#include <algorithm>
+
 namespace CsvText {
 namespace {
 constexpr int kMarkBytes = 4; // enough to tell a byte-order mark
@@ -137,25 +139,44 @@ void Reader::Scan(const QString& text)
         if (m_cell.size() <= kMaxCellChars)
             m_cell += c;
     };
-    for (; at < size; ++at) {
+    // a run of plain characters goes in at once, up to the cell's bound
+    auto keepRun = [this, &text](int from, int end) {
+        const int room = kMaxCellChars + 1 - m_cell.size();
+        if (room > 0)
+            m_cell.append(text.constData() + from, std::min(end - from, room));
+    };
+    auto special = [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+               c == QLatin1Char('\n');
+    };
+    while (at < size) {
         const QChar c = text.at(at);
         if (m_afterCr) {
             m_afterCr = false;
-            if (c == QLatin1Char('\n'))
+            if (c == QLatin1Char('\n')) {
+                ++at;
                 continue;
+            }
         }
         if (m_quoteInQuotes) {
             m_quoteInQuotes = false;
             if (c == QLatin1Char('"')) {
                 keep(c);
+                ++at;
                 continue;
             }
             m_quoted = false;
         } else if (m_quoted) {
-            if (c == QLatin1Char('"'))
+            if (c == QLatin1Char('"')) {
                 m_quoteInQuotes = true;
-            else
-                keep(c);
+                ++at;
+            } else {
+                int end = text.indexOf(QLatin1Char('"'), at);
+                if (end < 0)
+                    end = size;
+                keepRun(at, end);
+                at = end;
+            }
             continue;
         }
         if (c == QLatin1Char('"') && !m_cellHasText) {
@@ -170,12 +191,22 @@ void Reader::Scan(const QString& text)
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             m_afterCr = c == QLatin1Char('\r');
             EndLine();
-        } else {
-            keep(c);
-            if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-                m_cellHasText = true;
+        } else if (c == QLatin1Char('"')) {
+            keep(c); // a quote after text is text
             m_lineOpen = true;
+        } else {
+            int end = at;
+            while (end < size && !special(text.at(end))) {
+                if (text.at(end) != QLatin1Char(' ') && text.at(end) != QLatin1Char('\t'))
+                    m_cellHasText = true;
+                ++end;
+            }
+            keepRun(at, end);
+            m_lineOpen = true;
+            at = end;
+            continue;
         }
+        ++at;
     }
 }
 

@@ -35,13 +35,12 @@ public:
     void SetReading(bool reading);
     void SetReadProgress(int percent);
     bool IsReading() const { return m_reading; }
-
-signals:
-    void sigCancelRead();
-
-public:
     // The report of the failed rows, as the export writes it.
     QByteArray FailureText() const;
+
+signals:
+    // Cancel while the file is read.
+    void sigCancelRead();
 
 private:
     void Browse();

@@ -379,12 +379,15 @@ int PageLprLibraryMgr::ImportPlateFile(const QString& path, QObject* dialog)
         return -1;
     m_context.ImportRows().clear();
     QPointer<QWidget> cover(qobject_cast<QWidget*>(dialog));
+    const bool fromDialog = cover != nullptr;
     const bool started =
-        m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
+        m_fileReader->Start(path, kPlateMax, [this, cover, fromDialog](const PlateCsv::ImportRead& read) {
             m_working = false;
             if (m_importDialog)
                 m_importDialog->SetReading(false);
-            OnPlateFileRead(read, cover);
+            // a file read for a dialog closed meanwhile is not sent
+            if (!fromDialog || cover)
+                OnPlateFileRead(read, cover);
         });
     if (!started)
         return -1;

@@ -21,19 +21,23 @@ bool PlateFileReader::Start(const QString& path, int capacity, Done done)
     Join();
     m_reading = true;
     m_cancel.store(false);
-    m_thread = std::thread([this, path, capacity, done = std::move(done)] {
+    // the answer stays on this thread: the reading thread only hands over what it read
+    m_done = std::move(done);
+    m_thread = std::thread([this, path, capacity] {
         auto shown = [this](int percent) {
             QMetaObject::invokeMethod(
                 this, [this, percent] { emit progress(percent); }, Qt::QueuedConnection);
         };
         PlateCsv::ImportRead read = PlateCsv::ReadImportFile(path, capacity, shown, &m_cancel);
-        // the answer is posted to this object: it is dropped if the object goes first (its destructor
-        // waits for this thread, so the object is still there while posting)
+        // posted to this object: dropped if the object goes first (its destructor waits for this thread,
+        // so the object is still there while posting)
         QMetaObject::invokeMethod(
             this,
-            [this, read = std::move(read), done] {
+            [this, read = std::move(read)] {
                 m_reading = false;
                 Join();
+                Done done = std::move(m_done);
+                m_done = nullptr;
                 if (done)
                     done(read);
             },

@@ -34,6 +34,7 @@ private:
     void Join();
 
     std::thread m_thread;
+    Done m_done;
     std::atomic<bool> m_cancel{false};
     bool m_reading = false;
 };

@@ -62,6 +62,11 @@ void AudioSink::Push(const QByteArray& pcm)
     QMetaObject::invokeMethod(this, "OnPush", Qt::QueuedConnection, Q_ARG(QByteArray, scaled));
 }
 
+void AudioSink::Finish()
+{
+    QMetaObject::invokeMethod(this, "OnFinish", Qt::QueuedConnection);
+}
+
 void AudioSink::SetVolume(int volume)
 {
     m_volume.store(std::clamp(volume, 0, 100));
@@ -75,6 +80,8 @@ void AudioSink::Dispose()
 namespace {
 constexpr int kFrameBytes = AudioDecoder::kChannels * int(sizeof(int16_t));
 constexpr int kMaxQueuedBytes = AudioDecoder::kSampleRate / 1000 * AudioSink::kMaxQueuedMs * kFrameBytes;
+constexpr int kLeadInMs = 250;
+constexpr int kLeadInBytes = AudioDecoder::kSampleRate / 1000 * kLeadInMs * kFrameBytes;
 } // namespace
 
 void AudioSink::OnBegin()
@@ -86,6 +93,9 @@ void AudioSink::OnBegin()
         m_output.reset();
         return;
     }
+    // a new speaker stream does not play the first part of what it is given (it starts once its first
+    // fill is in): that part is silence
+    m_queued = QByteArray(kLeadInBytes, '\0');
     if (!m_drain) {
         m_drain = new QTimer(this);
         m_drain->setInterval(kDrainMs);
@@ -102,6 +112,7 @@ int AudioSink::PendingMs() const
 void AudioSink::OnStop()
 {
     m_queued.clear();
+    m_finishing = false;
     m_pendingBytes.store(0);
     if (m_drain)
         m_drain->stop();
@@ -111,11 +122,20 @@ void AudioSink::OnStop()
     m_output.reset();
 }
 
+void AudioSink::OnFinish()
+{
+    m_finishing = true;
+    m_held = -1; // taken once the queue has gone out
+    m_padding = 0;
+    Drain();
+}
+
 void AudioSink::OnPush(const QByteArray& pcm)
 {
     m_inFlightBytes -= pcm.size();
     if (!m_output)
         return;
+    m_finishing = false;
     m_queued += pcm;
     // under a lag longer than the queue holds, the oldest sound goes: live audio stays near the present
     if (m_queued.size() > kMaxQueuedBytes) {
@@ -135,11 +155,30 @@ void AudioSink::Drain()
             m_queued.remove(0, room);
         }
     }
-    m_pendingBytes.store(m_queued.size() + (m_output ? m_output->BytesBuffered() : 0));
+    const int buffered = m_output ? m_output->BytesBuffered() : 0;
+    int unheard = buffered;
+    if (m_finishing && m_queued.isEmpty() && m_output) {
+        // the speaker plays whole periods: the last part of one waits for more, so silence follows it
+        if (m_held < 0)
+            m_held = buffered;
+        if (m_padding < m_held) {
+            const int silence =
+                std::min(m_output->BytesFree(), m_held - m_padding) / kFrameBytes * kFrameBytes;
+            if (silence > 0) {
+                m_output->Write(QByteArray(silence, '\0'));
+                m_padding += silence;
+            }
+        }
+        unheard = std::max(0, m_output->BytesBuffered() - m_padding);
+    }
+    m_pendingBytes.store(m_queued.size() + unheard);
+    const bool stalled = buffered == m_lastBuffered;
+    m_lastBuffered = buffered;
     if (!m_drain)
         return;
-    // the timer also runs while the speaker still plays what it holds, so that the count goes down
-    if (m_queued.isEmpty() && m_pendingBytes.load() == 0)
+    // the timer runs while the speaker still plays what it holds, so that the count goes down; a speaker
+    // that holds the same for a tick waits for more sound
+    if (m_queued.isEmpty() && (m_pendingBytes.load() == 0 || (stalled && !m_finishing)))
         m_drain->stop();
     else if (!m_drain->isActive())
         m_drain->start();

@@ -30,6 +30,9 @@ public:
     int Begin();
     void Stop();
     void Push(const QByteArray& pcm);
+    // Any thread: no more sound follows (a recording's end): what the speaker holds back for a whole
+    // period is pushed out behind silence.
+    void Finish();
     // Any thread; applies to what is pushed from then on.
     void SetVolume(int volume);
     int Volume() const { return m_volume.load(); }
@@ -41,6 +44,7 @@ private slots:
     void OnBegin();
     void OnStop();
     void OnPush(const QByteArray& pcm);
+    void OnFinish();
 
 private:
     void Drain();
@@ -48,6 +52,10 @@ private:
     std::unique_ptr<IJXAudioSink> m_output;
     QTimer* m_drain = nullptr;
     QByteArray m_queued;
+    bool m_finishing = false;
+    int m_held = 0;    // bytes the speaker held when the sound finished
+    int m_padding = 0; // silence written behind them
+    int m_lastBuffered = -1;
     std::atomic<int> m_volume{100};
     std::atomic<int> m_pendingBytes{0};
     std::atomic<int> m_inFlightBytes{0}; // pushed, not yet in the queue

@@ -461,6 +461,12 @@ int CJXPlayer::SoundPendingMs() const
     return m_audio && m_listen.load() ? m_audio->PendingMs() : 0;
 }
 
+void CJXPlayer::FinishSound()
+{
+    if (m_audio && m_listen.load())
+        m_audio->Finish();
+}
+
 int CJXPlayer::SetVolume(int volume)
 {
     if (!m_audio)

@@ -59,18 +59,15 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
     Close();
     m_transcoder.reset();
     m_transcodedInput = -1;
-    m_keepsSound = true;
     const QByteArray file = path.toUtf8();
     if (avformat_alloc_output_context2(&m_output, nullptr, MuxerName(format), file.constData()) < 0 ||
         !m_output)
         return JXPLAYER_ERR_WRITE;
     m_streamMap.assign(input->nb_streams, -1);
     bool audioTaken = false;
-    bool hasAudio = false;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodecParameters* par = input->streams[i]->codecpar;
         const bool video = int(i) == videoIndex;
-        hasAudio = hasAudio || par->codec_type == AVMEDIA_TYPE_AUDIO;
         const bool audio = !video && !audioTaken && par->codec_type == AVMEDIA_TYPE_AUDIO &&
                            Holds(m_output->oformat, par->codec_id);
         if (!video && !audio && !audioTaken && par->codec_type == AVMEDIA_TYPE_AUDIO &&
@@ -106,7 +103,6 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
         m_streamMap[i] = out->index;
         audioTaken = audioTaken || audio;
     }
-    m_keepsSound = audioTaken || !hasAudio;
     m_lastDts.assign(m_output->nb_streams, INT64_MIN);
     if (avio_open(&m_output->pb, file.constData(), AVIO_FLAG_WRITE) < 0) {
         avformat_free_context(m_output);

@@ -31,9 +31,6 @@ public:
     int Write(AVFormatContext* input, AVPacket* packet);
     void Close();
     bool IsOpen() const { return m_output != nullptr; }
-    // The file keeps the stream's sound (as it came, or turned into AAC); false when the input has sound and
-    // the file does not.
-    bool KeepsSound() const { return m_keepsSound; }
     int64_t BytesWritten() const;
     // The packet's time on the source clock in microseconds (its decode time, else its presentation time).
     static int64_t PacketTimeUs(AVFormatContext* input, const AVPacket* packet);
@@ -44,7 +41,6 @@ private:
     AVFormatContext* m_output = nullptr;
     std::unique_ptr<AudioTranscoder> m_transcoder;
     int m_transcodedInput = -1; // the input stream the transcoder takes
-    bool m_keepsSound = true;
     std::vector<int> m_streamMap;   // input stream index → output index or -1
     std::vector<int64_t> m_lastDts; // per output stream, in its time base
     int64_t m_originUs = INT64_MIN;

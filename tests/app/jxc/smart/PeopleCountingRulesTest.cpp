@@ -272,4 +272,7 @@ TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)
     EXPECT_EQ(CsvLine({QStringLiteral("Door, east"), QStringLiteral("say \"hi\""), QStringLiteral(" x")}),
               QStringLiteral("\"Door, east\",\"say \"\"hi\"\"\",\" x\"\r\n"));
     EXPECT_EQ(CsvLine({QStringLiteral("two\nlines")}), QStringLiteral("\"two\nlines\"\r\n"));
+    // a channel named as a formula is written as text a spreadsheet does not run
+    EXPECT_EQ(CsvLine({QStringLiteral("=1+2"), QStringLiteral("@SUM(1,1)")}),
+              QStringLiteral("'=1+2,\"'@SUM(1,1)\"\r\n"));
 }

@@ -10,6 +10,7 @@
 #include "support/RtspServer.h"
 
 #include "Plimsa/RenderView.h"
+#include "VAZavu/JXDownload.h"
 #include "VAZavu/JXPlayer.h"
 
 #include "JXFSBase/CJXFileDescList.h"
@@ -128,34 +129,103 @@ TEST(LocalPlayerSound, ARecordingsToneIsHeardAndVolumeZeroSilencesIt)
     EXPECT_LT(PulseServer::ToneShare(quiet.right(kSecond / 2), kToneHz), 0.1);
 }
 
+namespace {
+constexpr int kRecordMs = 4000;
+
+// Plays a recording in the local player and answers how many ms of its tone the speaker gave, once
+// wanted ms were heard or the recording could have played twice over.
+int HeardOfRecording(const QString& path, const QString& format, int wantedMs, int lengthMs)
+{
+    CJXFileDescList files(1);
+    auto* file = new CJXFileDesc();
+    file->SetUri((QStringLiteral("filer://local/type=rec&format=%1&filename=").arg(format) + path)
+                     .toUtf8()
+                     .constData());
+    file->SetFileName(QFileInfo(path).completeBaseName());
+    files.Add(file);
+    JXRecordGetFileDesc(&files);
+
+    JXCPlayer player;
+    if (!ShowFilePlayer(player, &files) || !Pulse().StartRecording())
+        return -1;
+    // the recorder hears the speaker before the tone starts
+    if (!QTest::qWaitFor([] { return Pulse().Recorded().size() >= kSecond / 10; }, kWaitMs) ||
+        player.StartPlay() != 0) {
+        Pulse().TakeRecording();
+        return -1;
+    }
+    int heard = 0;
+    QTest::qWaitFor(
+        [&heard, wantedMs] {
+            heard = ToneMs(Pulse().Recorded());
+            return heard >= wantedMs;
+        },
+        2 * lengthMs + kWaitMs);
+    Pulse().TakeRecording();
+    return heard;
+}
+
+// The sound of a file as FFmpeg decodes it, 16-bit mono at the server's rate.
+QByteArray DecodedSound(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                  QStringLiteral("1"), QStringLiteral("-ar"), QString::number(PulseServer::kRate),
+                  QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return QByteArray();
+    return ffmpeg.readAllStandardOutput();
+}
+} // namespace
+
+// At least 95 % of a recording's tone comes out of the speaker (a packet the speaker could not take at once
+// was dropped before: bursts of about a third of each second), for a recording made elsewhere and for one
+// the client made of a camera whose sound is G.711 A-law.
 TEST(LocalPlayerSound, ARecordingsToneIsHeardForItsWholeLength)
 {
     constexpr int kSeconds = 6;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tone.dav"));
     ASSERT_TRUE(MakeToneClip(path, kSeconds));
-    CJXFileDescList files(1);
-    auto* file = new CJXFileDesc();
-    file->SetUri((QStringLiteral("filer://local/type=rec&format=dav&filename=") + path).toUtf8().constData());
-    file->SetFileName(QFileInfo(path).completeBaseName());
-    files.Add(file);
-    JXRecordGetFileDesc(&files);
+    const int heard =
+        HeardOfRecording(path, QStringLiteral("dav"), kSeconds * 1000 * 95 / 100, kSeconds * 1000);
+    EXPECT_GE(heard, kSeconds * 1000 * 95 / 100) << "heard " << heard << " ms of " << kSeconds * 1000;
+}
 
-    JXCPlayer player;
-    ASSERT_TRUE(ShowFilePlayer(player, &files));
-    ASSERT_TRUE(Pulse().StartRecording());
-    ASSERT_EQ(player.StartPlay(), 0);
-    // at least 95 % of the tone's length comes out of the speaker (a packet the speaker could not take at
-    // once was dropped before: bursts of about a third of each second)
-    int heard = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&heard] {
-            heard = ToneMs(Pulse().Recorded());
-            return heard >= kSeconds * 1000 * 95 / 100;
+TEST(LocalPlayerSound, TheClientsOwnRecordingOfAnALawCameraIsHeardWhole)
+{
+    RtspServer camera(true);
+    ASSERT_TRUE(camera.Start());
+    QTemporaryDir dir;
+    const QByteArray locator =
+        QStringLiteral("filew://local/type=rec&format=mp4&time=600&pathname=%1&filename=cam")
+            .arg(dir.path())
+            .toUtf8();
+    JXDOWNLOAD download = nullptr;
+    ASSERT_EQ(0, JXDownloadOpenLive(&download, locator.constData(), camera.Url().toUtf8().constData()));
+    ASSERT_EQ(0, JXDownloadSetKey(download, "", "", ""));
+    ASSERT_EQ(0, JXDownloadStart(download));
+    int status = 0;
+    int64_t bytes = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return JXDownloadGetProgress(download, &status, &bytes) == 0 &&
+                   (status & JXDOWNLOAD_STATUS_WRITING) && bytes > 0;
         },
-        kSeconds * 1000 + kWaitMs))
-        << "heard " << heard << " ms of " << kSeconds * 1000;
-    Pulse().TakeRecording();
+        kWaitMs));
+    QTest::qWait(kRecordMs); // the span recorded
+    ASSERT_EQ(0, JXDownloadStop(download));
+    QString path;
+    ASSERT_EQ(0, JXDownloadGetFilePath(download, &path));
+    EXPECT_EQ(0, JXDownloadClose(download));
+    camera.Stop();
+
+    const int toneMs = ToneMs(DecodedSound(path));
+    ASSERT_GT(toneMs, kRecordMs / 2) << "the recording keeps the camera's sound";
+    const int heard = HeardOfRecording(path, QStringLiteral("mp4"), toneMs * 95 / 100, toneMs);
+    EXPECT_GE(heard, toneMs * 95 / 100) << "heard " << heard << " ms of " << toneMs;
 }
 
 TEST(LiveSound, GSevenElevenALawIn128MsPacketsIsHeard)
