@@ -445,7 +445,8 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_GE(tiles.size(), 3);
     for (int i : {0, 2}) {
         QCheckBox* box = tiles[i]->GetCheckBox();
-        ASSERT_TRUE(box && box->isVisible());
+        // the tiles show their boxes once export mode is laid out
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box && box->isVisible(); }, 5000));
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
     }
     EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));
