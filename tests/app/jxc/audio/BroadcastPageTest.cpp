@@ -111,9 +111,9 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     start->click();
     EXPECT_EQ(start->text(), Tr("K9860_StopBroadcast"));
     EXPECT_TRUE(DAVIrovude::GetBroadcast());
-    const QString names[] = {QStringLiteral("S1 speaker 1"), QStringLiteral("S2 speaker 1"),
-                             QStringLiteral("S3 speaker 1"), QStringLiteral("S4 speaker 1"),
-                             QStringLiteral("S5 speaker 1")};
+    const QString names[] = {QStringLiteral("S1 - IPS01"), QStringLiteral("S2 - IPS01"),
+                             QStringLiteral("S3 - IPS01"), QStringLiteral("S4 - IPS01"),
+                             QStringLiteral("S5 - IPS01")};
     // every row gets its device's answer; the off-line one once its open gives up
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -189,12 +189,12 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
     tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE)
+    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_TRUE(
-        WaitFor([&] { return RowOf(page, QStringLiteral("B speaker 1"))->GetStatus() == BC_STATUS_IN_USE; }));
+        WaitFor([&] { return RowOf(page, QStringLiteral("B - IPS01"))->GetStatus() == BC_STATUS_IN_USE; }));
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees)
     DevsimLauncher camera;
@@ -203,8 +203,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
-    EXPECT_EQ(RowOf(page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_NONE);
-    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
@@ -242,7 +242,7 @@ TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
     tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
     page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"))->click();
-    EXPECT_EQ(RowOf(&page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_FAILED);
+    EXPECT_EQ(RowOf(&page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_FAILED);
     QTest::qWait(300);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);
     page.StopBroadcast();
