@@ -216,7 +216,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
             << "speaker " << i + 1;
         EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 - IPS01").arg(i + 1))
-                        .contains(QStringLiteral("status=[Playing] tip=[Playing]")))
+                        .contains(QStringLiteral("status=[Playing] tip=[Playing] whole=1")))
             << client.All();
     }
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 - IPS01"))

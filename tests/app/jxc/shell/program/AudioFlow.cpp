@@ -161,6 +161,15 @@ private:
     QTableView* Table() const { return BroadcastChild<QTableView>("tableView"); }
     // Rows the broadcast list shows (after its filter).
     int ShownRows() const { return Table() ? Table()->model()->rowCount() : -1; }
+    // The name cell of a shown row is wide enough for its whole text (the delegate's margin on each side).
+    bool NamePaintedWhole(int row) const
+    {
+        const QModelIndex index = Table()->model()->index(row, BroadcastModel::ColName);
+        const QRect cell = Table()->visualRect(index);
+        const int margin = Table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table()) + 1;
+        return cell.isValid() &&
+               Table()->fontMetrics().horizontalAdvance(index.data().toString()) + 2 * margin <= cell.width();
+    }
     // Clicks the delete icon of a shown row where the delegate paints it.
     void ClickDeleteIcon(int row)
     {
@@ -440,22 +449,24 @@ private:
                           ClickCenter(BroadcastChild<QPushButton>("btnBroadcast"));
                           m_clock.start();
                       }};
-        steps << Step{QStringLiteral("answered"),
-                      [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
-                      [this] {
-                          BroadcastModel* model = Broadcast()->Model();
-                          for (int row = 0; row < model->GetRowCount(); ++row)
-                              m_log(QStringLiteral("audioflow row %1 status=[%2] tip=[%3]")
-                                        .arg(model->index(row, BroadcastModel::ColName).data().toString(),
-                                             model->index(row, BroadcastModel::ColStatus).data().toString(),
-                                             model->index(row, BroadcastModel::ColStatus)
-                                                 .data(Qt::ToolTipRole)
-                                                 .toString()));
-                          m_log(QStringLiteral("audioflow broadcasting button=[%1]")
-                                    .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
-                          Shot(QStringLiteral("audio-broadcast"));
-                          m_clock.start();
-                      }};
+        steps << Step{
+            QStringLiteral("answered"),
+            [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
+            [this] {
+                BroadcastModel* model = Broadcast()->Model();
+                for (int row = 0; row < model->GetRowCount(); ++row)
+                    m_log(
+                        QStringLiteral("audioflow row %1 status=[%2] tip=[%3] whole=%4")
+                            .arg(
+                                model->index(row, BroadcastModel::ColName).data().toString(),
+                                model->index(row, BroadcastModel::ColStatus).data().toString(),
+                                model->index(row, BroadcastModel::ColStatus).data(Qt::ToolTipRole).toString())
+                            .arg(NamePaintedWhole(row) ? 1 : 0));
+                m_log(QStringLiteral("audioflow broadcasting button=[%1]")
+                          .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
+                Shot(QStringLiteral("audio-broadcast"));
+                m_clock.start();
+            }};
         // the list filtered by one word, by two, then shown whole; the first speaker's delete icon
         // takes it out of the running broadcast
         steps << Step{
