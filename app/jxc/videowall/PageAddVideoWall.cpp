@@ -141,6 +141,12 @@ void PageAddVideoWall::SetWall(VideoWall* wall)
 {
     m_ownedWall.reset();
     m_wall = wall;
+    // a wall of the page opens at its own grid
+    if (wall && wall->columns > 0 && wall->rows > 0) {
+        m_ui->videoWallWidthEdt->setText(QString::number(wall->columns));
+        m_ui->videoWallHeightEdt->setText(QString::number(wall->rows));
+        OnEditClick();
+    }
 }
 
 std::unique_ptr<VideoWall> PageAddVideoWall::TakeWall()
