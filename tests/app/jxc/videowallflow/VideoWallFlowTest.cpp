@@ -139,12 +139,13 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow list-applied"))
                     .contains(QStringLiteral("button=[Lobby wall] windows=1")))
         << all;
-    // renamed in its tile: the button and the wall file follow; the editor opens again on the wall as it is
+    // renamed in its tile: the button and the wall file follow; the editor opens again on the wall as it is,
+    // its output in its cell
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow renamed"))
                     .contains(QStringLiteral("button=[Lobby west] file=[Video Wall 1,Lobby west]")))
         << all;
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("wallflow reedit")).contains(QStringLiteral("name=[Lobby west] grid=1x1")))
+    EXPECT_TRUE(client.Line(QStringLiteral("wallflow reedit"))
+                    .contains(QStringLiteral("name=[Lobby west] grid=1x1 cells=[Output 01|HDMI 1920x1080]")))
         << all;
     EXPECT_TRUE(
         client.Line(QStringLiteral("wallflow reedit-closed"))

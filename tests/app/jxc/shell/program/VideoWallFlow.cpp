@@ -444,10 +444,14 @@ QList<Step> VideoWallFlow::BuildSteps()
                   }};
     steps << Step{QStringLiteral("reedit"), [this] { return Editor() && Editor()->isVisible(); },
                   [this] {
-                      m_log(QStringLiteral("wallflow reedit name=[%1] grid=%2x%3")
+                      QStringList cells;
+                      for (DecoderView* cell : Editor()->GetEditorView()->CollectChildren())
+                          cells << cell->GetLines().join(QLatin1Char('|'));
+                      m_log(QStringLiteral("wallflow reedit name=[%1] grid=%2x%3 cells=[%4]")
                                 .arg(Editor()->GetForm()->videoWallNameEdt->text())
                                 .arg(Editor()->GetEditorView()->GetColumns())
-                                .arg(Editor()->GetEditorView()->GetRows()));
+                                .arg(Editor()->GetEditorView()->GetRows())
+                                .arg(cells.join(QLatin1Char(' '))));
                       SettledShot(QStringLiteral("wall-reedit"), Editor());
                       ClickCenter(Editor()->GetForm()->cancelBtn);
                   }};
