@@ -7,6 +7,7 @@
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "Plimsa/DAVIrovude.h"
@@ -159,7 +160,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     AddDevice(SetupOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
-    AddDevice(SetupOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
+    const RefPtr<IVMSDataDEV> second =
+        AddDevice(SetupOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
 
     PageBroadcast audio(115);
     audio.show();
@@ -195,6 +197,18 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_TRUE(
         WaitFor([&] { return RowOf(page, QStringLiteral("B - IPS01"))->GetStatus() == BC_STATUS_IN_USE; }));
+    // the device renamed (as the data server tells it): its row follows and plays on
+    RefPtr<IVMSDataDEV> renamed(static_cast<IVMSDataDEV*>(second->Clone()));
+    renamed->SetName(QStringLiteral("Hall"));
+    ASSERT_EQ(JXCUpdateDev(m_server, renamed.get()), 0);
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_DEVICE);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(renamed.get(), second.get(), 0, 0);
+    page->OnDataChangeEvent(&modified);
+    EXPECT_NE(RowOf(page, QStringLiteral("Hall - IPS01")), nullptr);
+    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees)
     DevsimLauncher camera;
@@ -204,7 +218,7 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
-    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("Hall - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
