@@ -5,6 +5,7 @@
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerError.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -32,7 +33,13 @@ AudioSink::AudioSink(QThread* home)
     moveToThread(home);
 }
 
-AudioSink::~AudioSink() = default;
+AudioSink::~AudioSink()
+{
+    // Closing a PulseAudio output runs this thread's event loop: calls still queued for this sink must not
+    // reach it then, and what does reach it (a late push) finds no output.
+    QCoreApplication::removePostedEvents(this);
+    m_output.reset();
+}
 
 int AudioSink::Begin()
 {

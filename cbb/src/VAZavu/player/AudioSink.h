@@ -13,7 +13,7 @@ class QTimer;
 // Scales 16-bit PCM to a loudness of 0 (silent) to 100 (unchanged); other values are clipped to that range.
 void ScalePcm16(QByteArray& pcm, int volume);
 
-// Speaker output of a listening player, on a thread with an event loop (the window's), through the
+// Speaker output of a listening player, on the players' audio thread (AudioThread.h), through the
 // library's audio devices (JXAudioDevice.h). What the speaker cannot take at once waits in a queue and goes
 // as it frees room; the queue holds at most kMaxQueuedMs, and under a longer lag its oldest sound goes.
 class AudioSink : public QObject
