@@ -27,10 +27,19 @@ const QString kCgiPath = QStringLiteral("/wmkcgi/");
 
 int PreviewDeviceCheck::Run()
 {
-    if (protocol == kProtocolRtsp || cloudLogin)
+    if (protocol == kProtocolRtsp)
         return 0;
     if (protocol == kProtocolOnvif)
         return RunOnvif();
+    // A cloud device logs in through its tunnel, held while it answers; its stream key and CGI address stay
+    // the tunnel's.
+    std::unique_ptr<DeviceTunnel> through;
+    if (cloudLogin) {
+        through = std::make_unique<DeviceTunnel>(tunnel, kTunnelTimeoutMs);
+        if (!through->IsUp())
+            return kErrTunnel;
+        deviceUrl = VMSUrlText::WithUser(through->DeviceUrl(), user, password, true);
+    }
     const QByteArray url = deviceUrl.toUtf8();
     const QByteArray keyBytes = accessKey.toUtf8();
     const char* keyText = keyBytes.isEmpty() ? nullptr : keyBytes.constData();
@@ -45,7 +54,7 @@ int PreviewDeviceCheck::Run()
         if (JXDeviceIoControl(handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, read.get(), kIoTimeoutMs) == 0)
             names = std::move(read);
     }
-    if (!accessKey.isEmpty() || protocol != kProtocolTovi) {
+    if (cloudLogin || !accessKey.isEmpty() || protocol != kProtocolTovi) {
         JXDeviceClose(handle);
         return 0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/tools/DeviceTunnel.h"
+
 #include "JXConfig/CJXChannelsName.h"
 
 #include <QString>
@@ -16,6 +18,9 @@ struct PreviewDeviceCheck
     // Inputs.
     QString protocol;
     bool cloudLogin = false;
+    CloudTunnelTarget tunnel; // a cloud device: it logs in through its tunnel
+    QString user;             // for the log-in through the tunnel
+    QString password;
     QString deviceUrl; // with user information
     QString accessKey;
     QString defaultKey; // the installation's, used when the device gives none
@@ -30,6 +35,10 @@ struct PreviewDeviceCheck
     QString key;
     QString cgiUrl;         // without user information
     QString onvifStreamUrl; // an ONVIF device's stream of the channel, without user information
+
+    // A tunnel to the cloud device that cannot be made.
+    static constexpr int kErrTunnel = -1;
+    static constexpr int kTunnelTimeoutMs = 8000;
 
     // Worker thread: 0, or the device's code when it cannot be opened.
     int Run();
