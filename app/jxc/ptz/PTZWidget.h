@@ -3,7 +3,6 @@
 #include "ptz/IPTZManager.h"
 #include "ptz/PtzPanelRules.h"
 
-#include "JXBase/CJXMutex.h"
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXPtzAbbi.h"
 
@@ -13,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -235,12 +235,13 @@ private:
     std::map<unsigned, QString> m_presetNames;
     PtzPanelRules::RunStates m_runStates;
     int m_currentChannelId = -1;
-    uint32_t m_boundChannelId = 0; // channel of the bound window, for the workers' questions
+    uint32_t m_boundChannelId = 0; // channel of the bound window
     // What the last connection told, copied on the manager's thread so the GUI never reads a configuration
     // that may go.
     CJXPtzAbbi m_abilities;
     uint32_t m_camAbility2 = 0;
-    CJXMutex m_lock;
+    // The bound channel as the manager's threads ask for it (IsBoundChannel); the rest is the GUI thread's.
+    std::atomic<uint32_t> m_sharedBoundChannel{0};
     bool m_onvifDevice = false;
     uint32_t m_focusChannel = 0;
     bool m_focusComboReady = false;

@@ -231,7 +231,6 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
     bool iot = false;
     int openTour = -1;
     {
-        CJXGuard guard(m_lock);
         m_tourCfg = config;
         if (config) {
             m_runStates.Ensure(static_cast<int>(channelId));
@@ -282,7 +281,6 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
             if (serial != m_connectionSerial)
                 return;
             {
-                CJXGuard guard(m_lock);
                 m_presetNames = read->names;
                 if (read->toursRead) {
                     m_presetCfg = read->presetCfg;
@@ -301,7 +299,6 @@ IVMSList* PTZWidget::BuildTourPresetList(int tour, bool apply)
     CJXPtzAdvCfg* config = nullptr;
     std::map<unsigned, QString> names;
     {
-        CJXGuard guard(m_lock);
         config = m_tourCfg;
         names = m_presetNames;
     }
@@ -349,7 +346,6 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     CJXPtzAdvCfg* current = nullptr;
     uint32_t ability2 = 0;
     {
-        CJXGuard guard(m_lock);
         current = m_tourCfg;
         ability2 = m_camAbility2;
     }
@@ -401,7 +397,6 @@ void PTZWidget::AddLineScanRow()
 {
     bool onvif = false;
     {
-        CJXGuard guard(m_lock);
         onvif = m_onvifDevice;
     }
     if (m_presetModel->GetRowCount() == 0 || onvif || m_lineScanModel->GetRowCount() != 0)
@@ -416,7 +411,6 @@ void PTZWidget::BuildPatrolList()
 {
     int count = 0;
     {
-        CJXGuard guard(m_lock);
         if (!m_tourCfg)
             return;
         count = std::min(m_abilities.Get_MaxSelfStudyNum(), kMaxPresetNumber);
@@ -445,7 +439,6 @@ void PTZWidget::ShowRunStates()
     bool has = false;
     RunState state;
     {
-        CJXGuard guard(m_lock);
         has = m_runStates.Has(m_currentChannelId);
         state = m_runStates.Get(m_currentChannelId);
     }
@@ -493,7 +486,6 @@ void PTZWidget::ClearPtzLists()
         model->Clear();
     }
     m_tourPresetModel->Clear();
-    CJXGuard guard(m_lock);
     m_runStates.Clear();
     m_presetNames.clear();
 }
@@ -511,7 +503,6 @@ void PTZWidget::ReRead(bool presets)
     // a read still under way tells of the connection just let go
     ++m_connectionSerial;
     {
-        CJXGuard guard(m_lock);
         if (presets)
             m_presetCfg = nullptr;
         else

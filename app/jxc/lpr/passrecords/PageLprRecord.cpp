@@ -71,7 +71,7 @@ PageLprRecord::PageLprRecord(LprRecordRules::Kind kind, int pageId, QWidget* par
       JXCDispatcher(kind == LprRecordRules::Kind::Alarm ? QStringLiteral("PageLprAlarmRecord")
                                                         : QStringLiteral("PageLprPassRecord"),
                     {kCategoryDevices, kCategoryChannels}, Main),
-      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(new LprRecordClient),
+      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(std::make_shared<LprRecordClient>()),
       m_results(IVMSList::CreateObject()), m_devices(IVMSList::CreateObject())
 {
     m_ui->setupUi(this);
@@ -313,14 +313,18 @@ void PageLprRecord::OnSearch()
     m_conditions.plate = m_ui->leditplateno->text();
     m_conditions.listType = LprRecordRules::ListTypeText(m_kind, m_ui->comboType->currentData().toInt());
     m_conditions.maximum = m_ui->spinBox->value();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprRecord::SearchPlateInfo);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnSearchPlateInfoReturn);
+    // the task works on copies and on the client, which it keeps while it runs
+    ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, conditions = m_conditions]() {
+            return SearchPlateInfo(client.get(), conditions);
+        },
+        [this](int code) { OnSearchPlateInfoReturn(code); });
 }
 
-int PageLprRecord::SearchPlateInfo(void*)
+int PageLprRecord::SearchPlateInfo(LprRecordClient* client, const LprSearchConditions& conditions)
 {
-    return m_client->Search(m_conditions);
+    return client->Search(conditions);
 }
 
 void PageLprRecord::OnSearchPlateInfoReturn(int code)
@@ -376,16 +380,18 @@ void PageLprRecord::OnRecordPageChanged()
         emit sigRecordsShown();
         return;
     }
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprRecord::GetPlatePictures);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnGetPlatePicturesReturn);
-    else
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, device = m_conditions.deviceId, first = m_state.pageFirstRow,
+         count = m_state.pageRowCount]() { return GetPlatePictures(client.get(), device, first, count); },
+        [this](int code) { OnGetPlatePicturesReturn(code); });
+    if (!busy)
         emit sigRecordsShown();
 }
 
-int PageLprRecord::GetPlatePictures(void*)
+int PageLprRecord::GetPlatePictures(LprRecordClient* client, int deviceId, int firstRow, int rowCount)
 {
-    return m_client->Pictures(m_conditions.deviceId, m_state.pageFirstRow, m_state.pageRowCount);
+    return client->Pictures(deviceId, firstRow, rowCount);
 }
 
 void PageLprRecord::OnGetPlatePicturesReturn(int code)
