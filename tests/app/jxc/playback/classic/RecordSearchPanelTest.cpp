@@ -205,9 +205,10 @@ TEST_F(RecordSearchPanelTest, ALockOnASilentDeviceWaitsOnAWorkerAndItsAnswerCome
     ticker.start(10);
     ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
     EXPECT_EQ(answered.count(), 0);
-    ASSERT_TRUE(s_devsim->SetOffline(false));
-    // the unanswered call fails on its time-out and the row stays as it was
+    // the unanswered call fails on its time-out and the row stays as it was (the device stays silent till
+    // then: back any sooner on a slow machine, it would answer the call still waiting)
     ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs));
+    ASSERT_TRUE(s_devsim->SetOffline(false));
     EXPECT_NE(answered.first().at(0).toInt(), 0);
     EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(1)));
     EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(list));
