@@ -347,7 +347,9 @@ void PagePreview::SetupTree()
     connect(m_groupPanel, &GroupChanWidget::SignalMenuPopup, this, &PagePreview::OnGroupMenuPopup);
     connect(m_groupPanel, &GroupChanWidget::PopupMenu, this, &PagePreview::OnPopupMenu);
     connect(m_groupPanel, &GroupChanWidget::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
-    connect(this, &PagePreview::signalPlayStatusChanged, m_groupPanel, &GroupChanWidget::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_groupPanel,
+            &GroupChanWidget::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalSelectView, m_groupPanel, &GroupChanWidget::onSelectItem);
 
     ZODUD::ToolBoxWidget* views = m_toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
     views->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -362,7 +364,8 @@ void PagePreview::SetupTree()
     connect(m_viewPanel, &PanelView::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
     connect(this, &PagePreview::sigViewStatusChanged, m_viewPanel, &PanelView::onViewStatusChanged);
     connect(m_toolBox, &ZODUD::ToolBox::SignalCollapsing, this, &PagePreview::OnToolBoxCollpesing);
-    connect(this, &PagePreview::signalPlayStatusChanged, m_viewPanel, &PanelView::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_viewPanel,
+            &PanelView::onPlayStatusChanged);
 }
 
 void PagePreview::SetupConfigPopup()

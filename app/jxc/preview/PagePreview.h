@@ -47,6 +47,7 @@ class SubWinToolbar;
 class SysConfig;
 class TourRunner;
 class ViewSelectWnd;
+class WindowMenu;
 struct JXCServer;
 namespace ZODUD {
 class HelperContainer;
@@ -171,6 +172,7 @@ public:
     QMenu* GetIntervalMenu() const { return m_intervalMenu; }
     QMenu* GetMonitorMenu() const { return m_monitorMenu; }
     QMenu* GetInstantMenu() const { return m_instantMenu; }
+    WindowMenu* GetWindowMenu() const { return m_windowMenu; }
     QStandardItemModel* GetPlanModel() const { return m_planModel; }
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
@@ -331,8 +333,6 @@ signals:
     void SigAlarmOutStatus(QWidget* pGrid, bool bChecked);
     void sigInstantPlayback(PreviewCell* pGrid, int code, bool bFisheye, uint mode);
     void sigStopPreview(PreviewCell* pGrid, int code);
-    // A channel of a group plays in a window (1) or in none any more (0).
-    void signalPlayStatusChanged(uint groupId, uint channelId, int status);
     // Asks the control panel for a page (its page id).
     void sigOpenPage(int page);
 
@@ -372,8 +372,6 @@ private:
     void ApplyChosenLayout(uint32_t id, bool userDefined, int windows);
     // Opens every grid record of the preview data into its window and closes the others.
     void ApplyGrids();
-    // The window menu's entry of a window's talk.
-    void MenuTalk(PreviewCell* window, QAction* act, bool device);
     PreviewCell* CurrentWindow() const;
     IVMSDataPanelGrid* GridOf(PreviewCell* window) const;
 
@@ -403,6 +401,9 @@ private:
     QStandardItemModel* m_planModel = nullptr;
     MessageCenter* m_events = nullptr;
     QTimer* m_lightTimer = nullptr;
-    // The lengths an instant playback replays, popped over the window by its tool bar.
+    // The window menu the page fills into its panel's context menu.
+    WindowMenu* m_windowMenu = nullptr;
+    // The lengths an instant playback replays: the window menu's sub-menu, popped over the window by its
+    // tool bar too.
     QMenu* m_instantMenu = nullptr;
 };

@@ -135,8 +135,6 @@ void PagePreview::SetupTour()
     connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
     connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
-    connect(m_panel, &PreviewCellPanel::SignalCruiseStop, this, &PagePreview::OnBtnStopClicked);
-    connect(m_panel, &PreviewCellPanel::SignalCruiseResume, this, &PagePreview::OnBtnResumeClicked);
     SetTourBar(false, false);
 }
 

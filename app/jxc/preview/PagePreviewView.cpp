@@ -647,10 +647,10 @@ void PagePreview::MarkPlayingChannels()
     }
     for (const auto& channel : m_state.marked) {
         if (std::find(playing.begin(), playing.end(), channel) == playing.end())
-            emit signalPlayStatusChanged(channel.first, channel.second, 0);
+            emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 0);
     }
     for (const auto& channel : playing)
-        emit signalPlayStatusChanged(channel.first, channel.second, 1);
+        emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 1);
     m_state.marked = playing;
 }
 

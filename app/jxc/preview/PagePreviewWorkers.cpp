@@ -7,6 +7,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
@@ -161,7 +162,10 @@ void PagePreview::OnStitching(PreviewCell* pGrid, bool bOpen)
         m_state.stitchingPause = pGrid->Index();
         OnBtnStopClicked();
     }
-    m_workers->OnStitching(pGrid, true);
+    m_workers->OnStitching(pGrid, true, false);
+    if (StitchingWidget* widget = pGrid->StitchingBar())
+        connect(widget, &StitchingWidget::sigStitchingDistanceChanged, this,
+                &PagePreview::OnStitchingDistanceChanged, Qt::UniqueConnection);
 }
 
 void PagePreview::OnStitchingDistanceChanged(double nStitchingDistance)

@@ -443,8 +443,8 @@ void PreviewCell::UpdateStream(bool switching)
         return;
     if (!switching)
         state->streamInUse = stream;
-    else if (stream != state->streamInUse)
-        m_ctrl->SwitchStream(stream);
+    else if (stream != state->streamInUse && m_ctrl->SwitchStream(stream) == 0)
+        SendRequest(PREVIEW_REQ_AUTO_STREAM_CHANGED, GetIndex());
 }
 
 void PreviewCell::CloseCell()

@@ -6,6 +6,7 @@
 #include <QStaticText>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace {

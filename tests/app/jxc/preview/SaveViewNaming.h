@@ -5,6 +5,8 @@
 #include "support/WidgetClicks.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTimer>
