@@ -29,6 +29,7 @@ class IVMSEvent;
 class IVMSList;
 class IVMSVirtualCruiseTask;
 class JXCGroupTreeView;
+class LiveViewSession;
 class MessageCenter;
 class PanelGridControl;
 class PanelView;
@@ -154,6 +155,7 @@ public:
     DeviceWorkerRunner* GetWorkers() const { return m_workers; }
     IVMSDataPRE* GetPreviewData() const { return m_state.preview.get(); }
     const PreviewPageState& State() const { return m_state; }
+    LiveViewSession* Session() const { return m_session; }
     JXCGroupTreeView* GetGroupTree() const;
     GroupChanWidget* GetGroupPanel() const { return m_groupPanel; }
     PanelView* GetViewPanel() const { return m_viewPanel; }
@@ -377,7 +379,9 @@ private:
 
     Ui::PagePreview* m_ui;
     JXCServer* m_server = nullptr;
-    PreviewPageState m_state;
+    // The live view beneath the page: its state, its preview data and the echo, its tour and workers.
+    LiveViewSession* m_session;
+    PreviewPageState& m_state;
     PreviewCellPanel* m_panel = nullptr;
     SubWinToolbar* m_toolBar = nullptr;
     PanelGridControl* m_recordControl = nullptr;

@@ -6,6 +6,7 @@
 
 #include "preview/actions/WindowMenu.h"
 #include "preview/rules/PreviewPageRules.h"
+#include "preview/session/LiveViewSession.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "ui_PagePreview.h"
 
@@ -512,9 +513,10 @@ void PagePreview::OnSwitchStreamChannel(int grpid, uint chnId, int ids, int view
 
 void PagePreview::OnSwitchStreamGroup(int grpid, int ids)
 {
-    // the windows of a group the operator may not change at all keep their streams
-    if (UpdateStreamToGroupData(grpid, ids))
-        UpdateStreamToPreData(grpid, ids, -1);
+    // a group the operator may not change at all is not written; its windows keep their streams all the
+    // same, as the view changes only the channels he may watch
+    UpdateStreamToGroupData(grpid, ids);
+    UpdateStreamToPreData(grpid, ids, -1);
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, uint chnId, int ids)
@@ -637,7 +639,7 @@ void PagePreview::OnCloseWnd()
         m_cruise->RemoveCruiseGrid(window->Index());
         return;
     }
-    if (m_state.preview && m_state.preview->RemoveGridByIndex(window->Index()))
+    if (m_session->RemoveWindow(window->Index()))
         SaveMetaData(true, true);
 }
 
@@ -655,9 +657,8 @@ void PagePreview::OnCloseAllWnd(bool save)
     OnAllStopPlay();
     m_panel->CloseAllPanel();
     m_panel->SetCurrentGrid(0);
-    if (!m_state.preview)
+    if (!m_session->ClearView())
         return;
-    m_state.preview->RemoveAllGrids();
     if (save) {
         m_state.preview->SetCurPage(1);
         SaveMetaData(false, true);

@@ -3,6 +3,7 @@
 // the running tour record to the server and starts the tour runtime on its echo; closing all windows ends
 // the tour, deletes the record and brings the saved view back.
 #include "preview/PagePreview.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "preview/rules/PreviewPageRules.h"
 #include "preview/tour/TourRunner.h"
@@ -76,7 +77,7 @@ QString IntervalLabel(int seconds)
 
 void PagePreview::SetupTour()
 {
-    m_cruise = new CruiseManager(this);
+    m_cruise = m_session->Cruise();
     m_cruise->SetWindowHooks(
         [this](int window, const IVMSDataCruiseChan& channel) {
             OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType());
@@ -94,8 +95,8 @@ void PagePreview::SetupTour()
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); },
         [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },
-        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); },
-        this);
+        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
+    m_session->SetTour(m_tour);
     connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
     const std::pair<QAbstractButton*, const char*> buttons[] = {
         {m_ui->btnPre, "K5334_CruisePrevious"},

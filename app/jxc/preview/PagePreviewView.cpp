@@ -1,6 +1,7 @@
 // The page's view: opening groups and channels into windows, the preview data written to the server and
 // applied from its echo, screen pages, and saving the current screen page as a view.
 #include "preview/PagePreview.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "cruise/CruiseManager.h"
 
@@ -199,7 +200,10 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
     if (readChannels) {
         steps.readable = [&](int position) {
             RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            return JXCGetChn(Server(), item(position), channel.get()) == 0;
+            if (JXCGetChn(Server(), item(position), channel.get()) != 0)
+                return false;
+            // the tree that shows online channels only opens only those
+            return !m_groupPanel->IsOnlineOnly() || m_groupPanel->IsChannelOnline(channel->GetDeviceId());
         };
     }
     steps.allowed = [&](int position) { return MayPreview(item(position), group->GetID()); };
@@ -293,104 +297,54 @@ void PagePreview::MergeGridsIntoView(IVMSList* grids)
 
 void PagePreview::SaveMetaData(bool withPage, bool dirty)
 {
-    if (!m_state.preview)
-        return;
-    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
-    copy->Copy(m_state.preview.get(), 3);
-    if (dirty)
-        m_state.preview->SetDirty(true);
-    if (withPage)
-        copy->SetCurPage(m_panel->GetCurrentPage());
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::SaveMetaData", "pagenum: %d, original==> %p, toupdate = %p",
-                    m_state.preview->GetCurPage(), static_cast<void*>(m_state.preview.get()),
-                    static_cast<void*>(copy.get()));
-    JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+    m_session->WriteView(withPage, m_panel->GetCurrentPage(), dirty);
 }
 
 void PagePreview::LoadMeta(int meta)
 {
-    RefPtr<IVMSDataPRE> record(IVMSDataPRE::CreateObject());
-    if (meta > 0 && JXCGetPreviewMeta(Server(), static_cast<uint32_t>(meta), record.get()) == 0) {
-        OnMetaUpdated(record.get());
+    bool created = false;
+    const RefPtr<IVMSDataPRE> view = m_session->ReadView(meta, &created);
+    if (view) {
+        OnMetaUpdated(view.get());
         ApplyPanelState();
-        return;
+    } else if (created) {
+        SetPtzPanelState(PreviewPageRules::kPtzShown);
     }
-    // the page then waits for the echo of the new record, which also names it in the screen record
-    RefPtr<IVMSDataPRE> created(IVMSDataPRE::CreateObject());
-    created->SetUserDefinedLayout(false);
-    created->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
-    created->SetUsrID(JXCGetLoginUserID(Server()));
-    created->SetScreen(static_cast<uint32_t>(m_state.screenId));
-    JXCCreatePreviewMeta(Server(), created.get());
-    SetPtzPanelState(PreviewPageRules::kPtzShown);
 }
 
 int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (!IsReady() || !event)
         return -1;
-    IVMSData* record = event->GetData();
-    auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
-    switch (event->GetCategory()) {
-    case VMS_CAT_DEVICE:
-        if (dynamic_cast<const IVMSDataDEV*>(record))
-            OnDeviceUpdated(record, previous);
-        return 0;
-    case VMS_CAT_GROUP:
-        if (event->GetOperation() != VMS_NOTIFY_DELETE && event->GetOperation() != VMS_NOTIFY_MODIFY)
-            return 0;
-        // a deleted group is the notice's own record: the group before, with nothing after it
-        if (event->GetOperation() == VMS_NOTIFY_DELETE) {
-            PruneSavedViews(nullptr, record);
-            if (dynamic_cast<IVMSDataGRP*>(record))
-                RefreshGroupWindows(nullptr, record);
-            return 0;
-        }
-        PruneSavedViews(record, previous);
-        if (dynamic_cast<IVMSDataGRP*>(record))
-            RefreshGroupWindows(record, previous);
-        return 0;
-    case VMS_CAT_CHANNEL: {
-        const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
-        const auto* before = dynamic_cast<const IVMSDataCHN*>(previous);
-        if (!channel || event->GetOperation() != VMS_NOTIFY_MODIFY ||
-            (before && before->GetStatus() == channel->GetStatus()))
-            return 0;
-        UpdateChannelState(record);
+    const LiveViewSession::Echo echo = m_session->Classify(event);
+    switch (echo.kind) {
+    case LiveViewSession::EchoKind::Device:
+        OnDeviceUpdated(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::GroupDeleted:
+    case LiveViewSession::EchoKind::GroupChanged:
+        PruneSavedViews(echo.record, echo.previous);
+        if (dynamic_cast<IVMSDataGRP*>(echo.record ? echo.record : echo.previous))
+            RefreshGroupWindows(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::ChannelState:
+        UpdateChannelState(echo.record);
         // a channel that came back online opens in the windows that wait for it
         if (m_state.preview && m_state.loaded)
             ApplyGrids();
-        return 0;
-    }
-    case VMS_CAT_CRUISE:
+        break;
+    case LiveViewSession::EchoKind::Tour:
         return OnCruizeMetaChangedEvent(event);
-    case VMS_CAT_VIEW: {
-        auto* meta = dynamic_cast<IVMSDataPRE*>(record);
-        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
-            meta->GetScreen() != static_cast<uint32_t>(m_state.screenId))
-            return 0;
-        if (event->GetOperation() == VMS_NOTIFY_DELETE)
-            return 0;
-        if (event->GetOperation() == VMS_NOTIFY_ADD) {
-            RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_state.screenId), screen.get()) != 0)
-                return 0;
-            screen->SetMeta(meta->GetID());
-            JXCUpdatePreviewScreen(Server(), screen.get());
-            if (m_state.meta == 0)
-                m_state.meta = static_cast<int>(meta->GetID());
-        }
-        if (static_cast<int>(meta->GetID()) != m_state.meta)
-            return 0;
+    case LiveViewSession::EchoKind::OwnView:
         // the page's own view came back: a tour gives the windows back to it
         if (IsTourRunning())
             EndTour();
-        OnMetaUpdated(meta);
-        return 0;
+        OnMetaUpdated(echo.view);
+        break;
+    case LiveViewSession::EchoKind::None:
+        break;
     }
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
@@ -556,12 +510,7 @@ int PagePreview::OnAppEvent(VMSAppEvent* event)
 
 int PagePreview::OnMetaUpdated(IVMSData* record)
 {
-    if (auto* meta = dynamic_cast<IVMSDataPRE*>(record)) {
-        // a copy of our own: the echoed record is shared by every dispatcher
-        RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
-        copy->Copy(meta, 3);
-        m_state.preview = copy;
-    }
+    m_session->TakeView(record);
     if (!m_state.preview)
         return -1;
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", ">>>>>>>>>>>>>>>>page: %d",
@@ -623,15 +572,12 @@ void PagePreview::ApplyGrids()
             cell->SetState(CELL_STATE_HIDDEN, true);
         cell->SetGridData(grid.get());
     }
-    std::set<int> empty;
-    m_state.preview->EmptySlots(empty);
-    const int largest = m_state.preview->MaxGridIndex();
-    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
-        auto* cell = m_panel->LiveCell(index);
-        if (cell && (held.count(index) == 0 || index > largest || empty.count(index) != 0) &&
-            PreviewCellRules::HasChannel(cell->Channel()))
-            ResetWindow(cell);
-    }
+    const auto showsChannel = [this](int index) {
+        const PreviewCell* cell = m_panel->LiveCell(index);
+        return cell && PreviewCellRules::HasChannel(cell->Channel());
+    };
+    for (int index : m_session->WindowsToClose(m_panel->GetCellCount(), held, showsChannel))
+        ResetWindow(m_panel->LiveCell(index));
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
 }

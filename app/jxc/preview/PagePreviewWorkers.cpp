@@ -12,10 +12,12 @@
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cruise/CruiseManager.h"
+#include "preview/session/LiveViewSession.h"
 
 void PagePreview::SetupWorkers()
 {
-    m_workers = new DeviceWorkerRunner(this);
+    m_workers = new DeviceWorkerRunner;
+    m_session->SetWorkers(m_workers);
     m_workers->SetToolBar(m_toolBar);
     // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
     DeviceWorkerReports* reports = m_workers->Reports();

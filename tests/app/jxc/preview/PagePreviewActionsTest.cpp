@@ -10,6 +10,8 @@
 #include "preview/actions/WindowMenu.h"
 #include "preview/tree/GroupChanWidget.h"
 
+#include "base/DevicesStatusServices.h"
+
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
 
@@ -259,6 +261,32 @@ TEST_F(PagePreviewActionsTest, ThePanelLeavingFullScreenByItselfTellsThePage)
     EXPECT_FALSE(panel->IsFullScreen());
     EXPECT_FALSE(m_page->IsFullScreen());
     EXPECT_EQ(panel->parentWidget(), m_page->GetForm()->wGraphicsViewCtrl);
+}
+
+TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySkipsTheOfflineOnes)
+{
+    // a group of two channels of an offline camera between the recorder's first two
+    const RefPtr<IVMSDataDEV> hall = AddDevice(QStringLiteral("Hall"), 2, 0);
+    const RefPtr<IVMSList> yard = Inputs(m_device->GetID(), VMS_OBJ_CHN);
+    const RefPtr<IVMSList> offline = Inputs(hall->GetID(), VMS_OBJ_CHN);
+    const RefPtr<IVMSDataGRP> mixed =
+        AddGroup(QStringLiteral("Mixed"), {yard->At(0), offline->At(0), offline->At(1), yard->At(1)});
+    ASSERT_TRUE(mixed);
+    const uint32_t online = m_device->GetID();
+    DevicesStatusServices::SetOnlineResolver([online](uint32_t id) { return id == online ? 1 : 0; });
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    ASSERT_TRUE(m_page->GetGroupPanel()->IsOnlineOnly());
+    ASSERT_EQ(
+        m_page->OnAddChannelIndex(2, DragMessages::Text(PreviewDragDropMSg::Group, 0, {mixed->GetID()})), 0);
+    const auto shownDevice = [this](int window) {
+        PreviewCell* cell = m_page->GetVideoPanel()->LiveCell(window);
+        return cell ? cell->Channel().deviceId : 0u;
+    };
+    // no gap: the recorder's two channels in windows 2 and 3, nothing after them
+    EXPECT_TRUE(WaitFor([&] { return shownDevice(2) == online && shownDevice(3) == online; }));
+    EXPECT_EQ(shownDevice(4), 0u);
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    DevicesStatusServices::SetOnlineResolver(nullptr);
 }
 
 TEST_F(PagePreviewActionsTest, SelectingAPlayingWindowSelectsItsChannelInTheTree)

@@ -1,0 +1,203 @@
+#include "preview/session/LiveViewSession.h"
+
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/tour/TourRunner.h"
+
+#include "base/DataServer.h"
+#include "base/VMSAppEvent.h"
+// the runner keeps guarded pointers to the windows and the tool bar it answers
+#include "cell/live/PreviewCell.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
+#include "cruise/CruiseManager.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPreviewScreen.h"
+#include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSObjectType.h"
+
+namespace {
+constexpr uint32_t kLogMask = 0x7fff;
+// The copy mode that keeps the grids' running state.
+constexpr int kCopyWhole = 3;
+} // namespace
+
+LiveViewSession::LiveViewSession(int screenId, ServerFn server, QObject* parent)
+    : QObject(parent), m_server(std::move(server))
+{
+    m_state.screenId = screenId;
+}
+
+LiveViewSession::~LiveViewSession()
+{
+    EndWorkers();
+}
+
+JXCServer* LiveViewSession::Server() const
+{
+    return DataServer(m_server ? m_server() : nullptr);
+}
+
+CruiseManager* LiveViewSession::Cruise()
+{
+    if (!m_cruise)
+        m_cruise = new CruiseManager(this);
+    return m_cruise;
+}
+
+void LiveViewSession::SetTour(TourRunner* tour)
+{
+    m_tour = tour;
+    if (m_tour)
+        m_tour->setParent(this);
+}
+
+void LiveViewSession::SetWorkers(DeviceWorkerRunner* workers)
+{
+    m_workers = workers;
+    if (m_workers)
+        m_workers->setParent(this);
+}
+
+void LiveViewSession::EndWorkers()
+{
+    delete m_workers;
+    m_workers = nullptr;
+}
+
+bool LiveViewSession::IsTourRunning() const
+{
+    return m_cruise && m_cruise->IsCruiseRunning();
+}
+
+void LiveViewSession::TakeView(const IVMSData* record)
+{
+    const auto* meta = dynamic_cast<const IVMSDataPRE*>(record);
+    if (!meta)
+        return;
+    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
+    copy->Copy(meta, kCopyWhole);
+    m_state.preview = copy;
+}
+
+bool LiveViewSession::WriteView(bool withPage, int currentPage, bool dirty)
+{
+    if (!m_state.preview)
+        return false;
+    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
+    copy->Copy(m_state.preview.get(), kCopyWhole);
+    if (dirty)
+        m_state.preview->SetDirty(true);
+    if (withPage)
+        copy->SetCurPage(currentPage);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::SaveMetaData", "pagenum: %d, original==> %p, toupdate = %p",
+                    m_state.preview->GetCurPage(), static_cast<void*>(m_state.preview.get()),
+                    static_cast<void*>(copy.get()));
+    JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+    return true;
+}
+
+RefPtr<IVMSDataPRE> LiveViewSession::ReadView(int meta, bool* created)
+{
+    *created = false;
+    RefPtr<IVMSDataPRE> record(IVMSDataPRE::CreateObject());
+    if (meta > 0 && JXCGetPreviewMeta(Server(), static_cast<uint32_t>(meta), record.get()) == 0)
+        return record;
+    // the page then waits for the echo of the new record, which also names it in the screen record
+    RefPtr<IVMSDataPRE> fresh(IVMSDataPRE::CreateObject());
+    fresh->SetUserDefinedLayout(false);
+    fresh->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
+    fresh->SetUsrID(JXCGetLoginUserID(Server()));
+    fresh->SetScreen(static_cast<uint32_t>(m_state.screenId));
+    JXCCreatePreviewMeta(Server(), fresh.get());
+    *created = true;
+    return RefPtr<IVMSDataPRE>();
+}
+
+bool LiveViewSession::RemoveWindow(int index)
+{
+    return m_state.preview && m_state.preview->RemoveGridByIndex(index);
+}
+
+bool LiveViewSession::ClearView()
+{
+    if (!m_state.preview)
+        return false;
+    m_state.preview->RemoveAllGrids();
+    return true;
+}
+
+std::vector<int> LiveViewSession::WindowsToClose(int count, const std::set<int>& held,
+                                                 const std::function<bool(int)>& showsChannel) const
+{
+    std::vector<int> closing;
+    if (!m_state.preview)
+        return closing;
+    std::set<int> empty;
+    m_state.preview->EmptySlots(empty);
+    const int largest = m_state.preview->MaxGridIndex();
+    for (int index = 0; index < count; ++index) {
+        if ((held.count(index) == 0 || index > largest || empty.count(index) != 0) && showsChannel(index))
+            closing.push_back(index);
+    }
+    return closing;
+}
+
+LiveViewSession::Echo LiveViewSession::Classify(VMSAppEvent* event)
+{
+    Echo echo;
+    if (!event)
+        return echo;
+    IVMSData* record = event->GetData();
+    auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
+    switch (event->GetCategory()) {
+    case VMS_CAT_DEVICE:
+        if (dynamic_cast<const IVMSDataDEV*>(record))
+            echo = {EchoKind::Device, record, previous, nullptr};
+        break;
+    case VMS_CAT_GROUP:
+        // a deleted group is the notice's own record: the group before, with nothing after it
+        if (event->GetOperation() == VMS_NOTIFY_DELETE)
+            echo = {EchoKind::GroupDeleted, nullptr, record, nullptr};
+        else if (event->GetOperation() == VMS_NOTIFY_MODIFY)
+            echo = {EchoKind::GroupChanged, record, previous, nullptr};
+        break;
+    case VMS_CAT_CHANNEL: {
+        const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
+        const auto* before = dynamic_cast<const IVMSDataCHN*>(previous);
+        if (channel && event->GetOperation() == VMS_NOTIFY_MODIFY &&
+            !(before && before->GetStatus() == channel->GetStatus()))
+            echo = {EchoKind::ChannelState, record, previous, nullptr};
+        break;
+    }
+    case VMS_CAT_CRUISE:
+        echo.kind = EchoKind::Tour;
+        break;
+    case VMS_CAT_VIEW: {
+        auto* meta = dynamic_cast<IVMSDataPRE*>(record);
+        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
+            meta->GetScreen() != static_cast<uint32_t>(m_state.screenId) ||
+            event->GetOperation() == VMS_NOTIFY_DELETE)
+            break;
+        if (event->GetOperation() == VMS_NOTIFY_ADD) {
+            RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
+            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_state.screenId), screen.get()) != 0)
+                break;
+            screen->SetMeta(meta->GetID());
+            JXCUpdatePreviewScreen(Server(), screen.get());
+            if (m_state.meta == 0)
+                m_state.meta = static_cast<int>(meta->GetID());
+        }
+        if (static_cast<int>(meta->GetID()) == m_state.meta)
+            echo = {EchoKind::OwnView, nullptr, nullptr, meta};
+        break;
+    }
+    default:
+        break;
+    }
+    return echo;
+}
