@@ -2,6 +2,7 @@
 
 #include "base/JXCDispatcher.h"
 #include "preview/PreviewPageState.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -368,6 +369,8 @@ private:
     // The grid's stream (ids, 0 for the window's own) stored; a working window on another stream is freed.
     void ApplyGridStream(IVMSDataPanelGrid* grid, int ids);
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
+    // The notices of a stream kept in a group; true when the group was written or its write tried.
+    bool NotifyStreamWrite(const LiveViewSession::StreamWrite& write);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // Applies a layout chosen in the picker: refuses one the page cannot hold.

@@ -521,45 +521,25 @@ void PagePreview::OnSwitchStreamGroup(int grpid, int ids)
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, uint chnId, int ids)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
-        return false;
-    IVMSDataGRPVideoItem* item = group->GetVideoItem(chnId);
-    if (!item)
-        return false;
-    item->SetStreamType(ids);
-    // a failed write leaves the windows to change all the same
-    if (JXCModifyGroup(Server(), group.get()) == 0)
-        Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    return true;
+    return NotifyStreamWrite(m_session->WriteChannelStream(static_cast<uint32_t>(grpid), chnId, ids));
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, int ids)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
-        return false;
-    int refused = 0;
-    const int count = group->GetVideoItemCount();
-    for (int i = 0; i < count; ++i) {
-        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-        if (MayWatch(item->GetID(), static_cast<uint32_t>(grpid)))
-            item->SetStreamType(ids);
-        else
-            ++refused;
-    }
-    if (count > 0 && refused == count) {
+    return NotifyStreamWrite(m_session->WriteGroupStream(static_cast<uint32_t>(grpid), ids, &MayWatch));
+}
+
+bool PagePreview::NotifyStreamWrite(const LiveViewSession::StreamWrite& write)
+{
+    using GroupWrite = LiveViewSession::GroupWrite;
+    if (write.result == GroupWrite::Refused)
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return false;
-    }
-    if (refused > 0)
+    if (write.someRefused)
         Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    const int rc = JXCModifyGroup(Server(), group.get());
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::UpdateStreamToGroupData", "group %d stream %d: %d", grpid, ids,
-                    rc);
-    if (rc == 0)
+    // a failed write says nothing: the windows change all the same
+    if (write.result == GroupWrite::Written)
         Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    return true;
+    return write.result == GroupWrite::Written || write.result == GroupWrite::WriteFailed;
 }
 
 void PagePreview::UpdateStreamToPreData(int grpid, uint chnId, int ids, int viewid)

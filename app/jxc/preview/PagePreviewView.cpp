@@ -389,39 +389,7 @@ void PagePreview::ReopenPlay(PreviewCell* window)
 
 void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
 {
-    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
-    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
-    if (!before)
-        return;
-    const auto itemsOf = [](const IVMSDataGRP* of) {
-        std::vector<PreviewPageRules::ViewItem> items;
-        for (int i = 0; of && i < of->GetVideoItemCount(); ++i) {
-            const IVMSDataGRPVideoItem* item = of->GetVideoItemByIndex(i);
-            items.emplace_back(of->GetID(), item->GetChnIndex());
-        }
-        return items;
-    };
-    const std::vector<PreviewPageRules::ViewItem> removed =
-        PreviewPageRules::RemovedItems(itemsOf(before), itemsOf(group), group != nullptr);
-    if (removed.empty())
-        return;
-    RefPtr<IVMSList> views(IVMSList::CreateObject());
-    // the list call answers how many it found, or below 0 on failure
-    if (JXCGetViewList(Server(), views.get()) < 0 || views->GetCount() == 0)
-        return;
-    for (int i = 0; i < views->GetCount(); ++i) {
-        const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
-        if (!view)
-            continue;
-        RefPtr<IVMSDataPanelVIEW> copy(IVMSDataPanelVIEW::CreateObject());
-        copy->Copy(view, 1);
-        int dropped = 0;
-        for (const PreviewPageRules::ViewItem& item : removed)
-            dropped += copy->RemoveGridByChannel(item.first, item.second);
-        // a view that kept all its windows needs no write
-        if (dropped > 0)
-            JXCUpdateView(Server(), copy.get());
-    }
+    m_session->PruneSavedViews(record, previous);
 }
 
 void PagePreview::RefreshGroupWindows(IVMSData* record, IVMSData* previous)

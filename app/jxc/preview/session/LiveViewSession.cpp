@@ -1,6 +1,7 @@
 #include "preview/session/LiveViewSession.h"
 
 #include "preview/layout/PreviewLayoutRules.h"
+#include "preview/rules/PreviewPageRules.h"
 #include "preview/tour/TourRunner.h"
 
 #include "base/DataServer.h"
@@ -12,9 +13,13 @@
 #include "cruise/CruiseManager.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCViewStore.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPreviewScreen.h"
 #include "Dovrel/VMSDBG.h"
@@ -200,4 +205,84 @@ LiveViewSession::Echo LiveViewSession::Classify(VMSAppEvent* event)
         break;
     }
     return echo;
+}
+
+LiveViewSession::StreamWrite LiveViewSession::WriteChannelStream(uint32_t groupId, uint32_t channelId,
+                                                                 int stream)
+{
+    StreamWrite write;
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(Server(), groupId, group.get()) != 0)
+        return write;
+    IVMSDataGRPVideoItem* item = group->GetVideoItem(channelId);
+    if (!item)
+        return write;
+    item->SetStreamType(stream);
+    write.result = JXCModifyGroup(Server(), group.get()) == 0 ? GroupWrite::Written : GroupWrite::WriteFailed;
+    return write;
+}
+
+LiveViewSession::StreamWrite LiveViewSession::WriteGroupStream(uint32_t groupId, int stream,
+                                                               const MayWatchFn& mayWatch)
+{
+    StreamWrite write;
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(Server(), groupId, group.get()) != 0)
+        return write;
+    int refused = 0;
+    const int count = group->GetVideoItemCount();
+    for (int i = 0; i < count; ++i) {
+        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+        if (mayWatch(item->GetID(), groupId))
+            item->SetStreamType(stream);
+        else
+            ++refused;
+    }
+    if (count > 0 && refused == count) {
+        write.result = GroupWrite::Refused;
+        return write;
+    }
+    write.someRefused = refused > 0;
+    const int rc = JXCModifyGroup(Server(), group.get());
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::UpdateStreamToGroupData", "group %u stream %d: %d", groupId,
+                    stream, rc);
+    write.result = rc == 0 ? GroupWrite::Written : GroupWrite::WriteFailed;
+    return write;
+}
+
+void LiveViewSession::PruneSavedViews(const IVMSData* record, const IVMSData* previous)
+{
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
+    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
+    if (!before)
+        return;
+    const auto itemsOf = [](const IVMSDataGRP* of) {
+        std::vector<PreviewPageRules::ViewItem> items;
+        for (int i = 0; of && i < of->GetVideoItemCount(); ++i) {
+            const IVMSDataGRPVideoItem* item = of->GetVideoItemByIndex(i);
+            items.emplace_back(of->GetID(), item->GetChnIndex());
+        }
+        return items;
+    };
+    const std::vector<PreviewPageRules::ViewItem> removed =
+        PreviewPageRules::RemovedItems(itemsOf(before), itemsOf(group), group != nullptr);
+    if (removed.empty())
+        return;
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    // the list call answers how many it found, or below 0 on failure
+    if (JXCGetViewList(Server(), views.get()) < 0 || views->GetCount() == 0)
+        return;
+    for (int i = 0; i < views->GetCount(); ++i) {
+        const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
+        if (!view)
+            continue;
+        RefPtr<IVMSDataPanelVIEW> copy(IVMSDataPanelVIEW::CreateObject());
+        copy->Copy(view, 1);
+        int dropped = 0;
+        for (const PreviewPageRules::ViewItem& item : removed)
+            dropped += copy->RemoveGridByChannel(item.first, item.second);
+        // a view that kept all its windows needs no write
+        if (dropped > 0)
+            JXCUpdateView(Server(), copy.get());
+    }
 }

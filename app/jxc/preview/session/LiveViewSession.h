@@ -64,6 +64,19 @@ public:
     std::vector<int> WindowsToClose(int count, const std::set<int>& held,
                                     const std::function<bool(int)>& showsChannel) const;
 
+    // --- stream choices, kept in the group so that the channel opens with them next time ---
+    enum class GroupWrite { Missing, Refused, Written, WriteFailed };
+    struct StreamWrite
+    {
+        GroupWrite result = GroupWrite::Missing;
+        bool someRefused = false; // some of a group's channels kept their streams
+    };
+    using MayWatchFn = std::function<bool(uint32_t channelId, uint32_t groupId)>;
+    // The channel's item of the group takes the stream; Missing without the group or the item.
+    StreamWrite WriteChannelStream(uint32_t groupId, uint32_t channelId, int stream);
+    // Every item of the group the operator may watch takes the stream; none allowed: Refused, not written.
+    StreamWrite WriteGroupStream(uint32_t groupId, int stream, const MayWatchFn& mayWatch);
+
     // --- the server's echo ---
     enum class EchoKind {
         None,
@@ -84,6 +97,9 @@ public:
     // What an echo means for this page. The first echo of a view record created for the page's screen
     // names it in the screen record, and becomes the page's meta id when it had none.
     Echo Classify(VMSAppEvent* event);
+    // A group lost channels (previous: the group before; record: after, null when it went): every saved
+    // view lets go of them, and is written when it held any.
+    void PruneSavedViews(const IVMSData* record, const IVMSData* previous);
 
 private:
     PreviewPageState m_state;

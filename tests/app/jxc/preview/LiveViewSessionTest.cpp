@@ -185,3 +185,36 @@ TEST_F(LiveViewSessionTest, TheViewsWindowsAreWrittenEmptiedAndClosed)
     ASSERT_EQ(JXCGetPreviewMeta(m_server, id, stored.get()), 0);
     EXPECT_EQ(stored->GetGridsCount(), 0);
 }
+
+TEST_F(LiveViewSessionTest, AStreamIsKeptInTheGroupForTheChannelsTheOperatorMayWatch)
+{
+    using GroupWrite = LiveViewSession::GroupWrite;
+    const RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Dock"), 3, 0);
+    const RefPtr<IVMSDataGRP> group = AddGroupOfChannels(QStringLiteral("Dock"), device->GetID());
+    ASSERT_TRUE(group);
+    const auto item = [&](int position) { return group->GetVideoItemByIndex(position)->GetID(); };
+    const auto stored = [&](int position) {
+        const RefPtr<IVMSDataGRP> now = StoredGroup(group->GetID());
+        return now ? now->GetVideoItem(item(position))->GetStreamType() : -100;
+    };
+
+    LiveViewSession::StreamWrite write = m_session->WriteChannelStream(group->GetID(), item(1), 2);
+    EXPECT_EQ(write.result, GroupWrite::Written);
+    EXPECT_EQ(stored(1), 2);
+    EXPECT_EQ(m_session->WriteChannelStream(group->GetID(), 999999, 2).result, GroupWrite::Missing);
+    EXPECT_EQ(m_session->WriteChannelStream(999999, item(1), 2).result, GroupWrite::Missing);
+
+    // one channel refused: the others change and the operator hears about the one
+    const uint32_t refused = item(0);
+    write = m_session->WriteGroupStream(group->GetID(), 3,
+                                        [&](uint32_t channel, uint32_t) { return channel != refused; });
+    EXPECT_EQ(write.result, GroupWrite::Written);
+    EXPECT_TRUE(write.someRefused);
+    EXPECT_NE(stored(0), 3);
+    EXPECT_EQ(stored(1), 3);
+    EXPECT_EQ(stored(2), 3);
+    // all refused: nothing written
+    write = m_session->WriteGroupStream(group->GetID(), 1, [](uint32_t, uint32_t) { return false; });
+    EXPECT_EQ(write.result, GroupWrite::Refused);
+    EXPECT_EQ(stored(1), 3);
+}
