@@ -20,7 +20,7 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/WindowRights.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"

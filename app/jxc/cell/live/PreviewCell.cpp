@@ -3,7 +3,7 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"

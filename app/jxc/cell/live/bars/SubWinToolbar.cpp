@@ -3,7 +3,7 @@
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/Cell.h"
 #include "cell/live/PreviewParam.h"

@@ -9,8 +9,10 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/StitchingScale.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
@@ -281,7 +283,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     ASSERT_TRUE(chosen);
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
     EXPECT_EQ(State()->live, 0);
-    InstantPlaybackControlBar* bar = cell->InstantBar();
+    InstantPlayCtrlBar* bar = cell->InstantBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->IsRunning());
     EXPECT_GT(bar->ProgressBar()->GetEnd(), 0);
@@ -306,7 +308,7 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
     EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
     EXPECT_EQ(bar->y(), 1);
     QSignalSpy emitted(bar->Slider(), &customslider::realValueChanged);
-    bar->Slider()->SetDistance(200);
+    bar->Slider()->SetRealValue(200);
     EXPECT_EQ(bar->Slider()->value(), 18750);
     EXPECT_EQ(emitted.count(), 0) << "a value set from the device is not written back";
     Click(bar->CloseButton());
@@ -316,6 +318,28 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
 } // namespace
 
 namespace {
+// The strip follows the camera: a distance set on the device reaches the slider within the strip's 2 s
+// refresh, and the distance the operator settles on is written to the device.
+TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOperatorsOwn)
+{
+    // the simulator's channel 1 of the window
+    constexpr int kChannel = 1;
+    cell->GetPreviewCtrl()->SetStitchingMode(true);
+    ASSERT_TRUE(
+        WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
+    StitchingSlider* slider = cell->StitchingBar()->Slider();
+    // set on the device by someone else while the strip shows
+    ASSERT_EQ(cell->GetPreviewCtrl()->SetImageStitchingConfig(50), 0);
+    ASSERT_EQ(s_devsim->ChannelValue(kChannel, QStringLiteral("distance")), 50);
+    EXPECT_TRUE(WaitFor([&] { return slider->value() == StitchingScale::ValueForDistance(50); },
+                        3 * PreviewStitchingBar::kRefreshMs));
+    // the operator settles on 15 m
+    slider->setValue(StitchingScale::ValueForDistance(15));
+    EXPECT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(kChannel, QStringLiteral("distance")) == 15; }));
+    Click(cell->StitchingBar()->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+}
+
 TEST_F(LiveCellBarsTest, StitchingEnlargesItsWindowToTheWholePanel)
 {
     panel->SetGridLayout(2, 2);
