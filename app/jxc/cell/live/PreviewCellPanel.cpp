@@ -80,6 +80,7 @@ SubWinToolbar* PreviewCellPanel::GetToolBar()
     if (!m_toolBar) {
         // no page handed one: the panel answers its bar's device questions itself
         m_toolBar = new SubWinToolbar;
+        m_toolBar->SetShowsPictureSize(true);
         m_ownToolBar = true;
         m_runner = new DeviceWorkerRunner(this);
         m_runner->SetToolBar(m_toolBar);

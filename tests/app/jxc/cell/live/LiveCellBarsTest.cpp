@@ -110,14 +110,15 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     // the simulator's channel offers no talk: those buttons stay away
     EXPECT_FALSE(toolBar->Button(TOOL_TALK_CHANNEL)->isVisible());
     EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible());
-    // "M- <rate>Kbps", measured while the stream plays
+    // "M-<rate>Kbps(<width>*<height>)", measured while the stream plays
     const auto kbps = [toolBar] {
-        return toolBar->BitrateLabel()->text().mid(3).section(QStringLiteral("Kbps"), 0, 0).toInt();
+        return toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).trimmed().toInt();
     };
     ASSERT_TRUE(WaitFor([&] {
-        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M- ")) && kbps() > 0;
+        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")) && kbps() > 0;
     })) << toolBar->BitrateLabel()->text().toStdString();
-    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps")))
+    // the cell's own tool bar adds the picture size
+    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps(1280*720)")))
         << toolBar->BitrateLabel()->text().toStdString();
 
     // in a narrow window (a 4x4 grid's) the label shows what fits it whole, the tool tip all of it
@@ -131,7 +132,7 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
         ++shown;
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
             << width << " [" << label->text().toStdString() << "]";
-        EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("M- "))) << label->toolTip().toStdString();
+        EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("M-"))) << label->toolTip().toStdString();
     }
     EXPECT_GT(shown, 0);
 
