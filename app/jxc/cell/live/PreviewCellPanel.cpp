@@ -6,7 +6,7 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "cell/live/WindowRights.h"
-#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/PreviewToolBar.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
@@ -79,8 +79,7 @@ SubWinToolbar* PreviewCellPanel::GetToolBar()
 {
     if (!m_toolBar) {
         // no page handed one: the panel answers its bar's device questions itself
-        m_toolBar = new SubWinToolbar;
-        m_toolBar->SetShowsPictureSize(true);
+        m_toolBar = new PreviewToolBar;
         m_ownToolBar = true;
         m_runner = new DeviceWorkerRunner(this);
         m_runner->SetToolBar(m_toolBar);

@@ -12,6 +12,7 @@
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
 #include "cell/live/bars/StitchingScale.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
@@ -101,6 +102,18 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_NE(toolBar, nullptr);
     EXPECT_FALSE(toolBar->IsAttached());
+    // a panel without a page has the cell's own tool bar, its buttons by the cell's names
+    ASSERT_TRUE(qobject_cast<PreviewToolBar*>(toolBar));
+    const std::pair<int, const char*> names[] = {{TOOL_SMART_LIGHT, "m_btnSmartLight"},
+                                                 {TOOL_LOCAL_RECORD, "m_btnLocalRecord"},
+                                                 {TOOL_SNAPSHOT, "m_btnSnapshot"},
+                                                 {TOOL_INSTANT_PLAY, "m_btnInstantPlay"},
+                                                 {TOOL_AUDIO, "m_btnAudio"},
+                                                 {TOOL_TALK_CHANNEL, "m_btnTalk2Chn"},
+                                                 {TOOL_TALK_DEVICE, "m_btnTalk2Dev"},
+                                                 {TOOL_DIGITAL_ZOOM, "m_btnDigitalZoom"}};
+    for (const auto& [id, name] : names)
+        EXPECT_EQ(toolBar->Button(id)->objectName(), QLatin1String(name)) << id;
     EnterCell();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     EXPECT_EQ(toolBar->parentWidget(), cell);
