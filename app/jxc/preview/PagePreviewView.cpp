@@ -214,6 +214,10 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
         const IVMSDataGRPVideoItem* video = group->GetVideoItem(item(position));
         if (!video)
             return false;
+        // the window lets go of what it did for its last channel (talk, recording, PTZ) before it is reused
+        if (PreviewCell* reused = m_panel->LiveCell(window);
+            reused && PreviewCellRules::HasChannel(reused->Channel()))
+            ResetWindow(reused);
         RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
         grid->SetGroupID(group->GetID());
         grid->SetDevID(video->GetDevId());

@@ -247,6 +247,20 @@ TEST_F(PagePreviewActionsTest, DeviceTalkFromTheMenuEndsEvenWhileAnotherWindowSh
     DAVIrovude::SetTalkUrl(QString(), QString());
 }
 
+TEST_F(PagePreviewActionsTest, AWindowReusedByAnOpeningLetsGoOfItsTalkFirst)
+{
+    // window 0 alone holds the device's talk
+    const QString address = m_page->GetVideoPanel()->LiveCell(0)->GetGridData()->TalkURLDev();
+    ASSERT_FALSE(address.isEmpty());
+    DAVIrovude::SetTalkUrl(address, QStringLiteral("Yard"));
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  0, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(6)})),
+              0);
+    EXPECT_TRUE(WaitFor([this] { return Shown(0) == Item(6); }));
+    EXPECT_TRUE(WaitFor([] { return DAVIrovude::GetTalkUrl().first.isEmpty(); }));
+    DAVIrovude::SetTalkUrl(QString(), QString());
+}
+
 TEST_F(PagePreviewActionsTest, ThePanelLeavingFullScreenByItselfTellsThePage)
 {
     PreviewCellPanel* panel = m_page->GetVideoPanel();
