@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/bars/customslider.h"
+#include "cell/media/DeviceControlWrappers.h"
 #include "cell/panel/Cell.h"
 
 #include <QMetaMethod>
@@ -25,10 +26,14 @@ void PreviewStitchingBar::OnRealValueChanged(double metres)
     if (!cell || !m_ctrl ||
         isSignalConnected(QMetaMethod::fromSignal(&StitchingWidget::sigStitchingDistanceChanged)))
         return;
-    PreviewActionCtrl* ctrl = m_ctrl;
+    QByteArray cgi;
+    int channel = 0;
+    if (m_ctrl->CgiTarget(&cgi, &channel) != 0)
+        return;
     const int distance = static_cast<int>(metres);
-    cell->SubmitTask(QStringLiteral("OnImageStitchingWrite"),
-                     [ctrl, distance] { return QVariant(ctrl->SetImageStitchingConfig(distance)); });
+    cell->SubmitTask(QStringLiteral("OnImageStitchingWrite"), [cgi, channel, distance] {
+        return QVariant(SetImageStitching(cgi, channel, distance));
+    });
 }
 
 PreviewStitchingBar::~PreviewStitchingBar() = default;
@@ -56,14 +61,18 @@ void PreviewStitchingBar::ReadDistance()
     auto* cell = qobject_cast<Cell*>(parentWidget());
     if (!cell || !m_ctrl)
         return;
-    PreviewActionCtrl* ctrl = m_ctrl;
+    // the address is the application's (GUI thread); the exchange is the worker's
+    QByteArray cgi;
+    int channel = 0;
+    if (m_ctrl->CgiTarget(&cgi, &channel) != 0)
+        return;
     const QPointer<PreviewStitchingBar> self(this);
     // a read still on its way makes this one wait for the next tick
     cell->SubmitTask(
         QString::fromLatin1(kReadTask),
-        [ctrl] {
-            int distance = 0;
-            return ctrl->GetImageStitchingConfig(&distance) == 0 ? QVariant(distance) : QVariant();
+        [cgi, channel] {
+            StitchingSettings settings;
+            return GetImageStitching(cgi, channel, &settings) == 0 ? QVariant(settings.distance) : QVariant();
         },
         [self](const QVariant& distance) {
             if (self && distance.isValid() && !self->Slider()->isSliderDown())
