@@ -77,6 +77,24 @@ int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* 
     });
 }
 
+int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported)
+{
+    if (!supported || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    *supported = false;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // the device must offer stitching, and the channel have it switched on
+        uint8_t ability[kJXCGIAbilitySize] = {};
+        JXCGIImageStitching config;
+        const int rc = JXCGIConfigGetABility(handle, ability);
+        if (rc != 0)
+            return rc;
+        const int read = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
+        *supported = read == 0 && ability[kJXCGIAbilityStitching] == 1 && config.enabled != 0;
+        return read;
+    });
+}
+
 int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
 {
     if (channel < 1)

@@ -28,6 +28,8 @@ int GetWarningLightWhistle(const QByteArray& cgiUrl, int channel, LightWhistleSt
 int SetWarningLight(const QByteArray& cgiUrl, int channel, int state);
 int SetWhistle(const QByteArray& cgiUrl, int channel, int state);
 int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* settings);
+// The device's ability record offers image stitching and the channel has it switched on.
+int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported);
 int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance);
 // The alarm output of a channel (numbered like the channel): state -1 switches it to the opposite of
 // what it reports now, value -1 takes the value it reports.
