@@ -163,10 +163,11 @@ int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel,
     if (!allowed || channel < 1 || user.isEmpty())
         return CELL_ERR_ARGUMENT;
     return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // rights the device does not tell name no refusal: the answer is given from none
         QMap<QString, bool> rights;
-        const int rc = JXCGIGetUserInfo(handle, user, &rights);
-        if (rc == 0)
-            *allowed = PreviewCellRules::ListenAllowed(rights, channel);
-        return rc;
+        if (JXCGIGetUserInfo(handle, user, &rights) != 0)
+            rights.clear();
+        *allowed = PreviewCellRules::ListenAllowed(rights, channel);
+        return CELL_OK;
     });
 }

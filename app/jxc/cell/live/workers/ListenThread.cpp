@@ -19,7 +19,8 @@ ListenThread::~ListenThread()
 int ListenThread::OnThreadRun()
 {
     bool allowed = true;
-    // unknown is not "allowed": the device still refuses what its rights do not let through
+    // a device out of reach gives no answer; one that does not tell its rights answers from none (the
+    // device still refuses what its rights do not let through)
     if (GetListenAllowed(m_cgiUrl, m_user, m_channel, &allowed) == 0)
         emit m_reports->SigListenSupport(m_grid, allowed);
     return 0;

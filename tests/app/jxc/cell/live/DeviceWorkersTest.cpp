@@ -1,7 +1,9 @@
 // The device workers of the live view against the simulator: a camera offers image stitching only when
-// its ability record has it and the channel has stitching switched on.
+// its ability record has it and the channel has stitching switched on; the listen question is answered
+// even when the device does not tell the user's rights.
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/ImageStitchingThread.h"
+#include "cell/live/workers/ListenThread.h"
 
 #include "support/DevsimLauncher.h"
 
@@ -63,5 +65,28 @@ TEST(DeviceWorkersTest, StitchingIsOfferedWhenTheDeviceHasTheAbilityAndTheChanne
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers.front(), c.offered) << c.ability << " " << c.switchedOn;
+    }
+}
+
+TEST(DeviceWorkersTest, ListeningIsAnsweredEvenWhenTheDeviceDoesNotTellTheUsersRights)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    const QByteArray cgi = sim.CgiUrl().toUtf8();
+    // the simulator tells the rights of the user who asks only; another user's read fails
+    for (const QString& user : {sim.user(), QStringLiteral("ghost")}) {
+        DeviceWorkerReports reports;
+        QObject receiver;
+        std::vector<bool> answers;
+        QObject::connect(
+            &reports, &DeviceWorkerReports::SigListenSupport, &receiver,
+            [&answers](QWidget*, bool supported) { answers.push_back(supported); }, Qt::QueuedConnection);
+        ListenThread worker(&reports, nullptr, cgi, user, 1);
+        QElapsedTimer waited;
+        waited.start();
+        while (answers.empty() && waited.elapsed() < kAnswerMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(answers.size(), 1u) << user.toStdString();
+        EXPECT_TRUE(answers.front()) << user.toStdString();
     }
 }
