@@ -53,9 +53,11 @@ extern "C" {
 #include <QMouseEvent>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -80,6 +82,14 @@ double CpuSeconds()
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
     return ProcessEventsUntil(done, limitMs, std::chrono::microseconds(500), 1);
+}
+
+// Runs the event loop for ms, woken only by events: the measuring thread takes no core of its own.
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The simulator, the store and one NVR of 16 channels, shared by every benchmark.
@@ -364,6 +374,7 @@ void BM_NineWindows(benchmark::State& state)
     const int from = 8 * 3600;
     double engineCpu = 0;
     double bareCpu = 0;
+    double bareFramesPerSecond = 0;
     for (auto _ : state) {
         {
             Page page;
@@ -373,9 +384,9 @@ void BM_NineWindows(benchmark::State& state)
                     return;
                 }
             }
-            WaitFor([] { return false; }, 2000);
+            RunFor(2000);
             const double start = CpuSeconds();
-            WaitFor([] { return false; }, kSeconds * 1000);
+            RunFor(kSeconds * 1000);
             engineCpu = CpuSeconds() - start;
         }
         // the same recordings, decoded bare over the same HTTP
@@ -396,10 +407,13 @@ void BM_NineWindows(benchmark::State& state)
                     .toUtf8();
             threads.emplace_back([url, &stop, &frames] { DecodePaced(url, stop, frames); });
         }
-        QThread::msleep(2000);
+        // waited on the same way as the engine's side
+        RunFor(2000);
+        const int64_t framesBefore = frames;
         const double start = CpuSeconds();
-        QThread::msleep(kSeconds * 1000);
+        RunFor(kSeconds * 1000);
         bareCpu = CpuSeconds() - start;
+        bareFramesPerSecond = double(frames - framesBefore) / kSeconds;
         stop = true;
         for (std::thread& thread : threads)
             thread.join();
@@ -407,6 +421,8 @@ void BM_NineWindows(benchmark::State& state)
     state.counters["engine_cpu_s"] = engineCpu;
     state.counters["bare_cpu_s"] = bareCpu;
     state.counters["ratio"] = bareCpu > 0 ? engineCpu / bareCpu : 0;
+    // the bare decoders keep up when they decode 25 pictures a second each
+    state.counters["bare_pictures_per_s"] = bareFramesPerSecond;
 }
 BENCHMARK(BM_NineWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

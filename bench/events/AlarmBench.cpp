@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 3000)
-        app.processEvents(QEventLoop::AllEvents, 50);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
     const long rssBefore = RssKb();
 
     // One burst: raised from ten threads, then drained until everything is stored and listed (bounded).
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         QElapsedTimer run;
         run.start();
         while (run.elapsed() < seconds * 1000LL + 500)
-            app.processEvents(QEventLoop::AllEvents, 20);
+            app.processEvents(QEventLoop::WaitForMoreEvents);
         stop = true;
         for (auto& raiser : raisers)
             raiser.join();
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         QElapsedTimer drain;
         drain.start();
         while (drain.elapsed() < 60000) {
-            app.processEvents(QEventLoop::AllEvents, 50);
+            app.processEvents(QEventLoop::WaitForMoreEvents);
             result.stored = Stored(store.Data().path()) - storedBefore;
             if (result.stored >= result.raised && listed - listedBefore >= result.raised)
                 break;

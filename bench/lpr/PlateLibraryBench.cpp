@@ -72,6 +72,17 @@ struct World
         out.open(QIODevice::WriteOnly);
         out.write(text);
     }
+    // the page and the store close here, before the application object goes; a store left to a static
+    // destructor closes into torn-down Qt SQL state after main returns
+    ~World()
+    {
+        page.reset();
+        DevicesStatusServices::SetServer(nullptr);
+        JXCDeleteServer(server);
+        JXCInvalidate();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
     QModelIndex Library(int row) const
     {
         LprPLibModel* model = page->GetLibraryModel();

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     run.start();
     RssSamples rss;
     while (run.elapsed() < seconds * 1000LL) {
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
         rss.Poll(run.elapsed());
     }
     const qint64 runGap = gaps.Longest();
@@ -98,16 +98,16 @@ int main(int argc, char** argv)
     QElapsedTimer drain;
     drain.start();
     while (drain.elapsed() < 60000 && page->GetFrameHandler()->Results() < sent)
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 handled = page->GetFrameHandler()->Results();
     const double cpu = CpuSeconds() - cpuStart;
     page->GetPreview()->OnCloseAll();
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 3000)
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
     while (settle.elapsed() < 60000 && page->GetPictureSave()->Queued() > 0)
-        app.processEvents(QEventLoop::AllEvents, 20);
+        app.processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 written = page->GetPictureSave()->Written();
     const qint64 dropped = page->GetPictureSave()->Dropped();
     const qint64 failed = page->GetPictureSave()->Failed();

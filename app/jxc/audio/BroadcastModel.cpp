@@ -2,6 +2,7 @@
 
 #include "audio/DevObjectFacts.h"
 #include "audio/IVMSDataBC.h"
+#include "base/DeviceTypeText.h"
 
 #include <QCoreApplication>
 
@@ -28,26 +29,6 @@ BroadcastModel::BroadcastModel(QObject* parent) : VMSTableDataModel(nullptr, par
 int BroadcastModel::columnCount(const QModelIndex&) const
 {
     return ColumnCount;
-}
-
-QString BroadcastModel::DeviceTypeText(int type)
-{
-    switch (type) {
-    case 0:
-        return Tr("K0503_DevTypeIPC");
-    case 1:
-        return Tr("K0504_DevTypeNVR");
-    case 2:
-        return Tr("K0505_DevTypeUVR");
-    case 3:
-        return Tr("K8741_DeviceTypeIOT");
-    case 4:
-        return Tr("K9848_IPS");
-    case 5:
-        return Tr("K9846_Decorder");
-    default:
-        return Tr("K0508_DevTypeUNK");
-    }
 }
 
 QString BroadcastModel::StatusText(int status)
@@ -97,7 +78,7 @@ QVariant BroadcastModel::GetColumnData(IVMSData* record, int column) const
     case ColName:
         return GetDevObjectName(row->GetRecord());
     case ColType:
-        return DeviceTypeText(GetDevObjectType(row->GetRecord()));
+        return DeviceTypeText(AsDeviceType(GetDevObjectType(row->GetRecord())), DeviceTypeWords::Broadcast);
     case ColStatus:
         return StatusText(row->GetStatus());
     case ColChannelStatus:

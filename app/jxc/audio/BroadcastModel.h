@@ -26,7 +26,6 @@ public:
     QVariant GetUserData(const QModelIndex& index) const override;
 
     // Texts by code, as the table shows them.
-    static QString DeviceTypeText(int type);
     static QString StatusText(int status);
     static QString FailureText(int resultCode);
 };

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include <bitset>
 
@@ -100,7 +101,7 @@ PageBroadcastCtrl::PageBroadcastCtrl(int id, QWidget* parent)
     m_callback = RefPtr<IJXCallback>(IJXCallback::Create(this, &PageBroadcastCtrl::OnBroadcastNotify));
     m_ui->btnMicrophone->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/talk.svg")));
     m_ui->sliderVolume->setMaximum(AudioVolumeCtrl::kMaxVolume);
-    m_ui->sliderVolume->setValue(AudioVolumeCtrl::Microphone().GetVolume());
+    SyncMicrophoneVolume();
     if (AudioVolumeCtrl::Microphone().GetMute())
         OnBtnMuteClicked();
     else
@@ -473,6 +474,19 @@ void PageBroadcastCtrl::UpdateMuteButton(bool muted)
     m_ui->btnMicrophone->setChecked(muted);
     // the tip says what a click does, as on the talk tab
     m_ui->btnMicrophone->setToolTip(muted ? Tr("K9854_TurnMicOn") : Tr("K9855_TurnMicOff"));
+}
+
+void PageBroadcastCtrl::SyncMicrophoneVolume()
+{
+    // set by the talk tab or the desktop since this tab last showed; shown, not written back
+    const QSignalBlocker quiet(m_ui->sliderVolume);
+    m_ui->sliderVolume->setValue(AudioVolumeCtrl::Microphone().GetVolume());
+}
+
+void PageBroadcastCtrl::showEvent(QShowEvent* event)
+{
+    SyncMicrophoneVolume();
+    ZODUD::PageBase::showEvent(event);
 }
 
 void PageBroadcastCtrl::OnMicValueChanged(int val)

@@ -97,7 +97,11 @@ public slots:
     void OnBcDataFilter(const QString& text);
     void OnResetChecked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void SyncMicrophoneVolume();
     void SetupTable();
     void SetupTree();
     // Rows renumbered 1..n, the model reloaded, the checks cleared.

@@ -30,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QThread>
 
 const char PageTwowayAudio::kDragFormat[] = "application/x-custom-data";
@@ -62,8 +63,7 @@ PageTwowayAudio::PageTwowayAudio(int id, QWidget* parent)
     m_ui->tbtnEphone->setIcon(QIcon(QLatin1String(kSpeakerIcon)));
     m_ui->treeViewDevice->SetNodeCreator(new TADevNodeCreator());
     m_ui->treeViewDevice->SetCreatorFlags(DevNodeCreator::IpsChannels);
-    m_ui->sliderMphone->setValue(AudioVolumeCtrl::Microphone().GetVolume());
-    m_ui->sliderEphone->setValue(AudioVolumeCtrl::Speaker().GetVolume());
+    SyncVolumes();
     SetTalkingState(false);
     m_ui->labChan->setText(Tr("K9857_AudioChannel"));
     m_callback = RefPtr<IJXCallback>(IJXCallback::Create(this, &PageTwowayAudio::OnTalkNotify));
@@ -394,8 +394,18 @@ bool PageTwowayAudio::eventFilter(QObject* watched, QEvent* event)
     return ZODUD::PageBase::eventFilter(watched, event);
 }
 
+void PageTwowayAudio::SyncVolumes()
+{
+    // set by the broadcast tab or the desktop since this tab last showed; shown, not written back
+    const QSignalBlocker quietMic(m_ui->sliderMphone);
+    const QSignalBlocker quietSpeaker(m_ui->sliderEphone);
+    m_ui->sliderMphone->setValue(AudioVolumeCtrl::Microphone().GetVolume());
+    m_ui->sliderEphone->setValue(AudioVolumeCtrl::Speaker().GetVolume());
+}
+
 void PageTwowayAudio::showEvent(QShowEvent* event)
 {
+    SyncVolumes();
     if (DAVIrovude::GetTalkUrl().first.isEmpty())
         SetTalkingState(false);
     // speaker channels that devices reported since the tree was built show up now

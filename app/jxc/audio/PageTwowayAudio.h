@@ -74,6 +74,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SyncVolumes();
     void Notify(const QString& text);
     // Ends the live listening after the operator agrees; false when the talk must not start.
     bool EndListening();

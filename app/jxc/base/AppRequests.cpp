@@ -16,3 +16,13 @@ void AppRequests::RestartAfterImport()
     else
         QCoreApplication::exit(kRestartCode);
 }
+
+bool AppRequests::QueueRecordDownload(const RecordDownloadRequest& request) const
+{
+    return m_recordDownloads && request.files && m_recordDownloads(request);
+}
+
+void AppRequests::AnswerRecordDownloads(std::function<bool(const RecordDownloadRequest&)> answer)
+{
+    m_recordDownloads = std::move(answer);
+}

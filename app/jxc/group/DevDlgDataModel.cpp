@@ -1,5 +1,6 @@
 #include "group/DevDlgDataModel.h"
 
+#include "base/DeviceTypeText.h"
 #include "group/GroupRules.h"
 
 #include "Dovrel/IVMSDataDEV.h"
@@ -27,7 +28,7 @@ QVariant DevDlgDataModel::GetColumnData(IVMSData* record, int column) const
     case ColName:
         return device->GetName();
     case ColType:
-        return QCoreApplication::translate("QObject", GroupRules::DeviceTypeKey(device->GetType()));
+        return DeviceTypeText(AsDeviceType(device->GetType()), DeviceTypeWords::Groups);
     default:
         return QString();
     }

@@ -74,26 +74,6 @@ QString RefreshedItemName(const QString& inputName, const QString& deviceName)
     return name;
 }
 
-const char* DeviceTypeKey(int type)
-{
-    switch (type) {
-    case VMS_DEV_IPC:
-        return "K0503_DevTypeIPC";
-    case VMS_DEV_NVR:
-        return "K0504_DevTypeNVR";
-    case VMS_DEV_UVR:
-        return "K0505_DevTypeUVR";
-    case VMS_DEV_IOT:
-        return "K8741_DeviceTypeIOT";
-    case VMS_DEV_RECORD_SERVER:
-        return "K0506_DevTypeJXR";
-    case VMS_DEV_EVENT_SERVER:
-        return "K0506_DevTypeJXE";
-    default:
-        return "K0508_DevTypeUNK";
-    }
-}
-
 QString FailureText(const QString& subject, const QString& what, const QString& why, const QString& codeLabel,
                     int code)
 {

@@ -38,8 +38,6 @@ QString ItemFilterPattern(const QString& text);
 QString ItemDisplayName(const QString& name, int chnIndex, const QString& zeroText);
 // An item's name after a refresh: the channel's or alarm input's name, "_" and the device's name.
 QString RefreshedItemName(const QString& inputName, const QString& deviceName);
-// Translation key of a device type (the group pages' table).
-const char* DeviceTypeKey(int type);
 // Tells whether the name is taken by another group of the list, exactly.
 bool IsNameUsed(const IVMSList* groups, const QString& name, uint32_t exceptId);
 // First group of the list named exactly so, or null.

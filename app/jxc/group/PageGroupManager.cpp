@@ -9,9 +9,9 @@
 #include "group/JXCGroupTreeView.h"
 #include "group/VideoItemEdit.h"
 
+#include "base/AppRequests.h"
 #include "base/VMSAppEvent.h"
 #include "base/VMSGroupTreeDelegate.h"
-#include "device/tools/PreviewForm.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -332,8 +332,7 @@ int PageGroupManager::OnDataChangeEvent(VMSAppEvent* event)
         if (event->GetOperation() == VMS_NOTIFY_MODIFY && device && before) {
             if (!device->IsAccessConfidentialEqual(before) && m_videoEditor)
                 emit m_videoEditor->SignalDeviceKeyChanged(static_cast<int>(device->GetID()));
-            if (m_preview && m_preview->GetDeviceID() == device->GetID())
-                emit m_preview->SignalSubDevChanged(device->GetID());
+            emit AppRequests::Instance().sigDevicePreviewChanged(this, device, true);
         }
         return 0;
     }

@@ -20,7 +20,6 @@ class IVMSData;
 class IVMSDataGRP;
 class IVMSDataGRPItem;
 class IVMSList;
-class PreviewForm;
 class QAbstractItemView;
 class QAction;
 class QMenu;
@@ -147,7 +146,6 @@ private:
     QMenu* m_namesMenu = nullptr;
     QMenu* m_availableMenu = nullptr;
     QString m_pendingRename;
-    QPointer<PreviewForm> m_preview;
     std::unique_ptr<Ui::PageGroupManager> m_ui;
     GroupDataModel* m_itemModel = nullptr;
     VMSTableDelegate* m_itemDelegate = nullptr;

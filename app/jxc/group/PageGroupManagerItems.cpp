@@ -14,8 +14,7 @@
 #include "group/VideoItemEdit.h"
 
 #include "base/VMSAppEvent.h"
-#include "device/maintenance/RemoteConfigurationDialog.h"
-#include "device/tools/PreviewForm.h"
+#include "base/AppRequests.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -135,10 +134,7 @@ void PageGroupManager::PreviewItem(IVMSDataGRPItem* item)
         NotifyFail("K4505_Fail", Tr("K1005_DevOffline"));
         return;
     }
-    if (!m_preview)
-        m_preview = new PreviewForm(this);
-    m_preview->SetPreviewData(item, false, false);
-    m_preview->exec(ZODUD::ShowModalWindow);
+    emit AppRequests::Instance().sigOpenDevicePreview(this, item);
 }
 
 void PageGroupManager::EditItem(IVMSDataGRPItem* item)
@@ -189,18 +185,7 @@ void PageGroupManager::ConfigureItemDevice(IVMSDataGRPItem* item)
         NotifyFail("K2356_Fail", Tr("K4755_ErrNoPri"));
         return;
     }
-    const int deviceId = static_cast<int>(item->GetDevId());
-    if (!RemoteConfigurationDialog::CanOpen(deviceId)) {
-        activateWindow();
-        return;
-    }
-    RemoteConfigurationDialog dialog(this, Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    if (dialog.OpenDevice(deviceId)) {
-        dialog.exec(ZODUD::ShowModalWindow);
-        dialog.CloseRemoteDevice();
-    } else {
-        activateWindow();
-    }
+    emit AppRequests::Instance().sigOpenRemoteConfiguration(this, static_cast<int>(item->GetDevId()));
 }
 
 void PageGroupManager::on_btnDeleteItem_clicked()

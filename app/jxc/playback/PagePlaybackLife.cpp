@@ -9,6 +9,7 @@
 #include "ui_PagePlaybackNew.h"
 
 #include "base/DataServer.h"
+#include "base/GroupRights.h"
 #include "base/VMSAppEvent.h"
 #include "cell/panel/CellState.h"
 #include "cell/picture/PictureCellPanel.h"
@@ -69,6 +70,10 @@ void PagePlaybackNew::LoadGroupTree()
         JXCGroupTreeView::ApplyDisplayName(groups->At(i));
     GroupTreeView* tree = m_ui->treeViewGroup;
     tree->hideRtsp(true);
+    // only the channels the operator may play back, as the live tree shows only those it may watch
+    tree->SetItemFilter([](const IVMSDataGRPItem* item) {
+        return GroupRights::HoldsOnItem(GroupRights::kRightPlayback, item);
+    });
     tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->collapseAll();

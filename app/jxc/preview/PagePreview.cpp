@@ -24,7 +24,7 @@
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/VideoSettings.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "group/JXCGroupTreeView.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ptz/PTZWidget.h"

@@ -364,7 +364,7 @@ private:
     // The plan list's row names the plan or task that runs now.
     bool IsRunningChoice(const QString& choice) const;
     // Opens a channel of a group in a window without writing the view (the tour's windows).
-    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream);
+    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo = false);
     void ResetWindowAt(int window);
     // The grid's stream (ids, 0 for the window's own) stored; a working window on another stream is freed.
     void ApplyGridStream(IVMSDataPanelGrid* grid, int ids);

@@ -26,7 +26,7 @@
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/panel/CellState.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"

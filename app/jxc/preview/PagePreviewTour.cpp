@@ -12,9 +12,10 @@
 #include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/layout/SplitLayout.h"
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
@@ -78,9 +79,15 @@ QString IntervalLabel(int seconds)
 void PagePreview::SetupTour()
 {
     m_cruise = m_session->Cruise();
+    // the window holds the channel the tour handed it
+    const auto holdsChannel = [this](int window) {
+        const PreviewCell* cell = m_panel->LiveCell(window);
+        return cell && PreviewCellRules::HasChannel(cell->Channel());
+    };
     m_cruise->SetWindowHooks(
-        [this](int window, const IVMSDataCruiseChan& channel) {
-            OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType());
+        [this, holdsChannel](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
+            OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType(), showLogo);
+            return holdsChannel(window);
         },
         [this](int window) { ResetWindowAt(window); });
     // the tour never shows a channel the operator may not watch, nor one whose device is gone
@@ -92,6 +99,7 @@ void PagePreview::SetupTour()
         const auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window));
         return cell && cell->DisplayInfo().errorCode != 0;
     });
+    m_cruise->SetWindowPlaying(holdsChannel);
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); },
         [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },
@@ -273,7 +281,7 @@ void PagePreview::ApplyTourTask(const IVMSDataCruiseTask* task)
                              layout.IsBuiltIn() != m_panel->GetSplitLayout().IsBuiltIn()))
         m_panel->SetSplitLayout(layout, 1);
     m_cruise->SetTask(task);
-    m_cruise->ExecuteTask(m_panel->GetSplitLayout().GetCellCount());
+    m_cruise->Command(CruiseManager::kCommandExecute, m_panel->GetSplitLayout().GetCellCount());
 }
 
 void PagePreview::StopTour(bool keepButtons)
@@ -434,7 +442,7 @@ void PagePreview::OnBtnStopClicked()
 {
     if (m_cruise->Record().planId != 0)
         m_tour->PausePlan();
-    m_cruise->PauseCruise(m_panel->GetSelectedIndex());
+    m_cruise->Command(CruiseManager::kCommandPause, m_panel->GetSelectedIndex());
     SetTourPlayButton(false);
 }
 
@@ -442,7 +450,7 @@ void PagePreview::OnBtnResumeClicked()
 {
     if (m_cruise->Record().planId != 0)
         m_tour->ResumePlan();
-    m_cruise->ResumeCruise(m_panel->GetSelectedIndex());
+    m_cruise->Command(CruiseManager::kCommandResume, m_panel->GetSelectedIndex());
     SetTourPlayButton(true);
 }
 
@@ -504,7 +512,7 @@ void PagePreview::OnSelectGridViewChanged(int indexs)
 {
     if (!IsTourRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
         return;
-    const CruiseManager::CruiseGrid* grid = m_cruise->FindCruiseGrid(indexs);
+    const CruiseManager::CruiseGrid* grid = m_cruise->FindGrid(indexs);
     if (!grid)
         return;
     SetTourPlayButton(grid->stepping);

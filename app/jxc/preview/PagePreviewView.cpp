@@ -3,7 +3,7 @@
 #include "preview/PagePreview.h"
 #include "preview/session/LiveViewSession.h"
 
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/open/PreviewOpenRules.h"
@@ -104,13 +104,14 @@ bool PagePreview::MayWatch(uint32_t channelId, uint32_t groupId)
     return MayPreview(channelId, groupId);
 }
 
-void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream)
+void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo)
 {
     auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window, true));
     RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
     grid->SetIndex(window);
     grid->SetGroupID(groupId);
     grid->SetChanID(channelId);
+    grid->SetIsCruiseShowLogo(tourLogo);
     if (!cell || FillGridData(Server(), grid.get(), stream < 0 ? -1 : stream) != 0)
         return;
     if (!m_panel->GetPageCells().contains(cell))

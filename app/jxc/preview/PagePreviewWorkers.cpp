@@ -11,7 +11,7 @@
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "preview/session/LiveViewSession.h"
 
 void PagePreview::SetupWorkers()

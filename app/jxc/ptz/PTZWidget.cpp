@@ -451,24 +451,6 @@ bool PTZWidget::IsBoundChannel(uint32_t channelId)
     return channelId != 0 && m_boundView && m_boundChannelId == channelId;
 }
 
-void PTZWidget::EnsureChannelState(int channelId)
-{
-    CJXGuard guard(m_lock);
-    m_runStates.Ensure(channelId);
-}
-
-void PTZWidget::SetCurrentChannel(int channelId)
-{
-    CJXGuard guard(m_lock);
-    m_currentChannelId = channelId;
-}
-
-void PTZWidget::SetOnvifDevice(bool onvif)
-{
-    CJXGuard guard(m_lock);
-    m_onvifDevice = onvif;
-}
-
 void PTZWidget::SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId)
 {
     {

@@ -1,7 +1,6 @@
 #include "settings/PageCommonSettings.h"
 
 #include "base/PlaceholderNote.h"
-#include "device/page/DevManagerForm.h"
 #include "settings/HostedPages.h"
 #include "settings/SettingsContainerRules.h"
 #include "settings/SettingsText.h"
@@ -26,7 +25,12 @@ constexpr int kLogLevel = 2;
 constexpr int kTabIconX = 240;
 constexpr int kTabIconSize = 30;
 constexpr char kDownloadSignal[] = "signalDownLoadStar(long,uint,const char*,const char*)";
+constexpr char kReconnectSignal[] = "SignalReconnect(uint)";
+constexpr char kDevLoginSignal[] = "SignalDevLogin(uint)";
+constexpr char kChannelStatusSignal[] = "SignalChannelStatusChanged(void*)";
 constexpr char kGroupChangedSignal[] = "SignalGroupChanged(int)";
+constexpr char kGroupTreeInitSlot[] = "OnPreviewGroupTreeInit()";
+constexpr char kGroupChangedSlot[] = "OnGroupChanged(int)";
 
 QString IconPath(const char* icon)
 {
@@ -37,10 +41,16 @@ bool HasSignal(const QObject* object, const char* signature)
 {
     return object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature)) >= 0;
 }
+
+bool HasSlot(const QObject* object, const char* signature)
+{
+    return object && object->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0;
+}
 } // namespace
 
-PageCommonSettings::PageCommonSettings(int id, QWidget* parent)
-    : CombineWidget(id, parent), JXCDispatcher(QStringLiteral("PageCommonSettings"), {}, Secondary)
+PageCommonSettings::PageCommonSettings(int id, QWidget* parent, HostedPageFactory areas)
+    : CombineWidget(id, parent), JXCDispatcher(QStringLiteral("PageCommonSettings"), {}, Secondary),
+      m_areas(std::move(areas))
 {
     setObjectName(QStringLiteral("PageCommonSettings"));
     SetSubID(-1);
@@ -61,14 +71,9 @@ PageCommonSettings::~PageCommonSettings()
 
 void PageCommonSettings::BuildTabs()
 {
-    m_devManager = new DevManagerForm(nullptr);
-    connect(m_devManager, &DevManagerForm::signalDownLoadStar, this, &PageCommonSettings::signalDownLoadStar);
-    connect(m_devManager, &DevManagerForm::SignalReconnect, this, &PageCommonSettings::SignalReconnect);
-    connect(m_devManager, &DevManagerForm::SignalDevLogin, this, &PageCommonSettings::SignalDevLogin);
-    connect(m_devManager, &DevManagerForm::SignalChannelStatusChanged, this,
-            &PageCommonSettings::SignalChannelStatusChanged, Qt::DirectConnection);
-    connect(this, &PageCommonSettings::SignalPreviewGroupTreeInit, m_devManager,
-            &DevManagerForm::OnPreviewGroupTreeInit);
+    m_devManager = Hosted(HostedPage::Devices, "K0433_Device");
+    if (HasSlot(m_devManager, kGroupTreeInitSlot))
+        connect(this, SIGNAL(SignalPreviewGroupTreeInit()), m_devManager, SLOT(OnPreviewGroupTreeInit()));
     QWidget* groups = Hosted(HostedPage::Groups, "K0453_DevGroup");
     AddDoubleTab(TabDevices, "image/icons/commsettings/devmgr_normal.png", "K0022_DeviceManager",
                  m_devManager, "K0433_Device", groups, "K0453_DevGroup");
@@ -89,7 +94,7 @@ void PageCommonSettings::BuildTabs()
 
 QWidget* PageCommonSettings::Hosted(HostedPage key, const char* titleKey)
 {
-    QWidget* page = CreateHostedPage(key);
+    QWidget* page = CreateHostedPage(key, m_areas);
     if (page)
         ConnectHosted(page);
     else
@@ -103,7 +108,14 @@ void PageCommonSettings::ConnectHosted(QWidget* page)
     if (HasSignal(page, kDownloadSignal))
         connect(page, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), this,
                 SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
-    if (HasSignal(page, kGroupChangedSignal))
+    if (HasSignal(page, kReconnectSignal))
+        connect(page, SIGNAL(SignalReconnect(uint)), this, SIGNAL(SignalReconnect(uint)));
+    if (HasSignal(page, kDevLoginSignal))
+        connect(page, SIGNAL(SignalDevLogin(uint)), this, SIGNAL(SignalDevLogin(uint)));
+    if (HasSignal(page, kChannelStatusSignal))
+        connect(page, SIGNAL(SignalChannelStatusChanged(void*)), this,
+                SIGNAL(SignalChannelStatusChanged(void*)), Qt::DirectConnection);
+    if (HasSignal(page, kGroupChangedSignal) && HasSlot(m_devManager, kGroupChangedSlot))
         connect(page, SIGNAL(SignalGroupChanged(int)), m_devManager, SLOT(OnGroupChanged(int)));
 }
 

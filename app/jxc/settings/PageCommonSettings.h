@@ -1,14 +1,13 @@
 #pragma once
 
 #include "base/JXCDispatcher.h"
+#include "settings/HostedPages.h"
 
 #include "Plimsa/CombineWidget.h"
 
 #include <QMap>
 
-class DevManagerForm;
 class SysConfig;
-enum class HostedPage;
 
 // The maintenance page: a navigation box whose six tabs show the management pages of the client
 // (devices and device groups, user accounts, the system configuration, alarm rules and event servers,
@@ -18,10 +17,10 @@ class PageCommonSettings : public CombineWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
-    explicit PageCommonSettings(int id, QWidget* parent = nullptr);
+    // areas: builds the hosted pages of the other areas (the shell's); without it they are notes.
+    explicit PageCommonSettings(int id, QWidget* parent = nullptr, HostedPageFactory areas = {});
     ~PageCommonSettings() override;
 
-    DevManagerForm* GetDevManagerForm() const { return m_devManager; }
     SysConfig* GetSysConfig() const { return m_sysConfig; }
     // The hosted page of a key, or the note standing in for it.
     QWidget* GetHostedPage(HostedPage key) const;
@@ -60,7 +59,9 @@ private:
     // Shows the sub-page's tab when its right is held; false otherwise.
     bool ShowSubPage(int subId);
 
-    DevManagerForm* m_devManager = nullptr;
+    HostedPageFactory m_areas;
+    // the device page, or the note standing in for it
+    QWidget* m_devManager = nullptr;
     SysConfig* m_sysConfig = nullptr;
     QMap<HostedPage, QWidget*> m_hosted;
 };

@@ -8,6 +8,7 @@
 #include "base/VMSAppEvent.h"
 #include "shell/AppStyleSheet.h"
 #include "shell/CVMSApplication.h"
+#include "shell/DeviceDialogs.h"
 #include "shell/JXCSplash.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
@@ -33,6 +34,7 @@
 #include "Plimsa/VMSPermWidget.h"
 #include "cloud/CloudAccountDialog.h"
 #include "download/DownLoadDialog.h"
+#include "download/RecordDownloads.h"
 #include "eventcenter/dock/EventDock.h"
 #include "preview/PagePreview.h"
 
@@ -158,6 +160,8 @@ void VMSMainWindow::AnswerAreaRequests()
     connect(&requests, &AppRequests::sigRestartAfterImport, this, &VMSMainWindow::RestartAfterImport);
     connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog,
             &DownLoadDialog::SignalDeviceKeyChanged);
+    requests.AnswerRecordDownloads(&RecordDownloads::Queue);
+    AnswerDeviceDialogs(this);
     // A device's CGI address is the device page's answer (the tunnel address of a cloud device).
     DevicesStatusServices::SetCgiResolver([this](uint32_t deviceId) {
         CJXString url;
@@ -169,6 +173,7 @@ void VMSMainWindow::AnswerAreaRequests()
 VMSMainWindow::~VMSMainWindow()
 {
     DevicesStatusServices::SetCgiResolver({});
+    AppRequests::Instance().AnswerRecordDownloads({});
     // A check still running on the pool uses the about dialog.
     m_upgradeCheck.waitForFinished();
     m_trayIcon->ShowIcon(false);

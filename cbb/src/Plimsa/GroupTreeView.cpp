@@ -73,13 +73,18 @@ void GroupTreeView::addChildren(QStandardItem* row, IVMSData* record)
             IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
             if (item && IsRtspHidden() && item->GetProtocolType() == VMS_STREAM_RTSP)
                 continue;
+            if (item && !Shows(item))
+                continue;
             if (QStandardItem* child = createItem(item, KindVideo))
                 row->appendRow(child);
         }
     }
     if (itemTypeMask() & kShowAlarm) {
         for (int i = 0; i < group->GetAlarmInItemCount(); ++i) {
-            if (QStandardItem* child = createItem(group->GetAlarmInItemByIndex(i), KindAlarmIn))
+            IVMSDataGRPAlarmInItem* item = group->GetAlarmInItemByIndex(i);
+            if (item && !Shows(item))
+                continue;
+            if (QStandardItem* child = createItem(item, KindAlarmIn))
                 row->appendRow(child);
         }
     }

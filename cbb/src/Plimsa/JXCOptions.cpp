@@ -3,6 +3,8 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -217,6 +219,15 @@ void ToolbarOption::Exchange(QJsonObject& node, bool save)
     IntList(node, save, "playbackButtons", playbackButtons);
 }
 
+QByteArray AlarmOption::DefaultSound()
+{
+    // The copy beside the program is a path the settings page can show; the bundled one serves a program
+    // started from elsewhere.
+    const QString onDisk = DAVIrovude::GetModuleFileInformations() + QStringLiteral("/res/sound/alarm.wav");
+    const QString path = QFileInfo::exists(onDisk) ? onDisk : QStringLiteral(":/res/sound/alarm.wav");
+    return QDir::toNativeSeparators(path).toUtf8();
+}
+
 int AlarmOption::BuiltinCount()
 {
     return static_cast<int>(sizeof(kBuiltinAlarms) / sizeof(kBuiltinAlarms[0]));
@@ -227,8 +238,10 @@ void AlarmOption::reset(bool toDefaults)
     if (!toDefaults)
         return;
     alarms.clear();
+    // Every built-in type sounds out of the box; the alarm-sound settings page changes it.
+    const QByteArray sound = DefaultSound();
     for (int i = 0; i < BuiltinCount(); ++i)
-        alarms.append(CustomizeAlarm{i + 1, QByteArray(kBuiltinAlarms[i]), QByteArray()});
+        alarms.append(CustomizeAlarm{i + 1, QByteArray(kBuiltinAlarms[i]), sound});
 }
 
 void AlarmOption::Exchange(QJsonObject& node, bool save)

@@ -24,7 +24,9 @@ class EffectClip : public SoundClip
 public:
     explicit EffectClip(const QString& path)
     {
-        m_effect.setSource(QUrl::fromLocalFile(path));
+        // A bundled sound (":/...") is played from the resources.
+        m_effect.setSource(path.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + path)
+                                                                : QUrl::fromLocalFile(path));
         QObject::connect(&m_effect, &QSoundEffect::playingChanged, [this] {
             if (!m_effect.isPlaying())
                 m_finished = true;

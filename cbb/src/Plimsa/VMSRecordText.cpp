@@ -1,4 +1,4 @@
-#include "VMSRecordText.h"
+#include "Plimsa/VMSRecordText.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"

@@ -1,6 +1,6 @@
 #include "Plimsa/VMSTreeModel.h"
 
-#include "VMSRecordText.h"
+#include "Plimsa/VMSRecordText.h"
 
 #include "Dovrel/IVMSDataHIR.h"
 #include "JXBase/RefPtr.h"

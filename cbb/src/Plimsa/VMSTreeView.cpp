@@ -1,6 +1,6 @@
 #include "Plimsa/VMSTreeView.h"
 
-#include "VMSRecordText.h"
+#include "Plimsa/VMSRecordText.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"

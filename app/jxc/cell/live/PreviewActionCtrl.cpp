@@ -197,10 +197,10 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     bool alarmOutput = false;
     HasAlarmOutput(cgi, index, &alarmOutput);
     flags[LIVE_CAP_ALARM_OUT] = alarmOutput;
-    bool listen = true;
+    QMap<QString, bool> rights;
     // a question that fails changes nothing: the device still refuses what its rights do not allow
-    if (GetListenAllowed(cgi, device->GetUser(), index, &listen) == CELL_OK)
-        flags[LIVE_CAP_LISTEN_REFUSED] = !listen;
+    if (index >= 1 && GetDeviceUserRights(cgi, device->GetUser(), &rights) == CELL_OK)
+        flags[LIVE_CAP_LISTEN_REFUSED] = !PreviewCellRules::ListenAllowed(rights, index);
     return CELL_OK;
 }
 

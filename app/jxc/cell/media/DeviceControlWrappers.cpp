@@ -1,6 +1,5 @@
 #include "cell/media/DeviceControlWrappers.h"
 
-#include "cell/live/PreviewCellRules.h"
 #include "cell/video/CellResult.h"
 
 #include "ZOZizIRI/JXCGIChannelControls.h"
@@ -158,16 +157,14 @@ int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
     });
 }
 
-int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed)
+int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights)
 {
-    if (!allowed || channel < 1 || user.isEmpty())
+    if (!rights || user.isEmpty())
         return CELL_ERR_ARGUMENT;
     return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        // rights the device does not tell name no refusal: the answer is given from none
-        QMap<QString, bool> rights;
-        if (JXCGIGetUserInfo(handle, user, &rights) != 0)
-            rights.clear();
-        *allowed = PreviewCellRules::ListenAllowed(rights, channel);
+        // rights the device does not tell refuse nothing: none are given
+        if (JXCGIGetUserInfo(handle, user, rights) != 0)
+            rights->clear();
         return CELL_OK;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // The cells' way to a channel's switchable things through the device CGI: warning light and whistle,
@@ -38,6 +39,6 @@ int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state);
 int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* on);
 // 1 when the channel has an alarm output.
 int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists);
-// Whether the device's rights let its user (the one the client logs in as) listen to the channel (from 1);
-// rights that cannot be read refuse nothing. An error only when the device cannot be reached.
-int GetListenAllowed(const QByteArray& cgiUrl, const QString& user, int channel, bool* allowed);
+// The rights the device gives its user (the one the client logs in as), by the device's key; rights the
+// device does not tell are none (they refuse nothing). An error only when the device cannot be reached.
+int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights);

@@ -22,11 +22,6 @@ enum Code : int {
 };
 constexpr int kNoCode = -1;
 
-// The code of a live cell's button (PreviewToolButton): snapshot, instant replay (video), both talk
-// buttons, digital zoom and local recording; kNoCode for the rest.
-int LiveButtonCode(int button);
-// The code of a playback cell's button (PlaybackToolButton): snapshot, clip (video), digital zoom.
-int PlaybackButtonCode(int button);
 // Whether a button with this code may show under the chosen codes.
 bool Allows(int code, const QList<int>& chosen);
 } // namespace ToolbarChoice

@@ -7,15 +7,18 @@
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/video/CellResult.h"
-#include "download/DownloadRecManager.h"
+#include "base/AppRequests.h"
 #include "base/GroupRights.h"
 
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
+
+#include <memory>
 
 namespace {
 constexpr int kConfirmed = 1;
@@ -69,12 +72,24 @@ void PlaybackCell::ClipRecord()
             return;
         dialog.GetClipInfo(state->clipStart, state->clipEnd, request.format);
     }
-    source.files->RemoveAll();
-    int rc = m_ctrl->SearchClipFiles(&source);
-    if (rc == CELL_OK)
-        rc = m_ctrl->FillDownloadRequest(&request);
-    if (rc != CELL_OK || !QueueDownload(*source.files, true, request.format, request.locator.ToQString(),
-                                        request.accessKey.ToQString()))
+    int refused = CELL_OK;
+    PlaybackActionCtrl::ClipSearch search = m_ctrl->MakeClipSearch(&refused);
+    if (!search || m_ctrl->FillDownloadRequest(&request) != CELL_OK) {
+        ShowDownloadFailed();
+        return;
+    }
+    // the device's file list can take its time-outs: searched on a worker under the cell's spinner
+    auto files = std::make_shared<CJXFileDescList>();
+    const int format = request.format;
+    const QString locator = request.locator.ToQString();
+    const QString key = request.accessKey.ToQString();
+    auto answer = [this, files, format, locator, key](int rc) {
+        if (rc != CELL_OK || !QueueDownload(*files, true, format, locator, key))
+            ShowDownloadFailed();
+        emit clipFilesAnswered(rc);
+    };
+    if (!ZODUD::BusyLoading::Run(
+            this, [search, files]() { return search(files.get()); }, answer))
         ShowDownloadFailed();
 }
 
@@ -104,30 +119,20 @@ void PlaybackCell::DownloadRecord()
 bool PlaybackCell::QueueDownload(const CJXFileDescList& files, bool clip, int format, const QString& locator,
                                  const QString& key)
 {
-    DownloadRecManager* service = DownloadRecManager::GetInstance();
-    const int deviceId = static_cast<int>(m_param.deviceId);
-    const int channel = static_cast<int>(m_param.channelIndex);
-    if (clip) {
-        // one task for the whole clip
-        service->AddTask(&files, deviceId, channel, format, 1);
-    } else {
-        // one task per file
-        for (const CJXFileDesc* file : files) {
-            CJXFileDescList one(1);
-            one.AddCopy(*file);
-            service->AddTask(&one, deviceId, channel, format, 0);
-        }
-    }
+    RecordDownloadRequest queued;
+    queued.files = &files;
+    queued.clip = clip;
+    queued.deviceId = static_cast<int>(m_param.deviceId);
+    queued.channel = static_cast<int>(m_param.channelIndex);
+    queued.format = format;
+    queued.locator = locator;
+    queued.key = key;
+    const bool started = AppRequests::Instance().QueueRecordDownload(queued);
     PlaybackDownload download;
-    download.devId = deviceId;
-    download.chnIdx = static_cast<uint32_t>(channel);
+    download.devId = queued.deviceId;
+    download.chnIdx = static_cast<uint32_t>(queued.channel);
     download.strDst = CJXString(locator);
     download.szKey = CJXString(key);
-    const QByteArray target = locator.toUtf8();
-    const QByteArray keyBytes = key.toUtf8();
-    // while a download runs the new tasks wait: the download window starts them in turn
-    const bool started = service->IsDownloading() || service->StartDown(deviceId, channel, target.constData(),
-                                                                        keyBytes.constData(), "") == 0;
     // the panel hears of a download only once it runs: a failed start is the failure message alone
     if (!started)
         return false;

@@ -3,7 +3,7 @@
 #include "ui_CloudAccountManager.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTables.h"
 #include "cloud/account/AddCloudDlg.h"
 #include "cloud/account/CloudAccoundModel.h"

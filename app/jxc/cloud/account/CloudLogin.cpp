@@ -1,6 +1,6 @@
 #include "cloud/account/CloudLogin.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/rules/CloudAccountRules.h"
 
 #include "Dovrel/IVMSDataCloud.h"

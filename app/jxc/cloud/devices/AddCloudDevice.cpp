@@ -3,7 +3,7 @@
 #include "ui_AddCloudDevice.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTask.h"
 #include "cloud/rules/AddCloudDeviceRules.h"
 #include "cloud/rules/CloudAccountRules.h"

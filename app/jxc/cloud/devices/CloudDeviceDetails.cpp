@@ -3,7 +3,7 @@
 #include "ui_CloudDeviceDetails.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTables.h"
 #include "cloud/CloudTask.h"
 #include "cloud/devices/AddCloudDevice.h"

@@ -2,15 +2,14 @@
 
 #include "ui_CloudDeviceManager.h"
 
+#include "base/AppRequests.h"
 #include "base/DataServer.h"
+#include "base/DeviceTypeText.h"
+#include "base/VMSAppEvent.h"
 #include "cloud/CloudAccountDialog.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/rules/CloudAccountRules.h"
 #include "cloud/rules/CloudDeviceRules.h"
-
-#include "device/maintenance/RemoteConfigurationDialog.h"
-#include "device/tools/PreviewForm.h"
-#include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"
@@ -111,7 +110,7 @@ QVariant CloudDeviceDataModel::GetColumnData(IVMSData* record, int column) const
     case 1:
         return device->GetName();
     case 2:
-        return Tr(CloudDeviceRules::DeviceTypeKey(device->GetType()).toUtf8().constData());
+        return DeviceTypeText(AsDeviceType(device->GetType()));
     case 3:
         return device->GetModel();
     case 4:
@@ -218,7 +217,6 @@ CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool 
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("CloudDeviceManager"));
-    m_preview = new PreviewForm(this);
     m_accounts = new CloudAccountDialog(this);
     setStyleSheet(QStringLiteral(
         "#addBtn{qproperty-icon:url(:res/default/image/icons/dev/title/add_normal.png);}"
@@ -293,7 +291,6 @@ CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool 
 
 CloudDeviceManager::~CloudDeviceManager()
 {
-    delete m_preview;
     delete m_accounts;
 }
 
@@ -375,8 +372,8 @@ void CloudDeviceManager::OnDataDevChanged(int operation, IVMSData* record, IVMSD
     } else if (operation == 2) {
         if (previous && IsCloudClient(device))
             m_model->OnUpdate(previous, device, true);
-        if (device && device->GetChanNumber() != 0 && m_preview->GetDeviceID() == device->GetID())
-            m_preview->SetPreviewData(device, true, false);
+        if (device)
+            emit AppRequests::Instance().sigDevicePreviewChanged(this, device, false);
     }
     UpdateChecks();
 }
@@ -550,8 +547,7 @@ void CloudDeviceManager::OnActionTriggered(QAbstractItemView*, const QModelIndex
             return ShowErrorCode(kErrOffline);
         if (type == kTypeRecordServer || type == kTypeEventServer || type == kTypeDecoder)
             return ShowErrorCode(kErrNotSupported);
-        m_preview->SetPreviewData(device, false, false);
-        m_preview->exec(ZODUD::ShowModalWindow);
+        emit AppRequests::Instance().sigOpenDevicePreview(this, device);
         return;
     case kConfigure:
         if (disconnected)
@@ -559,15 +555,7 @@ void CloudDeviceManager::OnActionTriggered(QAbstractItemView*, const QModelIndex
         if (online == kStateOffline || online == kStateThird)
             return ShowErrorCode(kErrOffline);
         if (type >= 0 && type <= kTypeLastConfigurable) {
-            if (!RemoteConfigurationDialog::CanOpen(static_cast<int>(device->GetID())))
-                return;
-            RemoteConfigurationDialog dialog(this, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-            if (dialog.OpenDevice(static_cast<int>(device->GetID()))) {
-                dialog.exec(ZODUD::ShowModalWindow);
-                dialog.CloseRemoteDevice();
-            } else {
-                activateWindow();
-            }
+            emit AppRequests::Instance().sigOpenRemoteConfiguration(this, static_cast<int>(device->GetID()));
         } else if (type == kTypeDecoder || type == kTypeRecordServer || type == kTypeEventServer) {
             ShowErrorCode(kErrNotSupported);
         }

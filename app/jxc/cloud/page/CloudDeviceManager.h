@@ -11,7 +11,6 @@
 
 class CloudAccountDialog;
 class IVMSDataDEV;
-class PreviewForm;
 class VMSPagedFilterModel;
 struct JXCServer;
 
@@ -107,7 +106,6 @@ private:
     void SetManualDisconnect(bool disconnect);
 
     std::unique_ptr<Ui::CloudDeviceManagerClass> m_ui;
-    PreviewForm* m_preview = nullptr;
     CloudAccountDialog* m_accounts = nullptr;
     ZODUD::TableHeaderView* m_header = nullptr;
     CloudDeviceDataModel* m_model = nullptr;

@@ -126,30 +126,6 @@ QString FilterPattern(const QString& text)
     return alternatives.join(QLatin1Char('|'));
 }
 
-QString DeviceTypeKey(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("K0503_DevTypeIPC");
-    case 1:
-        return QStringLiteral("K0504_DevTypeNVR");
-    case 2:
-        return QStringLiteral("K0505_DevTypeUVR");
-    case 3:
-        return QStringLiteral("K8741_DeviceTypeIOT");
-    case 4:
-        return QStringLiteral("IPS");
-    case 5:
-        return QStringLiteral("Decoder");
-    case 50:
-        return QStringLiteral("K0506_DevTypeJXR");
-    case 51:
-        return QStringLiteral("K0506_DevTypeJXE");
-    default:
-        return QStringLiteral("K0508_DevTypeUNK");
-    }
-}
-
 QString ErrorKey(uint32_t code)
 {
     switch (code) {

@@ -66,8 +66,6 @@ int HiddenByStatus(int index, int online, bool manualDisconnect);
 // The page's text filter: each word of the trimmed text (split at white space) as a literal alternative,
 // ".*word.*" joined by "|"; empty for an empty text.
 QString FilterPattern(const QString& text);
-// The device type text key of the page's type column.
-QString DeviceTypeKey(int type);
 // The page's error text of a refused action; empty when the code has none (the caller shows the code).
 QString ErrorKey(uint32_t code);
 // The right an action of the page's rows needs: 12 for the web page, 1 for the others up to 5, none (0)

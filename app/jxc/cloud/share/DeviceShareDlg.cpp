@@ -3,7 +3,7 @@
 #include "ui_DeviceShareDlg.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTask.h"
 #include "cloud/rules/ShareRules.h"
 #include "cloud/share/ShareChannelItem.h"
@@ -555,7 +555,7 @@ void DeviceShareDlg::SendDeviceShare(std::shared_ptr<tag_WMKCLOUD_SHARE_DEVICE> 
             request->subdevCount = static_cast<int32_t>(subdevs->size());
             return VMSCloudAccountWMK::ShareSubdevs(user, password, cloudId, config.get(), request.get());
         },
-        true);
+        allowNoAccount);
 }
 
 void DeviceShareDlg::ShareDevices()

@@ -3,7 +3,7 @@
 #include "ui_ShareRecordDlg.h"
 
 #include "base/DataServer.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/CloudTables.h"
 #include "cloud/CloudTask.h"
 #include "cloud/share/DeviceShareDlg.h"
@@ -22,10 +22,19 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
 constexpr int kWidth = 800;
+struct ColumnWidth
+{
+    int column;
+    int width;
+};
+constexpr ColumnWidth kColumnWidths[] = {{1, 75}, {2, 100}, {3, 150}, {4, 150}, {5, 75}};
 constexpr int kHeight = 600;
 constexpr int kActionSize = 20;
 enum RowAction : int { kActionEdit = 0, kActionStop = 1 };
@@ -75,11 +84,8 @@ void ShareRecordDlg::InitTable()
         CloudRowDelegate(table, this,
                          [this](QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) { return GetRowActions(view, option, index); });
-    table->setColumnWidth(1, 75);
-    table->setColumnWidth(2, 100);
-    table->setColumnWidth(3, 150);
-    table->setColumnWidth(4, 150);
-    table->setColumnWidth(5, 75);
+    for (const ColumnWidth& column : kColumnWidths)
+        table->setColumnWidth(column.column, column.width);
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &ShareRecordDlg::OnActionTriggered);
     connect(table, &QAbstractItemView::entered, this, &ShareRecordDlg::OnCellEntered);
 }
@@ -115,11 +121,45 @@ void ShareRecordDlg::LoadRecords()
                 RefPtr<IVMSList> list(IVMSList::CreateObject());
                 shares->Get(list.get(), false);
                 m_model->SetupModelData(list.get());
+                FitColumns();
             }
             OnLoadRecordReturn(result);
         });
     if (!started)
         m_loading = false;
+}
+
+void ShareRecordDlg::FitColumns()
+{
+    // The widths above are the least a column gets: a longer name, account or rule widens its column and
+    // the dialog with it, up to the screen's width, so that nothing is cut (past that the table scrolls).
+    ZODUD::TableView* table = m_ui->tableView;
+    const QAbstractItemView* view = table;
+    int needed = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int least = table->columnWidth(column);
+        for (const ColumnWidth& fixed : kColumnWidths) {
+            if (fixed.column == column)
+                least = fixed.width;
+        }
+        const int wanted =
+            qMax(view->sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column));
+        table->setColumnWidth(column, qMax(least, wanted));
+        needed += table->columnWidth(column);
+    }
+    const int missing = needed - table->viewport()->width();
+    if (missing <= 0)
+        return;
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() : width() + missing;
+    resize(qMin(width() + missing, qMax(width(), widest)), height());
+}
+
+void ShareRecordDlg::showEvent(QShowEvent* event)
+{
+    ZODUD::FrameLessDialog::showEvent(event);
+    // once the dialog is laid out at its size
+    QTimer::singleShot(0, this, &ShareRecordDlg::FitColumns);
 }
 
 void ShareRecordDlg::OnLoadRecordReturn(int)

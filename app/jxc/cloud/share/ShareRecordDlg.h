@@ -40,9 +40,13 @@ public:
 public slots:
     void OnLoadRecordReturn(int code);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void InitTable();
     void LoadRecords();
+    void FitColumns();
     const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const;
     void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);

@@ -2,7 +2,7 @@
 
 #include "ui_adddevcloud.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCloudDev.h"

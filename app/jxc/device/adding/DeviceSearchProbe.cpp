@@ -1,5 +1,7 @@
 #include "device/adding/DeviceSearchProbe.h"
 
+#include "base/DeviceTypeText.h"
+
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
@@ -18,15 +20,6 @@ const QString DeviceSearchProbe::kLoopbackSetting = QStringLiteral("DeviceSearch
 namespace {
 constexpr int kMaxPort = 65535;
 
-QString TypeText(int type)
-{
-    static const QHash<int, QString> texts = {
-        {VMS_DEV_IPC, QStringLiteral("IPC")}, {VMS_DEV_NVR, QStringLiteral("NVR")},
-        {VMS_DEV_UVR, QStringLiteral("UVR")}, {VMS_DEV_IOT, QStringLiteral("IOT")},
-        {VMS_DEV_IPS, QStringLiteral("IPS")}, {VMS_DEV_DECODER, QStringLiteral("Decoder")},
-    };
-    return texts.value(type);
-}
 } // namespace
 
 IVMSDataDEVSrh* DeviceSearchProbe::MakeRecord(const JXProbeAnswer& answer)
@@ -46,7 +39,7 @@ IVMSDataDEVSrh* DeviceSearchProbe::MakeRecord(const JXProbeAnswer& answer)
     record->SetDHCP(answer.dhcp);
     record->SetNetWorkCardIP(answer.netCardIp);
     record->SetDevType(static_cast<uint16_t>(answer.type));
-    record->SetTypeText(TypeText(answer.type));
+    record->SetTypeText(DeviceTypeText(AsDeviceType(answer.type)));
     record->SetName(answer.name.isEmpty() ? answer.ip : answer.name);
     record->SetModel(answer.model);
     record->SetVersion(answer.version);

@@ -27,7 +27,7 @@
 #include "base/VMSAppEvent.h"
 #include "base/VMSTableDevDelegate.h"
 #include "base/VMSTableSrhDelegate.h"
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "download/DownLoadDialog.h"
 
 #include "DUVIdoror/DUVIdoror.h"

@@ -1,6 +1,7 @@
 #include "device/page/DeviceDataModel.h"
 
 #include "base/DataServer.h"
+#include "base/DeviceTypeText.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"
@@ -59,30 +60,6 @@ int DeviceDataModel::columnCount(const QModelIndex&) const
     return ColumnCount;
 }
 
-QString DeviceDataModel::TypeName(int type)
-{
-    switch (type) {
-    case VMS_DEV_IPC:
-        return QObject::tr("K0503_DevTypeIPC");
-    case VMS_DEV_NVR:
-        return QObject::tr("K0504_DevTypeNVR");
-    case VMS_DEV_UVR:
-        return QObject::tr("K0505_DevTypeUVR");
-    case VMS_DEV_IOT:
-        return QObject::tr("K8741_DeviceTypeIOT");
-    case VMS_DEV_IPS:
-        return QObject::tr("IPS");
-    case VMS_DEV_DECODER:
-        return QObject::tr("Decoder");
-    case VMS_DEV_RECORD_SERVER:
-        return QObject::tr("K0506_DevTypeJXR");
-    case VMS_DEV_EVENT_SERVER:
-        return QObject::tr("K0506_DevTypeJXE");
-    default:
-        return QObject::tr("K0508_DevTypeUNK");
-    }
-}
-
 QVariant DeviceDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (section != ColOnline || orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -114,7 +91,7 @@ QVariant DeviceDataModel::GetColumnData(IVMSData* record, int column) const
             return QObject::tr("K0442_CloudIDAdd");
         return QObject::tr("K0408_AddIPDomain");
     case ColType:
-        return TypeName(device->GetType());
+        return DeviceTypeText(AsDeviceType(device->GetType()));
     case ColModel:
         return device->GetModel();
     case ColAddress:

@@ -37,7 +37,6 @@ public:
 
     // The server the cloud-account tool tip looks accounts up in (the application's when not set).
     void SetServer(JXCServer* server) { m_server = server; }
-    static QString TypeName(int type);
 
 private:
     JXCServer* ServerHandle() const;

@@ -2,7 +2,7 @@
 
 #include "base/DevicesStatusServices.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSDataDEV.h"

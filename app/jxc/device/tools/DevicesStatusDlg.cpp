@@ -1,5 +1,6 @@
 #include "device/tools/DevicesStatusDlg.h"
 
+#include "base/DeviceTypeText.h"
 #include "base/DevicesStatusServices.h"
 #include "device/tools/DevicesStatusDelegate.h"
 #include "device/tools/DevicesStatusText.h"
@@ -112,7 +113,7 @@ void DevicesStatusDlg::FillDeviceRow(const QList<QStandardItem*>& row, IVMSDataD
 {
     row[ColName]->setText(device->GetName());
     row[ColName]->setData(QVariant::fromValue<qulonglong>(reinterpret_cast<quintptr>(device)), kDataRole);
-    row[ColType]->setText(DevicesStatusText::DeviceTypeText(device->GetType()));
+    row[ColType]->setText(DeviceTypeText(AsDeviceType(device->GetType()), DeviceTypeWords::Detail));
     row[ColAddress]->setText(device->GetAddress());
     row[ColSecurity]->setText(DevicesStatusText::PasswordStrengthText(device->GetPwd()));
     row[ColNetwork]->setText(QString());

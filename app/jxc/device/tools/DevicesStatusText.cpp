@@ -45,28 +45,6 @@ QString DevicesStatusText::DiskStateText(const CJXHDDInfo* disk)
     return abnormal ? Tr("Abnormal") : Tr("Normal");
 }
 
-QString DevicesStatusText::DeviceTypeText(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("IPCamera");
-    case 1:
-        return QStringLiteral("NVR");
-    case 2:
-        return QStringLiteral("DVR");
-    case 3:
-        return QStringLiteral("IOT");
-    case 5:
-        return QStringLiteral("Decoder");
-    case 50:
-        return QStringLiteral("RecordServer");
-    case 51:
-        return QStringLiteral("EventServer");
-    default:
-        return QStringLiteral("--");
-    }
-}
-
 QString DevicesStatusText::PasswordStrengthText(const QString& password)
 {
     if (password.isNull())

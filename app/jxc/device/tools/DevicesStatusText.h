@@ -14,7 +14,6 @@ public:
     static QString DiskSizeText(uint32_t megabytes);
     // "No Disk", "Abnormal" or "Normal".
     static QString DiskStateText(const CJXHDDInfo* disk);
-    static QString DeviceTypeText(int type);
     // Weak, Middle or Strong by length and kinds of characters; a null text is Weak.
     static QString PasswordStrengthText(const QString& password);
     // Version and build date of a device version text ("-/-" for an empty part).

@@ -4,6 +4,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
+#include "Plimsa/VMSRecordText.h"
 
 #include <algorithm>
 
@@ -103,16 +104,7 @@ int IVMSDataDevNode::GetIndex() const
 
 QString IVMSDataDevNode::GetName() const
 {
-    const IVMSData* record = m_record.get();
-    if (auto* device = dynamic_cast<const IVMSDataDEV*>(record))
-        return device->GetName();
-    if (auto* channel = dynamic_cast<const IVMSDataCHN*>(record))
-        return channel->GetChnName();
-    if (auto* port = dynamic_cast<const IVMSDataPORT*>(record))
-        return port->GetPortName();
-    if (auto* ips = dynamic_cast<const IVMSDataIPSCHN*>(record))
-        return ips->GetChnName();
-    return QString();
+    return VMSRecordText(m_record.get());
 }
 
 int IVMSDataDevNode::GetStatus() const

@@ -8,6 +8,7 @@
 #include "JXConfig/CJXNetCfg.h"
 #include "VAZavu/JXDevice.h"
 #include "ZOZizIRI/JXCGIConfig.h"
+#include "ZOZizIRI/OnvifClient.h"
 
 #include <QUrl>
 
@@ -18,6 +19,8 @@ constexpr int kDefaultHttpPort = 80;
 constexpr int kDefaultHttpsPort = 443;
 const QString kProtocolRtsp = QStringLiteral("rtsp");
 const QString kProtocolTovi = QStringLiteral("tovi");
+const QString kProtocolOnvif = QStringLiteral("onvif");
+constexpr int kMaxSources = 256;
 const QString kPasswordEncryption = QStringLiteral("passwordencryption");
 const QString kCgiPath = QStringLiteral("/wmkcgi/");
 } // namespace
@@ -26,6 +29,8 @@ int PreviewDeviceCheck::Run()
 {
     if (protocol == kProtocolRtsp || cloudLogin)
         return 0;
+    if (protocol == kProtocolOnvif)
+        return RunOnvif();
     const QByteArray url = deviceUrl.toUtf8();
     const QByteArray keyBytes = accessKey.toUtf8();
     const char* keyText = keyBytes.isEmpty() ? nullptr : keyBytes.constData();
@@ -66,6 +71,35 @@ int PreviewDeviceCheck::Run()
     cgi.setUserName(device.userName());
     cgi.setPassword(device.password());
     FetchStreamKey(cgi.toString(QUrl::FullyEncoded));
+    return 0;
+}
+
+int PreviewDeviceCheck::RunOnvif()
+{
+    // the device's clock and services, its log-in, then the stream of the channel's profile
+    const QUrl device(deviceUrl);
+    OnvifClient client;
+    int rc = client.Setup(deviceUrl);
+    if (rc != 0)
+        return rc;
+    client.SetCredentials(device.userName(), device.password());
+    rc = client.Connect(kIoTimeoutMs);
+    OnvifDeviceInfo info;
+    if (rc == 0)
+        rc = client.GetDeviceInformation(&info, kIoTimeoutMs);
+    QList<OnvifProfile> profiles;
+    if (rc == 0)
+        rc = client.GetProfiles(&profiles, kIoTimeoutMs);
+    if (rc != 0)
+        return rc;
+    const QList<OnvifSource> sources = OnvifClient::Sources(profiles, kMaxSources);
+    if (channel < 1 || channel > sources.size())
+        return 0;
+    const QStringList& streams = sources.at(channel - 1).profiles;
+    const QString profile = streams.value(qBound(0, stream - 1, streams.size() - 1));
+    QString uri;
+    if (!profile.isEmpty() && client.GetStreamUri(profile, &uri, kIoTimeoutMs) == 0)
+        onvifStreamUrl = OnvifClient::UsableStreamUri(uri, client.GetUrl().host());
     return 0;
 }
 

@@ -425,6 +425,8 @@ int PreviewForm::StartView(int stream)
     check->defaultKey = m_defaultKey;
     check->host = m_device->GetAddress();
     check->wantNames = !m_channelNames;
+    check->channel = channelNumber;
+    check->stream = stream;
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         GetMainWidget(), this, [check]() { return check->Run(); }, "OnDeviceOpen");
     if (!busy)
@@ -459,6 +461,12 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
     m_check.reset();
     if (check->names && !m_channelNames)
         m_channelNames = std::move(check->names);
+    // an ONVIF device plays what its profile names, with the credentials of the view
+    if (!check->onvifStreamUrl.isEmpty()) {
+        const QUrl device(m_deviceUrl);
+        m_streamAddress =
+            VMSUrlText::WithUser(check->onvifStreamUrl, device.userName(), device.password(), true);
+    }
     if (check->keyFetched && m_device) {
         m_accessKey = check->key;
         m_device->SetAccessKey(check->key);

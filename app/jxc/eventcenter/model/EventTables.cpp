@@ -1,5 +1,7 @@
 #include "eventcenter/model/EventTables.h"
 
+#include "base/DeviceTypeText.h"
+
 #include "Dovrel/IVMSEvent.h"
 
 #include <QObject>
@@ -123,22 +125,7 @@ QString EventTypeIconPath(uint32_t type, int status)
 
 QString DeviceTypeName(const IVMSEvent* event)
 {
-    if (!event)
-        return QString();
-    switch (event->GetDeviceType()) {
-    case VMS_EVENT_DEV_IPC:
-        return QObject::tr("K0503_DevTypeIPC");
-    case VMS_EVENT_DEV_NVR:
-        return QObject::tr("K0504_DevTypeNVR");
-    case VMS_EVENT_DEV_UVR:
-        return QObject::tr("K0505_DevTypeUVR");
-    case VMS_EVENT_DEV_IOT:
-        return QObject::tr("K8741_DeviceTypeIOT");
-    case VMS_EVENT_DEV_JXR:
-        return QObject::tr("K0506_DevTypeJXR");
-    default:
-        return QObject::tr("K0508_DevTypeUNK");
-    }
+    return event ? DeviceTypeText(AsDeviceType(event->GetDeviceType()), DeviceTypeWords::Events) : QString();
 }
 
 QString EventUrgencyName(const IVMSEvent* event)

@@ -2,6 +2,7 @@
 
 #include "base/DataServer.h"
 #include "base/DelegateCells.h"
+#include "base/DeviceTypeText.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -104,24 +105,6 @@ QString EventDeviceModel::ServerName(uint32_t serverId) const
     return Tr("K5020_Unallocated");
 }
 
-QString EventDeviceModel::TypeName(int type)
-{
-    switch (type) {
-    case 0:
-        return Tr("K0503_DevTypeIPC");
-    case 1:
-        return Tr("K0504_DevTypeNVR");
-    case 2:
-        return Tr("K0505_DevTypeUVR");
-    case 3:
-        return Tr("K8741_DeviceTypeIOT");
-    case 50:
-        return Tr("K0506_DevTypeJXR");
-    default:
-        return Tr("K0508_DevTypeUNK");
-    }
-}
-
 QVariant EventDeviceModel::GetColumnData(IVMSData* record, int column) const
 {
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
@@ -133,7 +116,7 @@ QVariant EventDeviceModel::GetColumnData(IVMSData* record, int column) const
     case ColName:
         return device->GetName();
     case ColType:
-        return TypeName(device->GetType());
+        return DeviceTypeText(AsDeviceType(device->GetType()), DeviceTypeWords::Events);
     case ColAddress:
         return IsCloud(device) ? QStringLiteral("N/A") : device->GetAddress();
     case ColPort:

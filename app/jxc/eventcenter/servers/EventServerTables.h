@@ -49,7 +49,6 @@ public:
     QString ServerName(uint32_t serverId) const;
     // The application's server unless another is given (tests).
     void SetServer(JXCServer* server) { m_server = server; }
-    static QString TypeName(int type);
 
 private:
     JXCServer* m_server = nullptr;

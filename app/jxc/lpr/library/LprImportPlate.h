@@ -31,6 +31,15 @@ public:
     Ui::LprImportPlate* GetForm() const { return m_ui; }
     LprImpModel* GetModel() const { return m_model; }
     static void SetChooser(Chooser chooser);
+    // While the page reads the file: the progress shows and Cancel stops the read instead of closing.
+    void SetReading(bool reading);
+    void SetReadProgress(int percent);
+    bool IsReading() const { return m_reading; }
+
+signals:
+    void sigCancelRead();
+
+public:
     // The report of the failed rows, as the export writes it.
     QByteArray FailureText() const;
 
@@ -42,4 +51,5 @@ private:
     Ui::LprImportPlate* m_ui;
     LprImpModel* m_model;
     RefPtr<IVMSList> m_failures;
+    bool m_reading = false;
 };

@@ -56,6 +56,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageLprLibraryMgr"));
+    m_fileReader = new PlateFileReader(this);
     SetupTable();
     SetupTree();
     m_editListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateEdit));

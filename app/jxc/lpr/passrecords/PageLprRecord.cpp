@@ -550,16 +550,34 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     m_exportMoment = QDateTime::currentDateTime();
     const QStringList header{Tr("K3526_SerialNumber"), Tr("K9235_ANPR_Plate"), Tr("K9234_ANPR_ChannelName"),
                              Tr("K9236_ANPR_CapturedTime")};
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this,
-        [this, header]() {
-            m_lastExport = WriteLprExport(m_exportFolder, m_exportMoment, m_exportRows, m_exportPictures,
-                                          m_exportDetails, header);
-            return m_lastExport.ok ? 0 : -1;
+    // the files are written from copies, and pictures of records on pages not shown yet come from the
+    // device, on the worker; the result comes back to the page
+    LprRecordClient* client = m_client.get();
+    const int device = m_conditions.deviceId;
+    auto fetch = [client, device](int first, int count, QList<QByteArray>* pictures) {
+        if (client->Pictures(device, first, count) != 0) {
+            client->ForgetPictures();
+            return false;
+        }
+        for (int i = 0; i < client->PictureCount(); ++i) {
+            QByteArray scene;
+            QByteArray vehicle;
+            QByteArray plate;
+            client->TakePictures(i, &scene, &vehicle, &plate);
+            pictures->append(scene);
+        }
+        return true;
+    };
+    ZODUD::BusyLoading::Run<LprExportResult>(
+        this,
+        [folder = m_exportFolder, moment = m_exportMoment, rows = m_exportRows, pictures = m_exportPictures,
+         details = m_exportDetails, header, fetch]() {
+            return WriteLprExport(folder, moment, rows, pictures, details, header, fetch);
         },
-        nullptr);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnExportReturn);
+        [this](LprExportResult result) {
+            m_lastExport = std::move(result);
+            OnExportReturn(m_lastExport.ok ? 0 : -1);
+        });
 }
 
 void PageLprRecord::OnExportReturn(int code)
@@ -569,6 +587,12 @@ void PageLprRecord::OnExportReturn(int code)
                QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder.isEmpty()
                                                                       ? m_exportFolder
                                                                       : m_lastExport.folder),
+               kWarning);
+    else if (!m_lastExport.missing.isEmpty())
+        Notify(Tr("K4604_LbWarning"),
+               QStringLiteral("%1: %2\n%3")
+                   .arg(Tr("K6485_Filepath"), m_lastExport.folder,
+                        LprRecordRules::MissingPicturesText(m_lastExport.missing)),
                kWarning);
     else
         Notify(Tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder),

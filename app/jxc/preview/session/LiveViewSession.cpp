@@ -10,7 +10,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCViewStore.h"

@@ -18,6 +18,7 @@
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/ControlPanelRules.h"
+#include "shell/controlpanel/HostedPageFactory.h"
 #include "shell/controlpanel/PageControlPanelForm.h"
 #include "shell/controlpanel/PanelPreviewButton.h"
 #include "smart/PagePeopleCounting.h"
@@ -198,7 +199,7 @@ void PageControlPanel::CreatePages()
     };
     const PageRecipe recipes[] = {
         {Translate("K2502_RegisterMaintaintence"),
-         [](QWidget* host) { return new PageCommonSettings(PageSettings, host); },
+         [](QWidget* host) { return new PageCommonSettings(PageSettings, host, &CreateAreaPage); },
          {PageSettings, PageDevices, PageGroups, PageUsers, PageConfiguration, PageAlarmManager,
           PageRecordManager, PageLogSearch}},
         {LoadingText("K0043_AlarmCenter"),
@@ -338,11 +339,17 @@ int PageControlPanel::RegisterPage(int pageId, QWidget* page)
     return 0;
 }
 
+DevManagerForm* PageControlPanel::DevicePage() const
+{
+    return m_settings ? qobject_cast<DevManagerForm*>(m_settings->GetHostedPage(HostedPage::Devices))
+                      : nullptr;
+}
+
 void PageControlPanel::GetDeviceCgiUrl(int deviceId, CJXString& url)
 {
     if (!GetPage(PageDevices) || !m_settings)
         return;
-    if (DevManagerForm* devices = m_settings->GetDevManagerForm())
+    if (DevManagerForm* devices = DevicePage())
         devices->GetDeviceCgiUrl(deviceId, url);
 }
 
@@ -465,7 +472,9 @@ void PageControlPanel::LoadPreviewScreens()
     mainView->SetMeta(0);
     mainView->SetName(QLatin1String(kMainViewName));
     mainView->SetScreenNo(1);
-    JXCCreatePreviewScreen(server, mainView.get());
+    // the tile is placed before the main window first shows, not when the store's echo comes back
+    if (JXCCreatePreviewScreen(server, mainView.get()) == 0 && mainView->GetID() != 0)
+        AddPreViewButton(mainView.get());
     JXPrintf("-------------------> create screen");
 }
 
@@ -507,7 +516,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
             Qt::DirectConnection);
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
     connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
-    if (DevManagerForm* devices = m_settings ? m_settings->GetDevManagerForm() : nullptr)
+    if (DevManagerForm* devices = DevicePage())
         connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(); });
 
     connect(button, &PanelNavButton::SigClicked, this, &PageControlPanel::OnOpenPreview);

@@ -10,6 +10,7 @@
 #include <map>
 
 class CJXString;
+class DevManagerForm;
 class IVMSData;
 class PageCommonSettings;
 class PagePreview;
@@ -65,6 +66,8 @@ public:
     // Asks the device page for a device's CGI address; url stays as it is without one.
     void GetDeviceCgiUrl(int deviceId, CJXString& url);
     PageCommonSettings* GetSettingsContainer() const { return m_settings; }
+    // The settings container's device page.
+    DevManagerForm* DevicePage() const;
 
     // Preview views.
     void LoadPreviewScreens();

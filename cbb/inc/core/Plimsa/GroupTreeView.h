@@ -2,6 +2,10 @@
 
 #include "Plimsa/VMSTreeView.h"
 
+#include <functional>
+
+class IVMSDataGRPItem;
+
 // Tree of channel groups with their video items (mask 16) and alarm-input items (mask 32), or with two
 // category rows (mask 4 video channels, 8 alarm inputs) that carry the group itself. Drags carry a
 // PreviewDragDropMSg: a whole group, or one video or alarm-input item with its group.
@@ -29,6 +33,10 @@ public:
     void setItemPlayStatus(uint32_t groupId, uint32_t itemId, int status);
     void setRtspVisible(bool visible) { hideRtsp(!visible); }
     void setDragGroupEnabled(bool enabled) { m_dragGroups = enabled; }
+    // Which items the tree shows (an operator's rights); every item when unset. Governs the rows built
+    // from then on.
+    using ItemFilter = std::function<bool(const IVMSDataGRPItem*)>;
+    void SetItemFilter(ItemFilter filter) { m_itemFilter = std::move(filter); }
     // Fills the tree with the groups' items of the mask, each with an unchecked box, and shows the video
     // items; records under userRole, dragging as given.
     void CreateCheckedVideo(IVMSList* groups, int itemType, int userRole, bool drag);
@@ -45,5 +53,8 @@ protected:
     int topKind() const override { return KindGroup; }
 
 private:
+    bool Shows(const IVMSDataGRPItem* item) const { return !m_itemFilter || m_itemFilter(item); }
+
     bool m_dragGroups = true;
+    ItemFilter m_itemFilter;
 };

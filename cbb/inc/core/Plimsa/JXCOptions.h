@@ -156,6 +156,8 @@ public:
     // "other alarm" entry.
     int EvaluateSound(int ruleSound, int eventType) const;
     static int BuiltinCount();
+    // The WAV the built-in types play until the operator chooses another.
+    static QByteArray DefaultSound();
 
     QList<CustomizeAlarm> alarms;
 };

@@ -6,6 +6,7 @@
 #include "VAZavu/JXPlayerError.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -50,6 +51,7 @@ void AudioSink::Push(const QByteArray& pcm)
 {
     QByteArray scaled = pcm;
     ScalePcm16(scaled, m_volume.load());
+    m_inFlightBytes += scaled.size();
     QMetaObject::invokeMethod(this, "OnPush", Qt::QueuedConnection, Q_ARG(QByteArray, scaled));
 }
 
@@ -63,17 +65,39 @@ void AudioSink::Dispose()
     deleteLater();
 }
 
+namespace {
+constexpr int kFrameBytes = AudioDecoder::kChannels * int(sizeof(int16_t));
+constexpr int kMaxQueuedBytes = AudioDecoder::kSampleRate / 1000 * AudioSink::kMaxQueuedMs * kFrameBytes;
+} // namespace
+
 void AudioSink::OnBegin()
 {
     if (m_output)
         return;
     m_output = JXAudioGetDevices().sink();
-    if (m_output->Start(AudioDecoder::kSampleRate, AudioDecoder::kChannels) != JXPLAYER_OK)
+    if (m_output->Start(AudioDecoder::kSampleRate, AudioDecoder::kChannels) != JXPLAYER_OK) {
         m_output.reset();
+        return;
+    }
+    if (!m_drain) {
+        m_drain = new QTimer(this);
+        m_drain->setInterval(kDrainMs);
+        connect(m_drain, &QTimer::timeout, this, &AudioSink::Drain);
+    }
+}
+
+int AudioSink::PendingMs() const
+{
+    return (m_pendingBytes.load() + m_inFlightBytes.load()) /
+           (AudioDecoder::kSampleRate / 1000 * kFrameBytes);
 }
 
 void AudioSink::OnStop()
 {
+    m_queued.clear();
+    m_pendingBytes.store(0);
+    if (m_drain)
+        m_drain->stop();
     if (!m_output)
         return;
     m_output->Stop();
@@ -82,7 +106,34 @@ void AudioSink::OnStop()
 
 void AudioSink::OnPush(const QByteArray& pcm)
 {
-    // drop what does not fit: a late sound is worse than a short gap in live audio
-    if (m_output && m_output->BytesFree() >= pcm.size())
-        m_output->Write(pcm);
+    m_inFlightBytes -= pcm.size();
+    if (!m_output)
+        return;
+    m_queued += pcm;
+    // under a lag longer than the queue holds, the oldest sound goes: live audio stays near the present
+    if (m_queued.size() > kMaxQueuedBytes) {
+        const int excess = m_queued.size() - kMaxQueuedBytes;
+        m_queued.remove(0, (excess + kFrameBytes - 1) / kFrameBytes * kFrameBytes);
+    }
+    Drain();
+}
+
+void AudioSink::Drain()
+{
+    if (m_output && !m_queued.isEmpty()) {
+        // whole sample frames, as many as the speaker takes now
+        const int room = std::min(m_output->BytesFree(), m_queued.size()) / kFrameBytes * kFrameBytes;
+        if (room > 0) {
+            m_output->Write(m_queued.left(room));
+            m_queued.remove(0, room);
+        }
+    }
+    m_pendingBytes.store(m_queued.size() + (m_output ? m_output->BytesBuffered() : 0));
+    if (!m_drain)
+        return;
+    // the timer also runs while the speaker still plays what it holds, so that the count goes down
+    if (m_queued.isEmpty() && m_pendingBytes.load() == 0)
+        m_drain->stop();
+    else if (!m_drain->isActive())
+        m_drain->start();
 }

@@ -8,17 +8,21 @@
 
 class IJXAudioSink;
 class QThread;
+class QTimer;
 
 // Scales 16-bit PCM to a loudness of 0 (silent) to 100 (unchanged); other values are clipped to that range.
 void ScalePcm16(QByteArray& pcm, int volume);
 
 // Speaker output of a listening player, on a thread with an event loop (the window's), through the
-// library's audio devices (JXAudioDevice.h).
+// library's audio devices (JXAudioDevice.h). What the speaker cannot take at once waits in a queue and goes
+// as it frees room; the queue holds at most kMaxQueuedMs, and under a longer lag its oldest sound goes.
 class AudioSink : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxQueuedMs = 2000;
+    static constexpr int kDrainMs = 10;
     explicit AudioSink(QThread* home);
     ~AudioSink() override;
 
@@ -29,6 +33,8 @@ public:
     // Any thread; applies to what is pushed from then on.
     void SetVolume(int volume);
     int Volume() const { return m_volume.load(); }
+    // Any thread: the sound pushed and not yet played, in ms (0 when stopped).
+    int PendingMs() const;
     void Dispose();
 
 private slots:
@@ -37,6 +43,12 @@ private slots:
     void OnPush(const QByteArray& pcm);
 
 private:
+    void Drain();
+
     std::unique_ptr<IJXAudioSink> m_output;
+    QTimer* m_drain = nullptr;
+    QByteArray m_queued;
     std::atomic<int> m_volume{100};
+    std::atomic<int> m_pendingBytes{0};
+    std::atomic<int> m_inFlightBytes{0}; // pushed, not yet in the queue
 };

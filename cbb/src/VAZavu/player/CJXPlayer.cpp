@@ -456,6 +456,11 @@ void CJXPlayer::PushSound(const QByteArray& pcm)
         m_audio->Push(pcm);
 }
 
+int CJXPlayer::SoundPendingMs() const
+{
+    return m_audio && m_listen.load() ? m_audio->PendingMs() : 0;
+}
+
 int CJXPlayer::SetVolume(int volume)
 {
     if (!m_audio)

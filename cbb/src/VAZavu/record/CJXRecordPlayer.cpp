@@ -37,6 +37,9 @@ constexpr int64_t kMaxLateUs = 1000000;
 constexpr int kMaxReverseFrames = 64;
 // A local file opens at the key frame before the wanted moment: pictures earlier than this are passed over.
 constexpr int kFrameToleranceMs = 20;
+// At a recording's end its queued sound is waited for this long at most, looked at this often.
+constexpr int kSoundTailMs = 3000;
+constexpr int kSoundPollMs = 20;
 
 bool IsNetworkFailure(int code)
 {
@@ -477,10 +480,23 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
         if (!WaitRetry(generation))
             return;
     }
+    // the sound still queued for the speaker is heard before the end is reported (the end stops the player)
+    WaitForSound(generation);
     SetStateBits(JXPLAYER_STATE_ENDED,
                  JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
     Report(JXPLAYER_MSG_END, 0);
     WaitForChange(generation);
+}
+
+void CJXRecordPlayer::WaitForSound(uint64_t generation)
+{
+    if (!m_sound)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSoundTailMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (Current(generation) && !m_paused && m_sound->SoundPendingMs() > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        m_wake.wait_for(lock, std::chrono::milliseconds(kSoundPollMs));
 }
 
 void CJXRecordPlayer::PlayBackward(const Plan& plan)

@@ -86,6 +86,10 @@ public:
             m_io->write(pcm);
     }
     int BytesFree() const override { return m_output ? m_output->bytesFree() : 0; }
+    int BytesBuffered() const override
+    {
+        return m_output ? m_output->bufferSize() - m_output->bytesFree() : 0;
+    }
     void Stop() override
     {
         if (m_output)

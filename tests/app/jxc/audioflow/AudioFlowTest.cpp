@@ -169,6 +169,11 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         FieldNumber(client.Line(QStringLiteral("audioflow talk microphone")), QStringLiteral("volume"));
     EXPECT_GT(talkMic, 50);
     EXPECT_EQ(pulse.Volume(false), talkMic) << "the talk tab's slider set the PC's microphone";
+    // the broadcast tab shows the same microphone volume
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow broadcast-mic"), kLineLimitMs)) << client.All();
+    EXPECT_EQ(FieldNumber(client.Line(QStringLiteral("audioflow broadcast-mic")), QStringLiteral("volume")),
+              talkMic)
+        << client.All();
 
     // the camera dropped on the talk picture from the broadcast tree hears the microphone
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow camera-talking"), kLineLimitMs)) << client.All();

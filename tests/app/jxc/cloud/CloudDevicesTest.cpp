@@ -3,7 +3,7 @@
 // details dialog, and shared by channel with another account, which gets exactly that.
 #include "CloudFixture.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/devices/CloudDevListDlg.h"
 #include "cloud/devices/CloudDeviceDetails.h"
@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -315,6 +316,17 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 2).toString(), kBob);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 5).toString(), QStringLiteral("Online"));
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 6).toString(), QStringLiteral("Shared"));
+    // the dialog has room for every text and header of the row: none is cut
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+    QTest::qWait(50);
+    for (int column = 1; column <= 5; ++column) {
+        const QAbstractItemView* view = records.GetTable();
+        EXPECT_GE(records.GetTable()->columnWidth(column), view->sizeHintForColumn(column)) << column;
+        EXPECT_GE(records.GetTable()->columnWidth(column),
+                  records.GetTable()->horizontalHeader()->sectionSizeHint(column))
+            << column;
+    }
 
     DeviceShareDlg edit(nullptr, m_server);
     edit.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(record));
@@ -328,6 +340,22 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_FALSE(items.at(2)->IsChecked());
     EXPECT_EQ(items.at(0)->StartEdit(0)->time(), QTime(9, 0));
     EXPECT_FALSE(items.at(0)->WeekdayButton(6)->isChecked());
+
+    // An edit the cloud refuses, here for an account it does not know, says only that it failed and
+    // stays open.
+    RefPtr<IVMSData> gone(record->Clone());
+    static_cast<IVMSCloudShareDevice*>(gone.get())->SetAccount(QStringLiteral("nobody"));
+    DeviceShareDlg failing(nullptr, m_server);
+    failing.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(gone.get()));
+    failing.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !failing.IsWaiting() && failing.ChannelItems().size() == 4; }, kWaitMs));
+    const int before = Notices().size();
+    failing.ConfirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failing.IsWaiting() && Notices().size() > before; }, kWaitMs));
+    EXPECT_EQ(Notices().last(), QStringLiteral("Failed: Failed"));
+    EXPECT_TRUE(failing.isVisible());
+    failing.reject();
 
     auto* table = records.GetTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());

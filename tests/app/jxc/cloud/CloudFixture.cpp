@@ -1,6 +1,6 @@
 #include "CloudFixture.h"
 
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 
 #include "support/EnglishTexts.h"
 

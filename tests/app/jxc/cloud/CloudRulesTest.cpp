@@ -1,5 +1,6 @@
 // The cloud area's decisions as tables: log-in states, the share rule strings, the add-device rules and the
 // filters and matches of the device dialogs.
+#include "base/DeviceTypeText.h"
 #include "cloud/rules/AddCloudDeviceRules.h"
 #include "cloud/rules/CloudAccountRules.h"
 #include "cloud/rules/CloudDeviceRules.h"
@@ -428,9 +429,9 @@ TEST(CloudDeviceRulesTest, PageFiltersTypesAndCodes)
     EXPECT_TRUE(pattern.isValid());
     EXPECT_TRUE(pattern.match(QStringLiteral("cam (x[1")).hasMatch());
 
-    EXPECT_EQ(DeviceTypeKey(1), QStringLiteral("K0504_DevTypeNVR"));
-    EXPECT_EQ(DeviceTypeKey(51), QStringLiteral("K0506_DevTypeJXE"));
-    EXPECT_EQ(DeviceTypeKey(500), QStringLiteral("K0508_DevTypeUNK"));
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(1)), "K0504_DevTypeNVR");
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(51)), "K0506_DevTypeJXE");
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(500)), "K0508_DevTypeUNK");
     EXPECT_EQ(ErrorKey(0x8001001bU), QStringLiteral("K9835_Disconnect"));
     EXPECT_TRUE(ErrorKey(0x80010099U).isEmpty());
     EXPECT_EQ(ActionRight(2), 12);

@@ -1,8 +1,8 @@
 // The window stepper of a tour beyond plain stepping: channels the operator may not watch (or whose device
 // is gone) leave the ring at their turn, a failed window moves on early only when custom.ini says so, and
 // the settings file's keys; the cruise drag message's round trip.
-#include "cruise/CruiseManager.h"
-#include "cruise/TourRules.h"
+#include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 #include "cruise/drag/CruiseDragDropMSg.h"
 
 #include "support/TempDataDir.h"
@@ -30,8 +30,12 @@ struct StepRig
     explicit StepRig(int channels, bool ignoreFailed)
     {
         manager.SetClock([this] { return now; });
-        manager.SetWindowHooks([this](int, const IVMSDataCruiseChan& c) { shown.push_back(c.GetChnIndex()); },
-                               [](int) {});
+        manager.SetWindowHooks(
+            [this](int, const IVMSDataCruiseChan& c, bool) {
+                shown.push_back(c.GetChnIndex());
+                return true;
+            },
+            [](int) {});
         manager.SetAdmission([this](const IVMSDataCruiseChan& c) { return !refused.count(c.GetChnIndex()); });
         manager.SetWindowFailed([this](int window) { return failedWindows.count(window) > 0; });
         CruiseManager::Settings settings;
@@ -54,12 +58,12 @@ struct StepRig
     {
         for (int passed = 0; passed < ms; passed += TourRules::kStepMs) {
             now += TourRules::kStepMs;
-            manager.Tick();
+            manager.CruiseGridTimeOut();
         }
     }
     size_t Ring() const
     {
-        const CruiseManager::CruiseGrid* grid = manager.FindCruiseGrid(0);
+        const CruiseManager::CruiseGrid* grid = manager.FindGrid(0);
         return grid ? grid->queue.size() : 0;
     }
 };

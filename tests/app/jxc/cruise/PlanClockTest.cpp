@@ -1,7 +1,7 @@
 // A plan as the plan editors store it on the local server (items dated the day of editing, compared by
 // time of day) and the live view's plan clock run on an injected clock: each task starts at its second,
 // a late tick skips none, and a plan written whole again is read back whole.
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "preview/tour/TourRunner.h"
 
 #include "support/AdminServerFixture.h"

@@ -11,6 +11,8 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/BusyLoading.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTimer>

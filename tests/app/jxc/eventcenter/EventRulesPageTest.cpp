@@ -10,6 +10,7 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEventDEV.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/autoFitPushButton.h"
@@ -195,8 +196,10 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     EXPECT_EQ(form->EventLabel(), QStringLiteral("Several events"));
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::PartiallyChecked); // e-map on by default
     EXPECT_FALSE(form->SoundHint()->isVisible());
+    // an alarm type whose sound file was taken away: ticking the sound says so, in full
+    for (JXC::CustomizeAlarm& alarm : JXCConfiguration::GetJXCConfig()->GetAlarmOption().alarms)
+        alarm.sound.clear();
     ClickBox(form->SoundBox());
-    // the built-in alarm types carry no sound file: ticking the sound says so, in full
     EXPECT_TRUE(form->SoundHint()->isVisible());
     EXPECT_EQ(form->SoundHint()->text(), QStringLiteral("Choose a sound file"));
     EXPECT_LE(form->SoundHint()->fontMetrics().horizontalAdvance(form->SoundHint()->text()),

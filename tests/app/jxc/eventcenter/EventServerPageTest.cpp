@@ -1,5 +1,6 @@
 #include "RulesFixture.h"
 
+#include "base/DeviceTypeText.h"
 #include "eventcenter/servers/EventServerTables.h"
 #include "eventcenter/servers/PageEventServerManager.h"
 #include "support/DevsimLauncher.h"
@@ -88,8 +89,11 @@ TEST(EventServerRulesTest, WhatGoesInWhichTableAndTheFilterPattern)
               QStringLiteral(".*gate.*|.*yard.*"));
     EXPECT_TRUE(PageEventServerManager::FilterPattern(QString()).isEmpty());
     // An event server in the device table's type column is an unknown type, a record server is not.
-    EXPECT_EQ(EventDeviceModel::TypeName(51), EventDeviceModel::TypeName(99));
-    EXPECT_NE(EventDeviceModel::TypeName(50), EventDeviceModel::TypeName(51));
+    const auto typeText = [](int type) {
+        return DeviceTypeText(AsDeviceType(type), DeviceTypeWords::Events);
+    };
+    EXPECT_EQ(typeText(51), typeText(99));
+    EXPECT_NE(typeText(50), typeText(51));
     EXPECT_EQ(EventDeviceDelegate::StateText(0, true),
               QCoreApplication::translate("QObject", "K6557_Disconnect"));
     EXPECT_EQ(PageEventServerManager::DeviceNoticeText(0x12),

@@ -1,4 +1,5 @@
 // Decisions of the group pages without a screen: names, filters, item texts, the two table models.
+#include "base/DeviceTypeText.h"
 #include "group/DevDlgDataModel.h"
 #include "group/GroupDataModel.h"
 #include "group/GroupRules.h"
@@ -107,9 +108,9 @@ TEST(GroupRulesTest, ItemTexts)
     EXPECT_EQ(GroupRules::FailureText(QStringLiteral("Lobby"), QStringLiteral("failed"), QString(),
                                       QStringLiteral("Error code"), -6),
               QStringLiteral("Lobby failed  Error code=-6"));
-    EXPECT_STREQ(GroupRules::DeviceTypeKey(7), "K0508_DevTypeUNK");
-    EXPECT_STREQ(GroupRules::DeviceTypeKey(51), "K0506_DevTypeJXE");
-    EXPECT_STREQ(GroupRules::DeviceTypeKey(50), "K0506_DevTypeJXR");
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(7), DeviceTypeWords::Groups), "K0508_DevTypeUNK");
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(51), DeviceTypeWords::Groups), "K0506_DevTypeJXE");
+    EXPECT_STREQ(DeviceTypeKey(AsDeviceType(50), DeviceTypeWords::Groups), "K0506_DevTypeJXR");
 }
 
 TEST(GroupRulesTest, FindingAGroupByNameIsExact)

@@ -10,7 +10,7 @@
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "preview/PagePreview.h"
 #include "PreviewPageOpen.h"
 #include "ui_PagePreview.h"
@@ -132,7 +132,7 @@ protected:
     {
         for (int passed = 0; passed < ms; passed += 500) {
             m_now += 500;
-            m_page->GetCruiseManager()->Tick();
+            m_page->GetCruiseManager()->CruiseGridTimeOut();
         }
     }
 

@@ -103,6 +103,8 @@ TEST_F(PageCommonSettingsTest, HostsPagesByKeyAndRelaysTheirSignals)
 {
     QMap<HostedPage, FakeHosted*> made;
     OverrideHostedPages([&made](HostedPage key) -> QWidget* {
+        if (key == HostedPage::Devices)
+            return new DevManagerForm(nullptr);
         if (key != HostedPage::Groups && key != HostedPage::Records)
             return nullptr;
         auto* fake = new FakeHosted;
@@ -113,6 +115,8 @@ TEST_F(PageCommonSettingsTest, HostsPagesByKeyAndRelaysTheirSignals)
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(page->GetHostedPage(HostedPage::Groups), made.value(HostedPage::Groups));
     EXPECT_NE(qobject_cast<PlaceholderNote*>(page->GetHostedPage(HostedPage::Users)), nullptr);
+    auto* devices = qobject_cast<DevManagerForm*>(page->GetHostedPage(HostedPage::Devices));
+    ASSERT_NE(devices, nullptr);
     // owned by the page, waiting in its navigation box's view (shown there without a move)
     EXPECT_TRUE(page->isAncestorOf(made.value(HostedPage::Groups)));
     EXPECT_EQ(made.value(HostedPage::Groups)->parentWidget(), page->GetNavigationBox()->GetClientHost());
@@ -120,25 +124,28 @@ TEST_F(PageCommonSettingsTest, HostsPagesByKeyAndRelaysTheirSignals)
     QSignalSpy downloads(page, &PageCommonSettings::signalDownLoadStar);
     const char* target = "filew://local/type=rec";
     emit made.value(HostedPage::Records)->signalDownLoadStar(0, 0, target, "");
-    emit page->GetDevManagerForm()->signalDownLoadStar(12, 3, target, "k");
+    emit devices->signalDownLoadStar(12, 3, target, "k");
     ASSERT_EQ(downloads.count(), 2);
     EXPECT_EQ(downloads.at(1).at(0).toLongLong(), 12);
     EXPECT_EQ(downloads.at(1).at(1).toUInt(), 3u);
     // The group page's change reaches the device page.
-    EXPECT_TRUE(QObject::disconnect(made.value(HostedPage::Groups), SIGNAL(SignalGroupChanged(int)),
-                                    page->GetDevManagerForm(), SLOT(OnGroupChanged(int))));
+    EXPECT_TRUE(QObject::disconnect(made.value(HostedPage::Groups), SIGNAL(SignalGroupChanged(int)), devices,
+                                    SLOT(OnGroupChanged(int))));
 
     // Device signals pass through unchanged, the status list synchronously.
     QSignalSpy reconnect(page, &PageCommonSettings::SignalReconnect);
-    emit page->GetDevManagerForm()->SignalReconnect(42);
+    emit devices->SignalReconnect(42);
     ASSERT_EQ(reconnect.count(), 1);
     EXPECT_EQ(reconnect.first().first().toUInt(), 42u);
     void* seen = nullptr;
     QObject::connect(page, &PageCommonSettings::SignalChannelStatusChanged, page,
                      [&seen](void* list) { seen = list; });
     int list = 0;
-    emit page->GetDevManagerForm()->SignalChannelStatusChanged(&list);
+    emit devices->SignalChannelStatusChanged(&list);
     EXPECT_EQ(seen, &list);
+    // The live view's group tree start reaches the device page.
+    EXPECT_TRUE(QObject::disconnect(page, SIGNAL(SignalPreviewGroupTreeInit()), devices,
+                                    SLOT(OnPreviewGroupTreeInit())));
 }
 
 #include "PageCommonSettingsTest.moc"

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,35 @@ TEST(PeopleCountingRulesTest, AnswersMergeIntoSeriesAndTheTableShowsTheCheckedOn
     EXPECT_EQ(daily.labels.first(), QStringLiteral("00:00-01:00"));
     EXPECT_EQ(daily.labels.last(), QStringLiteral("23:00-24:00"));
     EXPECT_TRUE(BuildTable(Daily, ticks, {}, 17, QStringLiteral("Time")).labels.isEmpty());
+}
+
+TEST(PeopleCountingRulesTest, CountsAddInSixtyFourBitsAndStayWithinTheRecord)
+{
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    const struct
+    {
+        int32_t a;
+        int32_t b;
+        int32_t sum;
+    } cases[] = {
+        {2, 3, 5},
+        {kLargest, 1, kLargest},
+        {kLargest, kLargest, kLargest},
+        {kLargest - 1, 1, kLargest},
+        {-5, 3, 3},
+        {std::numeric_limits<int32_t>::min(), -1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddCounts(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        PeopleFlowCountingResult sum{};
+        PeopleFlowCountingResult part{};
+        sum.count = part.count = 1;
+        sum.buckets[0] = {0, c.a, c.b};
+        part.buckets[0] = {0, c.b, c.a};
+        AddInto(&sum, part);
+        EXPECT_EQ(sum.buckets[0].entered, c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(sum.buckets[0].exited, c.sum) << c.b << " + " << c.a;
+    }
 }
 
 TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)

@@ -1,7 +1,8 @@
 // Accounts in the real client, by mouse and keys from a first start: the administrator makes an operator
-// who may watch and manage two of the four channels, and logs out; the operator logs in, is refused the
-// account page and the third channel's preview, previews the first and finds only the two channels in the
-// live view's tree; the administrator logs in again and finds both log-ins in the log page.
+// who may watch and manage two of the four channels and play back the first, and logs out; the operator logs
+// in, is refused the account page and the third channel's preview, previews the first, finds only the two
+// channels in the live view's tree and only the first in the playback tree; the administrator logs in again
+// and finds both log-ins in the log page.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -48,7 +49,8 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
     EXPECT_TRUE(FindLine(lines, QStringLiteral("usersflow stuck")).isEmpty()) << all.toStdString();
     // Run 1: the operator as the page stored him.
     EXPECT_FALSE(
-        FindLine(lines, QStringLiteral("usersflow saved type=3 rights=[9,15] watch=2 manage=2 listed=2"))
+        FindLine(lines,
+                 QStringLiteral("usersflow saved type=3 rights=[2,9,15] watch=2 manage=2 play=1 listed=2"))
             .isEmpty())
         << all.toStdString();
     // saving hid the password rows and kept the form where it was
@@ -67,6 +69,10 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("usersflow live-tree=[Default group|Channel 01|Channel 02]"))
                      .isEmpty())
+        << all.toStdString();
+    // only the channel it may play back in the playback tree
+    EXPECT_FALSE(
+        FindLine(lines, QStringLiteral("usersflow playback-tree=[Default group|Channel 01]")).isEmpty())
         << all.toStdString();
     // Run 3: both log-ins, and the log-outs, in the system log.
     const QString rows = FindLine(lines, QStringLiteral("usersflow log rows="));

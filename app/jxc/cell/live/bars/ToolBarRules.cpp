@@ -140,3 +140,26 @@ WindowAction ActionOf(int id)
 }
 
 } // namespace ToolBarRules
+
+namespace ToolbarChoice {
+
+int LiveButtonCode(int button)
+{
+    switch (button) {
+    case TOOL_SNAPSHOT:
+        return CodeSnapshot;
+    case TOOL_INSTANT_PLAY:
+        return CodeVideo;
+    case TOOL_TALK_CHANNEL:
+    case TOOL_TALK_DEVICE:
+        return CodeTalk;
+    case TOOL_DIGITAL_ZOOM:
+        return CodeMagnify;
+    case TOOL_LOCAL_RECORD:
+        return CodeRecord;
+    default:
+        return kNoCode;
+    }
+}
+
+} // namespace ToolbarChoice

@@ -116,3 +116,9 @@ inline bool FlipsBackOnFailure(int id)
 WindowAction ActionOf(int id);
 
 } // namespace ToolBarRules
+
+namespace ToolbarChoice {
+// The code of a live cell's button (PreviewToolButton): snapshot, instant replay (video), both talk
+// buttons, digital zoom and local recording; kNoCode for the rest.
+int LiveButtonCode(int button);
+} // namespace ToolbarChoice

@@ -1,5 +1,6 @@
 #include "cell/live/workers/ListenThread.h"
 
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/media/DeviceControlWrappers.h"
 
@@ -18,10 +19,10 @@ ListenThread::~ListenThread()
 
 int ListenThread::OnThreadRun()
 {
-    bool allowed = true;
+    QMap<QString, bool> rights;
     // a device out of reach gives no answer; one that does not tell its rights answers from none (the
     // device still refuses what its rights do not let through)
-    if (GetListenAllowed(m_cgiUrl, m_user, m_channel, &allowed) == 0)
-        emit m_reports->SigListenSupport(m_grid, allowed);
+    if (m_channel >= 1 && GetDeviceUserRights(m_cgiUrl, m_user, &rights) == 0)
+        emit m_reports->SigListenSupport(m_grid, PreviewCellRules::ListenAllowed(rights, m_channel));
     return 0;
 }

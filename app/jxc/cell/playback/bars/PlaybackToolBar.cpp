@@ -236,3 +236,21 @@ void PlaybackToolBar::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
+
+namespace ToolbarChoice {
+
+int PlaybackButtonCode(int button)
+{
+    switch (button) {
+    case PLAYBACK_TOOL_SNAPSHOT:
+        return CodeSnapshot;
+    case PLAYBACK_TOOL_CLIP:
+        return CodeVideo;
+    case PLAYBACK_TOOL_DIGITAL_ZOOM:
+        return CodeMagnify;
+    default:
+        return kNoCode;
+    }
+}
+
+} // namespace ToolbarChoice

@@ -68,3 +68,8 @@ private:
     QMap<QToolButton*, int> m_ids;
     QMap<int, QToolButton*> m_buttons;
 };
+
+namespace ToolbarChoice {
+// The code of a playback cell's button (PlaybackToolButton): snapshot, clip (video), digital zoom.
+int PlaybackButtonCode(int button);
+} // namespace ToolbarChoice

@@ -278,15 +278,6 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
     if (!local)
         RewriteAddresses(existing, files);
     FlushWorkers();
-    // a window played again (a local window moving to another file) keeps no player behind
-    JXPLAYER old = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        old = existing->GetPlayer();
-        existing->SetPlayer(nullptr);
-    }
-    if (old)
-        DeletePlayer(old);
 
     std::unique_ptr<CJXFileDescList> single;
     CJXFileDesc start;
@@ -309,6 +300,17 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
         // the position slider and the time label have no length to measure against
         *chosen = start;
     }
+    // a window played again (a local window moving to another file) keeps no player behind; a time in no
+    // file has returned above and left the window playing as it was
+    JXPLAYER old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        old = existing->GetPlayer();
+        existing->SetPlayer(nullptr);
+    }
+    if (old)
+        DeletePlayer(old);
+
     ZODUD::RenderView* view = PlayerView(window);
     if (!m_panel)
         return -1;

@@ -2,6 +2,8 @@
 
 #include "playback/classic/picture/PictureText.h"
 
+#include "base/OutsidePicture.h"
+
 #include "VAZavu/CPacket.h"
 
 #include <QImage>
@@ -33,7 +35,8 @@ void PicturePanelGrid::DecodePacket()
 {
     if (!m_packet)
         return;
-    const QImage image = QImage::fromData(m_packet->FrameGetData(), m_packet->FrameGetLength());
+    const QImage image =
+        OutsidePicture::DecodeRaw(m_packet->FrameGetData(), m_packet->FrameGetLength(), size());
     if (image.isNull())
         return;
     m_picture = QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));

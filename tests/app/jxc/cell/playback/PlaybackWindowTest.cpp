@@ -8,6 +8,7 @@
 #include "PlaybackWindow.h"
 
 #include "TableChecks.h"
+#include "base/AppRequests.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/playback/PlaybackCell.h"
@@ -19,6 +20,7 @@
 #include "cell/playback/VideoDownloadModel.h"
 #include "cell/video/CellResult.h"
 #include "download/DownloadRecManager.h"
+#include "download/RecordDownloads.h"
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -61,6 +63,8 @@ protected:
         PlaybackFixture::SetUp();
         UseRecordFolder();
         DownloadRecManager::GetInstance()->RemoveAllTasks();
+        // the download service answers the cells' requests, as the main window sets it up
+        AppRequests::Instance().AnswerRecordDownloads(&RecordDownloads::Queue);
         PlaybackWindow::Sources sources;
         sources.deviceId = device->GetID();
         sources.channels = kWindowChannels;
@@ -73,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        AppRequests::Instance().AnswerRecordDownloads({});
         DownloadRecManager::GetInstance()->RemoveAllTasks();
         m_window.reset();
         panel = nullptr;
@@ -346,7 +351,9 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
         ClickCenter(dialog->GetButton(1));
     }));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->clipToggle, 0);
-    ASSERT_EQ(queued.size(), 1) << "the panel tells the page a clip was queued";
+    // the span's files are searched on a worker first
+    ASSERT_TRUE(queued.size() == 1 || queued.wait(30000)) << "the panel tells the page a clip was queued";
+    ASSERT_EQ(queued.size(), 1);
     EXPECT_FALSE(queued.first().at(2).toString().contains(QStringLiteral("authen")));
     const QString clipFile = WaitDownloaded(0, queued.first().at(2).toString(), 60000);
     ASSERT_FALSE(clipFile.isEmpty()) << m_window->StatusText().toStdString();

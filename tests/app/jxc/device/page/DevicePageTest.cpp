@@ -33,6 +33,7 @@
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
@@ -62,6 +63,8 @@
 
 namespace {
 constexpr int kWaitMs = 15000;
+// The activation command ends on its time-out when the device stays silent.
+constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
 
@@ -797,10 +800,41 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
             dialog->OnConfirm();
         },
         &seen);
+    // The device is silent at first: the page waits for it under its spinner, not on the GUI thread.
+    ASSERT_TRUE(sim.SetOffline(true));
+    QSignalSpy answered(&page, &DevManagerForm::activationAnswered);
     EXPECT_EQ(page.OfferActivation(id), 0);
     EXPECT_TRUE(seen);
-    // The page stored the new password and the device, activated with it, takes the log-in.
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&page));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWaitMs);
+    EXPECT_EQ(answered.count(), 0);
+    ASSERT_TRUE(sim.SetOffline(false));
+    // the unanswered command fails on its time-out and nothing is stored
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
+    EXPECT_NE(answered.first().at(0).toInt(), 0);
     RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    EXPECT_NE(stored->GetPwd(), chosen);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZODUD::BusyLoading::IsBusy(&page), kWaitMs);
+
+    // Asked again with the device back, the page stores the new password and the device, activated with
+    // it, takes the log-in.
+    answered.clear();
+    AnswerDialog<CDlgActive>(
+        &page,
+        [&chosen](CDlgActive* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
+            dialog->OnConfirm();
+        },
+        &seen);
+    EXPECT_EQ(page.OfferActivation(id), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
+    EXPECT_EQ(answered.first().at(0).toInt(), 0);
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_EQ(stored->GetPwd(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);

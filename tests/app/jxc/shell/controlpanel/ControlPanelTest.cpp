@@ -1,7 +1,9 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
+#include "device/page/DevManagerForm.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "playback/PagePlaybackNew.h"
+#include "settings/HostedPages.h"
 #include "settings/PageCommonSettings.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/ControlPanelRules.h"
@@ -196,6 +198,36 @@ TEST(ControlPanel, BuildsEveryPageOnceInOrder)
     EXPECT_EQ(panel.RegisterPage(104, &other), 0);
     EXPECT_NE(panel.GetPage(104), &other); // the first registration keeps the id
     EXPECT_NE(qobject_cast<PagePlaybackNew*>(panel.GetPage(104)), nullptr);
+}
+
+// The settings container the panel builds hosts the areas' own pages, each under its key, and the panel
+// finds its device page there.
+TEST(ControlPanel, SettingsContainerHostsTheAreasPages)
+{
+    PanelEnv env(kAllRights);
+    PageControlPanel panel(0);
+    PageCommonSettings* settings = panel.GetSettingsContainer();
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        HostedPage key;
+        const char* className;
+    } table[] = {
+        {HostedPage::Devices, "DevManagerForm"},
+        {HostedPage::Groups, "PageGroupManager"},
+        {HostedPage::Users, "PageUserManage"},
+        {HostedPage::AlarmRules, "EventManager"},
+        {HostedPage::EventServers, "PageEventServerManager"},
+        {HostedPage::Records, "RecordManager"},
+        {HostedPage::Logs, "PageLogManager"},
+    };
+    for (const auto& row : table) {
+        QWidget* page = settings->GetHostedPage(row.key);
+        ASSERT_NE(page, nullptr) << row.className;
+        EXPECT_STREQ(page->metaObject()->className(), row.className);
+        EXPECT_TRUE(settings->isAncestorOf(page)) << row.className;
+    }
+    EXPECT_EQ(static_cast<QWidget*>(panel.DevicePage()), settings->GetHostedPage(HostedPage::Devices));
 }
 
 // A page opens as a tab once; a second press brings that tab forward.

@@ -326,6 +326,10 @@ private:
             QStringLiteral("camera-expand"),
             [this] { return Tabs()->currentIndex() == 1 && Tree() && DevicesWithChannels() == kDevices; },
             [this] {
+                // the microphone volume set on the talk tab, as this tab shows it
+                m_log(QStringLiteral("audioflow broadcast-mic volume=%1 talk=%2")
+                          .arg(BroadcastChild<QSlider>("sliderVolume")->value())
+                          .arg(TalkChild<QSlider>("sliderMphone")->value()));
                 const QModelIndex camera = DeviceRow(QLatin1String(kCameraName));
                 if (!Tree()->isExpanded(camera))
                     ClickBranch(Tree(), camera);

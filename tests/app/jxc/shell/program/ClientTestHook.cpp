@@ -2,12 +2,12 @@
 // window as an operator would, and writes what it saw into a log. Built only for the whole-program tests.
 // VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
 // loading=close|restart-once (asked from inside the account page's first-data handler, while its splash
-// text shows), shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit dialog,
-// steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1 (change-password
-// entry of the settings menu), download=1 (a download runs); VMS_TEST_LOG: the log file. Passwords never come
-// from outside: the first-start administrator password is made here and only typed into the dialogs.
-// devflow=1 runs the device page's flow, devflow=icons with the row icons (DeviceFlow.h; the device's
-// password comes from the owner-only file "device-secret" in the data folder, removed once read),
+// text shows), shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit
+// dialog, steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1
+// (change-password entry of the settings menu), download=1 (a download runs); VMS_TEST_LOG: the log file.
+// Passwords never come from outside: the first-start administrator password is made here and only typed into
+// the dialogs. devflow=1 runs the device page's flow, devflow=icons with the row icons (DeviceFlow.h; the
+// device's password comes from the owner-only file "device-secret" in the data folder, removed once read),
 // devflow=hold leaves the row's preview open for a stop signal; devimport=<list path> imports that list
 // through the add dialog once the row is deleted. devshot=<png path> pictures the window with the device
 // online. login=type logs in by keyboard (Enter)
@@ -60,6 +60,9 @@
 // addflow=1 adds the devices of the data folder's "add-devices" through the add dialog (DeviceAddFlow.h),
 // pictures into addshots=<folder>.
 #include "DeviceAddFlow.h"
+// streamflow=1 adds an ONVIF and an RTSP device of the data folder's "stream-devices" and watches them play
+// (DeviceStreamFlow.h), pictures into streamshots=<folder>.
+#include "DeviceStreamFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 // cruiseflow=1 builds a monitor task and plan and watches live view run them (CruiseFlow.h), pictures into
 // cruiseshots=<folder>.
@@ -77,7 +80,8 @@
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
 // facertflow=1 runs the real-time face flow (FaceRtFlow.h) on the simulator named in the data file
-// "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into facertshots=<folder>.
+// "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into
+// facertshots=<folder>.
 #include "FaceRtFlow.h"
 // lprflow=1 runs the licence-plate flow (LprFlow.h) downloading into lprdir=<folder>; pictures into
 // lprshots=<folder>.
@@ -111,6 +115,7 @@
 #include "shell/JXCSplash.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
+#include "shell/controlpanel/PanelPreviewButton.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
@@ -364,10 +369,15 @@ private:
             if (dispatcher && dispatcher->GetLevel() == JXCDispatcher::Main && !dispatcher->IsReady())
                 notReady << dispatcher->GetName();
         }
-        Log(QStringLiteral("main-shown visible=%1 not-ready=[%2] tabs=[%3] maximised=%4")
+        // the view tiles the operator can already click
+        int views = 0;
+        for (PanelPreviewButton* tile : panel->findChildren<PanelPreviewButton*>())
+            views += tile->isVisibleTo(panel) ? 1 : 0;
+        Log(QStringLiteral("main-shown visible=%1 not-ready=[%2] tabs=[%3] maximised=%4 views=%5")
                 .arg(window->isVisible() ? 1 : 0)
                 .arg(notReady.join(QLatin1Char(' ')), TabIds(window))
-                .arg(window->isMaximized() ? 1 : 0));
+                .arg(window->isMaximized() ? 1 : 0)
+                .arg(views));
         const QString shot = Option(QStringLiteral("shot"));
         if (!shot.isEmpty()) {
             QTest::qWait(1000);
@@ -523,6 +533,10 @@ private:
             return RunDeviceAddFlow(
                 window, DataFile("add-devices"), Log, [window]() { Close(window); },
                 Option(QStringLiteral("addshots")));
+        if (Option(QStringLiteral("streamflow")) == QLatin1String("1"))
+            return RunDeviceStreamFlow(
+                window, DataFile("stream-devices"), Log, [window]() { Close(window); },
+                Option(QStringLiteral("streamshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

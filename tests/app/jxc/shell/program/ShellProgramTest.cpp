@@ -117,9 +117,11 @@ TEST_F(ShellProgramTest, FirstStartAsksForTheAdministratorAndShowsTheMainWindowO
     EXPECT_GT(splash, login);
     EXPECT_GT(created, login);
     ASSERT_GT(shown, created);
-    // Shown only once every main page had its initial data; the control panel is the only tab.
+    // Shown only once every main page had its initial data and the main view's tile is placed; the control
+    // panel is the only tab.
     EXPECT_TRUE(lines[shown].contains(QStringLiteral("visible=1 not-ready=[] tabs=[0*]")))
         << lines[shown].toStdString();
+    EXPECT_TRUE(lines[shown].endsWith(QStringLiteral(" views=1"))) << lines[shown].toStdString();
     EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), shown), 0);
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
     // The account made on the first start logs in by itself next time: no dialog.
@@ -189,20 +191,22 @@ TEST_F(ShellProgramTest, CloseOrRestartAskedWhileAPageLoadsWaitsForThePage)
     QStringList lines = LogLines();
     const int loading = IndexOf(lines, QStringLiteral("splash Loading Account management"));
     ASSERT_GE(loading, 0) << lines.join('\n').toStdString();
-    EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), loading), 0) << lines.join('\n').toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("close-result closed=1"), loading), 0)
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
 
     QFile::remove(LogPath());
     EXPECT_EQ(Run(QStringLiteral("loading=restart-once,main=close")), 0);
-    const bool bothEnded =
-        QTest::qWaitFor([this] { return LogLines().filter(QStringLiteral("exit code=0")).size() == 2; }, kRunLimitMs);
+    const bool bothEnded = QTest::qWaitFor(
+        [this] { return LogLines().filter(QStringLiteral("exit code=0")).size() == 2; }, kRunLimitMs);
     lines = LogLines();
     EXPECT_TRUE(bothEnded);
     ASSERT_EQ(lines.filter(QStringLiteral("exit code=0")).size(), 2) << lines.join('\n').toStdString();
     EXPECT_GE(IndexOf(lines, QStringLiteral("restarting while loading")), 0);
     EXPECT_EQ(lines.filter(QStringLiteral(" started ")).size(), 2);
     // the new process is not a child of the test: follow it until it has ended
-    const QString secondPid = lines.filter(QStringLiteral(" started ")).last().section(QLatin1Char(' '), 0, 0);
+    const QString secondPid =
+        lines.filter(QStringLiteral(" started ")).last().section(QLatin1Char(' '), 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(QStringLiteral("/proc/") + secondPid).exists(), kRunLimitMs);
 }
 

@@ -16,6 +16,8 @@
 #include "log/LogRules.h"
 #include "log/PageLogManager.h"
 #include "log/SystemLogModel.h"
+#include "playback/PagePlaybackNew.h"
+#include "ui_PagePlaybackNew.h"
 #include "settings/PageCommonSettings.h"
 #include "shell/VMSMainWindow.h"
 #include "user/AuthorityModel.h"
@@ -57,6 +59,21 @@ constexpr int kChannels = 4;
 constexpr int kGranted = 2;
 const QString kAdmin = QStringLiteral("admin");
 const QString kOperator = QStringLiteral("watcher");
+
+// The default group's row of the playback page's tree and the channels listed under it.
+QStringList PlaybackTreeGroup()
+{
+    PagePlaybackNew* page = Visible<PagePlaybackNew>();
+    QStandardItem* group = page ? StagedFlow::TopRow(page->GetForm()->treeViewGroup->getModel(),
+                                                     JXCGroupTreeView::DefaultGroupName())
+                                : nullptr;
+    if (!group)
+        return {};
+    QStringList shown{group->text()};
+    for (int row = 0; row < group->rowCount(); ++row)
+        shown << group->child(row)->text();
+    return shown;
+}
 constexpr StagedFlow::Files kFiles{"usersflow-stage", "users-secrets"};
 const char kStageOperator[] = "operator";
 const char kStageAdmin[] = "admin";
@@ -187,6 +204,17 @@ private:
              },
              [this] {
                  CheckGrantedChannels();
+                 ClickRight(UA_Playback);
+             }},
+            // playback of the first channel only
+            {QStringLiteral("play-channel"),
+             [this] {
+                 return UserForm()->treeViewGroup->isVisible() &&
+                        UserPage()->GetRightsModel()->RightOfRow(
+                            UserForm()->tableWidgetFunction->currentIndex().row()) == UA_Playback;
+             },
+             [this] {
+                 ClickCheck(UserForm()->treeViewGroup, DefaultGroupRow()->child(0)->index());
                  SettledShot(QStringLiteral("users-new-operator"), m_window);
                  m_rightsTop = RightsTop();
                  ClickCenter(UserForm()->btnSave);
@@ -204,15 +232,18 @@ private:
                      rights << QString::number(int(right));
                  std::vector<GroupItemId> watch;
                  std::vector<GroupItemId> manage;
+                 std::vector<GroupItemId> play;
                  stored->GetGroupAuthority(UA_MainView, watch);
                  stored->GetGroupAuthority(UA_GroupManager, manage);
+                 stored->GetGroupAuthority(UA_Playback, play);
                  // the form stays where it was: the rights table has not moved
                  Log(QStringLiteral("saved form-moved=%1").arg(RightsTop() - m_rightsTop));
-                 Log(QStringLiteral("saved type=%1 rights=[%2] watch=%3 manage=%4 listed=%5")
+                 Log(QStringLiteral("saved type=%1 rights=[%2] watch=%3 manage=%4 play=%5 listed=%6")
                          .arg(stored->GetType())
                          .arg(rights.join(QLatin1Char(',')))
                          .arg(watch.size())
                          .arg(manage.size())
+                         .arg(play.size())
                          .arg(UserForm()->listWidgetUser->count()));
                  SettledShot(QStringLiteral("users-saved"), m_window);
                  kFiles.SetStage(kStageOperator);
@@ -319,6 +350,14 @@ private:
                  Log(QStringLiteral("live-tree=[%1]")
                          .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
                  SettledShot(QStringLiteral("users-operator-live"), m_window);
+                 ClickCenter(PanelButton("pagePlaybackButton"));
+             }},
+            // The playback tree lists only the channel the operator may play back.
+            {QStringLiteral("playback-tree"), [] { return !PlaybackTreeGroup().isEmpty(); },
+             [this] {
+                 QTest::qWait(500); // a tree still filling would show more rows now
+                 Log(QStringLiteral("playback-tree=[%1]").arg(PlaybackTreeGroup().join(QLatin1Char('|'))));
+                 SettledShot(QStringLiteral("users-operator-playback"), m_window);
                  kFiles.SetStage(kStageAdmin);
                  Done();
              }},

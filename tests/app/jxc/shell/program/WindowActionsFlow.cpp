@@ -19,7 +19,7 @@
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
-#include "cruise/CruiseManager.h"
+#include "base/tour/CruiseManager.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "preview/tree/GroupChanWidget.h"
@@ -335,7 +335,7 @@ QList<Step> WindowActionsFlow::Steps()
          [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
         {QStringLiteral("tour-five-seconds"),
          [this] {
-             const CruiseManager::CruiseGrid* grid = Tour()->FindCruiseGrid(0);
+             const CruiseManager::CruiseGrid* grid = Tour()->FindGrid(0);
              return grid && !grid->queue.empty() && grid->queue.front()->GetTimeInterval() == 5 &&
                     Cell()->Channel().channelIndex == 1;
          },

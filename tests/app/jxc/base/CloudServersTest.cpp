@@ -1,6 +1,6 @@
 // The cloud platforms set up from the stored cloud configurations: once per process, only once a data
 // server is there to read them from.
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 
 #include "support/TempDataDir.h"
 

@@ -1,4 +1,4 @@
-#include "cruise/TourRules.h"
+#include "base/tour/TourRules.h"
 
 namespace TourRules {
 

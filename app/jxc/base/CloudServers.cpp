@@ -1,4 +1,4 @@
-#include "cloud/CloudServers.h"
+#include "base/CloudServers.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSList.h"

@@ -1,0 +1,65 @@
+#include "shell/DeviceDialogs.h"
+
+#include "base/AppRequests.h"
+#include "device/maintenance/RemoteConfigurationDialog.h"
+#include "device/tools/PreviewForm.h"
+
+#include "Dovrel/IVMSDataDEV.h"
+
+#include <QWidget>
+
+namespace {
+// The preview a parent opened before, if any.
+PreviewForm* PreviewOf(QWidget* parent)
+{
+    return parent ? parent->findChild<PreviewForm*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void OpenPreview(QWidget* parent, IVMSData* record)
+{
+    if (!parent || !record)
+        return;
+    PreviewForm* preview = PreviewOf(parent);
+    if (!preview)
+        preview = new PreviewForm(parent);
+    preview->SetPreviewData(record, false, false);
+    preview->exec(ZODUD::ShowModalWindow);
+}
+
+void PreviewChanged(QWidget* parent, IVMSData* record, bool reload)
+{
+    auto* device = dynamic_cast<IVMSDataDEV*>(record);
+    PreviewForm* preview = PreviewOf(parent);
+    if (!device || !preview || preview->GetDeviceID() != device->GetID())
+        return;
+    if (reload)
+        emit preview->SignalSubDevChanged(device->GetID());
+    else if (device->GetChanNumber() != 0)
+        preview->SetPreviewData(device, true, false);
+}
+
+void OpenRemoteConfiguration(QWidget* parent, int deviceId)
+{
+    if (!parent)
+        return;
+    if (!RemoteConfigurationDialog::CanOpen(deviceId)) {
+        parent->activateWindow();
+        return;
+    }
+    RemoteConfigurationDialog dialog(parent, Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    if (dialog.OpenDevice(deviceId)) {
+        dialog.exec(ZODUD::ShowModalWindow);
+        dialog.CloseRemoteDevice();
+    } else {
+        parent->activateWindow();
+    }
+}
+} // namespace
+
+void AnswerDeviceDialogs(QObject* context)
+{
+    AppRequests& requests = AppRequests::Instance();
+    QObject::connect(&requests, &AppRequests::sigOpenDevicePreview, context, &OpenPreview);
+    QObject::connect(&requests, &AppRequests::sigDevicePreviewChanged, context, &PreviewChanged);
+    QObject::connect(&requests, &AppRequests::sigOpenRemoteConfiguration, context, &OpenRemoteConfiguration);
+}
