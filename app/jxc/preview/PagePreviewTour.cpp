@@ -44,7 +44,6 @@
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kIntervalMenuWidth = 150;
-constexpr int kToolTipMs = 10000;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 // The plan list's rows carry "id,object type" under this role.
 constexpr int kPlanRole = Qt::UserRole + 1;
@@ -106,17 +105,12 @@ void PagePreview::SetupTour()
         [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
     m_session->SetTour(m_tour);
     connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
-    const std::pair<QAbstractButton*, const char*> buttons[] = {
-        {m_ui->btnPre, "K5334_CruisePrevious"},
-        {m_ui->btnNext, "K5335_CruiseNext"},
-        {m_ui->btnMonitorPlay, "K10466_StartTour"},
-        {m_ui->btnMonitoringPlan, "K0029_MonitorProject"},
-    };
-    for (const auto& button : buttons) {
-        button.first->setCursor(Qt::PointingHandCursor);
-        button.first->setToolTip(Tr(button.second));
-        button.first->setToolTipDuration(kToolTipMs);
-    }
+    // the tips of the tour's buttons are the page's (the paging keys on previous and next)
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(m_ui->btnPre), static_cast<QAbstractButton*>(m_ui->btnNext),
+          static_cast<QAbstractButton*>(m_ui->btnMonitorPlay),
+          static_cast<QAbstractButton*>(m_ui->btnMonitoringPlan)})
+        button->setCursor(Qt::PointingHandCursor);
     m_ui->btnPre->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("first.svg")));
     m_ui->btnNext->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("last.svg")));
     m_ui->btnStop->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("pause.svg")));
