@@ -50,8 +50,6 @@
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kRightPreview = 9;
-constexpr char kTls[] = "tls=1";
-constexpr char kTlsSuffix[] = "/tls=1";
 
 QString Tr(const char* key)
 {
@@ -245,57 +243,13 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
 
 int PagePreview::FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream)
 {
-    if (!grid)
-        return -1;
-    const RefPtr<IVMSDataCHN> channel = Stored<IVMSDataCHN>(server, VMS_OBJ_CHN, grid->GetChanID());
-    const RefPtr<IVMSDataDEV> device =
-        channel ? Stored<IVMSDataDEV>(server, VMS_OBJ_DEV, channel->GetDeviceId()) : RefPtr<IVMSDataDEV>();
-    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(server, VMS_OBJ_GRP, grid->GetGroupID());
-    const IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(grid->GetChanID()) : nullptr;
-    if (!channel || !device || !item)
-        return -1;
-    grid->SetChanIndex(item->GetChnIndex());
-    grid->SetDevID(device->GetID());
-    // keys and addresses stay in memory: the stored form of a grid record carries no secret
-    grid->SetAccessKey(device->GetAccessKey());
-    grid->SetStreamPwd(device->GetPwd());
-    QString address;
-    if (device->GetDeviceURL(address))
-        grid->SetDeviceURI(address);
-    if (device->GetTalkURL(address, 0))
-        grid->SetTalkURLDev(address);
-    if (device->GetTalkURL(address, item->GetChnIndex()))
-        grid->SetTalkURLChn(address);
-    if (stream < 0)
-        stream = item->GetStreamType();
-    grid->SetStream(stream);
-    if (device->IsCloudTunnel())
-        address = device->GetStreamURL(item->GetChnIndex(), stream, true);
-    else
-        address = item->GetURL(stream, device->GetUser(), device->GetPwd());
-    if (!address.isEmpty()) {
-        if (device->IsTls() && !address.contains(QLatin1String(kTls)))
-            address += QLatin1String(kTlsSuffix);
-        grid->SetStreamURL(address);
-    }
-    return 0;
+    return LiveViewSession::FillGrid(server, grid, stream);
 }
 
 void PagePreview::MergeGridsIntoView(IVMSList* grids)
 {
-    if (!m_state.preview || !grids)
-        return;
-    std::vector<IVMSDataPanelGrid*> aside;
-    for (int i = 0; i < grids->GetCount(); ++i) {
-        auto* grid = static_cast<IVMSDataPanelGrid*>(grids->At(i));
-        if (IVMSDataPanelGrid* held = m_state.preview->GetGridByIndex(grid->GetIndex()))
-            held->Copy(grid, 3);
-        else
-            aside.push_back(grid);
-    }
-    for (IVMSDataPanelGrid* grid : aside)
-        m_state.preview->AddGrid(grid);
-    SaveMetaData(true, true);
+    if (m_session->MergeGrids(grids))
+        SaveMetaData(true, true);
 }
 
 // ---- The preview data and its echo ---------------------------------------------------------------------
@@ -500,10 +454,7 @@ int PagePreview::OnMetaUpdated(IVMSData* record)
 
 void PagePreview::RefillGridRecords(IVMSDataPRE* view)
 {
-    if (!view)
-        return;
-    for (const auto& grid : view->Grids())
-        FillGridData(Server(), grid.get(), grid->GetStream());
+    LiveViewSession::RefillGrids(Server(), view);
 }
 
 void PagePreview::StopOnvifThirdStreams()

@@ -18,6 +18,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/IVMSDataPRE.h"
@@ -27,6 +28,14 @@
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
+constexpr char kTls[] = "tls=1";
+constexpr char kTlsSuffix[] = "/tls=1";
+
+template <class T> RefPtr<T> Stored(JXCServer* server, uint32_t type, uint32_t id)
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(server, type, id));
+    return RefPtr<T>::Share(dynamic_cast<T*>(record.get()));
+}
 // The copy mode that keeps the grids' running state.
 constexpr int kCopyWhole = 3;
 } // namespace
@@ -285,4 +294,67 @@ void LiveViewSession::PruneSavedViews(const IVMSData* record, const IVMSData* pr
         if (dropped > 0)
             JXCUpdateView(Server(), copy.get());
     }
+}
+
+int LiveViewSession::FillGrid(JXCServer* server, IVMSDataPanelGrid* grid, int stream)
+{
+    if (!grid)
+        return -1;
+    const RefPtr<IVMSDataCHN> channel = Stored<IVMSDataCHN>(server, VMS_OBJ_CHN, grid->GetChanID());
+    const RefPtr<IVMSDataDEV> device =
+        channel ? Stored<IVMSDataDEV>(server, VMS_OBJ_DEV, channel->GetDeviceId()) : RefPtr<IVMSDataDEV>();
+    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(server, VMS_OBJ_GRP, grid->GetGroupID());
+    const IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(grid->GetChanID()) : nullptr;
+    if (!channel || !device || !item)
+        return -1;
+    grid->SetChanIndex(item->GetChnIndex());
+    grid->SetDevID(device->GetID());
+    // keys and addresses stay in memory: the stored form of a grid record carries no secret
+    grid->SetAccessKey(device->GetAccessKey());
+    grid->SetStreamPwd(device->GetPwd());
+    QString address;
+    if (device->GetDeviceURL(address))
+        grid->SetDeviceURI(address);
+    if (device->GetTalkURL(address, 0))
+        grid->SetTalkURLDev(address);
+    if (device->GetTalkURL(address, item->GetChnIndex()))
+        grid->SetTalkURLChn(address);
+    if (stream < 0)
+        stream = item->GetStreamType();
+    grid->SetStream(stream);
+    if (device->IsCloudTunnel())
+        address = device->GetStreamURL(item->GetChnIndex(), stream, true);
+    else
+        address = item->GetURL(stream, device->GetUser(), device->GetPwd());
+    if (!address.isEmpty()) {
+        if (device->IsTls() && !address.contains(QLatin1String(kTls)))
+            address += QLatin1String(kTlsSuffix);
+        grid->SetStreamURL(address);
+    }
+    return 0;
+}
+
+void LiveViewSession::RefillGrids(JXCServer* server, IVMSDataPRE* view)
+{
+    if (!view)
+        return;
+    for (const auto& grid : view->Grids())
+        FillGrid(server, grid.get(), grid->GetStream());
+}
+
+bool LiveViewSession::MergeGrids(IVMSList* grids)
+{
+    if (!m_state.preview || !grids)
+        return false;
+    std::vector<IVMSDataPanelGrid*> aside;
+    for (int i = 0; i < grids->GetCount(); ++i) {
+        auto* grid = static_cast<IVMSDataPanelGrid*>(grids->At(i));
+        if (IVMSDataPanelGrid* held = m_state.preview->GetGridByIndex(grid->GetIndex()))
+            held->Copy(grid, kCopyWhole);
+        else
+            aside.push_back(grid);
+    }
+    for (IVMSDataPanelGrid* grid : aside)
+        m_state.preview->AddGrid(grid);
+    return true;
 }

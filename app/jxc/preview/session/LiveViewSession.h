@@ -14,6 +14,8 @@ class CruiseManager;
 class DeviceWorkerRunner;
 class IVMSData;
 class IVMSDataPRE;
+class IVMSDataPanelGrid;
+class IVMSList;
 class TourRunner;
 class VMSAppEvent;
 struct JXCServer;
@@ -60,6 +62,15 @@ public:
     bool RemoveWindow(int index);
     // Every window's record leaves the view; false without a view.
     bool ClearView();
+    // A grid record takes its channel's index, device, keys and addresses from the stored channel, device
+    // and group records, and the stream (negative: the group item's own); -1 when one of them is missing
+    // (the record keeps its values).
+    static int FillGrid(JXCServer* server, IVMSDataPanelGrid* grid, int stream);
+    // Every grid record of the view follows its records as they are now, on its own stream.
+    static void RefillGrids(JXCServer* server, IVMSDataPRE* view);
+    // Grid records (IVMSDataPanelGrid) replace the view's at their indexes or join it; false without a view
+    // (the caller writes the view).
+    bool MergeGrids(IVMSList* grids);
     // Windows of the panel (0 to count - 1) that the view no longer holds, among those that show a channel.
     std::vector<int> WindowsToClose(int count, const std::set<int>& held,
                                     const std::function<bool(int)>& showsChannel) const;

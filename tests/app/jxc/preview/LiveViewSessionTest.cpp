@@ -9,6 +9,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataPreviewScreen.h"
@@ -217,4 +218,48 @@ TEST_F(LiveViewSessionTest, AStreamIsKeptInTheGroupForTheChannelsTheOperatorMayW
     write = m_session->WriteGroupStream(group->GetID(), 1, [](uint32_t, uint32_t) { return false; });
     EXPECT_EQ(write.result, GroupWrite::Refused);
     EXPECT_EQ(stored(1), 3);
+}
+
+TEST_F(LiveViewSessionTest, GridRecordsFollowTheStoredRecordsAndMergeIntoTheView)
+{
+    const RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Gate"), 2, 0);
+    const RefPtr<IVMSDataGRP> group = AddGroupOfChannels(QStringLiteral("Gate"), device->GetID());
+    ASSERT_TRUE(group);
+    const IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(1);
+    const auto grid = [&](int window) {
+        RefPtr<IVMSDataPanelGrid> record(IVMSDataPanelGrid::CreateObject());
+        record->SetIndex(window);
+        record->SetGroupID(group->GetID());
+        record->SetChanID(item->GetID());
+        return record;
+    };
+    // the group item's own stream, or the one asked
+    RefPtr<IVMSDataPanelGrid> own = grid(0);
+    ASSERT_EQ(LiveViewSession::FillGrid(m_server, own.get(), -1), 0);
+    EXPECT_EQ(own->GetStream(), item->GetStreamType());
+    EXPECT_EQ(own->GetChanIndex(), item->GetChnIndex());
+    EXPECT_EQ(own->GetDevID(), device->GetID());
+    EXPECT_FALSE(own->StreamURL().isEmpty());
+    RefPtr<IVMSDataPanelGrid> sub = grid(1);
+    ASSERT_EQ(LiveViewSession::FillGrid(m_server, sub.get(), 2), 0);
+    EXPECT_EQ(sub->GetStream(), 2);
+    // a channel the group does not hold leaves the record as it was
+    RefPtr<IVMSDataPanelGrid> stray = grid(2);
+    stray->SetChanID(999999);
+    stray->SetStream(3);
+    EXPECT_EQ(LiveViewSession::FillGrid(m_server, stray.get(), -1), -1);
+    EXPECT_EQ(stray->GetStream(), 3);
+    EXPECT_EQ(LiveViewSession::FillGrid(m_server, nullptr, -1), -1);
+
+    // merged: the record at a held index replaces it, the others join
+    RefPtr<IVMSList> grids(IVMSList::CreateObject());
+    EXPECT_FALSE(m_session->MergeGrids(grids.get())) << "no view yet";
+    m_session->TakeView(View(1, Screen(), {0, 5}).get());
+    grids->Add(own.get());
+    grids->Add(sub.get());
+    ASSERT_TRUE(m_session->MergeGrids(grids.get()));
+    EXPECT_EQ(m_session->View()->GetGridsCount(), 3);
+    EXPECT_EQ(m_session->View()->GetGridByIndex(0)->GetChanID(), item->GetID());
+    EXPECT_EQ(m_session->View()->GetGridByIndex(1)->GetStream(), 2);
+    EXPECT_EQ(m_session->View()->GetGridByIndex(5)->GetChanID(), 105u);
 }
