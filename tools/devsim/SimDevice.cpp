@@ -138,6 +138,7 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetSecondaryDNS("0.0.0.0", -1);
     m_records = std::make_unique<RecordService>(this, index, options.channels, options.recordDays,
                                                 options.mediaKbps, options.longestFileSec, options.gapless);
+    m_records->SetStitchingAbility(options.stitching);
     m_recordLocks = std::make_unique<RecordLockService>([this](const QString& name) {
         RecordSegment segment;
         return m_records->Schedule().ResolveFile(name, m_records->NowMs(), &segment);

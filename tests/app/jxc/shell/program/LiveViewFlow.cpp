@@ -41,6 +41,7 @@
 #include "VAZavu/JXAudioDevice.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +51,11 @@
 #include <iterator>
 
 namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 16;
@@ -77,9 +83,10 @@ public:
         : ProgramFlow(window, QStringLiteral("liveflow"), std::move(log), std::move(done), std::move(shots)),
           m_mode(std::move(mode)), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("live-stuck")))
     {
-        m_steps->Start(m_mode == QLatin1String("save")   ? SaveSteps()
-                       : m_mode == QLatin1String("wall") ? WallSteps()
-                                                         : CheckSteps());
+        m_steps->Start(m_mode == QLatin1String("save")    ? SaveSteps()
+                       : m_mode == QLatin1String("wall")  ? WallSteps()
+                       : m_mode == QLatin1String("empty") ? EmptySteps()
+                                                          : CheckSteps());
     }
 
 private:
@@ -171,6 +178,15 @@ private:
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
     QList<Step> WallSteps();
+    QList<Step> EmptySteps();
+    // Windows of the page's view as the server keeps it; -1 when it cannot be read.
+    int StoredWindows() const
+    {
+        RefPtr<IVMSDataPRE> view(IVMSDataPRE::CreateObject());
+        if (!Page() || JXCGetPreviewMeta(Server(), static_cast<uint32_t>(Page()->GetMeta()), view.get()) != 0)
+            return -1;
+        return view->GetGridsCount();
+    }
 
     QString m_mode;
     FlowSteps* m_steps;
@@ -380,6 +396,34 @@ QList<Step> LiveViewFlow::CheckSteps()
          [this] {
              m_log(QStringLiteral("liveflow settings smartRule=%1")
                        .arg(JXCConfiguration::GetJXCConfig()->GetVideoOption().smartRule ? 1 : 0));
+             // the first window's menu, as a right click on its picture pops it up
+             QWidget* cell = Panel()->GetCellByIndex(0, false);
+             QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+             QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+         }},
+        {QStringLiteral("close-all-entry"),
+         [] { return WidgetClicks::PopupEntry(Tr("K0842_CloseAllWindow")) != nullptr; },
+         [this] {
+             Shot(QStringLiteral("live-window-menu"));
+             WidgetClicks::ClickPopupEntry(Tr("K0842_CloseAllWindow"));
+         }},
+        {QStringLiteral("closed-all"),
+         [this] { return Windows() == 0 && StoredWindows() == 0 && Playing() == 0; },
+         [this] {
+             m_log(QStringLiteral("liveflow closed-all %1 stored=%2").arg(State()).arg(StoredWindows()));
+             m_done();
+         }},
+    };
+}
+
+// The client started once more: the view is as the operator left it, with no window.
+QList<Step> LiveViewFlow::EmptySteps()
+{
+    return {
+        LiveViewStep(),
+        {QStringLiteral("loaded"), [this] { return Page() && Page()->GetPreviewData() != nullptr; },
+         [this] {
+             m_log(QStringLiteral("liveflow reopened %1 stored=%2").arg(State()).arg(StoredWindows()));
              m_done();
          }},
     };

@@ -14,7 +14,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
