@@ -92,7 +92,13 @@ public:
     static qint64 getGBtoByte(int gigabytes);
 
     // --- ZIP archives (ZipArchive.h): regular files only, links and special files are never taken ---
-    enum ZipResult : int { ZipOk = 0, ZipErrRead = -1, ZipErrWrite = -2, ZipErrArchive = -3, ZipErrEntry = -4 };
+    enum ZipResult : int {
+        ZipOk = 0,
+        ZipErrRead = -1,
+        ZipErrWrite = -2,
+        ZipErrArchive = -3,
+        ZipErrEntry = -4
+    };
     static constexpr qint64 kZipEntryLimit = 64 * 1024 * 1024;
     // Adds the regular file under name (its file name when empty): ZipOk, ZipErrRead when it is no
     // regular file, cannot be read or holds more than limit bytes, ZipErrWrite when the writer failed.
