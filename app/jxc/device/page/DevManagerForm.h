@@ -115,6 +115,12 @@ public:
     int OfferActivation(IVMSDataDEVSrh* found);
     // Opens the device's web page in the system browser; the address never carries credentials.
     void OpenDeviceWebPage(IVMSDataDEV* device);
+    // The language tag of the "skin/language" setting, as device web pages take it.
+    static QString GetLanguageTag();
+    // Whether the device's web page (the cloud's for a cloud device) is embedded, and in freePlugin
+    // whether it needs no plug-in; false when its settings file cannot be read. Blocks up to twice
+    // 5000 ms: run it on a worker.
+    static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
     void sigSearchResult(SearchDeviceProtocol* res);

@@ -16,6 +16,7 @@
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/DeviceWebProbe.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
@@ -261,6 +262,21 @@ void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
         address = DeviceWebPageAddress(device, DevicesStatusServices::CgiUrl(device));
     }
     OpenBrowser(address);
+}
+
+QString DevManagerForm::GetLanguageTag()
+{
+    return LanguageTagOf(DAVIrovude::GetAppSetting(QStringLiteral("skin/language")).toString());
+}
+
+bool DevManagerForm::ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin)
+{
+    const QUrl address = WebProbeAddress(device, DevicesStatusServices::CgiUrl(device),
+                                         ZODUD::Customization().GetCloudWebAddr());
+    const WebFlags flags = FetchWebFlags(address);
+    if (freePlugin)
+        *freePlugin = flags.freePlugin;
+    return flags.embedded;
 }
 
 void DevManagerForm::OpenBrowser(QUrl address)

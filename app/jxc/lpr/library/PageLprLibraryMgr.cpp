@@ -61,7 +61,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
     SetupTree();
     m_editListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateEdit));
     m_importListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateImport));
-    PlateEditSignal().Attach(m_editListener.get());
+    PlateSavedSignal().Attach(m_editListener.get());
     PlateImportSignal().Attach(m_importListener.get());
     SetTexts();
     ConnectWidgets();
@@ -71,7 +71,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
 
 PageLprLibraryMgr::~PageLprLibraryMgr()
 {
-    PlateEditSignal().Detach(m_editListener.get());
+    PlateSavedSignal().Detach(m_editListener.get());
     PlateImportSignal().Detach(m_importListener.get());
     m_plateModel->SetupModelData(nullptr);
     delete m_ui;

@@ -54,7 +54,7 @@ CDisplayManager::CDisplayManager(int windowCount, QObject* parent)
         m_windows[i] = nullptr;
     JXPlayerTaskCreate(&m_task, m_windowCount);
     m_configCallback = IJXCallback::Create(this, &CDisplayManager::OnConfigSignal);
-    JXCConfiguration::SettingsChanged().Attach(m_configCallback);
+    ConfigChangedSignal().Attach(m_configCallback);
     m_seekThread = new CSeekTimeThread(this);
     m_timeThread = new CPlaybackTime(this);
     m_smartSeekThread = new CSmartSeekTimeThread(this);
@@ -75,7 +75,7 @@ CDisplayManager::~CDisplayManager()
     m_seekThread = nullptr;
     m_timeThread = nullptr;
     m_smartSeekThread = nullptr;
-    JXCConfiguration::SettingsChanged().Detach(m_configCallback);
+    ConfigChangedSignal().Detach(m_configCallback);
     m_configCallback->Release();
     // players still open are ours: close them so that no decode thread outlives its window
     for (int i = 0; i < m_windowCount; ++i)

@@ -2,6 +2,8 @@
 // from the server's status records, filters, list export and import, rights and cloud tunnels.
 #include "device/page/DevManagerForm.h"
 
+#include <future>
+
 #include "base/DevicesStatusServices.h"
 #include "base/VMSTableDevDelegate.h"
 #include "device/maintenance/CDlgActive.h"
@@ -10,6 +12,7 @@
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DeviceListFile.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/DeviceWebProbe.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
@@ -846,3 +849,39 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 }
 
 #include "DevicePageTest.moc"
+
+TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
+{
+    DevsimLauncher embedded;
+    ASSERT_TRUE(Start(embedded)) << embedded.Error().toStdString();
+    DevsimLauncher plugin({QStringLiteral("--web-plugin")});
+    ASSERT_TRUE(Start(plugin)) << plugin.Error().toStdString();
+    const auto fetch = [](const QString& address) {
+        return std::async(std::launch::async, [address] { return FetchWebFlags(QUrl(address)); }).get();
+    };
+    const QString common = QStringLiteral("http://127.0.0.1:%1/js/Common.js");
+
+    WebFlags flags = fetch(common.arg(embedded.httpPort()));
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_TRUE(flags.embedded);
+    EXPECT_TRUE(flags.freePlugin);
+    flags = fetch(common.arg(plugin.httpPort()));
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_FALSE(flags.embedded);
+    EXPECT_FALSE(flags.freePlugin);
+    // A certificate that does not verify, or nothing listening: not read.
+    flags = fetch(QStringLiteral("https://127.0.0.1:%1/js/Common.js").arg(embedded.httpsPort()));
+    EXPECT_FALSE(flags.fetched);
+    plugin.Stop();
+    flags = fetch(common.arg(plugin.httpPort()));
+    EXPECT_FALSE(flags.fetched);
+    EXPECT_FALSE(flags.embedded);
+
+    // The page's probe finds the file on the device's own page.
+    RefPtr<IVMSDataDEV> device = SimDevice(embedded, QStringLiteral("Door"));
+    bool freePlugin = false;
+    EXPECT_TRUE(std::async(std::launch::async, [&] {
+                    return DevManagerForm::ProbeWebPage(device.get(), &freePlugin);
+                }).get());
+    EXPECT_TRUE(freePlugin);
+}
