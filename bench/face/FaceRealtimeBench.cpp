@@ -4,8 +4,8 @@
 // comparison must reach the comparison thread (against the simulator's own count of faces sent), the newest
 // on top; the GUI thread's longest gap (with its longest event and its wait for a core) and memory after the
 // first minute are measured.
-// Usage: FaceRealtimeBench [seconds=600] [channels=16] [faces a second per channel=10]; run by hand, never by
-// ctest.
+// Usage: FaceRealtimeBench [seconds=600] [channels=16] [faces a second per channel=10] [lying: every picture
+// claims 22000 x 22000 in a few hundred bytes]; run by hand, never by ctest.
 #include "face/realtime/FaceComparePanel.h"
 #include "face/realtime/FaceCompareView.h"
 #include "face/realtime/PageFaceSmart.h"
@@ -41,10 +41,13 @@ int main(int argc, char** argv)
     const int channels = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 10;
 
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QString::number(channels), QStringLiteral("--smart"), QStringLiteral("all"),
-                        QStringLiteral("--smart-rate"), QString::number(rate),
-                        QStringLiteral("--smart-kinds"), QStringLiteral("0")});
+    const bool lying = argc > 4 && QByteArray(argv[4]) == "lying";
+    DevsimLauncher sim(QStringList{QStringLiteral("--type"), QStringLiteral("NVR"),
+                                   QStringLiteral("--channels"), QString::number(channels),
+                                   QStringLiteral("--smart"), QStringLiteral("all"),
+                                   QStringLiteral("--smart-rate"), QString::number(rate),
+                                   QStringLiteral("--smart-kinds"), QStringLiteral("0")} +
+                       (lying ? QStringList{QStringLiteral("--lying-pictures")} : QStringList()));
     if (!StartSim(sim, 60000))
         return 1;
     BenchStore store;

@@ -1,7 +1,7 @@
-// Face search against the simulator on loopback: a device that kept a face every 5 s of its recordings,
-// 10,000 of them found by time on one channel; the first page shown once the search's answers are in, paging
-// and switching between thumbnails and table, and 50 results exported (pictures and clips) with the progress
-// reports counted. Usage: FaceSearchBench [rounds=5]; run by hand, never by ctest.
+// Face search against the simulator on loopback: a device that kept a face every 5 s of its recordings, as
+// many as a search takes (1,024) found by time on one channel; the first page shown once the search's answers
+// are in, paging and switching between thumbnails and table, and 50 results exported (pictures and clips) with
+// the progress reports counted. Usage: FaceSearchBench [rounds=5]; run by hand, never by ctest.
 #include "face/FaceSmartSearch.h"
 #include "support/BenchFigures.h"
 #include "support/BenchStore.h"
@@ -31,7 +31,8 @@
 #include <vector>
 
 namespace {
-constexpr int kFaces = 10000;
+// the most a search asks for and the library takes
+constexpr int kFaces = kJXFaceSearchMaxResults;
 constexpr int kExported = 50;
 
 template <class F> double Ms(F&& what)
@@ -116,8 +117,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("faces found: %d per search, %d rounds\n", kFaces, rounds);
-    std::printf("search to its end (200 pages of 50 with pictures): median %.0f ms, worst %.0f ms\n",
-                Median(searchMs), Worst(searchMs));
+    std::printf("search to its end (%d pages of %d with pictures, thumbnails decoded): median %.0f ms, worst "
+                "%.0f ms\n",
+                (kFaces + kJXFaceSearchPage - 1) / kJXFaceSearchPage, kJXFaceSearchPage, Median(searchMs),
+                Worst(searchMs));
     std::printf("first page of 50 thumbnails shown: median %.1f ms, worst %.1f ms\n", Median(firstPageMs),
                 Worst(firstPageMs));
     std::printf("paging: median %.1f ms, worst %.1f ms\n", Median(pagingMs), Worst(pagingMs));

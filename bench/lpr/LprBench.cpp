@@ -3,7 +3,8 @@
 // none lost against the simulator's own count, the strip newest first, the GUI thread's longest gap (after
 // the windows opened, and while they opened), the longest single event the GUI thread handled and how long it
 // waited for a core, memory after the first minute and CPU per plate. Usage: LprBench [seconds=600]
-// [lanes=16] [plates a second per lane=2]; run by hand.
+// [lanes=16] [plates a second per lane=2] [lying: every picture claims 22000 x 22000 in a few hundred
+// bytes]; run by hand.
 #include "lpr/PageAnpr.h"
 #include "lpr/panels/LprSnapshotPanel.h"
 #include "lpr/realtime/PageLprRealtime.h"
@@ -37,8 +38,11 @@ int main(int argc, char** argv)
     const int lanes = argc > 2 ? atoi(argv[2]) : 16;
     const int rate = argc > 3 ? atoi(argv[3]) : 2;
 
-    DevsimLauncher sim({QStringLiteral("--plates"), QStringLiteral("--channels"), QString::number(lanes),
-                        QStringLiteral("--smart-rate"), QString::number(rate)});
+    const bool lying = argc > 4 && QByteArray(argv[4]) == "lying";
+    DevsimLauncher sim(QStringList{QStringLiteral("--plates"), QStringLiteral("--channels"),
+                                   QString::number(lanes), QStringLiteral("--smart-rate"),
+                                   QString::number(rate)} +
+                       (lying ? QStringList{QStringLiteral("--lying-pictures")} : QStringList()));
     if (!StartSim(sim, 60000))
         return 1;
     BenchStore store;

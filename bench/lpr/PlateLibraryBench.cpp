@@ -3,7 +3,10 @@
 //   pages from the device, the rows, the tree count).
 // - Import: a CSV file of 20,000 plates read, sent in parts with the spinner's progress and the library
 //   queried again, until the import dialog's result arrives.
+// - ReadFile: plate files read off the GUI thread as the import reads them: 1,000,000 rows (read up to the
+//   library's limit), 1,000,000 lines the import passes over (read to the end), one cell of 100 MB.
 // Usage: PlateLibraryBench [--benchmark_filter=...]; run by hand, never by ctest.
+#include "lpr/csv/PlateCsv.h"
 #include "lpr/library/PageLprLibraryMgr.h"
 #include "lpr/models/LprPLibModel.h"
 #include "lpr/models/LprTableModels.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeView>
 
@@ -136,6 +140,55 @@ void BM_Import(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Import)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A file of about 60-100 MB in the world's folder; kind 0: a million plate rows, 1: a million lines
+// longer than the header, 2: one cell of 100 MB.
+QString HugeFile(World& world, int kind)
+{
+    const QString path = world.dir.filePath(QStringLiteral("huge%1.csv").arg(kind));
+    QFile out(path);
+    if (out.exists() || !out.open(QIODevice::WriteOnly))
+        return path;
+    out.write("Plate No,Owner Name,Start Time,End Time\r\n");
+    QByteArray block;
+    constexpr int kLines = 1000000;
+    constexpr int kCellBytes = 100 << 20;
+    if (kind == 2) {
+        out.write("AB1,\"");
+        const QByteArray piece(1 << 20, 'x');
+        for (int written = 0; written < kCellBytes; written += piece.size())
+            out.write(piece);
+        out.write("\",-,-\r\n");
+        return path;
+    }
+    for (int i = 0; i < kLines; ++i) {
+        block += kind == 0 ? "PL" + QByteArray::number(1000000 + i) + ",Owner " + QByteArray::number(i) +
+                                 ",2026-01-01 00:00:00,2027-01-01 00:00:00\r\n"
+                           : QByteArray("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\r\n");
+        if (block.size() > (1 << 20)) {
+            out.write(block);
+            block.clear();
+        }
+    }
+    out.write(block);
+    return path;
+}
+
+void BM_ReadFile(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const QString path = HugeFile(world, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const PlateCsv::ImportRead read = PlateCsv::ReadImportFile(path, kPlateMax);
+        state.SetIterationTime(timer.elapsed() / 1000.0);
+        state.counters["rows"] = read.rows.size();
+        state.counters["overLimit"] = read.overLimit ? 1 : 0;
+        state.counters["fileMB"] = QFileInfo(path).size() >> 20;
+    }
+}
+BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ListLibrary(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // The GUI thread of the real client against a device that takes every connection and answers nothing: the
 // test-hook client starts on a stored recorder, waits until it is online, the bench takes the device off
-// line (it accepts connections and stays silent), and the client's silent round opens every page and
-// presses its device actions (SilentFlow.h). Printed: the longest GUI-thread gap per page (goal 50 ms).
+// line (it accepts connections and stays silent), and the client's silent round first presses the device
+// actions whose calls wait on workers (the coaxial panel, device activation, a playback clip, the classic
+// panel's record lock: each reported as "page:action"), then opens every page and presses its device actions
+// (SilentFlow.h). Printed: the longest GUI-thread gap per page (goal 50 ms).
 // Usage: SilentBench [rounds]; VMS_BUILD_DIR as the tests. Run by hand.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
@@ -40,7 +42,7 @@ bool RunOnce(QMap<QString, PageFigure>& figures, QStringList& order)
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QString::number(kChannels), QStringLiteral("--ptz"),
                         QStringLiteral("--people-counting"), QStringLiteral("--faces"),
-                        QStringLiteral("--plates")});
+                        QStringLiteral("--plates"), QStringLiteral("--coax"), QStringLiteral("2")});
     if (!sim.Start(60000)) {
         std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.Error()));
         return false;

@@ -73,7 +73,7 @@ bool DevsimLauncher::Start(int timeoutMs)
         return false;
     static const QRegularExpression ready(
         QStringLiteral("^devsim ready index=(\\d+) http=(\\d+) https=(\\d+) udp=(\\d+) user=(\\S*) "
-                       "password=(\\S*) mac=(\\S+)"));
+                       "password=(\\S*) mac=(\\S+)(?: rtsp=(\\d+))?"));
     const bool allReady = ReadLinesUntil(
         m_process, timeoutMs, [this, expected] { return static_cast<int>(m_devices.size()) >= expected; },
         [this](const QString& line) {
@@ -88,6 +88,7 @@ bool DevsimLauncher::Start(int timeoutMs)
             device.user = match.captured(5);
             device.password = match.captured(6);
             device.mac = match.captured(7);
+            device.rtspPort = match.captured(8).toInt();
             m_devices.push_back(device);
         });
     if (!allReady) {

@@ -23,6 +23,7 @@ public:
         QString user;
         QString password;
         QString mac;
+        int rtspPort = 0; // an ONVIF camera's RTSP server, 0: none
     };
 
     explicit DevsimLauncher(const QStringList& arguments = {});
@@ -54,6 +55,7 @@ public:
     QString user(int index = 0) const { return device(index).user; }
     QString password(int index = 0) const { return device(index).password; }
     QString mac(int index = 0) const { return device(index).mac; }
+    int rtspPort(int index = 0) const { return device(index).rtspPort; }
 
     // "http(s)://user:pwd@127.0.0.1:port/wmkcgi/" with the given (or the device's) credentials.
     QString CgiUrl(bool tls = false, int index = 0) const;

@@ -9,7 +9,7 @@ const char kPython[] = "/usr/bin/python3"; // Debian's, with the GStreamer bindi
 constexpr int kStopWaitMs = 5000;
 } // namespace
 
-RtspServer::RtspServer() = default;
+RtspServer::RtspServer(bool alaw) : m_alaw(alaw) {}
 
 RtspServer::~RtspServer()
 {
@@ -24,8 +24,10 @@ bool RtspServer::Start(int timeoutMs)
         m_port = FreeLoopbackPort();
     const QString script = TestPaths::SourceDir() + QStringLiteral("/tests/support/rtsp_server.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QString::fromLatin1(kPython),
-                    {script, QStringLiteral("--port"), QString::number(m_port)});
+    QStringList arguments{script, QStringLiteral("--port"), QString::number(m_port)};
+    if (m_alaw)
+        arguments << QStringLiteral("--alaw");
+    m_process.start(QString::fromLatin1(kPython), arguments);
     if (!m_process.waitForStarted(timeoutMs))
         return false;
     QByteArray output;

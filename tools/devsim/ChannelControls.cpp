@@ -296,6 +296,7 @@ QByteArray ChannelControls::StateText(int channel) const
     return "light=" + QByteArray::number(state.light) + " whistle=" + QByteArray::number(state.whistle) +
            " alarmout=" + QByteArray::number(state.alarmOut) +
            " stitching=" + QByteArray::number(state.stitching) +
+           " distance=" + QByteArray::number(state.distance) +
            " smartlight=" + QByteArray::number(state.smartLight) +
            " talking=" + QByteArray::number(state.talking ? 1 : 0) +
            " received=" + QByteArray::number(state.talkBytes) +

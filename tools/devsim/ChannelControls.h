@@ -48,8 +48,9 @@ public:
     void BeginTalk(int channel);
     void EndTalk(int channel);
     void CountTalk(int channel, qint64 bytes);
-    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 smartlight=M talking=0|1 received=N sessions=N
-    // autofocus=F afwrites=N" of a channel (M -1 without a smart light; N the focus modes written).
+    // "light=0|1 whistle=0|1 alarmout=0|1 stitching=0|1 distance=D smartlight=M talking=0|1 received=N
+    // sessions=N autofocus=F afwrites=N" of a channel (M -1 without a smart light; N the focus modes
+    // written).
     QByteArray StateText(int channel) const;
 
 private:

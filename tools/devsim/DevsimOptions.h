@@ -34,13 +34,23 @@ struct DevsimOptions
     int recordDays = 62;      // days back (today included) that channels have recordings
     bool gapless = false;     // recordings without breaks: the last minutes are always recorded
     int longestFileSec = 3600; // the longest recording file
-    bool onvif = false;       // the device answers as an ONVIF recorder (its recording search)
+    bool onvif = false;       // the device answers as an ONVIF camera and recorder
     QStringList onvifTokens;  // recording tokens an ONVIF search lists besides the recordings
+    // The ONVIF camera (with onvif): where its media service is, its RTSP port (0: a free one; device i takes
+    // port + i), the streams' codec (H.265, else H.264) and audio (G.711), its clock against the real one.
+    QString onvifMediaPath = QStringLiteral("/onvif/media_service");
+    int rtspPort = 0;
+    bool rtspH265 = false;
+    bool rtspAudio = false;
+    int clockOffsetSeconds = 0;
+    QString onvifServiceHost;     // the host the ONVIF service addresses name (empty: the one asked)
+    bool onvifGetServices = true; // false: the camera knows only GetCapabilities (the standard's first versions)
     int mediaKbps = 0;        // cap on the rate of recordings and pictures sent, 0: none
     int fisheyeChannel = 0;   // channel (from 1) served as a fisheye camera, 0 none
     QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel
     bool talk = true;         // the device and its channels answer talk sessions
     bool lights = true;       // channels have a warning light and a whistle
+    bool stitching = true;    // the device's ability record offers image stitching
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
         smartLightModes;     // modes of every channel's smart light (0 close, 1 manual, 2 auto); empty: none
@@ -66,4 +76,9 @@ struct DevsimOptions
     int faceModelMs = 1500;      // how long a picture's modelling takes
     bool plates = false;         // channels read licence plates: plate libraries, pass records, tasks
     int faceEverySec = 0;        // a face kept every N seconds of recordings for face searches, 0: none
+    // A hostile device: a face search claims this total, ignores the asked maximum and fills every page it
+    // is asked for (-1: an honest search); every picture it sends claims 22000 x 22000 in a few hundred
+    // bytes.
+    int claimFaceTotal = -1;
+    bool lyingPictures = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CgiReplies.h"
 #include "FacePersonMark.h"
+#include "LyingJpeg.h"
 
 #include "RecordSchedule.h"
 #include "SmartPicture.h"
@@ -56,8 +57,9 @@ std::vector<int> MaskChannels(quint64 mask, int channels)
 } // namespace
 
 FaceSearchService::FaceSearchService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
-                                     int everySec, int recordDays)
-    : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_everySec(everySec), m_recordDays(recordDays)
+                                     int everySec, int recordDays, int claimTotal, bool lyingPictures)
+    : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_everySec(everySec), m_recordDays(recordDays),
+      m_claimTotal(claimTotal), m_lyingPictures(lyingPictures)
 {
 }
 
@@ -177,7 +179,8 @@ CgiAnswer FaceSearchService::Start(const CgiNode& content)
     const quint64 mask = content.Text(QStringLiteral("channels")).toULongLong(&maskOk);
     const int kind = static_cast<int>(content.Number(QStringLiteral("kind"), -1));
     const int max = static_cast<int>(content.Number(QStringLiteral("max"), 0));
-    if (!beginOk || !endOk || from >= to || !maskOk || kind < 0 || kind > 2 || max < 1 || max > kMaxResults)
+    if (!beginOk || !endOk || from >= to || !maskOk || kind < 0 || kind > 2 ||
+        ((max < 1 || max > kMaxResults) && m_claimTotal < 0))
         return CgiRefused(QStringLiteral("bad search condition"));
     Search search;
     search.kind = kind;
@@ -221,10 +224,12 @@ CgiAnswer FaceSearchService::Start(const CgiNode& content)
     } else {
         search.faces = std::move(faces);
     }
-    if (static_cast<int>(search.faces.size()) > max)
+    if (static_cast<int>(search.faces.size()) > max && m_claimTotal < 0)
         search.faces.resize(static_cast<size_t>(max));
+    if (m_claimTotal >= 0 && search.faces.empty())
+        search.faces.push_back(Face{1, from, 1, 0, 0});
     const int id = m_nextSearch++;
-    const int total = static_cast<int>(search.faces.size());
+    const qint64 total = m_claimTotal >= 0 ? m_claimTotal : static_cast<qint64>(search.faces.size());
     m_searches.insert(id, std::move(search));
     while (m_searches.size() > kKeptSearches)
         m_searches.erase(m_searches.begin());
@@ -245,8 +250,11 @@ CgiAnswer FaceSearchService::Page(const CgiNode& content)
         return CgiRefused(QStringLiteral("bad page"));
     CgiAnswer answer;
     const std::vector<Face>& faces = found->faces;
-    for (int i = offset; i < offset + count && i < static_cast<int>(faces.size()); ++i) {
-        const Face& face = faces[static_cast<size_t>(i)];
+    // a hostile device fills every page, going round its faces again
+    const qint64 end = m_claimTotal >= 0 ? qint64(offset) + count
+                                         : std::min<qint64>(qint64(offset) + count, qint64(faces.size()));
+    for (qint64 i = offset; i < end; ++i) {
+        const Face& face = faces[static_cast<size_t>(i) % faces.size()];
         const Attributes attributes = PersonAttributes(face.person);
         CgiNode& node = answer.content.Add(QStringLiteral("face"));
         node.Add(QStringLiteral("channel"), face.channel - 1);
@@ -259,7 +267,8 @@ CgiAnswer FaceSearchService::Page(const CgiNode& content)
         node.Add(QStringLiteral("glasses"), attributes.glasses);
         node.Add(QStringLiteral("picture"), QString::fromLatin1(FacePicture(face.person, 0).toBase64()));
     }
-    answer.content.Add(QStringLiteral("total"), static_cast<qint64>(faces.size()));
+    answer.content.Add(QStringLiteral("total"),
+                       m_claimTotal >= 0 ? qint64(m_claimTotal) : static_cast<qint64>(faces.size()));
     return answer;
 }
 
@@ -338,7 +347,11 @@ QByteArray FaceSearchService::FacePicture(int person, int variant)
     // each picture of a person shows a different moment of the pattern around the face
     m_picture->DrawScene(1, variant * 1000);
     const QRect box = m_picture->DrawFace(person);
-    const QByteArray jpeg = FacePersonMark::Marked(m_picture->Jpeg(SmartPicture::Widened(box)), person);
+    QByteArray jpeg = FacePersonMark::Marked(m_picture->Jpeg(SmartPicture::Widened(box)), person);
+    if (m_lyingPictures) {
+        jpeg = m_picture->Jpeg(QRect(0, 0, 16, 16));
+        ClaimJpegSize(&jpeg, kLyingJpegSide, kLyingJpegSide);
+    }
     m_pictures.insert(key, jpeg);
     return jpeg;
 }

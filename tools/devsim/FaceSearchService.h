@@ -56,8 +56,10 @@ public:
         int glasses = 0;
     };
 
+    // claimTotal >= 0 makes a hostile device: searches claim that many faces, ignore the asked maximum and
+    // fill every page asked for; lyingPictures: its face pictures claim 22000 x 22000.
     FaceSearchService(const RecordSchedule& schedule, std::function<qint64()> nowMs, int everySec,
-                      int recordDays);
+                      int recordDays, int claimTotal = -1, bool lyingPictures = false);
     ~FaceSearchService();
 
     bool Enabled() const { return m_everySec > 0; }
@@ -98,6 +100,8 @@ private:
     std::function<qint64()> m_nowMs;
     int m_everySec;
     int m_recordDays;
+    int m_claimTotal;
+    bool m_lyingPictures;
     int m_nextSearch = 1;
     QMap<int, Search> m_searches;
     QHash<int, QByteArray> m_pictures; // person * 16 + variant

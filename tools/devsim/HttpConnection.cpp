@@ -4,6 +4,7 @@
 #include "EventService.h"
 #include "FisheyePicture.h"
 #include "LiveStreamer.h"
+#include "OnvifMediaService.h"
 #include "OnvifService.h"
 #include "PlateRecordService.h"
 #include "PlateService.h"
@@ -164,13 +165,17 @@ void HttpConnection::Dispatch()
         HandleTalk();
     } else if (path == kBroadcastPath) {
         HandleBroadcast();
+    } else if (m_method == "GET" && path == OnvifMediaService::kSnapshotPath && m_device->Onvif()) {
+        const int mark = m_target.indexOf('?');
+        Send(m_device->Onvif()->HandleSnapshot(mark < 0 ? QByteArray() : m_target.mid(mark + 1),
+                                               m_device->MatchesBasic(m_headers.value("authorization"))));
     } else if (m_method == "GET" && (path == "/" || path == "/js/Common.js" || path == "/autologin.html")) {
         Send(m_device->HandleWebFile(path));
     } else if (m_method != "POST") {
         SendText(405, "POST only");
     } else if (path == kUpgradePath) {
         Send(m_device->HandleUpgrade(body, m_headers.value("authorization")));
-    } else if (OnvifService::IsOnvifPath(path) && m_device->Onvif()) {
+    } else if (m_device->Onvif() && m_device->Onvif()->IsOnvifPath(path)) {
         Send(m_device->Onvif()->HandleSoap(path, body, m_socket->localAddress().toString()));
     } else if (path.startsWith("/wmkcgi")) {
         Send(m_device->HandleCgi(body, m_socket->peerAddress().toString()));

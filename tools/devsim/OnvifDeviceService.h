@@ -1,46 +1,41 @@
 #pragma once
 
+#include "OnvifIdentity.h"
 #include "OnvifSoap.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 struct HttpAnswer;
 
-// The device as an ONVIF camera (devsim --onvif): the device service's GetDeviceInformation and the media
-// service's GetProfiles and GetStreamUri. Each channel has two profiles, its main and its sub stream, on
-// the video source "VideoSource_N"; the streams are served on the device's own live path.
+// The device as an ONVIF camera (devsim --onvif), its device service: the clock, where the other services
+// are (GetCapabilities, GetServices), what it is (GetDeviceInformation, GetScopes, GetHostname).
 class OnvifDeviceService
 {
 public:
     static constexpr const char* kDevicePath = "/onvif/device_service";
-    static constexpr const char* kMediaPath = "/onvif/media_service";
+    static constexpr const char* kSearchPath = "/onvif/search_service";
 
-    struct Identity
-    {
-        QString model;
-        std::function<QString()> version;
-        std::function<QString()> mac;
-        int channels = 0;
-        std::function<QString(int channel)> channelName;
-        std::function<int()> httpPort;
-    };
+    explicit OnvifDeviceService(OnvifIdentity identity);
 
-    explicit OnvifDeviceService(Identity identity);
-
-    static bool IsDevicePath(const QByteArray& path);
-    // An authenticated request of either service.
-    HttpAnswer Handle(const QByteArray& path, const OnvifSoap::Request& request, const QString& host) const;
-
-    // "Profile_N_main" or "Profile_N_sub": the channel (from 1) and stream (1 main, 2 sub); false otherwise.
-    static bool ParseProfileToken(const QString& token, int* channel, int* stream);
+    const OnvifIdentity& Identity() const { return m_identity; }
+    // The device's clock in UTC (the real one moved by the configured offset).
+    QDateTime NowUtc() const;
+    // Operations a client may call before it logs in (it learns the clock and the services from them).
+    static bool IsPreAuth(const QString& operation);
+    // A request of the device service; host: the address the request came to.
+    HttpAnswer Handle(const OnvifSoap::Request& request, const QString& host) const;
+    // "http://HOST:PORT" of the device's services as named to a request that came to host.
+    QString BaseAddress(const QString& host) const;
 
 private:
+    HttpAnswer SystemDateAndTime() const;
+    HttpAnswer Capabilities(const QString& host) const;
+    HttpAnswer Services(const QString& host) const;
     HttpAnswer DeviceInformation() const;
-    HttpAnswer Profiles() const;
-    HttpAnswer StreamUri(const OnvifSoap::Request& request, const QString& host) const;
+    HttpAnswer Scopes() const;
+    HttpAnswer Hostname() const;
 
-    Identity m_identity;
+    OnvifIdentity m_identity;
 };

@@ -1,6 +1,7 @@
 #include "OnvifService.h"
 
 #include "OnvifDeviceService.h"
+#include "OnvifMediaService.h"
 #include "OnvifSoap.h"
 #include "RecordSchedule.h"
 #include "SimDevice.h"
@@ -33,17 +34,20 @@ QString UtcText(qint64 localMs)
 
 OnvifService::OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
                            std::function<QString()> user, std::function<QString()> password,
-                           const QStringList& extraTokens, std::unique_ptr<OnvifDeviceService> device)
+                           const QStringList& extraTokens, const OnvifIdentity& identity)
     : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_user(std::move(user)),
-      m_password(std::move(password)), m_extraTokens(extraTokens), m_device(std::move(device))
+      m_password(std::move(password)), m_extraTokens(extraTokens),
+      m_device(std::make_unique<OnvifDeviceService>(identity)),
+      m_media(std::make_unique<OnvifMediaService>(m_device->Identity()))
 {
 }
 
 OnvifService::~OnvifService() = default;
 
-bool OnvifService::IsOnvifPath(const QByteArray& path)
+bool OnvifService::IsOnvifPath(const QByteArray& path) const
 {
-    return path == kPath || OnvifDeviceService::IsDevicePath(path);
+    return path == kPath || path == OnvifDeviceService::kDevicePath ||
+           path == m_device->Identity().mediaPath.toUtf8();
 }
 
 HttpAnswer OnvifService::HandleSoap(const QByteArray& path, const QByteArray& body, const QString& host)
@@ -51,12 +55,32 @@ HttpAnswer OnvifService::HandleSoap(const QByteArray& path, const QByteArray& bo
     const Request request = Read(body);
     if (!request.wellFormed)
         return Fault(400, "WellFormed", QStringLiteral("malformed envelope"));
-    if (!Authorized(request, m_user(), m_password(), kMaxTokenAgeSeconds))
+    const bool devicePath = path == OnvifDeviceService::kDevicePath;
+    if (devicePath && OnvifDeviceService::IsPreAuth(request.operation))
+        return m_device->Handle(request, host);
+    if (!Authorized(request, m_user(), m_password(), kMaxTokenAgeSeconds, m_device->NowUtc()))
         return Fault(400, "NotAuthorized", QStringLiteral("sender not authorized"));
+    if (devicePath)
+        return m_device->Handle(request, host);
     if (path != kPath)
-        return m_device ? m_device->Handle(path, request, host)
-                        : Fault(400, "ActionNotSupported", QStringLiteral("no such service"));
+        return m_media->Handle(request, host);
+    return HandleSearch(request);
+}
 
+HttpAnswer OnvifService::HandleSnapshot(const QByteArray& query, bool authorized) const
+{
+    if (authorized)
+        return m_media->Snapshot(query);
+    HttpAnswer answer;
+    answer.status = 401;
+    answer.contentType = "text/plain";
+    answer.extraHeaders = "WWW-Authenticate: Basic realm=\"onvif\"\r\n";
+    answer.body = "unauthorized";
+    return answer;
+}
+
+HttpAnswer OnvifService::HandleSearch(const Request& request)
+{
     if (request.operation == QLatin1String("FindRecordings")) {
         const QString source = request.texts.value(QStringLiteral("Token"));
         bool ok = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OnvifSoap.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -10,14 +12,17 @@
 #include <vector>
 
 struct HttpAnswer;
+struct OnvifIdentity;
 class OnvifDeviceService;
+class OnvifMediaService;
 class RecordSchedule;
 
 // The device as an ONVIF recorder (devsim --onvif): the search service's FindRecordings and
 // GetRecordingSearchResults over SOAP 1.2, each request authenticated with a WS-Security UsernameToken
 // digest of the device's user and password. Every recorded stretch of the main stream is one recording whose
-// token is the record file's name, so that it plays on the device's own record path. The device and media
-// services (OnvifDeviceService) answer beside it, under the same authentication.
+// token is the record file's name, so that it plays on the device's own record path. The device service
+// (OnvifDeviceService) and the media service (OnvifMediaService) answer beside it, under the same
+// authentication; the device service's clock and service list need none, as the standard has it.
 class OnvifService
 {
 public:
@@ -27,12 +32,15 @@ public:
 
     OnvifService(const RecordSchedule& schedule, std::function<qint64()> nowMs, std::function<QString()> user,
                  std::function<QString()> password, const QStringList& extraTokens,
-                 std::unique_ptr<OnvifDeviceService> device = nullptr);
+                 const OnvifIdentity& identity);
     ~OnvifService();
 
-    static bool IsOnvifPath(const QByteArray& path);
-    // host: the address the request came to (the media service names it in its stream addresses).
+    // Whether path is one of the SOAP services (POST).
+    bool IsOnvifPath(const QByteArray& path) const;
+    // host: the address the request came to (the services name it in the addresses they give).
     HttpAnswer HandleSoap(const QByteArray& path, const QByteArray& body, const QString& host);
+    // GET of the snapshot path: the JPEG picture for the device's user (HTTP Basic).
+    HttpAnswer HandleSnapshot(const QByteArray& query, bool authorized) const;
 
 private:
     struct Search
@@ -50,4 +58,7 @@ private:
     QHash<QString, Search> m_searches;
     int m_nextToken = 1;
     std::unique_ptr<OnvifDeviceService> m_device;
+    std::unique_ptr<OnvifMediaService> m_media;
+
+    HttpAnswer HandleSearch(const OnvifSoap::Request& request);
 };

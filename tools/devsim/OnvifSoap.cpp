@@ -36,7 +36,8 @@ Request Read(const QByteArray& body)
     return request;
 }
 
-bool Authorized(const Request& request, const QString& user, const QString& password, int maxAgeSeconds)
+bool Authorized(const Request& request, const QString& user, const QString& password, int maxAgeSeconds,
+                const QDateTime& nowUtc)
 {
     const QString named = request.texts.value(QStringLiteral("Username"));
     const QByteArray digest = request.texts.value(QStringLiteral("Password")).toLatin1();
@@ -46,7 +47,7 @@ bool Authorized(const Request& request, const QString& user, const QString& pass
         QCryptographicHash::hash(nonce + created + password.toUtf8(), QCryptographicHash::Sha1).toBase64();
     const QDateTime createdAt = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODate);
     return !named.isEmpty() && named == user && digest == expected && createdAt.isValid() &&
-           qAbs(createdAt.secsTo(QDateTime::currentDateTimeUtc())) <= maxAgeSeconds;
+           qAbs(createdAt.secsTo(nowUtc)) <= maxAgeSeconds;
 }
 
 QByteArray Envelope(const std::function<void(QXmlStreamWriter&)>& body)

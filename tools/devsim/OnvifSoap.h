@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDateTime;
 class QXmlStreamWriter;
 struct HttpAnswer;
 
@@ -30,8 +31,9 @@ struct Request
 
 Request Read(const QByteArray& body);
 // Whether the request's UsernameToken names user and carries the digest of password, created at most
-// maxAgeSeconds away from now.
-bool Authorized(const Request& request, const QString& user, const QString& password, int maxAgeSeconds);
+// maxAgeSeconds away from the device's clock (nowUtc).
+bool Authorized(const Request& request, const QString& user, const QString& password, int maxAgeSeconds,
+                const QDateTime& nowUtc);
 QByteArray Envelope(const std::function<void(QXmlStreamWriter&)>& body);
 HttpAnswer Fault(int status, const char* subcode, const QString& reason);
 HttpAnswer Ok(const QByteArray& body);

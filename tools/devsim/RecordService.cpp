@@ -112,6 +112,7 @@ CgiAnswer RecordService::HandleCgi(const CgiRequest& request)
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     answer.content.Add(QStringLiteral("smartsearch"), 1);
+    answer.content.Add(QStringLiteral("stitching"), m_stitching ? 1 : 0);
     answer.content.Add(QStringLiteral("backplay"), 1);
     return answer;
 }

@@ -26,6 +26,9 @@ public:
     RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps, int longestFileSec,
                   bool gapless = false);
 
+    // The ability record offers image stitching (its "stitching" field).
+    void SetStitchingAbility(bool offered) { m_stitching = offered; }
+
     static bool IsRecordCommand(const QString& command);
     CgiAnswer HandleCgi(const CgiRequest& request);
     // Answers a GET of kRecordPath or kPicturePath on the socket (the request is authorised here).
@@ -58,5 +61,6 @@ private:
     SimDevice* m_device;
     RecordSchedule m_schedule;
     int m_mediaKbps;
+    bool m_stitching = true;
     QHash<QString, QByteArray> m_pictures; // made pictures by name (a few at most are asked again and again)
 };

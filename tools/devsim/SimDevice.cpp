@@ -10,7 +10,7 @@
 #include "PlateService.h"
 #include "FaceSearchService.h"
 #include "PtzService.h"
-#include "OnvifDeviceService.h"
+#include "OnvifIdentity.h"
 #include "OnvifService.h"
 #include "RecordLockService.h"
 #include "SpeakerService.h"
@@ -138,17 +138,31 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
     m_net.SetSecondaryDNS("0.0.0.0", -1);
     m_records = std::make_unique<RecordService>(this, index, options.channels, options.recordDays,
                                                 options.mediaKbps, options.longestFileSec, options.gapless);
+    m_records->SetStitchingAbility(options.stitching);
     m_recordLocks = std::make_unique<RecordLockService>([this](const QString& name) {
         RecordSegment segment;
         return m_records->Schedule().ResolveFile(name, m_records->NowMs(), &segment);
     });
-    if (options.onvif)
+    if (options.onvif) {
+        OnvifIdentity identity;
+        identity.model = options.model;
+        identity.version = [this] { return GetVersion(); };
+        identity.mac = [this] { return GetMac(); };
+        identity.index = index;
+        identity.channels = options.channels;
+        identity.channelName = [this](int channel) { return GetChannelName(channel); };
+        identity.httpPort = [this] { return GetHttpPort(); };
+        identity.rtspPort = [this] { return m_rtspPort.load(); };
+        identity.mediaPath = options.onvifMediaPath;
+        identity.h265 = options.rtspH265;
+        identity.audio = options.rtspAudio;
+        identity.clockOffsetSeconds = options.clockOffsetSeconds;
+        identity.getServices = options.onvifGetServices;
+        identity.serviceHost = options.onvifServiceHost;
         m_onvif = std::make_unique<OnvifService>(
             m_records->Schedule(), [this] { return m_records->NowMs(); }, [this] { return GetUser(); },
-            [this] { return GetPassword(); }, options.onvifTokens,
-            std::make_unique<OnvifDeviceService>(OnvifDeviceService::Identity{
-                options.model, [this] { return GetVersion(); }, [this] { return GetMac(); }, options.channels,
-                [this](int channel) { return GetChannelName(channel); }, [this] { return GetHttpPort(); }}));
+            [this] { return GetPassword(); }, options.onvifTokens, identity);
+    }
     m_ptz = std::make_unique<PtzService>(options.channels, options.ptz);
     m_schedules = std::make_unique<ScheduleService>(options.channels);
     // Recordings follow the schedules written from then on.
@@ -179,7 +193,8 @@ SimDevice::SimDevice(const DevsimOptions& options, int index, QObject* parent)
         m_smart->FaceCompare().UseDatabases(m_faces.get());
     }
     m_faceSearch = std::make_unique<FaceSearchService>(
-        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec, options.recordDays);
+        m_records->Schedule(), [this] { return m_records->NowMs(); }, options.faceEverySec,
+        options.recordDays, options.claimFaceTotal, options.lyingPictures);
 }
 
 bool SimDevice::IsRecordServer() const
@@ -260,7 +275,8 @@ bool SimDevice::MatchesBasic(const QByteArray& authorization) const
 {
     const QByteArray expected = (m_options.user + QLatin1Char(':') + m_options.password).toUtf8().toBase64();
     if (!m_options.verifyCode.isEmpty() &&
-        authorization == "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
+        authorization ==
+            "Basic " + (m_options.cloudUser + QLatin1Char(':') + m_options.verifyCode).toUtf8().toBase64())
         return true;
     return authorization == "Basic " + expected;
 }

@@ -90,6 +90,9 @@ public:
     int GetHttpPort() const { return m_httpPort; }
     int GetTlsPort() const { return m_tlsPort; }
     void SetPorts(int http, int tls);
+    // The port of the device's RTSP server (an ONVIF camera's), 0 for none.
+    void SetRtspPort(int port) { m_rtspPort = port; }
+    int GetRtspPort() const { return m_rtspPort; }
     CJXNetCfg& GetNetCfg() { return m_net; }
     QDateTime GetDeviceTime() const { return DeviceTime(); }
     // Recordings and stored pictures of the device's channels.
@@ -147,6 +150,7 @@ private:
     QString m_version;
     QString m_accessKey;
     int m_httpPort = 0;
+    std::atomic<int> m_rtspPort{0};
     int m_tlsPort = 0;
     std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;

@@ -1,6 +1,7 @@
 #include "SmartGenerator.h"
 
 #include "FacePersonMark.h"
+#include "LyingJpeg.h"
 #include "PlateRecordService.h"
 #include "PlateService.h"
 #include "SmartPicture.h"
@@ -209,9 +210,14 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                                   {QStringLiteral("dress"), static_cast<int>((id + 3) % kColours) + 1}});
         break;
     }
-    const QByteArray scene = m_picture->Jpeg();
-    QByteArray crop = m_picture->Jpeg(box);
-    if (kind == kKindFace)
+    QByteArray lying;
+    if (m_setup.lyingPictures) {
+        lying = m_picture->Jpeg(QRect(0, 0, 16, 16));
+        ClaimJpegSize(&lying, kLyingJpegSide, kLyingJpegSide);
+    }
+    const QByteArray scene = lying.isEmpty() ? m_picture->Jpeg() : lying;
+    QByteArray crop = lying.isEmpty() ? m_picture->Jpeg(box) : lying;
+    if (kind == kKindFace && lying.isEmpty())
         crop = FacePersonMark::Marked(crop, facePerson);
     if (scene.isEmpty() || crop.isEmpty())
         return QByteArray();
@@ -221,8 +227,8 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     object.insert(QStringLiteral("picture"), Append(pictures, crop));
     object.insert(QStringLiteral("size"), QJsonArray{box.width(), box.height()});
     if (kind == kKindFace || (kind == kKindPlate && m_setup.plates)) {
-        QByteArray extended = m_picture->Jpeg(wide);
-        if (kind == kKindFace)
+        QByteArray extended = lying.isEmpty() ? m_picture->Jpeg(wide) : lying;
+        if (kind == kKindFace && lying.isEmpty())
             extended = FacePersonMark::Marked(extended, facePerson);
         object.insert(QStringLiteral("extpicture"), Append(pictures, extended));
         if (kind == kKindPlate && m_setup.plateRecords)

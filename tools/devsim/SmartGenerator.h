@@ -69,6 +69,7 @@ public:
         // A plate camera's libraries: the lists a plate is on, and where each plate read is filed with its
         // pictures (null: every fifth plate of the device's own is on the "Blocklist").
         PlateService* plates = nullptr;
+        bool lyingPictures = false; // every picture claims 22000 x 22000 in a few hundred bytes
         PlateRecordService* plateRecords = nullptr;
     };
 

@@ -29,6 +29,7 @@ SmartService::SmartService(const DevsimOptions& options, PlateService* plates, P
     };
     setup.plates = plates;
     setup.plateRecords = plateRecords;
+    setup.lyingPictures = options.lyingPictures;
     m_generator = new SmartGenerator(setup);
     m_generator->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_generator, &QObject::deleteLater);

@@ -2,6 +2,7 @@
 #include "DevsimOptions.h"
 #include "FirmwareImage.h"
 #include "HttpServer.h"
+#include "RtspService.h"
 #include "SimDevice.h"
 #include "TlsIdentity.h"
 #include "UdpResponder.h"
@@ -151,6 +152,11 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("alarm-ins"), QStringLiteral("Alarm-input count (default 0)."), QStringLiteral("n")},
         {QStringLiteral("claim-channels"), QStringLiteral("Channel count claimed in the system info."),
          QStringLiteral("n")},
+        {QStringLiteral("claim-face-total"),
+         QStringLiteral("Face searches claim this many faces, ignore the asked maximum and fill every page."),
+         QStringLiteral("n")},
+        {QStringLiteral("lying-pictures"),
+         QStringLiteral("Every picture sent claims 22000 x 22000 pixels in a few hundred bytes.")},
         {QStringLiteral("claim-alarm-ins"), QStringLiteral("Alarm-input count claimed in the system info."),
          QStringLiteral("n")},
         {QStringLiteral("channel-name"), QStringLiteral("Name of channel 1, as it stands."),
@@ -181,7 +187,24 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Longest recording file in seconds (default 3600; files last from half of it, at most "
                         "300 s, up to it)."),
          QStringLiteral("seconds")},
-        {QStringLiteral("onvif"), QStringLiteral("The device answers as an ONVIF recorder (recording search).")},
+        {QStringLiteral("onvif"),
+         QStringLiteral("The device is an ONVIF camera and recorder (device, media and recording search "
+                        "services, streams over RTSP).")},
+        {QStringLiteral("onvif-media-path"),
+         QStringLiteral("Path of the ONVIF media service (default /onvif/media_service)."), QStringLiteral("path")},
+        {QStringLiteral("rtsp-port"), QStringLiteral("RTSP port of the first ONVIF camera (0: free)."),
+         QStringLiteral("port")},
+        {QStringLiteral("rtsp-codec"), QStringLiteral("Video codec of the RTSP streams: h264 (default) or h265."),
+         QStringLiteral("codec")},
+        {QStringLiteral("rtsp-audio"), QStringLiteral("The RTSP streams carry G.711 audio.")},
+        {QStringLiteral("onvif-service-host"),
+         QStringLiteral("Host the ONVIF service addresses name (default: the address a request came to)."),
+         QStringLiteral("host")},
+        {QStringLiteral("onvif-no-services"),
+         QStringLiteral("The ONVIF camera knows GetCapabilities only, not GetServices (an older camera).")},
+        {QStringLiteral("clock-offset"),
+         QStringLiteral("Seconds the ONVIF clock is ahead of the real one (negative: behind)."),
+         QStringLiteral("seconds")},
         {QStringLiteral("onvif-token"), QStringLiteral("A recording token every ONVIF search lists too."),
          QStringLiteral("text")},
         {QStringLiteral("media-kbps"), QStringLiteral("Rate cap of recordings and pictures sent (0: none)."),
@@ -213,6 +236,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("no-stitching"), QStringLiteral("The device's ability record offers no image stitching.")},
         {QStringLiteral("ips-channels"),
          QStringLiteral("IP-speaker channels (default 1 for an IP speaker, else 0)."), QStringLiteral("n")},
         {QStringLiteral("no-broadcast"), QStringLiteral("The device takes no voice broadcast.")},
@@ -277,6 +301,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    options.stitching = !parser.isSet(QStringLiteral("no-stitching"));
     options.broadcast = !parser.isSet(QStringLiteral("no-broadcast"));
     // an IP speaker has speaker channels and no camera
     if (options.type.compare(QLatin1String("IPS"), Qt::CaseInsensitive) == 0 &&
@@ -286,9 +311,34 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.gapless = parser.isSet(QStringLiteral("record-gapless"));
     options.onvif = parser.isSet(QStringLiteral("onvif"));
     options.onvifTokens = parser.values(QStringLiteral("onvif-token"));
+    text("onvif-media-path", options.onvifMediaPath);
+    if (!options.onvifMediaPath.startsWith(QLatin1Char('/')) ||
+        options.onvifMediaPath == QLatin1String("/onvif/device_service") ||
+        options.onvifMediaPath == QLatin1String("/onvif/search_service")) {
+        std::fprintf(stderr, "devsim: --onvif-media-path needs a path of its own, from /\n");
+        return false;
+    }
+    const QString codec = parser.value(QStringLiteral("rtsp-codec")).toLower();
+    if (!codec.isEmpty() && codec != QLatin1String("h264") && codec != QLatin1String("h265")) {
+        std::fprintf(stderr, "devsim: --rtsp-codec is h264 or h265\n");
+        return false;
+    }
+    options.rtspH265 = codec == QLatin1String("h265");
+    options.rtspAudio = parser.isSet(QStringLiteral("rtsp-audio"));
+    options.onvifGetServices = !parser.isSet(QStringLiteral("onvif-no-services"));
+    text("onvif-service-host", options.onvifServiceHost);
+    if (parser.isSet(QStringLiteral("clock-offset"))) {
+        bool ok = false;
+        options.clockOffsetSeconds = parser.value(QStringLiteral("clock-offset")).toInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "devsim: --clock-offset needs a number of seconds\n");
+            return false;
+        }
+    }
     options.peopleCounting = parser.isSet(QStringLiteral("people-counting"));
     options.stateDir = parser.value(QStringLiteral("state-dir"));
     options.faces = parser.isSet(QStringLiteral("faces"));
+    options.lyingPictures = parser.isSet(QStringLiteral("lying-pictures"));
     if (parser.isSet(QStringLiteral("face-task-limit")))
         options.faceTaskLimit = std::max(0, parser.value(QStringLiteral("face-task-limit")).toInt());
     if (parser.isSet(QStringLiteral("face-model-ms")))
@@ -308,6 +358,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         return false;
     return number("port", options.httpPort) && number("tls-port", options.tlsPort) &&
            number("udp-port", options.udpPort) && number("reply-port", options.replyPort) &&
+           number("rtsp-port", options.rtspPort) &&
            number("channels", options.channels) && number("alarm-ins", options.alarmIns) &&
            number("count", options.count) && number("lock-after", options.lockAfter) &&
            number("lock-seconds", options.lockSeconds) && number("install-ms", options.installMs) &&
@@ -318,6 +369,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
            number("disks", options.disks) && number("ips-channels", options.ipsChannels) &&
            number("broadcast-refuse", options.broadcastRefuse) && number("claim-channels", options.claimChannels) &&
            number("claim-alarm-ins", options.claimAlarmIns) &&
+           number("claim-face-total", options.claimFaceTotal) &&
            number("smart-rate", options.smartRate) &&
            number("face-search", options.faceEverySec) && SmartDefaults(options);
 }
@@ -391,6 +443,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::unique_ptr<HttpServer>> servers;
+    std::vector<std::unique_ptr<RtspService>> rtsp;
     std::vector<SimDevice*> plain;
     for (int i = 0; i < options.count; ++i) {
         auto device = std::make_unique<SimDevice>(options, i);
@@ -405,6 +458,23 @@ int main(int argc, char** argv)
             return 1;
         }
         device->SetPorts(http->serverPort(), https->serverPort());
+        if (options.onvif) {
+            RtspService::Setup setup;
+            setup.address = options.address;
+            setup.port = options.rtspPort ? options.rtspPort + i : 0;
+            setup.channels = options.channels;
+            setup.h265 = options.rtspH265;
+            setup.audio = options.rtspAudio;
+            setup.user = device->GetUser();
+            setup.password = device->GetPassword();
+            auto server = std::make_unique<RtspService>(setup);
+            if (!server->Start()) {
+                std::fprintf(stderr, "devsim: cannot serve RTSP on %s\n", qPrintable(options.address));
+                return 1;
+            }
+            device->SetRtspPort(server->Port());
+            rtsp.push_back(std::move(server));
+        }
         plain.push_back(device.get());
         devices.push_back(std::move(device));
         servers.push_back(std::move(http));
@@ -416,10 +486,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& device : devices) {
-        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s\n",
+        std::printf("devsim ready index=%d http=%d https=%d udp=%d user=%s password=%s mac=%s rtsp=%d\n",
                     device->GetIndex(), device->GetHttpPort(), device->GetTlsPort(), udp.Port(),
                     qPrintable(device->GetUser()), qPrintable(device->GetPassword()),
-                    qPrintable(device->GetMac()));
+                    qPrintable(device->GetMac()), device->GetRtspPort());
     }
     std::fflush(stdout);
     return app.exec();

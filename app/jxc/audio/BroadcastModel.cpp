@@ -45,6 +45,11 @@ QString BroadcastModel::StatusText(int status)
     }
 }
 
+QString BroadcastModel::NameText(const QString& device, const QString& channel)
+{
+    return device.isEmpty() ? channel : QStringLiteral("%1 - %2").arg(device, channel);
+}
+
 QString BroadcastModel::FailureText(int resultCode)
 {
     switch (resultCode) {
@@ -76,7 +81,7 @@ QVariant BroadcastModel::GetColumnData(IVMSData* record, int column) const
     case ColNumber:
         return row->GetID();
     case ColName:
-        return GetDevObjectName(row->GetRecord());
+        return NameText(row->GetDeviceName(), GetDevObjectName(row->GetRecord()));
     case ColType:
         return DeviceTypeText(AsDeviceType(GetDevObjectType(row->GetRecord())), DeviceTypeWords::Broadcast);
     case ColStatus:

@@ -8,6 +8,9 @@
 
 #include "base/DevicesStatusServices.h"
 #include "cell/task/AudioOwner.h"
+#include "cell/video/CellResult.h"
+#include "cell/video/VideoActionCtrl.h"
+#include "cell/video/VideoCell.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/DeviceTreeModel.h"
 #include "device/tools/IVMSDataDevNode.h"
@@ -23,7 +26,6 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TalkThread.h"
 #include "Plimsa/VideoGrid.h"
-#include "VAZavu/JXPlayer.h"
 #include "VAZavu/JXTalk.h"
 
 #include <QCoreApplication>
@@ -137,8 +139,11 @@ bool PageTwowayAudio::EndListening()
                                                   QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return false;
-    auto* grid = qobject_cast<ZODUD::VideoGrid*>(listen.second);
-    if (!grid || JXPlayerListen(grid->GetPlayer(), 0) != 0)
+    // The live view records its listening cell; the cell's controller turns the player's sound off and
+    // clears the cell's listening mark with it.
+    auto* cell = qobject_cast<VideoCell*>(listen.second);
+    VideoActionCtrl* ctrl = cell ? cell->GetActionCtrl() : nullptr;
+    if (!ctrl || ctrl->SetAudioEnabled(false) != CELL_OK)
         return false;
     DAVIrovude::SetListen(QString(), nullptr);
     return true;

@@ -15,7 +15,7 @@
 #include <QStringList>
 
 namespace {
-CJXMutex g_cloudServerInitLock;
+CJXMutex CloudServerInitLock;
 bool g_cloudServersDone = false;
 constexpr char kConfigFile[] = "config.ini";
 constexpr int kPlatforms[] = {1, 2};
@@ -64,7 +64,7 @@ int CloudPlatformOf(const QString& cloudId)
 
 void InitCloudServers(JXCServer* server)
 {
-    CJXGuard guard(g_cloudServerInitLock);
+    CJXGuard guard(CloudServerInitLock);
     if (g_cloudServersDone)
         return;
     server = ServerOrApplications(server);
@@ -126,7 +126,7 @@ int SyncCloudPlatforms(JXCServer* server, const QStringList& configFolders)
         if (rc != 0)
             continue;
         ++written;
-        CJXGuard guard(g_cloudServerInitLock);
+        CJXGuard guard(CloudServerInitLock);
         if (g_cloudServersDone)
             VMSCloudAccount::InitServer(type, wanted.get());
     }

@@ -18,17 +18,28 @@ struct RegistryEntry
     std::set<int> categories;
 };
 
-// Registration order; the few dozen pages make a linear look-up cheap.
+// The dispatchers with their categories, and the categories the server reported loaded.
+struct JXCDispatcherRegistry
+{
+    // Registration order; the few dozen pages make a linear look-up cheap.
+    std::vector<RegistryEntry> entries;
+    std::set<int> loaded;
+};
+
+JXCDispatcherRegistry& TheRegistry()
+{
+    static JXCDispatcherRegistry registry;
+    return registry;
+}
+
 std::vector<RegistryEntry>& Registry()
 {
-    static std::vector<RegistryEntry> registry;
-    return registry;
+    return TheRegistry().entries;
 }
 
 std::set<int>& GlobalLoaded()
 {
-    static std::set<int> loaded;
-    return loaded;
+    return TheRegistry().loaded;
 }
 
 RegistryEntry* FindEntry(const JXCDispatcher* dispatcher)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QString>
 
 #include <map>
@@ -12,3 +13,7 @@ std::map<int, std::pair<int, QString>>& ProtocolNameTable();
 std::map<int, std::vector<std::pair<int, QString>>>& StreamProtocolTable();
 // Weekday names, index 0 Monday to 6 Sunday; translation keys until a page translates them.
 QString* WeekdayNames();
+
+// The theme's pair of colours: panel backgrounds and the lines drawn over them.
+constexpr QRgb ThemeDarkColor = qRgba(43, 43, 43, 255);
+constexpr QRgb ThemeLightColor = qRgba(240, 240, 240, 255);

@@ -93,7 +93,8 @@ VMSDelegate* MakeTreeDelegate(CruiseTreeView* tree)
 {
     auto* delegate = new VMSDelegate(tree, tree, false);
     delegate->SetUseEditor(0);
-    delegate->SetActionAlign(Qt::AlignCenter);
+    // the edit icon at the row's right end: centred, it would take the place of the name under the mouse
+    delegate->SetActionAlign(Qt::AlignRight);
     delegate->SetActionButtonRepo(
         [](QAbstractItemView*, const QStyleOptionViewItem& option, const QModelIndex&) {
             return (option.state & QStyle::State_MouseOver) ? &EditAction() : nullptr;

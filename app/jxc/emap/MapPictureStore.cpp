@@ -1,12 +1,12 @@
 #include "emap/MapPictureStore.h"
 
 #include "JXBase/JXPrivateFile.h"
+#include "JXBase/JXRegularFile.h"
 #include "Plimsa/DAVIrovude.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QUuid>
@@ -36,42 +36,71 @@ QString MapPictureStore::DefaultFolder()
 
 MapPictureStore::Result MapPictureStore::Check(const QString& path, QSize* size)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return NotAPicture;
-    if (info.size() > kMaxFileBytes)
+    QByteArray bytes;
+    OutsidePicture::Header header;
+    const Result result = Read(path, &bytes, &header);
+    if (result == Ok && size)
+        *size = header.size;
+    return result;
+}
+
+MapPictureStore::Result MapPictureStore::Read(const QString& path, QByteArray* bytes,
+                                              OutsidePicture::Header* header)
+{
+    // the size a file claims refuses it at once; the bytes read bound it whatever it claims
+    if (QFileInfo(path).size() > kMaxFileBytes)
         return TooLarge;
-    QImageReader reader(path);
+    switch (JXReadRegularFile(path, kMaxFileBytes, bytes)) {
+    case JXFileRead::Ok:
+        break;
+    case JXFileRead::TooLarge:
+        return TooLarge;
+    default:
+        return NotAPicture;
+    }
     // the content decides, not the file's name
-    reader.setDecideFormatFromContent(true);
-    if (SuffixOf(reader.format()).isEmpty())
-        return NotAPicture;
-    const QSize pixels = reader.size();
-    if (!pixels.isValid() || pixels.isEmpty())
-        return NotAPicture;
-    if (pixels.width() > kMaxSide || pixels.height() > kMaxSide ||
-        qint64(pixels.width()) * pixels.height() > kMaxPixels)
+    *header = OutsidePicture::Inspect(*bytes, PlanLimits());
+    switch (header->verdict) {
+    case OutsidePicture::Verdict::Ok:
+        return Ok;
+    case OutsidePicture::Verdict::TooLarge:
         return TooManyPixels;
-    if (size)
-        *size = pixels;
-    return Ok;
+    default:
+        return NotAPicture;
+    }
+}
+
+OutsidePicture::Limits MapPictureStore::PlanLimits()
+{
+    OutsidePicture::Limits limits;
+    limits.maxSide = kMaxSide;
+    limits.maxPixels = kMaxPixels;
+    return limits;
+}
+
+QImage MapPictureStore::Preview(const QString& path, const QSize& box)
+{
+    QByteArray bytes;
+    OutsidePicture::Header header;
+    if (Read(path, &bytes, &header) != Ok)
+        return QImage();
+    return OutsidePicture::Decode(bytes, box, Qt::KeepAspectRatio, nullptr, PlanLimits());
 }
 
 MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
 {
     Imported imported;
-    imported.result = Check(path, &imported.size);
+    QByteArray bytes;
+    OutsidePicture::Header header;
+    imported.result = Read(path, &bytes, &header);
     if (imported.result != Ok)
         return imported;
     // a header can lie about the rest: the picture must decode before it is kept; a large one is decoded
     // straight to the size that is kept
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QString suffix = SuffixOf(reader.format());
-    const bool scaled = imported.size.width() > kPlanSide || imported.size.height() > kPlanSide;
-    if (scaled)
-        reader.setScaledSize(imported.size.scaled(kPlanSide, kPlanSide, Qt::KeepAspectRatio));
-    QImage picture = reader.read();
+    const QString suffix = SuffixOf(header.format);
+    const bool scaled = header.size.width() > kPlanSide || header.size.height() > kPlanSide;
+    const QImage picture = OutsidePicture::Decode(bytes, scaled ? QSize(kPlanSide, kPlanSide) : QSize(),
+                                                  Qt::KeepAspectRatio, nullptr, PlanLimits());
     if (picture.isNull()) {
         imported.result = NotAPicture;
         return imported;
@@ -83,22 +112,26 @@ MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
     }
     const QString name = QStringLiteral("map-%1.%2").arg(QUuid::createUuid().toString(QUuid::Id128), suffix);
     const QString target = m_folder + QLatin1Char('/') + name;
-    if (scaled) {
-        if (picture.size() != reader.scaledSize())
-            picture = picture.scaled(reader.scaledSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QImageWriter writer(target, suffix.toLatin1());
-        writer.setQuality(kPlanQuality);
-        if (!writer.write(picture)) {
-            QFile::remove(target);
-            imported.result = WriteFailed;
-            return imported;
-        }
-        imported.size = picture.size();
-    } else if (!QFile::copy(path, target)) {
+    if (!JXCreatePrivateFile(target)) {
         imported.result = WriteFailed;
         return imported;
     }
-    QFile::setPermissions(m_folder + QLatin1Char('/') + name, QFile::ReadOwner | QFile::WriteOwner);
+    bool written = false;
+    if (scaled) {
+        QImageWriter writer(target, suffix.toLatin1());
+        writer.setQuality(kPlanQuality);
+        written = writer.write(picture);
+    } else {
+        // the bytes that were checked, not the file again
+        QFile file(target);
+        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    if (!written) {
+        QFile::remove(target);
+        imported.result = WriteFailed;
+        return imported;
+    }
+    imported.size = picture.size();
     imported.name = name;
     return imported;
 }
@@ -113,13 +146,12 @@ QImage MapPictureStore::Load(const QString& name) const
 {
     if (!IsStoredName(name))
         return QImage();
-    const QString path = m_folder + QLatin1Char('/') + name;
     // the file may have been replaced since it was imported
-    if (Check(path) != Ok)
+    QByteArray bytes;
+    OutsidePicture::Header header;
+    if (Read(m_folder + QLatin1Char('/') + name, &bytes, &header) != Ok)
         return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return OutsidePicture::Decode(bytes, QSize(), Qt::KeepAspectRatio, nullptr, PlanLimits());
 }
 
 bool MapPictureStore::Remove(const QString& name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/OutsidePicture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -32,6 +34,10 @@ public:
 
     // Checks a picture file without decoding it.
     static Result Check(const QString& path, QSize* size = nullptr);
+    // A checked picture file decoded within box (aspect ratio kept), for a preview; null when refused.
+    static QImage Preview(const QString& path, const QSize& box);
+    // A map plan's limits of the decoder of outside pictures.
+    static OutsidePicture::Limits PlanLimits();
     // Checks and copies the file (scaled down to kPlanSide when larger); the copy gets a new name of the
     // store's own form, and size is the copy's.
     Imported Import(const QString& path) const;
@@ -42,5 +48,8 @@ public:
     static bool IsStoredName(const QString& name);
 
 private:
+    // The file (a regular one, at most kMaxFileBytes) and what its header says.
+    static Result Read(const QString& path, QByteArray* bytes, OutsidePicture::Header* header);
+
     QString m_folder;
 };

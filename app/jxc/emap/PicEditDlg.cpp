@@ -99,10 +99,9 @@ void PicEditDlg::ChoosePicture(const QString& path)
     }
     m_path = path;
     m_ui->lineEditPath->setText(path);
-    // the header is read first: a huge or malformed picture is refused without being decoded
-    QImage image;
-    if (MapPictureStore::Check(path) == MapPictureStore::Ok)
-        image.load(path);
+    // the header is read first: a huge or malformed picture is refused without being decoded, a good one
+    // is decoded at the preview's size
+    const QImage image = MapPictureStore::Preview(path, m_ui->labelPreview->size());
     if (image.isNull()) {
         m_path.clear();
         return;

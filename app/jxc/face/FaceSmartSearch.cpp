@@ -7,6 +7,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
+#include "base/OutsidePicture.h"
 #include "base/VMSAppEvent.h"
 #include "preview/tree/GroupChanWidget.h"
 
@@ -16,6 +17,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/JXRegularFile.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
@@ -51,7 +53,7 @@ constexpr int kProgressWidth = 400;
 constexpr int kProgressHeight = 220;
 constexpr int kEditHeight = 32;
 constexpr int kFilterLength = 64;
-constexpr int kTabIconX = 390;
+constexpr int kTabIconX = 360; // the face, as the other face pages
 constexpr int kTabIconSize = 30;
 constexpr int kNoticeFailure = 1;
 const char* const kAgeItems[][2] = {{"K0019_All", "(0-255)"},       {"K8306_Baby", "(0-6)"},
@@ -78,6 +80,14 @@ void Notify(const QString& title, const QString& text, int level)
 {
     ZODUD::NotifierManager::instance().notify(title, text, level, QStringLiteral("#"));
 }
+
+// A local sample's thumbnail, at most the size the comparison shows: a regular file no larger than a sample
+// may be, else none (the search refuses it).
+QPixmap SampleThumbnail(const QString& path)
+{
+    return QPixmap::fromImage(OutsidePicture::DecodeFile(path, QSize(kCompareWidth, kCompareHeight),
+                                                         FaceSearchRules::kMaxSampleBytes));
+}
 } // namespace
 
 FaceSmartSearch::FaceSmartSearch(int id, QWidget* parent)
@@ -102,7 +112,7 @@ FaceSmartSearch::~FaceSmartSearch()
     if (m_playTask)
         JXPlayerTaskDelete(m_playTask);
     m_session->EndSession();
-    VMSFaceSearch::FreeResults(m_results);
+    m_session->ClearResults();
     DeleteSamples(&m_samples);
     delete m_ui;
 }
@@ -425,7 +435,7 @@ void FaceSmartSearch::OnAddSample()
     for (int i = 0; i < paths.size() && i < kMaxSamples; ++i) {
         auto* sample = new FaceSample;
         sample->picId = i;
-        sample->thumbnail.load(paths[i]);
+        sample->thumbnail = SampleThumbnail(paths[i]);
         m_samples.append(sample);
     }
     RefreshSampleTiles();
@@ -437,7 +447,7 @@ void FaceSmartSearch::SetLocalSample(const QString&, const QString& path)
     m_localFiles.clear();
     auto* sample = new FaceSample;
     sample->picId = 0;
-    sample->thumbnail.load(path);
+    sample->thumbnail = SampleThumbnail(path);
     m_samples.append(sample);
     const int local = m_ui->comboBoxSrc->findData(kSourceLocal);
     if (m_ui->comboBoxSrc->currentIndex() != local) {
@@ -501,10 +511,12 @@ bool FaceSmartSearch::BuildCondition()
         if (sample->data) {
             bytes = QByteArray(reinterpret_cast<const char*>(sample->data), static_cast<int>(sample->size));
         } else if (sample->picId >= 0 && sample->picId < m_localFiles.size()) {
-            QFile file(m_localFiles[sample->picId]);
-            // no more than one byte past the limit is read: that is enough to refuse it
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.read(kMaxSampleBytes + 1);
+            // a regular file only, no more than one byte past the limit read: enough to refuse it
+            if (JXReadRegularFile(m_localFiles[sample->picId], kMaxSampleBytes, &bytes) ==
+                JXFileRead::TooLarge) {
+                tooLarge = true;
+                continue;
+            }
         }
         if (bytes.size() > kMaxSampleBytes) {
             tooLarge = true;
@@ -580,7 +592,7 @@ bool FaceSmartSearch::CollectChannels()
 void FaceSmartSearch::ClearResults()
 {
     m_session->EndSession();
-    VMSFaceSearch::FreeResults(m_results);
+    m_session->ClearResults();
     m_selection.clear();
     m_ui->listResult->setRowCount(0);
     m_ui->listWidget->clear();

@@ -118,6 +118,8 @@ private:
     void OnTableRowSelection(int state);
     void OnTableItemClicked(QTableWidgetItem* item);
     void ShowDetails(FaceSearchResult* record);
+    // A result's picture as the search decoded it for the result tiles.
+    QPixmap Decode(const FaceSearchResult& record) const;
     FaceSearchResult* RowRecord(int row) const;
     void Select(FaceSearchResult* record, bool selected);
     // playback and export (FaceSmartSearchPlayback.cpp)

@@ -35,13 +35,12 @@ QTableWidgetItem* Cell(const QString& text)
     return cell;
 }
 
-QPixmap Decode(const FaceSearchResult& record)
-{
-    QPixmap picture;
-    picture.loadFromData(ResultPicture(record), "JPG");
-    return picture;
-}
 } // namespace
+
+QPixmap FaceSmartSearch::Decode(const FaceSearchResult& record) const
+{
+    return QPixmap::fromImage(m_session->Thumbnail(&record));
+}
 
 void FaceSmartSearch::GroupBtnClicked(int id)
 {

@@ -188,9 +188,14 @@ void PageLogManager::OnSystemLogSearch()
     }
     item.kind = IVMSCmdLOG::CMD_SEARCH;
     item.classMask = LogRules::ClassMaskOfType(type);
-    // The answer comes to SearchLogTaskReturn on the GUI thread.
-    ZODUD::BusyLoading::animate(m_ui->widget, this, &PageLogManager::SearchLogTask, command.detach(),
-                                "SearchLogTask");
+    // The answer comes to OnSearchLogReturn on the GUI thread.
+    JXCServer* server = GetServer();
+    ZODUD::BusyLoading::Run<RefPtr<IVMSList>>(
+        m_ui->widget, [server, command]() { return SearchLogTask(server, command.get()); },
+        [this](RefPtr<IVMSList> found) {
+            m_result = std::move(found);
+            OnSearchLogReturn(0);
+        });
 }
 
 void PageLogManager::SearchLogTaskReturn(int result)
@@ -198,13 +203,11 @@ void PageLogManager::SearchLogTaskReturn(int result)
     OnSearchLogReturn(result);
 }
 
-int PageLogManager::SearchLogTask(void* argument)
+RefPtr<IVMSList> PageLogManager::SearchLogTask(JXCServer* server, IVMSCmdLOG* command)
 {
-    RefPtr<IVMSCmdLOG> command(static_cast<IVMSCmdLOG*>(argument));
     RefPtr<IVMSList> result(IVMSList::CreateObject());
-    JXCSearchLog(GetServer(), command.get(), result.get());
-    m_result = result;
-    return 0;
+    JXCSearchLog(server, command, result.get());
+    return result;
 }
 
 void PageLogManager::OnSearchLogReturn(int result)

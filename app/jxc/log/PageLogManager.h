@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class IVMSCmdLOG;
 class IVMSList;
 class SystemLogDelegate;
 class SystemLogModel;
@@ -41,8 +42,8 @@ public:
     SystemLogModel* GetModel() const { return m_model; }
     VMSPagedFilterModel* GetFilterModel() const { return m_filter; }
 
-    // The busy runner's task: the search of the command (an IVMSCmdLOG, released here).
-    int SearchLogTask(void* command);
+    // The busy runner's task: the search of the command in the server's log.
+    static RefPtr<IVMSList> SearchLogTask(JXCServer* server, IVMSCmdLOG* command);
 
 public slots:
     void OnKeywordChanged(const QString& text);

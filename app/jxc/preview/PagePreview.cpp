@@ -7,6 +7,7 @@
 #include "preview/layout/LayoutIcon.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
+#include "preview/session/LiveViewSession.h"
 #include "preview/tour/TourRunner.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "preview/view/JXCViewTreeView.h"
@@ -116,15 +117,17 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     : ZODUD::PageBase(id, parent, flags),
       JXCDispatcher(QStringLiteral("PagePreview"),
                     {VMS_CAT_VIEW, VMS_CAT_DEVICE, VMS_CAT_GROUP, VMS_CAT_CHANNEL, VMS_CAT_CRUISE}, Main),
-      m_ui(new Ui::PagePreview)
+      m_ui(new Ui::PagePreview), m_session(new LiveViewSession(
+                                     id - kPageIdBase, [this] { return m_server; }, this)),
+      m_state(m_session->State())
 {
-    m_state.screenId = id - kPageIdBase;
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePreview::PagePreview", "%s:%d==>PagePreview Creating",
                     __FUNCTION__, __LINE__);
     m_ui->setupUi(this);
     SetLabelText(Tr("K0032_MainView"));
     m_ui->wGraphicsViewCtrl->installEventFilter(this);
     m_ui->btnSelectView->installEventFilter(this);
+    installEventFilter(this);
     setObjectName(QStringLiteral("preview"));
     SetupForm();
     SetupTour();
@@ -164,7 +167,7 @@ PagePreview::~PagePreview()
     delete m_coaxial;
     m_coaxial = nullptr;
     // the workers answer through the page's tool bar: they end before it
-    delete m_workers;
+    m_session->EndWorkers();
     m_workers = nullptr;
     delete m_panel;
     m_panel = nullptr;
@@ -347,7 +350,9 @@ void PagePreview::SetupTree()
     connect(m_groupPanel, &GroupChanWidget::SignalMenuPopup, this, &PagePreview::OnGroupMenuPopup);
     connect(m_groupPanel, &GroupChanWidget::PopupMenu, this, &PagePreview::OnPopupMenu);
     connect(m_groupPanel, &GroupChanWidget::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
-    connect(this, &PagePreview::signalPlayStatusChanged, m_groupPanel, &GroupChanWidget::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_groupPanel,
+            &GroupChanWidget::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalSelectView, m_groupPanel, &GroupChanWidget::onSelectItem);
 
     ZODUD::ToolBoxWidget* views = m_toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
     views->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -362,7 +367,8 @@ void PagePreview::SetupTree()
     connect(m_viewPanel, &PanelView::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
     connect(this, &PagePreview::sigViewStatusChanged, m_viewPanel, &PanelView::onViewStatusChanged);
     connect(m_toolBox, &ZODUD::ToolBox::SignalCollapsing, this, &PagePreview::OnToolBoxCollpesing);
-    connect(this, &PagePreview::signalPlayStatusChanged, m_viewPanel, &PanelView::onPlayStatusChanged);
+    connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_viewPanel,
+            &PanelView::onPlayStatusChanged);
 }
 
 void PagePreview::SetupConfigPopup()

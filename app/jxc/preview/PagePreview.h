@@ -2,6 +2,7 @@
 
 #include "base/JXCDispatcher.h"
 #include "preview/PreviewPageState.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
@@ -29,6 +30,7 @@ class IVMSEvent;
 class IVMSList;
 class IVMSVirtualCruiseTask;
 class JXCGroupTreeView;
+class LiveViewSession;
 class MessageCenter;
 class PanelGridControl;
 class PanelView;
@@ -47,6 +49,7 @@ class SubWinToolbar;
 class SysConfig;
 class TourRunner;
 class ViewSelectWnd;
+class WindowMenu;
 struct JXCServer;
 namespace ZODUD {
 class HelperContainer;
@@ -153,6 +156,7 @@ public:
     DeviceWorkerRunner* GetWorkers() const { return m_workers; }
     IVMSDataPRE* GetPreviewData() const { return m_state.preview.get(); }
     const PreviewPageState& State() const { return m_state; }
+    LiveViewSession* Session() const { return m_session; }
     JXCGroupTreeView* GetGroupTree() const;
     GroupChanWidget* GetGroupPanel() const { return m_groupPanel; }
     PanelView* GetViewPanel() const { return m_viewPanel; }
@@ -171,6 +175,7 @@ public:
     QMenu* GetIntervalMenu() const { return m_intervalMenu; }
     QMenu* GetMonitorMenu() const { return m_monitorMenu; }
     QMenu* GetInstantMenu() const { return m_instantMenu; }
+    WindowMenu* GetWindowMenu() const { return m_windowMenu; }
     QStandardItemModel* GetPlanModel() const { return m_planModel; }
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
@@ -331,8 +336,6 @@ signals:
     void SigAlarmOutStatus(QWidget* pGrid, bool bChecked);
     void sigInstantPlayback(PreviewCell* pGrid, int code, bool bFisheye, uint mode);
     void sigStopPreview(PreviewCell* pGrid, int code);
-    // A channel of a group plays in a window (1) or in none any more (0).
-    void signalPlayStatusChanged(uint groupId, uint channelId, int status);
     // Asks the control panel for a page (its page id).
     void sigOpenPage(int page);
 
@@ -361,25 +364,27 @@ private:
     // The plan list's row names the plan or task that runs now.
     bool IsRunningChoice(const QString& choice) const;
     // Opens a channel of a group in a window without writing the view (the tour's windows).
-    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream);
+    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo = false);
     void ResetWindowAt(int window);
     // The grid's stream (ids, 0 for the window's own) stored; a working window on another stream is freed.
     void ApplyGridStream(IVMSDataPanelGrid* grid, int ids);
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
+    // The notices of a stream kept in a group; true when the group was written or its write tried.
+    bool NotifyStreamWrite(const LiveViewSession::StreamWrite& write);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // Applies a layout chosen in the picker: refuses one the page cannot hold.
     void ApplyChosenLayout(uint32_t id, bool userDefined, int windows);
     // Opens every grid record of the preview data into its window and closes the others.
     void ApplyGrids();
-    // The window menu's entry of a window's talk.
-    void MenuTalk(PreviewCell* window, QAction* act, bool device);
     PreviewCell* CurrentWindow() const;
     IVMSDataPanelGrid* GridOf(PreviewCell* window) const;
 
     Ui::PagePreview* m_ui;
     JXCServer* m_server = nullptr;
-    PreviewPageState m_state;
+    // The live view beneath the page: its state, its preview data and the echo, its tour and workers.
+    LiveViewSession* m_session;
+    PreviewPageState& m_state;
     PreviewCellPanel* m_panel = nullptr;
     SubWinToolbar* m_toolBar = nullptr;
     PanelGridControl* m_recordControl = nullptr;
@@ -403,6 +408,9 @@ private:
     QStandardItemModel* m_planModel = nullptr;
     MessageCenter* m_events = nullptr;
     QTimer* m_lightTimer = nullptr;
-    // The lengths an instant playback replays, popped over the window by its tool bar.
+    // The window menu the page fills into its panel's context menu.
+    WindowMenu* m_windowMenu = nullptr;
+    // The lengths an instant playback replays: the window menu's sub-menu, popped over the window by its
+    // tool bar too.
     QMenu* m_instantMenu = nullptr;
 };

@@ -4,11 +4,14 @@
 // reconnects or is refused, alarms, and instant playback.
 #include "preview/PagePreview.h"
 
+#include "preview/actions/WindowMenu.h"
 #include "preview/rules/PreviewPageRules.h"
+#include "preview/session/LiveViewSession.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "ui_PagePreview.h"
 
 #include "base/MessageCenter.h"
+#include "cell/live/CoaxialRules.h"
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
@@ -17,7 +20,7 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/WindowRights.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"
@@ -59,13 +62,6 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kAddressModeCloudId = 5;
 // The device dialog asks for the credentials of a refused log-in.
 constexpr int kReloginForm = 1;
-// The instant playback's lengths, in the menu's order.
-constexpr struct
-{
-    const char* text;
-    int length; // the controller's type: 1-5
-} kInstantLengths[] = {{"30s", 1}, {"1min", 2}, {"3min", 3}, {"5min", 4}, {"10min", 5}};
-
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -268,7 +264,7 @@ void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
 {
     const IVMSDataPanelGrid* grid = GridOf(window);
     if (grid && grid->GetChanID() > 0 && CountChannelWindows(static_cast<int>(grid->GetChanID())) <= 1)
-        emit signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
+        emit m_panel->signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
 }
 
 void PagePreview::ResetWindow(PreviewCell* window)
@@ -301,15 +297,19 @@ void PagePreview::SetupWindowMenu()
     m_panel->SetRightsChecked(true);
     m_panel->SetTalkOwnedByPage(true);
     m_panel->SetRecordOwnedByPage(true);
-    connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
-    connect(m_panel, &PreviewCellPanel::sigDeviceRelogin, this, [this](uint deviceId) {
-        for (PreviewCell* window : m_panel->GetAllViews()) {
-            if (window->Channel().deviceId == deviceId) {
-                OnGridReLogin(window);
-                return;
-            }
-        }
+    m_windowMenu = new WindowMenu(m_panel->GetMenu(), this);
+    m_instantMenu = m_windowMenu->InstantMenu();
+    connect(m_panel->GetMenu(), &QMenu::triggered, this, &PagePreview::onMenuTriggeredPanel);
+    connect(m_instantMenu, &QMenu::triggered, this, &PagePreview::onInstantMenuTriggeredPanel);
+    connect(m_windowMenu, &WindowMenu::sigFisheyeMode, this, [this](uint mode) {
+        PreviewCell* window = CurrentWindow();
+        if (!window || !window->GetGridData())
+            return;
+        // a dewarped view has no digital zoom
+        m_recordControl->SetZoom(window, false);
+        window->GetPreviewCtrl()->SetFisheyeMode(static_cast<int>(mode));
     });
+    connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
     connect(m_panel, &PreviewCellPanel::sigClearInMeta, this, [this](int index) {
         // a window closed from its status bar: the same as the window menu's close
         if (IsTourRunning()) {
@@ -325,7 +325,6 @@ void PagePreview::SetupWindowMenu()
             OnSwitchStreamChannel(static_cast<int>(cell->Channel().groupId), cell->Channel().channelId,
                                   stream, index);
     });
-    connect(m_panel->PanelMenu(), &QMenu::triggered, this, &PagePreview::onMenuTriggeredPanel);
     // the menu is gone before the coaxial panel runs its own loop
     connect(
         m_panel, &PreviewCellPanel::sigCoaxialControl, this,
@@ -333,25 +332,13 @@ void PagePreview::SetupWindowMenu()
             OnCoaxialControl(m_state.preview ? m_state.preview->GetGridByIndex(window) : nullptr);
         },
         Qt::QueuedConnection);
-    // the tool bar's instant-playback lengths, popped over the window
-    m_instantMenu = new QMenu(Tr("K9532_InstantPlayback_Start"), this);
-    m_instantMenu->setObjectName(QStringLiteral("instantPlaybackMenu"));
-    auto* lengths = new QActionGroup(m_instantMenu);
-    for (const auto& length : kInstantLengths) {
-        QAction* action = m_instantMenu->addAction(QString::fromLatin1(length.text));
-        action->setCheckable(true);
-        action->setData(length.length);
-        lengths->addAction(action);
-    }
-    connect(m_instantMenu, &QMenu::triggered, this, &PagePreview::onInstantMenuTriggeredPanel);
 }
 
 void PagePreview::OnSlotPopupMenu(void* grid)
 {
     auto* window = static_cast<PreviewCell*>(grid);
     const IVMSDataPanelGrid* record = GridOf(window);
-    PreviewMenuCtrl* menu = m_panel->LiveMenu();
-    if (!record || !menu)
+    if (!record)
         return;
     PreviewPageRules::MenuInput input;
     input.tourRunning = IsTourRunning();
@@ -361,54 +348,109 @@ void PagePreview::OnSlotPopupMenu(void* grid)
     input.dewarpMode = window->GetFisheyeDewarpMode();
     input.channelIndex = record->GetChanIndex();
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(Server(), record->GetDevID(), device.get()) == 0) {
+    const bool known = JXCGetDev(Server(), record->GetDevID(), device.get()) == 0;
+    if (known) {
         input.protocol = device->GetProtocal();
         input.analogChannels = device->GetAnalogChanNumber();
         input.coaxialAbility = device->IsSupport(6);
         input.channelTalkAbility = device->IsSupport(9);
         input.deviceTalkAbility = device->IsSupport(15);
     }
-    const PreviewPageRules::MenuState state = PreviewPageRules::PrepareMenu(input);
-    menu->StreamMenu()->setEnabled(state.streamMenuEnabled);
-    if (QAction* third = menu->StreamAction(PreviewActionCtrl::kStreamThird))
-        third->setEnabled(state.thirdStreamEnabled);
-    menu->DeviceTalkAction()->setEnabled(state.deviceTalkEnabled);
-    menu->ChannelTalkAction()->setEnabled(state.channelTalkEnabled);
-    menu->LocalRecordAction()->setEnabled(state.recordEnabled);
-    menu->RemoteConfigAction()->setEnabled(state.remoteConfigEnabled);
+    WindowMenu::Checks checks;
     const QString current = DAVIrovude::GetTalkUrl().first;
-    menu->DeviceTalkAction()->setChecked(!current.isEmpty() && current == record->TalkURLDev());
-    menu->ChannelTalkAction()->setChecked(!current.isEmpty() && current == record->TalkURLChn());
+    checks.listening = record->IsListening();
+    checks.recording = record->GetRecordStatus() > 0;
+    checks.deviceTalk = !current.isEmpty() && current == record->TalkURLDev();
+    checks.channelTalk = !current.isEmpty() && current == record->TalkURLChn();
+    checks.zoomed = record->IsZoomIn();
+    checks.dewarpMode = input.dewarpMode;
+    const CoaxialRules::MenuEntry coaxial = CoaxialRules::CoaxialMenuEntry(
+        known ? device.get() : nullptr, static_cast<int>(record->GetChanIndex()));
+    checks.coaxialVisible = coaxial.visible;
+    checks.coaxialEnabled = coaxial.enabled;
+    m_windowMenu->Prepare(PreviewPageRules::PrepareMenu(input), checks);
 }
 
 void PagePreview::onMenuTriggeredPanel(QAction* act)
 {
     PreviewCell* window = CurrentWindow();
-    PreviewMenuCtrl* menu = m_panel->LiveMenu();
-    if (!act || !window || !window->GetGridData() || !menu)
+    IVMSDataPanelGrid* record = GridOf(window);
+    const WindowMenu::Entry entry = m_windowMenu->EntryOf(act);
+    // the instant-playback lengths and the fisheye view are their own sub-menus' business
+    if (!record || entry == WindowMenu::Entry::None)
         return;
-    // the menu's own entries do the media work; the page keeps what it owns: who talks, and the view
-    if (act == menu->DeviceTalkAction())
-        MenuTalk(window, act, true);
-    else if (act == menu->ChannelTalkAction())
-        MenuTalk(window, act, false);
-    else if (act == menu->LocalRecordAction())
-        OnRecord(window->GetPreviewCtrl()->GetPreviewState()->recording == 0);
-}
-
-void PagePreview::MenuTalk(PreviewCell* window, QAction* act, bool device)
-{
-    const IVMSDataPanelGrid* grid = window->GetGridData();
-    const QString url = device ? grid->TalkURLDev() : grid->TalkURLChn();
-    const bool current = !url.isEmpty() && DAVIrovude::GetTalkUrl().first == url;
-    // a talk about to start needs a microphone (its message says so)
-    if (!current && !PanelGridControl::HasAudioInput())
+    if (entry == WindowMenu::Entry::RemoteConfig) {
+        if (!m_panel->IsFullScreen())
+            OnRemoteConfig(record->GetDevID());
         return;
-    OnSubToolTalk(window, !current,
-                  current  ? GRID_ACT_CLOSE
-                  : device ? GRID_ACT_TALK_DEVICE
-                           : GRID_ACT_TALK_CHANNEL);
-    act->setChecked(false);
+    }
+    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::View, window->Channel());
+    if (!verdict.allowed) {
+        Notify(verdict.title, verdict.text, 1);
+        return;
+    }
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    switch (entry) {
+    case WindowMenu::Entry::LocalRecord:
+        OnRecord(record->GetRecordStatus() == 0);
+        break;
+    case WindowMenu::Entry::Audio:
+        OnAudio(!record->IsListening());
+        break;
+    case WindowMenu::Entry::Snapshot:
+        OnSnapshot();
+        break;
+    case WindowMenu::Entry::FaceSnapshot:
+        OnContinuousSnapshot();
+        break;
+    case WindowMenu::Entry::Coaxial: {
+        // the menu is gone before the coaxial panel runs its own loop
+        const int index = window->Index();
+        QMetaObject::invokeMethod(
+            this,
+            [this, index] {
+                OnCoaxialControl(m_state.preview ? m_state.preview->GetGridByIndex(index) : nullptr);
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case WindowMenu::Entry::DigitalZoom:
+        m_recordControl->SetZoom(window, !record->IsZoomIn());
+        break;
+    case WindowMenu::Entry::CloseWindow:
+        OnCloseWnd();
+        break;
+    case WindowMenu::Entry::CloseAll:
+        OnCloseAllWnd(true);
+        break;
+    case WindowMenu::Entry::Stream:
+        OnSwitchStreamChannel(static_cast<int>(record->GetGroupID()), record->GetChanID(),
+                              m_windowMenu->StreamOf(act), window->Index());
+        break;
+    case WindowMenu::Entry::DeviceTalk:
+        // a talk about to start needs a microphone (its message says so)
+        if (!act->isChecked() || PanelGridControl::HasAudioInput()) {
+            const bool open = current.isEmpty() || current != record->TalkURLDev();
+            OnSubToolTalk(window, open, GRID_ACT_TALK_DEVICE);
+            m_windowMenu->Action(WindowMenu::Entry::ChannelTalk)->setChecked(false);
+        }
+        break;
+    case WindowMenu::Entry::ChannelTalk: {
+        if (act->isChecked() && !PanelGridControl::HasAudioInput())
+            break;
+        const bool open = current.isEmpty() || current != record->TalkURLChn();
+        // a channel talk other windows also hold goes on when this one lets go
+        OnSubToolTalk(window, open, open ? GRID_ACT_TALK_CHANNEL : GRID_ACT_CLOSE);
+        m_windowMenu->Action(WindowMenu::Entry::DeviceTalk)->setChecked(false);
+        break;
+    }
+    case WindowMenu::Entry::StopInstant:
+        if (window->IsPlayback() && window->InstantBar())
+            window->InstantBar()->OnClose();
+        break;
+    default:
+        break;
+    }
 }
 
 void PagePreview::OnRecord(bool open)
@@ -471,52 +513,33 @@ void PagePreview::OnSwitchStreamChannel(int grpid, uint chnId, int ids, int view
 
 void PagePreview::OnSwitchStreamGroup(int grpid, int ids)
 {
-    // the windows of a group the operator may not change at all keep their streams
-    if (UpdateStreamToGroupData(grpid, ids))
-        UpdateStreamToPreData(grpid, ids, -1);
+    // a group the operator may not change at all is not written; its windows keep their streams all the
+    // same, as the view changes only the channels he may watch
+    UpdateStreamToGroupData(grpid, ids);
+    UpdateStreamToPreData(grpid, ids, -1);
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, uint chnId, int ids)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
-        return false;
-    IVMSDataGRPVideoItem* item = group->GetVideoItem(chnId);
-    if (!item)
-        return false;
-    item->SetStreamType(ids);
-    // a failed write leaves the windows to change all the same
-    if (JXCModifyGroup(Server(), group.get()) == 0)
-        Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    return true;
+    return NotifyStreamWrite(m_session->WriteChannelStream(static_cast<uint32_t>(grpid), chnId, ids));
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, int ids)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0)
-        return false;
-    int refused = 0;
-    const int count = group->GetVideoItemCount();
-    for (int i = 0; i < count; ++i) {
-        IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
-        if (MayWatch(item->GetID(), static_cast<uint32_t>(grpid)))
-            item->SetStreamType(ids);
-        else
-            ++refused;
-    }
-    if (count > 0 && refused == count) {
+    return NotifyStreamWrite(m_session->WriteGroupStream(static_cast<uint32_t>(grpid), ids, &MayWatch));
+}
+
+bool PagePreview::NotifyStreamWrite(const LiveViewSession::StreamWrite& write)
+{
+    using GroupWrite = LiveViewSession::GroupWrite;
+    if (write.result == GroupWrite::Refused)
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return false;
-    }
-    if (refused > 0)
+    if (write.someRefused)
         Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    const int rc = JXCModifyGroup(Server(), group.get());
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::UpdateStreamToGroupData", "group %d stream %d: %d", grpid, ids,
-                    rc);
-    if (rc == 0)
+    // a failed write says nothing: the windows change all the same
+    if (write.result == GroupWrite::Written)
         Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    return true;
+    return write.result == GroupWrite::Written || write.result == GroupWrite::WriteFailed;
 }
 
 void PagePreview::UpdateStreamToPreData(int grpid, uint chnId, int ids, int viewid)
@@ -596,7 +619,7 @@ void PagePreview::OnCloseWnd()
         m_cruise->RemoveCruiseGrid(window->Index());
         return;
     }
-    if (m_state.preview && m_state.preview->RemoveGridByIndex(window->Index()))
+    if (m_session->RemoveWindow(window->Index()))
         SaveMetaData(true, true);
 }
 
@@ -614,9 +637,8 @@ void PagePreview::OnCloseAllWnd(bool save)
     OnAllStopPlay();
     m_panel->CloseAllPanel();
     m_panel->SetCurrentGrid(0);
-    if (!m_state.preview)
+    if (!m_session->ClearView())
         return;
-    m_state.preview->RemoveAllGrids();
     if (save) {
         m_state.preview->SetCurPage(1);
         SaveMetaData(false, true);

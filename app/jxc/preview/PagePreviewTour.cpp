@@ -3,6 +3,7 @@
 // the running tour record to the server and starts the tour runtime on its echo; closing all windows ends
 // the tour, deletes the record and brings the saved view back.
 #include "preview/PagePreview.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "preview/rules/PreviewPageRules.h"
 #include "preview/tour/TourRunner.h"
@@ -11,6 +12,7 @@
 #include "base/VMSAppEvent.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/layout/SplitLayout.h"
 #include "base/tour/CruiseManager.h"
 #include "base/tour/TourRules.h"
@@ -42,7 +44,6 @@
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kIntervalMenuWidth = 150;
-constexpr int kToolTipMs = 10000;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 // The plan list's rows carry "id,object type" under this role.
 constexpr int kPlanRole = Qt::UserRole + 1;
@@ -76,10 +77,16 @@ QString IntervalLabel(int seconds)
 
 void PagePreview::SetupTour()
 {
-    m_cruise = new CruiseManager(this);
+    m_cruise = m_session->Cruise();
+    // the window holds the channel the tour handed it
+    const auto holdsChannel = [this](int window) {
+        const PreviewCell* cell = m_panel->LiveCell(window);
+        return cell && PreviewCellRules::HasChannel(cell->Channel());
+    };
     m_cruise->SetWindowHooks(
-        [this](int window, const IVMSDataCruiseChan& channel) {
-            OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType());
+        [this, holdsChannel](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
+            OpenInWindow(window, channel.GetGroupID(), channel.GetChnID(), channel.GetStreamType(), showLogo);
+            return holdsChannel(window);
         },
         [this](int window) { ResetWindowAt(window); });
     // the tour never shows a channel the operator may not watch, nor one whose device is gone
@@ -91,23 +98,19 @@ void PagePreview::SetupTour()
         const auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window));
         return cell && cell->DisplayInfo().errorCode != 0;
     });
+    m_cruise->SetWindowPlaying(holdsChannel);
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); },
         [](uint32_t channel, uint32_t group) { return MayWatch(channel, group); },
-        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); },
-        this);
+        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
+    m_session->SetTour(m_tour);
     connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
-    const std::pair<QAbstractButton*, const char*> buttons[] = {
-        {m_ui->btnPre, "K5334_CruisePrevious"},
-        {m_ui->btnNext, "K5335_CruiseNext"},
-        {m_ui->btnMonitorPlay, "K10466_StartTour"},
-        {m_ui->btnMonitoringPlan, "K0029_MonitorProject"},
-    };
-    for (const auto& button : buttons) {
-        button.first->setCursor(Qt::PointingHandCursor);
-        button.first->setToolTip(Tr(button.second));
-        button.first->setToolTipDuration(kToolTipMs);
-    }
+    // the tips of the tour's buttons are the page's (the paging keys on previous and next)
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(m_ui->btnPre), static_cast<QAbstractButton*>(m_ui->btnNext),
+          static_cast<QAbstractButton*>(m_ui->btnMonitorPlay),
+          static_cast<QAbstractButton*>(m_ui->btnMonitoringPlan)})
+        button->setCursor(Qt::PointingHandCursor);
     m_ui->btnPre->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("first.svg")));
     m_ui->btnNext->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("last.svg")));
     m_ui->btnStop->setIcon(QIcon(QString::fromLatin1(kSvg) + QStringLiteral("pause.svg")));
@@ -135,8 +138,6 @@ void PagePreview::SetupTour()
     connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
     connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
-    connect(m_panel, &PreviewCellPanel::SignalCruiseStop, this, &PagePreview::OnBtnStopClicked);
-    connect(m_panel, &PreviewCellPanel::SignalCruiseResume, this, &PagePreview::OnBtnResumeClicked);
     SetTourBar(false, false);
 }
 
@@ -274,7 +275,7 @@ void PagePreview::ApplyTourTask(const IVMSDataCruiseTask* task)
                              layout.IsBuiltIn() != m_panel->GetSplitLayout().IsBuiltIn()))
         m_panel->SetSplitLayout(layout, 1);
     m_cruise->SetTask(task);
-    m_cruise->ExecuteTask(m_panel->GetSplitLayout().GetCellCount());
+    m_cruise->Command(CruiseManager::kCommandExecute, m_panel->GetSplitLayout().GetCellCount());
 }
 
 void PagePreview::StopTour(bool keepButtons)
@@ -435,7 +436,7 @@ void PagePreview::OnBtnStopClicked()
 {
     if (m_cruise->Record().planId != 0)
         m_tour->PausePlan();
-    m_cruise->PauseCruise(m_panel->GetSelectedIndex());
+    m_cruise->Command(CruiseManager::kCommandPause, m_panel->GetSelectedIndex());
     SetTourPlayButton(false);
 }
 
@@ -443,7 +444,7 @@ void PagePreview::OnBtnResumeClicked()
 {
     if (m_cruise->Record().planId != 0)
         m_tour->ResumePlan();
-    m_cruise->ResumeCruise(m_panel->GetSelectedIndex());
+    m_cruise->Command(CruiseManager::kCommandResume, m_panel->GetSelectedIndex());
     SetTourPlayButton(true);
 }
 
@@ -505,7 +506,7 @@ void PagePreview::OnSelectGridViewChanged(int indexs)
 {
     if (!IsTourRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
         return;
-    const CruiseManager::CruiseGrid* grid = m_cruise->FindCruiseGrid(indexs);
+    const CruiseManager::CruiseGrid* grid = m_cruise->FindGrid(indexs);
     if (!grid)
         return;
     SetTourPlayButton(grid->stepping);

@@ -1,6 +1,7 @@
 // The page's view: opening groups and channels into windows, the preview data written to the server and
 // applied from its echo, screen pages, and saving the current screen page as a view.
 #include "preview/PagePreview.h"
+#include "preview/session/LiveViewSession.h"
 
 #include "base/tour/CruiseManager.h"
 
@@ -49,8 +50,6 @@
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kRightPreview = 9;
-constexpr char kTls[] = "tls=1";
-constexpr char kTlsSuffix[] = "/tls=1";
 
 QString Tr(const char* key)
 {
@@ -103,13 +102,14 @@ bool PagePreview::MayWatch(uint32_t channelId, uint32_t groupId)
     return MayPreview(channelId, groupId);
 }
 
-void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream)
+void PagePreview::OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo)
 {
     auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window, true));
     RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
     grid->SetIndex(window);
     grid->SetGroupID(groupId);
     grid->SetChanID(channelId);
+    grid->SetIsCruiseShowLogo(tourLogo);
     if (!cell || FillGridData(Server(), grid.get(), stream < 0 ? -1 : stream) != 0)
         return;
     if (!m_panel->GetPageCells().contains(cell))
@@ -199,7 +199,10 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
     if (readChannels) {
         steps.readable = [&](int position) {
             RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-            return JXCGetChn(Server(), item(position), channel.get()) == 0;
+            if (JXCGetChn(Server(), item(position), channel.get()) != 0)
+                return false;
+            // the tree that shows online channels only opens only those
+            return !m_groupPanel->IsOnlineOnly() || m_groupPanel->IsChannelOnline(channel->GetDeviceId());
         };
     }
     steps.allowed = [&](int position) { return MayPreview(item(position), group->GetID()); };
@@ -210,6 +213,10 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
         const IVMSDataGRPVideoItem* video = group->GetVideoItem(item(position));
         if (!video)
             return false;
+        // the window lets go of what it did for its last channel (talk, recording, PTZ) before it is reused
+        if (PreviewCell* reused = m_panel->LiveCell(window);
+            reused && PreviewCellRules::HasChannel(reused->Channel()))
+            ResetWindow(reused);
         RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
         grid->SetGroupID(group->GetID());
         grid->SetDevID(video->GetDevId());
@@ -236,161 +243,67 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
 
 int PagePreview::FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream)
 {
-    if (!grid)
-        return -1;
-    const RefPtr<IVMSDataCHN> channel = Stored<IVMSDataCHN>(server, VMS_OBJ_CHN, grid->GetChanID());
-    const RefPtr<IVMSDataDEV> device =
-        channel ? Stored<IVMSDataDEV>(server, VMS_OBJ_DEV, channel->GetDeviceId()) : RefPtr<IVMSDataDEV>();
-    const RefPtr<IVMSDataGRP> group = Stored<IVMSDataGRP>(server, VMS_OBJ_GRP, grid->GetGroupID());
-    const IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(grid->GetChanID()) : nullptr;
-    if (!channel || !device || !item)
-        return -1;
-    grid->SetChanIndex(item->GetChnIndex());
-    grid->SetDevID(device->GetID());
-    // keys and addresses stay in memory: the stored form of a grid record carries no secret
-    grid->SetAccessKey(device->GetAccessKey());
-    grid->SetStreamPwd(device->GetPwd());
-    QString address;
-    if (device->GetDeviceURL(address))
-        grid->SetDeviceURI(address);
-    if (device->GetTalkURL(address, 0))
-        grid->SetTalkURLDev(address);
-    if (device->GetTalkURL(address, item->GetChnIndex()))
-        grid->SetTalkURLChn(address);
-    if (stream < 0)
-        stream = item->GetStreamType();
-    grid->SetStream(stream);
-    if (device->IsCloudTunnel())
-        address = device->GetStreamURL(item->GetChnIndex(), stream, true);
-    else
-        address = item->GetURL(stream, device->GetUser(), device->GetPwd());
-    if (!address.isEmpty()) {
-        if (device->IsTls() && !address.contains(QLatin1String(kTls)))
-            address += QLatin1String(kTlsSuffix);
-        grid->SetStreamURL(address);
-    }
-    return 0;
+    return LiveViewSession::FillGrid(server, grid, stream);
 }
 
 void PagePreview::MergeGridsIntoView(IVMSList* grids)
 {
-    if (!m_state.preview || !grids)
-        return;
-    std::vector<IVMSDataPanelGrid*> aside;
-    for (int i = 0; i < grids->GetCount(); ++i) {
-        auto* grid = static_cast<IVMSDataPanelGrid*>(grids->At(i));
-        if (IVMSDataPanelGrid* held = m_state.preview->GetGridByIndex(grid->GetIndex()))
-            held->Copy(grid, 3);
-        else
-            aside.push_back(grid);
-    }
-    for (IVMSDataPanelGrid* grid : aside)
-        m_state.preview->AddGrid(grid);
-    SaveMetaData(true, true);
+    if (m_session->MergeGrids(grids))
+        SaveMetaData(true, true);
 }
 
 // ---- The preview data and its echo ---------------------------------------------------------------------
 
 void PagePreview::SaveMetaData(bool withPage, bool dirty)
 {
-    if (!m_state.preview)
-        return;
-    RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
-    copy->Copy(m_state.preview.get(), 3);
-    if (dirty)
-        m_state.preview->SetDirty(true);
-    if (withPage)
-        copy->SetCurPage(m_panel->GetCurrentPage());
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::SaveMetaData", "pagenum: %d, original==> %p, toupdate = %p",
-                    m_state.preview->GetCurPage(), static_cast<void*>(m_state.preview.get()),
-                    static_cast<void*>(copy.get()));
-    JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+    m_session->WriteView(withPage, m_panel->GetCurrentPage(), dirty);
 }
 
 void PagePreview::LoadMeta(int meta)
 {
-    RefPtr<IVMSDataPRE> record(IVMSDataPRE::CreateObject());
-    if (meta > 0 && JXCGetPreviewMeta(Server(), static_cast<uint32_t>(meta), record.get()) == 0) {
-        OnMetaUpdated(record.get());
+    bool created = false;
+    const RefPtr<IVMSDataPRE> view = m_session->ReadView(meta, &created);
+    if (view) {
+        OnMetaUpdated(view.get());
         ApplyPanelState();
-        return;
+    } else if (created) {
+        SetPtzPanelState(PreviewPageRules::kPtzShown);
     }
-    // the page then waits for the echo of the new record, which also names it in the screen record
-    RefPtr<IVMSDataPRE> created(IVMSDataPRE::CreateObject());
-    created->SetUserDefinedLayout(false);
-    created->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
-    created->SetUsrID(JXCGetLoginUserID(Server()));
-    created->SetScreen(static_cast<uint32_t>(m_state.screenId));
-    JXCCreatePreviewMeta(Server(), created.get());
-    SetPtzPanelState(PreviewPageRules::kPtzShown);
 }
 
 int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (!IsReady() || !event)
         return -1;
-    IVMSData* record = event->GetData();
-    auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
-    switch (event->GetCategory()) {
-    case VMS_CAT_DEVICE:
-        if (dynamic_cast<const IVMSDataDEV*>(record))
-            OnDeviceUpdated(record, previous);
-        return 0;
-    case VMS_CAT_GROUP:
-        if (event->GetOperation() != VMS_NOTIFY_DELETE && event->GetOperation() != VMS_NOTIFY_MODIFY)
-            return 0;
-        // a deleted group is the notice's own record: the group before, with nothing after it
-        if (event->GetOperation() == VMS_NOTIFY_DELETE) {
-            PruneSavedViews(nullptr, record);
-            if (dynamic_cast<IVMSDataGRP*>(record))
-                RefreshGroupWindows(nullptr, record);
-            return 0;
-        }
-        PruneSavedViews(record, previous);
-        if (dynamic_cast<IVMSDataGRP*>(record))
-            RefreshGroupWindows(record, previous);
-        return 0;
-    case VMS_CAT_CHANNEL: {
-        const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
-        const auto* before = dynamic_cast<const IVMSDataCHN*>(previous);
-        if (!channel || event->GetOperation() != VMS_NOTIFY_MODIFY ||
-            (before && before->GetStatus() == channel->GetStatus()))
-            return 0;
-        UpdateChannelState(record);
+    const LiveViewSession::Echo echo = m_session->Classify(event);
+    switch (echo.kind) {
+    case LiveViewSession::EchoKind::Device:
+        OnDeviceUpdated(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::GroupDeleted:
+    case LiveViewSession::EchoKind::GroupChanged:
+        PruneSavedViews(echo.record, echo.previous);
+        if (dynamic_cast<IVMSDataGRP*>(echo.record ? echo.record : echo.previous))
+            RefreshGroupWindows(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::ChannelState:
+        UpdateChannelState(echo.record);
         // a channel that came back online opens in the windows that wait for it
         if (m_state.preview && m_state.loaded)
             ApplyGrids();
-        return 0;
-    }
-    case VMS_CAT_CRUISE:
+        break;
+    case LiveViewSession::EchoKind::Tour:
         return OnCruizeMetaChangedEvent(event);
-    case VMS_CAT_VIEW: {
-        auto* meta = dynamic_cast<IVMSDataPRE*>(record);
-        if (!meta || meta->GetObjectID() != VMS_OBJ_PRE ||
-            meta->GetScreen() != static_cast<uint32_t>(m_state.screenId))
-            return 0;
-        if (event->GetOperation() == VMS_NOTIFY_DELETE)
-            return 0;
-        if (event->GetOperation() == VMS_NOTIFY_ADD) {
-            RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
-            if (JXCGetPreviewScreen(Server(), static_cast<uint32_t>(m_state.screenId), screen.get()) != 0)
-                return 0;
-            screen->SetMeta(meta->GetID());
-            JXCUpdatePreviewScreen(Server(), screen.get());
-            if (m_state.meta == 0)
-                m_state.meta = static_cast<int>(meta->GetID());
-        }
-        if (static_cast<int>(meta->GetID()) != m_state.meta)
-            return 0;
+    case LiveViewSession::EchoKind::OwnView:
         // the page's own view came back: a tour gives the windows back to it
         if (IsTourRunning())
             EndTour();
-        OnMetaUpdated(meta);
-        return 0;
+        OnMetaUpdated(echo.view);
+        break;
+    case LiveViewSession::EchoKind::None:
+        break;
     }
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
@@ -435,39 +348,7 @@ void PagePreview::ReopenPlay(PreviewCell* window)
 
 void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
 {
-    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
-    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
-    if (!before)
-        return;
-    const auto itemsOf = [](const IVMSDataGRP* of) {
-        std::vector<PreviewPageRules::ViewItem> items;
-        for (int i = 0; of && i < of->GetVideoItemCount(); ++i) {
-            const IVMSDataGRPVideoItem* item = of->GetVideoItemByIndex(i);
-            items.emplace_back(of->GetID(), item->GetChnIndex());
-        }
-        return items;
-    };
-    const std::vector<PreviewPageRules::ViewItem> removed =
-        PreviewPageRules::RemovedItems(itemsOf(before), itemsOf(group), group != nullptr);
-    if (removed.empty())
-        return;
-    RefPtr<IVMSList> views(IVMSList::CreateObject());
-    // the list call answers how many it found, or below 0 on failure
-    if (JXCGetViewList(Server(), views.get()) < 0 || views->GetCount() == 0)
-        return;
-    for (int i = 0; i < views->GetCount(); ++i) {
-        const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
-        if (!view)
-            continue;
-        RefPtr<IVMSDataPanelVIEW> copy(IVMSDataPanelVIEW::CreateObject());
-        copy->Copy(view, 1);
-        int dropped = 0;
-        for (const PreviewPageRules::ViewItem& item : removed)
-            dropped += copy->RemoveGridByChannel(item.first, item.second);
-        // a view that kept all its windows needs no write
-        if (dropped > 0)
-            JXCUpdateView(Server(), copy.get());
-    }
+    m_session->PruneSavedViews(record, previous);
 }
 
 void PagePreview::RefreshGroupWindows(IVMSData* record, IVMSData* previous)
@@ -556,12 +437,7 @@ int PagePreview::OnAppEvent(VMSAppEvent* event)
 
 int PagePreview::OnMetaUpdated(IVMSData* record)
 {
-    if (auto* meta = dynamic_cast<IVMSDataPRE*>(record)) {
-        // a copy of our own: the echoed record is shared by every dispatcher
-        RefPtr<IVMSDataPRE> copy(IVMSDataPRE::CreateObject());
-        copy->Copy(meta, 3);
-        m_state.preview = copy;
-    }
+    m_session->TakeView(record);
     if (!m_state.preview)
         return -1;
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", ">>>>>>>>>>>>>>>>page: %d",
@@ -578,10 +454,7 @@ int PagePreview::OnMetaUpdated(IVMSData* record)
 
 void PagePreview::RefillGridRecords(IVMSDataPRE* view)
 {
-    if (!view)
-        return;
-    for (const auto& grid : view->Grids())
-        FillGridData(Server(), grid.get(), grid->GetStream());
+    LiveViewSession::RefillGrids(Server(), view);
 }
 
 void PagePreview::StopOnvifThirdStreams()
@@ -623,15 +496,12 @@ void PagePreview::ApplyGrids()
             cell->SetState(CELL_STATE_HIDDEN, true);
         cell->SetGridData(grid.get());
     }
-    std::set<int> empty;
-    m_state.preview->EmptySlots(empty);
-    const int largest = m_state.preview->MaxGridIndex();
-    for (int index = 0; index < m_panel->GetCellCount(); ++index) {
-        auto* cell = m_panel->LiveCell(index);
-        if (cell && (held.count(index) == 0 || index > largest || empty.count(index) != 0) &&
-            PreviewCellRules::HasChannel(cell->Channel()))
-            ResetWindow(cell);
-    }
+    const auto showsChannel = [this](int index) {
+        const PreviewCell* cell = m_panel->LiveCell(index);
+        return cell && PreviewCellRules::HasChannel(cell->Channel());
+    };
+    for (int index : m_session->WindowsToClose(m_panel->GetCellCount(), held, showsChannel))
+        ResetWindow(m_panel->LiveCell(index));
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
 }
@@ -647,10 +517,10 @@ void PagePreview::MarkPlayingChannels()
     }
     for (const auto& channel : m_state.marked) {
         if (std::find(playing.begin(), playing.end(), channel) == playing.end())
-            emit signalPlayStatusChanged(channel.first, channel.second, 0);
+            emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 0);
     }
     for (const auto& channel : playing)
-        emit signalPlayStatusChanged(channel.first, channel.second, 1);
+        emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 1);
     m_state.marked = playing;
 }
 

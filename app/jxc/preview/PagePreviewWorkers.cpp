@@ -7,14 +7,17 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "base/tour/CruiseManager.h"
+#include "preview/session/LiveViewSession.h"
 
 void PagePreview::SetupWorkers()
 {
-    m_workers = new DeviceWorkerRunner(this);
+    m_workers = new DeviceWorkerRunner;
+    m_session->SetWorkers(m_workers);
     m_workers->SetToolBar(m_toolBar);
     // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
     DeviceWorkerReports* reports = m_workers->Reports();
@@ -161,7 +164,10 @@ void PagePreview::OnStitching(PreviewCell* pGrid, bool bOpen)
         m_state.stitchingPause = pGrid->Index();
         OnBtnStopClicked();
     }
-    m_workers->OnStitching(pGrid, true);
+    m_workers->OnStitching(pGrid, true, false);
+    if (StitchingWidget* widget = pGrid->StitchingBar())
+        connect(widget, &StitchingWidget::sigStitchingDistanceChanged, this,
+                &PagePreview::OnStitchingDistanceChanged, Qt::UniqueConnection);
 }
 
 void PagePreview::OnStitchingDistanceChanged(double nStitchingDistance)

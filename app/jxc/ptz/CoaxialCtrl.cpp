@@ -1,6 +1,8 @@
 #include "ptz/CoaxialCtrl.h"
 #include "ui_CoaxialCtrl.h"
 
+#include "base/DeviceCallQueue.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXConfig/CJXCoaxControl.h"
 
@@ -19,9 +21,21 @@ QString Tr(const char* key)
 }
 } // namespace
 
+struct CoaxialCtrl::Link
+{
+    JXDEVICE handle = nullptr;
+    void Close()
+    {
+        if (handle)
+            JXDeviceClose(handle);
+        handle = nullptr;
+    }
+    ~Link() { Close(); }
+};
+
 CoaxialCtrl::CoaxialCtrl(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::CoaxialCtrl),
-      m_device(IVMSDataDEV::CreateObject())
+      m_calls(new DeviceCallQueue(this)), m_device(IVMSDataDEV::CreateObject())
 {
     setObjectName(QStringLiteral("CoaxialCtrl"));
     setWindowTitle(QString());
@@ -83,12 +97,21 @@ void CoaxialCtrl::Retranslate()
     m_ui->m_btnIrisMinus->setToolTip(Tr("K0814_PTZApertureOut"));
 }
 
+int CoaxialCtrl::PendingCalls() const
+{
+    return m_calls->Pending();
+}
+
 void CoaxialCtrl::CloseDevice()
 {
-    if (m_handle) {
-        JXDeviceClose(m_handle);
-        m_handle = nullptr;
-    }
+    m_open = false;
+    if (!m_link)
+        return;
+    // after the commands already queued for it
+    m_calls->Post([link = std::move(m_link)]() {
+        link->Close();
+        return 0;
+    });
 }
 
 void CoaxialCtrl::BindCoaxDevice()
@@ -96,12 +119,25 @@ void CoaxialCtrl::BindCoaxDevice()
     CloseDevice();
     QString url;
     if (m_device->GetDeviceURL(url)) {
-        const QByteArray address = url.toUtf8();
-        JXDEVICE handle = nullptr;
-        if (JXDeviceOpen(&handle, address.constData(), nullptr, nullptr) == 0)
-            m_handle = handle;
-        else
-            JXDeviceClose(handle);
+        auto link = std::make_shared<Link>();
+        m_link = link;
+        m_calls->Post(
+            [link, address = url.toUtf8()]() {
+                JXDEVICE handle = nullptr;
+                const int result = JXDeviceOpen(&handle, address.constData(), nullptr, nullptr);
+                if (result == 0)
+                    link->handle = handle;
+                else
+                    JXDeviceClose(handle);
+                return result;
+            },
+            [this, link](int result) {
+                // a later binding or a close has taken over meanwhile
+                if (link != m_link)
+                    return;
+                m_open = result == 0;
+                emit deviceOpened(result);
+            });
     }
     m_ui->m_comboChannel->clear();
     m_channelMask = CoaxialRules::ChannelMask(m_device.get());
@@ -171,16 +207,21 @@ void CoaxialCtrl::onBtnRelease()
 void CoaxialCtrl::SendOption(CoaxialRules::CoaxOption option)
 {
     QComboBox* combo = m_ui->m_comboChannel;
-    if (!m_handle || option == CoaxialRules::COAX_NONE)
+    // a press while the device still opens is queued behind the opening and sent if it opened
+    if (!m_link || option == CoaxialRules::COAX_NONE)
         return;
     const std::vector<int> channels =
         CoaxialRules::TargetChannels(combo->currentIndex(), combo->count(), combo->currentText(),
                                      m_device->GetChanNumber(), m_channelMask);
     for (const int channel : channels) {
-        CJXCoaxControl command;
-        command.SetCmd(channel, option);
         // the camera shows what it did; nothing is reported
-        JXDeviceIoControl(m_handle, JXDEV_IO_COAX_CONTROL, &command, nullptr, kSendTimeoutMs);
+        m_calls->Post([link = m_link, channel, option]() {
+            if (!link->handle)
+                return -1;
+            CJXCoaxControl command;
+            command.SetCmd(channel, option);
+            return JXDeviceIoControl(link->handle, JXDEV_IO_COAX_CONTROL, &command, nullptr, kSendTimeoutMs);
+        });
     }
 }
 

@@ -172,10 +172,7 @@ long IPTZManager::OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef*,
             m_boundHandle = worker->Handle();
             m_boundWorker = worker;
         }
-        m_owner->EnsureChannelState(static_cast<int>(channelId));
-        m_owner->SetCurrentChannel(static_cast<int>(channelId));
-        m_owner->SetOnvifDevice(worker->FirstValue() == 1);
-        m_owner->OnPTZReady(worker->Config());
+        m_owner->OnPTZReady(channelId, worker->FirstValue() == 1, worker->Config());
         CJXGuard guard(m_currentLock);
         if (m_current && m_current != worker)
             m_current->SetFinished();
@@ -233,7 +230,7 @@ void IPTZManager::ReleaseConnection(bool notify)
                 current->SetFinished();
     }
     if (notify)
-        m_owner->OnPTZReady(nullptr);
+        m_owner->OnPTZReady(0, false, nullptr);
 }
 
 bool IPTZManager::Acquire(Binding* binding)

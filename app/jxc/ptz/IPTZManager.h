@@ -19,16 +19,17 @@ struct PtzChannelInfo;
 struct JXPlayerHandle;
 using JXPLAYER = JXPlayerHandle*;
 
-// What the manager asks of the panel that owns it. Called on worker threads.
+// What the manager asks of the panel that owns it. Called on worker threads (and OnPTZReady(0, false, null)
+// on the thread that releases the binding): the owner answers from what it holds or hands the news to its
+// own thread, and never calls a device from here.
 class PtzManagerOwner
 {
 public:
     virtual ~PtzManagerOwner() = default;
     virtual bool IsBoundChannel(uint32_t channelId) = 0;
-    virtual void EnsureChannelState(int channelId) = 0;
-    virtual void SetCurrentChannel(int channelId) = 0;
-    virtual void SetOnvifDevice(bool onvif) = 0;
-    virtual void OnPTZReady(CJXPtzAdvCfg* config) = 0;
+    // The bound channel's connection is ready (onvif: the device speaks ONVIF), or gone (config null). The
+    // configuration is the connection's while it stays bound.
+    virtual void OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config) = 0;
     // A focus read: the value and mask, and the channel read (0 when the read failed or the window changed).
     virtual void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) = 0;
 };

@@ -242,7 +242,6 @@ JXPLAYER PTZWidget::WindowPlayer() const
 
 uint32_t PTZWidget::CommandChannel()
 {
-    CJXGuard guard(m_lock);
     return m_boundChannelId;
 }
 
@@ -330,7 +329,6 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* g
     m_grid = grid;
     {
         // the workers' list reads take these too
-        CJXGuard guard(m_lock);
         m_iotDevice = dev && dev->IsIOTDev();
         m_cgiUrl = dev ? DevicesStatusServices::CgiUrl(dev) : QString();
         m_user = dev ? dev->GetUser() : QString();
@@ -357,10 +355,10 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* g
         return;
     if (HasStream(view, index) && HasPtzRight(view, index)) {
         {
-            CJXGuard guard(m_lock);
             m_boundView = RefPtr<IVMSDataPRE>::Share(view);
             m_boundIndex = index;
             m_boundChannelId = view->GetGridByIndex(index)->GetChanID();
+            m_sharedBoundChannel = m_boundChannelId;
             m_centreToggle = false;
         }
         setEnabled(true);
@@ -370,10 +368,10 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* g
     }
     setEnabled(false);
     ShowControlPanel(false);
-    CJXGuard guard(m_lock);
     m_boundView = RefPtr<IVMSDataPRE>();
     m_boundIndex = -1;
     m_boundChannelId = 0;
+    m_sharedBoundChannel = 0;
 }
 
 void PTZWidget::RefreshBinding(bool on)
@@ -394,7 +392,6 @@ void PTZWidget::RefreshBinding(bool on)
 void PTZWidget::Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
 {
     {
-        CJXGuard guard(m_lock);
         m_boundIndex = -1;
     }
     OnSelectGridViewChanged(view, index, grid, dev);
@@ -447,35 +444,20 @@ void PTZWidget::OnChnSelect()
 
 bool PTZWidget::IsBoundChannel(uint32_t channelId)
 {
-    CJXGuard guard(m_lock);
-    return channelId != 0 && m_boundView && m_boundChannelId == channelId;
-}
-
-void PTZWidget::EnsureChannelState(int channelId)
-{
-    CJXGuard guard(m_lock);
-    m_runStates.Ensure(channelId);
-}
-
-void PTZWidget::SetCurrentChannel(int channelId)
-{
-    CJXGuard guard(m_lock);
-    m_currentChannelId = channelId;
-}
-
-void PTZWidget::SetOnvifDevice(bool onvif)
-{
-    CJXGuard guard(m_lock);
-    m_onvifDevice = onvif;
+    // the manager's threads ask: the GUI thread keeps this copy of the bound channel
+    return channelId != 0 && m_sharedBoundChannel.load() == channelId;
 }
 
 void PTZWidget::SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId)
 {
-    {
-        CJXGuard guard(m_lock);
-        m_focusChannel = channelId;
-    }
-    emit OnSignalAutoFocus(value, mask);
+    // the manager's thread: the read is shown on the GUI thread
+    QMetaObject::invokeMethod(
+        this,
+        [this, value, mask, channelId] {
+            m_focusChannel = channelId;
+            emit OnSignalAutoFocus(value, mask);
+        },
+        Qt::QueuedConnection);
 }
 
 void PTZWidget::OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask)
@@ -505,7 +487,6 @@ void PTZWidget::OnAFMFIndexChanged(int index)
 
 PtzPanelRules::RunState PTZWidget::CurrentState()
 {
-    CJXGuard guard(m_lock);
     return m_runStates.Get(m_currentChannelId);
 }
 
@@ -522,7 +503,6 @@ bool PTZWidget::CanStartOperation()
 
 void PTZWidget::SetRunState(int kind, int state, int row)
 {
-    CJXGuard guard(m_lock);
     m_runStates.Set(m_currentChannelId, kind, state, row);
 }
 
@@ -616,7 +596,6 @@ void PTZWidget::On3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction)
     request.mode = zoomInstruction;
     request.channel = channel->GetChnIndex();
     {
-        CJXGuard guard(m_lock);
         request.cgiUrl = m_cgiUrl.toUtf8();
         request.user = m_user.toUtf8();
         request.password = m_password.toUtf8();
@@ -634,7 +613,6 @@ void PTZWidget::ResetChannelState(int channelId)
 {
     bool had = false;
     {
-        CJXGuard guard(m_lock);
         had = m_runStates.Has(channelId);
     }
     if (had)

@@ -3,7 +3,6 @@
 #include "ptz/IPTZManager.h"
 #include "ptz/PtzPanelRules.h"
 
-#include "JXBase/CJXMutex.h"
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXPtzAbbi.h"
 
@@ -13,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -58,12 +58,9 @@ public:
     void Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
     void ResetChannelState(int channelId);
 
-    // Called by the manager on worker threads.
+    // Called by the manager on worker threads; they only hand the news to the GUI thread.
     bool IsBoundChannel(uint32_t channelId) override;
-    void EnsureChannelState(int channelId) override;
-    void SetCurrentChannel(int channelId) override;
-    void SetOnvifDevice(bool onvif) override;
-    void OnPTZReady(CJXPtzAdvCfg* config) override;
+    void OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config) override;
     void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) override;
 
     IPTZManager* GetManager() const { return m_manager; }
@@ -84,6 +81,8 @@ signals:
     void OnSignalPTZRead(void* ptzadvcfg, void* listPresent, void* listCruise, void* listCruiseInfo);
     void OnSignalAutoFocus(uint nAutoFocus, uint nAutoFocusMask);
     void OnSignal3DPTZVisible(bool visible);
+    // A read of the bound channel's lists, run on its command thread, has been shown.
+    void listsRead();
 
 public slots:
     void OnsigActionTriggered(QAbstractItemView* table, const QModelIndex& index, int action);
@@ -156,9 +155,10 @@ private:
     void InitTable(QAbstractItemView* table);
     // A list with its model and row-action delegate: no headers, numbers and names 40 wide.
     void InitListTable(QTableView* table, PTZDataModel* model, PTZDelegate* delegate, bool sorting);
-    // Row lists for the worker-side read; the rows carry their configured marks.
-    IVMSList* BuildPresetList();
-    IVMSList* BuildTourList();
+    // A ready connection on the GUI thread: the channel's state, then its lists read on its command thread.
+    void ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config, const CJXPtzAbbi& abilities,
+                         uint32_t ability2);
+    // The open tour's presets from the tours read last (apply: shown in the tour editor).
     IVMSList* BuildTourPresetList(int tour, bool apply);
     void AddLineScanRow();
     void BuildPatrolList();
@@ -230,14 +230,18 @@ private:
     RefPtr<IVMSDataPRE> m_boundView;
     int m_boundIndex = -1;
     int m_openTour = -1;
+    // Counts the connections the GUI heard of: a read answers only for the one it was made for.
+    int m_connectionSerial = 0;
     std::map<unsigned, QString> m_presetNames;
     PtzPanelRules::RunStates m_runStates;
     int m_currentChannelId = -1;
-    uint32_t m_boundChannelId = 0; // channel of the bound window, for the workers' questions
-    // What the last read told, copied on the worker so the GUI never reads a configuration that may go.
+    uint32_t m_boundChannelId = 0; // channel of the bound window
+    // What the last connection told, copied on the manager's thread so the GUI never reads a configuration
+    // that may go.
     CJXPtzAbbi m_abilities;
     uint32_t m_camAbility2 = 0;
-    CJXMutex m_lock;
+    // The bound channel as the manager's threads ask for it (IsBoundChannel); the rest is the GUI thread's.
+    std::atomic<uint32_t> m_sharedBoundChannel{0};
     bool m_onvifDevice = false;
     uint32_t m_focusChannel = 0;
     bool m_focusComboReady = false;

@@ -288,7 +288,6 @@ QUrl PTZWidget::IotUrl() const
 
 CJXPtzAdvCfg* PTZWidget::Config(bool presets)
 {
-    CJXGuard guard(m_lock);
     return presets ? m_presetCfg : m_tourCfg;
 }
 
@@ -359,7 +358,6 @@ void PTZWidget::OpenPtzTour(int row)
     ShowTourEditor(true);
     m_ui->label->setText(NumberedText("K0821_PTZCruise", number));
     {
-        CJXGuard guard(m_lock);
         m_openTour = number;
     }
     BuildTourPresetList(number, true);
@@ -404,7 +402,6 @@ void PTZWidget::OnBtnReturn(bool)
     ShowTourEditor(false);
     m_ui->m_tableCruise->show();
     m_ui->tabWidget->setCurrentIndex(1);
-    CJXGuard guard(m_lock);
     m_openTour = -1;
 }
 
@@ -414,7 +411,6 @@ void PTZWidget::OnCruiseAdd(bool)
     CJXPtzAbbi abilities;
     std::map<unsigned, QString> names;
     {
-        CJXGuard guard(m_lock);
         config = m_tourCfg;
         abilities = m_abilities;
         names = m_presetNames;

@@ -19,9 +19,12 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 using namespace PtzPanelRules;
 
@@ -145,113 +148,150 @@ void PTZWidget::InitPatrolTable()
     connect(m_ui->m_tablePatrol, &QTableView::clicked, this, &PTZWidget::OnPatrolSelect);
 }
 
-// --- reading (worker thread until OnSlotPTZRead) ---
+// --- reading (the channel's command thread until ApplyRead) ---
 
-void PTZWidget::OnPTZReady(CJXPtzAdvCfg* config)
+namespace {
+// What a read of the bound channel brings back; the lists not taken are released with it.
+struct PtzRead
 {
-    JXPrintf("OnPTZReady!!!!\n");
+    CJXPtzAdvCfg* presetCfg = nullptr;
+    CJXPtzAdvCfg* tourCfg = nullptr;
+    bool toursRead = false;
+    IVMSList* presets = nullptr;
+    IVMSList* tours = nullptr;
+    IVMSList* tourPresets = nullptr;
+    std::map<unsigned, QString> names;
+    ~PtzRead()
     {
-        CJXGuard guard(m_lock);
-        m_tourCfg = config;
-        if (config) {
-            m_abilities = *config->get_ptz_abbi();
-            m_camAbility2 = config->GetCamAbility2();
-        }
+        for (IVMSList* list : {presets, tours, tourPresets})
+            if (list)
+                list->Release();
     }
-    if (!config) {
-        emit OnSignalPTZRead(nullptr, nullptr, nullptr, nullptr);
+};
+
+// An IoT camera's presets through its CGI: every slot, the named ones configured.
+IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* names)
+{
+    IVMSList* list = IVMSList::CreateObject();
+    JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
+    std::memset(entries, 0, sizeof entries);
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) == 0)
+        JXCGIConfigGetIOTPresetList(handle, entries);
+    for (int i = 0; i < kJXCGIIOTPresetSlots; ++i) {
+        const int number = entries[i].number;
+        if (number != 0) {
+            QString text =
+                QString::fromUtf8(entries[i].name, static_cast<int>(qstrnlen(entries[i].name, 128)));
+            if (text.isEmpty())
+                text = NumberedText("K0820_PTZPreSet", number);
+            (*names)[static_cast<unsigned>(number)] = text;
+            list->Add(Row(number, text, true));
+        } else {
+            list->Add(Row(i + 1, QString(), false));
+        }
+        list->At(list->GetCount() - 1)->Release();
+    }
+    JXCGIConfigDelete(handle);
+    return list;
+}
+} // namespace
+
+void PTZWidget::OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config)
+{
+    // the manager's thread: the connection's configuration is its own while it stays bound, so what the
+    // panel keeps of it is copied here; the reads run on the channel's command thread
+    CJXPtzAbbi abilities;
+    uint32_t ability2 = 0;
+    if (config) {
+        abilities = *config->get_ptz_abbi();
+        ability2 = config->GetCamAbility2();
+    }
+    // a release on the GUI thread clears the lists at once
+    if (QThread::currentThread() == thread()) {
+        ApplyConnection(channelId, onvif, config, abilities, ability2);
         return;
     }
-    IVMSList* presets = BuildPresetList();
-    IVMSList* tours = BuildTourList();
+    QMetaObject::invokeMethod(
+        this,
+        [this, channelId, onvif, config, abilities, ability2] {
+            ApplyConnection(channelId, onvif, config, abilities, ability2);
+        },
+        Qt::QueuedConnection);
+}
+
+void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config,
+                                const CJXPtzAbbi& abilities, uint32_t ability2)
+{
+    JXPrintf("OnPTZReady!!!!\n");
+    // a connection that a newer binding overtook while its news travelled
+    if (config && channelId != m_boundChannelId)
+        return;
+    const int serial = ++m_connectionSerial;
+    bool iot = false;
     int openTour = -1;
     {
-        CJXGuard guard(m_lock);
+        m_tourCfg = config;
+        if (config) {
+            m_runStates.Ensure(static_cast<int>(channelId));
+            m_currentChannelId = static_cast<int>(channelId);
+            m_onvifDevice = onvif;
+            m_abilities = abilities;
+            m_camAbility2 = ability2;
+        }
+        iot = m_iotDevice;
         openTour = m_openTour;
     }
-    IVMSList* tourPresets = BuildTourPresetList(openTour, false);
-    emit OnSignalPTZRead(config, presets, tours, tourPresets);
-}
-
-IVMSList* PTZWidget::BuildPresetList()
-{
-    IVMSList* list = IVMSList::CreateObject();
-    QUrl url;
-    bool iot = false;
-    {
-        CJXGuard guard(m_lock);
-        iot = m_iotDevice;
-        url = QUrl(m_cgiUrl);
-        url.setUserName(m_user);
-        url.setPassword(m_password);
-    }
-    if (iot) {
-        JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
-        std::memset(entries, 0, sizeof entries);
-        JXCGIHANDLE handle = nullptr;
-        if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) == 0)
-            JXCGIConfigGetIOTPresetList(handle, entries);
-        std::map<unsigned, QString> names;
-        for (int i = 0; i < kJXCGIIOTPresetSlots; ++i) {
-            const int number = entries[i].number;
-            if (number != 0) {
-                QString text =
-                    QString::fromUtf8(entries[i].name, static_cast<int>(qstrnlen(entries[i].name, 128)));
-                if (text.isEmpty())
-                    text = NumberedText("K0820_PTZPreSet", number);
-                names[static_cast<unsigned>(number)] = text;
-                list->Add(Row(number, text, true));
-            } else {
-                list->Add(Row(i + 1, QString(), false));
-            }
-            list->At(list->GetCount() - 1)->Release();
-        }
-        JXCGIConfigDelete(handle);
-        CJXGuard guard(m_lock);
-        m_presetNames = names;
-        return list;
-    }
-    CJXPtzAdvCfg* config = m_manager->ReadPresets();
-    bool onvif = false;
-    {
-        CJXGuard guard(m_lock);
-        m_presetCfg = config;
-        onvif = m_onvifDevice;
-    }
     if (!config) {
-        list->Release();
-        return nullptr;
+        OnSlotPTZRead(nullptr, nullptr, nullptr, nullptr);
+        return;
     }
-    std::map<unsigned, QString> names;
-    for (const PtzRow& row : BuildPresetRows(*config->get_preset_cfg(), onvif, names)) {
-        list->Add(Row(row.number, row.name, row.configured));
-        list->At(list->GetCount() - 1)->Release();
-    }
-    CJXGuard guard(m_lock);
-    m_presetNames = names;
-    return list;
-}
-
-IVMSList* PTZWidget::BuildTourList()
-{
-    {
-        CJXGuard guard(m_lock);
-        if (m_iotDevice)
-            return nullptr;
-    }
-    CJXPtzAdvCfg* config = m_manager->ReadTours();
-    {
-        CJXGuard guard(m_lock);
-        m_tourCfg = config;
-    }
-    if (!config)
-        return nullptr;
-    IVMSList* list = IVMSList::CreateObject();
-    for (const PtzRow& row : BuildTourRows(*config)) {
-        list->Add(Row(row.number, row.name, row.configured));
-        list->At(list->GetCount() - 1)->Release();
-    }
-    return list;
+    IPTZManager* manager = m_manager;
+    const QUrl url = IotUrl();
+    auto read = std::make_shared<PtzRead>();
+    PostCommand(
+        PtzController::Read,
+        [manager, iot, url, onvif, read] {
+            if (iot) {
+                read->presets = ReadIotPresets(url, &read->names);
+                return 0;
+            }
+            read->presetCfg = manager->ReadPresets();
+            if (read->presetCfg) {
+                read->presets = IVMSList::CreateObject();
+                for (const PtzRow& row :
+                     BuildPresetRows(*read->presetCfg->get_preset_cfg(), onvif, read->names)) {
+                    read->presets->Add(Row(row.number, row.name, row.configured));
+                    read->presets->At(read->presets->GetCount() - 1)->Release();
+                }
+            }
+            read->toursRead = true;
+            read->tourCfg = manager->ReadTours();
+            if (read->tourCfg) {
+                read->tours = IVMSList::CreateObject();
+                for (const PtzRow& row : BuildTourRows(*read->tourCfg)) {
+                    read->tours->Add(Row(row.number, row.name, row.configured));
+                    read->tours->At(read->tours->GetCount() - 1)->Release();
+                }
+            }
+            return 0;
+        },
+        [this, config, openTour, read, serial](int) {
+            // a newer connection or a release came first: its own read tells
+            if (serial != m_connectionSerial)
+                return;
+            {
+                m_presetNames = read->names;
+                if (read->toursRead) {
+                    m_presetCfg = read->presetCfg;
+                    m_tourCfg = read->tourCfg;
+                }
+            }
+            IVMSList* tourPresets = BuildTourPresetList(openTour, false);
+            OnSlotPTZRead(config, std::exchange(read->presets, nullptr), std::exchange(read->tours, nullptr),
+                          tourPresets);
+            emit listsRead();
+        });
 }
 
 IVMSList* PTZWidget::BuildTourPresetList(int tour, bool apply)
@@ -259,7 +299,6 @@ IVMSList* PTZWidget::BuildTourPresetList(int tour, bool apply)
     CJXPtzAdvCfg* config = nullptr;
     std::map<unsigned, QString> names;
     {
-        CJXGuard guard(m_lock);
         config = m_tourCfg;
         names = m_presetNames;
     }
@@ -307,7 +346,6 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     CJXPtzAdvCfg* current = nullptr;
     uint32_t ability2 = 0;
     {
-        CJXGuard guard(m_lock);
         current = m_tourCfg;
         ability2 = m_camAbility2;
     }
@@ -359,7 +397,6 @@ void PTZWidget::AddLineScanRow()
 {
     bool onvif = false;
     {
-        CJXGuard guard(m_lock);
         onvif = m_onvifDevice;
     }
     if (m_presetModel->GetRowCount() == 0 || onvif || m_lineScanModel->GetRowCount() != 0)
@@ -374,7 +411,6 @@ void PTZWidget::BuildPatrolList()
 {
     int count = 0;
     {
-        CJXGuard guard(m_lock);
         if (!m_tourCfg)
             return;
         count = std::min(m_abilities.Get_MaxSelfStudyNum(), kMaxPresetNumber);
@@ -403,7 +439,6 @@ void PTZWidget::ShowRunStates()
     bool has = false;
     RunState state;
     {
-        CJXGuard guard(m_lock);
         has = m_runStates.Has(m_currentChannelId);
         state = m_runStates.Get(m_currentChannelId);
     }
@@ -451,7 +486,6 @@ void PTZWidget::ClearPtzLists()
         model->Clear();
     }
     m_tourPresetModel->Clear();
-    CJXGuard guard(m_lock);
     m_runStates.Clear();
     m_presetNames.clear();
 }
@@ -466,8 +500,9 @@ void PTZWidget::ShowTourEditor(bool on)
 void PTZWidget::ReRead(bool presets)
 {
     m_manager->ReleaseConnection(false);
+    // a read still under way tells of the connection just let go
+    ++m_connectionSerial;
     {
-        CJXGuard guard(m_lock);
         if (presets)
             m_presetCfg = nullptr;
         else

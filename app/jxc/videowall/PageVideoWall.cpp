@@ -11,6 +11,7 @@
 #include "videowall/PageAddVideoWall.h"
 #include "videowall/VideoWallRules.h"
 #include "videowall/WallFile.h"
+#include "videowall/WallListItem.h"
 #include "videowall/WallListView.h"
 #include "videowall/WallServices.h"
 
@@ -112,6 +113,7 @@ void PageVideoWall::InitWidgets()
     connect(m_listView, &WallListView::onDelete, this, &PageVideoWall::OnWallDelete);
     connect(m_listView, &WallListView::onUpdate, this, &PageVideoWall::OnWallUpdate);
     connect(m_listView, &WallListView::onApply, this, &PageVideoWall::OnWallApply);
+    connect(m_listView, &WallListView::onRename, this, &PageVideoWall::OnWallRename);
 
     SetLabelText(Tr("K9304_Wall_VideoWall"));
     const QIcon icon =
@@ -346,14 +348,35 @@ void PageVideoWall::OnWallUpdate(int wid)
     // Confirm replaces the wall's windows, which the applied wall's views point at
     if (wid == m_currentWallId)
         ReleaseWallView();
+    // The editor shows the wall's own name (the name edit renames the wall as it is typed) and the wall
+    // reaches its file and tile on Confirm; Cancel keeps the name it had.
+    const QString name = wall->name;
+    bool confirmed = false;
     {
         PageAddVideoWall dialog(wid, this);
-        dialog.SetWallName(VideoWall::DefaultName(wall->id));
         dialog.SetWall(wall);
-        dialog.exec(ZODUD::ShowModalWindow);
+        dialog.SetWallName(name);
+        confirmed = dialog.exec(ZODUD::ShowModalWindow) == 1;
     }
+    if (!confirmed)
+        wall->name = name;
+    if (WallListItem* tile = m_listView->ItemOf(wid))
+        tile->Refresh();
+    if (confirmed)
+        WriteWallFile();
     UpdateWallArea();
     OnWallApply(wid);
+}
+
+void PageVideoWall::OnWallRename(int wid)
+{
+    const int index = FindWallIndex(wid);
+    if (index < 0)
+        return;
+    // the button of the applied wall and the wall file follow a rename at once
+    if (wid == m_currentWallId)
+        m_ui->selectWallBtn->setText(m_walls[static_cast<size_t>(index)]->name);
+    WriteWallFile();
 }
 
 void PageVideoWall::OnWallApply(int wid)

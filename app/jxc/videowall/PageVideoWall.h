@@ -73,6 +73,8 @@ public slots:
     void OnShowWallListClick();
     void OnWallDelete(int wid);
     void OnWallUpdate(int wid);
+    // A wall renamed in its tile: the file is written, and the select button follows for the applied wall.
+    void OnWallRename(int wid);
     void OnWallApply(int wid);
     void OnSceneSelectedChanged(int index);
     void OnWallSplit();

@@ -7,6 +7,13 @@
 
 #include "Plimsa/DAVIrovude.h"
 
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace {
+const char kEditIcon[] = ":/res/default/image/svg/edit.svg";
+} // namespace
+
 WallListItem::WallListItem(QWidget* parent) : QWidget(parent), m_ui(new Ui::WallListItem)
 {
     m_ui->setupUi(this);
@@ -25,13 +32,17 @@ void WallListItem::InitItem()
     m_preview->SetGrid(1, 1);
     m_preview->SetSelectable(false);
     m_preview->SetPlaceholderShown(false);
+    m_ui->edtBtn->setIcon(QIcon(QLatin1String(kEditIcon)));
+    m_ui->edtBtn->setToolTip(QCoreApplication::translate("QObject", "K6936_Modify"));
     m_ui->aplBtn->setIcon(DAVIrovude::getCommonIcon(QStringLiteral("play")));
     m_ui->remBtn->setIcon(DAVIrovude::getCommonIcon(QStringLiteral("delete")));
     // the wall file keeps names without separators and line breaks
     m_ui->nameEdit->setValidator(new WallNameValidator(m_ui->nameEdit));
     connect(m_ui->remBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
     connect(m_ui->aplBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
+    connect(m_ui->edtBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
     connect(m_ui->nameEdit, &QLineEdit::textChanged, this, &WallListItem::OnWallNameEdit);
+    connect(m_ui->nameEdit, &QLineEdit::editingFinished, this, &WallListItem::OnWallNameDone);
 }
 
 int WallListItem::WallId() const
@@ -44,8 +55,17 @@ void WallListItem::SetWall(VideoWall* wall)
     if (!wall)
         return;
     m_wall = wall;
-    m_preview->SetGrid(wall->columns, wall->rows);
-    m_ui->nameEdit->setText(wall->name);
+    Refresh();
+}
+
+void WallListItem::Refresh()
+{
+    if (!m_wall)
+        return;
+    m_preview->SetGrid(m_wall->columns, m_wall->rows);
+    if (m_ui->nameEdit->text() != m_wall->name)
+        m_ui->nameEdit->setText(m_wall->name);
+    m_savedName = m_wall->name;
 }
 
 void WallListItem::SetCurrent(int id)
@@ -62,6 +82,8 @@ void WallListItem::OnBtnClick()
     } else if (sender() == m_ui->aplBtn) {
         m_ui->aplBtn->setChecked(true);
         emit onApply(WallId());
+    } else if (sender() == m_ui->edtBtn) {
+        emit onUpdate(WallId());
     }
 }
 
@@ -69,4 +91,13 @@ void WallListItem::OnWallNameEdit(QString name)
 {
     if (m_wall)
         m_wall->name = name;
+}
+
+void WallListItem::OnWallNameDone()
+{
+    // the page writes a name once it is typed to its end, not at every key
+    if (!m_wall || m_wall->name == m_savedName)
+        return;
+    m_savedName = m_wall->name;
+    emit onRename(WallId());
 }

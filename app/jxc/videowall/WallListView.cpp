@@ -1,6 +1,7 @@
 #include "videowall/WallListView.h"
 
 #include "ui_WallListView.h"
+#include "videowall/VideoWall.h"
 #include "videowall/WallListItem.h"
 
 #include "Plimsa/DAVIrovude.h"
@@ -50,6 +51,7 @@ void WallListView::AddWall(VideoWall* wall)
     connect(item, &WallListItem::onDelete, this, &WallListView::OnDelete);
     connect(item, &WallListItem::onUpdate, this, &WallListView::OnUpdate);
     connect(item, &WallListItem::onApply, this, &WallListView::OnApply);
+    connect(item, &WallListItem::onRename, this, &WallListView::onRename);
     auto* entry = new QListWidgetItem(m_ui->listView);
     entry->setSizeHint(QSize(kEntrySize, kEntrySize));
     m_ui->listView->setItemWidget(entry, item);
@@ -78,6 +80,16 @@ int WallListView::Count() const
 WallListItem* WallListView::ItemAt(int i) const
 {
     return qobject_cast<WallListItem*>(m_ui->listView->itemWidget(m_ui->listView->item(i)));
+}
+
+WallListItem* WallListView::ItemOf(int id) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        WallListItem* item = ItemAt(i);
+        if (item && item->GetWall() && static_cast<int>(item->GetWall()->id) == id)
+            return item;
+    }
+    return nullptr;
 }
 
 void WallListView::OnDelete(int id)

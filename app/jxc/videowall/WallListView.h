@@ -26,11 +26,14 @@ public:
     void RemoveAt(int i);
     int Count() const;
     WallListItem* ItemAt(int i) const;
+    // The tile of the wall with that id; null when none shows it.
+    WallListItem* ItemOf(int id) const;
 
 signals:
     void onDelete(int id);
     void onUpdate(int id);
     void onApply(int id);
+    void onRename(int id);
 
 private slots:
     void OnDelete(int id);

@@ -36,7 +36,8 @@ QByteArray DecoderCgiUrl(uint32_t deviceId)
     if (!server || deviceId == 0)
         return QByteArray();
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(server, deviceId, device.get()) != 0 || DevicesStatusServices::IsOnline(device.get()) != kOnline)
+    if (JXCGetDev(server, deviceId, device.get()) != 0 ||
+        DevicesStatusServices::IsOnline(device.get()) != kOnline)
         return QByteArray();
     if (g_resolver)
         return g_resolver(deviceId);

@@ -26,6 +26,19 @@ QByteArray IVMSSerializable::ToJsonString() const
     return QJsonDocument(node).toJson(QJsonDocument::Compact);
 }
 
+QJsonObject IVMSData::Serialize() const
+{
+    QJsonObject node;
+    const_cast<IVMSData*>(this)->Exchange(node, true);
+    return node;
+}
+
+bool IVMSData::LoadFrom(const QJsonObject& node)
+{
+    QJsonObject copy = node;
+    return Exchange(copy, false);
+}
+
 bool IVMSData::Exchange(QJsonObject& node, bool save)
 {
     if (save) {
@@ -51,14 +64,17 @@ IVMSData* IVMSData::Clone() const
     return copy;
 }
 
+bool IVMSData::IsCompatible(const IVMSData* other) const
+{
+    return other && other->GetObjectID() == m_objectType;
+}
+
 bool IVMSData::Copy(const IVMSData* source, int mode)
 {
-    if (!source || source->GetObjectID() != m_objectType)
+    if (!IsCompatible(source))
         return false;
     Clear();
-    QJsonObject node;
-    const_cast<IVMSData*>(source)->Exchange(node, true);
-    if (!Exchange(node, false))
+    if (!LoadFrom(source->Serialize()))
         return false;
     m_flags = source->m_flags;
     return true;
@@ -66,9 +82,20 @@ bool IVMSData::Copy(const IVMSData* source, int mode)
 
 bool IVMSData::Equals(const IVMSData* other) const
 {
-    if (!other || other->GetObjectID() != m_objectType)
+    if (!IsCompatible(other))
         return false;
     return ToJsonString() == other->ToJsonString();
+}
+
+bool IVMSData::EqualsByKey(const IVMSData* other) const
+{
+    if (!IsCompatible(other) || other->GetID() != m_id || other->GetTextKeyNum() != GetTextKeyNum())
+        return false;
+    for (int key = 0; key < GetTextKeyNum(); ++key) {
+        if (GetTextKey(key) != other->GetTextKey(key))
+            return false;
+    }
+    return true;
 }
 
 void IVMSData::Clear()

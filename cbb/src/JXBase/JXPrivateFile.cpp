@@ -43,6 +43,25 @@ bool JXMakePrivateFolder(const QString& path)
     return Narrow(native, true);
 }
 
+bool JXMakePrivateFolders(const QString& top, const QString& path)
+{
+    QString folder = QDir::cleanPath(top);
+    const QString target = QDir::cleanPath(path);
+    if (!JXMakePrivateFolder(folder))
+        return false;
+    if (target == folder)
+        return true;
+    if (!target.startsWith(folder + QLatin1Char('/')))
+        return false;
+    const QStringList below = target.mid(folder.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& name : below) {
+        folder += QLatin1Char('/') + name;
+        if (!JXMakePrivateFolder(folder))
+            return false;
+    }
+    return true;
+}
+
 bool JXMakePrivateFile(const QString& path)
 {
     return Narrow(QFile::encodeName(path), false);

@@ -89,30 +89,37 @@ struct JXFaceSearchHandle
         stop = false;
     }
 
-    // The search's thread: starts it on the device, then fetches its answers page by page.
-    void Run(CgiNode condition, int kind)
+    // The search's thread: starts it on the device, then fetches its answers page by page, no more than
+    // wanted faces, the device's total or the pages that hold them.
+    void Run(CgiNode condition, int kind, int wanted)
     {
         CgiClient cgi;
         cgi.Setup(url);
         CgiAnswer started;
         if (cgi.Call(QStringLiteral("facesearch.start"), &condition, started, kSearchTimeoutMs) == 0) {
             const qint64 id = started.content.Number(QStringLiteral("search"));
-            const int total = static_cast<int>(started.content.Number(QStringLiteral("total")));
-            for (int offset = 0; offset < total && !stop; offset += kJXFaceSearchPage) {
-                CgiNode page(QStringLiteral("content"));
-                page.Add(QStringLiteral("search"), id);
-                page.Add(QStringLiteral("offset"), offset);
-                page.Add(QStringLiteral("count"), kJXFaceSearchPage);
+            const qint64 total = started.content.Number(QStringLiteral("total"));
+            const int limit = static_cast<int>(std::clamp<qint64>(total, 0, wanted));
+            const int pages = (limit + kJXFaceSearchPage - 1) / kJXFaceSearchPage;
+            int delivered = 0;
+            for (int page = 0; page < pages && delivered < limit && !stop; ++page) {
+                CgiNode asked(QStringLiteral("content"));
+                asked.Add(QStringLiteral("search"), id);
+                asked.Add(QStringLiteral("offset"), page * kJXFaceSearchPage);
+                asked.Add(QStringLiteral("count"), kJXFaceSearchPage);
                 CgiAnswer answer;
-                if (cgi.Call(QStringLiteral("facesearch.page"), &page, answer, kSearchTimeoutMs) != 0)
+                if (cgi.Call(QStringLiteral("facesearch.page"), &asked, answer, kSearchTimeoutMs) != 0)
                     break;
                 const auto faces = answer.content.Children(QStringLiteral("face"));
                 if (faces.empty())
                     break;
-                for (const CgiNode* face : faces) {
+                // a page holds no more than was asked for
+                for (size_t i = 0; i < faces.size() && i < size_t(kJXFaceSearchPage) && delivered < limit;
+                     ++i) {
                     if (stop)
                         break;
-                    DeliverFace(*face, kind);
+                    DeliverFace(*faces[i], kind);
+                    ++delivered;
                 }
             }
         }
@@ -151,11 +158,14 @@ struct JXFaceSearchHandle
         }
     }
 
-    void Start(CgiNode condition, int kind)
+    void Start(CgiNode condition, int kind, int maxCount)
     {
         EndSearch();
-        search = std::thread(
-            [this, condition = std::move(condition), kind]() mutable { Run(std::move(condition), kind); });
+        const int wanted =
+            maxCount > 0 ? std::min(maxCount, kJXFaceSearchMaxResults) : kJXFaceSearchMaxResults;
+        search = std::thread([this, condition = std::move(condition), kind, wanted]() mutable {
+            Run(std::move(condition), kind, wanted);
+        });
     }
 };
 
@@ -218,7 +228,7 @@ int JXFaceSearchPictureAttr(JXFACESEARCH handle, const FaceAttrCondition* condit
     content.Add(QStringLiteral("gender"), condition->gender);
     content.Add(QStringLiteral("age"), condition->ageRange);
     content.Add(QStringLiteral("glasses"), condition->glasses);
-    handle->Start(std::move(content), kJXFaceKindAttr);
+    handle->Start(std::move(content), kJXFaceKindAttr, condition->maxCount);
     return JXNETSDK_OK;
 }
 
@@ -240,7 +250,7 @@ int JXFaceSearchPictureExt(JXFACESEARCH handle, const FacePictureCondition* cond
                                                            static_cast<int>(slot.size))
                                                     .toBase64()));
     }
-    handle->Start(std::move(content), kJXFaceKindPicture);
+    handle->Start(std::move(content), kJXFaceKindPicture, condition->maxCount);
     return JXNETSDK_OK;
 }
 

@@ -61,7 +61,20 @@ BusyLoading* BusyLoading::Start(QWidget* cover, QObject* owner, Task task, const
     }
     auto* busy = new BusyLoading(cover, owner, name);
     if (task)
-        busy->Run(std::move(task));
+        busy->RunTask(std::move(task));
+    return busy;
+}
+
+BusyLoading* BusyLoading::StartTyped(QWidget* cover, std::function<void()> work, std::function<void()> answer)
+{
+    if (!cover)
+        return nullptr;
+    if (IsBusy(cover)) {
+        PlimsaLog::Warn("BusyLoading::Run", QStringLiteral("a task is already running on this widget"));
+        return nullptr;
+    }
+    auto* busy = new BusyLoading(cover, nullptr, nullptr);
+    busy->RunTyped(std::move(work), std::move(answer));
     return busy;
 }
 
@@ -84,7 +97,26 @@ BusyLoading::BusyLoading(QWidget* cover, QObject* owner, const char* name)
     setFocus();
 }
 
-void BusyLoading::Run(Task task)
+void BusyLoading::RunTyped(std::function<void()> work, std::function<void()> answer)
+{
+    // the spinner is the cover's child: when the cover goes, the watcher and its answer go with it
+    auto finish = [this, answer]() {
+        // free first: the answer may cover the widget again
+        Stop();
+        if (answer)
+            answer();
+    };
+    if (g_synchronous) {
+        work();
+        QTimer::singleShot(0, this, finish);
+        return;
+    }
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, finish);
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void BusyLoading::RunTask(Task task)
 {
     if (g_synchronous) {
         const int result = task();

@@ -38,7 +38,7 @@ JXCConfiguration* JXCConfiguration::GetJXCConfig()
     return holder.get();
 }
 
-IJXSignal& JXCConfiguration::SettingsChanged()
+IJXSignal& ConfigChangedSignal()
 {
     static IJXSignal signal(0);
     return signal;

@@ -7,8 +7,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
+// A count as the record holds it: what no 32-bit count holds is the largest one, a negative count none.
+int32_t Count(const CgiNode& bucket, const QString& name)
+{
+    return static_cast<int32_t>(
+        std::clamp<qint64>(bucket.Number(name), 0, std::numeric_limits<int32_t>::max()));
+}
+
 // A text field of the request: up to its size, or its first zero byte.
 template <size_t N> QString FieldText(const char (&field)[N])
 {
@@ -38,8 +46,8 @@ int JXCGIGetPeopleFlowCounting(JXCGIHANDLE handle, const PeopleFlowCountingReque
     const std::vector<const CgiNode*> buckets = answer.content.Children(QStringLiteral("bucket"));
     const int count = std::min<int>(static_cast<int>(buckets.size()), kPeopleFlowMaxBuckets);
     for (int i = 0; i < count; ++i) {
-        result->buckets[i].entered = static_cast<int32_t>(buckets[i]->Number(QStringLiteral("entered")));
-        result->buckets[i].exited = static_cast<int32_t>(buckets[i]->Number(QStringLiteral("exited")));
+        result->buckets[i].entered = Count(*buckets[i], QStringLiteral("entered"));
+        result->buckets[i].exited = Count(*buckets[i], QStringLiteral("exited"));
     }
     result->count = count;
     return ZOZ_OK;

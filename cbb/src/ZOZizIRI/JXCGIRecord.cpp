@@ -53,8 +53,10 @@ int JXCGIConfigGetABility(JXCGIHANDLE handle, uint8_t* ability)
     std::memset(ability, 0, kJXCGIAbilitySize);
     CgiAnswer answer;
     const int result = handle->Call(kCgiAbility, nullptr, answer);
-    if (result == ZOZ_OK)
+    if (result == ZOZ_OK) {
         ability[kJXCGIAbilitySmartSearch] = answer.content.Number(QStringLiteral("smartsearch")) != 0 ? 1 : 0;
+        ability[kJXCGIAbilityStitching] = answer.content.Number(QStringLiteral("stitching")) != 0 ? 1 : 0;
+    }
     return result;
 }
 

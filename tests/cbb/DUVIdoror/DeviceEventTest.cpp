@@ -276,3 +276,24 @@ TEST(DeviceEventFeedScale, HeldPollsOfManyDevicesShareOneThread)
     feed.Stop();
     EXPECT_EQ(reported.load(), 0);
 }
+
+TEST(DeviceEventChannel, OnlyDevicesOfThePrivateProtocolAreLongPolledForEvents)
+{
+    const struct
+    {
+        const char* protocol;
+        bool polled;
+    } cases[] = {{"tovi", true}, {"onvif", false}, {"rtsp", false}};
+    for (const auto& c : cases) {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetAddress(QStringLiteral("127.0.0.1"));
+        device->SetIPPort(20001);
+        device->SetUser(QStringLiteral("admin"));
+        device->SetPwd(QStringLiteral("pw"));
+        device->SetType(VMS_DEV_IPC);
+        device->SetProtocal(QLatin1String(c.protocol));
+        device->SetAccessUrl(QStringLiteral("rtsp://127.0.0.1:8554/"));
+        device->UpdateDeviceURL();
+        EXPECT_EQ(!DeviceEventFeed::ChannelAddress(device.get()).isEmpty(), c.polled) << c.protocol;
+    }
+}

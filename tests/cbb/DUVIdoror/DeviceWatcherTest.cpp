@@ -6,6 +6,7 @@
 
 #include "support/CloudsimLauncher.h"
 #include "support/DevsimLauncher.h"
+#include "support/RtspServer.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/JXCDeviceWatch.h"
@@ -51,10 +52,12 @@ TEST(DeviceWatcherCloud, CloudDevicesAreProbedThroughTheCloudsTunnel)
 {
     TempDataDir data;
     const QString code = QStringLiteral("VC-4711");
-    DevsimLauncher sim({QStringLiteral("--verify-code"), code, QStringLiteral("--channels"), QStringLiteral("3")});
+    DevsimLauncher sim(
+        {QStringLiteral("--verify-code"), code, QStringLiteral("--channels"), QStringLiteral("3")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     CloudsimLauncher cloud;
-    cloud.AddDevice(QStringLiteral("JX4711"), sim.httpPort(), sim.httpsPort(), {{QStringLiteral("code"), code}});
+    cloud.AddDevice(QStringLiteral("JX4711"), sim.httpPort(), sim.httpsPort(),
+                    {{QStringLiteral("code"), code}});
     ASSERT_TRUE(cloud.Start()) << cloud.Error().toStdString();
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     device->SetID(7);
@@ -100,6 +103,50 @@ TEST(DeviceWatcherCloud, CloudDevicesAreProbedThroughTheCloudsTunnel)
     while (!seen(VMS_EVT_OFFLINE) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(seen(VMS_EVT_OFFLINE));
+    watcher.Stop();
+    JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
+}
+
+// An RTSP device is on line while its server answers an RTSP OPTIONS at the device's address: off line when
+// the server stops, on line again when it is back.
+TEST(DeviceWatcherRtsp, AnRtspDeviceFollowsItsServer)
+{
+    RtspServer server;
+    ASSERT_TRUE(server.Start());
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetID(9);
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("rtsp"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(server.Port()));
+    device->SetAccessUrl(QStringLiteral("rtsp://127.0.0.1:%1/").arg(server.Port()));
+    device->UpdateDeviceURL();
+    ASSERT_EQ(DeviceWatcher::ProbeAddress(device.get()),
+              QStringLiteral("rtsp://127.0.0.1:%1/").arg(server.Port()));
+
+    std::mutex mutex;
+    std::vector<int> statuses;
+    DeviceWatcher watcher([&device](IVMSList* list) { list->Add(device.get()); },
+                          [&](IVMSData* record) {
+                              std::lock_guard<std::mutex> lock(mutex);
+                              statuses.push_back(static_cast<IVMSDataEVT*>(record)->GetType());
+                          });
+    JXCSetDeviceWatchPeriod(200);
+    watcher.Start();
+    auto last = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return statuses.empty() ? -1 : statuses.back();
+    };
+    for (const int expected : {int(VMS_EVT_ONLINE), int(VMS_EVT_OFFLINE), int(VMS_EVT_ONLINE)}) {
+        if (expected == VMS_EVT_OFFLINE)
+            server.Stop();
+        else if (!server.Running())
+            ASSERT_TRUE(server.Start());
+        QDeadlineTimer deadline(20000);
+        while (last() != expected && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(last(), expected);
+    }
     watcher.Stop();
     JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
 }

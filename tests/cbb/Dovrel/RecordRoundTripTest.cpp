@@ -91,6 +91,38 @@ TEST_P(RecordRoundTrip, RefusesMalformedInput)
     }
 }
 
+TEST_P(RecordRoundTrip, KeyComparisonKindsAndTheJsonForm)
+{
+    const uint32_t type = GetParam();
+    RefPtr<IVMSData> record(VMSCreateObject(type));
+    ASSERT_TRUE(record);
+    record->SetID(41);
+    EXPECT_EQ(record->Serialize(), JsonOf(record.get()));
+
+    RefPtr<IVMSData> loaded(VMSCreateObject(type));
+    ASSERT_TRUE(loaded->LoadFrom(record->Serialize()));
+    EXPECT_TRUE(loaded->Equals(record.get()));
+    EXPECT_TRUE(loaded->EqualsNoState(record.get()));
+    EXPECT_TRUE(loaded->EqualsByKey(record.get()));
+    loaded->SetDirty();
+    EXPECT_TRUE(loaded->EqualsNoState(record.get())) << "the dirty mark is state";
+    loaded->SetID(42);
+    EXPECT_FALSE(loaded->EqualsByKey(record.get())) << type;
+    EXPECT_FALSE(loaded->LoadFrom(QJsonObject{{QStringLiteral("id"), QStringLiteral("seven")}}));
+
+    // Another kind is neither compatible nor equal, nor copied from.
+    const std::vector<uint32_t> kinds = AllRecordKinds();
+    const uint32_t other = kinds.front() == type ? kinds.back() : kinds.front();
+    RefPtr<IVMSData> stranger(VMSCreateObject(other));
+    stranger->SetID(41);
+    EXPECT_TRUE(record->IsCompatible(loaded.get()));
+    EXPECT_FALSE(record->IsCompatible(stranger.get()));
+    EXPECT_FALSE(record->IsCompatible(nullptr));
+    EXPECT_FALSE(record->EqualsByKey(stranger.get()));
+    EXPECT_FALSE(record->Copy(stranger.get()));
+    EXPECT_TRUE(record->OnIsValid());
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, RecordRoundTrip, ::testing::ValuesIn(AllRecordKinds()));
 
 TEST(VMSCreateObject, UnknownTypesAndFactories)

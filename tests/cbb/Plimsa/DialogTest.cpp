@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 // A modal loop that the test's action should have ended is ended after this, as a failure, rather than
@@ -193,3 +194,83 @@ TEST(BusyLoadingTest, AnswersThroughReturnSlotWhenUnconnected)
     EXPECT_EQ(owner.answerThread, QThread::currentThread());
 }
 
+
+TEST(BusyLoadingTest, TypedRunHandsItsValueToTheGuiThreadWhileTheCoverIsShown)
+{
+    QWidget cover;
+    cover.resize(200, 100);
+    cover.show();
+    std::atomic<bool> release{false};
+    std::atomic<QThread*> workThread{nullptr};
+    QThread* answerThread = nullptr;
+    std::unique_ptr<QString> answered;
+    // a value that only moves: the runner never copies it
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run(
+        &cover,
+        [&release, &workThread]() {
+            workThread = QThread::currentThread();
+            while (!release)
+                QThread::msleep(5);
+            return std::make_unique<QString>(QStringLiteral("from the worker"));
+        },
+        [&answered, &answerThread](std::unique_ptr<QString> value) {
+            answerThread = QThread::currentThread();
+            answered = std::move(value);
+        });
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&cover));
+    EXPECT_EQ(ZODUD::BusyLoading::Run<int>(&cover, [] { return 1; }, [](int) {}), nullptr);
+
+    // the GUI thread keeps running its timers while the work waits, and the spinner covers the widget
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 5; }, 5000));
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->geometry(), cover.rect());
+    EXPECT_EQ(answered, nullptr);
+
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered != nullptr; }, 5000));
+    EXPECT_EQ(*answered, QStringLiteral("from the worker"));
+    EXPECT_NE(workThread.load(), QThread::currentThread());
+    EXPECT_EQ(answerThread, QThread::currentThread());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(&cover));
+    EXPECT_TRUE(QTest::qWaitFor([&cover] { return cover.findChildren<ZODUD::BusyLoading*>().isEmpty(); }, 2000));
+
+    // the answer may cover the widget again at once
+    int second = 0;
+    ASSERT_NE(ZODUD::BusyLoading::Run<int>(
+                  &cover, [] { return 7; },
+                  [&cover, &second](int value) {
+                      second = value;
+                      ZODUD::BusyLoading::Run<int>(&cover, [] { return 8; }, [&second](int v) { second = v; });
+                  }),
+              nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&second] { return second == 8; }, 5000));
+}
+
+TEST(BusyLoadingTest, TypedRunDropsTheAnswerWhenTheCoverIsGone)
+{
+    auto* cover = new QWidget;
+    std::atomic<bool> release{false};
+    std::atomic<bool> workEnded{false};
+    bool answered = false;
+    ASSERT_NE(ZODUD::BusyLoading::Run<int>(
+                  cover,
+                  [&release, &workEnded]() {
+                      while (!release)
+                          QThread::msleep(5);
+                      workEnded = true;
+                      return 3;
+                  },
+                  [&answered](int) { answered = true; }),
+              nullptr);
+    delete cover;
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&workEnded] { return workEnded.load(); }, 5000));
+    // what the worker's end posts has had its time
+    QTest::qWait(100);
+    EXPECT_FALSE(answered);
+}

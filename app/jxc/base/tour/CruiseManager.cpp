@@ -7,6 +7,7 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/VMSDBG.h"
+#include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,6 +17,11 @@
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 } // namespace
 
 CruiseManager::CruiseManager(QObject* parent)
@@ -23,7 +29,7 @@ CruiseManager::CruiseManager(QObject* parent)
       m_defaultInterval(TourRules::kDefaultIntervalSeconds), m_stepTimer(new QTimer(this))
 {
     m_stepTimer->setInterval(TourRules::kStepMs);
-    connect(m_stepTimer, &QTimer::timeout, this, &CruiseManager::Tick);
+    connect(m_stepTimer, &QTimer::timeout, this, &CruiseManager::CruiseGridTimeOut);
     m_settings =
         ReadSettings(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom.ini")));
 }
@@ -56,8 +62,8 @@ void CruiseManager::SetDefaultInterval(int seconds)
         m_defaultInterval = seconds;
 }
 
-int CruiseManager::FillTaskChannels(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
-                                    int window) const
+int CruiseManager::BuildTaskFromGroup(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
+                                      int window) const
 {
     if (!task || !group)
         return -1;
@@ -92,26 +98,41 @@ void CruiseManager::SetTask(const IVMSDataCruiseTask* task)
     m_task = RefPtr<IVMSDataCruiseTask>(static_cast<IVMSDataCruiseTask*>(task->Clone()));
 }
 
+int64_t CruiseManager::GetTaskRecordID() const
+{
+    return m_task ? static_cast<int64_t>(m_task->GetID()) : -1;
+}
+
 int CruiseManager::ExecuteTask(int windowCount)
 {
     m_stepTimer->stop();
     m_grids.clear();
-    if (!m_record.active || !m_task || windowCount <= 0)
+    VMSDBG_Printf_f(kLogMask, 1, "CruiseManager::ExecuteTask", "~~OnExecuteTask=[%d]",
+                    m_record.active ? 1 : 0);
+    if (!m_record.active)
         return -1;
+    if (!m_task || windowCount <= 0) {
+        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K5329_StartCruiseFail"), 0,
+                                                  QStringLiteral("#"));
+        return -1;
+    }
+    // one grid per window of the layout, those without channels empty
+    m_grids.resize(static_cast<size_t>(windowCount));
+    for (int window = 0; window < windowCount; ++window)
+        m_grids[static_cast<size_t>(window)].window = window;
     const IVMSArray* channels = m_task->GetChans();
     for (int i = 0; i < channels->GetCount(); ++i) {
         auto* channel = static_cast<IVMSDataCruiseChan*>(channels->At(i));
         const int window = channel->GetGridNumber();
         if (window < 0 || window >= windowCount)
             continue;
-        CruiseGrid& grid = m_grids[window];
-        grid.window = window;
-        grid.queue.push_back(RefPtr<IVMSDataCruiseChan>::Share(channel));
+        m_grids[static_cast<size_t>(window)].queue.push_back(RefPtr<IVMSDataCruiseChan>::Share(channel));
     }
-    VMSDBG_Printf_f(kLogMask, 1, "CruiseManager::ExecuteTask", "tour of %d windows",
-                    static_cast<int>(m_grids.size()));
-    for (auto& entry : m_grids)
-        Show(entry.second);
+    for (CruiseGrid& grid : m_grids) {
+        grid.SetShowLogo(m_settings.showLogo);
+        if (!grid.queue.empty())
+            Show(grid);
+    }
     m_stepTimer->start();
     return 0;
 }
@@ -124,17 +145,22 @@ void CruiseManager::Show(CruiseGrid& grid)
                         grid.queue.front()->GetChnID());
         grid.queue.pop_front();
     }
-    if (grid.queue.empty()) {
-        if (m_reset)
-            m_reset(grid.window);
-        grid.shownSinceMs = m_clock();
-        return;
-    }
     if (m_reset)
         m_reset(grid.window);
-    if (m_open)
-        m_open(grid.window, *grid.queue.front());
+    grid.playing = false;
     grid.shownSinceMs = m_clock();
+    if (grid.queue.empty())
+        return;
+    if (m_open && !m_open(grid.window, *grid.queue.front(), grid.showLogo)) {
+        // a channel the window cannot take leaves the tour; the window stays empty until its next step
+        VMSDBG_Printf_f(kLogMask, 2, "CruiseManager::Show", "window %d cannot open channel %u", grid.window,
+                        grid.queue.front()->GetChnID());
+        grid.queue.pop_front();
+        // the channel after it comes at the window's next step
+        TourRules::StepBack(grid.queue);
+        return;
+    }
+    grid.playing = true;
 }
 
 void CruiseManager::Step(CruiseGrid& grid, bool back)
@@ -144,17 +170,25 @@ void CruiseManager::Step(CruiseGrid& grid, bool back)
         Show(grid);
 }
 
-void CruiseManager::Tick()
+void CruiseManager::CruiseGridTimeOut()
 {
     if (!m_record.active)
         return;
     const int64_t now = m_clock();
-    for (auto& entry : m_grids) {
-        CruiseGrid& grid = entry.second;
-        if (!grid.stepping || grid.queue.empty())
+    for (CruiseGrid& grid : m_grids) {
+        if (!grid.stepping)
+            continue;
+        grid.SetShowLogo(m_settings.showLogo);
+        if (grid.queue.empty())
             continue;
         if (grid.shownSinceMs < 0) {
             Show(grid);
+            continue;
+        }
+        if (grid.queue.size() == 1) {
+            // a window of one channel is started again once it no longer holds it
+            if (!grid.playing || (m_playing && !m_playing(grid.window)))
+                Show(grid);
             continue;
         }
         const bool failed = m_settings.ignoreFailedChannel && m_failed && m_failed(grid.window);
@@ -163,56 +197,95 @@ void CruiseManager::Tick()
     }
 }
 
-std::vector<CruiseManager::CruiseGrid*> CruiseManager::Targets(int currentWindow)
+CruiseManager::CruiseGrid* CruiseManager::Grid(int window)
+{
+    for (CruiseGrid& grid : m_grids) {
+        if (grid.window == window)
+            return &grid;
+    }
+    return nullptr;
+}
+
+std::vector<CruiseManager::CruiseGrid*> CruiseManager::StepTargets(int currentWindow)
 {
     std::vector<CruiseGrid*> targets;
     if (m_record.type == TourRules::kTourMultiWindow) {
-        for (auto& entry : m_grids)
-            targets.push_back(&entry.second);
-    } else {
-        const auto found = m_grids.find(currentWindow);
-        if (found != m_grids.end())
-            targets.push_back(&found->second);
+        for (CruiseGrid& grid : m_grids)
+            targets.push_back(&grid);
+    } else if (CruiseGrid* grid = Grid(currentWindow)) {
+        targets.push_back(grid);
     }
     return targets;
 }
 
-void CruiseManager::PauseCruise(int currentWindow)
+int CruiseManager::SetStepping(int currentWindow, bool on)
 {
-    for (CruiseGrid* grid : Targets(currentWindow))
-        grid->stepping = false;
+    std::vector<CruiseGrid*> targets;
+    // a task and a tour over all windows pause as a whole; one-window tours window by window
+    if (m_record.type == TourRules::kTourMultiWindow || m_record.type == TourRules::kTourMonitorTask) {
+        for (CruiseGrid& grid : m_grids)
+            targets.push_back(&grid);
+    } else if (m_record.type != TourRules::kTourSingleWindow) {
+        return -1;
+    } else if (CruiseGrid* grid = Grid(currentWindow)) {
+        targets.push_back(grid);
+    } else {
+        return -1;
+    }
+    const int64_t now = m_clock();
+    for (CruiseGrid* grid : targets) {
+        grid->stepping = on;
+        // resumed, the channel shown gets its whole interval again
+        if (on)
+            grid->shownSinceMs = now;
+    }
+    return 0;
 }
 
-void CruiseManager::ResumeCruise(int currentWindow)
+int CruiseManager::PauseCruise(int currentWindow)
 {
-    const int64_t now = m_clock();
-    for (CruiseGrid* grid : Targets(currentWindow)) {
-        // the channel shown gets its whole interval again
-        grid->stepping = true;
-        grid->shownSinceMs = now;
+    return SetStepping(currentWindow, false);
+}
+
+int CruiseManager::ResumeCruise(int currentWindow)
+{
+    return SetStepping(currentWindow, true);
+}
+
+int CruiseManager::Command(CruiseCommand command, int argument)
+{
+    switch (command) {
+    case kCommandExecute:
+        return ExecuteTask(argument);
+    case kCommandPause:
+        return PauseCruise(argument);
+    case kCommandResume:
+        return ResumeCruise(argument);
+    default:
+        return -1;
     }
 }
 
 void CruiseManager::NextChannel(int window)
 {
-    for (CruiseGrid* grid : Targets(window))
+    for (CruiseGrid* grid : StepTargets(window))
         Step(*grid, false);
 }
 
 void CruiseManager::PreviousChannel(int window)
 {
-    for (CruiseGrid* grid : Targets(window))
+    for (CruiseGrid* grid : StepTargets(window))
         Step(*grid, true);
 }
 
 void CruiseManager::CloseAllCruise()
 {
     m_stepTimer->stop();
-    const std::map<int, CruiseGrid> grids = std::move(m_grids);
+    const std::vector<CruiseGrid> grids = std::move(m_grids);
     m_grids.clear();
-    for (const auto& entry : grids) {
+    for (const CruiseGrid& grid : grids) {
         if (m_reset)
-            m_reset(entry.first);
+            m_reset(grid.window);
     }
     m_task.reset();
     m_record = TourRecord();
@@ -221,11 +294,25 @@ void CruiseManager::CloseAllCruise()
 
 int CruiseManager::RemoveCruiseGrid(int window)
 {
-    return m_grids.erase(window) > 0 ? 0 : -1;
+    for (auto it = m_grids.begin(); it != m_grids.end(); ++it) {
+        if (it->window == window) {
+            m_grids.erase(it);
+            return 0;
+        }
+    }
+    return -1;
 }
 
-const CruiseManager::CruiseGrid* CruiseManager::FindCruiseGrid(int window) const
+const CruiseManager::CruiseGrid* CruiseManager::FindGrid(int window) const
 {
-    const auto found = m_grids.find(window);
-    return found == m_grids.end() ? nullptr : &found->second;
+    return const_cast<CruiseManager*>(this)->Grid(window);
+}
+
+bool CruiseManager::IsAnyGridActive() const
+{
+    for (const CruiseGrid& grid : m_grids) {
+        if (grid.stepping)
+            return true;
+    }
+    return false;
 }

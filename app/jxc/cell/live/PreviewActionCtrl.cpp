@@ -215,6 +215,14 @@ int PreviewActionCtrl::CgiAddress(QByteArray* address)
     return address->isEmpty() ? CELL_ERR_ARGUMENT : CELL_OK;
 }
 
+int PreviewActionCtrl::CgiTarget(QByteArray* address, int* channel)
+{
+    const int rc = CgiAddress(address);
+    if (rc == CELL_OK && channel)
+        *channel = static_cast<int>(m_channel->channelIndex);
+    return rc;
+}
+
 int PreviewActionCtrl::StopPreview()
 {
     emit sigStopRenderView();

@@ -82,6 +82,8 @@ public:
     // The channel's switchable things through the device CGI (-4 without device, channel or CGI address).
     int QueryCapabilities();
     int GetImageStitchingConfig(int* value);
+    // The channel's CGI address and its index (from 1), for an exchange a worker makes (GUI thread).
+    int CgiTarget(QByteArray* address, int* channel);
     int SetImageStitchingConfig(int value);
     int QueryWarningLightWhistle();
     int ToggleWarningLight();

@@ -3,7 +3,7 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
@@ -443,8 +443,8 @@ void PreviewCell::UpdateStream(bool switching)
         return;
     if (!switching)
         state->streamInUse = stream;
-    else if (stream != state->streamInUse)
-        m_ctrl->SwitchStream(stream);
+    else if (stream != state->streamInUse && m_ctrl->SwitchStream(stream) == 0)
+        SendRequest(PREVIEW_REQ_AUTO_STREAM_CHANGED, GetIndex());
 }
 
 void PreviewCell::CloseCell()

@@ -9,7 +9,7 @@
 #include "JXBase/CJXTime.h"
 
 class IVMSDataPanelGrid;
-class InstantPlaybackControlBar;
+class InstantPlayCtrlBar;
 class PreviewActionCtrl;
 class PreviewStatusBar;
 class StitchingWidget;
@@ -85,7 +85,7 @@ public:
     PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
     const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
     PreviewStatusBar* StatusBar() const { return m_statusBar; }
-    InstantPlaybackControlBar* InstantBar() const { return m_instantBar; }
+    InstantPlayCtrlBar* InstantBar() const { return m_instantBar; }
     StitchingWidget* StitchingBar() const { return m_stitchingBar; }
     // The window tool bar attached last (the one under the mouse); null while none was.
     static SubWinToolbar* SharedToolBar();
@@ -165,13 +165,13 @@ private:
     uint32_t m_promptDevice = 0; // the device whose password the prompt asks for
     PreviewActionCtrl* m_ctrl = nullptr;
     PreviewStatusBar* m_statusBar = nullptr;
-    InstantPlaybackControlBar* m_instantBar = nullptr; // while instant playback shows
-    StitchingWidget* m_stitchingBar = nullptr;         // while stitching is on
-    QWidget* m_alarmFrame = nullptr;                   // the red frame of an alarm, made on the first one
-    bool m_ptz3d = false;                              // the PTZ panel's positioning is on
-    SubWinToolbar* m_toolBar = nullptr;                // the panel's; null until the panel hands it
-    IVMSDataPanelGrid* m_grid = nullptr;               // the record last handed (one reference)
-    bool m_gridFromPage = false;                       // the record came from SetGridData
+    InstantPlayCtrlBar* m_instantBar = nullptr; // while instant playback shows
+    StitchingWidget* m_stitchingBar = nullptr;  // while stitching is on
+    QWidget* m_alarmFrame = nullptr;            // the red frame of an alarm, made on the first one
+    bool m_ptz3d = false;                       // the PTZ panel's positioning is on
+    SubWinToolbar* m_toolBar = nullptr;         // the panel's; null until the panel hands it
+    IVMSDataPanelGrid* m_grid = nullptr;        // the record last handed (one reference)
+    bool m_gridFromPage = false;                // the record came from SetGridData
     bool m_cruiseRunning = false;
     ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
 };

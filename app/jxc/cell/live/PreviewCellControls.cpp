@@ -4,9 +4,9 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
-#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
@@ -279,7 +279,7 @@ void PreviewCell::OnActionCtrl(int act)
         const bool was = m_stitchingBar != nullptr;
         if (state->stitching > 0) {
             if (!m_stitchingBar)
-                m_stitchingBar = new StitchingWidget(m_ctrl, this);
+                m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
             ShowStitchingBar(true);
         } else {
             ShowStitchingBar(false);
@@ -410,10 +410,10 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
     if (!m_instantBar)
-        m_instantBar = new InstantPlaybackControlBar(m_ctrl, this);
+        m_instantBar = new InstantPlayCtrlBar(m_ctrl, this);
     m_instantBar->StopPlayer();
-    m_instantBar->SetFileList(beginTime, periods);
-    m_instantBar->SetPlayer();
+    m_instantBar->SetRecords(beginTime, periods);
+    m_instantBar->Start();
     ShowInstantPlaybackBar(true);
     RefreshToolBar();
     update();

@@ -6,7 +6,7 @@
 #include "cell/live/PreviewMenuCtrl.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "cell/live/WindowRights.h"
-#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/PreviewToolBar.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellPanelMenu.h"
@@ -43,6 +43,12 @@ PreviewCellPanel::PreviewCellPanel(QWidget* host) : CellPanel(host)
     connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::SignalGridSelected);
     connect(this, &CellPanel::sigDataDropped, this, &PreviewCellPanel::SignalDataDroped);
     connect(this, &CellPanel::sigCellExchanged, this, &PreviewCellPanel::SignalGridExchanged);
+    connect(this, &CellPanel::sigPanelFullScreenChanged, this, [this](bool fullScreen) {
+        if (fullScreen)
+            emit SignalPanelFullScreen();
+        else
+            emit SignalPanelExitFullScreen();
+    });
 }
 
 PreviewCellPanel::~PreviewCellPanel()
@@ -73,7 +79,7 @@ SubWinToolbar* PreviewCellPanel::GetToolBar()
 {
     if (!m_toolBar) {
         // no page handed one: the panel answers its bar's device questions itself
-        m_toolBar = new SubWinToolbar;
+        m_toolBar = new PreviewToolBar;
         m_ownToolBar = true;
         m_runner = new DeviceWorkerRunner(this);
         m_runner->SetToolBar(m_toolBar);
@@ -353,6 +359,9 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         emit SignalGridConnected(cell);
         return true;
     }
+    case PREVIEW_REQ_AUTO_STREAM_CHANGED:
+        emit SignalAutoStreamChanged(argument.toInt());
+        return 0;
     case PREVIEW_REQ_TALK_OWNED:
         return m_talkOwnedByPage;
     case PREVIEW_REQ_RECORD_OWNED:
@@ -394,8 +403,10 @@ void PreviewCellPanel::OnCellClicked(Cell* cell, const QPoint& pos)
 {
     auto* live = qobject_cast<PreviewCell*>(cell);
     uint32_t device = 0;
-    if (live && live->HitPasswordPrompt(pos, &device))
+    if (live && live->HitPasswordPrompt(pos, &device)) {
         emit sigDeviceRelogin(device);
+        emit SignalGridReLogin(live);
+    }
 }
 
 void PreviewCellPanel::OnChnCellSelected(int index)
@@ -403,13 +414,34 @@ void PreviewCellPanel::OnChnCellSelected(int index)
     PreviewCell* cell = LiveCell(index);
     if (!cell || !cell->TestState(CELL_STATE_WORKING))
         return;
+    // the tree shows the selected window's channel
+    if (cell->Channel().groupId != 0 && cell->Channel().channelId != 0)
+        emit signalSelectView(cell->Channel().groupId, cell->Channel().channelId);
     ChannelStatusInfo info;
     if (cell->GetChannelStatus(&info) == 0)
         emit sigChnCellSelected(info.kind, info.itemId, info.channelId);
 }
 
+QMenu* PreviewCellPanel::GetMenu()
+{
+    if (!m_windowMenu) {
+        m_windowMenu = new QMenu(this);
+        m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    }
+    return m_windowMenu;
+}
+
 void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
 {
+    if (m_windowMenu && !m_windowMenu->isEmpty()) {
+        // the page's own menu: the page sets it for the window first; an empty window has none
+        auto* window = qobject_cast<PreviewCell*>(GetSelectedCell());
+        if (!m_usingMenu || !window || !PreviewCellRules::HasChannel(window->Channel()))
+            return;
+        emit SignalMenuPopup(window);
+        m_windowMenu->popup(globalPos);
+        return;
+    }
     PreviewMenuCtrl* menuCtrl = SharedLiveMenu::Get();
     auto* cell = qobject_cast<PreviewCell*>(GetSelectedCell());
     if (!menuCtrl || !cell)

@@ -12,6 +12,7 @@ class PreviewCell;
 class PreviewMenuCtrl;
 class SmartActionCtrl;
 class SubWinToolbar;
+class QMenu;
 class VideoPanelMenu;
 
 // The cell panel of live cells: opens lists of channels into consecutive cells, answers the live cells'
@@ -40,6 +41,9 @@ public:
     // 1 main or 2 sub for the cell at index (negative: the selected cell; 0 without selection).
     int GetCellStream(int index);
     VideoPanelMenu* PanelMenu() const { return m_menu; }
+    // The window menu of a page that builds its own (empty until the page fills it): once filled, it
+    // pops up for a window that shows a channel, after SignalMenuPopup, instead of the shared live menu.
+    QMenu* GetMenu();
     // The live window menu all live panels share (its entries as the right-clicked window allows).
     PreviewMenuCtrl* LiveMenu() const;
     // The window menu offers remote configuration of the window's device (sigRemoteConfig).
@@ -112,8 +116,6 @@ signals:
     void signalSelectView(uint groupId, uint channelId);
     // The panel changed a window's stream by itself (automatic stream).
     void SignalAutoStreamChanged(int index);
-    void SignalCruiseStop();
-    void SignalCruiseResume();
 
 protected:
     Cell* CreateCell() override;
@@ -132,6 +134,7 @@ private:
     int PageFirst() const;
 
     VideoPanelMenu* m_menu = nullptr;
+    QMenu* m_windowMenu = nullptr;
     SubWinToolbar* m_toolBar = nullptr;
     bool m_ownToolBar = false;
     DeviceWorkerRunner* m_runner = nullptr;

@@ -76,6 +76,24 @@ int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* 
     });
 }
 
+int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported)
+{
+    if (!supported || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    *supported = false;
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // the device must offer stitching, and the channel have it switched on
+        uint8_t ability[kJXCGIAbilitySize] = {};
+        JXCGIImageStitching config;
+        const int rc = JXCGIConfigGetABility(handle, ability);
+        if (rc != 0)
+            return rc;
+        const int read = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
+        *supported = read == 0 && ability[kJXCGIAbilityStitching] == 1 && config.enabled != 0;
+        return read;
+    });
+}
+
 int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
 {
     if (channel < 1)
@@ -143,5 +161,10 @@ int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QStr
 {
     if (!rights || user.isEmpty())
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return JXCGIGetUserInfo(handle, user, rights); });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // rights the device does not tell refuse nothing: none are given
+        if (JXCGIGetUserInfo(handle, user, rights) != 0)
+            rights->clear();
+        return CELL_OK;
+    });
 }

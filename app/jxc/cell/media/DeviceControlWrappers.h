@@ -29,6 +29,8 @@ int GetWarningLightWhistle(const QByteArray& cgiUrl, int channel, LightWhistleSt
 int SetWarningLight(const QByteArray& cgiUrl, int channel, int state);
 int SetWhistle(const QByteArray& cgiUrl, int channel, int state);
 int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* settings);
+// The device's ability record offers image stitching and the channel has it switched on.
+int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported);
 int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance);
 // The alarm output of a channel (numbered like the channel): state -1 switches it to the opposite of
 // what it reports now, value -1 takes the value it reports.
@@ -37,5 +39,6 @@ int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state);
 int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* on);
 // 1 when the channel has an alarm output.
 int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists);
-// The rights the device gives its user (the one the client logs in as), by the device's key.
+// The rights the device gives its user (the one the client logs in as), by the device's key; rights the
+// device does not tell are none (they refuse nothing). An error only when the device cannot be reached.
 int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights);

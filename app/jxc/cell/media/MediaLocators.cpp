@@ -18,6 +18,8 @@ namespace {
 constexpr char kWritePrefix[] = "filew://local/";
 constexpr char kCloudIdItem[] = "/cloudid=";
 constexpr char kAuthenItem[] = "/authen=";
+constexpr int kMaskWordBits = 64;
+constexpr int kMaxMaskedChannel = 4 * kMaskWordBits;
 constexpr int kClipMode = 2;
 constexpr int kPictureContent = 3;
 constexpr int kCloudLoginByAccount = 4; // cloud devices logged in by account: their channels' own addresses
@@ -156,6 +158,16 @@ QByteArray SmartStreamUrl(const QString& host, int port, int channel)
 QString CloudUrlSuffix(const QString& user, const QString& password)
 {
     return VMSUrlText::AuthenSegment(user, password, true);
+}
+
+std::array<uint64_t, 4> RecordChannelMasks(int channel)
+{
+    std::array<uint64_t, 4> masks{};
+    if (channel < 1 || channel > kMaxMaskedChannel)
+        return masks;
+    const int bit = channel - 1;
+    masks[static_cast<size_t>(bit / kMaskWordBits)] = uint64_t(1) << (bit % kMaskWordBits);
+    return masks;
 }
 
 QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password)

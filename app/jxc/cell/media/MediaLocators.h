@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <cstdint>
+
 class CJXFileDescList;
 class IVMSDataCHN;
 class IVMSDataDEV;
@@ -77,6 +80,10 @@ int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out);
 // The authentication segment of a cloud file address's suffix, "/authen=<user>&<password>", both values
 // percent-encoded so that neither can end the segment.
 QString CloudUrlSuffix(const QString& user, const QString& password);
+// The record search's channel mask words for a channel (from 1): bit (n - 1) mod 64 of word (n - 1) / 64
+// (the first word up to channel 64, the second to 128, then 192 and 256); all zero outside 1-256.
+std::array<uint64_t, 4> RecordChannelMasks(int channel);
+
 // Puts (or renews) the authentication segment before "/cloudid=" in a cloud file address. Addresses without
 // "/cloudid=", or with their authentication after it, stay as they are.
 QString AddCloudAuthentication(const QString& address, const QString& user, const QString& password);

@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-constexpr int kChannelsPerMaskWord = 64;
 constexpr int kEventMediaType = 6;
 
 // The channel's bit in the stream type's mask word of its range.
@@ -23,18 +22,14 @@ int SetChannelBit(IJXFSSearchParam* param, int stream, int channel)
 {
     if (channel < 1 || channel > IJXFSSearchParam::kMaxChannel)
         return CELL_ERR_ARGUMENT;
-    const int bit = channel - 1;
-    const uint64_t mask = uint64_t(1) << (bit % kChannelsPerMaskWord);
-    switch (bit / kChannelsPerMaskWord) {
-    case 0:
-        return param->SetChannelMask(stream, mask);
-    case 1:
-        return param->SetChannelMaskEx128(stream, mask);
-    case 2:
-        return param->SetChannelMaskEx192(stream, mask);
-    default:
-        return param->SetChannelMaskEx256(stream, mask);
-    }
+    const std::array<uint64_t, 4> masks = RecordChannelMasks(channel);
+    if (masks[0])
+        return param->SetChannelMask(stream, masks[0]);
+    if (masks[1])
+        return param->SetChannelMaskEx128(stream, masks[1]);
+    if (masks[2])
+        return param->SetChannelMaskEx192(stream, masks[2]);
+    return param->SetChannelMaskEx256(stream, masks[3]);
 }
 
 int SearchOne(const QByteArray& url, const IJXFSSearchParam& param, const RecordPlayRequest& request,

@@ -264,6 +264,7 @@ void CellPanel::EnterPanelFullScreen(std::optional<QRect> screen)
         setGeometry(*screen);
     LayoutCells();
     m_panelFullScreen = true;
+    emit sigPanelFullScreenChanged(true);
 }
 
 void CellPanel::ExitPanelFullScreen()
@@ -279,6 +280,7 @@ void CellPanel::ExitPanelFullScreen()
     if (m_host && m_host->layout())
         m_host->layout()->addWidget(this);
     m_panelFullScreen = false;
+    emit sigPanelFullScreenChanged(false);
 }
 
 void CellPanel::BindPanelMenu(CellPanelMenu* menu)

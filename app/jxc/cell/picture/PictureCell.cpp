@@ -6,15 +6,15 @@
 #include "cell/playback/PlaybackRequests.h"
 #include "cell/video/CellResult.h"
 
+#include "base/OutsidePicture.h"
+
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/MultiMessageBox.h"
 #include "Plimsa/VMSTranslator.h"
 #include "VAZavu/CPacket.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 
 #include <memory>
@@ -29,24 +29,6 @@ constexpr char kDownloadTask[] = "OnDownloadFile";
 constexpr char kPathItem[] = "pathname=";
 constexpr int kNoticeType = 1;
 constexpr int kDialogAccepted = 1;
-// Stored pictures are camera pictures: anything larger is not decoded.
-constexpr int kMaxPictureSide = 8192;
-
-// Device bytes are decoded only as the picture kinds devices store.
-QImage DecodePicture(const QByteArray& data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "jpeg" && format != "jpg" && format != "bmp")
-        return QImage();
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return QImage();
-    return reader.read();
-}
 
 // The lists the download dialog made, freed once their download has ended.
 struct DownloadLists
@@ -220,7 +202,7 @@ void PictureCell::RenderPacket()
 {
     if (!m_packet)
         return;
-    const QImage image = DecodePicture(m_packet->FrameGetBuffer());
+    const QImage image = OutsidePicture::Decode(m_packet->FrameGetBuffer(), size());
     m_picture = image.isNull()
                     ? QPixmap()
                     : QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));

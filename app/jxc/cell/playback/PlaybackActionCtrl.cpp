@@ -347,25 +347,39 @@ int PlaybackActionCtrl::GetPlayFileDesc(PlaybackSource* source)
     return CELL_OK;
 }
 
+PlaybackActionCtrl::ClipSearch PlaybackActionCtrl::MakeClipSearch(int* refused)
+{
+    RecordPlayRequest request;
+    const int filled = FillPlayRequest(m_state.clipStart, m_state.clipEnd, true, &request);
+    if (filled != CELL_OK) {
+        if (refused)
+            *refused = filled;
+        return ClipSearch();
+    }
+    request.observer = nullptr;
+    request.observerFunction = nullptr;
+    return [request, begin = m_state.clipStart, end = m_state.clipEnd](CJXFileDescList* files) {
+        if (!files)
+            return static_cast<int>(CELL_ERR_ARGUMENT);
+        const int rc = SearchRecords(request, files);
+        // the clip is the marked span, not the whole files it touches
+        for (CJXFileDesc* file : *files) {
+            if (file->GetTimeS() < begin)
+                file->SetTimeS(begin);
+            if (end < file->GetTimeE())
+                file->SetTimeE(end);
+        }
+        return rc;
+    };
+}
+
 int PlaybackActionCtrl::SearchClipFiles(PlaybackSource* source)
 {
     if (!source || !source->files)
         return CELL_ERR_ARGUMENT;
-    RecordPlayRequest request;
-    const int filled = FillPlayRequest(m_state.clipStart, m_state.clipEnd, true, &request);
-    if (filled != CELL_OK)
-        return filled;
-    request.observer = nullptr;
-    request.observerFunction = nullptr;
-    const int rc = SearchRecords(request, source->files);
-    // the clip is the marked span, not the whole files it touches
-    for (CJXFileDesc* file : *source->files) {
-        if (file->GetTimeS() < m_state.clipStart)
-            file->SetTimeS(m_state.clipStart);
-        if (m_state.clipEnd < file->GetTimeE())
-            file->SetTimeE(m_state.clipEnd);
-    }
-    return rc;
+    int refused = CELL_OK;
+    const ClipSearch search = MakeClipSearch(&refused);
+    return search ? search(source->files) : refused;
 }
 
 int PlaybackActionCtrl::FillDownloadRequest(DownloadRequest* request)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,8 +76,12 @@ public:
     int OnPlayUrl(const char* url);
     // -9 without the cell's channel record.
     int GetPlayFileDesc(PlaybackSource* source);
-    // The files of the clip marks' span into the source's list, cut to the span. -4 as the open, -11 when
-    // none.
+    // The search of the clip marks' span, made from the cell's state on its thread and run on any: it fills
+    // a list with the record files the span touches, cut to the span (-11 when none). Empty, and the code
+    // (-4 as the open) in refused, when it cannot be made.
+    using ClipSearch = std::function<int(CJXFileDescList* files)>;
+    ClipSearch MakeClipSearch(int* refused);
+    // The same search run here, into the source's list.
     int SearchClipFiles(PlaybackSource* source);
     // Device, channel, access key and local locator of a download or clip whose format and mode are set.
     // -9 without device or channel, -4 for a format or save kind out of range.

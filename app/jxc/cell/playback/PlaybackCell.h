@@ -74,7 +74,8 @@ public:
     int StartDrawGraph(int flag);
     int StopDrawGraph();
     int DrawFullArea();
-    // The clip action (two calls make a clip) and the record download dialog.
+    // The clip action (two calls make a clip; the second searches the span's files on a worker under the
+    // cell's spinner, clipFilesAnswered follows) and the record download dialog.
     void ClipRecord();
     void DownloadRecord();
 
@@ -97,6 +98,8 @@ public:
 
 signals:
     void sigGraphSearched(int result);
+    // The clip's file search ended: 0, or its code; the clip was queued or its failure shown.
+    void clipFilesAnswered(int result);
 
 protected:
     void enterEvent(QEvent* event) override;

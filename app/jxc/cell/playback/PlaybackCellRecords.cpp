@@ -13,9 +13,12 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
+
+#include <memory>
 
 namespace {
 constexpr int kConfirmed = 1;
@@ -69,12 +72,24 @@ void PlaybackCell::ClipRecord()
             return;
         dialog.GetClipInfo(state->clipStart, state->clipEnd, request.format);
     }
-    source.files->RemoveAll();
-    int rc = m_ctrl->SearchClipFiles(&source);
-    if (rc == CELL_OK)
-        rc = m_ctrl->FillDownloadRequest(&request);
-    if (rc != CELL_OK || !QueueDownload(*source.files, true, request.format, request.locator.ToQString(),
-                                        request.accessKey.ToQString()))
+    int refused = CELL_OK;
+    PlaybackActionCtrl::ClipSearch search = m_ctrl->MakeClipSearch(&refused);
+    if (!search || m_ctrl->FillDownloadRequest(&request) != CELL_OK) {
+        ShowDownloadFailed();
+        return;
+    }
+    // the device's file list can take its time-outs: searched on a worker under the cell's spinner
+    auto files = std::make_shared<CJXFileDescList>();
+    const int format = request.format;
+    const QString locator = request.locator.ToQString();
+    const QString key = request.accessKey.ToQString();
+    auto answer = [this, files, format, locator, key](int rc) {
+        if (rc != CELL_OK || !QueueDownload(*files, true, format, locator, key))
+            ShowDownloadFailed();
+        emit clipFilesAnswered(rc);
+    };
+    if (!ZODUD::BusyLoading::Run(
+            this, [search, files]() { return search(files.get()); }, answer))
         ShowDownloadFailed();
 }
 

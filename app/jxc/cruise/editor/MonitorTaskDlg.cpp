@@ -36,7 +36,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-constexpr int kNameExists = -58;
 constexpr int kGroupTab = 0;
 constexpr int kViewTab = 1;
 constexpr int kPickerWidth = 300;
@@ -83,10 +82,10 @@ QTableWidgetItem* TableCell(const QString& text, bool editable)
 }
 } // namespace
 
-MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* parent)
+MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* parent, JXCServer* server)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
       JXCDispatcher(QStringLiteral("MonitorTaskDlg"), {VMS_CAT_CRUISE}, Main), m_ui(new Ui::MonitorTaskDlg),
-      m_mode(mode != 0 ? kModify : kNew)
+      m_mode(mode != 0 ? kModify : kNew), m_server(server)
 {
     setObjectName(QStringLiteral("MonitorTaskDlg"));
     auto* main = new QWidget(this);
@@ -119,7 +118,7 @@ MonitorTaskDlg::~MonitorTaskDlg()
 
 JXCServer* MonitorTaskDlg::Server() const
 {
-    return DataServer(nullptr);
+    return DataServer(m_server);
 }
 
 void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
@@ -176,6 +175,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     toolBox->SetTabStretch(kGroupTab, 1);
     m_groups = new GroupChanWidget(groups, nullptr);
+    m_groups->SetServer(m_server);
     m_groups->SetActionButtonsVisible(false);
     m_groups->SetExpandsOnDoubleClick(false);
     groups->addWidget(m_groups);
@@ -185,6 +185,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_groups->LoadTree();
     ZODUD::ToolBoxWidget* views = toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
     m_savedViews = new PanelView(views);
+    m_savedViews->SetServer(m_server);
     m_savedViews->SetActionButtonsVisible(false);
     views->addWidget(m_savedViews);
     connect(m_savedViews, &PanelView::on_treeViewView_doubleClicked, this,
@@ -208,6 +209,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
 
     m_panel = new CruizeTaskPanel(m_ui->widgetGrids);
     m_panel->setObjectName(QStringLiteral("cruiseTaskPanel"));
+    m_panel->SetServer(m_server);
     m_ui->layoutGrids->addWidget(m_panel);
     m_panel->SetSplitLayout(m_layout, 1);
     m_panel->SetDefaultInterval(CruiseEditRules::kEditorDefaultInterval);
@@ -469,35 +471,47 @@ void MonitorTaskDlg::OnTreeViewDoubleClicked(IVMSData* data)
 
 int MonitorTaskDlg::SaveTask()
 {
+    using CruiseEditRules::SaveCheck;
     const QString name = m_ui->edtTaskName->text().trimmed();
-    if (name.isEmpty()) {
-        Notify("K2356_Fail", "K0648_NameCanNotBeEmpty", 1);
-        return -1;
-    }
     IVMSDataCruiseTask* task = m_panel->GetTask();
-    if (!task)
+    if (!name.isEmpty() && !task)
         return -1;
-    if (task->GetChans()->GetCount() == 0) {
+    // channels of windows the layout lacks are dropped first: a task left without any is refused
+    if (!name.isEmpty()) {
+        const int windows = m_panel->GetSplitLayout().GetCellCount();
+        const IVMSArray* channels = task->GetChans();
+        for (int i = channels->GetCount() - 1; i >= 0; --i) {
+            const auto* channel = static_cast<const IVMSDataCruiseChan*>(channels->At(i));
+            if (channel->GetGridNumber() > windows - 1)
+                task->DeleteItemByID(channel->GetID());
+        }
+    }
+    SaveCheck check = CruiseEditRules::CheckTask(name, task ? task->GetChans()->GetCount() : 0);
+    if (check == SaveCheck::Ok) {
+        task->SetName(name);
+        task->SetLayoutID(static_cast<uint32_t>(m_panel->GetSplitLayout().GetId()));
+        task->SetUserDefined(!m_panel->GetSplitLayout().IsBuiltIn());
+        check = CruiseEditRules::CheckWrite(m_mode == kNew ? JXCCreateData(Server(), VMS_CAT_CRUISE, task)
+                                                           : JXCUpdateData(Server(), VMS_CAT_CRUISE, task));
+    }
+    switch (check) {
+    case SaveCheck::Ok:
+        return 0;
+    case SaveCheck::EmptyName:
+        Notify("K2356_Fail", "K0648_NameCanNotBeEmpty", 1);
+        break;
+    case SaveCheck::NoChannel:
         Notify("K2356_Fail", "K8323_PleaseSelectOneChannel", 1);
-        return -1;
-    }
-    const int windows = m_panel->GetSplitLayout().GetCellCount();
-    const IVMSArray* channels = task->GetChans();
-    for (int i = channels->GetCount() - 1; i >= 0; --i) {
-        const auto* channel = static_cast<const IVMSDataCruiseChan*>(channels->At(i));
-        if (channel->GetGridNumber() > windows - 1)
-            task->DeleteItemByID(channel->GetID());
-    }
-    task->SetName(name);
-    task->SetLayoutID(static_cast<uint32_t>(m_panel->GetSplitLayout().GetId()));
-    task->SetUserDefined(!m_panel->GetSplitLayout().IsBuiltIn());
-    const int result = m_mode == kNew ? JXCCreateData(Server(), VMS_CAT_CRUISE, task)
-                                      : JXCUpdateData(Server(), VMS_CAT_CRUISE, task);
-    if (result == kNameExists) {
+        break;
+    case SaveCheck::NameTaken:
         Notify("K2356_Fail", "K5318_CruiseTaskIsExisted", 0);
-        return -1;
+        break;
+    case SaveCheck::Failed:
+        // the edits stay in the dialog: nothing is lost by a write the server refused
+        Notify("K2356_Fail", "K2356_Fail", 1);
+        break;
     }
-    return 0;
+    return -1;
 }
 
 void MonitorTaskDlg::OnConfirm()

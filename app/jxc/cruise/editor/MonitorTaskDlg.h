@@ -39,7 +39,8 @@ public:
     enum RowAction { kMoveUp = 0, kMoveDown = 1, kDelete = 2 };
     enum Column { kColSeq = 0, kColName = 1, kColInterval = 2, kColStream = 3, kColOperation = 4 };
 
-    MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* parent);
+    // server: the data server to work on; null for the application's.
+    MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* parent, JXCServer* server = nullptr);
     ~MonitorTaskDlg() override;
 
     void OnConfirm() override;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Ui::MonitorTaskDlg> m_ui;
     int m_mode;
     bool m_confirmed = false;
+    JXCServer* m_server = nullptr;
     RefPtr<IVMSDataCruiseTask> m_task;
     RefPtr<IVMSList> m_views;
     ZODUD::VideoPanelLayout m_layout;

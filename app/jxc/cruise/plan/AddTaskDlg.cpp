@@ -102,11 +102,14 @@ void AddTaskDlg::OnConfirmClick()
         QDateTime(QDate::currentDate(), QTime(chosen.hour(), chosen.minute(), chosen.second())));
     item->SetName(m_ui->cbxTask->currentText());
     copy->InsertItem(item.get());
-    if (JXCUpdateCruiseSchedule(Server(), copy.get()) != 0)
+    if (JXCUpdateCruiseSchedule(Server(), copy.get()) != 0) {
         Notify("K2356_Fail", "K2356_Fail", 1);
-    else
-        Notify("K2354_Success", "K2354_Success", 0);
-    ReloadPlan();
+        ReloadPlan();
+        return;
+    }
+    Notify("K2354_Success", "K2354_Success", 0);
+    // the item is in the plan: Confirm closes, as operators expect of it (the add tile adds another)
+    accept();
 }
 
 void AddTaskDlg::OnCancelClick()

@@ -1,8 +1,24 @@
 #include "cruise/rules/CruiseEditRules.h"
 
+#include "DUVIdoror/JXCError.h"
+
 #include <algorithm>
 
 namespace CruiseEditRules {
+
+SaveCheck CheckTask(const QString& trimmedName, int channelsInLayout)
+{
+    if (trimmedName.isEmpty())
+        return SaveCheck::EmptyName;
+    return channelsInLayout > 0 ? SaveCheck::Ok : SaveCheck::NoChannel;
+}
+
+SaveCheck CheckWrite(int result)
+{
+    if (result == JXC_OK)
+        return SaveCheck::Ok;
+    return result == JXC_ERR_NAME_EXISTS ? SaveCheck::NameTaken : SaveCheck::Failed;
+}
 
 QString ProposeName(const QString& prefix, const QStringList& names)
 {

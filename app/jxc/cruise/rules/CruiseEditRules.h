@@ -44,6 +44,14 @@ bool IsIntervalAccepted(int seconds);
 bool IsTimeTaken(const QTime& time, const std::vector<QTime>& starts);
 // The id a new channel of a task gets: 1 + the channel count, or the next higher id none of them has.
 uint32_t NextChannelId(const std::vector<uint32_t>& ids);
+// Why a task is not saved: a blank name, or no channel left once the windows beyond the layout are
+// dropped. The same for a write the server refused (the name taken, or any other failure).
+enum class SaveCheck { Ok, EmptyName, NoChannel, NameTaken, Failed };
+// Before the write: the trimmed name and the channels inside the task's layout.
+SaveCheck CheckTask(const QString& trimmedName, int channelsInLayout);
+// After the write: the server's answer.
+SaveCheck CheckWrite(int result);
+
 // Whether the plan offers its add tile.
 bool ShowsAddTile(int itemCount);
 // Whether the page may create another plan beside that many.

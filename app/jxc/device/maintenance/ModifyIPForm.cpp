@@ -80,7 +80,6 @@ ModifyIPForm::ModifyIPForm(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt:
 ModifyIPForm::~ModifyIPForm()
 {
     CloseSocket();
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_device)
         m_device->Release();
     if (m_searchDevice)
@@ -167,7 +166,6 @@ void ModifyIPForm::SetDevice(IVMSDataDEV* device)
 {
     if (!device)
         return;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_device)
         m_device->Release();
     m_device = static_cast<IVMSDataDEV*>(device->Duplicate());
@@ -178,7 +176,6 @@ void ModifyIPForm::SetSearchDevice(IVMSDataDEVSrh* device)
 {
     if (!device)
         return;
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_searchDevice)
         m_searchDevice->Release();
     m_searchDevice = static_cast<IVMSDataDEVSrh*>(device->Duplicate());
@@ -189,28 +186,40 @@ void ModifyIPForm::OnDelayLoading()
 {
     if (m_mode == ModeDevice) {
         m_edtAdminPwd->setEnabled(false);
-        ZODUD::BusyLoading* busy =
-            ZODUD::BusyLoading::animate(this, this, &ModifyIPForm::OnGetNetCfg, nullptr, "OnGetNetCfg");
-        if (busy)
-            connect(busy, &ZODUD::BusyLoading::returned, this, &ModifyIPForm::OnGetNetCfgReturn);
+        // the device is asked on a copy of its record; the answer comes to the slot the read is known by
+        const RefPtr<IVMSDataDEV> device(m_device ? static_cast<IVMSDataDEV*>(m_device->Clone()) : nullptr);
+        struct NetRead
+        {
+            int code = kErrNoDevice;
+            std::shared_ptr<CJXNetCfg> config;
+        };
+        ZODUD::BusyLoading::Run<NetRead>(
+            this,
+            [device]() {
+                NetRead read;
+                read.config = std::make_shared<CJXNetCfg>();
+                if (device)
+                    read.code = OnGetNetCfg(device.get(), read.config.get());
+                return read;
+            },
+            [this](NetRead read) {
+                m_netCfg = *read.config;
+                OnGetNetCfgReturn(read.code);
+            });
     } else {
         LoadSearchDevice();
     }
     ZODUD::FrameLessDialog::OnDelayLoading();
 }
 
-int ModifyIPForm::OnGetNetCfg(void*)
+int ModifyIPForm::OnGetNetCfg(IVMSDataDEV* device, CJXNetCfg* config)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_netCfg.Reset();
-    if (!m_device)
-        return kErrNoDevice;
-    JXDEVICE handle = m_device->Open(nullptr, nullptr);
+    JXDEVICE handle = device->Open(nullptr, nullptr);
     if (!handle)
         return kErrFetch;
-    const int result = JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, &m_netCfg, kIoTimeoutMs);
-    m_device->Close(handle);
-    if (result != 0 || m_netCfg.GetNetAdapterCfgList().GetCount() == 0)
+    const int result = JXDeviceIoControl(handle, JXDEV_IO_GET_NETCFG, nullptr, config, kIoTimeoutMs);
+    device->Close(handle);
+    if (result != 0 || config->GetNetAdapterCfgList().GetCount() == 0)
         return kErrFetch;
     return 0;
 }
@@ -225,7 +234,6 @@ void ModifyIPForm::OnGetNetCfgReturn(int code)
         NotifyFailure(tr("K0491_NetCfgFetchFail"));
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     const CJXNetAdapterCfg* adapter = m_netCfg.GetDefaultAdapter();
     if (!adapter)
         return;

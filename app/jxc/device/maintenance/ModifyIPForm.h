@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class IVMSDataDEV;
@@ -63,7 +62,8 @@ public slots:
 
 private:
     void BuildForm();
-    int OnGetNetCfg(void* unused);
+    // The device's network settings (on a worker, on a copy of its record): 0, or why not.
+    static int OnGetNetCfg(IVMSDataDEV* device, CJXNetCfg* config);
     void LoadSearchDevice();
     bool CheckSubnetMask();
     bool CheckGateway();
@@ -83,7 +83,6 @@ private:
     IVMSDataDEV* m_device = nullptr;
     IVMSDataDEVSrh* m_searchDevice = nullptr;
     int m_mode = ModeDevice;
-    std::mutex m_mutex;
     QString m_user = QStringLiteral("admin");
     QString m_password;
     CJXNetCfg m_netCfg;

@@ -5,6 +5,7 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXString.h"
+#include "JXBase/RefPtr.h"
 #include "JXConfig/CJXCloudUpgradeInfo.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
@@ -299,31 +300,40 @@ void UpgradeDialog::OnVersionRefresh()
     m_cloudVersion.clear();
     m_lblCloudVer->setText(kNoVersion);
     m_btnUpgrade->setEnabled(false);
-    IVMSDataDEV* device = m_devices.front();
-    device->AddRef();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &UpgradeDialog::QueryCloudVersion,
-                                                           device, "QueryCloudVersion");
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &UpgradeDialog::OnCloudVersionReturn);
+    const RefPtr<IVMSDataDEV> device = RefPtr<IVMSDataDEV>::Share(m_devices.front());
+    struct CloudVersion
+    {
+        int code = -1;
+        QString version;
+    };
+    const auto* busy = ZODUD::BusyLoading::Run<CloudVersion>(
+        this,
+        [device]() {
+            CloudVersion answer;
+            answer.code = QueryCloudVersion(device.get(), &answer.version);
+            return answer;
+        },
+        [this](CloudVersion answer) {
+            m_queriedVersion = answer.version;
+            OnCloudVersionReturn(answer.code);
+        });
+    if (!busy)
+        m_querying = false;
 }
 
-int UpgradeDialog::QueryCloudVersion(void* arg)
+int UpgradeDialog::QueryCloudVersion(IVMSDataDEV* device, QString* version)
 {
-    auto* device = static_cast<IVMSDataDEV*>(arg);
-    m_queriedVersion.clear();
     JXDEVICE handle = device->Open(nullptr, nullptr);
     if (!handle) {
         const int code = device->GetLastOpenError();
-        device->Release();
         return code < 0 ? code : -1;
     }
     CJXCloudUpgradeInfo info;
     const int result =
         JXDeviceIoControl(handle, JXDEV_IO_CLOUD_UPGRADE_QUERY, &info, nullptr, IDeviceUpdater::kIoTimeoutMs);
     if (result == 0)
-        m_queriedVersion = QString::fromUtf8(info.GetVerNew());
+        *version = QString::fromUtf8(info.GetVerNew());
     device->Close(handle);
-    device->Release();
     // The open worked: a failed control is told apart from an unreachable device.
     return result == 0 ? 0 : 1;
 }

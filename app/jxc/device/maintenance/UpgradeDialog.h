@@ -53,8 +53,8 @@ private:
     void ReleaseDevices();
     void Refresh();
     static bool IsUpgrading(const IVMSDataDEV* device);
-    // Worker task of the cloud query: 0, or the code of the failed open or control.
-    int QueryCloudVersion(void* device);
+    // The cloud query, on the busy runner: 0 (and the version), or the code of the failed open or control.
+    static int QueryCloudVersion(IVMSDataDEV* device, QString* version);
     void OnCloudVersionReturn(int code);
 
     QWidget* m_localPage = nullptr;

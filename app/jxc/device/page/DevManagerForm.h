@@ -106,14 +106,21 @@ public:
     QTableView* GetSearchTable() const { return m_TblSearch; }
     SearchDataModel* GetSearchModel() const { return m_srhModel; }
     DeviceLanSearch* GetLanSearch() const { return m_lanSearch; }
-    // Offers the activation dialog for a device that refused its log-in as not activated; the answer of
-    // the activation command, 1 when the operator declined, or a negative code.
+    // Offers the activation dialog for a device that refused its log-in as not activated and sends the
+    // password on a worker under the page's spinner: 0 when it went out (activationAnswered follows), 1
+    // when the operator declined, or a negative code.
     int OfferActivation(uint32_t deviceId);
     // The same for a device that answered the LAN search as not activated; a device not in the list keeps
     // the new password in its search row, so adding it logs in.
     int OfferActivation(IVMSDataDEVSrh* found);
     // Opens the device's web page in the system browser; the address never carries credentials.
     void OpenDeviceWebPage(IVMSDataDEV* device);
+    // The language tag of the "skin/language" setting, as device web pages take it.
+    static QString GetLanguageTag();
+    // Whether the device's web page (the cloud's for a cloud device) is embedded, and in freePlugin
+    // whether it needs no plug-in; false when its settings file cannot be read. Blocks up to twice
+    // 5000 ms: run it on a worker.
+    static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
     void sigSearchResult(SearchDeviceProtocol* res);
@@ -123,6 +130,8 @@ signals:
     void SignalDevLogin(uint devId);
     void SignalChannelStatusChanged(void* list);
     void SignalReportError(int ret, QString info, QString message);
+    // The device's answer to an activation: 0, or its or the transport's code.
+    void activationAnswered(int result);
 
 public slots:
     void OnSearchFinished();
@@ -229,8 +238,11 @@ private:
     void StartAlarmTask(bool arm);
     int RunAlarmTask(bool arm, const QList<AlarmTarget>& targets);
     void ShowQRDialog(const IVMSDataDEV* device);
-    // Runs the activation dialog and sends its password; the password is set only on success.
-    int RunActivation(const IVMSDataDEV* device, QString& password);
+    // The activation dialog; false when the operator declined.
+    bool AskActivationPassword(QString* password);
+    // Sends the password off the GUI thread; activated runs on the GUI thread once the device took it.
+    int SendActivation(const QString& cgiUrl, const QString& password, std::function<void()> activated);
+    void MarkActivated(IVMSDataDEVSrh* found, const QString& password);
     void UpdateSearchCount();
     QString ChooseFile(bool save);
 

@@ -16,6 +16,7 @@
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/DeviceWebProbe.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
@@ -68,6 +69,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -78,6 +80,7 @@ constexpr int kLoginNotActivated = -35;
 constexpr int kDeclined = 1;
 constexpr int kErrNoDevice = -1;
 constexpr int kErrNoRight = -2;
+constexpr int kErrBusy = -3;
 } // namespace
 
 bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int action)
@@ -261,6 +264,21 @@ void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
     OpenBrowser(address);
 }
 
+QString DevManagerForm::GetLanguageTag()
+{
+    return LanguageTagOf(DAVIrovude::GetAppSetting(QStringLiteral("skin/language")).toString());
+}
+
+bool DevManagerForm::ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin)
+{
+    const QUrl address = WebProbeAddress(device, DevicesStatusServices::CgiUrl(device),
+                                         ZODUD::Customization().GetCloudWebAddr());
+    const WebFlags flags = FetchWebFlags(address);
+    if (freePlugin)
+        *freePlugin = flags.freePlugin;
+    return flags.embedded;
+}
+
 void DevManagerForm::OpenBrowser(QUrl address)
 {
     address.setUserInfo(QString());
@@ -368,53 +386,91 @@ int DevManagerForm::OfferActivation(uint32_t deviceId)
     }
     m_activationOffered.insert(deviceId);
     QString password;
-    const int result = RunActivation(device, password);
-    if (result != 0)
-        return result;
-    // The device now takes the administrator with the new password: store it and log in again.
-    if (JXCServer* server = GetServer()) {
-        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(device->Clone()));
+    if (!AskActivationPassword(&password))
+        return kDeclined;
+    return SendActivation(DevicesStatusServices::CgiUrl(device), password, [this, deviceId, password]() {
+        // The device now takes the administrator with the new password: store it and log in again. The
+        // row is read again: it may have changed while the device answered.
+        auto* now = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
+        JXCServer* server = GetServer();
+        if (!now || !server)
+            return;
+        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(now->Clone()));
         clone->SetUser(CDlgActive::kAccount);
         clone->SetPwd(password);
         clone->SetReLogin(true);
         JXCUpdateDev(server, clone.get());
-    }
-    return 0;
+    });
 }
 
 int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
 {
     if (!found)
         return kErrNoDevice;
-    int result = 0;
-    QString password;
     if (found->GetDeviceID() != 0) {
-        result = OfferActivation(found->GetDeviceID());
-    } else {
-        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-        found->GetData(device.get());
-        result = RunActivation(device.get(), password);
-        if (result == 0) {
-            // Adding the device from this row then logs in with the password just set.
-            found->SetSrhUsr(CDlgActive::kAccount);
-            found->SetSrhPwd(password);
-        }
+        // the stored device's answer also marks its search row
+        RefPtr<IVMSDataDEVSrh> row = RefPtr<IVMSDataDEVSrh>::Share(found);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        const int result = OfferActivation(found->GetDeviceID());
+        if (result == 0)
+            *connection =
+                connect(this, &DevManagerForm::activationAnswered, this, [this, row, connection](int code) {
+                    disconnect(*connection);
+                    if (code == 0)
+                        MarkActivated(row.get(), QString());
+                });
+        return result;
     }
-    if (result == 0) {
-        found->SetActivated(true);
-        m_srhModel->OnUpdate(found, found, false);
-    }
-    return result;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    found->GetData(device.get());
+    QString password;
+    if (!AskActivationPassword(&password))
+        return kDeclined;
+    // Adding the device from this row then logs in with the password just set; a row the search dropped
+    // meanwhile is no longer in the list and stays out of it.
+    RefPtr<IVMSDataDEVSrh> row = RefPtr<IVMSDataDEVSrh>::Share(found);
+    return SendActivation(DevicesStatusServices::CgiUrl(device.get()), password,
+                          [this, row, password]() { MarkActivated(row.get(), password); });
 }
 
-int DevManagerForm::RunActivation(const IVMSDataDEV* device, QString& password)
+void DevManagerForm::MarkActivated(IVMSDataDEVSrh* found, const QString& password)
+{
+    if (!found)
+        return;
+    if (!password.isEmpty()) {
+        found->SetSrhUsr(CDlgActive::kAccount);
+        found->SetSrhPwd(password);
+    }
+    found->SetActivated(true);
+    m_srhModel->OnUpdate(found, found, false);
+}
+
+bool DevManagerForm::AskActivationPassword(QString* password)
 {
     CDlgActive dialog(this);
     if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
-        return kDeclined;
-    password = dialog.GetPassword();
-    const int result = CDlgActive::ActivateDevice(DevicesStatusServices::CgiUrl(device), password);
-    if (result != 0)
-        ZODUD::MultiMessageBox::Notify(tr("K4505_Fail"), DeviceErrorText(static_cast<uint32_t>(result)), 1);
-    return result;
+        return false;
+    *password = dialog.GetPassword();
+    return true;
+}
+
+int DevManagerForm::SendActivation(const QString& cgiUrl, const QString& password,
+                                   std::function<void()> activated)
+{
+    // the device takes up to its time-out: the page waits under its spinner, the GUI thread does not
+    QPointer<DevManagerForm> self(this);
+    auto answer = [self, activated](int result) {
+        if (!self)
+            return;
+        if (result != 0)
+            ZODUD::MultiMessageBox::Notify(self->tr("K4505_Fail"),
+                                           DeviceErrorText(static_cast<uint32_t>(result)), 1);
+        else if (activated)
+            activated();
+        emit self->activationAnswered(result);
+    };
+    if (!ZODUD::BusyLoading::Run(
+            this, [cgiUrl, password]() { return CDlgActive::ActivateDevice(cgiUrl, password); }, answer))
+        return kErrBusy;
+    return 0;
 }

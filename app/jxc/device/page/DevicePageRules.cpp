@@ -1,8 +1,10 @@
 #include "device/page/DevicePageRules.h"
 
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/DeviceWebPage.h"
 #include "Dovrel/IVMSDataEVT.h"
 
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QStringList>
@@ -243,5 +245,43 @@ uint32_t RefuseWebPage(const IVMSDataDEV* device)
     if (device->IsIOTDev())
         return kErrIot;
     return device->IsOnline() == kStateOffline ? kErrOffline : kAllowed;
+}
+QString LanguageTagOf(const QString& language)
+{
+    static const QHash<QString, QString> tags{
+        {QStringLiteral("English"), QStringLiteral("en")}, {QStringLiteral("Chinese"), QStringLiteral("zh")},
+        {QStringLiteral("Italian"), QStringLiteral("It")}, {QStringLiteral("Russian"), QStringLiteral("Ru")},
+        {QStringLiteral("Polish"), QStringLiteral("pol")},
+    };
+    return tags.value(language, QStringLiteral("en"));
+}
+
+bool WebFlagIn(const QByteArray& body, const QByteArray& name)
+{
+    constexpr int kFlagSpan = 32;
+    constexpr int kValueSpan = 8;
+    const int at = name.isEmpty() ? -1 : body.indexOf(name);
+    if (at < 0)
+        return false;
+    const QByteArray span = body.mid(at, kFlagSpan);
+    const int colon = span.indexOf(':');
+    if (colon < 0)
+        return false;
+    const QByteArray value = span.mid(colon + 1, kValueSpan).trimmed();
+    return value.startsWith("true") || value.startsWith("!0");
+}
+
+QUrl WebProbeAddress(const IVMSDataDEV* device, const QString& cgiUrl, const QString& cloudWeb)
+{
+    if (!device)
+        return QUrl();
+    if (device->IsCloudTunnel()) {
+        const QString web = cloudWeb.section(QLatin1Char('#'), 0, 0);
+        return web.isEmpty() ? QUrl() : QUrl(web + QStringLiteral("static/config.json"));
+    }
+    QUrl address = DeviceWebPageAddress(device, cgiUrl);
+    if (address.isValid())
+        address.setPath(QStringLiteral("/js/Common.js"));
+    return address;
 }
 } // namespace DevicePageRules

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 
@@ -107,4 +109,15 @@ QString DeviceErrorText(uint32_t code);
 bool IsPrivateLocalDevice(const IVMSDataDEV* device);
 bool IsUpgradableDevice(const IVMSDataDEV* device);
 bool IsSuiteServer(const IVMSDataDEV* device);
+
+// The language tag a device's web page takes for the language setting ("English" "en", "Chinese" "zh",
+// "Italian" "It", "Russian" "Ru", "Polish" "pol"; anything else "en").
+QString LanguageTagOf(const QString& language);
+// A flag of a web page's settings file: after name, within 32 characters, the 8 characters that follow
+// the first ":" begin, trimmed, with "true" or "!0". False when the name is missing.
+bool WebFlagIn(const QByteArray& body, const QByteArray& name);
+// The file that tells how a device's web page works: the cloud's "static/config.json" (cloudWeb up to its
+// first "#") for a device reached through the cloud, else "/js/Common.js" on the device's own page
+// (cgiUrl as DeviceWebPageAddress takes it). Empty when there is none.
+QUrl WebProbeAddress(const IVMSDataDEV* device, const QString& cgiUrl, const QString& cloudWeb);
 } // namespace DevicePageRules

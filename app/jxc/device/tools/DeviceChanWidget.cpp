@@ -57,6 +57,7 @@ void DeviceChanWidget::SetupUi()
     layout->addWidget(m_tree, 1);
     connect(m_filter, &QLineEdit::textChanged, this, &DeviceChanWidget::SetFilterText);
     connect(m_tree, &QAbstractItemView::doubleClicked, this, &DeviceChanWidget::treeViewDoubleClicked);
+    connect(m_tree, &QAbstractItemView::clicked, this, &DeviceChanWidget::sigClicked);
 }
 
 void DeviceChanWidget::SetNodeCreator(DevNodeCreator* creator)
@@ -129,6 +130,10 @@ int DeviceChanWidget::OnDataChangeEvent(VMSAppEvent* event)
         OnDeviceChanged(event->GetOperation(), record, oldRecord);
     else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_MODIFY)
         m_tree->UpdateChannel(record, oldRecord);
+    else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_ADD)
+        m_tree->AddChannel(record);
+    else if (event->HasCategory(VMS_CAT_CHANNEL) && event->GetOperation() == VMS_NOTIFY_DELETE)
+        m_tree->RemoveChannel(record);
     return 0;
 }
 
@@ -159,7 +164,10 @@ void DeviceChanWidget::OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord
     auto* oldDevice = dynamic_cast<IVMSDataDEV*>(oldRecord);
     if (!newDevice || !oldDevice)
         return;
-    if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
+    if (!m_tree->HasDevice(oldDevice) && !m_tree->HasDevice(newDevice)) {
+        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now
+        m_tree->AddDevice(newDevice);
+    } else if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
         m_tree->UpdateDevice(newDevice, oldDevice);
     } else {
         m_tree->RemoveDevice(oldDevice);

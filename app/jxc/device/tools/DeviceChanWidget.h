@@ -49,11 +49,15 @@ signals:
     void OnAddChannel(QString info);
     void sigDeviceDelete(uint devid);
     void sigDoubleClicked(QModelIndex index);
+    void sigClicked(QModelIndex index);
+
+public:
+    // A device the store added, deleted or modified; a modify lists a device the tree now takes.
+    void OnDeviceChanged(int operation, IVMSData* record, IVMSData* oldRecord);
+    void OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord);
 
 private:
     void SetupUi();
-    void OnDeviceChanged(int operation, IVMSData* record, IVMSData* oldRecord);
-    void OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord);
 
     QLineEdit* m_filter = nullptr;
     JXCDeviceTreeView* m_tree = nullptr;

@@ -218,11 +218,24 @@ void DeviceDetailInfo::Refresh()
         SetTitle(tr("K0451_DevStatus") + QStringLiteral("-") + m_device->GetName());
         FillHiddenGrid();
     }
-    m_reader = std::make_unique<DevicesStatusReader>(m_device.get());
-    ZODUD::BusyLoading* busy =
-        ZODUD::BusyLoading::animate(this, this, &DeviceDetailInfo::OnDeviceInfo, nullptr, "OnDeviceInfo");
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &DeviceDetailInfo::OnDeviceInfoReturn);
+    // the reader is the task's own: a refresh while one runs cannot take it away
+    auto reader = std::make_shared<DevicesStatusReader>(m_device.get());
+    struct Detail
+    {
+        int code = DevicesStatusReader::kErrNoDevice;
+        DevicesStatusReading reading;
+    };
+    ZODUD::BusyLoading::Run<Detail>(
+        this,
+        [reader]() {
+            Detail detail;
+            detail.code = OnDeviceInfo(reader.get(), &detail.reading);
+            return detail;
+        },
+        [this](Detail detail) {
+            m_reading = std::move(detail.reading);
+            OnDeviceInfoReturn(detail.code);
+        });
 }
 
 void DeviceDetailInfo::FillHiddenGrid()
@@ -252,9 +265,9 @@ void DeviceDetailInfo::FillHiddenGrid()
         m_gridValues.value(QStringLiteral("m_label_devcloudid"))->setText(device->GetCloudID().trimmed());
 }
 
-int DeviceDetailInfo::OnDeviceInfo(void* /*unused*/)
+int DeviceDetailInfo::OnDeviceInfo(DevicesStatusReader* reader, DevicesStatusReading* reading)
 {
-    return m_reader ? m_reader->ReadDetail(m_reading) : DevicesStatusReader::kErrNoDevice;
+    return reader->ReadDetail(*reading);
 }
 
 void DeviceDetailInfo::OnDeviceInfoReturn(int code)

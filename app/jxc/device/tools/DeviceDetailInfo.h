@@ -38,8 +38,8 @@ public:
     // Shows the held device and starts reading it; the tables are emptied first.
     void Refresh();
 
-    // Background task of Refresh (worker thread).
-    Q_INVOKABLE int OnDeviceInfo(void* unused);
+    // Background task of Refresh (busy runner): the reader's detail into the reading.
+    static int OnDeviceInfo(DevicesStatusReader* reader, DevicesStatusReading* reading);
 
     ZODUD::TableView* DeviceInfoTable() const { return m_tableDeviceInfo; }
     ZODUD::TableView* RecordStatusTable() const { return m_tableRecordStatus; }
@@ -70,7 +70,6 @@ private:
     DeviceInfoModel* m_deviceInfoModel;
     // Made on the GUI thread before each reading; the worker fills m_reading, which the GUI thread reads
     // only after the task returned.
-    std::unique_ptr<DevicesStatusReader> m_reader;
     DevicesStatusReading m_reading;
 
     QWidget* m_widgetDeviceInfo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/DevicesStatusServices.h"
 
+#include "Dovrel/VMSUrlText.h"
 #include "VAZavu/JXDevice.h"
 
 namespace {
@@ -22,18 +23,29 @@ struct CgiHandle
     CgiHandle& operator=(const CgiHandle&) = delete;
 };
 
-// A logged-in device connection that closes when it goes.
+// A logged-in device connection that closes when it goes: at the device's own address, or at the address
+// of its tunnel when one is given.
 struct DeviceHandle
 {
-    IVMSDataDEV* device;
-    JXDEVICE handle;
-    explicit DeviceHandle(IVMSDataDEV* dev) : device(dev)
+    JXDEVICE handle = nullptr;
+    DeviceHandle(IVMSDataDEV* dev, const QString& tunnelAddress)
     {
-        const QByteArray user = dev->GetUser().toUtf8();
-        const QByteArray pwd = dev->GetPwd().toUtf8();
-        handle = dev->Open(user.constData(), pwd.constData());
+        if (tunnelAddress.isEmpty()) {
+            const QByteArray user = dev->GetUser().toUtf8();
+            const QByteArray pwd = dev->GetPwd().toUtf8();
+            handle = dev->Open(user.constData(), pwd.constData());
+            return;
+        }
+        const QByteArray url =
+            VMSUrlText::WithUser(tunnelAddress, dev->GetUser(), dev->GetPwd(), true).toUtf8();
+        const QByteArray key = dev->GetAccessKey().toUtf8();
+        const char* keyText = key.isEmpty() ? nullptr : key.constData();
+        if (JXDeviceOpen(&handle, url.constData(), keyText, keyText) != 0) {
+            JXDeviceClose(handle);
+            handle = nullptr;
+        }
     }
-    ~DeviceHandle() { device->Close(handle); }
+    ~DeviceHandle() { JXDeviceClose(handle); }
     DeviceHandle(const DeviceHandle&) = delete;
     DeviceHandle& operator=(const DeviceHandle&) = delete;
 };
@@ -46,6 +58,15 @@ DevicesStatusReader::DevicesStatusReader(const IVMSDataDEV* device)
     m_device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
     m_deviceId = device->GetID();
     m_cgiUrl = DevicesStatusServices::CgiUrl(device);
+    m_tunnel = CloudTunnelTarget::Of(device);
+}
+
+QString DevicesStatusReader::TunnelCgiUrl(const DeviceTunnel& tunnel) const
+{
+    // the device's own credentials, as on its direct CGI address
+    const QString text = tunnel.CgiUrl();
+    return text.isEmpty() ? QString()
+                          : VMSUrlText::WithUser(text, m_device->GetUser(), m_device->GetPwd(), true);
 }
 
 bool DevicesStatusReader::IsServer() const
@@ -90,8 +111,13 @@ int DevicesStatusReader::ReadDetail(DevicesStatusReading& reading)
     }
     if (!UsesDeviceControl())
         return 0;
+    // a device behind a cloud tunnel answers through it, its control and its CGI alike
+    const DeviceTunnel tunnel(m_tunnel, kTunnelTimeoutMs);
+    if (m_tunnel.IsSet() && !tunnel.IsUp())
+        return kErrNoDevice;
+    const QString cgiUrl = m_tunnel.IsSet() ? TunnelCgiUrl(tunnel) : m_cgiUrl;
     {
-        DeviceHandle device(m_device.get());
+        DeviceHandle device(m_device.get(), tunnel.DeviceUrl());
         if (!device.handle)
             return kErrNoDevice;
         CJXOnlineUserCfg users;
@@ -102,9 +128,9 @@ int DevicesStatusReader::ReadDetail(DevicesStatusReading& reading)
         reading.onlineUsers = std::move(users);
         reading.disks = std::move(disks);
     }
-    if (m_cgiUrl.isEmpty())
+    if (cgiUrl.isEmpty())
         return kErrNoDevice;
-    CgiHandle cgi(m_cgiUrl);
+    CgiHandle cgi(cgiUrl);
     if (cgi.handle)
         ReadRecordStates(cgi.handle, reading);
     return 0;
@@ -112,9 +138,13 @@ int DevicesStatusReader::ReadDetail(DevicesStatusReading& reading)
 
 void DevicesStatusReader::ReadStatus(const Deliver& deliver)
 {
-    if (!m_device || IsServer() || m_cgiUrl.isEmpty())
+    if (!m_device || IsServer())
         return;
-    CgiHandle cgi(m_cgiUrl);
+    const DeviceTunnel tunnel(m_tunnel, kTunnelTimeoutMs);
+    const QString cgiUrl = m_tunnel.IsSet() ? TunnelCgiUrl(tunnel) : m_cgiUrl;
+    if (cgiUrl.isEmpty())
+        return;
+    CgiHandle cgi(cgiUrl);
     if (!cgi.handle)
         return;
     DevicesStatusReading reading;
@@ -131,7 +161,7 @@ void DevicesStatusReader::ReadStatus(const Deliver& deliver)
         handOver();
     if (!UsesDeviceControl())
         return;
-    DeviceHandle device(m_device.get());
+    DeviceHandle device(m_device.get(), tunnel.DeviceUrl());
     if (!device.handle)
         return;
     CJXOnlineUserCfg users;

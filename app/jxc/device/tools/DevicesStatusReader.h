@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/tools/DeviceTunnel.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXHDDCfg.h"
@@ -24,12 +26,13 @@ struct DevicesStatusReading
 };
 
 // Reads a device's online users and disks through device control and its record states or IoT status
-// through the CGI. Made on the GUI thread (it takes a private copy of the device and its CGI address),
-// then run on one worker.
+// through the CGI; a device behind a cloud tunnel is read through the tunnel. Made on the GUI thread (it
+// takes a private copy of the device and its CGI address), then run on one worker.
 class DevicesStatusReader
 {
 public:
     static constexpr int kIoTimeoutMs = 5000;
+    static constexpr int kTunnelTimeoutMs = 8000;
     // Codes of the detail reading.
     static constexpr int kErrNoDevice = -1;
     static constexpr int kErrControl = -3;
@@ -52,8 +55,11 @@ private:
     // Device control is used for the private protocol and for cloud-tunnel devices.
     bool UsesDeviceControl() const;
     int ReadRecordStates(JXCGIHANDLE cgi, DevicesStatusReading& reading);
+    // The tunnel's CGI address with the device's credentials; empty while the tunnel is down.
+    QString TunnelCgiUrl(const DeviceTunnel& tunnel) const;
 
     RefPtr<IVMSDataDEV> m_device; // private copy: the worker opens it
     uint32_t m_deviceId = 0;
     QString m_cgiUrl;
+    CloudTunnelTarget m_tunnel; // set for a device behind a cloud tunnel
 };

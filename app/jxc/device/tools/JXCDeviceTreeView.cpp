@@ -120,6 +120,29 @@ void JXCDeviceTreeView::UpdateChannel(IVMSData* newRecord, IVMSData* oldRecord)
     }
 }
 
+void JXCDeviceTreeView::AddChannel(IVMSData* record)
+{
+    if (!record)
+        return;
+    IVMSDataDevNode* deviceNode = m_model->FindDeviceNode(record->GetRelateDataID(VMS_OBJ_DEV));
+    if (!deviceNode || !m_creator->AcceptsChild(deviceNode->GetData(), record) ||
+        m_model->FindIndex(record, QModelIndex()).isValid())
+        return;
+    const QModelIndex deviceIndex = m_model->FindDeviceIndex(deviceNode->GetDeviceID());
+    if (!deviceIndex.isValid())
+        return;
+    RefPtr<IVMSDataDevNode> node(IVMSDataDevNode::NewDevNode());
+    node->SetData(record);
+    m_model->InsertNodeSorted(deviceIndex, node.get());
+}
+
+void JXCDeviceTreeView::RemoveChannel(IVMSData* record)
+{
+    const QModelIndex found = record ? m_model->FindIndex(record, QModelIndex()) : QModelIndex();
+    if (found.isValid() && found.parent().isValid())
+        m_model->RemoveNode(found);
+}
+
 void JXCDeviceTreeView::SetFilterText(const QString& text)
 {
     const QString needle = text.trimmed();

@@ -26,6 +26,9 @@ public:
     int RemoveDevice(IVMSData* device);
     int UpdateDevice(IVMSData* newRecord, IVMSData* oldRecord);
     void UpdateChannel(IVMSData* newRecord, IVMSData* oldRecord);
+    // A channel stored or deleted after its device was listed (a recorder's channels follow the recorder).
+    void AddChannel(IVMSData* record);
+    void RemoveChannel(IVMSData* record);
     // Shows devices whose name contains the text (any case) with the channels that contain it (exact
     // case), and devices holding such channels. The text is taken literally.
     void SetFilterText(const QString& text);

@@ -8,6 +8,7 @@
 #include "JXConfig/CJXNetCfg.h"
 #include "VAZavu/JXDevice.h"
 #include "ZOZizIRI/JXCGIConfig.h"
+#include "ZOZizIRI/OnvifClient.h"
 
 #include <QUrl>
 
@@ -18,14 +19,27 @@ constexpr int kDefaultHttpPort = 80;
 constexpr int kDefaultHttpsPort = 443;
 const QString kProtocolRtsp = QStringLiteral("rtsp");
 const QString kProtocolTovi = QStringLiteral("tovi");
+const QString kProtocolOnvif = QStringLiteral("onvif");
+constexpr int kMaxSources = 256;
 const QString kPasswordEncryption = QStringLiteral("passwordencryption");
 const QString kCgiPath = QStringLiteral("/wmkcgi/");
 } // namespace
 
 int PreviewDeviceCheck::Run()
 {
-    if (protocol == kProtocolRtsp || cloudLogin)
+    if (protocol == kProtocolRtsp)
         return 0;
+    if (protocol == kProtocolOnvif)
+        return RunOnvif();
+    // A cloud device logs in through its tunnel, held while it answers; its stream key and CGI address stay
+    // the tunnel's.
+    std::unique_ptr<DeviceTunnel> through;
+    if (cloudLogin) {
+        through = std::make_unique<DeviceTunnel>(tunnel, kTunnelTimeoutMs);
+        if (!through->IsUp())
+            return kErrTunnel;
+        deviceUrl = VMSUrlText::WithUser(through->DeviceUrl(), user, password, true);
+    }
     const QByteArray url = deviceUrl.toUtf8();
     const QByteArray keyBytes = accessKey.toUtf8();
     const char* keyText = keyBytes.isEmpty() ? nullptr : keyBytes.constData();
@@ -40,7 +54,7 @@ int PreviewDeviceCheck::Run()
         if (JXDeviceIoControl(handle, JXDEV_IO_GET_CHANNELS_NAME, nullptr, read.get(), kIoTimeoutMs) == 0)
             names = std::move(read);
     }
-    if (!accessKey.isEmpty() || protocol != kProtocolTovi) {
+    if (cloudLogin || !accessKey.isEmpty() || protocol != kProtocolTovi) {
         JXDeviceClose(handle);
         return 0;
     }
@@ -66,6 +80,35 @@ int PreviewDeviceCheck::Run()
     cgi.setUserName(device.userName());
     cgi.setPassword(device.password());
     FetchStreamKey(cgi.toString(QUrl::FullyEncoded));
+    return 0;
+}
+
+int PreviewDeviceCheck::RunOnvif()
+{
+    // the device's clock and services, its log-in, then the stream of the channel's profile
+    const QUrl device(deviceUrl);
+    OnvifClient client;
+    int rc = client.Setup(deviceUrl);
+    if (rc != 0)
+        return rc;
+    client.SetCredentials(device.userName(), device.password());
+    rc = client.Connect(kIoTimeoutMs);
+    OnvifDeviceInfo info;
+    if (rc == 0)
+        rc = client.GetDeviceInformation(&info, kIoTimeoutMs);
+    QList<OnvifProfile> profiles;
+    if (rc == 0)
+        rc = client.GetProfiles(&profiles, kIoTimeoutMs);
+    if (rc != 0)
+        return rc;
+    const QList<OnvifSource> sources = OnvifClient::Sources(profiles, kMaxSources);
+    if (channel < 1 || channel > sources.size())
+        return 0;
+    const QStringList& streams = sources.at(channel - 1).profiles;
+    const QString profile = streams.value(qBound(0, stream - 1, streams.size() - 1));
+    QString uri;
+    if (!profile.isEmpty() && client.GetStreamUri(profile, &uri, kIoTimeoutMs) == 0)
+        onvifStreamUrl = OnvifClient::UsableStreamUri(uri, client.GetUrl().host());
     return 0;
 }
 

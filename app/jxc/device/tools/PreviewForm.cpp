@@ -413,18 +413,31 @@ int PreviewForm::StartView(int stream)
         shown = VMSUrlText::WithUser(address, user, password, false);
     if (!m_keepTitle)
         SetTitle(m_cloudLogin ? m_titleBase : m_titleBase + QStringLiteral("  :  ") + shown);
-    m_streamAddress = m_cloudLogin ? address : VMSUrlText::WithUser(address, user, password, true);
+    if (m_cloudLogin) {
+        // the player logs in through the tunnel with the device's credentials (the shown address hides them)
+        RefPtr<IVMSDataDEV> playing(static_cast<IVMSDataDEV*>(m_device->Clone()));
+        playing->SetUser(user);
+        playing->SetPwd(password);
+        m_streamAddress = playing->GetStreamURL(channelNumber, stream, true);
+    } else {
+        m_streamAddress = VMSUrlText::WithUser(address, user, password, true);
+    }
     m_channelPos = position;
     m_stream = stream;
     // The worker gets its own copy of what it asks and hands its findings back with its answer.
     auto check = std::make_shared<PreviewDeviceCheck>();
     check->protocol = m_device->GetProtocal();
     check->cloudLogin = m_cloudLogin;
+    check->tunnel = CloudTunnelTarget::Of(m_device.get());
+    check->user = user;
+    check->password = password;
     check->deviceUrl = m_deviceUrl;
     check->accessKey = m_accessKey;
     check->defaultKey = m_defaultKey;
     check->host = m_device->GetAddress();
     check->wantNames = !m_channelNames;
+    check->channel = channelNumber;
+    check->stream = stream;
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         GetMainWidget(), this, [check]() { return check->Run(); }, "OnDeviceOpen");
     if (!busy)
@@ -459,6 +472,12 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
     m_check.reset();
     if (check->names && !m_channelNames)
         m_channelNames = std::move(check->names);
+    // an ONVIF device plays what its profile names, with the credentials of the view
+    if (!check->onvifStreamUrl.isEmpty()) {
+        const QUrl device(m_deviceUrl);
+        m_streamAddress =
+            VMSUrlText::WithUser(check->onvifStreamUrl, device.userName(), device.password(), true);
+    }
     if (check->keyFetched && m_device) {
         m_accessKey = check->key;
         m_device->SetAccessKey(check->key);

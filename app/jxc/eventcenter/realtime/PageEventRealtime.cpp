@@ -682,10 +682,19 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
         if (m_eventModel->IsRowChecked(row) && EventBatchNotes::Takes(event))
             m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
     }
-    // The runner answers through OnEventBatchHandleLoading2Return, also when it runs the task at once.
-    ZODUD::BusyLoading* busy =
-        ZODUD::BusyLoading::animate(m_batchDialog, this, &PageEventRealtime::OnEventBatchHandleLoading2,
-                                    nullptr, "OnEventBatchHandleLoading2");
+    // The task works on the copy and hands back the events it stored; the answer comes to
+    // OnEventBatchHandleLoading2Return, also when the runner runs the task at once.
+    std::shared_ptr<const BatchInput> batch(std::move(m_batch));
+    JXCServer* server = Server();
+    // the progress travels as the page's signal, queued to the GUI thread
+    auto report = [page = this](double percent) { emit page->OnSigBatchHandlePercent(percent); };
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<int>>(
+        m_batchDialog,
+        [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },
+        [this](std::set<int> handled) {
+            m_handledIds = std::move(handled);
+            OnEventBatchHandleLoading2Return(0);
+        });
     if (!busy)
         return;
     busy->EnableProgress(true);
@@ -697,15 +706,14 @@ void PageEventRealtime::OnEventBatchHandleLoading2Return(int result)
     OnEventBatchHandleReturned(result);
 }
 
-int PageEventRealtime::OnEventBatchHandleLoading2(void*)
+std::set<int> PageEventRealtime::OnEventBatchHandleLoading2(JXCServer* server, const BatchInput& batch,
+                                                            const std::function<void(double)>& report)
 {
-    if (!m_batch)
-        return 0;
-    for (uint32_t id : EventBatchNotes::Store(
-             Server(), *m_batch, [this](double percent) { emit OnSigBatchHandlePercent(percent); }))
-        m_handledIds.insert(static_cast<int>(id));
-    WriteEventHandleLog(Server());
-    return 0;
+    std::set<int> handled;
+    for (uint32_t id : EventBatchNotes::Store(server, batch, report))
+        handled.insert(static_cast<int>(id));
+    WriteEventHandleLog(server);
+    return handled;
 }
 
 void PageEventRealtime::OnEventBatchHandleReturned(int result)

@@ -7,6 +7,7 @@
 
 #include <QModelIndex>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -110,11 +111,15 @@ public slots:
     void OnEventHandle();
     void OnEventBatchHandle();
     void OnEventBatchHandleConfirmed();
-    int OnEventBatchHandleLoading2(void* data);
     void OnEventBatchHandleReturned(int result);
     void OnEventBatchHandleLoading2Return(int result);
 
 private:
+    // What a batch handling writes, copied from the rows when it starts.
+    struct BatchInput;
+    // The batch's notes stored on the busy runner: the ids of the events handled.
+    static std::set<int> OnEventBatchHandleLoading2(JXCServer* server, const BatchInput& batch,
+                                                    const std::function<void(double)>& report);
     void SetupEventTable();
     void SetupHandleTable();
     void RefreshNavigator();
@@ -152,7 +157,6 @@ private:
     JXCServer* m_server = nullptr;
     // What the batch task works on, taken on the GUI thread before it starts: the checked events (one
     // reference each), the note and the operator.
-    struct BatchInput;
     std::unique_ptr<BatchInput> m_batch;
 };
 

@@ -1,5 +1,7 @@
 #include "eventcenter/realtime/PagePicView.h"
 
+#include "base/OutsidePicture.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -11,8 +13,9 @@ PagePicView::PagePicView(QWidget* parent)
 int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
-    if (data && length > 0)
-        m_picture.loadFromData(data, length);
+    // no larger than twice the view: a picture larger than the view stays larger, and is painted as one
+    if (data && length > 0 && length <= uint(INT_MAX))
+        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size() * 2));
     update();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QModelIndex>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,7 +105,6 @@ public slots:
     void OnEventClear();
     void OnEventHandle();
     void OnEventBatchHandle();
-    int OnEventBatchHandleLoading2(void* p);
     void OnEventBatchHandleReturn(int recode);
     void OnEventBatchHandleConfirmed();
     void OnHeaderCheckStateChange(bool checkstate);
@@ -113,12 +113,24 @@ public slots:
     void OnEventBackup();
 
 public:
-    // The search task (busy runner): one of the codes of EventSearchRules.
-    int OnEventQueryLoading(void* p);
     // The back-up into a file chosen already (the button asks for it): 0, or -1 when not written.
     int BackupTo(const QString& path) const;
 
 private:
+    // What the search task hands back: one of the codes of EventSearchRules, the plan and the first rows.
+    struct QueryAnswer
+    {
+        int code = EventSearchRules::SearchOk;
+        EventSearchRules::Plan plan;
+        RefPtr<IVMSList> results;
+    };
+    // The search task (busy runner), on a copy of the criteria.
+    static QueryAnswer OnEventQueryLoading(JXCServer* server, const EventSearchRules::Criteria& criteria,
+                                           int delayMs);
+    // The batch's notes stored on the busy runner: the ids of the events handled.
+    static std::set<uint32_t> OnEventBatchHandleLoading2(JXCServer* server,
+                                                         const EventBatchNotes::Input& batch,
+                                                         const std::function<void(double)>& report);
     void InitUi();
     void InitEventTable();
     void InitHandleLogTable();

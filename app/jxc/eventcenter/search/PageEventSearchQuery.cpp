@@ -79,7 +79,8 @@ EventSearchRules::Criteria PageEventSearch::ReadCriteria() const
 
 void PageEventSearch::OnSearch()
 {
-    if (!m_ui->m_ChkUrgent->isChecked() && !m_ui->m_ChkImportant->isChecked() && !m_ui->m_ChkNormal->isChecked()) {
+    if (!m_ui->m_ChkUrgent->isChecked() && !m_ui->m_ChkImportant->isChecked() &&
+        !m_ui->m_ChkNormal->isChecked()) {
         ShowSearchError(EventSearchRules::SearchNoUrgency);
         return;
     }
@@ -89,9 +90,17 @@ void PageEventSearch::OnSearch()
     OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
     // The task works on this copy: the trees may change while it runs.
     m_criteria = ReadCriteria();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(m_ui->m_LeftWidget, this,
-                                                           &PageEventSearch::OnEventQueryLoading, nullptr,
-                                                           "OnEventQuery");
+    JXCServer* server = Server();
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<QueryAnswer>(
+        m_ui->m_LeftWidget,
+        [server, criteria = m_criteria, delayMs = m_searchDelayMs]() {
+            return OnEventQueryLoading(server, criteria, delayMs);
+        },
+        [this](QueryAnswer answer) {
+            m_plan = answer.plan;
+            m_results = answer.results;
+            OnEventQueryReturn(answer.code);
+        });
     if (!busy)
         return;
     const QRect button = m_ui->m_BtnSearch->geometry();
@@ -99,22 +108,27 @@ void PageEventSearch::OnSearch()
                button.y() + button.height() - busy->height() - kOverlayLift);
 }
 
-int PageEventSearch::OnEventQueryLoading(void*)
+PageEventSearch::QueryAnswer PageEventSearch::OnEventQueryLoading(JXCServer* server,
+                                                                  const EventSearchRules::Criteria& criteria,
+                                                                  int delayMs)
 {
-    m_results->RemoveAll();
-    if (m_searchDelayMs > 0)
-        QThread::msleep(static_cast<unsigned long>(m_searchDelayMs));
-    JXCServer* server = Server();
-    m_plan = EventSearchRules::PlanSearch(m_criteria, [server](uint32_t deviceId) {
+    QueryAnswer answer;
+    answer.results = RefPtr<IVMSList>(IVMSList::CreateObject());
+    if (delayMs > 0)
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+    answer.plan = EventSearchRules::PlanSearch(criteria, [server](uint32_t deviceId) {
         RefPtr<IVMSData> record(JXCGetVMSObject(server, VMS_OBJ_DEV, deviceId));
         const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
         return device ? device->GetGUID() : QString();
     });
-    if (m_plan.code != EventSearchRules::SearchOk)
-        return m_plan.code;
-    const int rc = JXCEQueryEventsPage(JXCEVTGetHandle(server), m_plan.queries.get(), 0, kFirstChunk,
-                                       m_results.get(), kStoreTimeoutMs);
-    return EventSearchRules::FinalCode(m_plan, rc);
+    if (answer.plan.code != EventSearchRules::SearchOk) {
+        answer.code = answer.plan.code;
+        return answer;
+    }
+    const int rc = JXCEQueryEventsPage(JXCEVTGetHandle(server), answer.plan.queries.get(), 0, kFirstChunk,
+                                       answer.results.get(), kStoreTimeoutMs);
+    answer.code = EventSearchRules::FinalCode(answer.plan, rc);
+    return answer;
 }
 
 void PageEventSearch::OnEventQueryReturn(int code)
@@ -154,7 +168,8 @@ void PageEventSearch::LoadRest(RefPtr<IVMSArray> queries, int generation)
              offset += kRestChunk) {
             const int before = rest->GetCount();
             if (JXCEQueryEventsPage(JXCEVTGetHandle(server), queries.get(), offset,
-                                    qMin(kRestChunk, kJXCEventQueryMaxRows - offset), rest, kStoreTimeoutMs) != 0 ||
+                                    qMin(kRestChunk, kJXCEventQueryMaxRows - offset), rest,
+                                    kStoreTimeoutMs) != 0 ||
                 rest->GetCount() - before < kRestChunk)
                 break;
         }
@@ -181,7 +196,8 @@ void PageEventSearch::OnRestLoaded(IVMSList* rest, int generation)
         for (int row : checked)
             m_eventModel->SetRowChecked(row, true);
         if (current >= 0)
-            m_ui->m_EventTable->setCurrentIndex(m_pagedModel->mapFromSource(m_eventModel->index(current, EVT_COL_NAME)));
+            m_ui->m_EventTable->setCurrentIndex(
+                m_pagedModel->mapFromSource(m_eventModel->index(current, EVT_COL_NAME)));
         OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
         RefreshNavigator();
     }
@@ -205,7 +221,8 @@ void PageEventSearch::OnEventHandle()
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;
     // A note the store refused leaves the row as it was.
-    const RefPtr<IVMSEventNote> note = EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
+    const RefPtr<IVMSEventNote> note =
+        EventBatchNotes::StoreOne(Server(), UserName(), held.get(), dialog.GetNotes());
     if (!note)
         return;
     if (m_handleModel)
@@ -236,22 +253,30 @@ void PageEventSearch::OnEventBatchHandleConfirmed()
         if (m_eventModel->IsRowChecked(row) && EventBatchNotes::Takes(event))
             m_batch->events.push_back(RefPtr<IVMSEvent>::Share(event));
     }
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(
-        m_batchDialog, this, &PageEventSearch::OnEventBatchHandleLoading2, nullptr, "OnEventBatchHandle");
+    // the task works on the copy and hands back the events it stored
+    std::shared_ptr<const EventBatchNotes::Input> batch(std::move(m_batch));
+    JXCServer* server = Server();
+    auto report = [page = this](double percent) { emit page->SignalProcessPercent(percent); };
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<uint32_t>>(
+        m_batchDialog,
+        [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },
+        [this](std::set<uint32_t> handled) {
+            m_handledIds = std::move(handled);
+            OnEventBatchHandleReturn(0);
+        });
     if (!busy)
         return;
     busy->EnableProgress(true);
     connect(this, &PageEventSearch::SignalProcessPercent, busy, &ZODUD::BusyLoading::percent);
 }
 
-int PageEventSearch::OnEventBatchHandleLoading2(void*)
+std::set<uint32_t> PageEventSearch::OnEventBatchHandleLoading2(JXCServer* server,
+                                                               const EventBatchNotes::Input& batch,
+                                                               const std::function<void(double)>& report)
 {
-    if (!m_batch)
-        return 0;
-    m_handledIds = EventBatchNotes::Store(Server(), *m_batch,
-                                          [this](double percent) { emit SignalProcessPercent(percent); });
-    WriteEventHandleLog(Server());
-    return 0;
+    std::set<uint32_t> handled = EventBatchNotes::Store(server, batch, report);
+    WriteEventHandleLog(server);
+    return handled;
 }
 
 void PageEventSearch::OnEventBatchHandleReturn(int recode)

@@ -101,6 +101,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 
     connect(m_deviceTree, &DeviceChanWidget::sigDoubleClicked, this,
             &FaceMonitoringTask::on_treeViewDoubleClicked);
+    connect(m_deviceTree, &DeviceChanWidget::sigClicked, this, &FaceMonitoringTask::OnChannelClicked);
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnShowOrHide);
     connect(m_add, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnAdd_clicked);
     connect(m_delete, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnDelete_clicked);
@@ -146,6 +147,21 @@ void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)
     m_model->Clear();
     m_lists.clear();
     LoadTasks(index, true);
+}
+
+void FaceMonitoringTask::OnChannelClicked(const QModelIndex& index)
+{
+    // one click opens a channel's tasks; on the channel shown it keeps the table as it is
+    IVMSDataDevNode* node = IndexToDevNode(index);
+    IVMSDataDevNode* parentNode = node ? node->GetParent() : nullptr;
+    const IVMSData* record = node ? node->GetData() : nullptr;
+    const IVMSData* device = parentNode ? parentNode->GetData() : nullptr;
+    if (!record || record->GetObjectID() != VMS_OBJ_CHN || !device)
+        return;
+    if (m_device && m_device->GetID() == device->GetID() &&
+        static_cast<const IVMSDataCHN*>(record)->GetChnIndex() == m_channel)
+        return;
+    on_treeViewDoubleClicked(index);
 }
 
 void FaceMonitoringTask::Forget()

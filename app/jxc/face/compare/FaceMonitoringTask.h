@@ -46,6 +46,7 @@ public slots:
     void on_btnShowOrHide();
     void OnEnableStatusChanged(const QModelIndex& index);
     void on_treeViewDoubleClicked(const QModelIndex& index);
+    void OnChannelClicked(const QModelIndex& index);
     void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);

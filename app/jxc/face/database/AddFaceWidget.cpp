@@ -7,10 +7,12 @@
 #include "face/database/FaceText.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/OutsidePicture.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
+#include "JXBase/JXRegularFile.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/MessageBox.h"
 #include "base/FileChoosers.h"
@@ -32,6 +34,9 @@
 
 namespace {
 constexpr int kAbilityFaceDatabase = 25;
+// why a chosen picture file was not taken
+constexpr int kPictureTooLarge = 1;
+constexpr int kPictureUnreadable = 2;
 constexpr int kTypeEventServer = 51;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeSpeaker = 4;
@@ -94,9 +99,8 @@ void AddFaceWidget::BuildForm()
     auto* top = new QHBoxLayout();
     m_pictureLabel = new QLabel(formPage);
     m_pictureLabel->setObjectName(QStringLiteral("label_Picture"));
-    const QImage placeholder(QString::fromLatin1(kPlaceholder));
-    m_pictureLabel->setFixedSize(placeholder.isNull() ? QSize(kLabelWidth, kLabelHeight)
-                                                      : placeholder.size());
+    // the picture's own place, whatever the size of the placeholder drawn in it
+    m_pictureLabel->setFixedSize(kLabelWidth, kLabelHeight);
     m_pictureLabel->setStyleSheet(
         QStringLiteral("border-image:url(%1);").arg(QString::fromLatin1(kPlaceholder)));
     m_selectImg = new QPushButton(FaceTr("K9652_Face_SelectImage"), formPage);
@@ -244,7 +248,8 @@ void AddFaceWidget::FillFromPicture(const FacePictureInfo& info)
                      {QStringLiteral("idtype"), IdTypeShown()},
                      {QStringLiteral("idnumber"), m_idNumber->text()}};
     if (info.picture && info.pictureSize > 0)
-        ShowPicture(QImage::fromData(info.picture, info.pictureSize));
+        ShowPicture(OutsidePicture::DecodeRaw(info.picture, info.pictureSize, m_pictureLabel->size(),
+                                              Qt::IgnoreAspectRatio));
 }
 
 void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
@@ -259,9 +264,9 @@ void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
         m_idType->setCurrentIndex(snapshot.idType);
     if (snapshot.birthday.isValid())
         m_birthday->setDate(snapshot.birthday);
-    m_picture = QImage::fromData(snapshot.picture);
+    m_pictureSize = OutsidePicture::Inspect(snapshot.picture).size;
     m_picturePath = snapshot.picturePath;
-    ShowPicture(m_picture);
+    ShowPicture(OutsidePicture::Decode(snapshot.picture, m_pictureLabel->size(), Qt::IgnoreAspectRatio));
 }
 
 bool AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
@@ -282,16 +287,14 @@ bool AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
     SetText(info.city, kept("city", m_city->text()));
     SetText(info.idType, kept("idtype", IdTypeShown()));
     SetText(info.idNumber, kept("idnumber", m_idNumber->text()));
-    SetText(info.resolution, FacePictureRules::Resolution(m_picture.width(), m_picture.height()));
+    SetText(info.resolution, FacePictureRules::Resolution(m_pictureSize.width(), m_pictureSize.height()));
     bytes.clear();
     if (m_mode == kFromSnapshot) {
-        QFile file(m_picturePath);
-        if (file.size() > FacePictureRules::kMaxPictureBytes) {
+        if (JXReadRegularFile(m_picturePath, FacePictureRules::kMaxPictureBytes, &bytes) ==
+            JXFileRead::TooLarge) {
             ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K8327_PictureNoMoreThan128KB"));
             return false;
         }
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
     } else if (m_mode == kAdd) {
         bytes = m_pictureBytes;
     }
@@ -420,16 +423,44 @@ void AddFaceWidget::OnbtnSelectImgClicked()
                                                       QDir::currentPath(), FaceTr("Image Files (*.jpg)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!FacePictureRules::PictureFits(file.size())) {
-        ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K8327_PictureNoMoreThan128KB"));
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    m_pictureBytes = file.readAll();
-    m_picture = QImage::fromData(m_pictureBytes);
-    ShowPicture(m_picture);
+    // read and decoded off the GUI thread: a file may be a FIFO, a device or far larger than it claims
+    struct Chosen
+    {
+        QByteArray bytes;
+        QSize size;
+        QImage shown;
+    };
+    auto chosen = std::make_shared<Chosen>();
+    const QSize box = m_pictureLabel->size();
+    FaceBusy::Run(
+        this, this,
+        [path, box, chosen] {
+            switch (JXReadRegularFile(path, FacePictureRules::kMaxPictureBytes, &chosen->bytes)) {
+            case JXFileRead::Ok:
+                break;
+            case JXFileRead::TooLarge:
+                return kPictureTooLarge;
+            default:
+                return kPictureUnreadable;
+            }
+            chosen->size = OutsidePicture::Inspect(chosen->bytes).size;
+            chosen->shown = OutsidePicture::Decode(chosen->bytes, box, Qt::IgnoreAspectRatio);
+            return chosen->shown.isNull() ? kPictureUnreadable : 0;
+        },
+        [this, chosen](int result) {
+            if (result == kPictureTooLarge) {
+                ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"),
+                                           FaceTr("K8327_PictureNoMoreThan128KB"));
+                return;
+            }
+            if (result != 0) {
+                ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K4757_OpenFileFailed"));
+                return;
+            }
+            m_pictureBytes = chosen->bytes;
+            m_pictureSize = chosen->size;
+            ShowPicture(chosen->shown);
+        });
 }
 
 int AddFaceWidget::LoadDeviceFaceLists()

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QImage>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -90,7 +91,7 @@ private:
     uint32_t m_deviceId = 0;
     int32_t m_faceListId = -1;
     int32_t m_pictureId = 0;
-    QImage m_picture;
+    QSize m_pictureSize; // of the chosen picture, as its header says
     QByteArray m_pictureBytes;
     QString m_picturePath;
     QVector<DeviceLists> m_devices;

@@ -2,66 +2,34 @@
 
 #include "face/database/FacePictureRules.h"
 
+#include "base/CsvFile.h"
+#include "base/CsvText.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTextCodec>
 
 namespace FaceImportRules {
 namespace {
-// Whether a line ends inside a quoted field.
-bool OpenQuote(const QString& line)
+// A line as a row: white space around the line is not part of its first or last field; a blank line is none.
+bool ToRow(QStringList cells, Row* row)
 {
-    bool quoted = false;
-    bool fieldStart = true;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
-                    ++i;
-                else
-                    quoted = false;
-            }
-        } else if (c == QLatin1Char('"') && fieldStart) {
-            quoted = true;
-        }
-        fieldStart = !quoted && c == QLatin1Char(',');
-    }
-    return quoted;
+    if (cells.isEmpty())
+        return false;
+    int first = 0;
+    while (first < cells.front().size() && cells.front().at(first).isSpace())
+        ++first;
+    cells.front().remove(0, first);
+    int last = cells.back().size();
+    while (last > 0 && cells.back().at(last - 1).isSpace())
+        --last;
+    cells.back().truncate(last);
+    if (cells.size() == 1 && cells.front().isEmpty())
+        return false;
+    for (int i = 0; i < cells.size(); ++i)
+        row->insert(i, cells.at(i));
+    return true;
 }
 } // namespace
-
-QStringList SplitFields(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-            wasQuoted = false;
-        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
-            quoted = true;
-            wasQuoted = true;
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    return fields;
-}
 
 QString Encoding(const QByteArray& bytes, int* skip)
 {
@@ -82,32 +50,31 @@ QString Encoding(const QByteArray& bytes, int* skip)
     return QStringLiteral("UTF-8");
 }
 
-QList<Row> ReadRows(const QByteArray& bytes)
+QList<Row> ReadRows(const QByteArray& bytes, QString* refusal)
 {
-    int skip = 0;
-    const QString encoding = Encoding(bytes, &skip);
-    const QByteArray body = bytes.mid(skip);
-    QString text;
-    if (encoding == QLatin1String("UTF-16LE"))
-        text = QTextCodec::codecForName("UTF-16LE")->toUnicode(body);
-    else if (encoding == QLatin1String("UTF-16BE"))
-        text = QTextCodec::codecForName("UTF-16BE")->toUnicode(body);
-    else
-        text = QString::fromUtf8(body);
     QList<Row> rows;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int at = 0; at < lines.size(); ++at) {
-        QString line = lines.at(at).trimmed();
-        if (line.isEmpty())
-            continue;
-        // a quoted field may hold line feeds: its row goes on over the next lines
-        while (OpenQuote(line) && at + 1 < lines.size())
-            line += QLatin1Char('\n') + lines.at(++at).trimmed();
+    for (const QStringList& cells : CsvText::Parse(bytes, refusal)) {
         Row row;
-        const QStringList fields = SplitFields(line);
-        for (int i = 0; i < fields.size(); ++i)
-            row.insert(i, fields.at(i));
-        rows.append(row);
+        if (ToRow(cells, &row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<Row> ReadRowsFile(const QString& path, bool* opened, QString* refusal)
+{
+    QList<Row> rows;
+    const CsvFile::Result result = CsvFile::Read(path, [&rows](const QStringList& cells) {
+        Row row;
+        if (ToRow(cells, &row))
+            rows.append(row);
+        return true;
+    });
+    *opened = result.outcome != CsvFile::kUnreadable;
+    if (result.outcome != CsvFile::kRead) {
+        if (refusal)
+            *refusal = result.refusal;
+        return {};
     }
     return rows;
 }

@@ -22,11 +22,14 @@ using Row = QMap<int, QString>;
 
 // "UTF-8BOM", "UTF-16LE", "UTF-16BE" or "UTF-8"; skip receives the byte-order mark's length.
 QString Encoding(const QByteArray& bytes, int* skip);
-// Non-empty lines (white space trimmed at both ends, either line end), split at the commas with empty
-// fields kept. A field that begins with a double quote is read as the export writes it (doubled quotes,
-// commas and line feeds inside), so that an exported list imports back; elsewhere a quote is a character.
-QList<Row> ReadRows(const QByteArray& bytes);
-QStringList SplitFields(const QString& line);
+// Non-empty lines (white space trimmed at both ends, any line end) as CsvText reads them: fields split at
+// the commas with empty ones kept; a field that begins with a double quote is read as the export writes it
+// (doubled quotes, commas and line ends inside), elsewhere a quote is a character. Text that is not UTF-8
+// gives no rows and refusal names its encoding.
+QList<Row> ReadRows(const QByteArray& bytes, QString* refusal = nullptr);
+// The same from a file read in pieces (blocking disk work); opened is false when it is no regular file
+// that can be read.
+QList<Row> ReadRowsFile(const QString& path, bool* opened, QString* refusal);
 // "Unknown" -> "U" and so on, case-insensitively; other texts as written.
 QString GenderCode(const QString& text);
 QString IdTypeCode(const QString& text);

@@ -221,5 +221,11 @@ bool TreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             return true;
         }
     }
-    return VMSDelegate::editorEvent(event, model, option, index);
+    const bool acted = VMSDelegate::editorEvent(event, model, option, index);
+    if (!acted && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->pos()))
+            emit itemClicked(index);
+    }
+    return acted;
 }

@@ -112,7 +112,8 @@ private:
     int64_t m_currentDevice = -1;
 };
 
-// Tree delegate: action icons while the mouse is over an item, and a double click signal.
+// Tree delegate: action icons while the mouse is over an item, and signals of a click beside them and of a
+// double click.
 class TreeItemDelegate : public VMSDelegate
 {
     Q_OBJECT
@@ -124,5 +125,6 @@ public:
                      const QModelIndex& index) override;
 
 signals:
+    void itemClicked(const QModelIndex& index);
     void itemDoubleClicked(const QModelIndex& index);
 };

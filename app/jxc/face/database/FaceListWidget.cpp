@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,6 +54,7 @@ constexpr int kCategoryDevices = 1;
 constexpr int kAbilityFaceLists = 27;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
+constexpr int kCellPadding = 24; // the cell's margins and the header's sort mark
 
 bool Offered(const IVMSDataDEV* device)
 {
@@ -98,6 +100,7 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     connect(m_treeDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTreeAction);
     connect(m_treeDelegate, &TreeItemDelegate::itemDoubleClicked, this,
             &FaceListWidget::OnTreeItemDoubleClicked);
+    connect(m_treeDelegate, &TreeItemDelegate::itemClicked, this, &FaceListWidget::OnTreeItemClicked);
 
     m_tableModel = new FaceListModel(this);
     m_table->setModel(m_tableModel);
@@ -117,8 +120,18 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setColumnWidth(0, 50);
-    for (int column = 1; column <= 9; ++column)
-        m_table->setColumnWidth(column, 120);
+    // every title whole, and the modelling state as wide as the widest of its texts
+    const QFontMetrics titles(m_header->font());
+    for (int column = 1; column <= 9; ++column) {
+        const QString title = m_tableModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        m_table->setColumnWidth(column, std::max(120, titles.horizontalAdvance(title) + kCellPadding));
+    }
+    const QFontMetrics cells(m_table->font());
+    int widest = 0;
+    for (const char* key : {"K6965_Unmodeled", "K6964_ModelingSuccess", "K6966_ModelingFail"})
+        widest = std::max(widest, cells.horizontalAdvance(FaceTr(key)));
+    m_table->setColumnWidth(FaceListModel::kState,
+                            std::max(m_table->columnWidth(FaceListModel::kState), widest + kCellPadding));
 
     m_thumbs->hide();
     m_thumbs->setIconSize(QSize(135, 260));
@@ -283,8 +296,29 @@ int FaceListWidget::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (!event)
         return -1;
-    if (event->GetCategories().size() == 1 && event->GetCategory() == kCategoryDevices)
-        LoadDeviceList();
+    if (event->GetCategories().size() != 1 || event->GetCategory() != kCategoryDevices)
+        return 0;
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(event->GetData());
+    if (!device)
+        return -1;
+    // the change alone: the device shown, its databases and pictures stay as they are
+    const int item = m_devices->findData(device->GetID());
+    switch (FacePictureRules::DeviceChange(event->GetOperation(), event->GetObject() != nullptr,
+                                           Offered(device), item >= 0)) {
+    case FacePictureRules::DeviceListChange::Append:
+        m_devices->addItem(device->GetName(), device->GetID());
+        break;
+    case FacePictureRules::DeviceListChange::Rename:
+        m_devices->setItemText(item, device->GetName());
+        if (item == m_devices->currentIndex())
+            m_deviceName = device->GetName();
+        break;
+    case FacePictureRules::DeviceListChange::Remove:
+        m_devices->removeItem(item);
+        break;
+    case FacePictureRules::DeviceListChange::Keep:
+        break;
+    }
     return 0;
 }
 
@@ -296,17 +330,34 @@ int FaceListWidget::OnDataResetEvent(VMSAppEvent* event)
 
 void FaceListWidget::LoadDeviceList()
 {
-    // the local server answers at once: the rights are the GUI thread's to read
-    QMap<uint32_t, QString> devices;
-    RefPtr<IVMSList> all(IVMSList::CreateObject());
-    JXCBatchGetDev(DevicesStatusServices::Server(), all.get());
-    for (int i = 0; i < all->GetCount(); ++i) {
-        auto* device = dynamic_cast<IVMSDataDEV*>(all->At(i));
-        if (device && device->GetType() != kTypeRecordServer && device->GetType() != kTypeEventServer &&
-            Offered(device))
-            devices.insert(device->GetID(), device->GetName());
-    }
-    ShowDeviceList(devices);
+    // read on the thread pool: the store may wait; the rights are the GUI thread's to read
+    JXCHandle server = DevicesStatusServices::Server();
+    auto found = std::make_shared<QMap<uint32_t, QString>>();
+    ++m_deviceReads;
+    FaceBusy::Run(
+        nullptr, this,
+        [server, found] {
+            RefPtr<IVMSList> all(IVMSList::CreateObject());
+            if (!server)
+                return -1;
+            JXCBatchGetDev(server, all.get());
+            for (int i = 0; i < all->GetCount(); ++i) {
+                const auto* device = dynamic_cast<const IVMSDataDEV*>(all->At(i));
+                if (device && device->GetType() != kTypeRecordServer &&
+                    device->GetType() != kTypeEventServer && device->IsSupport(kAbilityFaceLists))
+                    found->insert(device->GetID(), device->GetName());
+            }
+            return 0;
+        },
+        [this, found](int) {
+            --m_deviceReads;
+            QMap<uint32_t, QString> devices;
+            for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
+                if (FaceRights::MayManage(it.key()))
+                    devices.insert(it.key(), it.value());
+            }
+            ShowDeviceList(devices);
+        });
 }
 
 void FaceListWidget::ShowDeviceList(const QMap<uint32_t, QString>& devices)
@@ -406,6 +457,16 @@ void FaceListWidget::OnTreeItemDoubleClicked(const QModelIndex& index)
     m_treeModel->SetCurrentDevice(m_devices->currentData().toUInt());
     m_treeModel->SetCurrentFaceList(index.data(FaceListTreeModel::kIdRole).toInt());
     RefreshPics();
+}
+
+void FaceListWidget::OnTreeItemClicked(const QModelIndex& index)
+{
+    // one click opens a database; on the open one it keeps the page and the filter
+    if (!index.isValid() || !index.parent().isValid() ||
+        (index.data(FaceListTreeModel::kIdRole).toInt() == m_treeModel->GetCurrentFaceList() &&
+         m_treeModel->GetCurrentDevice() == m_devices->currentData().toUInt()))
+        return;
+    OnTreeItemDoubleClicked(index);
 }
 
 void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, int action)

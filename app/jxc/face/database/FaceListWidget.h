@@ -64,13 +64,14 @@ public:
     int PageNumber() const { return m_pageNumber; }
     int Total() const { return m_total; }
     uint32_t ShownDevice() const { return m_deviceId; }
-    bool IsLoading() const { return m_pending > 0; }
+    bool IsLoading() const { return m_pending > 0 || m_deviceReads > 0; }
     const std::vector<FaceListInfo>& FaceLists() const { return m_lists; }
 
 public slots:
     void on_btnShowOrHide();
     void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnTreeItemDoubleClicked(const QModelIndex& index);
+    void OnTreeItemClicked(const QModelIndex& index);
     void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void on_toolButton_pic_clicked();
     void on_toolButton_list_clicked();
@@ -132,6 +133,7 @@ private:
     int m_pageNumber = 1;
     int m_pending = 0;
     int m_loadSerial = 0;
+    int m_deviceReads = 0; // device list reads on the thread pool
 
     QWidget* m_left = nullptr;
     QComboBox* m_devices = nullptr;

@@ -6,6 +6,8 @@
 #include "face/database/FacePictureRules.h"
 #include "face/database/FaceText.h"
 
+#include "base/OutsidePicture.h"
+
 #include "Plimsa/MessageBox.h"
 
 #include <QCheckBox>
@@ -71,7 +73,8 @@ QImage FaceThumbWidget::Thumbnail(const uint8_t* jpeg, int size)
 {
     if (!jpeg || size <= 0)
         return QImage();
-    const QImage image = QImage::fromData(jpeg, size);
+    const QImage image =
+        OutsidePicture::DecodeRaw(jpeg, size, QSize(kThumbWidth, kThumbHeight), Qt::KeepAspectRatio);
     return image.isNull()
                ? image
                : image.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,5 +1,7 @@
 #include "face/database/FacePictureRules.h"
 
+#include "base/CsvText.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -111,12 +113,7 @@ int HeaderState(int ticked, int rows)
 
 QString EscapeCsvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return CsvText::Cell(text);
 }
 
 QStringList ExportTitles()
@@ -173,4 +170,23 @@ QString UniqueImageName(const QString& name, int32_t pictureId, QSet<QString>& u
     used.insert(file.toLower());
     return file;
 }
+DeviceListChange DeviceChange(int operation, bool hasOld, bool offered, bool listed)
+{
+    constexpr int kAdded = 0;
+    constexpr int kDeleted = 1;
+    constexpr int kModified = 2;
+    switch (operation) {
+    case kAdded:
+        return offered && !listed ? DeviceListChange::Append : DeviceListChange::Keep;
+    case kDeleted:
+        return listed ? DeviceListChange::Remove : DeviceListChange::Keep;
+    case kModified:
+        if (!hasOld || !offered)
+            return DeviceListChange::Keep;
+        return listed ? DeviceListChange::Rename : DeviceListChange::Append;
+    default:
+        return DeviceListChange::Keep;
+    }
+}
+
 } // namespace FacePictureRules

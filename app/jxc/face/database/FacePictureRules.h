@@ -65,4 +65,9 @@ QStringList ExportValues(const FacePictureInfo& info, const QString& imageName);
 QString SafeSegment(const QString& text);
 // "<name>.jpg", made unique among used (case-insensitively) by appending "_<picture id>".
 QString UniqueImageName(const QString& name, int32_t pictureId, QSet<QString>& used);
+// What a device change does to the page's device list: operation 0 added, 1 deleted, 2 modified (with its
+// earlier record when hasOld); offered: the device may be managed here (ability and rights); listed: the
+// list has an item of its id. A modified device that lost the ability keeps its item.
+enum class DeviceListChange { Keep, Append, Rename, Remove };
+DeviceListChange DeviceChange(int operation, bool hasOld, bool offered, bool listed);
 } // namespace FacePictureRules

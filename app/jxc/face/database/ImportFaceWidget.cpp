@@ -4,7 +4,9 @@
 #include "face/database/FaceText.h"
 
 #include "base/FileChoosers.h"
+#include "base/OutsidePicture.h"
 
+#include "JXBase/JXRegularFile.h"
 #include "Plimsa/MessageBox.h"
 
 #include <QCloseEvent>
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
 
 ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_cgiUrl(cgiUrl), m_faceListId(faceListId)
@@ -170,9 +172,14 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
 
 void ImportFaceWidget::WarnLater(const QString& key)
 {
-    QMetaObject::invokeMethod(this, [this, key] {
+    WarnTextLater(FaceTr(key));
+}
+
+void ImportFaceWidget::WarnTextLater(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] {
         m_import->setEnabled(true);
-        ZODUD::MessageBox::Warning(this, QString(), FaceTr(key));
+        ZODUD::MessageBox::Warning(this, QString(), text);
     });
 }
 
@@ -185,17 +192,20 @@ void ImportFaceWidget::Work(const QStringList& files)
     if (JXCGIConfigCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
         handle = nullptr;
     for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        bool opened = false;
+        QString refusal;
+        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRowsFile(path, &opened, &refusal);
+        if (!opened) {
             WarnLater(QStringLiteral("K4757_OpenFileFailed"));
             JXCGIConfigDelete(handle);
             return;
         }
         const QString folder = QFileInfo(path).absolutePath();
-        const QList<FaceImportRules::Row> rows = FaceImportRules::ReadRows(file.readAll());
-        file.close();
         if (rows.size() < 2) {
-            WarnLater(QStringLiteral("K4505_Fail"));
+            if (refusal.isEmpty())
+                WarnLater(QStringLiteral("K4505_Fail"));
+            else
+                WarnTextLater(refusal);
             JXCGIConfigDelete(handle);
             return;
         }
@@ -209,24 +219,25 @@ void ImportFaceWidget::Work(const QStringList& files)
             FacePictureInfo info = FaceImportRules::RecordOf(row);
             const QString picture = FaceImportRules::PicturePath(folder, row.value(8));
             int result = 0;
-            QFileInfo pictureInfo(picture);
-            if (picture.isEmpty() || pictureInfo.size() >= FaceImportRules::kMaxPictureBytes ||
-                !picture.toLower().endsWith(QLatin1String(".jpg"))) {
+            // only a regular file, read no further than the limit: a link to a device or a FIFO is refused
+            // without waiting on it
+            QByteArray bytes;
+            const JXFileRead read =
+                picture.isEmpty() || !picture.toLower().endsWith(QLatin1String(".jpg"))
+                    ? JXFileRead::NotRegular
+                    : JXReadRegularFile(picture, FaceImportRules::kMaxPictureBytes - 1, &bytes);
+            if (read == JXFileRead::Missing || read == JXFileRead::Failed) {
+                result = FaceImportRules::kOpenFailed;
+            } else if (read != JXFileRead::Ok) {
                 result = FaceImportRules::kRefusedPicture;
             } else {
-                QFile jpeg(picture);
-                if (!jpeg.open(QIODevice::ReadOnly)) {
-                    result = FaceImportRules::kOpenFailed;
-                } else {
-                    const QByteArray bytes = jpeg.readAll();
-                    const QSize size = QImageReader(picture).size();
-                    FacePictureRules::SetText(
-                        info.resolution, FacePictureRules::Resolution(size.isValid() ? size.width() : 0,
-                                                                      size.isValid() ? size.height() : 0));
-                    info.picture = reinterpret_cast<const uint8_t*>(bytes.constData());
-                    info.pictureSize = bytes.size();
-                    result = handle ? JXCGIAddFacePicture(handle, m_faceListId, &info) : -1;
-                }
+                const QSize size = OutsidePicture::Inspect(bytes).size;
+                FacePictureRules::SetText(info.resolution,
+                                          FacePictureRules::Resolution(size.isValid() ? size.width() : 0,
+                                                                       size.isValid() ? size.height() : 0));
+                info.picture = reinterpret_cast<const uint8_t*>(bytes.constData());
+                info.pictureSize = bytes.size();
+                result = handle ? JXCGIAddFacePicture(handle, m_faceListId, &info) : -1;
             }
             if (result == 0) {
                 ++successes;

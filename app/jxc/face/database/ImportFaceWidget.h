@@ -54,6 +54,8 @@ private:
     void OnRowFailure(int failure, int row, const QString& name, int result);
     void OnSummary(int successes, int failures, int total);
     void WarnLater(const QString& key);
+    // A text already translated (a refusal that names the file's encoding).
+    void WarnTextLater(const QString& text);
     void SetPath(const QString& path);
 
     QString m_cgiUrl;

@@ -4,6 +4,7 @@
 #include "face/realtime/FacePanelRules.h"
 #include "face/realtime/StaticTextLabel.h"
 
+#include "base/OutsidePicture.h"
 #include "smart/records/IFaceCompareInfo.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,9 @@ const char kPlaceholder[] = "image:url(:res/default/image/smart/face.jpg);";
 
 QImage Decode(const CPacket* picture, const QSize& size)
 {
-    const QImage image = QImage::fromData(picture->FrameGetData(), picture->FrameGetLength());
-    if (image.isNull() || size.isEmpty())
+    const QImage image = OutsidePicture::DecodeRaw(picture->FrameGetData(), picture->FrameGetLength(), size,
+                                                   Qt::IgnoreAspectRatio);
+    if (image.isNull() || size.isEmpty() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
@@ -56,6 +58,11 @@ FaceCompareView::FaceCompareView(QWidget* parent, unsigned halfWidth, int fullWi
     m_faceIcon->setPixmap(QPixmap(QStringLiteral(":res/default/image/face/faceIcon.png")));
     m_faceListIcon->setPixmap(QPixmap(QStringLiteral(":res/default/image/face/facelist.png")));
     m_similarity->setObjectName(QStringLiteral("simLabel"));
+    // read over two light pictures: white on a dark round badge
+    m_similarity->setStyleSheet(
+        QStringLiteral("QLabel#simLabel { color: #ffffff; background-color: rgba(0, 0, 0, 170); "
+                       "border-radius: %1px; }")
+            .arg(kSimilaritySize / 2));
     m_similarity->hide();
     m_captured->setObjectName(QStringLiteral("capturedPicture"));
     m_library->setObjectName(QStringLiteral("libraryPicture"));

@@ -1,5 +1,9 @@
 #include "face/realtime/FacePanelRules.h"
 
+#include "VAZavu/IJXSmartFrame.h"
+
+#include <QStringList>
+
 namespace FacePanelRules {
 
 namespace {
@@ -156,6 +160,33 @@ QString PackedTimeText(uint32_t packed)
     constexpr uint32_t kFiveBits = 0x1f;
     return QString::asprintf("%02u:%02u:%02u", (packed >> 12) & kFiveBits, (packed >> 6) & kSixBits,
                              packed & kSixBits);
+}
+
+namespace {
+// A text field of a device block: UTF-8 up to its NUL or its end.
+QString FieldText(const char* field, size_t size)
+{
+    return QString::fromUtf8(field, static_cast<int>(qstrnlen(field, static_cast<uint>(size))));
+}
+} // namespace
+
+QString PlateNumber(const tag_JXSMART_FRAME_LPROBJ& plate)
+{
+    return FieldText(plate.number, sizeof(plate.number));
+}
+
+QString PlateCountry(const tag_JXSMART_FRAME_LPROBJ& plate)
+{
+    return FieldText(plate.country, sizeof(plate.country));
+}
+
+QString PlateListNames(const tag_JXSMART_FRAME_LPROBJ& plate)
+{
+    constexpr int kMaxLists = sizeof(plate.lists) / sizeof(plate.lists[0]);
+    QStringList names;
+    for (int i = 0; i < plate.listCount && i < kMaxLists; ++i)
+        names << FieldText(plate.lists[i], sizeof(plate.lists[i]));
+    return names.join(QLatin1Char(','));
 }
 
 } // namespace FacePanelRules

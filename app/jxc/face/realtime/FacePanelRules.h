@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct tag_JXSMART_FRAME_LPROBJ;
+
 // The arithmetic of the real-time face panels: how many tiles a desktop of a given size takes, how whole
 // tiles fit into a panel with the leftover spread over the gaps between them, and the texts of a
 // comparison. No widget: the panels call it on the GUI thread and the tests call it with tables.
@@ -63,5 +65,11 @@ QVector<TileSlot> CompareLayout(int tiles, unsigned panelWidth, int height);
 QString SimilarityText(uint32_t tenths);
 // "13:05:09" from a packed device time (bits 0-5 second, 6-11 minute, 12-16 hour; the rest ignored).
 QString PackedTimeText(uint32_t packed);
+
+// A plate block's texts: the number, the country and the names of the lists it is on, at most 8 of the
+// count the block gives, joined by ",".
+QString PlateNumber(const tag_JXSMART_FRAME_LPROBJ& plate);
+QString PlateCountry(const tag_JXSMART_FRAME_LPROBJ& plate);
+QString PlateListNames(const tag_JXSMART_FRAME_LPROBJ& plate);
 
 } // namespace FacePanelRules

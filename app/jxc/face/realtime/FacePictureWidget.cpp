@@ -1,5 +1,6 @@
 #include "face/realtime/FacePictureWidget.h"
 
+#include "base/OutsidePicture.h"
 #include "ui_FacePictureWidget.h"
 
 #include "ZOZizIRI/JXCGIFields.h"
@@ -55,7 +56,8 @@ void FacePictureWidget::SetData(const FacePictureRecord* record)
     m_record.jpeg = size > 0 ? reinterpret_cast<const uint8_t*>(m_picture.constData()) : nullptr;
     m_record.jpegSize = size;
 
-    const QImage image = QImage::fromData(m_picture);
+    const QImage image =
+        OutsidePicture::Decode(m_picture, QSize(kPictureWidth, kPictureHeight), Qt::IgnoreAspectRatio);
     m_ui->pictureLabel->setPixmap(
         image.isNull() ? QPixmap()
                        : QPixmap::fromImage(image.scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio,

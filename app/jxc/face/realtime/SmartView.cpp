@@ -1,12 +1,14 @@
 #include "face/realtime/SmartView.h"
 
+#include "face/database/AddFaceWidget.h"
 #include "face/realtime/ElidedTextCache.h"
 #include "face/realtime/FacePanelRules.h"
 #include "face/realtime/StaticTextLabel.h"
 
+#include "base/OutsidePicture.h"
+#include "smart/records/ILicencePlateInfo.h"
 #include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
-#include "smart/snap/FacePictureDisplay.h"
 #include "smart/snap/HumanBodyDisplay.h"
 #include "smart/snap/VehicleShapeDisplay.h"
 
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOption>
@@ -29,6 +32,14 @@ constexpr int kElideMargin = 23;
 constexpr int kToolTipMs = 10000;
 constexpr double kVehicleRatio = 11.0 / 6.0;
 constexpr int kKinds = 4;
+constexpr double kPlateRatio = 3.1;
+constexpr int kPlateTitleHeight = 20;
+constexpr int kPlateTextHeight = 40;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 
 QString TimeText(const CJXTime& time)
 {
@@ -50,11 +61,11 @@ std::unique_ptr<FaceSnapRecord> FaceRecord(const IWMKSmartFace* face, const QStr
     const tag_JXSMART_FRAME_FACEOBJ* object = face->GetFaceObject();
     record->gender =
         object->valid & kSmartFaceGenderBit ? (object->values[0] & kSmartFaceGenderBit ? 1 : 0) : -1;
-    record->facePicture = RefPtr<CPacket>::Share(face->GetObjectPicture());
+    record->facePicture = RefPtr<CPacket>::Share(face->GetFacePicture());
     record->extPicture = RefPtr<CPacket>::Share(face->GetExtPicture());
     record->scenePicture = RefPtr<CPacket>::Share(face->GetScenePicture());
     record->box = ToBox(face->GetBox());
-    record->facePath = face->GetObjectPicturePath();
+    record->facePath = face->GetFacePicturePath();
     record->extPath = face->GetExtPicturePath();
     record->scenePath = face->GetScenePicturePath();
     record->textA = face->GetTextA();
@@ -99,6 +110,26 @@ std::unique_ptr<VehicleSnapRecord> VehicleRecord(const IVehicleShapeInfo* vehicl
     record->time = time;
     return record;
 }
+
+// What the add-face dialog takes from a captured face: the wider picture when there is one.
+FaceSnapshotData SnapshotData(const SmartFaceSnapshot& face)
+{
+    FaceSnapshotData data;
+    data.name = face.name;
+    data.birthday = face.birthday;
+    data.nationality = face.nationality;
+    data.province = face.province;
+    data.city = face.city;
+    data.idType = std::max(0, face.idType);
+    data.idNumber = face.idNumber;
+    data.gender = face.gender;
+    const CPacket* picture = face.extPicture ? face.extPicture.get() : face.facePicture.get();
+    if (picture)
+        data.picture = QByteArray(reinterpret_cast<const char*>(picture->FrameGetData()),
+                                  static_cast<int>(picture->FrameGetLength()));
+    data.picturePath = face.extPicture ? face.extPath : face.facePath;
+    return data;
+}
 } // namespace
 
 SmartPic::SmartPic(QWidget* parent) : QLabel(parent)
@@ -120,6 +151,14 @@ TransparentWidget::TransparentWidget(QWidget* parent) : QWidget(parent), m_add(n
     layout->setAlignment(Qt::AlignCenter);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setFixedSize(kAddButtonSize, kAddButtonSize);
+    // a plus on the dark strip, not the program's filled button over the face
+    m_add->setIcon(QIcon(QStringLiteral(":res/default/image/svg/add.svg")));
+    m_add->setIconSize(QSize(kAddButtonSize - 4, kAddButtonSize - 4));
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setStyleSheet(
+        QStringLiteral("QPushButton#addButton { background: transparent; border: none; padding: 0; "
+                       "min-height: 0; border-radius: 10px; }"
+                       "QPushButton#addButton:hover { background: rgba(255, 255, 255, 60); }"));
     layout->addWidget(m_add);
     connect(m_add, &QPushButton::clicked, this, &TransparentWidget::onbtnClicked);
 }
@@ -151,6 +190,15 @@ SmartView::SmartView(QWidget* parent, int kind, unsigned pictureWidth)
       m_timeIcon(new QLabel(this)), m_cameraIcon(new QLabel(this)), m_channel(new StaticTextLabel(this)),
       m_time(new StaticTextLabel(this)), m_overlay(new TransparentWidget(this))
 {
+    if (m_kind == FacePanelRules::kPlateKind) {
+        m_title = new QLabel(this);
+        m_country = new QLabel(this);
+        m_plate = new QLabel(this);
+        m_plate->setObjectName(QStringLiteral("LPText"));
+        m_channel->setObjectName(QStringLiteral("LPName"));
+        for (QLabel* label : {m_title, m_country, m_plate})
+            label->setTextFormat(Qt::PlainText);
+    }
     setObjectName(QStringLiteral("widgetSmartView"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     m_picture->setObjectName(QStringLiteral("smartPic"));
@@ -205,6 +253,20 @@ void SmartView::BuildLayout()
                   : QStringLiteral("border-image:url(:res/default/image/smart/Vehicle.jpg);"));
         break;
     }
+    case FacePanelRules::kPlateKind: {
+        const int p = static_cast<int>(w / kPlateRatio);
+        const int half = static_cast<int>((w - 2) * 0.5);
+        m_title->setGeometry(1, 1, w - 2, kPlateTitleHeight);
+        m_picture->setGeometry(1, 21, w - 2, p);
+        m_plate->setGeometry(1, p + 21, half, kPlateTextHeight);
+        m_country->setGeometry(half + 1, p + 21, w - half - 2, kTextHeight);
+        m_time->setGeometry(half + 1, p + 41, w - half - 2, kTextHeight);
+        m_channel->setGeometry(1, p + 61, w - 2, kTextHeight);
+        for (QLabel* label : {m_title, m_country, m_plate})
+            label->setAlignment(textAlign);
+        m_picture->setStyleSheet(QStringLiteral("border-image:url(:res/default/image/smart/LPR.jpg);"));
+        break;
+    }
     default:
         break;
     }
@@ -233,9 +295,10 @@ QImage SmartView::Scaled(const CPacket* picture) const
 {
     if (!picture)
         return QImage();
-    const QImage image = QImage::fromData(picture->FrameGetData(), picture->FrameGetLength());
     const QSize size(m_labelWidth.load(), m_labelHeight.load());
-    if (image.isNull() || size.isEmpty())
+    const QImage image = OutsidePicture::DecodeRaw(picture->FrameGetData(), picture->FrameGetLength(), size,
+                                                   Qt::IgnoreAspectRatio);
+    if (image.isNull() || size.isEmpty() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
@@ -244,45 +307,86 @@ void SmartView::ShowResult(ISmartInfo* result)
 {
     if (!result || !m_visible.load())
         return;
-    Pending pending;
-    pending.kind = result->GetKind();
-    pending.channel = result->GetChnName();
-    switch (pending.kind) {
-    case FacePanelRules::kFaceKind: {
-        const auto* face = dynamic_cast<const IWMKSmartFace*>(result);
-        if (!face)
-            return;
-        pending.time = TimeText(face->GetTime());
-        CPacket* shown = face->GetExtPicture() ? face->GetExtPicture() : face->GetObjectPicture();
-        pending.hasPicture = shown != nullptr;
-        pending.picture = Scaled(shown);
-        pending.face = FaceRecord(face, pending.time);
+    switch (result->GetKind()) {
+    case FacePanelRules::kFaceKind:
+        if (const auto* face = dynamic_cast<const IWMKSmartFace*>(result))
+            SetFaceResult(face);
         break;
-    }
-    case FacePanelRules::kHumanKind: {
-        const auto* human = dynamic_cast<const IHumanShapeInfo*>(result);
-        if (!human)
-            return;
-        pending.time = TimeText(human->GetTime());
-        pending.hasPicture = human->GetObjectPicture() != nullptr;
-        pending.picture = Scaled(human->GetObjectPicture());
-        pending.human = HumanRecord(human, pending.time);
+    case FacePanelRules::kHumanKind:
+        if (const auto* human = dynamic_cast<const IHumanShapeInfo*>(result))
+            SetHumanResult(human);
         break;
-    }
-    case FacePanelRules::kVehicleKind: {
-        const auto* vehicle = dynamic_cast<const IVehicleShapeInfo*>(result);
-        if (!vehicle)
-            return;
-        pending.time = TimeText(vehicle->GetTime());
-        pending.hasPicture = vehicle->GetObjectPicture() != nullptr;
-        pending.picture = Scaled(vehicle->GetObjectPicture());
-        pending.vehicle = VehicleRecord(vehicle, pending.time);
+    case FacePanelRules::kVehicleKind:
+        if (const auto* vehicle = dynamic_cast<const IVehicleShapeInfo*>(result))
+            SetVehicleResult(vehicle);
         break;
-    }
+    case FacePanelRules::kPlateKind:
+        if (const auto* plate = dynamic_cast<const ILicencePlateInfo*>(result))
+            SetPlateResult(plate);
+        break;
     default:
-        // the face page hands its panels faces only; a plate has no labels in these tiles
-        return;
+        break;
     }
+}
+
+void SmartView::SetFaceResult(const IWMKSmartFace* face)
+{
+    Pending pending;
+    pending.kind = FacePanelRules::kFaceKind;
+    pending.channel = face->GetChnName();
+    pending.time = TimeText(face->GetTime());
+    CPacket* shown = face->GetExtPicture() ? face->GetExtPicture() : face->GetFacePicture();
+    pending.hasPicture = shown != nullptr;
+    pending.picture = Scaled(shown);
+    pending.face = FaceRecord(face, pending.time);
+    Post(std::move(pending));
+}
+
+void SmartView::SetHumanResult(const IHumanShapeInfo* human)
+{
+    Pending pending;
+    pending.kind = FacePanelRules::kHumanKind;
+    pending.channel = human->GetChnName();
+    pending.time = TimeText(human->GetTime());
+    pending.hasPicture = human->GetObjectPicture() != nullptr;
+    pending.picture = Scaled(human->GetObjectPicture());
+    pending.human = HumanRecord(human, pending.time);
+    Post(std::move(pending));
+}
+
+void SmartView::SetVehicleResult(const IVehicleShapeInfo* vehicle)
+{
+    Pending pending;
+    pending.kind = FacePanelRules::kVehicleKind;
+    pending.channel = vehicle->GetChnName();
+    pending.time = TimeText(vehicle->GetTime());
+    pending.hasPicture = vehicle->GetObjectPicture() != nullptr;
+    pending.picture = Scaled(vehicle->GetObjectPicture());
+    pending.vehicle = VehicleRecord(vehicle, pending.time);
+    Post(std::move(pending));
+}
+
+void SmartView::SetPlateResult(const ILicencePlateInfo* plate)
+{
+    Pending pending;
+    pending.kind = FacePanelRules::kPlateKind;
+    pending.channel = plate->GetChnName();
+    // a plate's time is when its record was made
+    pending.time = TimeText(plate->GetTime());
+    pending.hasPicture = plate->GetObjectPicture() != nullptr;
+    pending.picture = Scaled(plate->GetObjectPicture());
+    auto record = std::make_unique<SmartPlateSnapshot>();
+    const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
+    record->country = FacePanelRules::PlateCountry(*block);
+    record->plate = FacePanelRules::PlateNumber(*block);
+    record->listNames = FacePanelRules::PlateListNames(*block);
+    record->time = pending.time;
+    pending.plate = std::move(record);
+    Post(std::move(pending));
+}
+
+void SmartView::Post(Pending pending)
+{
     const int type = EventType(pending.kind);
     {
         std::lock_guard<std::mutex> lock(m_pendingLock);
@@ -315,6 +419,8 @@ bool SmartView::event(QEvent* event)
         m_human = std::move(pending.human);
     if (pending.vehicle)
         m_vehicle = std::move(pending.vehicle);
+    if (pending.plate)
+        m_plateRecord = std::move(pending.plate);
     m_time->setText(pending.time);
     if (pending.hasPicture) {
         // the placeholder's sheet goes once: clearing it again would polish the label anew each time
@@ -323,6 +429,12 @@ bool SmartView::event(QEvent* event)
         m_picture->setPixmap(QPixmap::fromImage(pending.picture));
     }
     SetElidedText(m_channel, pending.channel);
+    if (kind == FacePanelRules::kPlateKind && m_plateRecord && m_plate) {
+        m_plate->setText(m_plateRecord->plate);
+        SetElidedText(m_title, m_plateRecord->listNames);
+        SetElidedText(m_country, QStringLiteral(" %1: %2").arg(Tr("K6583_Country"), m_plateRecord->country));
+        SetElidedText(m_time, QStringLiteral(" %1: %2").arg(Tr("K4759_Time"), m_plateRecord->time));
+    }
     m_hasResult = true;
     return true;
 }
@@ -344,8 +456,9 @@ void SmartView::OnDoubleClicked()
     case FacePanelRules::kFaceKind: {
         if (!m_face)
             return;
-        FacePictureDisplay dialog(this);
-        dialog.SetDetail(m_face.get());
+        // the captured face goes into face databases of the operator's choice
+        AddFaceWidget dialog(this, AddFaceWidget::kFromSnapshot);
+        dialog.FillFromSnapshot(SnapshotData(*m_face));
         dialog.exec(ZODUD::ShowModalApp);
         break;
     }

@@ -11,7 +11,11 @@
 #include <memory>
 #include <mutex>
 
+class IHumanShapeInfo;
+class ILicencePlateInfo;
 class ISmartInfo;
+class IVehicleShapeInfo;
+class IWMKSmartFace;
 class QPushButton;
 
 // The picture of a result tile: a label that reports double clicks.
@@ -73,6 +77,11 @@ public:
     const FaceSnapRecord* GetFaceRecord() const { return m_face.get(); }
     const HumanSnapRecord* GetHumanRecord() const { return m_human.get(); }
     const VehicleSnapRecord* GetVehicleRecord() const { return m_vehicle.get(); }
+    const SmartPlateSnapshot* GetPlateRecord() const { return m_plateRecord.get(); }
+    // Plate tiles only: the list names, the country and the plate number.
+    QLabel* GetTitleLabel() const { return m_title; }
+    QLabel* GetCountryLabel() const { return m_country; }
+    QLabel* GetPlateLabel() const { return m_plate; }
 
     // Hidden tiles (those the panel could not fit) take no results.
     void setVisible(bool visible) override;
@@ -100,7 +109,15 @@ private:
         std::unique_ptr<FaceSnapRecord> face;
         std::unique_ptr<HumanSnapRecord> human;
         std::unique_ptr<VehicleSnapRecord> vehicle;
+        std::unique_ptr<SmartPlateSnapshot> plate;
     };
+
+    // Blending thread: each prepares its kind's picture, texts and record, then posts them.
+    void SetFaceResult(const IWMKSmartFace* face);
+    void SetHumanResult(const IHumanShapeInfo* human);
+    void SetVehicleResult(const IVehicleShapeInfo* vehicle);
+    void SetPlateResult(const ILicencePlateInfo* plate);
+    void Post(Pending pending);
 
     void BuildLayout();
     void CacheSizes();
@@ -116,9 +133,13 @@ private:
     QLabel* m_channel;
     QLabel* m_time;
     TransparentWidget* m_overlay;
+    QLabel* m_title = nullptr;
+    QLabel* m_country = nullptr;
+    QLabel* m_plate = nullptr;
     std::unique_ptr<FaceSnapRecord> m_face;
     std::unique_ptr<HumanSnapRecord> m_human;
     std::unique_ptr<VehicleSnapRecord> m_vehicle;
+    std::unique_ptr<SmartPlateSnapshot> m_plateRecord;
     // the GUI thread's sizes for the blending thread, which must not read widgets
     std::atomic<bool> m_visible{true}; // not hidden: a tile is shown with its panel unless the panel hides it
     std::atomic<int> m_labelWidth{0};

@@ -1,5 +1,6 @@
 #include "face/search/FaceSampleSelectDlg.h"
 
+#include "base/OutsidePicture.h"
 #include "ui_FaceSampleSelectDlg.h"
 
 #include "Plimsa/BusyLoading.h"
@@ -258,8 +259,8 @@ void FaceSampleSelectDlg::ShowPage()
             // a picture that could not be fetched is left out of its page
             if (!m_bytes.contains(entry.id))
                 continue;
-            QPixmap picture;
-            picture.loadFromData(m_bytes.value(entry.id));
+            QPixmap picture = QPixmap::fromImage(OutsidePicture::Decode(
+                m_bytes.value(entry.id), QSize(kCellWidth, kPictureHeight), Qt::IgnoreAspectRatio));
             if (picture.width() > kCellWidth || picture.height() > kPictureHeight)
                 picture =
                     picture.scaled(kCellWidth, kPictureHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -3,6 +3,7 @@
 #include "face/search/FaceSearchRules.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/OutsidePicture.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -51,6 +52,19 @@ void VMSFaceSearch::FreeResults(QList<FaceSearchResult*>* results)
     results->clear();
 }
 
+void VMSFaceSearch::ClearResults()
+{
+    QMutexLocker lock(&m_resultsMutex);
+    FreeResults(&m_results);
+    m_thumbnails.clear();
+}
+
+QImage VMSFaceSearch::Thumbnail(const FaceSearchResult* record) const
+{
+    QMutexLocker lock(&m_resultsMutex);
+    return m_thumbnails.value(m_results.indexOf(const_cast<FaceSearchResult*>(record)));
+}
+
 int VMSFaceSearch::StartSearch()
 {
     uint32_t deviceId = 0;
@@ -70,10 +84,7 @@ int VMSFaceSearch::StartSearch()
     }
     m_deviceId = deviceId;
     EndSession();
-    {
-        QMutexLocker lock(&m_resultsMutex);
-        FreeResults(&m_results);
-    }
+    ClearResults();
     JXCHandle server = DevicesStatusServices::Server();
     RefPtr<IVMSData> record(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, deviceId) : nullptr);
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
@@ -125,8 +136,13 @@ int VMSFaceSearch::OnFaceSearchRecord(void* user, intptr_t, int32_t event, int32
         else
             copy->attr.pictureSize = 0;
         copy->attr.picture = bytes;
+        // decoded here, never on the GUI thread, and no larger than a result tile shows it
+        const QImage thumbnail =
+            OutsidePicture::DecodeRaw(bytes, static_cast<int>(copy->attr.pictureSize),
+                                      QSize(kThumbnailWidth, kThumbnailHeight), Qt::KeepAspectRatio);
         QMutexLocker lock(&session->m_resultsMutex);
         session->m_results.append(copy);
+        session->m_thumbnails.append(thumbnail);
     } else if (event == kJXFaceSearchEnd) {
         emit session->m_notifier.SearchEnd();
     }

@@ -3,6 +3,7 @@
 #include "JXBase/IJXRef.h"
 #include "JXNetSDK/JXFaceSearch.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -61,6 +62,13 @@ public:
     // Ends a running search: no further results arrive (the collected ones stay).
     void EndSession();
     QList<FaceSearchResult*>* GetResults() { return &m_results; }
+    // Frees the collected results and their thumbnails.
+    void ClearResults();
+    // A result's picture fitted into kThumbnailBox, decoded on the library's thread as it arrived; null
+    // for a result of another list or a picture that was refused.
+    QImage Thumbnail(const FaceSearchResult* record) const;
+    static constexpr int kThumbnailWidth = 135;
+    static constexpr int kThumbnailHeight = 160;
     uint32_t GetDeviceId() const { return m_deviceId; }
     QString GetDeviceName() const { return m_deviceName; }
     SignalObj* GetNotifier() { return &m_notifier; }
@@ -74,7 +82,8 @@ public:
 private:
     FaceSearchCondition m_condition;
     QList<FaceSearchResult*> m_results;
-    QMutex m_resultsMutex;
+    QList<QImage> m_thumbnails; // one per result
+    mutable QMutex m_resultsMutex;
     QString m_deviceName;
     uint32_t m_deviceId = 0;
     JXFACESEARCH m_handle = nullptr;

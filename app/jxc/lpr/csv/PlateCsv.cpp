@@ -1,6 +1,7 @@
 #include "lpr/csv/PlateCsv.h"
 
-#include "lpr/csv/CsvText.h"
+#include "base/CsvFile.h"
+#include "base/CsvText.h"
 
 #include "ZOZizIRI/JXCGIPlate.h"
 
@@ -67,58 +68,108 @@ bool IsTime(const QString& text)
     return QDateTime::fromString(text, QLatin1String(kTimeFormat)).isValid();
 }
 
+bool ImportBuilder::AddLine(const QStringList& cells)
+{
+    if (!m_started) {
+        m_started = true;
+        m_header = cells;
+        if (FilledCells(cells) == 0) {
+            m_read.code = kHeaderEmpty;
+            return false;
+        }
+        if (cells.size() < kFieldCount) {
+            m_read.code = kHeaderTooShort;
+            return false;
+        }
+        m_columns = Columns(cells);
+        return true;
+    }
+    const int filled = FilledCells(cells);
+    // an empty line carries nothing; a line longer than the header has lost its columns
+    if (filled == 0 || filled > m_header.size())
+        return true;
+    auto cellAt = [&cells](int column) { return column < cells.size() ? cells.at(column) : QString(); };
+    RefPtr<IVMSDataIMP> row(new IVMSDataIMP());
+    row->SetPlateNumber(cellAt(m_columns[0]).trimmed());
+    row->SetOwner(cellAt(m_columns[1]).trimmed());
+    const QString start = TimeCell(cellAt(m_columns[2]));
+    const QString end = TimeCell(cellAt(m_columns[3]));
+    if (row->GetPlateNumber().isEmpty()) {
+        row->SetStart(start);
+        row->SetEnd(end);
+        row->SetCheckCode(kPlateNoNumber);
+    } else if (IsNoTime(start) || IsNoTime(end)) {
+        row->SetStart(QStringLiteral("-"));
+        row->SetEnd(QStringLiteral("-"));
+        row->SetTimeLimit(false);
+    } else {
+        row->SetStart(start);
+        row->SetEnd(end);
+        row->SetTimeLimit(true);
+        if (!IsTime(start) || !IsTime(end))
+            row->SetCheckCode(kPlateBadPeriod);
+    }
+    // texts the device's fields cannot hold whole are not sent cut, nor control characters at all
+    if (row->GetCheckCode() == 0 &&
+        (row->GetPlateNumber().toUtf8().size() > kNumberBytes ||
+         row->GetOwner().toUtf8().size() > kOwnerBytes || CsvText::HasControl(row->GetPlateNumber()) ||
+         CsvText::HasControl(row->GetOwner())))
+        row->SetCheckCode(kPlateSpecialCharacters);
+    bool more = true;
+    if (row->GetCheckCode() == 0 ? ++m_sendable > m_capacity : ++m_failed > m_capacity) {
+        // a file past what the library holds is read no further
+        row->SetCheckCode(kPlateLibraryFull);
+        m_read.overLimit = true;
+        more = false;
+    }
+    row->SetResultCode(row->GetCheckCode());
+    m_read.rows.append(row);
+    return more;
+}
+
+ImportRead ImportBuilder::Take()
+{
+    if (!m_started)
+        m_read.code = kHeaderEmpty;
+    return std::move(m_read);
+}
+
 ImportRead ReadImport(const QByteArray& bytes, int capacity)
 {
-    ImportRead read;
-    const QList<QStringList> lines = CsvText::Parse(bytes);
-    if (lines.isEmpty() || FilledCells(lines.first()) == 0) {
-        read.code = kHeaderEmpty;
+    QString refusal;
+    const QList<QStringList> lines = CsvText::Parse(bytes, &refusal);
+    if (!refusal.isEmpty()) {
+        ImportRead read;
+        read.code = kFileNotUtf8;
+        read.refusal = refusal;
         return read;
     }
-    const QStringList& header = lines.first();
-    if (header.size() < kFieldCount) {
-        read.code = kHeaderTooShort;
+    ImportBuilder builder(capacity);
+    for (const QStringList& cells : lines)
+        if (!builder.AddLine(cells))
+            break;
+    return builder.Take();
+}
+
+ImportRead ReadImportFile(const QString& path, int capacity, const std::function<void(int percent)>& progress,
+                          const std::atomic<bool>* cancel)
+{
+    ImportBuilder builder(capacity);
+    const CsvFile::Result result = CsvFile::Read(
+        path, [&builder](const QStringList& cells) { return builder.AddLine(cells); }, progress, cancel);
+    ImportRead read = builder.Take();
+    switch (result.outcome) {
+    case CsvFile::kRead:
+    case CsvFile::kStopped:
         return read;
+    case CsvFile::kCancelled:
+        return ImportRead{kFileCancelled, {}, {}, false};
+    case CsvFile::kRefused:
+        return ImportRead{kFileNotUtf8, result.refusal, {}, false};
+    case CsvFile::kUnreadable:
+        break;
     }
-    const QVector<int> columns = Columns(header);
-    int sendable = 0;
-    for (int line = 1; line < lines.size(); ++line) {
-        const QStringList& cells = lines.at(line);
-        const int filled = FilledCells(cells);
-        // an empty line carries nothing; a line longer than the header has lost its columns
-        if (filled == 0 || filled > header.size())
-            continue;
-        auto cellAt = [&cells](int column) { return column < cells.size() ? cells.at(column) : QString(); };
-        RefPtr<IVMSDataIMP> row(new IVMSDataIMP());
-        row->SetPlateNumber(cellAt(columns[0]).trimmed());
-        row->SetOwner(cellAt(columns[1]).trimmed());
-        const QString start = TimeCell(cellAt(columns[2]));
-        const QString end = TimeCell(cellAt(columns[3]));
-        if (row->GetPlateNumber().isEmpty()) {
-            row->SetStart(start);
-            row->SetEnd(end);
-            row->SetCheckCode(kPlateNoNumber);
-        } else if (IsNoTime(start) || IsNoTime(end)) {
-            row->SetStart(QStringLiteral("-"));
-            row->SetEnd(QStringLiteral("-"));
-            row->SetTimeLimit(false);
-        } else {
-            row->SetStart(start);
-            row->SetEnd(end);
-            row->SetTimeLimit(true);
-            if (!IsTime(start) || !IsTime(end))
-                row->SetCheckCode(kPlateBadPeriod);
-        }
-        // texts the device's fields cannot hold whole are not sent cut
-        if (row->GetCheckCode() == 0 && (row->GetPlateNumber().toUtf8().size() > kNumberBytes ||
-                                         row->GetOwner().toUtf8().size() > kOwnerBytes))
-            row->SetCheckCode(kPlateSpecialCharacters);
-        if (row->GetCheckCode() == 0 && ++sendable > capacity)
-            row->SetCheckCode(kPlateLibraryFull);
-        row->SetResultCode(row->GetCheckCode());
-        read.rows.append(row);
-    }
-    return read;
+    return ImportRead{kFileUnreadable, {}, {}, false};
 }
 
 QString StatusText(const QString& status)

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 // The plate library's files: the export of plates ("VehicleInfo.csv"), the import template ("Template.csv"),
 // the import of a plate file and the report of the rows that failed ("ErrorInfo.csv"). Plain text in, plain
 // text out: the callers read and write the files.
@@ -18,7 +21,14 @@ constexpr char kTemplateName[] = "Template.csv";
 constexpr char kErrorName[] = "ErrorInfo.csv";
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 // Refusals of a whole import file.
-enum FileCode { kFileOk = 0, kHeaderTooShort = 253, kHeaderEmpty = 254, kFileUnreadable = 255 };
+enum FileCode {
+    kFileOk = 0,
+    kFileCancelled = 251,
+    kFileNotUtf8 = 252, // the refusal names the encoding it seems to be in
+    kHeaderTooShort = 253,
+    kHeaderEmpty = 254,
+    kFileUnreadable = 255
+};
 constexpr int kFieldCount = 4;
 constexpr int kNumberBytes = 24; // what the device's record holds
 constexpr int kOwnerBytes = 36;
@@ -27,14 +37,41 @@ constexpr int kTemplateMonths = 3;
 struct ImportRead
 {
     int code = kFileOk;
+    QString refusal; // with kFileNotUtf8
     // One row per data line, in file order; each row's check code says whether it can be sent.
     QVector<RefPtr<IVMSDataIMP>> rows;
+    // Reading stopped at the first row past what the library holds; that row fails with "exceeds limit".
+    bool overLimit = false;
 };
 
-// Reads an import file. The header names the columns ("Plate No", "Owner Name", "Start Time", "End Time",
-// in any order); any other header takes them in that order. Lines with more filled cells than the header
-// and empty lines are skipped; rows past capacity sendable rows fail with the device's "exceeds limit".
+// Makes the import rows line by line. The header names the columns ("Plate No", "Owner Name", "Start
+// Time", "End Time", in any order); any other header takes them in that order. Lines with more filled
+// cells than the header and empty lines are skipped. Reading stops at the row past capacity sendable
+// rows, or past capacity failed ones: that row fails with the device's "exceeds limit".
+class ImportBuilder
+{
+public:
+    explicit ImportBuilder(int capacity) : m_capacity(capacity) {}
+    // False when no further line is wanted (the header was refused, or the limit was passed).
+    bool AddLine(const QStringList& cells);
+    // The rows; an empty text gives kHeaderEmpty.
+    ImportRead Take();
+
+private:
+    ImportRead m_read;
+    QStringList m_header;
+    QVector<int> m_columns;
+    bool m_started = false;
+    int m_capacity;
+    int m_sendable = 0;
+    int m_failed = 0;
+};
+
 ImportRead ReadImport(const QByteArray& bytes, int capacity);
+// The same from a file, read in pieces with progress (0-100) until cancel is set. Blocking disk work.
+ImportRead ReadImportFile(const QString& path, int capacity,
+                          const std::function<void(int percent)>& progress = {},
+                          const std::atomic<bool>* cancel = nullptr);
 // "-", empty or "--": no time limit.
 bool IsNoTime(const QString& text);
 bool IsTime(const QString& text);

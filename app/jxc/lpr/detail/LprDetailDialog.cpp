@@ -34,7 +34,7 @@ QString Tr(const char* key)
 
 LprDetailDialog::LprDetailDialog(int direction, int count, ILprPanelMediator* mediator, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_ui(new Ui::LprDetailDialog), m_count(count), m_direction(direction),
-      m_mediator(mediator), m_client(std::make_unique<PlateLibClient>())
+      m_mediator(mediator), m_client(std::make_shared<PlateLibClient>())
 {
     m_ui->setupUi(GetMainWidget());
     installEventFilter(this);
@@ -147,17 +147,16 @@ void LprDetailDialog::QuickAdd()
     m_busy = true;
     m_ui->btnQucikAdd->setEnabled(false);
     m_client->SetPlate(m_result->deviceId, m_result->plateNumber.toUtf8());
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &LprDetailDialog::LoadLibrariesTask);
-    if (!busy) {
+    // the task keeps the client: the dialog may close first
+    if (!ZODUD::BusyLoading::Run<int>(
+            this, [client = m_client]() { return LoadLibrariesTask(client.get()); },
+            [this](int result) { OnLibrariesLoaded(result); }))
         OnLibrariesLoaded(-1);
-        return;
-    }
-    connect(busy, &ZODUD::BusyLoading::returned, this, &LprDetailDialog::OnLibrariesLoaded);
 }
 
-int LprDetailDialog::LoadLibrariesTask(void*)
+int LprDetailDialog::LoadLibrariesTask(PlateLibClient* client)
 {
-    return m_client->LoadLibraries();
+    return client->LoadLibraries();
 }
 
 void LprDetailDialog::OnLibrariesLoaded(int result)
@@ -199,21 +198,18 @@ long LprDetailDialog::OnLibrariesChosen(uint32_t, intptr_t, IJXRef* data, IJXRef
     QMetaObject::invokeMethod(
         this,
         [this] {
-            ZODUD::BusyLoading* busy =
-                ZODUD::BusyLoading::animate(this, this, &LprDetailDialog::AddPlateTask);
-            if (!busy) {
+            if (!ZODUD::BusyLoading::Run<int>(
+                    this, [client = m_client]() { return AddPlateTask(client.get()); },
+                    [this](int result) { OnAddPlateReturned(result); }))
                 OnAddPlateReturned(-1);
-                return;
-            }
-            connect(busy, &ZODUD::BusyLoading::returned, this, &LprDetailDialog::OnAddPlateReturned);
         },
         Qt::QueuedConnection);
     return 0;
 }
 
-int LprDetailDialog::AddPlateTask(void*)
+int LprDetailDialog::AddPlateTask(PlateLibClient* client)
 {
-    return m_client->AddPlate();
+    return client->AddPlate();
 }
 
 void LprDetailDialog::OnAddPlateReturned(int result)

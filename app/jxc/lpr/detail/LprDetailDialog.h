@@ -60,8 +60,9 @@ protected:
 private:
     void FillTexts();
     void AskMediator(bool next);
-    int LoadLibrariesTask(void*);
-    int AddPlateTask(void*);
+    // The busy runner's tasks, on the client they are handed.
+    static int LoadLibrariesTask(PlateLibClient* client);
+    static int AddPlateTask(PlateLibClient* client);
     void OnLibrariesLoaded(int result);
     void RunChooser();
     long OnLibrariesChosen(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
@@ -74,7 +75,8 @@ private:
     ILprPanelMediator* m_mediator;
     LprInfoSnapshot* m_result = nullptr;
     LprPlayControl* m_play;
-    std::unique_ptr<PlateLibClient> m_client;
+    // Shared with a task that runs: the dialog may close first.
+    std::shared_ptr<PlateLibClient> m_client;
     RefPtr<IJXCallback> m_librariesCallback;
     LprQuickAddPlate* m_chooser = nullptr;
     bool m_busy = false;

@@ -7,6 +7,7 @@
 #include "ui_LprPlayControl.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/OutsidePicture.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEvent.h"
@@ -17,11 +18,13 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStyleOption>
@@ -183,7 +186,9 @@ void LprPlayControl::SetRecord(LprInfoSnapshot* snapshot)
     snapshot->AddRef();
     m_record = snapshot;
     ResetPlayState();
-    m_picture->SetPicture(m_record->scenePicture);
+    // shown at most at the screen's size
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_picture->SetPicture(OutsidePicture::Decode(m_record->sceneBytes, screen ? screen->size() : QSize()));
 }
 
 void LprPlayControl::SetMode(int mode)
@@ -373,7 +378,7 @@ void LprPlayControl::SaveCurrent()
     }
     const QString path =
         LprDetailRules::PictureFileName(folder, m_record->channel, m_record->captured, m_record->plateNumber);
-    if (path.isEmpty() || !m_record->scenePicture.save(path))
+    if (path.isEmpty() || !OutsidePicture::Decode(m_record->sceneBytes).save(path))
         return;
     m_lastSaved = path;
     ZODUD::NotifierManager::instance().notify(Tr("K4602_LbTitle"),

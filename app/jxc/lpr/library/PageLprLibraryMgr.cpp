@@ -56,11 +56,12 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageLprLibraryMgr"));
+    m_fileReader = new PlateFileReader(this);
     SetupTable();
     SetupTree();
     m_editListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateEdit));
     m_importListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateImport));
-    PlateEditSignal().Attach(m_editListener.get());
+    PlateSavedSignal().Attach(m_editListener.get());
     PlateImportSignal().Attach(m_importListener.get());
     SetTexts();
     ConnectWidgets();
@@ -70,7 +71,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
 
 PageLprLibraryMgr::~PageLprLibraryMgr()
 {
-    PlateEditSignal().Detach(m_editListener.get());
+    PlateSavedSignal().Detach(m_editListener.get());
     PlateImportSignal().Detach(m_importListener.get());
     m_plateModel->SetupModelData(nullptr);
     delete m_ui;

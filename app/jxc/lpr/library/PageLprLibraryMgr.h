@@ -4,6 +4,7 @@
 #include "lpr/library/LprImportPlate.h"
 #include "lpr/library/LprLibraryCgiContext.h"
 #include "lpr/library/LprPlateEditRequest.h"
+#include "lpr/library/PlateFileReader.h"
 
 #include "base/JXCDispatcher.h"
 
@@ -84,7 +85,9 @@ public:
     bool IsWorking() const { return m_working; }
     static void SetFolderChooser(FolderChooser chooser);
 
-    // Reads a plate file and sends its rows to the current library; the number of rows read, -1 refused.
+    // Reads a plate file off the GUI thread (the import dialog shows its progress and can cancel it), then
+    // sends its rows to the current library: 0 when the read started, -1 while busy. IsWorking() holds
+    // until the rows are sent or the file is refused.
     int ImportPlateFile(const QString& path, QObject* dialog);
     // The checked plates the filter shows, in row order.
     QVector<IVMSDataVLM*> CheckedShownPlates() const;
@@ -133,6 +136,7 @@ private:
 
     // files
     void OpenImport();
+    void OnPlateFileRead(const PlateCsv::ImportRead& read, QWidget* cover);
     void ExportPlates(const QVector<IVMSDataVLM*>& plates);
     void WritePlateTemplate();
     void WriteFile(const QString& name, const QByteArray& text);
@@ -158,6 +162,7 @@ private:
     QPointer<LprCUPlateInLib> m_editDialog;
     QPointer<LprImportPlate> m_importDialog;
     QPointer<ZODUD::BusyLoading> m_busy;
+    PlateFileReader* m_fileReader = nullptr;
     bool m_working = false;
     // Plates the edit dialog committed while a call was still under way: sent one after another.
     QList<QPair<int, LprPlateEditRequest>> m_pendingEdits;

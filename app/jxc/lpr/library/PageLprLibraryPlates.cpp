@@ -356,7 +356,11 @@ void PageLprLibraryMgr::OpenImport()
     LprImportPlate dialog;
     m_importDialog = &dialog;
     connect(this, &PageLprLibraryMgr::sigImportDetail, &dialog, &LprImportPlate::OnImportDetail);
+    connect(m_fileReader, &PlateFileReader::progress, &dialog, &LprImportPlate::SetReadProgress);
+    connect(&dialog, &LprImportPlate::sigCancelRead, m_fileReader, &PlateFileReader::Cancel);
     dialog.exec();
+    // a file still being read is not wanted any more
+    m_fileReader->Cancel();
     m_importDialog = nullptr;
     m_context.ImportRows().clear();
 }
@@ -374,21 +378,43 @@ int PageLprLibraryMgr::ImportPlateFile(const QString& path, QObject* dialog)
     if (m_working)
         return -1;
     m_context.ImportRows().clear();
-    QFile file(path);
-    PlateCsv::ImportRead read;
-    if (!file.open(QIODevice::ReadOnly))
-        read.code = PlateCsv::kFileUnreadable;
-    else
-        read = PlateCsv::ReadImport(file.readAll(), kPlateMax);
+    QPointer<QWidget> cover(qobject_cast<QWidget*>(dialog));
+    const bool fromDialog = cover != nullptr;
+    const bool started =
+        m_fileReader->Start(path, kPlateMax, [this, cover, fromDialog](const PlateCsv::ImportRead& read) {
+            m_working = false;
+            if (m_importDialog)
+                m_importDialog->SetReading(false);
+            // a file read for a dialog closed meanwhile is not sent
+            if (!fromDialog || cover)
+                OnPlateFileRead(read, cover);
+        });
+    if (!started)
+        return -1;
+    m_working = true;
+    if (m_importDialog)
+        m_importDialog->SetReading(true);
+    return 0;
+}
+
+void PageLprLibraryMgr::OnPlateFileRead(const PlateCsv::ImportRead& read, QWidget* cover)
+{
+    if (read.code == PlateCsv::kFileCancelled)
+        return;
+    if (read.code == PlateCsv::kFileNotUtf8) {
+        Notify(kWarning, "K4604_LbWarning", read.refusal);
+        return;
+    }
     if (read.code != PlateCsv::kFileOk) {
         Warn(read.code);
-        return -1;
+        return;
     }
+    // the rows that fit go; the file's rest was not read
+    if (read.overLimit)
+        Notify(kWarning, "K4604_LbWarning", Tr("K9746_ANPR_exceedslimit"));
     m_context.ImportRows() = read.rows;
     m_context.FillImport(m_libraryModel->CurrentLibraryId());
-    auto* cover = qobject_cast<QWidget*>(dialog);
     StartPlateOperation(true, cover ? cover : this);
-    return read.rows.size();
 }
 
 void PageLprLibraryMgr::WriteFile(const QString& name, const QByteArray& text)

@@ -2,13 +2,13 @@
 
 namespace {
 // made before main runs, so that no listener can attach to a signal still being built
-IJXSignal g_plateEdit;
+IJXSignal g_plateSaved;
 IJXSignal g_plateImport;
 } // namespace
 
-IJXSignal& PlateEditSignal()
+IJXSignal& PlateSavedSignal()
 {
-    return g_plateEdit;
+    return g_plateSaved;
 }
 
 IJXSignal& PlateImportSignal()

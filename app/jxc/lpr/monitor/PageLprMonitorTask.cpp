@@ -73,7 +73,7 @@ const QList<ActionInfo>& DisabledActions()
 
 PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     : ZODUD::PageBase(pageId, parent), JXCDispatcher(QStringLiteral("PageLprMonitorTask"), {}, Main),
-      m_ui(new Ui::PageLprMonitorTask), m_client(new MonitorTaskClient)
+      m_ui(new Ui::PageLprMonitorTask), m_client(std::make_shared<MonitorTaskClient>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageLprMonitorTask"));
@@ -217,28 +217,31 @@ void PageLprMonitorTask::ShowTasks()
 
 void PageLprMonitorTask::StartLibraryOp()
 {
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprMonitorTask::LibraryOpTask);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprMonitorTask::OnLibraryOpReturned);
+    // the task keeps the client; the device it asks is copied
+    ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, device = m_selection.deviceId]() { return LibraryOpTask(client.get(), device); },
+        [this](int code) { OnLibraryOpReturned(code); });
 }
 
 void PageLprMonitorTask::StartTaskOp(bool relist)
 {
-    m_relist = relist;
-    ZODUD::BusyLoading* busy =
-        ZODUD::BusyLoading::animate(this, this, &PageLprMonitorTask::MonitorTaskOpTask, &m_relist);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprMonitorTask::OnMonitorTaskOpReturned);
+    ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, device = m_selection.deviceId, relist]() {
+            return MonitorTaskOpTask(client.get(), device, relist);
+        },
+        [this](int code) { OnMonitorTaskOpReturned(code); });
 }
 
-int PageLprMonitorTask::LibraryOpTask(void*)
+int PageLprMonitorTask::LibraryOpTask(MonitorTaskClient* client, int deviceId)
 {
-    return m_client->LibraryOp(m_selection.deviceId);
+    return client->LibraryOp(deviceId);
 }
 
-int PageLprMonitorTask::MonitorTaskOpTask(void* relist)
+int PageLprMonitorTask::MonitorTaskOpTask(MonitorTaskClient* client, int deviceId, bool relist)
 {
-    return m_client->TaskOp(m_selection.deviceId, relist && *static_cast<bool*>(relist));
+    return client->TaskOp(deviceId, relist);
 }
 
 void PageLprMonitorTask::Warn(int result)

@@ -72,8 +72,9 @@ private:
     void ShowTasks();
     void StartLibraryOp();
     void StartTaskOp(bool relist);
-    int LibraryOpTask(void*);
-    int MonitorTaskOpTask(void* relist);
+    // The busy runner's tasks, on the client they are handed.
+    static int LibraryOpTask(MonitorTaskClient* client, int deviceId);
+    static int MonitorTaskOpTask(MonitorTaskClient* client, int deviceId, bool relist);
     void OnLibraryOpReturned(int result);
     void OnMonitorTaskOpReturned(int result);
     const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -88,10 +89,10 @@ private:
     Ui::PageLprMonitorTask* m_ui;
     ZODUD::ToolBox* m_toolBox = nullptr;
     GroupChanWidget* m_tree = nullptr;
-    std::unique_ptr<MonitorTaskClient> m_client;
+    // Shared with a task that runs: the page may go first.
+    std::shared_ptr<MonitorTaskClient> m_client;
     LprMtkModel* m_model = nullptr;
     LprMtkProxyModel* m_proxy = nullptr;
     ChannelSelection m_selection;
     bool m_fromCheckBox = false; // the running enable change came from the task 0 check box
-    bool m_relist = false;
 };

@@ -5,6 +5,8 @@
 #include "lpr/tile/LprView.h"
 #include "ui_LprPassRecdPanel.h"
 
+#include "base/OutsidePicture.h"
+
 #include "Plimsa/FlowLayout.h"
 
 #include <QPainter>
@@ -15,9 +17,11 @@ namespace {
 constexpr int kRecordDirection = 1;
 constexpr int kModalMode = 2;
 
+// A record's picture at most at the tile's size.
 QImage FromBase64(const QByteArray& text)
 {
-    return text.isEmpty() ? QImage() : QImage::fromData(QByteArray::fromBase64(text));
+    return OutsidePicture::Decode(QByteArray::fromBase64(text),
+                                  QSize(LprPassRecdPanel::kTileWidth, LprPassRecdPanel::kTileHeight));
 }
 } // namespace
 
@@ -67,7 +71,7 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         snapshot->channel = record.channel;
         snapshot->captureTime = record.captureTime;
         snapshot->plateNumber = record.plateNumber;
-        snapshot->scenePicture = FromBase64(record.scene);
+        snapshot->sceneBytes = QByteArray::fromBase64(record.scene);
         snapshot->secondPicture = FromBase64(record.vehicle);
         snapshot->objectPicture = FromBase64(record.plate);
         snapshot->deviceId = deviceId;

@@ -1,5 +1,8 @@
 #include "lpr/passrecords/LprRecordRules.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <QRegularExpression>
 
 namespace LprRecordRules {
@@ -92,6 +95,17 @@ QString DetailsFileName(const QDateTime& moment)
 int ExportPopupX(int cancelX, int cancelWidth)
 {
     return cancelX + cancelWidth + kExportGap;
+}
+
+QString MissingPicturesText(const QList<int>& missing)
+{
+    QStringList numbers;
+    for (int i = 0; i < missing.size() && i < kMissingListed; ++i)
+        numbers.append(QString::number(missing.at(i)));
+    if (missing.size() > kMissingListed)
+        numbers.append(QStringLiteral("..."));
+    return QCoreApplication::translate("QObject", "No picture for %n record(s): %1", nullptr, missing.size())
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace LprRecordRules

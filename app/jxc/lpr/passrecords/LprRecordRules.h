@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // The decisions of the pass and alarm record pages, kept apart from the widgets: the search request's
@@ -52,5 +53,9 @@ QString ExportFolderName(const QDateTime& moment);
 QString DetailsFileName(const QDateTime& moment);
 // The popup's place: right of the cancel button, level with its top.
 int ExportPopupX(int cancelX, int cancelWidth);
+// The export's word on the records whose picture it could not write: how many, and their numbers (the
+// first kMissingListed of them).
+constexpr int kMissingListed = 20;
+QString MissingPicturesText(const QList<int>& missing);
 
 } // namespace LprRecordRules

@@ -71,7 +71,7 @@ PageLprRecord::PageLprRecord(LprRecordRules::Kind kind, int pageId, QWidget* par
       JXCDispatcher(kind == LprRecordRules::Kind::Alarm ? QStringLiteral("PageLprAlarmRecord")
                                                         : QStringLiteral("PageLprPassRecord"),
                     {kCategoryDevices, kCategoryChannels}, Main),
-      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(new LprRecordClient),
+      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(std::make_shared<LprRecordClient>()),
       m_results(IVMSList::CreateObject()), m_devices(IVMSList::CreateObject())
 {
     m_ui->setupUi(this);
@@ -313,14 +313,18 @@ void PageLprRecord::OnSearch()
     m_conditions.plate = m_ui->leditplateno->text();
     m_conditions.listType = LprRecordRules::ListTypeText(m_kind, m_ui->comboType->currentData().toInt());
     m_conditions.maximum = m_ui->spinBox->value();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprRecord::SearchPlateInfo);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnSearchPlateInfoReturn);
+    // the task works on copies and on the client, which it keeps while it runs
+    ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, conditions = m_conditions]() {
+            return SearchPlateInfo(client.get(), conditions);
+        },
+        [this](int code) { OnSearchPlateInfoReturn(code); });
 }
 
-int PageLprRecord::SearchPlateInfo(void*)
+int PageLprRecord::SearchPlateInfo(LprRecordClient* client, const LprSearchConditions& conditions)
 {
-    return m_client->Search(m_conditions);
+    return client->Search(conditions);
 }
 
 void PageLprRecord::OnSearchPlateInfoReturn(int code)
@@ -376,16 +380,18 @@ void PageLprRecord::OnRecordPageChanged()
         emit sigRecordsShown();
         return;
     }
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::animate(this, this, &PageLprRecord::GetPlatePictures);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnGetPlatePicturesReturn);
-    else
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<int>(
+        this,
+        [client = m_client, device = m_conditions.deviceId, first = m_state.pageFirstRow,
+         count = m_state.pageRowCount]() { return GetPlatePictures(client.get(), device, first, count); },
+        [this](int code) { OnGetPlatePicturesReturn(code); });
+    if (!busy)
         emit sigRecordsShown();
 }
 
-int PageLprRecord::GetPlatePictures(void*)
+int PageLprRecord::GetPlatePictures(LprRecordClient* client, int deviceId, int firstRow, int rowCount)
 {
-    return m_client->Pictures(m_conditions.deviceId, m_state.pageFirstRow, m_state.pageRowCount);
+    return client->Pictures(deviceId, firstRow, rowCount);
 }
 
 void PageLprRecord::OnGetPlatePicturesReturn(int code)
@@ -550,16 +556,34 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     m_exportMoment = QDateTime::currentDateTime();
     const QStringList header{Tr("K3526_SerialNumber"), Tr("K9235_ANPR_Plate"), Tr("K9234_ANPR_ChannelName"),
                              Tr("K9236_ANPR_CapturedTime")};
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this,
-        [this, header]() {
-            m_lastExport = WriteLprExport(m_exportFolder, m_exportMoment, m_exportRows, m_exportPictures,
-                                          m_exportDetails, header);
-            return m_lastExport.ok ? 0 : -1;
+    // the files are written from copies, and pictures of records on pages not shown yet come from the
+    // device, on the worker; the result comes back to the page
+    LprRecordClient* client = m_client.get();
+    const int device = m_conditions.deviceId;
+    auto fetch = [client, device](int first, int count, QList<QByteArray>* pictures) {
+        if (client->Pictures(device, first, count) != 0) {
+            client->ForgetPictures();
+            return false;
+        }
+        for (int i = 0; i < client->PictureCount(); ++i) {
+            QByteArray scene;
+            QByteArray vehicle;
+            QByteArray plate;
+            client->TakePictures(i, &scene, &vehicle, &plate);
+            pictures->append(scene);
+        }
+        return true;
+    };
+    ZODUD::BusyLoading::Run<LprExportResult>(
+        this,
+        [folder = m_exportFolder, moment = m_exportMoment, rows = m_exportRows, pictures = m_exportPictures,
+         details = m_exportDetails, header, fetch]() {
+            return WriteLprExport(folder, moment, rows, pictures, details, header, fetch);
         },
-        nullptr);
-    if (busy)
-        connect(busy, &ZODUD::BusyLoading::returned, this, &PageLprRecord::OnExportReturn);
+        [this](LprExportResult result) {
+            m_lastExport = std::move(result);
+            OnExportReturn(m_lastExport.ok ? 0 : -1);
+        });
 }
 
 void PageLprRecord::OnExportReturn(int code)
@@ -569,6 +593,12 @@ void PageLprRecord::OnExportReturn(int code)
                QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder.isEmpty()
                                                                       ? m_exportFolder
                                                                       : m_lastExport.folder),
+               kWarning);
+    else if (!m_lastExport.missing.isEmpty())
+        Notify(Tr("K4604_LbWarning"),
+               QStringLiteral("%1: %2\n%3")
+                   .arg(Tr("K6485_Filepath"), m_lastExport.folder,
+                        LprRecordRules::MissingPicturesText(m_lastExport.missing)),
                kWarning);
     else
         Notify(Tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder),

@@ -78,10 +78,11 @@ private:
     void OnQuickRange(int range);
     void Reset();
     void OnSearch();
-    int SearchPlateInfo(void*);
+    // The busy runner's tasks, on the client they are handed.
+    static int SearchPlateInfo(LprRecordClient* client, const LprSearchConditions& conditions);
     void OnSearchPlateInfoReturn(int code);
     void OnRecordPageChanged();
-    int GetPlatePictures(void*);
+    static int GetPlatePictures(LprRecordClient* client, int deviceId, int firstRow, int rowCount);
     void OnGetPlatePicturesReturn(int code);
     void SwitchView(int mode);
     void EnterExportMode();
@@ -98,7 +99,8 @@ private:
 
     LprRecordRules::Kind m_kind;
     Ui::PageLprRecord* m_ui;
-    std::unique_ptr<LprRecordClient> m_client;
+    // Shared with a task that runs: the page may go first.
+    std::shared_ptr<LprRecordClient> m_client;
     LprPtrModel* m_model = nullptr;
     VMSPagedFilterModel* m_proxy = nullptr;
     ZODUD::TableHeaderView* m_header = nullptr;

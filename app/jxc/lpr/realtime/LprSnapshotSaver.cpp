@@ -4,6 +4,7 @@
 
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/JXPrivateFile.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 #include "VAZavu/JXPlayer.h"
@@ -69,9 +70,10 @@ QStringList SaveLicensePlateSnapshots(const QList<QWidget*>& grids)
         auto* cell = qobject_cast<PreviewCell*>(widget);
         if (!cell || !cell->IsPlaying())
             continue;
-        QDir().mkpath(folder);
+        // plates and the people in their cars: the snapshots' folders and pictures are the owner's alone
+        JXMakePrivateFolders(DAVIrovude::GetPictureFolder() + QStringLiteral("/smartSnapshot"), folder);
         const QString path = SnapshotOf(cell, folder);
-        if (!path.isEmpty())
+        if (!path.isEmpty() && JXMakePrivateFile(path))
             saved << path;
     }
     if (!saved.isEmpty() && !folder.isEmpty()) {

@@ -6,7 +6,7 @@ void LprInfoSnapshot::CopyFrom(const LprInfoSnapshot& other)
         return;
     objectPicture = other.objectPicture;
     secondPicture = other.secondPicture;
-    scenePicture = other.scenePicture;
+    sceneBytes = other.sceneBytes;
     plateObjectText = other.plateObjectText;
     plateNumber = other.plateNumber;
     textA = other.textA;

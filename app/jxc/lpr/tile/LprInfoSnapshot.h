@@ -2,6 +2,7 @@
 
 #include "JXBase/IJXRef.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -17,9 +18,10 @@ public:
     // A new snapshot holding a copy (one reference, the caller's).
     LprInfoSnapshot* Duplicate() const;
 
-    QImage objectPicture; // shown small: the plate
-    QImage secondPicture; // shown large: the vehicle
-    QImage scenePicture;  // the detail dialog's picture
+    QImage objectPicture; // shown small: the plate, at most at the size shown
+    QImage secondPicture; // shown large: the vehicle, at most at the size shown
+    // The detail dialog's picture as it came (encoded): decoded only when the dialog shows or saves it.
+    QByteArray sceneBytes;
     QString plateObjectText;
     QString plateNumber;
     QString textA;

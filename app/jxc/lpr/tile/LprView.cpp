@@ -6,6 +6,8 @@
 #include "smart/records/ILicencePlateInfo.h"
 #include "ui_LprView.h"
 
+#include "base/OutsidePicture.h"
+
 #include "VAZavu/CPacket.h"
 #include "VAZavu/IJXSmartFrame.h"
 
@@ -22,20 +24,24 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// A picture packet as an image, format from its data; null without a packet.
-QImage Decode(const CPacket* packet)
+// A label not laid out yet takes a picture no larger than this.
+constexpr int kUnlaidWidth = 640;
+constexpr int kUnlaidHeight = 360;
+
+// A picture packet decoded as a label with scaled contents paints it at width x height (a label not laid
+// out yet: within kUnlaidWidth x kUnlaidHeight); null without a packet or for a picture that is refused.
+QImage DecodedAsPainted(const CPacket* packet, int width, int height)
 {
     if (!packet || packet->FrameGetLength() <= 0)
         return QImage();
-    return QImage::fromData(packet->FrameGetBuffer());
-}
-
-// The picture as a label with scaled contents paints it at that size; null for no picture or no size.
-QImage ScaledAsPainted(const QImage& picture, int width, int height)
-{
-    if (picture.isNull() || width <= 0 || height <= 0)
-        return QImage();
-    return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (width <= 0 || height <= 0)
+        return OutsidePicture::Decode(packet->FrameGetBuffer(), QSize(kUnlaidWidth, kUnlaidHeight));
+    const QSize box(width, height);
+    QImage image = OutsidePicture::Decode(packet->FrameGetBuffer(), box, Qt::IgnoreAspectRatio);
+    // a smaller picture is brought up to the label here, so that painting the tile scales nothing
+    if (!image.isNull() && image.size() != box)
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 } // namespace
 
@@ -99,27 +105,26 @@ void LprView::SetInfo(ISmartInfo* record)
         return;
     const CJXTime& time = plate->GetTime();
     const QString timeText = LprViewRules::TimeOfDay(time.GetHour(), time.GetMinute(), time.GetSecond());
-    // decoded here, on the blending thread: the GUI thread only turns ready images into pixmaps
-    const QImage object = Decode(plate->GetObjectPicture());
-    const QImage extended = Decode(plate->GetExtPicture());
-    const QImage scene = Decode(plate->GetScenePicture());
-    // scaled here too, so that painting the tile scales nothing
-    const QImage shownSmall = ScaledAsPainted(object, m_smallWidth.load(), m_smallHeight.load());
-    const QImage shownBig = ScaledAsPainted(extended, m_bigWidth.load(), m_bigHeight.load());
+    // decoded here, on the blending thread, straight to the size the labels paint: the GUI thread only
+    // turns ready images into pixmaps, and the tile keeps no picture larger than it shows
+    const QImage shownSmall =
+        DecodedAsPainted(plate->GetObjectPicture(), m_smallWidth.load(), m_smallHeight.load());
+    const QImage shownBig = DecodedAsPainted(plate->GetExtPicture(), m_bigWidth.load(), m_bigHeight.load());
+    const CPacket* scene = plate->GetScenePicture();
+    const QByteArray sceneBytes =
+        scene && OutsidePicture::Inspect(scene->FrameGetBuffer()).verdict == OutsidePicture::Verdict::Ok
+            ? scene->FrameGetBuffer()
+            : QByteArray();
     const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
     {
         CJXGuard guard(m_lock);
         // a missing picture keeps the one before
-        if (!object.isNull()) {
-            m_snapshot->objectPicture = object;
-            m_shownSmall = shownSmall;
-        }
-        if (!extended.isNull()) {
-            m_snapshot->secondPicture = extended;
-            m_shownBig = shownBig;
-        }
-        if (!scene.isNull())
-            m_snapshot->scenePicture = scene;
+        if (!shownSmall.isNull())
+            m_snapshot->objectPicture = shownSmall;
+        if (!shownBig.isNull())
+            m_snapshot->secondPicture = shownBig;
+        if (!sceneBytes.isEmpty())
+            m_snapshot->sceneBytes = sceneBytes;
         m_snapshot->captureTime = timeText;
         m_snapshot->captured = time.ToQDateTime();
         m_snapshot->textA = plate->GetTextA();
@@ -150,8 +155,6 @@ void LprView::SetSnapshot(const LprInfoSnapshot* snapshot)
     {
         CJXGuard guard(m_lock);
         m_snapshot->CopyFrom(*snapshot);
-        m_shownSmall = QImage();
-        m_shownBig = QImage();
     }
     Refresh();
     SetContentShown(true);
@@ -163,9 +166,8 @@ void LprView::Refresh()
     m_ui->labChan->setText(m_snapshot->channel);
     m_ui->labPlate->setText(m_snapshot->plateNumber);
     m_ui->labTime->setText(m_snapshot->captureTime);
-    m_ui->labSmall->setPixmap(
-        QPixmap::fromImage(m_shownSmall.isNull() ? m_snapshot->objectPicture : m_shownSmall));
-    m_ui->labBig->setPixmap(QPixmap::fromImage(m_shownBig.isNull() ? m_snapshot->secondPicture : m_shownBig));
+    m_ui->labSmall->setPixmap(QPixmap::fromImage(m_snapshot->objectPicture));
+    m_ui->labBig->setPixmap(QPixmap::fromImage(m_snapshot->secondPicture));
     const QString elided = m_ui->labAlarm->fontMetrics().elidedText(m_snapshot->listText, Qt::ElideRight,
                                                                     m_ui->labAlarm->width());
     // the list's colour comes from the label's style, the device's names stay plain text

@@ -71,10 +71,6 @@ private:
     bool m_hasContent = false;
     bool m_selected = false;
     mutable CJXMutex m_lock;
-    // the two pictures as the labels paint them, scaled by the blending thread (under m_lock); null: the
-    // labels scale the snapshot's own
-    QImage m_shownSmall;
-    QImage m_shownBig;
     // the picture labels' sizes, for the blending thread, which must not read widgets
     std::atomic<int> m_smallWidth{0};
     std::atomic<int> m_smallHeight{0};

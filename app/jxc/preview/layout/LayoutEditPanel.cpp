@@ -1,13 +1,15 @@
 #include "preview/layout/LayoutEditPanel.h"
 
+#include "base/ProtocolTables.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 constexpr int kMargin = 4;
-const QColor kBackground(43, 43, 43);
+const QColor kBackground(ThemeDarkColor);
 const QColor kWindow(70, 70, 70);
-const QColor kLine(240, 240, 240);
+const QColor kLine(ThemeLightColor);
 const QColor kSelection(60, 140, 220, 120);
 } // namespace
 

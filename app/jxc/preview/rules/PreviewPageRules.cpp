@@ -10,9 +10,6 @@ namespace {
 constexpr char kOnvif[] = "onvif";
 constexpr char kRtsp[] = "rtsp";
 constexpr char kCloudId[] = "/cloudid=";
-constexpr char kAuthen[] = "/authen=";
-constexpr int kMaskBits = 64;
-constexpr int kMaxMaskedChannel = 256;
 constexpr int kDewarpBits = 0xF;
 } // namespace
 
@@ -67,37 +64,6 @@ const char* TalkBusyNotice(int talkState)
     default:
         return "K6932_TalkStopping";
     }
-}
-
-std::array<uint64_t, 4> InstantChannelMasks(int channelIndex)
-{
-    std::array<uint64_t, 4> masks{};
-    if (channelIndex < 1 || channelIndex > kMaxMaskedChannel)
-        return masks;
-    const int bit = channelIndex - 1;
-    masks[static_cast<size_t>(bit / kMaskBits)] = uint64_t(1) << (bit % kMaskBits);
-    return masks;
-}
-
-bool WithAuthen(QString* uri, const QString& user, const QString& password)
-{
-    if (!uri)
-        return false;
-    const int cloud = uri->indexOf(QLatin1String(kCloudId));
-    if (cloud < 0)
-        return true;
-    for (const QString& text : {user, password}) {
-        if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('&')) ||
-            text.contains(QLatin1Char('=')))
-            return false;
-    }
-    const QString authen = QStringLiteral("%1%2&%3").arg(QLatin1String(kAuthen), user, password);
-    const int existing = uri->indexOf(QLatin1String(kAuthen));
-    if (existing >= 0 && existing < cloud)
-        uri->replace(existing, cloud - existing, authen);
-    else
-        uri->insert(cloud, authen);
-    return true;
 }
 
 QString CutAtCloudId(const QString& address)

@@ -9,7 +9,7 @@
 
 // The live-view page's decisions that need no widget and no server: what a group change takes out of the
 // saved views, how the side panels are arranged for a PTZ state, which notice a busy talk gives, what the
-// window menu offers, and the instant-playback search's channel masks and file credentials.
+// window menu offers, and how a cloud stream address compares.
 namespace PreviewPageRules {
 
 // A group's video item as the saved views know it: the group and the channel's index on its device.
@@ -41,15 +41,6 @@ constexpr int kUnlimitedHeight = 10000;
 
 // The notice of a talk that is opening (1) or stopping (2); null when none is on its way (0).
 const char* TalkBusyNotice(int talkState);
-
-// The channel masks of an instant-playback search for a channel index (from 1): bit (n - 1) mod 64 of the
-// mask (n - 1) / 64; no bit for an index outside 1-256.
-std::array<uint64_t, 4> InstantChannelMasks(int channelIndex);
-
-// A record file's cloud address with the log-in the device needs: "/authen=user&password" goes in just
-// before "/cloudid=", or replaces the one already there. Addresses without "/cloudid=" stay as they are.
-// Credentials that would change how the address reads ("/", "&", "=") are refused: false, nothing changed.
-bool WithAuthen(QString* uri, const QString& user, const QString& password);
 
 // An address up to its "/cloudid=" part (the cloud's session id changes with every log-in): two addresses
 // of one stream compare equal this way.

@@ -91,7 +91,7 @@ TourRunner::Outcome TourRunner::StartGroupTour(uint32_t groupId, int window, uin
         return Outcome::Failed;
     const int windows = m_windows(layoutId, !userDefined);
     RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
-    m_cruise->FillTaskChannels(record.get(), group.get(), windows, window);
+    m_cruise->BuildTaskFromGroup(record.get(), group.get(), windows, window);
     record->SetLayoutID(layoutId);
     record->SetUserDefined(userDefined);
     record->SetName(IVMSVirtualCruiseTask::GroupTourName());

@@ -53,6 +53,8 @@ public:
     void SetExpandsOnDoubleClick(bool expands);
     void SetStreamMenuEnabled(bool enabled) { m_streamSwitch = enabled; }
     bool IsOnlineOnly() const { return m_onlineOnly; }
+    // A channel of that device is online now (as the device page reports it).
+    bool IsChannelOnline(uint32_t deviceId) const;
 
     // Reads the groups into the (emptied) tree.
     void LoadTree();
@@ -129,7 +131,6 @@ private:
     void PopupItemMenu(const QModelIndex& index);
     void ApplyFilter();
     void ApplyOnlineOnly();
-    bool IsChannelOnline(uint32_t deviceId) const;
     int RenameGroup(IVMSDataGRP* group, const QString& text);
     int RenameChannel(const QModelIndex& index, const QString& text);
 

@@ -445,9 +445,7 @@ void PageRecordServerConfig::FormatOneDisk(int row)
         return;
     if (!MayFormat())
         return;
-    m_formatDisks = {disk};
-    // the runner answers through the slot named after the task
-    ZODUD::BusyLoading::animate(this, this, &PageRecordServerConfig::FormatTask, nullptr, "OnFormat");
+    StartFormat({disk});
 }
 
 void PageRecordServerConfig::OnDiskFormat()
@@ -470,28 +468,34 @@ void PageRecordServerConfig::OnDiskFormat()
         return;
     if (!MayFormat())
         return;
-    m_formatDisks = disks;
-    // the runner answers through the slot named after the task
-    ZODUD::BusyLoading::animate(this, this, &PageRecordServerConfig::FormatTask, nullptr, "OnFormat");
+    StartFormat(disks);
 }
 
-int PageRecordServerConfig::FormatTask(void*)
+void PageRecordServerConfig::StartFormat(const std::vector<uint32_t>& disks)
 {
     CJXString url;
-    if (GetServerUrl(url) != 0)
-        return -1;
-    int failures = 0;
-    for (uint32_t disk : m_formatDisks) {
-        RefPtr<IJXRDiskFormat> format(IJXRDiskFormat::CreateObject());
-        format->SetID(disk);
-        format->SetAccess(0);
-        IJXRef* reply = nullptr;
-        if (JXSRFormatDisk(url.c_str(), format.get(), &reply, kTimeoutMs) != 0)
-            ++failures;
-        if (reply)
-            reply->Release();
-    }
-    return failures == 0 ? 0 : -1;
+    const bool known = GetServerUrl(url) == 0;
+    const QByteArray address(url.c_str());
+    // the server's answers come to the slot the format is known by
+    ZODUD::BusyLoading::Run<int>(
+        this,
+        [known, address, disks]() {
+            if (!known)
+                return -1;
+            int failures = 0;
+            for (uint32_t disk : disks) {
+                RefPtr<IJXRDiskFormat> format(IJXRDiskFormat::CreateObject());
+                format->SetID(disk);
+                format->SetAccess(0);
+                IJXRef* reply = nullptr;
+                if (JXSRFormatDisk(address.constData(), format.get(), &reply, kTimeoutMs) != 0)
+                    ++failures;
+                if (reply)
+                    reply->Release();
+            }
+            return failures == 0 ? 0 : -1;
+        },
+        [this](int code) { OnFormatReturn(code); });
 }
 
 void PageRecordServerConfig::OnFormatReturn(int code)
@@ -508,10 +512,33 @@ void PageRecordServerConfig::OnFormatReturn(int code)
 
 void PageRecordServerConfig::FetchBlocks(int row)
 {
-    m_pendingBlockRow = row;
-    m_pendingBlockDisk = DiskNumberOf(m_diskStatusModel, row);
-    // the runner answers through the slot named after the task
-    ZODUD::BusyLoading::animate(this, this, &PageRecordServerConfig::BlockTask, nullptr, "OnGetBlockInfo");
+    const uint32_t disk = DiskNumberOf(m_diskStatusModel, row);
+    CJXString url;
+    const bool known = disk != 0 && GetServerUrl(url) == 0;
+    const QByteArray address(url.c_str());
+    struct Blocks
+    {
+        int code = -1;
+        RefPtr<IVMSList> list;
+    };
+    ZODUD::BusyLoading::Run<Blocks>(
+        this,
+        [known, address, disk]() {
+            Blocks blocks;
+            blocks.list = RefPtr<IVMSList>(IVMSList::CreateObject());
+            if (!known)
+                return blocks;
+            // what the server lists is shown, also after a late failure
+            JXSRGetBlockInfo(address.constData(), disk, 0, blocks.list.get(), kTimeoutMs);
+            blocks.code = 0;
+            return blocks;
+        },
+        [this, row, disk](Blocks blocks) {
+            m_pendingBlockRow = row;
+            m_pendingBlockDisk = disk;
+            m_blockList = blocks.list;
+            OnGetBlockInfoReturn(blocks.code);
+        });
 }
 
 void PageRecordServerConfig::OnBlockRefresh()
@@ -519,16 +546,6 @@ void PageRecordServerConfig::OnBlockRefresh()
     if (m_blockDiskRow < 0)
         return;
     FetchBlocks(m_blockDiskRow);
-}
-
-int PageRecordServerConfig::BlockTask(void*)
-{
-    m_blockList->RemoveAll();
-    CJXString url;
-    if (m_pendingBlockDisk == 0 || GetServerUrl(url) != 0)
-        return -1;
-    JXSRGetBlockInfo(url.c_str(), m_pendingBlockDisk, 0, m_blockList.get(), kTimeoutMs);
-    return 0;
 }
 
 void PageRecordServerConfig::OnGetBlockInfoReturn(int code)

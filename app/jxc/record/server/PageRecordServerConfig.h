@@ -105,10 +105,8 @@ private:
     void FormatOneDisk(int row);
     void FetchBlocks(int row);
     void ShowDiskState(VMSDataModel* model, int row);
-    // Busy-runner tasks: the format requests of m_formatDisks, the blocks of m_pendingBlockDisk, the search.
-    int FormatTask(void*);
-    int BlockTask(void*);
-    int SearchTask(void*);
+    // The format requests of the disks on the busy runner; the answer comes to OnFormatReturn.
+    void StartFormat(const std::vector<uint32_t>& disks);
     bool MayFormat();
     // The client's channel a record-server file belongs to (by its CUID), 0 when none.
     uint32_t ChannelOfFile(const IJXRFileInfoAV& file) const;
@@ -132,9 +130,7 @@ private:
     RefPtr<IVMSList> m_fileList;
     DownloadRecManager* m_downloader = nullptr;
 
-    // What a busy task works on, read from the widgets before it starts.
-    std::vector<uint32_t> m_formatDisks;
+    // The disk and row of the blocks read last.
     uint32_t m_pendingBlockDisk = 0;
     int m_pendingBlockRow = -1;
-    std::unique_ptr<IJXFSSearchParam> m_searchParam;
 };

@@ -30,6 +30,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <memory>
+
 namespace {
 constexpr uint64_t kAllChannels = 0xFFFF;
 constexpr int kMediaRecord = 1;
@@ -77,22 +79,33 @@ void PageRecordServerConfig::FillSearchParam(IJXFSSearchParam* param) const
 void PageRecordServerConfig::OnRecordFileSearch()
 {
     m_fileModel->Clear(true);
-    m_searchParam = std::make_unique<IJXFSSearchParam>(kSearchKind);
-    FillSearchParam(m_searchParam.get());
-    // the runner answers through the slot named after the task
-    ZODUD::BusyLoading::animate(this, this, &PageRecordServerConfig::SearchTask, nullptr, "OnSearch");
-}
-
-int PageRecordServerConfig::SearchTask(void*)
-{
-    m_fileList.reset();
+    auto param = std::make_shared<IJXFSSearchParam>(kSearchKind);
+    FillSearchParam(param.get());
     CJXString url;
-    if (!m_searchParam || GetServerUrl(url) != 0)
-        return -1;
-    IVMSList* list = nullptr;
-    JXSRGetFileInfo(url.c_str(), m_searchParam.get(), &list, kJXSRTimeoutMs);
-    m_fileList = RefPtr<IVMSList>(list);
-    return m_fileList && m_fileList->GetCount() > 0 ? 0 : -1;
+    const bool known = GetServerUrl(url) == 0;
+    const QByteArray address(url.c_str());
+    struct Files
+    {
+        int code = -1;
+        RefPtr<IVMSList> list;
+    };
+    // the server's answer comes to the slot the search is known by
+    ZODUD::BusyLoading::Run<Files>(
+        this,
+        [known, address, param]() {
+            Files files;
+            if (!known)
+                return files;
+            IVMSList* list = nullptr;
+            JXSRGetFileInfo(address.constData(), param.get(), &list, kJXSRTimeoutMs);
+            files.list = RefPtr<IVMSList>(list);
+            files.code = files.list && files.list->GetCount() > 0 ? 0 : -1;
+            return files;
+        },
+        [this](Files files) {
+            m_fileList = files.list;
+            OnSearchReturn(files.code);
+        });
 }
 
 void PageRecordServerConfig::OnSearchReturn(int code)

@@ -1,6 +1,7 @@
 #include "settings/backup/ConfigBackup.h"
 
 #include "JXBase/JXCrypto.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/ZipArchive.h"
 
 #include <QDir>
@@ -62,11 +63,9 @@ int BuildArchive(const QString& dataFolder, const QStringList& allowed, QByteArr
         const QFileInfo info(path);
         if (!info.exists() || info.isSymLink() || !info.isFile())
             continue;
-        QByteArray data;
-        if (!ReadWhole(path, kMaxEntryBytes, data))
-            return ErrRead;
-        if (!writer.AddFile(name, data))
-            return ErrWrite;
+        const int added = DAVIrovude::AddFileToZip(writer, path, name, kMaxEntryBytes);
+        if (added != DAVIrovude::ZipOk)
+            return added == DAVIrovude::ZipErrRead ? ErrRead : ErrWrite;
         taken << name;
     }
     if (taken.isEmpty())
@@ -168,24 +167,13 @@ int Stage(const QString& path, const QString& dataFolder, const QStringList& all
     result = CheckArchive(reader, allowed, &entryNames);
     if (result != Ok)
         return result;
-    // Everything is unpacked in memory first: a damaged entry leaves nothing behind.
-    QList<QByteArray> contents;
-    for (int i = 0; i < entryNames.size(); ++i) {
-        QByteArray data;
-        if (!reader.Read(i, kMaxEntryBytes, data))
-            return ErrArchive;
-        contents << data;
-    }
     const QString staging = FolderOf(dataFolder, kStagingFolder);
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        return ErrWrite;
-    QFile::setPermissions(staging, kOwnerOnly | QFileDevice::ExeOwner);
-    for (int i = 0; i < entryNames.size(); ++i) {
-        if (!WriteWhole(staging + QLatin1Char('/') + entryNames.at(i), contents.at(i))) {
-            QDir(staging).removeRecursively();
-            return ErrWrite;
-        }
+    // Unpacked in memory before anything is written: a damaged entry leaves no staging folder.
+    result = DAVIrovude::ExtractZip(reader, staging, kMaxEntryBytes, kMaxTotalBytes);
+    if (result != DAVIrovude::ZipOk) {
+        QDir(staging).removeRecursively();
+        return result == DAVIrovude::ZipErrWrite ? ErrWrite : ErrArchive;
     }
     if (names)
         *names = entryNames;

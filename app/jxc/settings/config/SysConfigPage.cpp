@@ -35,12 +35,12 @@ Ui::SysConfig* SysConfigPage::Form() const
 
 int SysConfigPage::Attach(IJXCallback* listener)
 {
-    return JXCConfiguration::SettingsChanged().Attach(listener);
+    return ConfigChangedSignal().Attach(listener);
 }
 
 int SysConfigPage::Detach(IJXCallback* listener)
 {
-    return JXCConfiguration::SettingsChanged().Detach(listener);
+    return ConfigChangedSignal().Detach(listener);
 }
 
 void SysConfigPage::Unregister(SysConfigPage* page)
@@ -69,7 +69,7 @@ void SysConfigPage::SyncSiblings()
 
 void SysConfigPage::NotifyChanged()
 {
-    JXCConfiguration::SettingsChanged().Commit(nullptr, uint32_t(m_kind));
+    ConfigChangedSignal().Commit(nullptr, uint32_t(m_kind));
 }
 
 int SysConfigPage::SaveSequence()

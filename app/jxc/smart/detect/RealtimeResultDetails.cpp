@@ -12,6 +12,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXString.h"
@@ -21,10 +22,10 @@
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
@@ -38,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,6 +65,24 @@ constexpr char kCloudIdItem[] = "/cloudid=";
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
+}
+
+constexpr int kNoticeLevel = 0;
+constexpr int kFailureLevel = 2;
+
+// Tells the operator where a snapshot or a clip went, or that it did not.
+void NotifySaved(const QString& path)
+{
+    ZODUD::NotifierManager::instance().notify(
+        Tr("K4602_LbTitle"),
+        QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), QDir::toNativeSeparators(path)), kNoticeLevel,
+        QStringLiteral("#"));
+}
+
+void NotifyFailed(const char* key)
+{
+    ZODUD::NotifierManager::instance().notify(Tr("K4604_LbWarning"), Tr(key), kFailureLevel,
+                                              QStringLiteral("#"));
 }
 
 QIcon SvgIcon(const char* name)
@@ -98,7 +118,8 @@ struct RealtimeResultDetails::ClipJob
 };
 
 RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::RealtimeResultDetailsClass)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::RealtimeResultDetailsClass),
+      m_gridData(IVMSDataPanelGrid::CreateObject())
 {
     m_ui->setupUi(GetMainWidget());
     setObjectName(QStringLiteral("RealtimeResultDetails"));
@@ -264,6 +285,10 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
     if (!grid)
         return;
+    // the window shows the result's own channel
+    m_gridData->SetIndex(grid->Index());
+    m_gridData->SetDevID(static_cast<uint32_t>(result->GetDevID()));
+    m_gridData->SetChanIndex(result->GetChnIndex());
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this, [job] { return SearchClip(job.get()); }, "SearchClip");
     if (busy)
@@ -334,6 +359,8 @@ void RealtimeResultDetails::PlayClip(int result)
         return;
     }
     JXPlayerAttachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
+    grid->SetStop(false);
+    grid->SetIsPlayback(true);
     const QByteArray key = m_job->accessKey.toUtf8();
     if (JXPlayerOpenFile(m_player, &m_job->files) != 0 ||
         JXPlayerSetKey(m_player, key.constData(), key.constData(), key.constData()) != 0 ||
@@ -354,13 +381,16 @@ void RealtimeResultDetails::InitClipBar()
 {
     m_clipBar->ClearSegments();
     m_clipBar->SetValue(0);
-    const CJXFileDesc* first = m_job ? m_job->files.GetHead() : nullptr;
-    if (!first)
+    m_clipEnded = false;
+    if (!m_job)
         return;
-    const int64_t origin = first->GetTimeS().GetTicks();
-    for (const CJXFileDesc* file : m_job->files)
-        m_clipBar->AddSegment(static_cast<int>((file->GetTimeS().GetTicks() - origin) / 1000),
-                              static_cast<int>((file->GetTimeE().GetTicks() - origin) / 1000), 0);
+    // the bar is the clip's 20 seconds, whatever the found files hold around them
+    for (const CJXFileDesc* file : m_job->files) {
+        const SmartClipRules::BarSegment segment =
+            SmartClipRules::ClipBarSegment(m_clipStart, file->GetTimeS(), file->GetTimeE());
+        if (segment.first < segment.second)
+            m_clipBar->AddSegment(segment.first, segment.second, 0);
+    }
 }
 
 void RealtimeResultDetails::timerEvent(QTimerEvent* event)
@@ -395,11 +425,17 @@ void RealtimeResultDetails::timerEvent(QTimerEvent* event)
     if (state & kPlayingBit) {
         if (elapsed < 0)
             return;
-        m_clipBar->SetValue(static_cast<int>(elapsed));
+        // the clip ends at the detection: the recording goes on, the clip does not
+        if (SmartClipRules::ClipEnded(elapsed) && JXPlayerPause(m_player) == 0) {
+            m_clipEnded = true;
+            m_playBtn->setChecked(false);
+            m_ui->playBtn2->setChecked(false);
+        }
+        m_clipBar->SetValue(static_cast<int>(SmartClipRules::ClipSecondsShown(elapsed)));
     }
     if ((state & kEndBit) && elapsed < m_clipBar->GetEnd())
         return;
-    m_timeLbl2->setText(SmartClipRules::ClockText(std::max<int64_t>(0, elapsed)));
+    m_timeLbl2->setText(SmartClipRules::ClockText(SmartClipRules::ClipSecondsShown(elapsed)));
     update();
 }
 
@@ -427,6 +463,10 @@ void RealtimeResultDetails::OnStopVideo()
     JXPlayerStop(m_player);
     JXPlayerDelete(m_player);
     m_player = nullptr;
+    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0)) {
+        grid->SetIsPlayback(false);
+        grid->SetStop(true);
+    }
 }
 
 void RealtimeResultDetails::hideEvent(QHideEvent* event)
@@ -444,8 +484,12 @@ void RealtimeResultDetails::OnPlayPause()
     JXPlayerGetState(m_player, &state);
     if (state & kPlayingBit)
         JXPlayerPause(m_player);
-    if (state & kPausedBit)
+    if (state & kPausedBit) {
+        // played to its end: the clip starts again
+        if (m_clipEnded && JXPlayerSeekTime(m_player, m_clipStart) == 0)
+            m_clipEnded = false;
         JXPlayerResume(m_player);
+    }
 }
 
 void RealtimeResultDetails::OnPlayVideo()
@@ -533,7 +577,10 @@ void RealtimeResultDetails::OnDownVideo()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    const QByteArray locator = "filew://local/type=rec&format=mp4&merge=true&pathname=" + folder.toUtf8();
+    // named after the clip's own span, not the recording files it is cut from
+    const QString name = SmartClipRules::ClipFileName(m_clipStart);
+    const QByteArray locator = "filew://local/type=rec&format=mp4&merge=true&pathname=" + folder.toUtf8() +
+                               "&filename=" + name.toUtf8();
     CJXFileDescList clip(1);
     CJXTime end = m_clipStart;
     end += SmartClipRules::kClipSeconds;
@@ -553,6 +600,7 @@ void RealtimeResultDetails::OnDownVideo()
         return;
     }
     m_downloadFolder = folder;
+    m_downloadFile = QDir(folder).filePath(name + QStringLiteral(".mp4"));
     // watched from the dialog's own timer: nothing outlives the dialog
     WatchDownload();
     if (m_download)
@@ -570,6 +618,12 @@ void RealtimeResultDetails::WatchDownload()
     if (rc == 0 && error >= 0 && !(state & JXDOWNLOAD_STATUS_DONE) && !(state & JXDOWNLOAD_STATUS_FAILED))
         return;
     StopDownload();
+    const bool done =
+        rc == 0 && error >= 0 && (state & JXDOWNLOAD_STATUS_DONE) && !(state & JXDOWNLOAD_STATUS_FAILED);
+    if (done)
+        NotifySaved(QFile::exists(m_downloadFile) ? m_downloadFile : m_downloadFolder);
+    else
+        NotifyFailed("K3522_MsgDownloadFileErr");
 }
 
 void RealtimeResultDetails::StopDownload()
@@ -604,7 +658,8 @@ void RealtimeResultDetails::OnSnapVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0805_CaptureFailed"));
         return;
     }
-    DesktopOpener::OpenLocal(saved);
+    // said, not opened: the operator goes on watching the clip
+    NotifySaved(saved);
 }
 
 void RealtimeResultDetails::OnShowPrev()

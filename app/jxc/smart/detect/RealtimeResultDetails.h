@@ -17,6 +17,7 @@ class CJXFileDescList;
 class IJXCallback;
 class IJXRef;
 class ISmartInfo;
+class IVMSDataPanelGrid;
 class InstantPlaybackBar;
 class PictureViewer;
 class QLabel;
@@ -66,9 +67,12 @@ public:
     QLabel* GetRateLabel() const { return m_rateLbl; }
     InstantPlaybackBar* GetClipBar() const { return m_clipBar; }
     JXPLAYER GetPlayer() const { return m_player; }
+    // What the clip's window shows: the result's device and channel.
+    const IVMSDataPanelGrid* GetGridData() const { return m_gridData.get(); }
     bool IsDownloading() const { return m_download != nullptr; }
     // Where the last download went (empty before the first), for the operator's flows.
     QString LastDownloadFolder() const { return m_downloadFolder; }
+    QString LastDownloadFile() const { return m_downloadFile; }
     // The place of the result shown, -1 before the first.
     int GetPlace() const { return m_place; }
     // Tests choose the folders the file dialogs would ask for.
@@ -132,6 +136,9 @@ private:
     JXDOWNLOAD m_download = nullptr;
     int m_downloadTimer = -1;
     QString m_downloadFolder;
+    QString m_downloadFile;
+    RefPtr<IVMSDataPanelGrid> m_gridData;
+    bool m_clipEnded = false;
     CJXTime m_clipStart;
     bool m_overVideo = false;
     bool m_overOverlay = false;

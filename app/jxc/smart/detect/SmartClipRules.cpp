@@ -2,6 +2,10 @@
 
 #include "JXFSBase/IJXFSSearchParam.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+
 namespace SmartClipRules {
 
 MaskBit ChannelBit(int channel)
@@ -43,6 +47,35 @@ QString RateText(const QString& stream, uint64_t bitsPerSecond, unsigned width, 
 QString ClockText(int64_t elapsedSeconds)
 {
     return QStringLiteral("00:%1/00:%2").arg(elapsedSeconds).arg(kClipSeconds);
+}
+
+int64_t ClipSecondsShown(int64_t elapsedSeconds)
+{
+    return std::clamp<int64_t>(elapsedSeconds, 0, kClipSeconds);
+}
+
+bool ClipEnded(int64_t elapsedSeconds)
+{
+    return elapsedSeconds >= kClipSeconds;
+}
+
+QString ClipFileName(const CJXTime& clipStart)
+{
+    CJXTime end = clipStart;
+    end += kClipSeconds;
+    const QString format = QStringLiteral("yyyyMMddHHmmss");
+    return clipStart.ToQDateTime().toString(format) + QLatin1Char('-') + end.ToQDateTime().toString(format);
+}
+
+BarSegment ClipBarSegment(const CJXTime& clipStart, const CJXTime& fileStart, const CJXTime& fileEnd)
+{
+    const int64_t origin = clipStart.GetTicks();
+    BarSegment segment;
+    segment.first =
+        static_cast<int>(std::clamp<int64_t>((fileStart.GetTicks() - origin) / 1000, 0, kClipSeconds));
+    segment.second =
+        static_cast<int>(std::clamp<int64_t>((fileEnd.GetTicks() - origin) / 1000, 0, kClipSeconds));
+    return segment;
 }
 
 QString PictureFileName(const QString& timeText)

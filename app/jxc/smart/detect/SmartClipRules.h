@@ -33,6 +33,20 @@ CJXTime ClipStart(const CJXTime& detection);
 QString RateText(const QString& stream, uint64_t bitsPerSecond, unsigned width, unsigned height);
 // "00:%1/00:%2" with the seconds played and the clip's 20.
 QString ClockText(int64_t elapsedSeconds);
+// The seconds the clock and the bar show: what was played of the clip, never past its end.
+int64_t ClipSecondsShown(int64_t elapsedSeconds);
+// Whether playback reached the clip's end (the detection) and stops there.
+bool ClipEnded(int64_t elapsedSeconds);
+// The downloaded clip's name, after its own span: "yyyyMMddHHmmss-yyyyMMddHHmmss" (no suffix).
+QString ClipFileName(const CJXTime& clipStart);
+// A segment of a found file on the clip's bar, in seconds from the clip start and within the clip; empty
+// (first >= second) for a file outside it.
+struct BarSegment
+{
+    int first = 0;
+    int second = 0;
+};
+BarSegment ClipBarSegment(const CJXTime& clipStart, const CJXTime& fileStart, const CJXTime& fileEnd);
 // The saved picture's name: the shown time without "-" and ":", then ".png".
 QString PictureFileName(const QString& timeText);
 

@@ -10,6 +10,7 @@
 
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXUrl.h"
+#include "JXBase/JXPrivateFile.h"
 #include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/VAZavuSmart.h"
 
@@ -129,7 +130,8 @@ QString SmartFrameHandler::PictureFolder() const
 QString SmartFrameHandler::MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel)
 {
     const QString folder = SnapshotFolder(base, host, kind, QDate::currentDate(), channel);
-    if (!QDir().mkpath(folder))
+    // pictures of people: every folder of the snapshots is the owner's alone
+    if (!JXMakePrivateFolders(base, folder))
         return QString();
     return folder;
 }

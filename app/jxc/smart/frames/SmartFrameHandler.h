@@ -43,7 +43,8 @@ public:
     // 0 when a parser ran, else -1. message: param0 the stream's address, param1 the kind.
     int HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, const CJXMsg* message);
 
-    // The snapshot folder, made with every missing parent; empty when it cannot be made.
+    // The snapshot folder, made with every missing parent, it and those below base 0700; empty when it
+    // cannot be made.
     static QString MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel);
     static QString MakeSnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO* info,
                                     const FRAMEHEAD* head, const QString& suffix);

@@ -18,6 +18,7 @@
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/IJXCallback.h"
+#include "JXBase/JXPrivateFile.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -25,6 +26,7 @@
 #include "VAZavu/IJXSmartFrame.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -177,33 +179,50 @@ QVBoxLayout* PageSmartBase::GetResultColumnLayout() const
     return m_ui->verticalLayout_3;
 }
 
+bool PageSmartBase::IsInFullScreen() const
+{
+    // the screen manager makes its container full screen, never the wrapper it holds
+    return !m_fullScreenContainer.isNull();
+}
+
 void PageSmartBase::OnFullScreen()
 {
-    if (m_ui->wgtwrapper->windowState() & Qt::WindowFullScreen) {
+    if (IsInFullScreen()) {
         LeaveFullScreen();
         return;
     }
+    IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr();
+    if (!screens)
+        return;
     m_leftShown = m_preview->IsLeftPanelShown();
     m_preview->ShowFullScreenControls(false, m_leftShown);
     if (GetKindFilter() & (1u << 1))
         m_ui->wgtsnap->hide();
     m_preview->SetDeviceTreeVisible(false);
-    IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr();
-    if (!screens)
-        return;
     screens->PrepareFullScreen();
     m_fullScreenContainer = screens->FullscreenWidget(m_ui->wgtwrapper, GetScreen());
+    if (m_fullScreenContainer) {
+        // Escape reaches the container when no child has the focus
+        m_fullScreenContainer->installEventFilter(this);
+        m_fullScreenContainer->activateWindow();
+        m_preview->setFocus();
+    }
     m_preview->SetPanelFullScreen(true);
     ZODUD::PageBase::OnFullScreen();
 }
 
 void PageSmartBase::LeaveFullScreen()
 {
-    if (!(m_ui->wgtwrapper->windowState() & Qt::WindowFullScreen))
+    if (!IsInFullScreen())
         return;
-    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr())
-        screens->ExitFullscreenWidget(m_ui->wgtwrapper, m_fullScreenContainer);
+    QPointer<QWidget> container = m_fullScreenContainer;
     m_fullScreenContainer.clear();
+    container->removeEventFilter(this);
+    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr())
+        screens->ExitFullscreenWidget(m_ui->wgtwrapper, container);
+    // it goes later: not a moment on screen, empty
+    if (container)
+        container->hide();
     m_preview->SetPanelFullScreen(false);
     if (m_ui->horizontalLayout_2->indexOf(m_ui->wgtwrapper) < 0)
         m_ui->horizontalLayout_2->addWidget(m_ui->wgtwrapper);
@@ -214,9 +233,20 @@ void PageSmartBase::LeaveFullScreen()
     ZODUD::PageBase::ExitFullScreen();
 }
 
+bool PageSmartBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fullScreenContainer && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        LeaveFullScreen();
+        return true;
+    }
+    return ZODUD::PageBase::eventFilter(watched, event);
+}
+
 void PageSmartBase::OpenSnapshotFolder()
 {
-    const QString folder = SmartSnapshotRules::BaseFolder(PictureFolder()) + m_kindWord;
-    QDir().mkpath(folder);
+    const QString base = SmartSnapshotRules::BaseFolder(PictureFolder());
+    const QString folder = base + m_kindWord;
+    JXMakePrivateFolders(base, folder);
     DesktopOpener::OpenLocal(folder);
 }

@@ -58,6 +58,10 @@ public:
     QString GetKindWord() const { return m_kindWord; }
     void SetKindWord(const QString& word) { m_kindWord = word; }
 
+    // Whether the video area is in the screen manager's full-screen container.
+    bool IsInFullScreen() const;
+    QWidget* GetFullScreenContainer() const { return m_fullScreenContainer; }
+
     // On the media thread: 0 when a parser ran, else -1.
     int HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, const CJXMsg* message);
     // Once per accepted face frame, after its records, on the media thread.
@@ -69,6 +73,9 @@ public slots:
     void LeaveFullScreen();
     void OpenSnapshotFolder();
     void OnFullScreen() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitSmart();

@@ -1,9 +1,12 @@
 #include "smart/people/PeopleCountingRules.h"
 
+#include "base/CsvText.h"
+
 #include "ZOZizIRI/JXCGIPeopleCounting.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace PeopleCountingRules {
 namespace {
@@ -34,17 +37,6 @@ template <size_t N> void PutText(char (&field)[N], const QString& text)
     std::memcpy(field, bytes.constData(), std::min<size_t>(N, static_cast<size_t>(bytes.size())));
 }
 
-QString CsvCell(const QString& cell)
-{
-    const bool quoted = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
-                        cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r')) ||
-                        (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
-    if (!quoted)
-        return cell;
-    QString escaped = cell;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
 } // namespace
 
 int CameraLimit(int periodType)
@@ -165,11 +157,17 @@ int BucketCount(const PeopleFlowCountingResult& result)
     return std::clamp<int>(result.count, 0, kPeopleFlowMaxBuckets);
 }
 
+int32_t AddCounts(int32_t a, int32_t b)
+{
+    const qint64 sum = qint64(std::max(0, a)) + std::max(0, b);
+    return static_cast<int32_t>(std::min<qint64>(sum, std::numeric_limits<int32_t>::max()));
+}
+
 void AddInto(PeopleFlowCountingResult* sum, const PeopleFlowCountingResult& part)
 {
     for (int j = 0; j < BucketCount(*sum); ++j) {
-        sum->buckets[j].entered += part.buckets[j].entered;
-        sum->buckets[j].exited += part.buckets[j].exited;
+        sum->buckets[j].entered = AddCounts(sum->buckets[j].entered, part.buckets[j].entered);
+        sum->buckets[j].exited = AddCounts(sum->buckets[j].exited, part.buckets[j].exited);
     }
 }
 
@@ -243,7 +241,7 @@ QString CsvLine(const QStringList& cells)
 {
     QStringList quoted;
     for (const QString& cell : cells)
-        quoted.append(CsvCell(cell));
+        quoted.append(CsvText::Cell(cell));
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 

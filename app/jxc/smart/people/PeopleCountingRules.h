@@ -67,6 +67,8 @@ void FillRequest(PeopleFlowCountingRequest* request, int reportType, const QDate
                  const QDate& end);
 // The answered buckets, at most the record's 32.
 int BucketCount(const PeopleFlowCountingResult& result);
+// Two counts added in 64 bits: a negative count adds nothing, a sum beyond 32 bits stays at the largest.
+int32_t AddCounts(int32_t a, int32_t b);
 // Adds part's buckets into sum's (as many as sum has).
 void AddInto(PeopleFlowCountingResult* sum, const PeopleFlowCountingResult& part);
 

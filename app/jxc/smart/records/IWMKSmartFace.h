@@ -25,6 +25,8 @@ public:
 
     // Pictures without a reference for the caller; each may be null.
     CPacket* GetObjectPicture() const { return m_object.get(); }
+    // The face itself, as the face pages name the object picture.
+    CPacket* GetFacePicture() const { return m_object.get(); }
     CPacket* GetExtPicture() const { return m_extended.get(); }
     CPacket* GetScenePicture() const { return m_scene.get(); }
     const tag_JXSMART_FACE_HEAD* GetHead() const { return &m_head; }
@@ -33,6 +35,7 @@ public:
     const CJXTime& GetTime() const { return m_time; }
     QRect GetBox() const { return m_box; }
     QString GetObjectPicturePath() const { return m_objectPath; }
+    QString GetFacePicturePath() const { return m_objectPath; }
     void SetObjectPicturePath(const QString& path) { m_objectPath = path; }
     QString GetExtPicturePath() const { return m_extPath; }
     void SetExtPicturePath(const QString& path) { m_extPath = path; }

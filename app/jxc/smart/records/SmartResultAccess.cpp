@@ -3,8 +3,7 @@
 #include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "base/OutsidePicture.h"
 
 namespace SmartResultAccess {
 
@@ -40,16 +39,7 @@ QImage Thumbnail(const CPacket* picture, const QSize& box)
 {
     if (!picture || picture->FrameGetLength() <= 0 || box.isEmpty())
         return QImage();
-    QByteArray bytes = picture->FrameGetBuffer();
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull() || (image.width() <= box.width() && image.height() <= box.height()))
-        return image;
-    return image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return OutsidePicture::Decode(picture->FrameGetBuffer(), box, Qt::KeepAspectRatio);
 }
 
 } // namespace SmartResultAccess

@@ -8,7 +8,7 @@
 
 class FaceDatabaseAccess;
 struct FacePersonRecord;
-struct FaceSnapRecord;
+#include "smart/snap/SnapRecords.h"
 namespace Ui {
 class FacePictureDisplay;
 }

@@ -2,7 +2,7 @@
 
 #include "smart/snap/SnapDetailDialog.h"
 
-struct HumanSnapRecord;
+#include "smart/snap/SnapRecords.h"
 namespace Ui {
 class HumanBodyDisplay;
 }

@@ -2,6 +2,8 @@
 
 #include "smart/snap/SnapRecords.h"
 
+#include "base/OutsidePicture.h"
+
 #include "Plimsa/DesktopOpener.h"
 #include "VAZavu/CPacket.h"
 
@@ -15,9 +17,11 @@
 namespace {
 constexpr int kBoxPen = 2;
 
-QImage Decoded(const CPacket* picture)
+// Decoded at most at the size of the label that shows it.
+QImage Decoded(const CPacket* picture, const QSize& shown)
 {
-    return picture ? QImage::fromData(picture->FrameGetBuffer()) : QImage();
+    return picture ? OutsidePicture::Decode(picture->FrameGetBuffer(), shown, Qt::IgnoreAspectRatio)
+                   : QImage();
 }
 } // namespace
 
@@ -56,7 +60,7 @@ void SnapDetailDialog::ShowScene(QLabel* label, QWidget* area, const CPacket* pi
     const QRect place =
         SnapDisplayRules::SceneLabel(area->size(), picture->FrameGetWidth(), picture->FrameGetHeight());
     label->setGeometry(place);
-    QImage image = Decoded(picture);
+    QImage image = Decoded(picture, place.size());
     if (image.isNull()) {
         label->setPixmap(QPixmap());
         return;
@@ -72,7 +76,7 @@ void SnapDetailDialog::ShowScene(QLabel* label, QWidget* area, const CPacket* pi
 
 void SnapDetailDialog::ShowObject(QLabel* label, const CPacket* picture)
 {
-    const QImage image = Decoded(picture);
+    const QImage image = Decoded(picture, label->size());
     label->setPixmap(image.isNull() ? QPixmap()
                                     : QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio,
                                                                       Qt::FastTransformation)));

@@ -19,7 +19,7 @@ struct SnapBox
     int32_t bottom = 0;
 };
 
-struct FaceSnapRecord
+struct SmartFaceSnapshot
 {
     QString name;
     QDate birthday;
@@ -45,7 +45,7 @@ struct FaceSnapRecord
     uint32_t deviceId = 0;
 };
 
-struct HumanSnapRecord
+struct SmartHumanSnapshot
 {
     int age = -1;
     int gender = -1;
@@ -61,7 +61,7 @@ struct HumanSnapRecord
     QString time;
 };
 
-struct VehicleSnapRecord
+struct SmartVehicleSnapshot
 {
     RefPtr<CPacket> objectPicture;
     RefPtr<CPacket> scenePicture;
@@ -72,3 +72,16 @@ struct VehicleSnapRecord
     QString textB;
     QString time;
 };
+
+// A plate tile's texts: the plate, its country and the lists it is on ("a,b").
+struct SmartPlateSnapshot
+{
+    QString country;
+    QString plate;
+    QString time;
+    QString listNames;
+};
+
+using FaceSnapRecord = SmartFaceSnapshot;
+using HumanSnapRecord = SmartHumanSnapshot;
+using VehicleSnapRecord = SmartVehicleSnapshot;

@@ -7,7 +7,12 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+constexpr mode_t kPictureMode = 0600;
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogWarning = 2;
 
@@ -32,9 +37,16 @@ void IPictureSave::SetWriter(Writer writer)
 
 bool IPictureSave::WriteFile(const QString& path, const QByteArray& data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // pictures of people are the owner's alone; a link in the picture's place is not followed
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kPictureMode);
+    if (fd < 0)
         return false;
+    QFile file;
+    if (::fchmod(fd, kPictureMode) != 0 || !file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     return file.write(data) == data.size();
 }
 

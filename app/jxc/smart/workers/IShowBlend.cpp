@@ -59,12 +59,14 @@ IShowBlend::~IShowBlend()
 
 void IShowBlend::SetPanel(ISmartPanelBase* panel)
 {
+    CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_panel = panel;
 }
 
 void IShowBlend::SetComparePanel(ISmartPanelBase* panel)
 {
+    CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_comparePanel = panel;
 }
@@ -112,6 +114,8 @@ void IShowBlend::AddResult(ISmartInfo* record)
 
 void IShowBlend::ClearResults()
 {
+    // after a running pass: nothing cleared reaches a panel afterwards
+    CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_main = Buffer();
     m_compare = Buffer();
@@ -129,27 +133,42 @@ uint64_t IShowBlend::Overrun() const
     return m_overrun;
 }
 
-void IShowBlend::Pass(ISmartPanelBase* panel, Buffer& buffer)
+std::vector<RefPtr<ISmartInfo>> IShowBlend::TakePass(Buffer& buffer, int places)
 {
     // newest first: each new result takes place 0 and moves the older ones on; those that came in the same
     // pass beyond the panel's places are still handed, so that the panel learns of every result
-    int index = 0;
-    for (auto record = buffer.records.rbegin(); record != buffer.records.rend(); ++record)
-        panel->ShowResult(index++, record->get());
+    std::vector<RefPtr<ISmartInfo>> records(buffer.records.rbegin(), buffer.records.rend());
     buffer.waiting = 0;
-    const int places = std::max(1, panel->GetItemCount());
-    while (static_cast<int>(buffer.records.size()) > places)
+    while (static_cast<int>(buffer.records.size()) > std::max(1, places))
         buffer.records.pop_front();
+    return records;
+}
+
+void IShowBlend::Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records)
+{
+    int index = 0;
+    for (const RefPtr<ISmartInfo>& record : records)
+        panel->ShowResult(index++, record.get());
     panel->OnResultAdded();
 }
 
 void IShowBlend::Deliver()
 {
-    CJXGuard guard(m_mutex);
-    if (m_panel && m_main.waiting > 0)
-        Pass(m_panel, m_main);
-    if (m_comparePanel && m_compare.waiting > 0)
-        Pass(m_comparePanel, m_compare);
+    CJXGuard pass(m_passMutex);
+    std::vector<RefPtr<ISmartInfo>> main;
+    std::vector<RefPtr<ISmartInfo>> compare;
+    {
+        CJXGuard guard(m_mutex);
+        if (m_panel && m_main.waiting > 0)
+            main = TakePass(m_main, m_panel->GetItemCount());
+        if (m_comparePanel && m_compare.waiting > 0)
+            compare = TakePass(m_compare, m_comparePanel->GetItemCount());
+    }
+    // the panels decode and scale the results' pictures: results keep coming in meanwhile
+    if (!main.empty())
+        Pass(m_panel, main);
+    if (!compare.empty())
+        Pass(m_comparePanel, compare);
 }
 
 int IShowBlend::OnThreadRun()

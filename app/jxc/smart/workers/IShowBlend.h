@@ -5,6 +5,7 @@
 #include "JXBase/RefPtr.h"
 
 #include <deque>
+#include <vector>
 
 class ILicencePlateInfo;
 class ISmartInfo;
@@ -18,9 +19,10 @@ int PlateListType(const ISmartInfo* record);
 // The blending thread ("ShowBlend"): keeps per panel the newest results, as many as the panel shows, and
 // every 20 ms when they changed hands all of them to the panel, newest first (index 0). Results that come
 // faster than that (lanes reading plates at the same moment) wait for their pass, which hands them too,
-// beyond the panel's places, so that every result reaches its panel. Adding runs on the media thread; a
-// pass runs on this thread with the lock held, so a panel detached (SetPanel(nullptr)) is never called
-// again and may then go.
+// beyond the panel's places, so that every result reaches its panel. Adding runs on the media thread and
+// never waits for a pass: a pass takes the results out under the buffers' lock and hands them to the panel
+// (which decodes their pictures) under a lock of its own, which SetPanel takes too, so a panel detached
+// (SetPanel(nullptr)) is never called again and may then go.
 class IShowBlend : public CJXThread
 {
 public:
@@ -56,12 +58,17 @@ private:
         int waiting = 0;
     };
     void Keep(Buffer& buffer, ISmartInfo* record, int capacity);
-    static void Pass(ISmartPanelBase* panel, Buffer& buffer);
+    // The results a pass hands, newest first, taken under m_mutex; the buffer keeps as many as places.
+    static std::vector<RefPtr<ISmartInfo>> TakePass(Buffer& buffer, int places);
+    static void Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records);
 
+    // panels change under both locks (m_passMutex first) and are called under either; results are kept
+    // under m_mutex
     ISmartPanelBase* m_panel = nullptr;
     ISmartPanelBase* m_comparePanel = nullptr;
     Buffer m_main;
     Buffer m_compare;
+    mutable CJXMutex m_passMutex;
     mutable CJXMutex m_mutex;
     uint64_t m_serial = 0;
     uint64_t m_overrun = 0;

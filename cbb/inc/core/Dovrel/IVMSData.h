@@ -48,12 +48,26 @@ public:
     virtual bool Copy(const IVMSData* source, int mode = 1);
     // Same content, compared on the JSON form.
     virtual bool Equals(const IVMSData* other) const;
+    // Same content without the state kept beside it (the dirty mark), which Equals leaves out already.
+    virtual bool EqualsNoState(const IVMSData* other) const { return Equals(other); }
+    // Same kind, identifier and text keys: the same record, whatever its other fields hold now.
+    virtual bool EqualsByKey(const IVMSData* other) const;
+    // Of the same kind, so that Copy and Equals can take it.
+    virtual bool IsCompatible(const IVMSData* other) const;
+    // The JSON form (Exchange writing) and back (Exchange reading; false on bad input).
+    QJsonObject Serialize() const;
+    bool LoadFrom(const QJsonObject& node);
+    // Whether the content may be stored; the base takes every record.
+    virtual bool OnIsValid() const { return true; }
     // Empties every field but the object type.
     virtual void Clear();
 
     // Keys the store indexes for look-ups by text (0 GUID, 1 MAC, 2 address for devices).
     virtual int GetTextKeyNum() const { return 0; }
     virtual QString GetTextKey(int index) const { return QString(); }
+    // Whether no two records of the kind may share text key index; the store's rules (StoreRules) decide
+    // what is refused as a duplicate, the base record claims nothing.
+    virtual bool IsUniqueTextKey(int index) const { return false; }
     // Records this one relates to (a channel's device): type code and id.
     virtual int GetRelateObjectNum() const { return 0; }
     virtual uint32_t GetRelateObjectID(int index) const { return 0; }

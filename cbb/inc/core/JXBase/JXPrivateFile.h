@@ -7,6 +7,8 @@
 
 // Creates the folder when missing (parents as usual) and takes group and other access from it.
 bool JXMakePrivateFolder(const QString& path);
+// JXMakePrivateFolder for top and for every folder below it down to path (path lies inside top).
+bool JXMakePrivateFolders(const QString& top, const QString& path);
 // Takes group and other access from an existing file; true when there is none.
 bool JXMakePrivateFile(const QString& path);
 // Creates an empty file with mode 0600 when missing, so that what later opens it inherits no wider mode.

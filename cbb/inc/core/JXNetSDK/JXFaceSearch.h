@@ -23,6 +23,9 @@ constexpr int32_t kJXFaceKindPicture = 1;
 constexpr int kJXFaceSampleSlots = 5;
 // Faces fetched per page of a search's answers.
 constexpr int kJXFaceSearchPage = 50;
+// Faces a search delivers at most: the asked maximum (maxCount) and the device's own total, never more
+// than this, whatever the device claims or sends.
+constexpr int kJXFaceSearchMaxResults = 1024;
 
 // A device-local time, field by field (32 bytes).
 struct FaceSearchTime

@@ -14,7 +14,10 @@ class IVMSData;
 class IVMSDataDEV;
 class QComboBox;
 class QDateTime;
+class QStringList;
 class QWidget;
+class ZipReader;
+class ZipWriter;
 struct JXPlayerHandle;
 
 // Strength of a password: 0 breaks the rule, then weak, middle, strong.
@@ -87,6 +90,31 @@ public:
     static int getLocalChar(const QString& text, char* buffer, int size);
     static bool CheckDiskFreeSpace(const QString& folder, qint64 bytes);
     static qint64 getGBtoByte(int gigabytes);
+
+    // --- ZIP archives (ZipArchive.h): regular files only, links and special files are never taken ---
+    enum ZipResult : int {
+        ZipOk = 0,
+        ZipErrRead = -1,
+        ZipErrWrite = -2,
+        ZipErrArchive = -3,
+        ZipErrEntry = -4
+    };
+    static constexpr qint64 kZipEntryLimit = 64 * 1024 * 1024;
+    // Adds the regular file under name (its file name when empty): ZipOk, ZipErrRead when it is no
+    // regular file, cannot be read or holds more than limit bytes, ZipErrWrite when the writer failed.
+    static int AddFileToZip(ZipWriter& writer, const QString& file, const QString& name = QString(),
+                            qint64 limit = kZipEntryLimit);
+    // Adds every regular file below folder, named prefix + its path below folder; the names in skip
+    // (files or folders right below folder) stay out. The number of files added, or an AddFileToZip error.
+    static int AddDirectoryToZip(ZipWriter& writer, const QString& folder, const QString& prefix,
+                                 const QStringList& skip);
+    // Unpacks every entry into target (made owner-only when missing). Nothing is written unless every
+    // entry is a file or folder with a plain relative name and unpacks whole within the limits:
+    // ZipErrArchive for an unreadable or damaged archive, ZipErrEntry for a refused entry, ZipErrWrite.
+    static int ExtractZip(const ZipReader& reader, const QString& target, qint64 entryLimit = kZipEntryLimit,
+                          qint64 totalLimit = kZipEntryLimit);
+    // The archive file at path (at most totalLimit bytes, else ZipErrRead).
+    static int ExtractZip(const QString& archive, const QString& target);
 
     // --- saved media: folders, names and write locators ---
     // A name from outside (device, channel) made safe as one path component: no separators, "..",

@@ -33,12 +33,6 @@ public:
     JXC::EmailOption& GetEmailOption() { return m_email; }
     JXC::PopupOption& GetPopupOption() { return m_popup; }
 
-    // The settings-changed signal of the process: after a settings page saved an option block, every
-    // attached callback is called on the GUI thread with the page's kind as code (0 e-mail, 1 file save,
-    // 2 playback, 3 video, 4 common, 5 tool bar, 6 alarm sound); the block already holds the saved values.
-    // It outlives the configuration object, so that late listeners can still detach.
-    static IJXSignal& SettingsChanged();
-
     // Listeners get (code, 0, null, null) synchronously on the raising thread.
     void Attach(IJXCallback* listener);
     void Detach(IJXCallback* listener);
@@ -75,3 +69,9 @@ private:
     std::vector<IJXCallback*> m_listeners;
     mutable QMutex m_fileMutex;
 };
+
+// The settings-changed signal of the process: after a settings page saved an option block, every attached
+// callback is called on the GUI thread with the page's kind as code (0 e-mail, 1 file save, 2 playback,
+// 3 video, 4 common, 5 tool bar, 6 alarm sound); the block already holds the saved values. It outlives the
+// configuration object, so that late listeners can still detach.
+IJXSignal& ConfigChangedSignal();

@@ -41,6 +41,12 @@ public:
     int GetErr() const { return m_error; }
     void SetErr(int error) { m_error = error; }
     RenderView* GetRenderView() const { return m_view; }
+    // What the window's owner plays in it: a recording (playback) rather than live video, and whether it
+    // stands stopped.
+    bool IsPlayback() const { return m_playback; }
+    void SetIsPlayback(bool playback) { m_playback = playback; }
+    bool IsStopped() const { return m_stopped; }
+    void SetStop(bool stopped) { m_stopped = stopped; }
 
 private slots:
     void OnPlayerStatus(int message, int value);
@@ -56,5 +62,7 @@ private:
     JXStreamFunc m_function = nullptr;
     QString m_url;
     int m_error = 0;
+    bool m_playback = false;
+    bool m_stopped = true;
 };
 } // namespace ZODUD

@@ -29,6 +29,8 @@ public:
     virtual int Start(int sampleRate, int channels) = 0;
     // Bytes the speaker takes now without waiting (live audio drops what does not fit).
     virtual int BytesFree() const = 0;
+    // Bytes written and not yet played.
+    virtual int BytesBuffered() const { return 0; }
     virtual void Write(const QByteArray& pcm) = 0;
     virtual void Stop() = 0;
 };

@@ -16,6 +16,7 @@ constexpr int kJXCGIExistKeySize = 256;
 constexpr int kJXCGIMonthDays = 31;
 constexpr int kJXCGIAbilitySize = 128;
 constexpr int kJXCGIAbilitySmartSearch = 20; // byte of the ability record: smart events searchable
+constexpr int kJXCGIAbilityStitching = 25;   // byte of the ability record: the device offers image stitching
 constexpr int kJXCGISmartAreaBytes = 1024;
 constexpr int kJXCGISmartDaySeconds = 86400;
 

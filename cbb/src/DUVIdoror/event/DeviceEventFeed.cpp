@@ -64,6 +64,9 @@ DeviceEventFeed::~DeviceEventFeed()
 
 QString DeviceEventFeed::ChannelAddress(const IVMSDataDEV* device, const IVMSDataDEV* eventServer)
 {
+    // ONVIF and RTSP devices have no event feed of this kind
+    if (DeviceWatcher::IsOnvif(device) || DeviceWatcher::IsRtsp(device))
+        return QString();
     const QString cgi = DeviceWatcher::ProbeAddress(device);
     if (cgi.isEmpty() || device->GetManaulDisc())
         return QString();
@@ -74,7 +77,8 @@ QString DeviceEventFeed::ChannelAddress(const IVMSDataDEV* device, const IVMSDat
         if (!serverCgi.isEmpty()) {
             // The server hands over the events it took from the device at this address.
             QUrlQuery query;
-            query.addQueryItem(QStringLiteral("source"), url.host() + QLatin1Char(':') + QString::number(url.port()));
+            query.addQueryItem(QStringLiteral("source"),
+                               url.host() + QLatin1Char(':') + QString::number(url.port()));
             url = QUrl(serverCgi);
             url.setQuery(query);
             peer = eventServer;

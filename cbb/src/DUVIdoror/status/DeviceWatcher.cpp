@@ -10,6 +10,7 @@
 #include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/OnvifClient.h"
+#include "ZOZizIRI/RtspProbe.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ bool Watched(const IVMSDataDEV* device)
     return device->GetType() != VMS_DEV_CLOUD && !device->IsCloudTunnel() && device->IsEnabled() &&
            device->IsActived() &&
            (device->GetProtocal().isEmpty() || device->GetProtocal() == QLatin1String("tovi") ||
-            DeviceWatcher::IsOnvif(device));
+            DeviceWatcher::IsOnvif(device) || DeviceWatcher::IsRtsp(device));
 }
 
 // What makes a new probe due at once when it changes.
@@ -116,12 +117,28 @@ bool DeviceWatcher::IsOnvif(const IVMSDataDEV* device)
     return device && device->GetProtocal() == QLatin1String("onvif");
 }
 
+bool DeviceWatcher::IsRtsp(const IVMSDataDEV* device)
+{
+    return device && device->GetProtocal() == QLatin1String("rtsp");
+}
+
 QString DeviceWatcher::ProbeAddress(const IVMSDataDEV* device)
 {
     if (device && device->IsCloudTunnel())
         return CloudProbeAddress(device);
     if (!device || !Watched(device) || IsLocalEventServer(device))
         return QString();
+    if (IsRtsp(device)) {
+        // the RTSP server at the device's address, without credentials
+        QString address;
+        if (!device->GetDeviceURL(address))
+            return QString();
+        QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().toLower() != QLatin1String("rtsp") || url.host().isEmpty())
+            return QString();
+        url.setUserInfo(QString());
+        return url.toString(QUrl::FullyEncoded);
+    }
     if (!IsOnvif(device))
         return device->GetDirectCgiUrl();
     // the device service on the device's own address and port
@@ -297,6 +314,8 @@ void DeviceWatcher::Tick(int64_t now)
             if (IsOnvif(device))
                 m_pool->start(
                     [this, id, address, user, password] { ProbeOnvif(id, address, user, password); });
+            else if (IsRtsp(device))
+                m_pool->start([this, id, address] { ProbeRtsp(id, address); });
             else
                 m_pool->start([this, id, address, user, password] { Probe(id, address, user, password); });
         }
@@ -358,8 +377,11 @@ void DeviceWatcher::ProbeOnvif(uint32_t id, const QString& address, const QStrin
     int result = client.Setup(address);
     if (result == 0) {
         client.SetCredentials(user, password);
-        result = client.GetDeviceInformation(&info, kProbeTimeoutMs);
+        // the device's clock and services first: what follows is signed with its time, sent where it says
+        result = client.Connect(kProbeTimeoutMs);
     }
+    if (result == 0)
+        result = client.GetDeviceInformation(&info, kProbeTimeoutMs);
     Finished(id, result);
     if (result != 0) {
         Publish(id, VMS_EVT_OFFLINE, result);
@@ -370,6 +392,13 @@ void DeviceWatcher::ProbeOnvif(uint32_t id, const QString& address, const QStrin
     SyncIdentity(id, UsableModel(info.model), QString());
     if (ChannelSyncNow(id, NowMs()))
         SyncOnvifChannels(id, client);
+}
+
+void DeviceWatcher::ProbeRtsp(uint32_t id, const QString& address)
+{
+    const int result = RtspProbe::Options(address, kProbeTimeoutMs);
+    Finished(id, result);
+    Publish(id, result == 0 ? VMS_EVT_ONLINE : VMS_EVT_OFFLINE, result);
 }
 
 void DeviceWatcher::Finished(uint32_t id, int result)
@@ -490,36 +519,12 @@ void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer
 
 QList<DeviceWatcher::OnvifSource> DeviceWatcher::OnvifSources(const QList<OnvifProfile>& profiles)
 {
-    constexpr int kStreamsPerSource = 2; // main and sub
-    QList<OnvifSource> sources;
-    for (const OnvifProfile& profile : profiles) {
-        if (profile.sourceToken.isEmpty() || profile.token.isEmpty())
-            continue;
-        auto it = std::find_if(sources.begin(), sources.end(), [&](const OnvifSource& source) {
-            return source.token == profile.sourceToken;
-        });
-        if (it == sources.end()) {
-            if (sources.size() >= IVMSDataDEV::kMaxVideoChannels)
-                continue;
-            sources.append(OnvifSource{profile.sourceToken, profile.sourceName, {}});
-            it = sources.end() - 1;
-        }
-        if (it->profiles.size() < kStreamsPerSource)
-            it->profiles.append(profile.token);
-    }
-    return sources;
+    return OnvifClient::Sources(profiles, IVMSDataDEV::kMaxVideoChannels);
 }
 
-QString DeviceWatcher::UsableStreamUri(const QString& uri)
+QString DeviceWatcher::UsableStreamUri(const QString& uri, const QString& deviceHost)
 {
-    QUrl url(uri.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("rtsp") && scheme != QLatin1String("tovi")))
-        return QString();
-    // the channel keeps the address; the credentials are the device's and are added when it plays
-    url.setUserInfo(QString());
-    return url.toString(QUrl::FullyEncoded);
+    return OnvifClient::UsableStreamUri(uri, deviceHost);
 }
 
 void DeviceWatcher::SyncOnvifChannels(uint32_t id, OnvifClient& client)
@@ -543,8 +548,9 @@ void DeviceWatcher::SyncOnvifChannels(uint32_t id, OnvifClient& client)
         for (const QString& profile : source.profiles) {
             QString uri;
             // a stream the device does not name plays in the device's own form
-            urls.append(client.GetStreamUri(profile, &uri, kProbeTimeoutMs) == 0 ? UsableStreamUri(uri)
-                                                                                 : QString());
+            urls.append(client.GetStreamUri(profile, &uri, kProbeTimeoutMs) == 0
+                            ? UsableStreamUri(uri, client.GetUrl().host())
+                            : QString());
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopping)
                 return;

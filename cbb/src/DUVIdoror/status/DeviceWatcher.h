@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZOZizIRI/OnvifClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,6 @@ class IVMSDataDEV;
 class IVMSList;
 class QThreadPool;
 class CgiClient;
-class OnvifClient;
 struct CgiAnswer;
 
 // What a logged-in device reports of its inputs: channel and alarm-input counts, channel names by position.
@@ -31,8 +32,6 @@ struct DeviceChannels
     // The stream addresses a device gave by channel, main then sub (none: the device's own form).
     QList<QStringList> streamUrls;
 };
-
-struct OnvifProfile;
 
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
 // change of a device's state. Reading the devices and reporting go through the functions it is given, so
@@ -81,25 +80,23 @@ public:
 
     // An ONVIF device's video sources in the order its profiles name them, each with its name and the
     // tokens of its first two profiles (main and sub stream); profiles without a source are left out.
-    struct OnvifSource
-    {
-        QString token;
-        QString name;
-        QStringList profiles;
-    };
+    using OnvifSource = ::OnvifSource;
     static QList<OnvifSource> OnvifSources(const QList<OnvifProfile>& profiles);
     // A stream address an ONVIF device gave, as stored for its channel: one the players open (rtsp, or
-    // this system's own device transport) with a host, its user information removed; else empty.
-    static QString UsableStreamUri(const QString& uri);
+    // this system's own device transport) on the device's own host, its user information removed; else
+    // empty.
+    static QString UsableStreamUri(const QString& uri, const QString& deviceHost);
 
     void Start();
     // Returns once no probe runs and nothing more is reported.
     void Stop();
 
-    // The address a device is probed on (without credentials): its CGI, or the device service of an ONVIF
-    // device; empty when it is not watched.
+    // The address a device is probed on (without credentials): its CGI, the device service of an ONVIF
+    // device, the RTSP server of an RTSP device; empty when it is not watched.
     static QString ProbeAddress(const IVMSDataDEV* device);
     static bool IsOnvif(const IVMSDataDEV* device);
+    // An RTSP device: on line while its server answers an OPTIONS request.
+    static bool IsRtsp(const IVMSDataDEV* device);
     // The built-in event server record (the one that cannot be deleted) stands for this local server, which
     // takes the devices' events itself: it is never probed and always on line.
     static bool IsLocalEventServer(const IVMSDataDEV* device);
@@ -125,6 +122,7 @@ private:
     void Probe(uint32_t id, const QString& address, const QString& user, const QString& password);
     // The log-in probe of an ONVIF device: its device information.
     void ProbeOnvif(uint32_t id, const QString& address, const QString& user, const QString& password);
+    void ProbeRtsp(uint32_t id, const QString& address);
     // Marks the probe of a device done; a failed one ends its time on line.
     void Finished(uint32_t id, int result);
     void Publish(uint32_t id, int type, int code);

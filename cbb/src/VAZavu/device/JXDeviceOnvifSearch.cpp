@@ -8,12 +8,12 @@
 #include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/VAZavuError.h"
 #include "ZOZizIRI/OnvifClient.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
-constexpr char kSearchPath[] = "/onvif/search_service";
 constexpr char kSearch[] = "http://www.onvif.org/ver10/search/wsdl";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
 constexpr int kMaxResults = 500;
@@ -80,8 +80,16 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
     const QString user = service.userName();
     const QString password = service.password();
     service.setUserInfo(QString());
-    service.setPath(QLatin1String(kSearchPath));
-    const QString serviceUrl = service.toString();
+    // the recorder's clock and where it keeps its search service, as it says
+    OnvifClient client;
+    if (client.Setup(service.toString()) != 0)
+        return VAZAVU_ERR_ARGUMENT;
+    client.SetCredentials(user, password);
+    const int connected = client.Connect(timeoutMs);
+    if (connected != 0)
+        return connected == ZOZ_ERR_TIMEOUT ? VAZAVU_ERR_TIMEOUT : VAZAVU_ERR_CONNECT;
+    const QString serviceUrl = client.SearchService().toString();
+    const qint64 clockOffsetMs = client.ClockOffsetMs();
 
     // one exchange: the answer's body element, or a negative code
     auto exchange = [&](const QByteArray& request, SearchAnswer& answer) -> int {
@@ -100,20 +108,24 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
         return VAZAVU_OK;
     };
 
-    const QByteArray find = OnvifClient::Envelope(user, password, [&](QXmlStreamWriter& xml) {
-        xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("FindRecordings"));
-        xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("Scope"));
-        xml.writeStartElement(QLatin1String(kSchema), QStringLiteral("IncludedSources"));
-        xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("Token"),
-                             QStringLiteral("VideoSource_%1").arg(search->GetChannel()));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("StartPoint"), Utc(search->GetTimeS()));
-        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("EndPoint"), Utc(search->GetTimeE()));
-        xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("KeepAliveTime"),
-                             QStringLiteral("PT60S"));
-        xml.writeEndElement();
-    });
+    const QByteArray find = OnvifClient::Envelope(
+        user, password,
+        [&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("FindRecordings"));
+            xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("Scope"));
+            xml.writeStartElement(QLatin1String(kSchema), QStringLiteral("IncludedSources"));
+            xml.writeTextElement(QLatin1String(kSchema), QStringLiteral("Token"),
+                                 QStringLiteral("VideoSource_%1").arg(search->GetChannel()));
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("StartPoint"),
+                                 Utc(search->GetTimeS()));
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("EndPoint"), Utc(search->GetTimeE()));
+            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("KeepAliveTime"),
+                                 QStringLiteral("PT60S"));
+            xml.writeEndElement();
+        },
+        clockOffsetMs);
     SearchAnswer answer;
     int result = exchange(find, answer);
     if (result != VAZAVU_OK)
@@ -124,14 +136,18 @@ int JXDeviceContext::OnvifRecordSearch(CJXConfigBase* record, int timeoutMs)
 
     QList<CJXOnvifRecordResult> records;
     for (int round = 0; round < kMaxRounds; ++round) {
-        const QByteArray get = OnvifClient::Envelope(user, password, [&](QXmlStreamWriter& xml) {
-            xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResults"));
-            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("SearchToken"), token);
-            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"),
-                                 QString::number(kMaxResults));
-            xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("WaitTime"), QStringLiteral("PT5S"));
-            xml.writeEndElement();
-        });
+        const QByteArray get = OnvifClient::Envelope(
+            user, password,
+            [&](QXmlStreamWriter& xml) {
+                xml.writeStartElement(QLatin1String(kSearch), QStringLiteral("GetRecordingSearchResults"));
+                xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("SearchToken"), token);
+                xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("MaxResults"),
+                                     QString::number(kMaxResults));
+                xml.writeTextElement(QLatin1String(kSearch), QStringLiteral("WaitTime"),
+                                     QStringLiteral("PT5S"));
+                xml.writeEndElement();
+            },
+            clockOffsetMs);
         SearchAnswer page;
         result = exchange(get, page);
         if (result != VAZAVU_OK)

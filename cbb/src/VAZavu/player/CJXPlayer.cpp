@@ -3,6 +3,7 @@
 #include "AvPointers.h"
 #include "AudioDecoder.h"
 #include "AudioSink.h"
+#include "AudioThread.h"
 #include "DisplayGeometry.h"
 #include "FrameRelay.h"
 #include "FrameScaler.h"
@@ -19,7 +20,7 @@
 #include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/CgiCommands.h"
 
-#include <QCoreApplication>
+#include <QThread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -48,9 +49,8 @@ CJXPlayer::CJXPlayer(QObject* window) : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_C
 {
     if (window)
         m_relay = new FrameRelay(window);
-    QObject* audioHome = window ? window : QCoreApplication::instance();
-    if (audioHome)
-        m_audio = new AudioSink(audioHome->thread());
+    if (QThread* audioHome = PlayerAudioThread())
+        m_audio = new AudioSink(audioHome);
 }
 
 CJXPlayer::~CJXPlayer()
@@ -455,6 +455,17 @@ void CJXPlayer::PushSound(const QByteArray& pcm)
 {
     if (m_audio && m_listen.load() && !pcm.isEmpty())
         m_audio->Push(pcm);
+}
+
+int CJXPlayer::SoundPendingMs() const
+{
+    return m_audio && m_listen.load() ? m_audio->PendingMs() : 0;
+}
+
+void CJXPlayer::FinishSound()
+{
+    if (m_audio && m_listen.load())
+        m_audio->Finish();
 }
 
 int CJXPlayer::SetVolume(int volume)

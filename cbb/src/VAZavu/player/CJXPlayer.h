@@ -47,6 +47,10 @@ public:
     // Sound of the handle's other players (the record player): heard while listening is on. Any thread.
     bool Listening() const { return m_listen.load(); }
     void PushSound(const QByteArray& pcm);
+    // Sound pushed and not yet heard, in ms (0 when not listening).
+    int SoundPendingMs() const;
+    // No more sound follows for now (a recording's end).
+    void FinishSound();
     int Transparent(const QByteArray& data);
     // Draws the boxes of the channel's smart metadata stream over the live pictures (device streams only).
     int EnableShowSmart(bool on);

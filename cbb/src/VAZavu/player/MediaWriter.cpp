@@ -1,5 +1,7 @@
 #include "MediaWriter.h"
 
+#include "AudioTranscoder.h"
+
 #include "VAZavu/JXPlayerError.h"
 
 extern "C" {
@@ -9,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 // A source clock that moves back, or forward by more than this, has jumped (a restarted encoder).
@@ -23,7 +26,19 @@ const char* MuxerName(const QString& format)
         return "avi";
     return "mpegts";
 }
+// Whether the container holds the codec as it is. MPEG-TS cannot be asked (FFmpeg answers "unknown"): it
+// holds the usual broadcast sound codecs.
+bool Holds(const AVOutputFormat* container, AVCodecID codec)
+{
+    const int answer = avformat_query_codec(container, codec, FF_COMPLIANCE_NORMAL);
+    if (answer >= 0 || std::strcmp(container->name, "mpegts") != 0)
+        return answer == 1;
+    return codec == AV_CODEC_ID_AAC || codec == AV_CODEC_ID_MP2 || codec == AV_CODEC_ID_MP3 ||
+           codec == AV_CODEC_ID_AC3;
+}
 } // namespace
+
+MediaWriter::MediaWriter() = default;
 
 MediaWriter::~MediaWriter()
 {
@@ -42,6 +57,8 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
                       bool fragmented)
 {
     Close();
+    m_transcoder.reset();
+    m_transcodedInput = -1;
     const QByteArray file = path.toUtf8();
     if (avformat_alloc_output_context2(&m_output, nullptr, MuxerName(format), file.constData()) < 0 ||
         !m_output)
@@ -52,7 +69,24 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
         const AVCodecParameters* par = input->streams[i]->codecpar;
         const bool video = int(i) == videoIndex;
         const bool audio = !video && !audioTaken && par->codec_type == AVMEDIA_TYPE_AUDIO &&
-                           avformat_query_codec(m_output->oformat, par->codec_id, FF_COMPLIANCE_NORMAL) == 1;
+                           Holds(m_output->oformat, par->codec_id);
+        if (!video && !audio && !audioTaken && par->codec_type == AVMEDIA_TYPE_AUDIO &&
+            Holds(m_output->oformat, AV_CODEC_ID_AAC)) {
+            // sound the container cannot hold as it is goes in as AAC
+            auto transcoder = std::make_unique<AudioTranscoder>();
+            if (transcoder->Open(input->streams[i], (m_output->oformat->flags & AVFMT_GLOBALHEADER) != 0)) {
+                AVStream* out = avformat_new_stream(m_output, nullptr);
+                if (!out || !transcoder->Attach(out)) {
+                    Close();
+                    return JXPLAYER_ERR_WRITE;
+                }
+                m_transcoder = std::move(transcoder);
+                m_transcodedInput = int(i);
+                m_streamMap[i] = out->index;
+                audioTaken = true;
+                continue;
+            }
+        }
         if (!video && !audio)
             continue;
         AVStream* out = avformat_new_stream(m_output, nullptr);
@@ -114,6 +148,12 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
         return JXPLAYER_OK; // older than the first key frame of the file
     m_lastUs = std::max(m_lastUs, us);
 
+    if (packet->stream_index == m_transcodedInput && m_transcoder) {
+        const int rc = m_transcoder->Push(packet, us - m_originUs, [this, outIndex](AVPacket* encoded) {
+            return WriteOut(encoded, outIndex);
+        });
+        return rc < 0 ? JXPLAYER_ERR_WRITE : JXPLAYER_OK;
+    }
     AVStream* inStream = input->streams[packet->stream_index];
     AVStream* outStream = m_output->streams[outIndex];
     const int64_t shift = av_rescale_q(m_offsetUs - m_originUs, AV_TIME_BASE_Q, inStream->time_base);
@@ -125,25 +165,36 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
     if (copy->pts != AV_NOPTS_VALUE)
         copy->pts += shift;
     av_packet_rescale_ts(copy, inStream->time_base, outStream->time_base);
-    if (copy->dts == AV_NOPTS_VALUE)
-        copy->dts = copy->pts;
-    int64_t& last = m_lastDts[outIndex];
-    if (last != INT64_MIN && copy->dts <= last)
-        copy->dts = last + 1;
-    if (copy->pts != AV_NOPTS_VALUE && copy->pts < copy->dts)
-        copy->pts = copy->dts;
-    last = copy->dts;
-    copy->stream_index = outIndex;
-    copy->pos = -1;
-    const int rc = av_interleaved_write_frame(m_output, copy);
+    const int rc = WriteOut(copy, outIndex);
     av_packet_free(&copy);
     return rc < 0 ? JXPLAYER_ERR_WRITE : JXPLAYER_OK;
+}
+
+int MediaWriter::WriteOut(AVPacket* packet, int outIndex)
+{
+    if (packet->dts == AV_NOPTS_VALUE)
+        packet->dts = packet->pts;
+    int64_t& last = m_lastDts[outIndex];
+    if (last != INT64_MIN && packet->dts <= last)
+        packet->dts = last + 1;
+    if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+        packet->pts = packet->dts;
+    last = packet->dts;
+    packet->stream_index = outIndex;
+    packet->pos = -1;
+    return av_interleaved_write_frame(m_output, packet);
 }
 
 void MediaWriter::Close()
 {
     if (!m_output)
         return;
+    if (m_transcoder && m_transcodedInput >= 0 && m_transcodedInput < int(m_streamMap.size())) {
+        const int outIndex = m_streamMap[m_transcodedInput];
+        m_transcoder->Flush([this, outIndex](AVPacket* encoded) { return WriteOut(encoded, outIndex); });
+    }
+    m_transcoder.reset();
+    m_transcodedInput = -1;
     av_write_trailer(m_output);
     avio_closep(&m_output->pb);
     avformat_free_context(m_output);

@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class AudioTranscoder;
 struct AVFormatContext;
 struct AVPacket;
 
@@ -15,12 +17,13 @@ struct AVPacket;
 class MediaWriter
 {
 public:
-    MediaWriter() = default;
+    MediaWriter();
     ~MediaWriter();
     MediaWriter(const MediaWriter&) = delete;
     MediaWriter& operator=(const MediaWriter&) = delete;
 
-    // 0 or a player code. Copies the video stream and the first audio stream the container takes. A
+    // 0 or a player code. Copies the video stream and the first audio stream the container takes; sound
+    // the container cannot hold as it is (G.711 in MP4) is turned into AAC when the container takes that. A
     // fragmented MP4 stays readable when the writer never closes it; a whole file (fragmented false) has its
     // index at the end, for files that are written completely before anyone reads them.
     int Open(const QString& path, const QString& format, AVFormatContext* input, int videoIndex,
@@ -33,7 +36,11 @@ public:
     static int64_t PacketTimeUs(AVFormatContext* input, const AVPacket* packet);
 
 private:
+    int WriteOut(AVPacket* packet, int outIndex);
+
     AVFormatContext* m_output = nullptr;
+    std::unique_ptr<AudioTranscoder> m_transcoder;
+    int m_transcodedInput = -1; // the input stream the transcoder takes
     std::vector<int> m_streamMap;   // input stream index → output index or -1
     std::vector<int64_t> m_lastDts; // per output stream, in its time base
     int64_t m_originUs = INT64_MIN;

@@ -37,6 +37,12 @@ constexpr int64_t kMaxLateUs = 1000000;
 constexpr int kMaxReverseFrames = 64;
 // A local file opens at the key frame before the wanted moment: pictures earlier than this are passed over.
 constexpr int kFrameToleranceMs = 20;
+// At a recording's end its queued sound is waited for this long at most, looked at this often.
+constexpr int kSoundTailMs = 3000;
+constexpr int kSoundPollMs = 20;
+// Sound read ahead of the speaker at most, and how long the reading waits for a speaker that takes nothing.
+constexpr int kSoundAheadMs = 1000;
+constexpr int kSoundStallMs = 3000;
 
 bool IsNetworkFailure(int code)
 {
@@ -451,9 +457,12 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
                 break;
             CountBytes(packet->size);
             if (withSound && packet->stream_index == input.AudioIndex()) {
-                // before the wanted moment or off normal speed the sound is left out
-                if (!seeking && SoundWanted())
+                // before the wanted moment or off normal speed the sound is left out; the decoder's first
+                // pictures come a few packets late, the sound from the wanted moment on is kept meanwhile
+                if ((!seeking || time + kFrameToleranceMs >= from) && SoundWanted()) {
+                    WaitForSoundRoom(generation);
                     m_sound->PushSound(audio.Decode(packet.get()));
+                }
                 av_packet_unref(packet.get());
                 continue;
             }
@@ -477,10 +486,35 @@ void CJXRecordPlayer::PlayForward(const Plan& plan)
         if (!WaitRetry(generation))
             return;
     }
+    // the sound still queued for the speaker is heard before the end is reported (the end stops the player)
+    WaitForSound(generation);
     SetStateBits(JXPLAYER_STATE_ENDED,
                  JXPLAYER_STATE_PLAYING | JXPLAYER_STATE_CONNECTING | JXPLAYER_STATE_HELD);
     Report(JXPLAYER_MSG_END, 0);
     WaitForChange(generation);
+}
+
+void CJXRecordPlayer::WaitForSoundRoom(uint64_t generation)
+{
+    // a file is not live: its reading waits for the speaker rather than have it drop sound, unless the
+    // speaker takes nothing for a long while
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSoundStallMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (Current(generation) && !m_paused && m_sound->SoundPendingMs() > kSoundAheadMs &&
+           std::chrono::steady_clock::now() < deadline)
+        m_wake.wait_for(lock, std::chrono::milliseconds(kSoundPollMs));
+}
+
+void CJXRecordPlayer::WaitForSound(uint64_t generation)
+{
+    if (!m_sound)
+        return;
+    m_sound->FinishSound();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSoundTailMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (Current(generation) && !m_paused && m_sound->SoundPendingMs() > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        m_wake.wait_for(lock, std::chrono::milliseconds(kSoundPollMs));
 }
 
 void CJXRecordPlayer::PlayBackward(const Plan& plan)

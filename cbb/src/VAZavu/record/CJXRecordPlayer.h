@@ -113,6 +113,8 @@ private:
     void Report(uint32_t message, int value);
     // Waits until the plan changes; false when stopping.
     bool WaitForChange(uint64_t generation);
+    void WaitForSound(uint64_t generation);
+    void WaitForSoundRoom(uint64_t generation);
     bool WaitRetry(uint64_t generation);
     void SetStateBits(uint32_t set, uint32_t clear);
     // HELD once a picture has been shown: a wait for new pictures keeps it on show.

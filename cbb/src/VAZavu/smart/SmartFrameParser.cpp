@@ -9,18 +9,41 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
 namespace {
+// Numbers a double holds exactly: beyond them a device's number is no count, time or place.
+constexpr double kLargestWhole = 9007199254740992.0; // 2^53
+
+// A whole number of the document within [low, high]; fallback for anything else (not a number, NaN, an
+// infinity, a fraction's whole part out of range), checked before the cast, which is undefined out of range.
+qint64 WholeNumber(const QJsonValue& value, double low, double high, qint64 fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double number = std::trunc(value.toDouble());
+    if (!std::isfinite(number) || number < low || number > high)
+        return fallback;
+    return static_cast<qint64>(number);
+}
+
+// A number held to [0, high]: beyond it the nearest end, not a number or NaN 0.
+int Clamped(const QJsonValue& value, int high)
+{
+    const double number = value.toDouble();
+    return std::isnan(number) ? 0 : static_cast<int>(std::clamp(number, 0.0, static_cast<double>(high)));
+}
+
 uint16_t Coordinate(const QJsonValue& value)
 {
-    return static_cast<uint16_t>(std::clamp(value.toInt(), 0, kSmartCoordinateMax));
+    return static_cast<uint16_t>(Clamped(value, kSmartCoordinateMax));
 }
 
 uint8_t Byte(const QJsonValue& value)
 {
-    return static_cast<uint8_t>(std::clamp(value.toInt(), 0, 255));
+    return static_cast<uint8_t>(Clamped(value, 255));
 }
 
 // UTF-8 text into a zero-terminated field, cut before a character that does not fit whole.
@@ -47,15 +70,17 @@ struct PictureSource
         const QJsonArray span = place.toArray();
         if (span.size() != 2)
             return {};
-        const qint64 offset = static_cast<qint64>(span.at(0).toDouble(-1));
-        const qint64 bytes = static_cast<qint64>(span.at(1).toDouble(-1));
+        const qint64 offset = WholeNumber(span.at(0), 0, pictures->size(), -1);
+        const qint64 bytes = WholeNumber(span.at(1), 1, pictures->size(), -1);
         if (offset < 0 || bytes <= 0 || offset + bytes > pictures->size())
             return {};
         const QJsonArray dimensions = size.toArray();
+        const auto side = [&dimensions](int i) {
+            return static_cast<uint16_t>(WholeNumber(dimensions.at(i), 0, UINT16_MAX, 0));
+        };
         RefPtr<CPacket> packet(new CPacket(CPacket::KindPicture,
                                            pictures->mid(static_cast<int>(offset), static_cast<int>(bytes)),
-                                           false, static_cast<uint16_t>(dimensions.at(0).toInt()),
-                                           static_cast<uint16_t>(dimensions.at(1).toInt())));
+                                           false, side(0), side(1)));
         if (hasHead)
             packet->FrameSetHead(head);
         return packet;
@@ -196,7 +221,7 @@ RefPtr<IJXSmartFrame> SmartFrameParser::ParseFrame(const QByteArray& json, const
         if (kind < SMART_KIND_FACE || kind > SMART_KIND_VEHICLE || box.size() != 4)
             continue;
         JXSmartFrameObj object;
-        object.id = static_cast<uint32_t>(item.value(QLatin1String("id")).toDouble());
+        object.id = static_cast<uint32_t>(WholeNumber(item.value(QLatin1String("id")), 0, UINT32_MAX, 0));
         object.left = Coordinate(box.at(0));
         object.top = Coordinate(box.at(1));
         object.right = std::max(object.left, Coordinate(box.at(2)));
@@ -220,10 +245,11 @@ RefPtr<IJXSmartFrame> SmartFrameParser::ParseFrame(const QByteArray& json, const
         }
         objects.emplace_back(static_cast<SmartKind>(kind), object, std::move(track), std::move(detail));
     }
-    RefPtr<IJXSmartFrame> result(new IJXSmartFrame(
-        frame.value(QLatin1String("channel")).toInt(),
-        static_cast<int64_t>(frame.value(QLatin1String("ms")).toDouble()),
-        static_cast<int64_t>(frame.value(QLatin1String("time")).toDouble()), std::move(objects)));
+    RefPtr<IJXSmartFrame> result(
+        new IJXSmartFrame(frame.value(QLatin1String("channel")).toInt(),
+                          WholeNumber(frame.value(QLatin1String("ms")), -kLargestWhole, kLargestWhole, 0),
+                          WholeNumber(frame.value(QLatin1String("time")), -kLargestWhole, kLargestWhole, 0),
+                          std::move(objects)));
     tag_JXSMART_FRAME_FACE_PICINFO info;
     if (ReadInfo(frame.value(QLatin1String("info")), &info))
         result->SetPicInfo(info);

@@ -75,7 +75,7 @@ public:
         m_output = std::make_unique<QAudioOutput>(device, format);
         m_io = m_output->start();
         if (!m_io) {
-            m_output.reset();
+            m_closed = std::move(m_output);
             return JXPLAYER_ERR_NO_AUDIO_DEVICE;
         }
         return JXPLAYER_OK;
@@ -86,17 +86,28 @@ public:
             m_io->write(pcm);
     }
     int BytesFree() const override { return m_output ? m_output->bytesFree() : 0; }
+    int BytesBuffered() const override
+    {
+        return m_output ? m_output->bufferSize() - m_output->bytesFree() : 0;
+    }
     void Stop() override
     {
         if (m_output)
             m_output->stop();
         m_io = nullptr;
-        m_output.reset();
+        m_closed = std::move(m_output);
     }
-    ~SystemSink() override { Stop(); }
+    ~SystemSink() override
+    {
+        Stop();
+        m_closed.reset();
+    }
 
 private:
     std::unique_ptr<QAudioOutput> m_output;
+    // A closed output goes with the sink, not at once: Qt's PulseAudio output runs the thread's event loop
+    // as it goes, and the caller may be in the middle of a call on its own object.
+    std::unique_ptr<QAudioOutput> m_closed;
     QIODevice* m_io = nullptr;
 };
 

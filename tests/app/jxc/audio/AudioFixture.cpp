@@ -89,7 +89,8 @@ RefPtr<IVMSDataDEV> AudioFixture::AddDevice(const DeviceSetup& setup)
         RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
         speaker->SetDeviceId(device->GetID());
         speaker->SetChnIndex(i);
-        speaker->SetChnName(QStringLiteral("%1 speaker %2").arg(setup.name).arg(i));
+        // as a speaker names its channels: the device's name is not in them
+        speaker->SetChnName(QStringLiteral("IPS%1").arg(i, 2, 10, QLatin1Char('0')));
         speaker->SetStatus(setup.online == 1 ? VMS_CHN_ONLINE : VMS_CHN_OFFLINE);
         speaker->SetAbility(setup.ipsAbility);
         list->Add(speaker.get());

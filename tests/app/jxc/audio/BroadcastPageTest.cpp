@@ -7,6 +7,7 @@
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
+#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "Plimsa/DAVIrovude.h"
@@ -111,9 +112,9 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     start->click();
     EXPECT_EQ(start->text(), Tr("K9860_StopBroadcast"));
     EXPECT_TRUE(DAVIrovude::GetBroadcast());
-    const QString names[] = {QStringLiteral("S1 speaker 1"), QStringLiteral("S2 speaker 1"),
-                             QStringLiteral("S3 speaker 1"), QStringLiteral("S4 speaker 1"),
-                             QStringLiteral("S5 speaker 1")};
+    const QString names[] = {QStringLiteral("S1 - IPS01"), QStringLiteral("S2 - IPS01"),
+                             QStringLiteral("S3 - IPS01"), QStringLiteral("S4 - IPS01"),
+                             QStringLiteral("S5 - IPS01")};
     // every row gets its device's answer; the off-line one once its open gives up
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -159,7 +160,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
     ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
     AddDevice(SetupOf(speakers, 0, QStringLiteral("A"), VMS_DEV_IPS, 0, 1));
-    AddDevice(SetupOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
+    const RefPtr<IVMSDataDEV> second =
+        AddDevice(SetupOf(speakers, 1, QStringLiteral("B"), VMS_DEV_IPS, 0, 1));
 
     PageBroadcast audio(115);
     audio.show();
@@ -189,12 +191,24 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
     tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE)
+    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_TRUE(
-        WaitFor([&] { return RowOf(page, QStringLiteral("B speaker 1"))->GetStatus() == BC_STATUS_IN_USE; }));
+        WaitFor([&] { return RowOf(page, QStringLiteral("B - IPS01"))->GetStatus() == BC_STATUS_IN_USE; }));
+    // the device renamed (as the data server tells it): its row follows and plays on
+    RefPtr<IVMSDataDEV> renamed(static_cast<IVMSDataDEV*>(second->Clone()));
+    renamed->SetName(QStringLiteral("Hall"));
+    ASSERT_EQ(JXCUpdateDev(m_server, renamed.get()), 0);
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_DEVICE);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(renamed.get(), second.get(), 0, 0);
+    page->OnDataChangeEvent(&modified);
+    EXPECT_NE(RowOf(page, QStringLiteral("Hall - IPS01")), nullptr);
+    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
+    EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees)
     DevsimLauncher camera;
@@ -203,8 +217,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
-    EXPECT_EQ(RowOf(page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_NONE);
-    EXPECT_EQ(RowOf(page, QStringLiteral("B speaker 1"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("Hall - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
@@ -242,7 +256,7 @@ TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
     tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
     page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"))->click();
-    EXPECT_EQ(RowOf(&page, QStringLiteral("A speaker 1"))->GetStatus(), BC_STATUS_FAILED);
+    EXPECT_EQ(RowOf(&page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_FAILED);
     QTest::qWait(300);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);
     page.StopBroadcast();

@@ -53,9 +53,9 @@ TEST_F(NodeCreatorTest, CreatorFlagsDecideTheChildren)
     } cases[] = {
         {0, QStringLiteral("NVR: ")},
         {DevNodeCreator::VideoChannels, QStringLiteral("NVR: NVR cam 1, NVR cam 2")},
-        {DevNodeCreator::IpsChannels, QStringLiteral("NVR: NVR speaker 1")},
+        {DevNodeCreator::IpsChannels, QStringLiteral("NVR: IPS01")},
         {DevNodeCreator::VideoChannels | DevNodeCreator::IpsChannels,
-         QStringLiteral("NVR: NVR cam 1, NVR cam 2, NVR speaker 1")},
+         QStringLiteral("NVR: NVR cam 1, NVR cam 2, IPS01")},
     };
     for (const Case& c : cases) {
         DevNodeCreator creator;
@@ -83,18 +83,10 @@ TEST_F(NodeCreatorTest, TalkTreeTakesTalkingRecordersAndSpeakersWithTalkChannels
         uint32_t ipsAbility;
         QString tree;
     } cases[] = {
-        {QStringLiteral("Rec"),
-         VMS_DEV_NVR,
-         {kAbilityTalk},
-         1,
-         QStringLiteral("Rec: Rec speaker 1, Rec speaker 2")},
+        {QStringLiteral("Rec"), VMS_DEV_NVR, {kAbilityTalk}, 1, QStringLiteral("Rec: IPS01, IPS02")},
         {QStringLiteral("RecB"), VMS_DEV_NVR, {kAbilityTalk}, 2, QStringLiteral("RecB: ")},
         {QStringLiteral("RecN"), VMS_DEV_NVR, {}, 1, QStringLiteral("-")},
-        {QStringLiteral("Spk"),
-         VMS_DEV_IPS,
-         {kAbilityTalk},
-         0,
-         QStringLiteral("Spk: Spk speaker 1, Spk speaker 2")},
+        {QStringLiteral("Spk"), VMS_DEV_IPS, {kAbilityTalk}, 0, QStringLiteral("Spk: IPS01, IPS02")},
         {QStringLiteral("SpkN"), VMS_DEV_IPS, {kAbilityBroadcast}, 3, QStringLiteral("-")},
         {QStringLiteral("Cam"), VMS_DEV_IPC, {kAbilityTalk}, 3, QStringLiteral("-")},
         {QStringLiteral("Iot"), VMS_DEV_IOT, {kAbilityTalk}, 3, QStringLiteral("-")},

@@ -5,7 +5,8 @@
 // talk tab onto its picture (on an X screen of the test's own); broadcasts to five simulated speakers (one
 // off line, one refusing) and sees each one's answer, filters the tree (the camera goes) and the list, takes
 // rows out by their icon and by their boxes, and sets the PC's speaker and microphone volume and mute on the
-// page, as the test's PulseAudio server reports them.
+// page, as the test's PulseAudio server reports them; then listens to the camera in the live view and talks
+// to a speaker, agreeing to end the listening.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/PulseServer.h"
@@ -56,12 +57,14 @@ void Store(JXCHandle server, const DevsimLauncher& sim, int index, const QString
         RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
         speaker->SetDeviceId(device->GetID());
         speaker->SetChnIndex(i);
-        speaker->SetChnName(QStringLiteral("%1 IPS%2").arg(name).arg(i));
+        // as a speaker names its channels: without its device's name
+        speaker->SetChnName(QStringLiteral("IPS%1").arg(i, 2, 10, QLatin1Char('0')));
         speaker->SetStatus(VMS_CHN_ONLINE);
         speaker->SetAbility(IVMSDataIPSCHN::kAbilityTalk | IVMSDataIPSCHN::kAbilityBroadcast);
         channels->Add(speaker.get());
     }
-    ASSERT_EQ(JXCBatchAddChn(server, channels.get(), false), 0);
+    // the camera's channel joins the default group of the live view
+    ASSERT_EQ(JXCBatchAddChn(server, channels.get(), true), 0);
 }
 
 template <class Condition> bool WaitUntil(Condition condition, int ms)
@@ -119,7 +122,8 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow talking"))
-                    .contains(QStringLiteral("channel=[S1 IPS1] tab=0 tree=5")));
+                    .contains(QStringLiteral("device=[S1] channel=[IPS01] tab=0 tree=5")))
+        << client.All();
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
         << "the speaker heard " << speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) << " bytes";
@@ -141,10 +145,11 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     // another speaker by a double click, then a third one while the talk runs
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-double"), kLineLimitMs)) << client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-double"))
-                    .contains(QStringLiteral("channel=[S2 IPS1] info=[Channel name: S2 IPS1]")))
+                    .contains(QStringLiteral("device=[S2] channel=[IPS01] info=[Channel name: IPS01]")))
         << client.All();
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-muted"), kLineLimitMs)) << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-moved")).contains(QStringLiteral("[S3 IPS1]")));
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-moved"))
+                    .contains(QStringLiteral("device=[S3] channel=[IPS01]")));
     EXPECT_GE(speakers.SpeakerValue(1, true, QStringLiteral("received"), 1), 1) << "the second speaker heard";
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 2) >= 1600; }, 10000))
@@ -180,8 +185,9 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow camera-dropped")).contains(QStringLiteral("released=1 tab=0")))
         << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow camera-talking"))
-                    .contains(QStringLiteral("channel=[Cam CH1] info=[Channel name: Cam CH1] tab=0")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow camera-talking"))
+            .contains(QStringLiteral("device=[Cam] channel=[Cam CH1] info=[Channel name: Cam CH1] tab=0")))
         << client.All();
     const auto cameraHeard = [&] {
         return std::max<qint64>(0, camera.ChannelValue(0, QStringLiteral("received"))) +
@@ -209,15 +215,15 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         EXPECT_TRUE(WaitUntil(
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
             << "speaker " << i + 1;
-        EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 IPS1").arg(i + 1))
-                        .contains(QStringLiteral("status=[Playing] tip=[Playing]")))
+        EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 - IPS01").arg(i + 1))
+                        .contains(QStringLiteral("status=[Playing] tip=[Playing] whole=1")))
             << client.All();
     }
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 IPS1"))
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 - IPS01"))
                     .contains(QStringLiteral("status=[Failed] tip=[Failed, Code = 100]")))
         << client.All();
     EXPECT_TRUE(
-        client.Line(QStringLiteral("audioflow row S5 IPS1"))
+        client.Line(QStringLiteral("audioflow row S5 - IPS01"))
             .contains(QStringLiteral("status=[Failed] tip=[The device is busy. Please try again later.]")))
         << client.All();
     EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
@@ -226,8 +232,9 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
 
     // the first speaker's delete icon takes it out of the running broadcast; the others play on
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow removed"), kLineLimitMs)) << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow removed"))
-                    .contains(QStringLiteral("names=[S2 IPS1,S3 IPS1,S4 IPS1,S5 IPS1] broadcasting=1")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow removed"))
+            .contains(QStringLiteral("names=[S2 - IPS01,S3 - IPS01,S4 - IPS01,S5 - IPS01] broadcasting=1")))
         << client.All();
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }, 3000));
@@ -240,16 +247,36 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         EXPECT_TRUE(WaitUntil(
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), i) == 0; }, 10000));
 
+    // a talk while the live view listens to the camera: the operator agrees to end the listening, the window
+    // listens no more and the talk runs
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow listen-talking"), kLineLimitMs)) << client.All();
+    const QString listening = client.Line(QStringLiteral("audioflow listening"));
+    EXPECT_TRUE(listening.contains(QStringLiteral("audio=1 shared=[")) &&
+                listening.contains(QStringLiteral("] window=1 mark=1 button=1")))
+        << client.All();
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("is playing its audio"))
+            .contains(QStringLiteral("text=[Cam CH1 is playing its audio. Stop it first.] answer=yes")))
+        << client.All();
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow listen-talking"))
+            .contains(QStringLiteral("device=[S1] channel=[IPS01] audio=0 shared=[] window=0 mark=0")))
+        << client.All();
+    EXPECT_TRUE(
+        WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 1; }, 10000))
+        << "the speaker talks while the window listens no more";
+
     EXPECT_TRUE(run.Finish(kRunLimitMs)) << run.All();
     const QStringList& lines = run.Lines();
     const std::string& all = run.All();
     // the list's filter: one word, either of two words, then every row
     EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow list-filter [S5]"))
-                    .contains(QStringLiteral("shown=1 names=[S5 IPS1]")))
+                    .contains(QStringLiteral("shown=1 names=[S5 - IPS01]")))
         << all;
     const QString either = FindLine(lines, QStringLiteral("audioflow list-filter [S3 S4]"));
-    EXPECT_TRUE(either.contains(QStringLiteral("shown=2 ")) && either.contains(QStringLiteral("S3 IPS1")) &&
-                either.contains(QStringLiteral("S4 IPS1")))
+    EXPECT_TRUE(either.contains(QStringLiteral("shown=2 ")) &&
+                either.contains(QStringLiteral("S3 - IPS01")) &&
+                either.contains(QStringLiteral("S4 - IPS01")))
         << all;
     EXPECT_TRUE(
         FindLine(lines, QStringLiteral("audioflow list-filter []")).contains(QStringLiteral("shown=5")))
@@ -259,7 +286,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
                     .contains(QStringLiteral("header=1 delete=1")))
         << all;
     EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow deleted-checked"))
-                    .contains(QStringLiteral("names=[S2 IPS1,S3 IPS1,S4 IPS1] delete=0")))
+                    .contains(QStringLiteral("names=[S2 - IPS01,S3 - IPS01,S4 - IPS01] delete=0")))
         << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("audioflow all-checked header=2")).isEmpty()) << all;
     EXPECT_TRUE(

@@ -92,6 +92,24 @@ TEST(MediaLocators, CloudAuthenticationGoesBeforeTheCloudId)
     EXPECT_EQ(AddCloudAuthentication(after, QStringLiteral("new"), QStringLiteral("pw")), after);
 }
 
+TEST(MediaLocators, TheRecordSearchMasksItsChannelByIndex)
+{
+    const struct
+    {
+        int channel;
+        int mask;
+        uint64_t bit;
+    } cases[] = {{1, 0, 1},   {64, 0, uint64_t(1) << 63},  {65, 1, 1},  {128, 1, uint64_t(1) << 63},
+                 {129, 2, 1}, {192, 2, uint64_t(1) << 63}, {193, 3, 1}, {256, 3, uint64_t(1) << 63}};
+    for (const auto& c : cases) {
+        const std::array<uint64_t, 4> masks = RecordChannelMasks(c.channel);
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(masks[static_cast<size_t>(m)], m == c.mask ? c.bit : 0u) << c.channel << " mask " << m;
+    }
+    for (int outside : {0, -3, 257, 1000})
+        EXPECT_EQ(RecordChannelMasks(outside), (std::array<uint64_t, 4>{})) << outside;
+}
+
 TEST(PlayerWrappers, LocatorsAndRefusalsBeforeAnythingOpens)
 {
     SnapshotRequest snapshot{1, QStringLiteral("/pics"), QStringLiteral("D1-CH01")};

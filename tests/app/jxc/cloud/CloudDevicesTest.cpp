@@ -21,11 +21,16 @@
 #include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSCloudAccountWMK.h"
 #include "Dovrel/VMSCloudConfig.h"
+#include "Dovrel/WMKCloudRecords.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/TableView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "VAZavu/JXPlayer.h"
+
+#include "support/WidgetClicks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimeEdit>
 
 #include <cstdlib>
@@ -55,6 +61,32 @@ RefPtr<IVMSDataCloudDev> CloudDevice(const QString& cloudId, const QString& name
     return device;
 }
 
+// Clicks a row's action icon of a details table where the delegate paints it.
+void ClickRowAction(ZODUD::TableView* table, int row, int column, int action)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    option.state |= QStyle::State_MouseOver;
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegateForColumn(column));
+    if (!delegate)
+        delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+    ASSERT_GT(icons.size(), action);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(action).rect.center());
+}
+
+// Waits until the cloud call under the widget's busy cover has answered and the answer was handled.
+bool Settled(QWidget* widget)
+{
+    const bool idle = QTest::qWaitFor([widget] { return !ZODUD::BusyLoading::IsBusy(widget); }, 20000);
+    QCoreApplication::processEvents();
+    return idle;
+}
+
 int Shown(ZODUD::TableView* table)
 {
     int shown = 0;
@@ -73,6 +105,47 @@ protected:
         const uint32_t id = StoreAccount(user, password, true, true, 1, 2);
         RefPtr<IVMSDataCloud> account = StoredAccount(id);
         return account;
+    }
+
+    // Answers the next question box with a click on that button, where it is painted.
+    static void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* text = nullptr)
+    {
+        // the operator answers, not the fixture's stand-in
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        WhenShown<ZODUD::MessageBox>([answer, text](ZODUD::MessageBox* box) {
+            if (text)
+                *text = box->text();
+            WidgetClicks::ClickCenter(box->button(answer));
+        });
+    }
+
+    // Alice offers her whole device to bob (preview, every day); bob accepts when told.
+    void OfferToBob(bool accepted)
+    {
+        const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(2, m_server));
+        tag_WMKCLOUD_SHARE_DEVICE request{};
+        WMKText::Write(request.cloudId, kDeviceId);
+        WMKText::Write(request.account, kBob);
+        WMKText::Write(request.powers, QStringLiteral("1"));
+        WMKText::Write(request.weekdays, QStringLiteral("0,1,2,3,4,5,6"));
+        WMKText::Write(request.periods, QStringLiteral("00:00:00-23:59:59"));
+        ASSERT_EQ(VMSCloudAccountWMK::AddFriendShare(kAlice, kAlicePwd, config.get(), &request), 0);
+        if (accepted)
+            ASSERT_EQ(VMSCloudAccountWMK::ShareDeviceAudit(kBob, kBobPwd, config.get(), kDeviceId, 1), 0);
+    }
+
+    // The details of an account showing what the cloud lists for it now, shown as the manager shows them.
+    std::unique_ptr<CloudDeviceDetails> Details(const RefPtr<IVMSDataCloud>& account, const QString& password)
+    {
+        auto details = std::make_unique<CloudDeviceDetails>(nullptr);
+        details->SetServer(m_server);
+        RefPtr<IVMSArray> devices(IVMSArray::CreateObject());
+        if (RefPtr<IVMSDataCloudDev> device = Listed(account->GetUser(), password, kDeviceId))
+            devices->Add(device.get());
+        details->SetCloudData(account.get(), devices.get());
+        details->exec(ZODUD::ShowModeless);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(details.get()));
+        return details;
     }
 
     RefPtr<IVMSDataCloudDev> Listed(const QString& user, const QString& password, const QString& cloudId)
@@ -413,4 +486,126 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     page.OnDelete();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_EQ(StoredDevices().size(), 1u);
+}
+
+TEST_F(CloudDevicesTest, UnbindingAnOwnDeviceAsksFirstThenFreesItAndRemovesItsClientDevice)
+{
+    StartCloud(kAlice);
+    RefPtr<IVMSDataCloud> alice = Account(kAlice, kAlicePwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(alice, kAlicePwd);
+    ASSERT_EQ(details->OwnModel()->GetRowCount(), 1);
+    details->OwnModel()->SetRowChecked(0, true);
+    details->OnAddManager();
+    ASSERT_EQ(StoredDevices().size(), 1u);
+    details->OwnModel()->SetRowChecked(0, false);
+    emit details->OwnModel()->SignalItemCheckStateChange(details->OwnModel()->index(0, 0));
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    // Nothing chosen: the button is off; chosen with the row's box, it asks, and No keeps everything.
+    auto* unbind = details->findChild<QPushButton*>(QStringLiteral("delDevBtn"));
+    EXPECT_FALSE(unbind->isEnabled());
+    WidgetClicks::ClickCheck(details->OwnTable(), details->OwnModel()->index(0, 0));
+    ASSERT_TRUE(unbind->isEnabled());
+    QString asked;
+    AnswerNextQuestion(QMessageBox::No, &asked);
+    WidgetClicks::ClickCenter(unbind);
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(details.get())) << "nothing was sent";
+    EXPECT_TRUE(Listed(kAlice, kAlicePwd, kDeviceId));
+    EXPECT_EQ(StoredDevices().size(), 1u);
+    EXPECT_EQ(refreshed.count(), 0);
+
+    // Yes: the cloud lets the device go, the client forgets it, and the manager is asked to reload.
+    AnswerNextQuestion(QMessageBox::Yes);
+    WidgetClicks::ClickCenter(unbind);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, kWaitMs));
+    EXPECT_FALSE(Listed(kAlice, kAlicePwd, kDeviceId));
+    EXPECT_TRUE(StoredDevices().empty());
+
+    // Unbinding what is not bound any more fails silently: no reload, no notice.
+    const int notices = Notices().size();
+    AnswerNextQuestion(QMessageBox::Yes);
+    ClickRowAction(details->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 2);
+    ASSERT_TRUE(Settled(details.get()));
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(Notices().size(), notices);
+}
+
+TEST_F(CloudDevicesTest, LeavingAnAcceptedShareEndsItForBobAndKeepsAlicesDevice)
+{
+    StartCloud(kAlice);
+    OfferToBob(true);
+    RefPtr<IVMSDataCloud> bob = Account(kBob, kBobPwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(bob, kBobPwd);
+    ASSERT_EQ(details->SharedModel()->GetRowCount(), 1);
+    ASSERT_NE(details->SharedModel()->Device(0)->GetShareState(), 0);
+    details->SharedModel()->SetRowChecked(0, true);
+    details->OnAddManager2();
+    ASSERT_EQ(StoredDevices().size(), 1u);
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    // The row's delete icon asks with the device's cloud ID; No leaves the share as it is.
+    QString asked;
+    AnswerNextQuestion(QMessageBox::No, &asked);
+    ClickRowAction(details->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 1);
+    EXPECT_TRUE(asked.contains(kDeviceId)) << asked.toStdString();
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(details.get())) << "nothing was sent";
+    EXPECT_TRUE(Listed(kBob, kBobPwd, kDeviceId));
+
+    // The bulk button leaves it: bob's list and client lose it, alice keeps her device.
+    auto* leave = details->findChild<QPushButton*>(QStringLiteral("delDevBtn2"));
+    ASSERT_TRUE(leave->isEnabled());
+    AnswerNextQuestion(QMessageBox::Yes);
+    WidgetClicks::ClickCenter(leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, kWaitMs));
+    EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
+    EXPECT_TRUE(StoredDevices().empty());
+    EXPECT_TRUE(Listed(kAlice, kAlicePwd, kDeviceId));
+}
+
+TEST_F(CloudDevicesTest, AnOfferedShareRejectedWithItsRowIconIsGone)
+{
+    StartCloud(kAlice);
+    OfferToBob(false);
+    RefPtr<IVMSDataCloud> bob = Account(kBob, kBobPwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(bob, kBobPwd);
+    ASSERT_EQ(details->SharedModel()->GetRowCount(), 1);
+    ASSERT_EQ(details->SharedModel()->Device(0)->GetShareState(), 0);
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    // Reject asks first; No changes nothing.
+    QString asked;
+    AnswerNextQuestion(QMessageBox::No, &asked);
+    ClickRowAction(details->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 1);
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(details.get())) << "nothing was sent";
+    EXPECT_EQ(refreshed.count(), 0);
+
+    // Yes: the offer is gone from bob's list; alice keeps her device.
+    AnswerNextQuestion(QMessageBox::Yes);
+    ClickRowAction(details->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, kWaitMs));
+    EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId)) << "a refused offer is gone";
+    EXPECT_TRUE(Listed(kAlice, kAlicePwd, kDeviceId));
+}
+
+TEST_F(CloudDevicesTest, AnOfferedShareAcceptedWithItsRowIconBecomesBobs)
+{
+    StartCloud(kAlice);
+    OfferToBob(false);
+    RefPtr<IVMSDataCloud> bob = Account(kBob, kBobPwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(bob, kBobPwd);
+    ASSERT_EQ(details->SharedModel()->GetRowCount(), 1);
+    ASSERT_EQ(details->SharedModel()->Device(0)->GetShareState(), 0);
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    AnswerNextQuestion(QMessageBox::No);
+    ClickRowAction(details->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(details.get())) << "nothing was sent";
+    AnswerNextQuestion(QMessageBox::Yes);
+    ClickRowAction(details->SharedTable(), 0, CloudDeviceShareListModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.count() == 1; }, kWaitMs));
+    const RefPtr<IVMSDataCloudDev> listed = Listed(kBob, kBobPwd, kDeviceId);
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->GetShareState(), 0);
 }

@@ -1,7 +1,7 @@
 // The operator's cloud flow in the real client from a first start whose administrator was made in the
 // dialog: a cloud account on the cloud simulator logged in, a device behind it added by its cloud ID and
-// verification code, watched live through the cloud's tunnel, and two of its channels shared with a second
-// account, which logs in too and sees the share.
+// verification code, watched live through the cloud's tunnel, its status and preview opened on the device
+// page, and two of its channels shared with a second account, which logs in too and sees the share.
 #include "support/CloudsimLauncher.h"
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,15 @@ TEST(CloudFlowTest, AnAccountAddsACloudDeviceWatchesItLiveAndSharesTwoChannelsWi
     // Watched live through the tunnel.
     EXPECT_TRUE(run.Has(QStringLiteral("cloudflow live playing=1"))) << all;
     EXPECT_GE(cloud.TunnelRequests(kDevice), 1);
+    // The device page reads the cloud device through its tunnel: its status lists the channels' record
+    // states and the users logged in, and its preview plays a picture rather than a log-in failure.
+    EXPECT_TRUE(run.Has(QStringLiteral("cloudflow device-status records=4 users="))) << all;
+    // the simulator records on odd channels
+    const QString records = run.Line(QStringLiteral("cloudflow device-status-records"));
+    EXPECT_TRUE(records.contains(QRegularExpression(QStringLiteral("Channel 01\\|[^ ]*\\|On[ \\]]"))) &&
+                records.contains(QRegularExpression(QStringLiteral("Channel 02\\|[^ ]*\\|Off[ \\]]"))))
+        << records.toStdString();
+    EXPECT_TRUE(run.Has(QStringLiteral("cloudflow device-preview picture=1 error=0"))) << all;
     // Two channels shared; the friend logs in, sees the offer, accepts it and has the two channels.
     EXPECT_TRUE(run.Has(QStringLiteral("cloudflow share channels=[1,1,0,0]"))) << all;
     EXPECT_TRUE(run.Has(QStringLiteral("cloudflow notice [Success] [Shared successfully.]"))) << all;

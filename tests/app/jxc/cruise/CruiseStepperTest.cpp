@@ -30,8 +30,12 @@ struct StepRig
     explicit StepRig(int channels, bool ignoreFailed)
     {
         manager.SetClock([this] { return now; });
-        manager.SetWindowHooks([this](int, const IVMSDataCruiseChan& c) { shown.push_back(c.GetChnIndex()); },
-                               [](int) {});
+        manager.SetWindowHooks(
+            [this](int, const IVMSDataCruiseChan& c, bool) {
+                shown.push_back(c.GetChnIndex());
+                return true;
+            },
+            [](int) {});
         manager.SetAdmission([this](const IVMSDataCruiseChan& c) { return !refused.count(c.GetChnIndex()); });
         manager.SetWindowFailed([this](int window) { return failedWindows.count(window) > 0; });
         CruiseManager::Settings settings;
@@ -54,12 +58,12 @@ struct StepRig
     {
         for (int passed = 0; passed < ms; passed += TourRules::kStepMs) {
             now += TourRules::kStepMs;
-            manager.Tick();
+            manager.CruiseGridTimeOut();
         }
     }
     size_t Ring() const
     {
-        const CruiseManager::CruiseGrid* grid = manager.FindCruiseGrid(0);
+        const CruiseManager::CruiseGrid* grid = manager.FindGrid(0);
         return grid ? grid->queue.size() : 0;
     }
 };

@@ -20,6 +20,8 @@
 
 namespace {
 constexpr int kRunLimitMs = 420000;
+// "Task 1" painted is wider than this
+constexpr int kNameInkPixels = 15;
 
 QString Field(const QString& line, const QString& name)
 {
@@ -62,6 +64,10 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(stored.contains(QStringLiteral("name=[Task 1] layout=4 ") + channels)) << all;
     EXPECT_TRUE(stored.contains(QStringLiteral("label=[Task 1] first=[1|"))) << all;
     EXPECT_TRUE(stored.contains(QStringLiteral("Gate NVR|10]"))) << all;
+    // under the mouse the task's row shows its name beside the edit icon
+    const QString hovered = client.Line(QStringLiteral("cruiseflow hovered"));
+    EXPECT_GT(Field(hovered, QStringLiteral("name-ink")).toInt(), kNameInkPixels) << all;
+    EXPECT_EQ(Field(hovered, QStringLiteral("icon-ink")), QStringLiteral("1")) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow plan name"))
                     .contains(QStringLiteral("name=[Plan 1] label=[Plan 1] tiles=1")))
         << all;
@@ -71,7 +77,11 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow add"))
                     .contains(QStringLiteral("task=[Task 1] typed=%1 field=%1").arg(typed)))
         << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow again")).contains(QStringLiteral("items=1"))) << all;
+    // Confirm closed the dialog once the item was in; opened again, the same time was refused and the
+    // dialog stayed open
+    EXPECT_FALSE(client.Line(QStringLiteral("cruiseflow dialog-closed after-add=1")).isEmpty()) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow again")).contains(QStringLiteral("items=1 open=1")))
+        << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow tile"))
                     .contains(QStringLiteral("task=[Task 1] time=%1 preview=4").arg(typed)))
         << all;

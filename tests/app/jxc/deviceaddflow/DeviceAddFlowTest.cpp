@@ -4,6 +4,7 @@
 // lists the recorder's channels under the default group (a camera added alone joins no group).
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
+#include "support/RtspServer.h"
 #include "support/TempDataDir.h"
 
 #include <QFile>
@@ -94,4 +95,55 @@ TEST(DeviceAddFlowTest, AnOnvifCameraAndARecorderAddedByAddressComeOnlineAndTheR
         << tree.toStdString();
     EXPECT_FALSE(all.contains(camera.password()));
     EXPECT_FALSE(all.contains(recorder.password()));
+}
+
+// Cameras of other makers: an ONVIF device whose media service is not at the usual path and whose clock is
+// ten minutes ahead, and an RTSP device (GStreamer's RTSP server) offered because custom.ini says so. Both
+// are added from the dialog and play live; the RTSP server goes away (the device goes off line within
+// seconds) and comes back (it plays again).
+TEST(DeviceAddFlowTest, AnOnvifAndAnRtspDeviceOfOtherMakersPlayAndTheRtspDeviceRecovers)
+{
+    DevsimLauncher camera({QStringLiteral("--onvif"), QStringLiteral("--channels"), QStringLiteral("2"),
+                           QStringLiteral("--onvif-media-path"), QStringLiteral("/onvif/Media"),
+                           QStringLiteral("--clock-offset"), QStringLiteral("600")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    RtspServer rtsp;
+    ASSERT_TRUE(rtsp.Start());
+    TempDataDir data;
+    {
+        QFile devices(data.filePath(QStringLiteral("stream-devices")));
+        ASSERT_TRUE(devices.open(QIODevice::WriteOnly));
+        devices.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        devices.write(QStringLiteral("onvif:%1:%2\nrtsp:%3:test\n")
+                          .arg(camera.httpPort())
+                          .arg(camera.password())
+                          .arg(rtsp.Port())
+                          .toUtf8());
+        QFile custom(data.filePath(QStringLiteral("custom.ini")));
+        ASSERT_TRUE(custom.open(QIODevice::WriteOnly));
+        custom.write("[DeviceManager]\nIsShowRtsp=1\n");
+    }
+    QString hook = QStringLiteral("login=create,streamflow=1");
+    const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        hook += QStringLiteral(",streamshots=%1").arg(shots);
+    HookClient client(data.path(), hook, data.filePath(QStringLiteral("hook.log")));
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("streamflow playing="), kRunLimitMs)) << client.All();
+    rtsp.Stop();
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("streamflow rtsp offline"), kRunLimitMs)) << client.All();
+    ASSERT_TRUE(rtsp.Start());
+    EXPECT_TRUE(client.Finish(kRunLimitMs));
+    EXPECT_EQ(client.process().exitCode(), 0);
+
+    const QStringList lines = client.Lines();
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("streamflow stuck")).isEmpty()) << all.toStdString();
+    // while the RTSP server is away its window stops and the ONVIF device's two go on
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("streamflow rtsp offline"))
+                    .endsWith(QStringLiteral("playing=2 onvif=1")))
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("streamflow rtsp back")).isEmpty()) << all.toStdString();
+
+    EXPECT_FALSE(all.contains(camera.password()));
 }

@@ -37,8 +37,9 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
         GTEST_SKIP() << "Xvfb is not installed";
     XvfbDisplay screen;
     ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    // modelling takes 5 s: a picture modelled again is still unmodelled in the list read right after
     DevsimLauncher sim({QStringLiteral("--faces"), QStringLiteral("--channels"), QStringLiteral("2"),
-                        QStringLiteral("--face-model-ms"), QStringLiteral("1000")});
+                        QStringLiteral("--face-model-ms"), QStringLiteral("5000")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Front door"), 2, true);
@@ -75,7 +76,22 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facedbflow stuck")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow imported")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown]")).isEmpty()) << all;
+    // the modelling state is painted whole
+    EXPECT_FALSE(
+        client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown] painted-state=[Modeling success]"))
+            .isEmpty())
+        << all;
+    // the picture operations by mouse: two copied, one deleted by its row, two by the delete button, one
+    // modelled again
+    const QStringList copied =
+        FieldBracketed(client.Line(QStringLiteral("facedbflow copied")), QStringLiteral("names")).split(',');
+    const QString bulk = client.Line(QStringLiteral("facedbflow bulk-deleted"));
+    EXPECT_TRUE(client.Line(QStringLiteral("facedbflow row-deleted")).contains(QStringLiteral("rows=19")))
+        << all;
+    EXPECT_TRUE(bulk.contains(QStringLiteral("rows=17"))) << all;
+    const QStringList deleted = FieldBracketed(bulk, QStringLiteral("names")).split(',');
+    const QString remodelled = client.Line(QStringLiteral("facedbflow remodelled"));
+    EXPECT_EQ(FieldBracketed(remodelled, QStringLiteral("state")), QStringLiteral("Not modeled")) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow task [Entrance] [Visitors]")).isEmpty()) << all;
     EXPECT_FALSE(client.Line(QStringLiteral("text=[Export complete]")).isEmpty()) << all;
 
@@ -84,29 +100,54 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     ASSERT_EQ(JXCGIConfigCreate(&handle, sim.CgiUrl().toUtf8().constData()), 0);
     std::vector<FaceListInfo> lists;
     ASSERT_EQ(JXCGIGetFaceList(handle, lists), 0);
-    ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists.front().name, "Visitors");
-    EXPECT_EQ(lists.front().pictureCount, kPeople);
-    FacePicQueryCond cond;
-    cond.faceListId = lists.front().id;
-    ASSERT_EQ(JXCGIGetHandleForPictureQuery(handle, cond), 0);
-    FacePicPageRequest request;
-    request.queryHandle = cond.queryHandle;
-    request.count = 100;
-    FacePicQueryResult pictures;
-    ASSERT_EQ(JXCGIQueryPictureByHandle(handle, request, pictures), 0);
-    ASSERT_EQ(pictures.pictures.size(), static_cast<size_t>(kPeople));
+    ASSERT_EQ(lists.size(), 2u);
+    const auto named = [&lists](const std::string& name) {
+        for (const FaceListInfo& list : lists) {
+            if (list.name == name)
+                return list;
+        }
+        return FaceListInfo();
+    };
+    const FaceListInfo visitors = named("Visitors");
+    const FaceListInfo staff = named("Staff");
+    EXPECT_EQ(visitors.pictureCount, kPeople - 3);
+    EXPECT_EQ(staff.pictureCount, 2);
+    const auto picturesOf = [handle](int32_t list) {
+        FacePicQueryCond cond;
+        cond.faceListId = list;
+        FacePicQueryResult pictures;
+        if (JXCGIGetHandleForPictureQuery(handle, cond) != 0)
+            return pictures;
+        FacePicPageRequest request;
+        request.queryHandle = cond.queryHandle;
+        request.count = 100;
+        JXCGIQueryPictureByHandle(handle, request, pictures);
+        return pictures;
+    };
+    const FacePicQueryResult pictures = picturesOf(visitors.id);
+    ASSERT_EQ(pictures.pictures.size(), static_cast<size_t>(kPeople - 3));
     int uptown = 0;
     for (const FacePictureInfo& info : pictures.pictures) {
-        EXPECT_EQ(info.modelState, kFaceModelled);
+        const QString name = Text(info.name, sizeof(info.name));
+        if (name != FieldBracketed(remodelled, QStringLiteral("name")))
+            EXPECT_EQ(info.modelState, kFaceModelled) << name.toStdString();
+        EXPECT_FALSE(deleted.contains(name)) << name.toStdString();
         uptown += Text(info.city, sizeof(info.city)) == QLatin1String("Uptown") ? 1 : 0;
     }
     EXPECT_EQ(uptown, 1);
+    QStringList inStaff;
+    for (const FacePictureInfo& info : picturesOf(staff.id).pictures)
+        inStaff << Text(info.name, sizeof(info.name));
+    inStaff.sort();
+    QStringList expected = copied;
+    expected.sort();
+    EXPECT_EQ(inStaff, expected);
+    EXPECT_EQ(deleted.size(), 3);
     FaceTaskListInfo tasks;
     ASSERT_EQ(JXCGIGetFaceTask(handle, 1, tasks), 0);
     ASSERT_EQ(tasks.tasks.size(), 1u);
     EXPECT_EQ(tasks.tasks.front().name, "Entrance");
-    EXPECT_EQ(tasks.tasks.front().faceListMask, 1U << lists.front().id);
+    EXPECT_EQ(tasks.tasks.front().faceListMask, 1U << visitors.id);
     JXCGIConfigDelete(handle);
 
     // the export, read by a real CSV reader: the titles and one line per person with a picture each

@@ -5,6 +5,7 @@
 // the device sent, a stranger seen only as a capture, and a capture's detail dialog opened by a double click.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
+#include "support/ImageBytes.h"
 #include "support/SimFaceDatabase.h"
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
@@ -41,7 +42,7 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
            modelled.elapsed() < kModelWaitMs)
         QThread::msleep(50);
     TempDataDir data;
-    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    // the recorder is added by hand in the session, with the face page open
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), TempDataDir::MakePassword()));
     // the simulator's port and password reach the flow through an owner-only file, never its command line
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("facert-device"),
@@ -52,6 +53,9 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow face-page devices=0")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facertflow listed device=[Gate NVR] channels=4")).isEmpty())
+        << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facertflow dragged")).contains(QStringLiteral("dropped=0")))
         << all;
 
@@ -71,9 +75,8 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QImage stored = QImage::fromData(sim.FacePicture(2));
     ASSERT_FALSE(shown.isNull()) << compared.toStdString();
     ASSERT_FALSE(stored.isNull());
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
-              stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                  .convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(
+        AlikePictures(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 
     // the stranger: a capture, no comparison; the known person stays on top
     EXPECT_TRUE(client.Line(QStringLiteral("facertflow shown person=6")).contains(QStringLiteral("match=0")))
@@ -81,6 +84,13 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
     EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Anna Berg")) << all;
     EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
+    // the tiles' look: the add button is no blue bar over the face, the similarity sits on a dark badge
+    EXPECT_LT(stranger.section(QStringLiteral("accent="), 1).toDouble(), 0.05) << stranger.toStdString();
+    EXPECT_LT(compared.section(QStringLiteral("badge-lightness="), 1).toInt(), 100) << compared.toStdString();
+    // a double click on the capture opens the face editor in its snapshot mode, with the captured face
+    EXPECT_TRUE(client.Line(QStringLiteral("facertflow details"))
+                    .contains(QStringLiteral("editor=1 picture=1 next=1")))
+        << all;
     EXPECT_FALSE(client.Line(QStringLiteral("facertflow closed details=0")).isEmpty()) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -1,7 +1,7 @@
 // The classic playback frame, opened as its own program opens it, by mouse against the simulator: four
 // channels bound by double click and by drag play, a seek on the record bar, synchronous play, a layout
-// within the window limit, a clip cut from marks that downloads and plays as a local file, and smart
-// playback of the periods a motion search marked.
+// within the window limit, a clip cut from marks that downloads and plays as a local file, smart
+// playback of the periods a motion search marked, and an event search whose results dock and pop out.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MediaProbe.h"
@@ -21,6 +21,8 @@ constexpr int kRunLimitMs = 600000;
 constexpr int kLongestFileSec = 30;
 constexpr int kInStepSeconds = 60;
 constexpr int kNextRecordingSeconds = 3600;
+// a clip's file may start at the key frame before its first mark
+constexpr double kClipSlackSeconds = 3.0;
 } // namespace
 
 TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
@@ -82,6 +84,12 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_TRUE(QFileInfo::exists(clip)) << clip.toStdString();
     EXPECT_TRUE(clip.endsWith(QStringLiteral(".mp4"))) << clip.toStdString();
     EXPECT_GT(ProbeSeconds(clip), 1.0) << clip.toStdString();
+    // the file holds the clip between the marks, not the whole recordings around it
+    const int clipSpan =
+        FieldNumber(run.Line(QStringLiteral("frameflow clip end at=")), QStringLiteral("at")) -
+        FieldNumber(run.Line(QStringLiteral("frameflow clip start checked=")), QStringLiteral("at"));
+    EXPECT_GT(clipSpan, 0) << all;
+    EXPECT_LE(ProbeSeconds(clip), clipSpan + kClipSlackSeconds) << clip.toStdString();
     EXPECT_GT(DecodedFrames(clip), 10) << clip.toStdString();
     // the clip opened again as a local file plays in window 1 of the local file bar
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow local played player=1"))) << all;
@@ -118,6 +126,22 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_GT(outsideFast + insideNormal, 0) << all;
     EXPECT_GT(outsideFast, 0) << all;
     EXPECT_GT(insideNormal, 0) << all;
+    // the event tab: what a search found shows docked at once and the toggle says so; the pop button puts it
+    // in a dialog of 1020 x 600, the toggle docks it again, the pane's hide button takes it away
+    EXPECT_GT(FieldNumber(run.Line(QStringLiteral("frameflow events rows=")), QStringLiteral("rows")), 0)
+        << all;
+    EXPECT_TRUE(run.Line(QStringLiteral("frameflow events rows="))
+                    .contains(QStringLiteral("docked=1 popped=0 dialog=0x0 toggle=open")))
+        << all;
+    EXPECT_TRUE(run.Line(QStringLiteral("frameflow events popped"))
+                    .contains(QStringLiteral("docked=0 popped=1 dialog=1020x600 toggle=closed")))
+        << all;
+    EXPECT_TRUE(run.Line(QStringLiteral("frameflow events docked again"))
+                    .contains(QStringLiteral("docked=1 popped=0 dialog=1020x600 toggle=open")))
+        << all;
+    EXPECT_TRUE(run.Line(QStringLiteral("frameflow events hidden"))
+                    .contains(QStringLiteral("docked=0 popped=0 dialog=1020x600 toggle=closed")))
+        << all;
     QFile::remove(clip);
     EXPECT_EQ(run.Line(sim.password()), QString());
 }

@@ -1,7 +1,7 @@
 // The operator's live view in the real client on a simulated NVR: from the first start, by mouse only, the
 // live view opened, the layouts switched, sixteen channels shown in a 4 x 4 layout and the view saved; after
-// a restart in the same data folder the live view shows them again, and a layout built in the editor shapes
-// the grid.
+// a restart in the same data folder the live view shows them again, a layout built in the editor shapes the
+// grid, and all windows closed from a window's menu stay closed after one more restart.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -69,6 +69,21 @@ TEST(LiveViewFlowTest, SixteenChannelsIn4x4ByMouseSavedAndBackAfterARestart)
         second.Line(QStringLiteral("liveflow customised windows=6 grid=3x3 first=0,0,2x2")).isEmpty())
         << all.toStdString();
     EXPECT_TRUE(second.Line(QStringLiteral("liveflow stuck")).isEmpty()) << all.toStdString();
+    // all windows closed from the first window's menu: the view the server keeps is empty too
+    EXPECT_TRUE(second.Line(QStringLiteral("liveflow closed-all")).contains(QStringLiteral("stored=0")))
+        << all.toStdString();
     EXPECT_FALSE(all.contains(password));
     EXPECT_FALSE(all.contains(sim.password()));
+
+    // and the next start shows the view as it was left: no window
+    QFile::remove(log);
+    ASSERT_TRUE(WriteAdminSecret(data.path(), password));
+    HookClient third(data.path(), QStringLiteral("login=type,liveflow=empty") + pictures, log);
+    ASSERT_TRUE(third.Start());
+    EXPECT_TRUE(third.Finish(kRunLimitMs));
+    EXPECT_EQ(third.process().exitCode(), 0);
+    all = third.Lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(third.Line(QStringLiteral("liveflow reopened windows=0")).isEmpty()) << all.toStdString();
+    EXPECT_TRUE(third.Line(QStringLiteral("liveflow reopened")).contains(QStringLiteral("stored=0")))
+        << all.toStdString();
 }

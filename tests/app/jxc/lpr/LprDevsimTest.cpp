@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -63,6 +64,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -151,6 +153,29 @@ protected:
 };
 
 DevsimLauncher* LprDevsimTest::s_devsim = nullptr;
+
+// A plate camera that lies about every picture it sends: a few hundred bytes whose header claims 22000 x
+// 22000 pixels.
+class LprHostileCameraTest : public LprDevsimTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallEnglishTexts();
+        s_devsim =
+            DevsimLauncher::Launch({QStringLiteral("--plates"), QStringLiteral("--channels"),
+                                    QString::number(kChannels), QStringLiteral("--password"),
+                                    QStringLiteral("Plate@sim:1"), QStringLiteral("--lying-pictures")});
+    }
+};
+
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
 } // namespace
 
 TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBlocked)
@@ -344,9 +369,43 @@ TEST_F(LprDevsimTest, SnapshotsOfThePlayingWindowsGoToTheDaysPlateFolder)
                     .hasMatch())
         << file.fileName().toStdString();
     EXPECT_FALSE(QImage(file.filePath()).isNull());
+    // the owner's alone: the picture and every folder from the snapshots' own down
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
+    for (const QString& made : {m_pictures + QStringLiteral("/smartSnapshot"),
+                                m_pictures + QStringLiteral("/smartSnapshot/licensePlate"), folder})
+        EXPECT_EQ(QFileInfo(made).permissions() & others, QFile::Permissions()) << made.toStdString();
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.last().at(0).toString(), QStringLiteral("Notice"));
     EXPECT_EQ(told.last().at(1).toString(),
               QStringLiteral("Picture saved to ") + QDir(folder).absolutePath());
     EXPECT_EQ(told.last().at(2).toInt(), 0);
+}
+
+TEST_F(LprHostileCameraTest, LyingPicturesAreRefusedAndThePageStaysBounded)
+{
+    ASSERT_TRUE(OpenLane());
+    LprSnapshotPanel* strip = Realtime()->GetSnapshotPanel();
+    ASSERT_NE(strip, nullptr);
+    const qint64 before = ResidentBytes();
+    constexpr int kPlates = 20;
+    const auto number = [](int i) { return QStringLiteral("HX%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 0; i < kPlates; ++i)
+        Raise(number(i));
+    // every plate reaches the strip with its text: trusting the headers would decode three pictures of
+    // 1.8 GB each per plate
+    ASSERT_TRUE(WaitFor([&] { return Plate(strip->GetTiles()[0]) == number(kPlates - 1); }));
+    EXPECT_EQ(strip->GetTaken(), kPlates);
+    for (const LprView* tile : strip->GetTiles()) {
+        if (!tile->HasContent())
+            continue;
+        EXPECT_TRUE(tile->GetForm()->labSmall->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(tile->GetForm()->labBig->pixmap(Qt::ReturnByValue).isNull());
+        RefPtr<LprInfoSnapshot> copy(tile->GetSnapshotCopy());
+        EXPECT_TRUE(copy->objectPicture.isNull());
+        EXPECT_TRUE(copy->secondPicture.isNull());
+        EXPECT_TRUE(copy->sceneBytes.isEmpty()) << "a scene that would be refused is not kept";
+    }
+    EXPECT_LT(ResidentBytes() - before, qint64(200) << 20) << "memory stays bounded";
 }

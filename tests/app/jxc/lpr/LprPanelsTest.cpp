@@ -197,6 +197,10 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
             const QPixmap smallPicture = small->pixmap(Qt::ReturnByValue);
             ASSERT_FALSE(smallPicture.isNull());
             EXPECT_EQ(smallPicture.size(), small->size());
+            // and keeps no picture larger than it shows
+            RefPtr<LprInfoSnapshot> copy(tile->GetSnapshotCopy());
+            EXPECT_EQ(copy->secondPicture.size(), big->size());
+            EXPECT_FALSE(copy->sceneBytes.isEmpty()) << "the scene stays as it came, for the detail";
         }
     }
     // a record's tile, filled on the GUI thread, lets its labels scale the pictures

@@ -1,6 +1,7 @@
 // The operator's plate records and monitor task flow in the real client, by mouse, from the first start
 // (administrator made in the dialog), on a simulated plate camera: lane 1 has read plates today and one of
-// them, put on the camera's block list beforehand, again since. The pass-records tab finds today's passes of
+// them, put on the camera's block list beforehand, again since. A lane highlighted but not ticked gets the
+// search's word that a channel must be ticked. The pass-records tab finds today's passes of
 // lane 1 and exports them (pictures and a CSV file read back here); the alarm-records tab finds the blocked
 // plate; the monitor-task tab opens lane 1's task in the linkage editor and links the block list, which the
 // camera then answers.
@@ -102,13 +103,20 @@ TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndAT
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("lprrecflow stuck")).isEmpty()) << all;
 
-    // today's passes of lane 1: the seeded ones and the blocked plate's
+    // the lane highlighted without its tick: the search says what it needs, painted whole, and finds nothing
+    const QString unticked = client.Line(QStringLiteral("lprrecflow unticked"));
+    EXPECT_EQ(FieldBracketed(unticked, QStringLiteral("notice")),
+              QStringLiteral("Please select at least one channel."))
+        << all;
+    EXPECT_TRUE(unticked.contains(QStringLiteral("highlighted=1 ticked=0 rows=0"))) << all;
+
+    // today's passes of lane 1: the seeded ones and the blocked plate's, read live a moment ago
     const QString passes = client.Line(QStringLiteral("lprrecflow passes"));
     EXPECT_TRUE(passes.contains(QStringLiteral("count=%1 ").arg(kSeeded + 1))) << all;
     EXPECT_TRUE(FieldBracketed(passes, QStringLiteral("plates")).contains(QLatin1String(kBlocked))) << all;
 
-    // the export: a folder of its moment under the typed one, a CSV file of every pass, the shown page's
-    // pictures
+    // the export: a folder of its moment under the typed one, a CSV file of every pass with its date and
+    // time, every pass's picture (those of pages not shown too)
     const QString exported = client.Line(QStringLiteral("lprrecflow exported"));
     const QString folder = FieldBracketed(exported, QStringLiteral("folder"));
     ASSERT_FALSE(folder.isEmpty()) << all;
@@ -120,7 +128,9 @@ TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndAT
     EXPECT_TRUE(lines[0].startsWith("Serial number,Plate number,Channel Name,Captured at,"));
     EXPECT_TRUE(lines.last().contains(QByteArray(",") + kBlocked + ",")) << lines.last().toStdString();
     const QStringList pictures = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
-    EXPECT_EQ(pictures.size(), 10) << "the first page's pictures";
+    EXPECT_EQ(pictures.size(), kSeeded + 1) << "every pass's picture";
+    EXPECT_TRUE(lines[1].contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8()))
+        << lines[1].toStdString();
     for (const QString& name : pictures)
         EXPECT_FALSE(QImage(QDir(folder).filePath(name)).isNull()) << name.toStdString();
 

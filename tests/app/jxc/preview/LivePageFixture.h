@@ -132,7 +132,7 @@ protected:
     {
         for (int passed = 0; passed < ms; passed += 500) {
             m_now += 500;
-            m_page->GetCruiseManager()->Tick();
+            m_page->GetCruiseManager()->CruiseGridTimeOut();
         }
     }
 

@@ -340,3 +340,27 @@ TEST_F(PagePreviewTest, ASavedViewPlaysFromItsTabOrAsADropWithoutTheChannelsTheO
     EXPECT_EQ(StoredWindows().size(), 3u);
     EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("no permission")));
 }
+
+TEST_F(PagePreviewTest, TheOperationBarsButtonsTellWhatTheyDo)
+{
+    Ui::PagePreview* form = m_page->GetForm();
+    const std::pair<QAbstractButton*, const char*> tips[] = {
+        {form->closeAllChannels, "K0842_CloseAllWindow"},
+        {form->btnFullScreen, "K3543_FullScreen"},
+        {form->btnSelectView, "K0869_SelectViews"},
+        {form->btnSet, "K4760_Set"},
+        {form->btnMonitoringPlan, "K0029_MonitorProject"},
+        {form->btnMonitorPlay, "K10466_StartTour"},
+        {form->btnNext, "K4101_PgNext"},
+        {form->btnPre, "K4107_PgPrevious"},
+        {form->btnResume, "K3533_Play"},
+        {form->btnSaveView, "K0855_SaveView"},
+        {form->btnStop, "K3534_Stop"},
+        {form->btnNextScreen, "K4101_PgNext"},
+        {form->btnPreviousScreen, "K4107_PgPrevious"},
+    };
+    for (const auto& [button, key] : tips) {
+        EXPECT_EQ(button->toolTip(), QCoreApplication::translate("QObject", key)) << key;
+        EXPECT_EQ(button->toolTipDuration(), 10000) << key;
+    }
+}

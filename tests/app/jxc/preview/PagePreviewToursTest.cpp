@@ -48,8 +48,8 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(1));
     EXPECT_EQ(Shown(1), Item(3)) << "a window of one channel keeps it";
-    // unchecking the play button pauses the selected window's channels
-    m_page->GetVideoPanel()->SelectCell(0);
+    // unchecking the play button pauses every window of the task, not only the selected one
+    m_page->GetVideoPanel()->SelectCell(1);
     ClickPlay();
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
     Advance(10000);

@@ -50,49 +50,8 @@ TEST(PreviewPageRulesTest, ATalkOnItsWayHasItsNotice)
     EXPECT_STREQ(TalkBusyNotice(2), "K6932_TalkStopping");
 }
 
-TEST(PreviewPageRulesTest, TheInstantSearchMasksItsChannelByIndex)
+TEST(PreviewPageRulesTest, StreamAddressesCompareUpToTheirCloudId)
 {
-    const struct
-    {
-        int channel;
-        int mask;
-        uint64_t bit;
-    } cases[] = {{1, 0, 1},   {64, 0, uint64_t(1) << 63},  {65, 1, 1},  {128, 1, uint64_t(1) << 63},
-                 {129, 2, 1}, {192, 2, uint64_t(1) << 63}, {193, 3, 1}, {256, 3, uint64_t(1) << 63}};
-    for (const auto& c : cases) {
-        const std::array<uint64_t, 4> masks = InstantChannelMasks(c.channel);
-        for (int m = 0; m < 4; ++m)
-            EXPECT_EQ(masks[static_cast<size_t>(m)], m == c.mask ? c.bit : 0u) << c.channel << " mask " << m;
-    }
-    for (int outside : {0, -3, 257, 1000})
-        EXPECT_EQ(InstantChannelMasks(outside), (std::array<uint64_t, 4>{})) << outside;
-}
-
-TEST(PreviewPageRulesTest, CloudFileAddressesTakeTheLogInBeforeTheirCloudId)
-{
-    const struct
-    {
-        const char* uri;
-        const char* user;
-        const char* password;
-        bool accepted;
-        const char* result;
-    } cases[] = {
-        {"tovi://h/mode=file/cloudid=ABC", "op", "pw", true, "tovi://h/mode=file/authen=op&pw/cloudid=ABC"},
-        {"tovi://h/mode=file/authen=old&x/cloudid=ABC", "op", "pw", true,
-         "tovi://h/mode=file/authen=op&pw/cloudid=ABC"},
-        {"tovi://h/mode=file&filename=a", "op", "pw", true, "tovi://h/mode=file&filename=a"},
-        // a log-in that would change how the address reads is refused
-        {"tovi://h/cloudid=ABC", "op", "p&w", false, "tovi://h/cloudid=ABC"},
-        {"tovi://h/cloudid=ABC", "o/p", "pw", false, "tovi://h/cloudid=ABC"},
-        {"tovi://h/cloudid=ABC", "op", "p=w", false, "tovi://h/cloudid=ABC"},
-    };
-    for (const auto& c : cases) {
-        QString uri = QString::fromLatin1(c.uri);
-        EXPECT_EQ(WithAuthen(&uri, QString::fromLatin1(c.user), QString::fromLatin1(c.password)), c.accepted)
-            << c.uri;
-        EXPECT_EQ(uri, QString::fromLatin1(c.result)) << c.uri;
-    }
     EXPECT_EQ(CutAtCloudId(QStringLiteral("tovi://a/ids=1/cloudid=9")), QStringLiteral("tovi://a/ids=1"));
     EXPECT_EQ(CutAtCloudId(QStringLiteral("tovi://a/ids=1")), QStringLiteral("tovi://a/ids=1"));
 }

@@ -12,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 
 namespace {
 constexpr int kChannels = 3;
+// Queued calls end at the latest on their time-outs.
+constexpr int kSettleMs = 20000;
 
 class CoaxialCtrlTest : public ::testing::Test
 {
@@ -52,7 +56,10 @@ protected:
         m_panel.BindCoaxDevice();
         m_panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_panel));
+        ASSERT_TRUE(Settled());
     }
+    // Every queued device call answered.
+    bool Settled() { return QTest::qWaitFor([this] { return m_panel.PendingCalls() == 0; }, kSettleMs); }
     static int Count(int channel) { return s_sim->PtzField(channel, QStringLiteral("coax")).toInt(); }
     static int Option(int channel) { return s_sim->PtzField(channel, QStringLiteral("coaxoption")).toInt(); }
     QComboBox* Channels() const { return m_panel.GetForm()->m_comboChannel; }
@@ -61,6 +68,22 @@ protected:
     CoaxialCtrl m_panel;
 };
 std::unique_ptr<DevsimLauncher> CoaxialCtrlTest::s_sim;
+
+// Counts a widget's paint events.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget* widget, int* paints) : m_paints(paints) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int* m_paints;
+};
 } // namespace
 
 TEST_F(CoaxialCtrlTest, HoldingADirectionButtonSendsItsPressThenItsReleaseToTheChosenChannel)
@@ -74,15 +97,18 @@ TEST_F(CoaxialCtrlTest, HoldingADirectionButtonSendsItsPressThenItsReleaseToTheC
 
     QToolButton* left = m_panel.GetForm()->m_btnLeft;
     QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(2), before + 1);
     EXPECT_EQ(Option(2), CoaxialRules::COAX_LEFT);
     QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(2), before + 2);
     EXPECT_EQ(Option(2), CoaxialRules::COAX_LEFT_STOP);
     EXPECT_EQ(Count(1), other) << "the other channels hear nothing";
 
     QToolButton* zoom = m_panel.GetForm()->m_btnZoomPlus;
     QTest::mouseClick(zoom, Qt::LeftButton, Qt::NoModifier, zoom->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(2), before + 4);
     EXPECT_EQ(Option(2), CoaxialRules::COAX_ZOOM_IN_STOP);
 }
@@ -97,15 +123,19 @@ TEST_F(CoaxialCtrlTest, SelectAllTakesTheCentreClickAndAHeldButtonToEveryListedC
 
     QTest::mouseClick(m_panel.GetForm()->m_btnCenter, Qt::LeftButton, Qt::NoModifier,
                       m_panel.GetForm()->m_btnCenter->rect().center());
+
+    ASSERT_TRUE(Settled());
     for (int channel = 1; channel <= kChannels; ++channel) {
         EXPECT_EQ(Count(channel), before[channel] + 1) << channel;
         EXPECT_EQ(Option(channel), CoaxialRules::COAX_CENTER) << channel;
     }
     QToolButton* up = m_panel.GetForm()->m_btnTop;
     QTest::mousePress(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    ASSERT_TRUE(Settled());
     for (int channel = 1; channel <= kChannels; ++channel)
         EXPECT_EQ(Option(channel), CoaxialRules::COAX_UP) << channel;
     QTest::mouseRelease(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    ASSERT_TRUE(Settled());
     for (int channel = 1; channel <= kChannels; ++channel) {
         EXPECT_EQ(Count(channel), before[channel] + 3) << channel;
         EXPECT_EQ(Option(channel), CoaxialRules::COAX_UP_STOP) << channel;
@@ -126,8 +156,10 @@ TEST_F(CoaxialCtrlTest, WithoutAbility4TheLensButtonsStayDisabledAndTheDirection
     EXPECT_EQ(Channels()->count(), 3);
     const int before = Count(1);
     QTest::mouseClick(form->m_btnZoomPlus, Qt::LeftButton, Qt::NoModifier, form->m_btnZoomPlus->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(1), before) << "a disabled button sends nothing";
     QTest::mouseClick(form->m_btnBottom, Qt::LeftButton, Qt::NoModifier, form->m_btnBottom->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(1), before + 2);
     EXPECT_EQ(Option(1), CoaxialRules::COAX_DOWN_STOP);
 
@@ -141,6 +173,7 @@ TEST_F(CoaxialCtrlTest, TheSelectAllItemFollowsTheLanguageAndAnEmptyListHasNone)
     ASSERT_NO_FATAL_FAILURE(Bind(0, true, false));
     m_panel.GetCoaxDevice()->SetAnalogChanNumber(1);
     m_panel.BindCoaxDevice();
+    ASSERT_TRUE(Settled());
     ASSERT_EQ(Channels()->count(), 2) << "one channel and select all";
     Channels()->setItemText(1, QStringLiteral("stale"));
     QEvent change(QEvent::LanguageChange);
@@ -165,10 +198,51 @@ TEST_F(CoaxialCtrlTest, ADeviceThatCannotBeOpenedSendsNothingAndClosingForgetsTh
     m_panel.GetCoaxDevice()->SetPwd(QStringLiteral("not-the-password"));
     m_panel.GetCoaxDevice()->UpdateDeviceURL();
     m_panel.BindCoaxDevice();
+    ASSERT_TRUE(Settled());
     EXPECT_FALSE(m_panel.IsDeviceOpen());
     EXPECT_EQ(Channels()->count(), kChannels + 1);
     const int before = Count(1);
     QToolButton* right = m_panel.GetForm()->m_btnRight;
     QTest::mouseClick(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Count(1), before);
+}
+
+TEST_F(CoaxialCtrlTest, ASilentRecorderHoldsUpNeitherThePanelNorTheOrderOfThePresses)
+{
+    ASSERT_NO_FATAL_FAILURE(Bind(1));
+    ASSERT_TRUE(s_sim->SetOffline(true));
+    // opened again while the recorder says nothing: the opening and the presses wait on the queue
+    QSignalSpy opened(&m_panel, &CoaxialCtrl::deviceOpened);
+    m_panel.BindCoaxDevice();
+    QToolButton* left = m_panel.GetForm()->m_btnLeft;
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    EXPECT_GE(m_panel.PendingCalls(), 1);
+    // the GUI thread keeps serving its timers and repaints the panel meanwhile
+    int ticks = 0;
+    int paints = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        m_panel.update();
+    });
+    PaintCounter counter(&m_panel, &paints);
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20 && paints >= 5; }, kSettleMs));
+    EXPECT_GE(m_panel.PendingCalls(), 1);
+    ASSERT_TRUE(s_sim->SetOffline(false));
+    ASSERT_TRUE(QTest::qWaitFor([&opened] { return opened.count() > 0; }, kSettleMs));
+    ASSERT_TRUE(Settled());
+    // whether the opening outlived the silence or not, the panel shows its answer and works once bound
+    EXPECT_EQ(m_panel.IsDeviceOpen(), opened.last().at(0).toInt() == 0);
+    m_panel.BindCoaxDevice();
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(m_panel.IsDeviceOpen());
+    const int before = Count(2);
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Count(2), before + 2);
+    EXPECT_EQ(Option(2), CoaxialRules::COAX_LEFT_STOP) << "the release came after the press";
 }

@@ -35,20 +35,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return channelId == bound;
     }
-    void EnsureChannelState(int) override {}
-    void SetCurrentChannel(int channelId) override
+    void OnPTZReady(uint32_t channelId, bool on, CJXPtzAdvCfg* config) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        current = channelId;
-    }
-    void SetOnvifDevice(bool on) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        onvif = on;
-    }
-    void OnPTZReady(CJXPtzAdvCfg* config) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        if (config) {
+            current = static_cast<int>(channelId);
+            onvif = on;
+        }
         (config ? ready : emptied) += 1;
         m_changed.notify_all();
     }

@@ -6,7 +6,9 @@
 #include "support/DevsimLauncher.h"
 #include "support/WidgetClicks.h"
 
+#include "ptz/IPTZManager.h"
 #include "ptz/PTZWidget.h"
+#include "ptz/PtzController.h"
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
 #include "ui_PTZWidget.h"
@@ -19,13 +21,19 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kDevicePassword = QStringLiteral("device-secret");
 constexpr int kPresetRows = 40;
+// Two reads that a silent camera leaves to their time-outs.
+constexpr int kSilentReadMs = 20000;
 } // namespace
 
 class PtzPanelTest : public GroupFixture
@@ -228,4 +236,41 @@ TEST_F(PtzPanelTest, TheFocusModeIsSentWhenChosenAndAnAutoModeReadIsWrittenBackO
         WaitFor([writes] { return s_sim->ChannelValue(2, QStringLiteral("afwrites")) == writes + 2; }));
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(s_sim->ChannelValue(2, QStringLiteral("autofocus")), 1);
+}
+
+// The manager's thread only hands a ready connection to the panel: the lists are read on the channel's
+// command thread, so a silent camera holds up neither that thread nor the GUI, and the answer is shown.
+TEST_F(PtzPanelTest, AReadyConnectionIsReadOnTheCommandThreadWhileTheGuiRuns)
+{
+    IPTZManager* manager = m_panel->GetManager();
+    CJXPtzAdvCfg* config = manager->ReadTours();
+    ASSERT_NE(config, nullptr);
+    QSignalSpy read(m_panel.get(), &PTZWidget::listsRead);
+    ASSERT_TRUE(s_sim->SetOffline(true));
+    std::atomic<bool> handed{false};
+    std::thread news([&] {
+        m_panel->OnPTZReady(m_channelId, false, config);
+        handed = true;
+    });
+    // the calling thread is back at once although the camera says nothing
+    ASSERT_TRUE(WaitFor([&handed] { return handed.load(); }));
+    news.join();
+    // the read waits on the channel's thread while the GUI thread serves its timers
+    ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
+    EXPECT_GT(m_panel->GetController()->Pending(m_channelId), 0);
+    EXPECT_EQ(read.count(), 0);
+    ASSERT_TRUE(s_sim->SetOffline(false));
+    ASSERT_TRUE(
+        WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) == 0; }, kSilentReadMs));
+
+    // with the camera back, a new binding reads and shows the lists again
+    read.clear();
+    m_panel->Rebind(m_view.get(), 0, nullptr, m_device.get());
+    ASSERT_TRUE(WaitFor([&read] { return read.count() > 0; }, kSilentReadMs));
+    EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), kPresetRows);
 }

@@ -240,3 +240,46 @@ TEST(RecordScheduleTest, ScheduleButtonsShowAPictureAndATip)
         EXPECT_GE(inked, 20) << button->objectName().toStdString();
     }
 }
+
+// The style sheets and the record page find the week's widgets by their form names: every day, Saturday and
+// Sunday included, carries its three lines and the buttons of its editor's columns under them.
+TEST(RecordScheduleTest, EveryDaysLinesAndButtonsCarryTheirFormNames)
+{
+    const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const struct
+    {
+        WeekScheduleGrid::Column column;
+        const char* suffix;
+    } columns[] = {{WeekScheduleGrid::LockColumn, "Edit"},
+                   {WeekScheduleGrid::DrawColumn, "DrawAll"},
+                   {WeekScheduleGrid::ClearColumn, "DeleteAll"},
+                   {WeekScheduleGrid::CopyColumn, "Copy"}};
+    RecordSchedule server;
+    RecordScheduleDev device;
+    for (int day = 0; day < 7; ++day) {
+        const QString name = QLatin1String(days[day]);
+        for (WeekScheduleGrid* grid : {server.Grid(), device.Grid()}) {
+            EXPECT_EQ(grid->findChild<CTimeLineWidget*>(QStringLiteral("m_TimeLineDraw") + name),
+                      grid->Line(day, 0))
+                << days[day];
+            for (int kind = 1; kind < 3; ++kind) {
+                EXPECT_EQ(grid->findChild<CTimeLineWidget*>(
+                              QStringLiteral("m_TimeLineDraw%1_%2").arg(name).arg(kind)),
+                          grid->Line(day, kind))
+                    << days[day] << kind;
+            }
+        }
+        for (const auto& column : columns) {
+            QPushButton* button = server.Grid()->Button(column.column, day);
+            ASSERT_TRUE(button) << days[day] << column.suffix;
+            EXPECT_EQ(button->objectName(),
+                      QStringLiteral("m_button%1%2").arg(name, QLatin1String(column.suffix)));
+            // the device editor has only the draw column
+            EXPECT_EQ(device.Grid()->Button(column.column, day) != nullptr,
+                      column.column == WeekScheduleGrid::DrawColumn)
+                << days[day] << column.suffix;
+        }
+        EXPECT_EQ(device.Grid()->Button(WeekScheduleGrid::DrawColumn, day)->objectName(),
+                  QStringLiteral("m_button%1DrawAll").arg(name));
+    }
+}

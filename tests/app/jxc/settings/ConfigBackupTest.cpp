@@ -3,6 +3,7 @@
 #include "base/PendingConfig.h"
 #include "settings/backup/ConfigBackup.h"
 
+#include "support/CraftZip.h"
 #include "support/TempDataDir.h"
 
 #include "JXBase/JXCrypto.h"
@@ -14,49 +15,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <sys/stat.h>
 
 namespace {
 namespace B = ConfigBackup;
-
-struct Entry
-{
-    QString name;
-    QByteArray data;
-    mode_t mode = S_IFREG | 0600;
-};
-
-// An archive as a foreign tool could make it, with any names, kinds and sizes.
-QByteArray CraftZip(const std::vector<Entry>& entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_source_keep(buffer);
-    for (const Entry& entry : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index =
-            zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        EXPECT_GE(index, 0) << entry.name.toStdString();
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                         zip_uint32_t(entry.mode) << 16);
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    zip_source_open(buffer);
-    zip_source_seek(buffer, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(buffer);
-    zip_source_seek(buffer, 0, SEEK_SET);
-    QByteArray bytes(int(size), '\0');
-    zip_source_read(buffer, bytes.data(), zip_uint64_t(size));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return bytes;
-}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -168,7 +131,7 @@ TEST_F(ConfigBackupTest, HostileArchivesAreRefusedWithNothingWritten)
     const struct
     {
         const char* what;
-        std::vector<Entry> entries;
+        std::vector<ZipCraftEntry> entries;
         int expected;
     } cases[] = {
         {"parent folder", {{QStringLiteral("../options.json"), small}}, B::ErrEntryName},
@@ -200,7 +163,7 @@ TEST_F(ConfigBackupTest, HostileArchivesAreRefusedWithNothingWritten)
     EXPECT_NE(B::Stage(SealToFile(twice), m_data.path(), Allowed(), nullptr), B::Ok);
     EXPECT_TRUE(NothingStaged());
     // More entries than there are configuration files.
-    std::vector<Entry> many;
+    std::vector<ZipCraftEntry> many;
     for (int i = 0; i <= Allowed().size(); ++i)
         many.push_back({QStringLiteral("file%1.ini").arg(i), small});
     EXPECT_EQ(B::Stage(SealToFile(CraftZip(many)), m_data.path(), Allowed(), nullptr), B::ErrEntryCount);

@@ -13,6 +13,7 @@
 #include "smart/records/IWMKSmartFace.h"
 #include "smart/records/ISmartShapeInfo.h"
 #include "ui_RealtimeResult.h"
+#include "ui_SmartPreviewWidget.h"
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
@@ -31,7 +32,11 @@
 
 #include <QCheckBox>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 constexpr int kRightPreview = 9;
@@ -177,4 +182,47 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
     QThread::msleep(500);
     QCoreApplication::processEvents();
     EXPECT_EQ(List()->Taken(), 1);
+}
+
+TEST_F(PageSmartDetectTest, FullScreenIsTheScreenManagersContainerAndEscapeLeavesIt)
+{
+    QWidget* wrapper = Page()->findChild<QWidget*>(QStringLiteral("wgtwrapper"));
+    QToolButton* full = Preview()->GetUi()->btnFullScreen;
+    ASSERT_TRUE(wrapper && full->isVisible());
+    const auto containers = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown +=
+                widget->objectName() == QLatin1String("FullScreenContainer") && widget->isVisible() ? 1 : 0;
+        return shown;
+    };
+    struct Leave
+    {
+        const char* how;
+        std::function<void(QWidget* container)> act;
+    };
+    const Leave ways[] = {
+        {"Escape in the container", [](QWidget* container) { QTest::keyClick(container, Qt::Key_Escape); }},
+        {"Escape in the windows", [this](QWidget*) { QTest::keyClick(Cells(), Qt::Key_Escape); }},
+        // a second request (the windows' menu) leaves rather than nesting a second container
+        {"a second request", [this](QWidget*) { Page()->OnFullScreen(); }},
+    };
+    for (const Leave& way : ways) {
+        QTest::mouseClick(full, Qt::LeftButton, Qt::NoModifier, full->rect().center());
+        ASSERT_TRUE(Page()->IsInFullScreen()) << way.how;
+        QWidget* container = Page()->GetFullScreenContainer();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(container)) << way.how;
+        EXPECT_EQ(wrapper->window(), container) << way.how;
+        EXPECT_EQ(containers(), 1) << way.how;
+        EXPECT_FALSE(full->isVisible()) << way.how;
+        way.act(container);
+        EXPECT_FALSE(Page()->IsInFullScreen()) << way.how;
+        EXPECT_EQ(wrapper->window(), Page()->window()) << way.how;
+        EXPECT_TRUE(WaitFor([&] { return containers() == 0; })) << way.how;
+        EXPECT_TRUE(full->isVisible()) << way.how;
+    }
+    // leaving when not in full screen changes nothing
+    Page()->LeaveFullScreen();
+    EXPECT_EQ(wrapper->window(), Page()->window());
+    EXPECT_TRUE(full->isVisible());
 }

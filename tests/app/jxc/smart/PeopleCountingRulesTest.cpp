@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,35 @@ TEST(PeopleCountingRulesTest, AnswersMergeIntoSeriesAndTheTableShowsTheCheckedOn
     EXPECT_TRUE(BuildTable(Daily, ticks, {}, 17, QStringLiteral("Time")).labels.isEmpty());
 }
 
+TEST(PeopleCountingRulesTest, CountsAddInSixtyFourBitsAndStayWithinTheRecord)
+{
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    const struct
+    {
+        int32_t a;
+        int32_t b;
+        int32_t sum;
+    } cases[] = {
+        {2, 3, 5},
+        {kLargest, 1, kLargest},
+        {kLargest, kLargest, kLargest},
+        {kLargest - 1, 1, kLargest},
+        {-5, 3, 3},
+        {std::numeric_limits<int32_t>::min(), -1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddCounts(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        PeopleFlowCountingResult sum{};
+        PeopleFlowCountingResult part{};
+        sum.count = part.count = 1;
+        sum.buckets[0] = {0, c.a, c.b};
+        part.buckets[0] = {0, c.b, c.a};
+        AddInto(&sum, part);
+        EXPECT_EQ(sum.buckets[0].entered, c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(sum.buckets[0].exited, c.sum) << c.b << " + " << c.a;
+    }
+}
+
 TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)
 {
     const struct
@@ -242,4 +272,7 @@ TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)
     EXPECT_EQ(CsvLine({QStringLiteral("Door, east"), QStringLiteral("say \"hi\""), QStringLiteral(" x")}),
               QStringLiteral("\"Door, east\",\"say \"\"hi\"\"\",\" x\"\r\n"));
     EXPECT_EQ(CsvLine({QStringLiteral("two\nlines")}), QStringLiteral("\"two\nlines\"\r\n"));
+    // a channel named as a formula is written as text a spreadsheet does not run
+    EXPECT_EQ(CsvLine({QStringLiteral("=1+2"), QStringLiteral("@SUM(1,1)")}),
+              QStringLiteral("'=1+2,\"'@SUM(1,1)\"\r\n"));
 }

@@ -6,6 +6,7 @@
 #include "smart/detect/PageSmartDetect.h"
 #include "smart/detect/RealtimeResultDetails.h"
 #include "smart/detect/RealtimeResultListPanel.h"
+#include "smart/detect/SmartClipRules.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/records/SmartResultAccess.h"
 #include "ui_RealtimeResultDetails.h"
@@ -16,8 +17,12 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DesktopOpener.h"
+#include "Plimsa/NotifierManager.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/JXPlayerRecord.h"
@@ -90,12 +95,27 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     const int64_t lead = CJXTime::GetTimeSpan(detection, played) / 1000;
     EXPECT_GE(lead, 15) << "playing " << played.ToString().toStdString();
     EXPECT_LE(lead, 21);
-    QString snapshot;
-    DesktopOpener::SetHandler([&snapshot](const QUrl& url) {
-        snapshot = url.toLocalFile();
+    // the window shows the result's device and channel, playing back
+    ASSERT_NE(details->GetGridData(), nullptr);
+    EXPECT_EQ(details->GetGridData()->GetDevID(), static_cast<uint32_t>(result->GetDevID()));
+    EXPECT_EQ(details->GetGridData()->GetChanIndex(), result->GetChnIndex());
+    EXPECT_TRUE(details->GetVideoPanel()->GetIndexGrid(0)->IsPlayback());
+    EXPECT_FALSE(details->GetVideoPanel()->GetIndexGrid(0)->IsStopped());
+
+    // a snapshot is told by a notice with its path, and nothing is opened on the desktop
+    QStringList told;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, details,
+                     [&told](const QString&, const QString& text, int) { told << text; });
+    bool opened = false;
+    DesktopOpener::SetHandler([&opened](const QUrl&) {
+        opened = true;
         return true;
     });
     details->GetSnapButton()->click();
+    DesktopOpener::SetHandler({});
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(told.size(), 1);
+    const QString snapshot = told.first().section(QStringLiteral(": "), 1);
     ASSERT_FALSE(snapshot.isEmpty());
     const QImage picture(snapshot);
     ASSERT_FALSE(picture.isNull());
@@ -123,6 +143,11 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     ASSERT_TRUE(WaitFor([details] { return !details->IsDownloading(); }, 60000));
     const QStringList clips = QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
     ASSERT_EQ(clips.size(), 1);
+    // named after the clip's own span, and told
+    EXPECT_EQ(clips.first(),
+              SmartClipRules::ClipFileName(SmartClipRules::ClipStart(detection)) + QStringLiteral(".mp4"));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.last().endsWith(QDir(folder).filePath(clips.first()))) << told.last().toStdString();
     const double seconds = ProbeSeconds(QDir(folder).filePath(clips.first()));
     EXPECT_GT(seconds, 15.0);
     EXPECT_LT(seconds, 22.0);

@@ -105,6 +105,9 @@ QStringList FilesUnder(const QString& folder)
     return files;
 }
 
+const QFile::Permissions kGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
 class SmartFrameHandlerTest : public SmartFixture
 {
 protected:
@@ -181,6 +184,14 @@ TEST_F(SmartFrameHandlerTest, ADetectionBecomesAResultWithItsPicturesWhereTheNam
         return QFile::exists(face->GetScenePicturePath()) && QFile::exists(face->GetObjectPicturePath()) &&
                QFile::exists(face->GetExtPicturePath());
     }));
+    // pictures of people: every folder from the snapshots' own down is 0700, every picture 0600
+    const QString base = SmartSnapshotRules::BaseFolder(m_pictures);
+    for (QString path = QFileInfo(face->GetScenePicturePath()).absolutePath(); path.startsWith(base);
+         path = QFileInfo(path).absolutePath())
+        EXPECT_EQ(QFileInfo(path).permissions() & kGroupOrOther, QFile::Permissions()) << path.toStdString();
+    EXPECT_EQ(QFileInfo(base).permissions() & kGroupOrOther, QFile::Permissions());
+    for (const QString& file : FilesUnder(base))
+        EXPECT_EQ(QFileInfo(file).permissions() & kGroupOrOther, QFile::Permissions()) << file.toStdString();
     QFile scene(face->GetScenePicturePath());
     ASSERT_TRUE(scene.open(QIODevice::ReadOnly));
     EXPECT_EQ(scene.readAll(), face->GetScenePicture()->FrameGetBuffer()) << "the device's JPEG as it came";

@@ -153,6 +153,42 @@ TEST(SmartClipRulesTest, TheChannelsBitLandsInItsMaskWordAndTheWindowEndsAtTheDe
               QStringLiteral("20251022 120000.png"));
 }
 
+TEST(SmartClipRulesTest, TheClipEndsAtTheDetectionAndIsNamedAfterItsOwnSpan)
+{
+    const CJXTime start(2025, 12, 31, 23, 59, 50);
+    EXPECT_EQ(SmartClipRules::ClipFileName(start), QStringLiteral("20251231235950-20260101000010"));
+    const struct
+    {
+        int64_t elapsed;
+        int64_t shown;
+        bool ended;
+    } clock[] = {{-3, 0, false}, {0, 0, false}, {19, 19, false}, {20, 20, true}, {26, 20, true}};
+    for (const auto& c : clock) {
+        EXPECT_EQ(SmartClipRules::ClipSecondsShown(c.elapsed), c.shown) << c.elapsed;
+        EXPECT_EQ(SmartClipRules::ClipEnded(c.elapsed), c.ended) << c.elapsed;
+        EXPECT_EQ(SmartClipRules::ClockText(SmartClipRules::ClipSecondsShown(c.elapsed)),
+                  QStringLiteral("00:%1/00:20").arg(c.shown));
+    }
+    // found files on the bar: seconds from the clip start, within the clip
+    const struct
+    {
+        CJXTime from;
+        CJXTime to;
+        int first;
+        int second;
+    } files[] = {
+        {CJXTime(2025, 12, 31, 23, 59, 0), CJXTime(2026, 1, 1, 0, 1, 0), 0, 20}, // one long recording
+        {CJXTime(2025, 12, 31, 23, 59, 55), CJXTime(2026, 1, 1, 0, 0, 4), 5, 14},
+        {CJXTime(2025, 12, 31, 23, 58, 0), CJXTime(2025, 12, 31, 23, 59, 0), 0, 0}, // before the clip
+        {CJXTime(2026, 1, 1, 0, 0, 30), CJXTime(2026, 1, 1, 0, 1, 0), 20, 20},      // after it
+    };
+    for (const auto& f : files) {
+        const SmartClipRules::BarSegment segment = SmartClipRules::ClipBarSegment(start, f.from, f.to);
+        EXPECT_EQ(segment.first, f.first);
+        EXPECT_EQ(segment.second, f.second);
+    }
+}
+
 TEST(SmartOpenRulesTest, RefusedItemsAreToldAndAllRefusedOpensNothing)
 {
     using SmartOpenRules::Notice;

@@ -21,8 +21,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <algorithm>
 #include <vector>
 
@@ -199,6 +202,62 @@ TEST(ShowBlendTest, ABurstFasterThanThePassesReachesThePanelWholeAndAStuckPassSt
     blend.Deliver();
     EXPECT_EQ(panel.Passes().back().front().second, 100 + more - 1);
     EXPECT_EQ(panel.Passes().back().back().second, 110u) << "the oldest left";
+    blend.SetPanel(nullptr);
+}
+
+TEST(ShowBlendTest, APassThatDecodesSlowlyKeepsNoResultWaiting)
+{
+    // a panel that decodes its results' pictures for as long as the test holds it
+    class SlowPanel : public RecordingPanel
+    {
+    public:
+        using RecordingPanel::RecordingPanel;
+        void ShowResult(int index, ISmartInfo* record) override
+        {
+            std::unique_lock<std::mutex> lock(m_gate);
+            m_inside = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+            RecordingPanel::ShowResult(index, record);
+        }
+        bool WaitInside()
+        {
+            std::unique_lock<std::mutex> lock(m_gate);
+            return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_inside; });
+        }
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(m_gate);
+            m_open = true;
+            m_changed.notify_all();
+        }
+
+    private:
+        std::mutex m_gate;
+        std::condition_variable m_changed;
+        bool m_inside = false;
+        bool m_open = false;
+    };
+    IShowBlend blend;
+    SlowPanel panel(4);
+    blend.SetPanel(&panel);
+    blend.AddResult(Human(1));
+    std::thread pass([&blend] { blend.Deliver(); });
+    ASSERT_TRUE(panel.WaitInside());
+    // the media thread adds while the pass is inside the panel
+    auto added = std::async(std::launch::async, [&blend] {
+        for (uint64_t serial = 2; serial <= 5; ++serial)
+            blend.AddResult(Human(serial));
+    });
+    const bool prompt = added.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    panel.Open();
+    pass.join();
+    added.wait();
+    EXPECT_TRUE(prompt) << "adding waited for the panel's pass";
+    blend.Deliver();
+    const auto passes = panel.Passes();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[1].front().second, 5u) << "what came during the slow pass is in the next";
     blend.SetPanel(nullptr);
 }
 

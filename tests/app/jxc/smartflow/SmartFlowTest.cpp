@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,8 +54,23 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     EXPECT_FALSE(client.Line(QStringLiteral("smartflow opened working=1")).isEmpty()) << all;
     // tiles with pictures, each of which is on disk, of the dragged channel
     const QString tiles = client.Line(QStringLiteral("smartflow tiles"));
-    EXPECT_FALSE(tiles.contains(QStringLiteral(":0"))) << tiles.toStdString();
+    EXPECT_FALSE(FieldBracketed(tiles, QStringLiteral("files")).contains(QStringLiteral(":0")))
+        << tiles.toStdString();
     EXPECT_TRUE(tiles.contains(QStringLiteral("_Gate NVR]"))) << tiles.toStdString();
+    // the tile paints its channel and its time whole
+    EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("painted-channel")),
+              FieldBracketed(tiles, QStringLiteral("channel")))
+        << tiles.toStdString();
+    EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("time")).size(), 19) << tiles.toStdString();
+    EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("painted-time")),
+              FieldBracketed(tiles, QStringLiteral("time")))
+        << tiles.toStdString();
+
+    // the clip's window shows the result's device and channel, playing back
+    const QString clip = client.Line(QStringLiteral("smartflow clip"));
+    EXPECT_EQ(FieldBracketed(clip, QStringLiteral("grid")), FieldBracketed(clip, QStringLiteral("result")))
+        << clip.toStdString();
+    EXPECT_TRUE(clip.contains(QStringLiteral("playback=1"))) << clip.toStdString();
 
     // the clip played from 20 s before the detection: the simulator's clock burnt into the snapshot
     const QString snapshot = client.Line(QStringLiteral("smartflow snapshot"));
@@ -68,14 +84,37 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     EXPECT_GE(clock.secsTo(detection), 10) << snapshot.toStdString();
     EXPECT_LE(clock.secsTo(detection), 21) << snapshot.toStdString();
 
-    // one mp4 of the clip
-    const QString file =
-        FieldBracketed(client.Line(QStringLiteral("smartflow downloaded")), QStringLiteral("file"));
+    // a notice said where the snapshot went; no picture viewer was opened on the desktop
+    EXPECT_TRUE(client.Line(QStringLiteral("smartflow notice"))
+                    .contains(FieldBracketed(snapshot, QStringLiteral("path"))))
+        << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("smartflow desktop-open")).isEmpty()) << all;
+
+    // one mp4 of the clip, named after the clip's own span (it ends at the detection), and told
+    const QString downloaded = client.Line(QStringLiteral("smartflow downloaded"));
+    const QString file = FieldBracketed(downloaded, QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
+    EXPECT_EQ(FieldBracketed(downloaded, QStringLiteral("told")), file) << downloaded.toStdString();
+    const QStringList span = QFileInfo(file).completeBaseName().split(QLatin1Char('-'));
+    ASSERT_EQ(span.size(), 2) << file.toStdString();
+    const QDateTime from = QDateTime::fromString(span.at(0), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime to = QDateTime::fromString(span.at(1), QStringLiteral("yyyyMMddHHmmss"));
+    EXPECT_EQ(to, detection) << file.toStdString();
+    EXPECT_EQ(from.secsTo(to), 20) << file.toStdString();
     const double seconds = ProbeSeconds(file);
     EXPECT_GT(seconds, 15.0) << file.toStdString();
     EXPECT_LT(seconds, 22.0) << file.toStdString();
+    // the video stops at the detection and stays there
+    const QString end = client.Line(QStringLiteral("smartflow clip-end"));
+    EXPECT_EQ(FieldBracketed(end, QStringLiteral("clock")), QStringLiteral("00:20/00:20")) << all;
+    EXPECT_TRUE(end.contains(QStringLiteral("bar=20 end=20 playing=0"))) << end.toStdString();
     EXPECT_FALSE(client.Line(QStringLiteral("smartflow closed player=0")).isEmpty()) << all;
+
+    // full screen by its button is one window of the screen manager; Escape brings the video back
+    EXPECT_TRUE(client.Line(QStringLiteral("smartflow full-screen")).contains(QStringLiteral("containers=1")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("smartflow left-full-screen in-page=1 button=1")).isEmpty())
+        << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }
 

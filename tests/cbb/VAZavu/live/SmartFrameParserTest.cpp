@@ -81,3 +81,46 @@ TEST(SmartFrameParserTest, ObjectsOfUnknownKindsOrWithoutABoxAreDropped)
     EXPECT_EQ(frame->GetObjects().front().GetKind(), SMART_KIND_VEHICLE);
     EXPECT_EQ(frame->GetHumanShapeNum(), 0);
 }
+
+TEST(SmartFrameParserTest, NumbersOutOfRangeAreRefusedBeforeTheyBecomeIntegers)
+{
+    const QByteArray pictures = "0123456789";
+    const struct
+    {
+        const char* json;
+        int64_t dayMs;
+        int64_t timeMs;
+        uint32_t id;
+        QRect box;
+        int pictureBytes; // of the object's picture, -1 none
+    } cases[] = {
+        {R"({"ms":1e300,"time":-1e300,"objects":[{"kind":2,"id":1e300,"box":[1e300,-1e300,1e10,5]}]})", 0, 0,
+         0, QRect(QPoint(kSmartCoordinateMax, 0), QPoint(kSmartCoordinateMax, 5)), -1},
+        {R"({"ms":-4000,"time":9007199254740993e3,"objects":[{"kind":2,"id":-7,"box":[1,2,3,4],"snap":1,
+             "picture":[1e300,5],"size":[1e300,-1]}]})",
+         -4000, 0, 0, QRect(QPoint(1, 2), QPoint(3, 4)), -1},
+        {R"({"ms":"soon","time":[1],"objects":[{"kind":2,"id":4294967296,"box":[1,2,3,4],"snap":1,
+             "picture":[2,-1e300]}]})",
+         0, 0, 0, QRect(QPoint(1, 2), QPoint(3, 4)), -1},
+        {R"({"ms":86399999.9,"time":1700000000000,"objects":[{"kind":2,"id":4294967295,"box":[1,2,3,4],"snap":1,
+             "picture":[2,8e0],"size":[70000,20]}]})",
+         86399999, 1700000000000, 4294967295u, QRect(QPoint(1, 2), QPoint(3, 4)), 8},
+    };
+    for (const auto& c : cases) {
+        const RefPtr<IJXSmartFrame> frame = SmartFrameParser::ParseFrame(c.json, pictures);
+        ASSERT_TRUE(frame) << c.json;
+        EXPECT_EQ(frame->GetDayTime(), c.dayMs) << c.json;
+        EXPECT_EQ(frame->GetTime(), c.timeMs) << c.json;
+        ASSERT_EQ(frame->GetHumanShapeNum(), 1) << c.json;
+        const auto& object = frame->GetObjects().front();
+        EXPECT_EQ(object.GetId(), c.id) << c.json;
+        EXPECT_EQ(object.GetBox(), c.box) << c.json;
+        const CPacket* picture = object.GetPacket();
+        EXPECT_EQ(picture ? picture->FrameGetLength() : -1, c.pictureBytes) << c.json;
+        if (picture) {
+            // a side no 16-bit number holds is unknown, not cut to its low bits
+            EXPECT_EQ(picture->FrameGetWidth(), 0) << c.json;
+            EXPECT_EQ(picture->FrameGetHeight(), 20) << c.json;
+        }
+    }
+}

@@ -6,12 +6,14 @@
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -293,6 +296,133 @@ TEST(PlayerTest, VolumeScalesTheSoundAndCloseLetsTheFileGo)
     }
     EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerSetVolume(nullptr, 50));
     EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXPlayerClose(nullptr));
+    JXAudioSetDevices(JXAudioDevices{});
+}
+
+namespace {
+// What became of the closing speakers below.
+struct ClosingLog
+{
+    std::mutex lock;
+    std::set<const void*> alive;
+    int started = 0;
+    int gone = 0;
+    int callsOnAGoneSpeaker = 0;
+    int goneOnTheWindowsThread = 0;
+
+    static ClosingLog& Get()
+    {
+        static ClosingLog log;
+        return log;
+    }
+    void Reset()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        alive.clear();
+        started = gone = callsOnAGoneSpeaker = goneOnTheWindowsThread = 0;
+    }
+    int Started()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return started;
+    }
+    int Gone()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return gone;
+    }
+};
+
+// A speaker that, as Qt's PulseAudio output does, runs its thread's event loop while it goes.
+class ClosingSpeaker : public IJXAudioSink
+{
+public:
+    ClosingSpeaker()
+    {
+        std::lock_guard<std::mutex> guard(ClosingLog::Get().lock);
+        ClosingLog::Get().alive.insert(this);
+    }
+    ~ClosingSpeaker() override
+    {
+        {
+            ClosingLog& log = ClosingLog::Get();
+            std::lock_guard<std::mutex> guard(log.lock);
+            if (log.alive.erase(this) == 0)
+                ++log.callsOnAGoneSpeaker;
+            ++log.gone;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++log.goneOnTheWindowsThread;
+        }
+        QCoreApplication::processEvents();
+    }
+    int Start(int, int) override
+    {
+        Check();
+        std::lock_guard<std::mutex> guard(ClosingLog::Get().lock);
+        ++ClosingLog::Get().started;
+        return 0;
+    }
+    int BytesFree() const override
+    {
+        Check();
+        return 1 << 20;
+    }
+    void Write(const QByteArray&) override { Check(); }
+    void Stop() override { Check(); }
+
+private:
+    void Check() const
+    {
+        std::lock_guard<std::mutex> guard(ClosingLog::Get().lock);
+        if (ClosingLog::Get().alive.count(this) == 0)
+            ++ClosingLog::Get().callsOnAGoneSpeaker;
+    }
+};
+} // namespace
+
+// A listening player's speaker goes once, however the deletions queued by the window's thread are run, and
+// never on that thread: the event loop its closing runs holds no window or page that is going away.
+TEST(PlayerTest, AListeningPlayersSpeakerGoesOnceAndOffTheWindowsThread)
+{
+    JXAudioDevices devices = JXAudioNullDevices();
+    devices.sink = [] { return std::unique_ptr<IJXAudioSink>(new ClosingSpeaker); };
+    JXAudioSetDevices(devices);
+    const struct
+    {
+        const char* what;
+        bool relisten;
+        bool deferredDeletionsFirst; // as QTest::qWait and a closing dialog run them
+    } cases[] = {
+        {"deleted while listening", false, false},
+        {"deleted with the deferred deletions run first", false, true},
+        {"listening switched off and on, then deleted", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClosingLog& log = ClosingLog::Get();
+        log.Reset();
+        QObject window;
+        JXPLAYER player = nullptr;
+        ASSERT_EQ(0, JXPlayerCreate(&player, &window, nullptr));
+        ASSERT_EQ(0, JXPlayerListen(player, 1));
+        ASSERT_TRUE(QTest::qWaitFor([&log] { return log.Started() == 1; }, kWaitMs));
+        if (c.relisten) {
+            ASSERT_EQ(0, JXPlayerListen(player, 0));
+            ASSERT_EQ(0, JXPlayerListen(player, 1));
+            ASSERT_TRUE(QTest::qWaitFor([&log] { return log.Started() == 2; }, kWaitMs));
+        }
+        const int started = log.Started();
+        ASSERT_EQ(0, JXPlayerDelete(player));
+        if (c.deferredDeletionsFirst)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(QTest::qWaitFor([&log, started] { return log.Gone() >= started; }, kWaitMs));
+        QTest::qWait(100); // a second deletion would come now
+        std::lock_guard<std::mutex> guard(log.lock);
+        EXPECT_EQ(log.gone, started);
+        EXPECT_TRUE(log.alive.empty());
+        EXPECT_EQ(log.callsOnAGoneSpeaker, 0);
+        EXPECT_EQ(log.goneOnTheWindowsThread, 0);
+    }
     JXAudioSetDevices(JXAudioDevices{});
 }
 

@@ -1,5 +1,8 @@
 #include "MediaTestKit.h"
 
+#include "support/PulseServer.h"
+#include "support/RtspServer.h"
+
 #include "VAZavu/JXDownload.h"
 
 #include <QProcess>
@@ -12,6 +15,7 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 constexpr int kRecordBytes = 150000;
+constexpr int kSoundRecordMs = 3000;
 
 // Codec name of the first video stream as ffprobe reads it.
 QString ProbeVideoCodec(const QString& path)
@@ -25,6 +29,33 @@ QString ProbeVideoCodec(const QString& path)
         return QString();
     // MPEG-TS lists a stream once per program: the first line is enough
     return QString::fromUtf8(probe.readAllStandardOutput()).split('\n').value(0).trimmed();
+}
+
+// One entry of a stream as ffprobe reads it ("codec_name", "duration"...), empty when there is none.
+QString ProbeStream(const QString& path, const QString& select, const QString& entry)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), select,
+                 QStringLiteral("-show_entries"), QStringLiteral("stream=") + entry, QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(probe.readAllStandardOutput()).split('\n').value(0).trimmed();
+}
+
+// The file's sound decoded by FFmpeg: 16-bit mono at 8000 Hz.
+QByteArray DecodedSound(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                  QStringLiteral("1"), QStringLiteral("-ar"), QString::number(PulseServer::kRate),
+                  QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(kWaitMs) || ffmpeg.exitCode() != 0)
+        return QByteArray();
+    return ffmpeg.readAllStandardOutput();
 }
 
 class RecorderTest : public ::testing::TestWithParam<const char*>
@@ -75,6 +106,63 @@ TEST_P(RecorderTest, RecordsLiveStreamIntoPlayableFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecorderTest, ::testing::Values("mp4", "dav", "avi"));
+
+// A camera whose sound is G.711 A-law: a recording keeps it, as it is where the container holds it (AVI),
+// as AAC where it does not (MP4), and the tone is heard in the file for about as long as its video runs.
+TEST(RecorderSoundTest, GSevenElevenALawSoundIsKept)
+{
+    RtspServer camera(true);
+    ASSERT_TRUE(camera.Start());
+    const struct
+    {
+        const char* format;
+        const char* codec;
+    } cases[] = {{"mp4", "aac"}, {"avi", "pcm_alaw"}, {"dav", "aac"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QByteArray locator =
+            QStringLiteral("filew://local/type=rec&format=%1&time=600&pathname=%2/rec&filename=cam1")
+                .arg(QLatin1String(c.format), dir.path())
+                .toUtf8();
+        JXDOWNLOAD download = nullptr;
+        ASSERT_EQ(0, JXDownloadOpenLive(&download, locator.constData(), camera.Url().toUtf8().constData()));
+        ASSERT_EQ(0, JXDownloadSetKey(download, "", "", ""));
+        ASSERT_EQ(0, JXDownloadStart(download));
+        int status = 0;
+        int64_t bytes = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return JXDownloadGetProgress(download, &status, &bytes) == 0 &&
+                       (status & JXDOWNLOAD_STATUS_WRITING) && bytes > 0;
+            },
+            kWaitMs));
+        QTest::qWait(kSoundRecordMs); // the span recorded
+        ASSERT_EQ(0, JXDownloadStop(download));
+        QString path;
+        ASSERT_EQ(0, JXDownloadGetFilePath(download, &path));
+        EXPECT_EQ(0, JXDownloadClose(download));
+
+        EXPECT_EQ(ProbeStream(path, QStringLiteral("a:0"), QStringLiteral("codec_name")),
+                  QLatin1String(c.codec))
+            << c.format;
+        const QByteArray sound = DecodedSound(path);
+        const double soundSeconds = sound.size() / 2.0 / PulseServer::kRate;
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                     path});
+        ASSERT_TRUE(probe.waitForFinished(kWaitMs));
+        const double fileSeconds = probe.readAllStandardOutput().trimmed().toDouble();
+        EXPECT_GT(fileSeconds, kSoundRecordMs / 2000.0) << c.format;
+        EXPECT_GT(soundSeconds, fileSeconds * 0.8)
+            << c.format << ": " << soundSeconds << " s of " << fileSeconds;
+        // the middle second is the camera's tone
+        ASSERT_GT(sound.size(), PulseServer::kRate * 2) << c.format;
+        const QByteArray middle = sound.mid(sound.size() / 2 - PulseServer::kRate, PulseServer::kRate * 2);
+        EXPECT_GT(PulseServer::ToneShare(middle, 1000.0), 0.8) << c.format;
+    }
+}
 
 TEST(RecorderOpenTest, RefusesBadLocatorsAndAddresses)
 {

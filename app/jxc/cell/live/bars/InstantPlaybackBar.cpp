@@ -8,31 +8,31 @@ namespace {
 const QColor kStretchColour(0x1d, 0x6d, 0xc3);
 } // namespace
 
-InstantPlaybackBar::InstantPlaybackBar(QWidget* parent) : QWidget(parent)
+InstantPlayBar::InstantPlayBar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
-void InstantPlaybackBar::AddSegment(int start, int end, int kind)
+void InstantPlayBar::AddSegment(int start, int end, int kind)
 {
     m_timeline.AddSegment(start, end, kind);
     update();
 }
 
-void InstantPlaybackBar::ClearSegments()
+void InstantPlayBar::ClearSegments()
 {
     m_timeline.Clear();
     update();
 }
 
-void InstantPlaybackBar::SetValue(int seconds)
+void InstantPlayBar::SetValue(int seconds)
 {
     if (!m_pressed)
         m_position = seconds;
     update();
 }
 
-bool InstantPlaybackBar::MoveTo(int x)
+bool InstantPlayBar::MoveTo(int x)
 {
     const std::optional<int> second = m_timeline.SecondAt(x, width());
     if (!second)
@@ -42,26 +42,26 @@ bool InstantPlaybackBar::MoveTo(int x)
     return true;
 }
 
-void InstantPlaybackBar::mousePressEvent(QMouseEvent* event)
+void InstantPlayBar::mousePressEvent(QMouseEvent* event)
 {
-    if (MoveTo(event->pos().x()))
-        emit onseeked(m_position);
+    if (MoveTo(event->pos().x()) && m_seekOnPress)
+        emit sigTimeSeeked(m_position);
     m_pressed = true;
 }
 
-void InstantPlaybackBar::mouseMoveEvent(QMouseEvent* event)
+void InstantPlayBar::mouseMoveEvent(QMouseEvent* event)
 {
     MoveTo(event->pos().x());
 }
 
-void InstantPlaybackBar::mouseReleaseEvent(QMouseEvent* event)
+void InstantPlayBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (MoveTo(event->pos().x()))
-        emit onseeked(m_position);
+        emit sigTimeSeeked(m_position);
     m_pressed = false;
 }
 
-void InstantPlaybackBar::paintEvent(QPaintEvent* /*event*/)
+void InstantPlayBar::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     QStyleOption option;
@@ -72,9 +72,38 @@ void InstantPlaybackBar::paintEvent(QPaintEvent* /*event*/)
     for (const RecordTimePeriod& segment : m_timeline.Segments()) {
         painter.fillRect(QRect(static_cast<int>((segment.begin - begin) * scale), 0,
                                static_cast<int>((segment.end - segment.begin) * scale), height()),
-                         kStretchColour);
+                         SegmentColour(segment.kind));
     }
     painter.setPen(Qt::red);
     const int x = static_cast<int>((m_position - begin) * scale);
     painter.drawLine(x, 0, x, height());
+}
+
+QColor InstantPlayBar::SegmentColour(int /*kind*/) const
+{
+    return kStretchColour;
+}
+
+InstantPlaybackBar::InstantPlaybackBar(QWidget* parent) : InstantPlayBar(parent)
+{
+    SetSeekOnPress(false);
+    connect(this, &InstantPlayBar::sigTimeSeeked, this, &InstantPlaybackBar::onseeked);
+}
+
+void InstantPlaybackBar::AddSegment(int start, int end, const QColor& colour)
+{
+    m_colours.append(colour);
+    InstantPlayBar::AddSegment(start, end, kColourKind + m_colours.size() - 1);
+}
+
+void InstantPlaybackBar::ClearSegments()
+{
+    m_colours.clear();
+    InstantPlayBar::ClearSegments();
+}
+
+QColor InstantPlaybackBar::SegmentColour(int kind) const
+{
+    const int index = kind - kColourKind;
+    return index >= 0 && index < m_colours.size() ? m_colours[index] : InstantPlayBar::SegmentColour(kind);
 }

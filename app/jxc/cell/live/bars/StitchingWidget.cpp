@@ -13,14 +13,14 @@ StitchingWidget::StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent)
     connect(m_ui->horizontalSlider, &customslider::realValueChanged, this,
             &StitchingWidget::on_horizontalSlider_sliderReleased);
     connect(this, &StitchingWidget::sigStitchingDistance2value, m_ui->horizontalSlider,
-            [this](int metres) { m_ui->horizontalSlider->SetDistance(metres); });
+            [this](int metres) { m_ui->horizontalSlider->SetRealValue(metres); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
 StitchingWidget::~StitchingWidget() = default;
 
-customslider* StitchingWidget::Slider() const
+StitchingSlider* StitchingWidget::Slider() const
 {
     return m_ui->horizontalSlider;
 }

@@ -6,7 +6,7 @@
 
 class PreviewActionCtrl;
 class QToolButton;
-class customslider;
+class StitchingSlider;
 namespace Ui {
 class StitchingWidget;
 }
@@ -23,7 +23,7 @@ public:
     StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent);
     ~StitchingWidget() override;
 
-    customslider* Slider() const;
+    StitchingSlider* Slider() const;
     QToolButton* CloseButton() const;
 
 signals:

@@ -3,7 +3,7 @@
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/Cell.h"
 #include "cell/live/PreviewParam.h"
@@ -196,6 +196,11 @@ void SubWinToolbar::ShowBitrate(QWidget* window)
         return;
     m_bitrateStream = grid->GetRealStream();
     m_bitrate = static_cast<qint64>(grid->GetBitRate());
+    m_picture = QSize();
+    if (auto* cell = qobject_cast<PreviewCell*>(window); cell && m_showsPictureSize) {
+        const PreviewState* state = cell->GetPreviewCtrl()->GetPreviewState();
+        m_picture = QSize(state->videoWidth, state->videoHeight);
+    }
     // the label takes the width of the new text
     Relayout();
 }
@@ -206,11 +211,10 @@ void SubWinToolbar::FitBitrateLabel()
         return;
     const QFontMetrics metrics = m_labelShowSpeed->fontMetrics();
     const int room = m_labelShowSpeed->contentsRect().width();
-    m_labelShowSpeed->setText(
-        ToolBarRules::FitBitrateText(m_bitrateStream, m_bitrate, room, [&metrics](const QString& text) {
-            return metrics.horizontalAdvance(text);
-        }));
-    m_labelShowSpeed->setToolTip(ToolBarRules::BitrateText(m_bitrateStream, m_bitrate));
+    m_labelShowSpeed->setText(ToolBarRules::FitBitrateText(
+        m_bitrateStream, m_bitrate, room,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, m_picture));
+    m_labelShowSpeed->setToolTip(ToolBarRules::BitrateText(m_bitrateStream, m_bitrate, m_picture));
 }
 
 void SubWinToolbar::QuerySmartLight(QWidget* window)
@@ -632,7 +636,7 @@ void SubWinToolbar::Relayout()
     offer.choiceApplies = true;
     if (m_bitrate >= 0)
         offer.labelText = m_labelShowSpeed->fontMetrics().horizontalAdvance(
-                              ToolBarRules::BitrateText(m_bitrateStream, m_bitrate)) +
+                              ToolBarRules::BitrateText(m_bitrateStream, m_bitrate, m_picture)) +
                           m_labelShowSpeed->contentsMargins().left() +
                           m_labelShowSpeed->contentsMargins().right();
     const ToolBarRules::Places places = ToolBarRules::Relayout(offer);

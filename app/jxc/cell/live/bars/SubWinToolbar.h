@@ -68,6 +68,9 @@ public:
     PreviewCell* CurrentWindow() const { return m_window; }
     PanelGridControl* GetControl() const { return m_control; }
     bool IsAttached() const;
+    // The bit-rate label adds the picture size ("M-2048Kbps(1280*720)"), as a live cell's own tool bar does;
+    // the live page's window tool bar shows the rate alone.
+    void SetShowsPictureSize(bool shows) { m_showsPictureSize = shows; }
     // The button with a PreviewToolButton id.
     QToolButton* Button(int id) const { return m_buttons.value(id); }
     QLabel* BitrateLabel() const { return m_labelShowSpeed; }
@@ -157,6 +160,9 @@ private:
     // the last rate shown, fitted again to the label's width at each layout
     int m_bitrateStream = 0;
     qint64 m_bitrate = -1;
+    // The cell's form of the bit-rate text carries the picture size.
+    bool m_showsPictureSize = false;
+    QSize m_picture;
     int m_hideTimer = 0;
     int m_lightTimer = 0;
     int m_alarmOutTimer = 0;

@@ -1,5 +1,7 @@
 #include "cell/live/bars/ToolBarRules.h"
 
+#include "cell/live/PreviewCellRules.h"
+
 #include "cell/live/WindowRights.h"
 #include "cell/panel/ToolbarChoice.h"
 
@@ -77,18 +79,21 @@ Places Relayout(const Offer& offer)
     return places;
 }
 
-QString BitrateText(int realStream, qint64 rate)
+QString BitrateText(int realStream, qint64 rate, const QSize& picture)
 {
     static const char* const kMarks[] = {"", "M-", "S-", "T-"};
     const char* mark = realStream >= 1 && realStream <= 3 ? kMarks[realStream] : "";
+    if (picture.width() > 0 && picture.height() > 0)
+        return PreviewCellRules::BitrateText(realStream, rate, picture.width(), picture.height());
     return QStringLiteral("%1 %2Kbps").arg(QLatin1String(mark)).arg(rate >> 10);
 }
 
 QString FitBitrateText(int realStream, qint64 rate, int width,
-                       const std::function<int(const QString&)>& measure)
+                       const std::function<int(const QString&)>& measure, const QSize& picture)
 {
     const QString kilo = QString::number(rate >> 10) + QLatin1Char('K');
-    for (const QString& text : {BitrateText(realStream, rate), kilo + QStringLiteral("bps"), kilo}) {
+    for (const QString& text : {BitrateText(realStream, rate, picture), BitrateText(realStream, rate),
+                                kilo + QStringLiteral("bps"), kilo}) {
         if (measure(text) <= width)
             return text;
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -92,13 +93,15 @@ struct Places
 };
 Places Relayout(const Offer& offer);
 
-// "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right by 10 bits.
-QString BitrateText(int realStream, qint64 rate);
+// "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right by 10 bits; with a
+// picture size, the cell's form "M-2048Kbps(1280*720)".
+QString BitrateText(int realStream, qint64 rate, const QSize& picture = QSize());
 
-// The bit-rate text that fits width by measure (pixels of a text): whole, then the rate alone ("381Kbps"),
-// then the rate in short ("381K"); empty when not even that fits, rather than a number cut short.
+// The bit-rate text that fits width by measure (pixels of a text): whole, then without the picture size,
+// then the rate alone ("381Kbps"), then the rate in short ("381K"); empty when not even that fits, rather
+// than a number cut short.
 QString FitBitrateText(int realStream, qint64 rate, int width,
-                       const std::function<int(const QString&)>& measure);
+                       const std::function<int(const QString&)>& measure, const QSize& picture = QSize());
 
 // The width the tool bar asks for: 321, less 22 without listening, less 22 without face snapshots.
 int HintWidth(bool listen, bool faceSnapshot);

@@ -29,7 +29,7 @@ constexpr double kArrowSpread = 0.5;
 constexpr double kPi = 3.1415926;
 } // namespace
 
-customslider::customslider(QWidget* parent)
+StitchingSlider::StitchingSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent),
       m_labels({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"),
                 QStringLiteral("100"), QStringLiteral("200")}),
@@ -43,33 +43,33 @@ customslider::customslider(QWidget* parent)
     setPageStep(kStep);
     setSingleStep(kStep);
     setAttribute(Qt::WA_StyledBackground, true);
-    connect(this, &QSlider::valueChanged, this, &customslider::UpdateWheelSteps);
-    connect(m_debounce, &QTimer::timeout, this, &customslider::OnDebounceTick);
+    connect(this, &QSlider::valueChanged, this, &StitchingSlider::UpdateWheelSteps);
+    connect(m_debounce, &QTimer::timeout, this, &StitchingSlider::OnDebounceTick);
     m_debounce->start(kDebounceTickMs);
 }
 
-void customslider::SetDistance(double metres)
+void StitchingSlider::SetRealValue(double metres)
 {
     const QSignalBlocker blocker(this);
     setValue(StitchingScale::ValueForDistance(metres));
 }
 
-void customslider::UpdateWheelSteps(int value)
+void StitchingSlider::UpdateWheelSteps(int value)
 {
     const std::pair<int, int> steps = StitchingScale::WheelSteps(value);
     m_upStep = steps.first;
     m_downStep = steps.second;
 }
 
-void customslider::OnDebounceTick()
+void StitchingSlider::OnDebounceTick()
 {
     if (m_wheelTime == 0 || JXGetTickMS() - m_wheelTime < kWheelRestMs)
         return;
     m_wheelTime = 0;
-    EmitDistance();
+    ComputeRealValue();
 }
 
-void customslider::EmitDistance()
+void StitchingSlider::ComputeRealValue()
 {
     m_realValue = StitchingScale::DistanceForValue(value());
     const double stepped = StitchingScale::Stepped(m_realValue);
@@ -78,14 +78,14 @@ void customslider::EmitDistance()
     emit realValueChanged(stepped);
 }
 
-void customslider::sliderChange(SliderChange change)
+void StitchingSlider::sliderChange(SliderChange change)
 {
     if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked())
-        EmitDistance();
+        ComputeRealValue();
     QSlider::sliderChange(change);
 }
 
-void customslider::mousePressEvent(QMouseEvent* event)
+void StitchingSlider::mousePressEvent(QMouseEvent* event)
 {
     m_wheelTime = 0;
     QSlider::mousePressEvent(event);
@@ -93,7 +93,7 @@ void customslider::mousePressEvent(QMouseEvent* event)
                                              width() - kPressSpanLess, false));
 }
 
-void customslider::wheelEvent(QWheelEvent* event)
+void StitchingSlider::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     if (delta != 0) {
@@ -103,7 +103,7 @@ void customslider::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void customslider::paintEvent(QPaintEvent* event)
+void StitchingSlider::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);

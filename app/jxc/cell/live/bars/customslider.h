@@ -8,7 +8,7 @@ class QTimer;
 // The stitching distance slider: a ruler from 1 m to 200 m over slider units 1-20,000, finer at short
 // distances. Clicks jump to the pointer, wheel notches move by a step of the ruler and are reported once
 // the wheel has rested for 500 ms.
-class customslider : public QSlider
+class StitchingSlider : public QSlider
 {
     Q_OBJECT
 
@@ -17,10 +17,13 @@ public:
     static constexpr int kWheelRestMs = 500;
     static constexpr int kStartValue = 5500;
 
-    explicit customslider(QWidget* parent = nullptr);
+    explicit StitchingSlider(QWidget* parent = nullptr);
 
     // Moves to the distance without any signal.
-    void SetDistance(double metres);
+    void SetRealValue(double metres);
+    // The distance of the slider's value (rounded to half metres below 50 m) becomes the real value and is
+    // reported.
+    void ComputeRealValue();
     double RealValue() const { return m_realValue; }
     int UpStep() const { return m_upStep; }
     int DownStep() const { return m_downStep; }
@@ -39,8 +42,6 @@ protected:
     void sliderChange(SliderChange change) override;
 
 private:
-    void EmitDistance();
-
     double m_realValue = 0;
     int m_upStep = 10;
     int m_downStep = 10;
@@ -48,3 +49,6 @@ private:
     QStringList m_labels;
     QTimer* m_debounce;
 };
+
+// The live page's name for the same slider (the style sheet knows it by this "uitype").
+using customslider = StitchingSlider;

@@ -25,6 +25,8 @@
 namespace {
 constexpr int kSuccessLevel = 0;
 constexpr int kFailureLevel = 1;
+// Set on a stitching widget whose distance changes reach this runner.
+constexpr char kDistanceWired[] = "stitchingDistanceWired";
 
 QString Tr(const char* key)
 {
@@ -72,7 +74,8 @@ void DeviceWorkerRunner::ConnectDefaults()
                 &DeviceWorkerRunner::OnGetWarnningLightWhistle);
         connect(bar, &SubWinToolbar::SignalWhistle, this, &DeviceWorkerRunner::OnWhistle);
         connect(bar, &SubWinToolbar::SignalWarnningLight, this, &DeviceWorkerRunner::OnWarnningLight);
-        connect(bar, &SubWinToolbar::SingalStitching, this, &DeviceWorkerRunner::OnStitching);
+        connect(bar, &SubWinToolbar::SingalStitching, this,
+                [this](PreviewCell* window, bool open) { OnStitching(window, open); });
         connect(bar, &SubWinToolbar::SingalTalk, this, &DeviceWorkerRunner::OnSubToolTalk);
         connect(bar, &SubWinToolbar::SignalInstantPlayback, this, &DeviceWorkerRunner::OnInstantPlayback);
     }
@@ -205,7 +208,7 @@ void DeviceWorkerRunner::OnWarnningLight(PreviewCell* window)
             new WhiteLightThread(m_reports, window, WhiteLightThread::WarnningLight, cgi, channel - 1));
 }
 
-void DeviceWorkerRunner::OnStitching(PreviewCell* window, bool open)
+void DeviceWorkerRunner::OnStitching(PreviewCell* window, bool open, bool writeDistance)
 {
     if (!window)
         return;
@@ -218,12 +221,13 @@ void DeviceWorkerRunner::OnStitching(PreviewCell* window, bool open)
     // the window shows its widget (the panel enlarges it); the camera's distance comes from a worker
     if (ctrl->GetPreviewState()->stitching == 0)
         ctrl->SetStitchingMode(true);
-    if (StitchingWidget* widget = window->StitchingBar()) {
+    // a widget is wired once: a functor connection is not kept unique by Qt
+    StitchingWidget* widget = window->StitchingBar();
+    if (writeDistance && widget && !widget->property(kDistanceWired).toBool()) {
+        widget->setProperty(kDistanceWired, true);
         const QPointer<PreviewCell> target(window);
-        connect(
-            widget, &StitchingWidget::sigStitchingDistanceChanged, this,
-            [this, target](double distance) { OnStitchingDistanceChanged(target, distance); },
-            Qt::UniqueConnection);
+        connect(widget, &StitchingWidget::sigStitchingDistanceChanged, this,
+                [this, target](double distance) { OnStitchingDistanceChanged(target, distance); });
     }
     QByteArray cgi;
     int channel = 0;

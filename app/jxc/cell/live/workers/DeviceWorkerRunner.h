@@ -49,7 +49,9 @@ public:
     void OnWhistle(PreviewCell* window);
     void OnWarnningLight(PreviewCell* window);
     // Image stitching opened or closed on a window: its widget shows with the camera's distance.
-    void OnStitching(PreviewCell* window, bool open);
+    // writeDistance: the widget's distance changes are written by this runner (a page that writes them
+    // itself passes false).
+    void OnStitching(PreviewCell* window, bool open, bool writeDistance = true);
     // The operator's distance for the window's camera (the fraction dropped).
     void OnStitchingDistanceChanged(PreviewCell* window, double distance);
     // The default answer to the tool bar's talk buttons (the page has its own rules).

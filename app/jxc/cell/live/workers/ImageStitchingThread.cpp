@@ -21,9 +21,10 @@ int ImageStitchingThread::OnThreadRun()
     // the wrappers count channels from 1
     StitchingSettings settings;
     if (m_mode == kAskSupport) {
-        // a failed read leaves the cleared settings: "does not stitch"
-        GetImageStitching(m_cgiUrl, m_channel + 1, &settings);
-        emit m_reports->SigSupportStitching(m_grid, settings.supported);
+        // a failed read answers "does not stitch"
+        bool supported = false;
+        GetStitchingSupport(m_cgiUrl, m_channel + 1, &supported);
+        emit m_reports->SigSupportStitching(m_grid, supported);
     } else if (m_mode == kReadDistance) {
         if (GetImageStitching(m_cgiUrl, m_channel + 1, &settings) == 0)
             emit m_reports->SigStitchingDistance(m_grid, settings.distance);

@@ -20,7 +20,8 @@ ListenThread::~ListenThread()
 int ListenThread::OnThreadRun()
 {
     QMap<QString, bool> rights;
-    // unknown is not "allowed": the device still refuses what its rights do not let through
+    // a device out of reach gives no answer; one that does not tell its rights answers from none (the
+    // device still refuses what its rights do not let through)
     if (m_channel >= 1 && GetDeviceUserRights(m_cgiUrl, m_user, &rights) == 0)
         emit m_reports->SigListenSupport(m_grid, PreviewCellRules::ListenAllowed(rights, m_channel));
     return 0;

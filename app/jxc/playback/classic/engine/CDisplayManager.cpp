@@ -54,7 +54,7 @@ CDisplayManager::CDisplayManager(int windowCount, QObject* parent)
         m_windows[i] = nullptr;
     JXPlayerTaskCreate(&m_task, m_windowCount);
     m_configCallback = IJXCallback::Create(this, &CDisplayManager::OnConfigSignal);
-    JXCConfiguration::SettingsChanged().Attach(m_configCallback);
+    ConfigChangedSignal().Attach(m_configCallback);
     m_seekThread = new CSeekTimeThread(this);
     m_timeThread = new CPlaybackTime(this);
     m_smartSeekThread = new CSmartSeekTimeThread(this);
@@ -75,7 +75,7 @@ CDisplayManager::~CDisplayManager()
     m_seekThread = nullptr;
     m_timeThread = nullptr;
     m_smartSeekThread = nullptr;
-    JXCConfiguration::SettingsChanged().Detach(m_configCallback);
+    ConfigChangedSignal().Detach(m_configCallback);
     m_configCallback->Release();
     // players still open are ours: close them so that no decode thread outlives its window
     for (int i = 0; i < m_windowCount; ++i)
@@ -278,15 +278,6 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
     if (!local)
         RewriteAddresses(existing, files);
     FlushWorkers();
-    // a window played again (a local window moving to another file) keeps no player behind
-    JXPLAYER old = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        old = existing->GetPlayer();
-        existing->SetPlayer(nullptr);
-    }
-    if (old)
-        DeletePlayer(old);
 
     std::unique_ptr<CJXFileDescList> single;
     CJXFileDesc start;
@@ -309,6 +300,17 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
         // the position slider and the time label have no length to measure against
         *chosen = start;
     }
+    // a window played again (a local window moving to another file) keeps no player behind; a time in no
+    // file has returned above and left the window playing as it was
+    JXPLAYER old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        old = existing->GetPlayer();
+        existing->SetPlayer(nullptr);
+    }
+    if (old)
+        DeletePlayer(old);
+
     ZODUD::RenderView* view = PlayerView(window);
     if (!m_panel)
         return -1;

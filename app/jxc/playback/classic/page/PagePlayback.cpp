@@ -28,7 +28,6 @@
 #include "Plimsa/JXCConfiguration.h"
 
 #include "Plimsa/HelperContainer.h"
-#include "Plimsa/HelperWidget.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PlainTextGuard.h"
 
@@ -383,12 +382,8 @@ void PagePlayback::ConnectSearchPanel()
             &RecordSearch::onPlayStatusChanged);
     connect(m_searchManager, &SearchManager::signalSearchEnd, this, &PagePlayback::search_end);
     connect(m_searchManager, &SearchManager::signalSearchStart, this, &PagePlayback::search_start);
-    // the results show in a panel docked to the page's right edge
-    m_resultWidget->setFixedWidth(RecordSearch::kResultWidth);
-    m_resultHelper = ZODUD::HelperWidget::RaiseHelper(this, m_resultWidget, true, Qt::WindowFlags(),
-                                                      ZODUD::HelperContainer::DockRight, false);
-    m_resultHelper->SetCloseHide(true);
-    m_resultHelper->hide();
+    // the panel docks the results to the page's right edge (ResultAnchor) and keeps the pane
+    m_resultHelper = panel->ResultHelper();
 }
 
 void PagePlayback::InitToolTips()
@@ -454,6 +449,11 @@ void PagePlayback::InitToolTips()
 void PagePlayback::SetResultWidget(WidgetResult* widget)
 {
     m_resultWidget = widget;
+}
+
+QWidget* PagePlayback::ResultAnchor()
+{
+    return this;
 }
 
 void PagePlayback::SetPlaybackDay(int year, int month, int day)

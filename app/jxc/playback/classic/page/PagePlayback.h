@@ -86,6 +86,7 @@ public:
     bool IsSyncLimitReached() const override;
     int MaxSyncNum() const override { return m_maxSyncNum; }
     void SetResultWidget(WidgetResult* widget) override;
+    QWidget* ResultAnchor() override;
 
     // What tests and the frame look at.
     Ui::PagePlayback* Form() const { return m_ui; }

@@ -91,8 +91,11 @@ void PagePlayback::CutRecord()
     const int deviceId = static_cast<int>(record->GetDevID());
     const int channelIndex = record->GetChanIndex();
     const QByteArray key = GetWindowAccessKey(m_displayManager, m_curWnd);
+    CJXFileDescList found;
+    getCutFileList(m_curWnd, &found);
+    // the recordings cut to the clip: the download fetches the clip, not the whole files around it
     CJXFileDescList files;
-    getCutFileList(m_curWnd, &files);
+    files.AddClipped(found, m_clipRange.GetClipStart(), m_clipRange.GetClipEnd());
     if (files.IsEmpty()) {
         // nothing recorded in the range: no empty task is queued
         Notify(QStringLiteral("K4602_LbTitle"), Tr("K3585_NoRecord"));

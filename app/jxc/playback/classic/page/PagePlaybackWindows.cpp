@@ -526,15 +526,8 @@ void PagePlayback::on_hidePanelButtonSR_clicked()
 {
     if (!m_resultHelper)
         return;
-    if (m_resultHelper->IsAnchored()) {
-        m_ui->hidePanelButtonSR->setIcon(QIcon(QPixmap(QLatin1String(kRetractIcon))));
-        m_resultHelper->Dismiss();
-        BtnHidePanelSRState(true);
-    } else {
-        m_ui->hidePanelButtonSR->setIcon(QIcon(QPixmap(QLatin1String(kExpandIcon))));
-        m_resultHelper->Ajust2Fit(true);
-        BtnHidePanelSRState(false);
-    }
+    // the panel's state signal sets the button's icon
+    Panel()->DockResults(!m_resultHelper->IsAnchored());
 }
 
 void PagePlayback::rowPageButtonGroupClicked(int id)

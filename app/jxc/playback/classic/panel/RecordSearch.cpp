@@ -173,37 +173,6 @@ void RecordSearch::ApplyModeLayout()
     }
 }
 
-void RecordSearch::ShowResultPanel(int how)
-{
-    Ui::RecordSearchResult* form = m_result->Form();
-    const bool event = m_playMode == kEventMode;
-    form->m_listEventResult->setVisible(event);
-    form->beforelabel->setVisible(event);
-    form->delaylabel->setVisible(event);
-    form->m_ComboxPlayBefore->setVisible(event);
-    form->m_ComboxPlayDelay->setVisible(event);
-    if (event) {
-        form->m_ComboxPlayBefore->setCurrentIndex(0);
-        form->m_ComboxPlayDelay->setCurrentIndex(0);
-    }
-    form->m_listResult->setVisible(!event);
-    form->m_cmbChannel->setVisible(!event);
-    form->m_btnJpg->setVisible(m_playMode == kPictureMode);
-    if (m_playMode == kPictureMode)
-        form->m_btnJpg->setChecked(true);
-    form->m_btnDownLoad->show();
-    form->m_Play->hide();
-    form->m_progCtrl->hide();
-    form->ReturnButton->hide();
-    m_result->setMinimumWidth(kResultWidth);
-    if (how == 1) {
-        emit BtnHidePanelSRState(false);
-        m_result->show();
-    } else if (how == 0) {
-        emit BtnHidePanelSRState(true);
-    }
-}
-
 int RecordSearch::OnDataInitEvent(VMSAppEvent* event)
 {
     FillGroupTree();

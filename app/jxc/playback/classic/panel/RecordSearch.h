@@ -25,6 +25,7 @@ class PlaybackResultModel;
 class QButtonGroup;
 class QElapsedTimer;
 class QModelIndex;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableWidgetItem;
 class QTimer;
@@ -34,6 +35,10 @@ class WidgetResult;
 namespace Ui {
 class RecordSearch;
 }
+namespace ZODUD {
+class FrameLessDialog;
+class HelperContainer;
+} // namespace ZODUD
 
 // The search column of the classic playback page: where, which stream, which day and time, the event style
 // and type in event playback, and the channels of the group tree. It starts searches through the search
@@ -49,6 +54,10 @@ public:
     static constexpr int kProgressPollMs = 100;
     static constexpr int kStallWatchMs = 30000;
     static constexpr int kResultWidth = 600;
+    // The results popped out: the table's width and the dialog's size.
+    static constexpr int kPoppedResultWidth = 1000;
+    static constexpr int kPoppedWidth = 1020;
+    static constexpr int kPoppedHeight = 600;
 
     explicit RecordSearch(QWidget* parent = nullptr, RecordSearchHost* host = nullptr);
     ~RecordSearch() override;
@@ -58,7 +67,15 @@ public:
     void SetHost(RecordSearchHost* host);
     void SetPlayMode(int mode, int view);
     int GetPlayMode() const { return m_playMode; }
+    // Lays the result panel out for the play mode and docks it to the host's anchor: how 1 shows it, 0
+    // hides it, other values only lay it out.
     void ShowResultPanel(int how);
+    // The docked result panel shown (fitted to the anchor) or dismissed; the pop-out dialog closes.
+    void DockResults(bool show);
+    ZODUD::HelperContainer* ResultHelper() const { return m_resultHelper; }
+    ZODUD::FrameLessDialog* ResultDialog() const { return m_resultDialog; }
+    QPushButton* PopButton() const { return m_popButton; }
+    QPushButton* HideButton() const { return m_hideButton; }
     WidgetResult* ResultWidget() const { return m_result; }
     Ui::RecordSearch* Form() const { return m_ui; }
     PlaybackResultModel* ResultModel() const { return m_resultModel; }
@@ -94,7 +111,9 @@ public:
     // The result filter's pattern: ".*word.*" alternatives of the text's words.
     static QString FilterKeies(const QString& str);
 
-    // Locking and downloading.
+    // Locking and downloading. The lock (lock true) or its toggle goes to the device on a worker while the
+    // result list is covered; the row shows what the device then keeps, and signalLockAnswered(0 or the
+    // device's code) follows. 0 when the call went out, -1 when there was nothing to lock or no right.
     int LockRecordFile(int row, bool lock);
     QString DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName);
     bool IsEventDownloading() const { return m_eventDownloading; }
@@ -113,6 +132,7 @@ public:
 
 signals:
     void closeAll(bool clearData);
+    void signalLockAnswered(int result);
     void signalSearchBegin(int wnd);
     void channelChanged(int wnd);
     void playbackStart(const JXFILEAVINFO& fileinfo);
@@ -161,6 +181,9 @@ public slots:
     void SetEventEvtDownloadThread();
     void ResetEventEvtDownloadThread();
     void on_treeViewGroup_doubleClicked(const QModelIndex& index);
+    // The results in a dialog of their own; the docked panel goes.
+    void OnPopHelperWidget();
+    void OnHideHelperWidget();
 
 protected:
     bool event(QEvent* event) override;
@@ -173,6 +196,10 @@ private:
     void InitRecordTable();
     void RetranslateTexts();
     void ApplyModeLayout();
+    void LayOutResults();
+    void MakeResultHelper();
+    // The pop-out dialog hidden, the result panel back in the docked pane at its docked width.
+    void ReturnResults();
     void FillEventStyles();
     void ShowToday();
     void RefillPersianDays(int year, int month);
@@ -196,6 +223,13 @@ private:
     SearchManager* m_searchManager = nullptr;
     DownloadRecManager* m_downloadService = nullptr;
     WidgetResult* m_result = nullptr;
+    // the result panel docked to the host's anchor, or popped out into its dialog; both made on first use
+    ZODUD::HelperContainer* m_resultHelper = nullptr;
+    QWidget* m_dockHolder = nullptr;
+    ZODUD::FrameLessDialog* m_resultDialog = nullptr;
+    QWidget* m_popHolder = nullptr;
+    QPushButton* m_popButton = nullptr;
+    QPushButton* m_hideButton = nullptr;
     int m_resultView = 0;
     int m_playMode = kRecordMode;
     QDateTime m_beginTimeOfDay;

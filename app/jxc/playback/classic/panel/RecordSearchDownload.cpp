@@ -24,6 +24,7 @@
 #include "JXConfig/CJXPlayBackLock.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/JXDeviceRecordControl.h"
@@ -44,6 +45,34 @@ RefPtr<IVMSDataDEV> DeviceOf(uint32_t id)
     if (JXCGetDev(DevicesStatusServices::Server(), id, device.get()) != 0)
         return RefPtr<IVMSDataDEV>();
     return device;
+}
+} // namespace
+
+namespace {
+struct LockAnswer
+{
+    int result = 0;
+    bool locked = false;
+};
+
+// Opens the device, asks for the lock and reads back what it keeps: three calls of up to their time-outs.
+LockAnswer LockOnDevice(const QByteArray& url, const QByteArray& key, CJXPlayBackLock request)
+{
+    LockAnswer answer;
+    JXDEVICE handle = nullptr;
+    answer.result = JXDeviceOpen(&handle, url.constData(), key.constData(), key.constData());
+    if (answer.result != 0) {
+        JXDeviceClose(handle);
+        return answer;
+    }
+    answer.result = JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK, nullptr, &request, kLockTimeoutMs);
+    const int readBack =
+        JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK_STATE, nullptr, &request, kLockTimeoutMs);
+    JXDeviceClose(handle);
+    if (answer.result == 0)
+        answer.result = readBack;
+    answer.locked = request.GetLock();
+    return answer;
 }
 } // namespace
 
@@ -69,27 +98,29 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     }
     QString url;
     device->GetDeviceURL(url);
+    const QByteArray address = url.toUtf8();
     const QByteArray key = device->GetAccessKey().toUtf8();
-    JXDEVICE handle = nullptr;
-    int result = JXDeviceOpen(&handle, url.toUtf8().constData(), key.constData(), key.constData());
-    if (result != 0)
-        return result;
-    result = JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK, nullptr, &request, kLockTimeoutMs);
-    const int readBack =
-        JXDeviceIoControl(handle, JXDEV_IO_RECORD_LOCK_STATE, nullptr, &request, kLockTimeoutMs);
-    JXDeviceClose(handle);
-    if (result == 0)
-        result = readBack;
-    if (result != 0)
-        return result;
-    for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
-        auto* other = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));
-        if (other && QByteArray(other->GetFileName()) == QByteArray(file->GetFileName())) {
-            PlaybackResultModel::SetFileLockStatus(other, request.GetLock());
-            break;
+    const QByteArray name(file->GetFileName());
+    QTableView* list = m_result->Form()->m_listResult;
+    QPointer<RecordSearch> self(this);
+    auto apply = [self, list, name](LockAnswer answer) {
+        // the rows may have changed meanwhile: the file is found again by its name
+        if (self && answer.result == 0) {
+            for (int r = 0; r < self->m_resultModel->GetRowCount(); ++r) {
+                auto* other = dynamic_cast<IJXRFileInfoAV*>(self->m_resultModel->GetRowData(r));
+                if (other && QByteArray(other->GetFileName()) == name) {
+                    PlaybackResultModel::SetFileLockStatus(other, answer.locked);
+                    break;
+                }
+            }
+            list->viewport()->update();
         }
-    }
-    m_result->Form()->m_listResult->viewport()->update();
+        if (self)
+            emit self->signalLockAnswered(answer.result);
+    };
+    if (!ZODUD::BusyLoading::Run(
+            list, [address, key, request]() { return LockOnDevice(address, key, request); }, apply))
+        return -1;
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class QWidget;
 class WidgetResult;
 
 // What the search panel needs of the playback page that holds it.
@@ -15,4 +16,6 @@ public:
     virtual int MaxSyncNum() const = 0;
     // The page keeps and places the result panel.
     virtual void SetResultWidget(WidgetResult* widget) = 0;
+    // The widget the result panel docks to (its right edge); null: the panel is not docked.
+    virtual QWidget* ResultAnchor() { return nullptr; }
 };

@@ -2,13 +2,24 @@
 
 #include "playback/classic/picture/PictureText.h"
 
+#include "base/OutsidePicture.h"
+
 #include "VAZavu/CPacket.h"
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 using PictureText::Tr;
+
+namespace {
+const QColor kBackground(0x20, 0x20, 0x20);
+const QColor kFrame(0x50, 0x50, 0x50);
+const QColor kSelectedFrame(0x2e, 0x8b, 0xe6);
+// Width of the selected grid's frame.
+constexpr int kSelectedLine = 2;
+} // namespace
 
 PicturePanelGrid::PicturePanelGrid(QWidget* parent) : QWidget(parent)
 {
@@ -33,7 +44,8 @@ void PicturePanelGrid::DecodePacket()
 {
     if (!m_packet)
         return;
-    const QImage image = QImage::fromData(m_packet->FrameGetData(), m_packet->FrameGetLength());
+    const QImage image =
+        OutsidePicture::DecodeRaw(m_packet->FrameGetData(), m_packet->FrameGetLength(), size());
     if (image.isNull())
         return;
     m_picture = QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
@@ -68,17 +80,36 @@ void PicturePanelGrid::SetShownFile(const QString& locator, const QString& local
     UpdateLoading();
 }
 
-void PicturePanelGrid::paintEvent(QPaintEvent*)
+void PicturePanelGrid::SetState(uint32_t flags, bool on)
 {
-    QPainter painter(this);
-    const QRect area = rect().adjusted(0, 0, -1, -1);
-    painter.fillRect(rect(), QColor(0x20, 0x20, 0x20));
-    painter.setPen(QColor(0x50, 0x50, 0x50));
-    painter.drawRect(area);
-    painter.setPen(Qt::white);
+    const uint32_t state = on ? (m_state | flags) : (m_state & ~flags);
+    if (state == m_state)
+        return;
+    m_state = state;
+    update();
+}
+
+QRect PicturePanelGrid::GetBorderRect() const
+{
+    const int line = (m_state & kStateSelected) ? kSelectedLine : 1;
+    return rect().adjusted(line, line, 0, 0);
+}
+
+QRect PicturePanelGrid::GetContentRect() const
+{
+    const QRect border = GetBorderRect();
+    if (m_state & kStateSelected)
+        return border.adjusted(0, 0, -kSelectedLine, -kSelectedLine);
+    return border.adjusted(0, 0, (m_positionHint & kHintRightEdge) ? -1 : 0,
+                           (m_positionHint & kHintBottomEdge) ? -1 : 0);
+}
+
+void PicturePanelGrid::DrawContent(QPainter* painter, const QRect& rect)
+{
+    painter->fillRect(rect, painter->background());
     const auto centred = [&](const QString& text) {
-        const int width = painter.fontMetrics().horizontalAdvance(text);
-        painter.drawText(area.center().x() - width / 2, area.center().y(), text);
+        const int width = painter->fontMetrics().horizontalAdvance(text);
+        painter->drawText(rect.center().x() - width / 2, rect.center().y(), text);
     };
     if (m_loading) {
         centred(Tr("K3519_DownloadWaiting"));
@@ -86,12 +117,27 @@ void PicturePanelGrid::paintEvent(QPaintEvent*)
         if (m_errorCode != 0) {
             centred(Tr("K3522_MsgDownloadFileErr"));
         } else {
-            const QSize fitted = m_picture.size().scaled(area.size() - QSize(2, 2), Qt::KeepAspectRatio);
-            QRect target(QPoint(0, 0), fitted);
-            target.moveCenter(area.center());
-            painter.drawPixmap(target, m_picture);
+            QRect target(QPoint(0, 0), m_picture.size().scaled(rect.size(), Qt::KeepAspectRatio));
+            target.moveCenter(rect.center());
+            painter->drawPixmap(target, m_picture);
         }
     }
+}
+
+void PicturePanelGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), (m_state & kStateSelected) ? kSelectedFrame : kFrame);
+    painter.setBackground(kBackground);
+    painter.setPen(Qt::white);
+    painter.setClipRect(GetContentRect());
+    DrawContent(&painter, GetContentRect());
+}
+
+void PicturePanelGrid::mousePressEvent(QMouseEvent* event)
+{
+    emit SignalPressed(this);
+    QWidget::mousePressEvent(event);
 }
 
 PictureViewerPanel::PictureViewerPanel(QWidget* parent) : QWidget(parent)
@@ -108,14 +154,30 @@ void PictureViewerPanel::SetGridLayout(const SplitLayout& layout)
     if (!layout.IsValid())
         return;
     m_layout = layout;
-    while (m_grids.size() < m_layout.GetCellCount()) {
-        auto* grid = new PicturePanelGrid(this);
-        grid->setObjectName(QStringLiteral("picture_grid_%1").arg(m_grids.size()));
-        m_grids.append(grid);
-    }
+    while (m_grids.size() < m_layout.GetCellCount())
+        m_grids.append(CreateGrid());
     while (m_grids.size() > m_layout.GetCellCount())
         delete m_grids.takeLast();
+    SelectGrid(m_selected < m_grids.size() ? m_selected : 0);
     PlaceGrids();
+}
+
+PicturePanelGrid* PictureViewerPanel::CreateGrid()
+{
+    auto* grid = new PicturePanelGrid(this);
+    grid->setObjectName(QStringLiteral("picture_grid_%1").arg(m_grids.size()));
+    connect(grid, &PicturePanelGrid::SignalPressed, this,
+            [this](PicturePanelGrid* pressed) { SelectGrid(m_grids.indexOf(pressed)); });
+    return grid;
+}
+
+void PictureViewerPanel::SelectGrid(int index)
+{
+    if (index < 0 || index >= m_grids.size())
+        return;
+    m_selected = index;
+    for (int i = 0; i < m_grids.size(); ++i)
+        m_grids[i]->SetState(PicturePanelGrid::kStateSelected, i == m_selected && m_grids.size() > 1);
 }
 
 PicturePanelGrid* PictureViewerPanel::GetIndexGrid(int index) const
@@ -188,6 +250,12 @@ void PictureViewerPanel::PlaceGrids()
         const std::optional<CellRect> cell = m_layout.GetCellRect(i);
         if (!cell)
             continue;
+        uint32_t hint = 0;
+        if (cell->x + cell->width >= m_layout.GetColumns())
+            hint |= PicturePanelGrid::kHintRightEdge;
+        if (cell->y + cell->height >= m_layout.GetRows())
+            hint |= PicturePanelGrid::kHintBottomEdge;
+        m_grids[i]->SetPositionHint(hint);
         m_grids[i]->setGeometry(m_layout.GetPixelRect(size(), *cell));
         m_grids[i]->show();
     }

@@ -6,7 +6,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
+
 class CPacket;
+class QPainter;
 
 // One window of the picture viewer: it holds one decoded picture from a fetched packet, or shows that it
 // waits, or that the last fetch failed over an earlier picture.
@@ -15,6 +18,12 @@ class PicturePanelGrid : public QWidget
     Q_OBJECT
 
 public:
+    // State flags.
+    enum : uint32_t { kStateSelected = 0x8 };
+    // Position hints: the grid reaches the panel's right / bottom edge, where it draws the outer line (inside
+    // the panel a grid's left and top lines part it from its neighbours).
+    enum : uint32_t { kHintRightEdge = 0x4, kHintBottomEdge = 0x8 };
+
     explicit PicturePanelGrid(QWidget* parent = nullptr);
     ~PicturePanelGrid() override;
 
@@ -38,8 +47,24 @@ public:
     // Bumped at every decoded picture (the slide show's measure).
     quint64 DecodedCount() const { return m_decoded; }
 
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t flags, bool on);
+    uint32_t PositionHint() const { return m_positionHint; }
+    void SetPositionHint(uint32_t hint) { m_positionHint = hint; }
+    // Inside the grid's left and top lines (two pixels wide while it is selected).
+    QRect GetBorderRect() const;
+    // Where the content goes: a selected grid's wider frame, or the panel's outer line, takes the right and
+    // bottom edge.
+    QRect GetContentRect() const;
+    // Background, then the waiting text, the error text or the picture scaled into rect.
+    void DrawContent(QPainter* painter, const QRect& rect);
+
+signals:
+    void SignalPressed(PicturePanelGrid* grid);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QString m_locator;
@@ -49,6 +74,8 @@ private:
     CPacket* m_packet = nullptr;
     bool m_loading = false;
     quint64 m_decoded = 0;
+    uint32_t m_state = 0;
+    uint32_t m_positionHint = 0;
 };
 
 // The grid of picture windows of the picture playback page, laid out by a split layout.
@@ -67,6 +94,11 @@ public:
     void CloseGrid(int index, bool);
     // Every window of the layout empties.
     void ClosePanel();
+    // A new window of the panel (made as the layout needs them).
+    PicturePanelGrid* CreateGrid();
+    // The selected window (a mouse press selects one); framed while the layout has several.
+    void SelectGrid(int index);
+    int GetSelectedIndex() const { return m_selected; }
     // Full screen on its own; Escape or a double click comes back.
     void FullScreen();
     bool IsFullScreen() const { return m_fullScreen; }
@@ -87,4 +119,5 @@ private:
     QList<PicturePanelGrid*> m_grids;
     QWidget* m_home = nullptr;
     bool m_fullScreen = false;
+    int m_selected = 0;
 };

@@ -180,6 +180,15 @@ TEST(LiveBarRulesTest, TheBitRateTellsTheStreamAndItsRate)
     EXPECT_EQ(ToolBarRules::BitrateText(2, 1023), QStringLiteral("S- 0Kbps"));
     EXPECT_EQ(ToolBarRules::BitrateText(3, 4096), QStringLiteral("T- 4Kbps"));
     EXPECT_EQ(ToolBarRules::BitrateText(0, 4096), QStringLiteral(" 4Kbps"));
+    // a live cell's own tool bar adds the picture size
+    EXPECT_EQ(ToolBarRules::BitrateText(1, 2048 * 1024, QSize(1280, 720)),
+              QStringLiteral("M-2048Kbps(1280*720)"));
+    EXPECT_EQ(ToolBarRules::BitrateText(2, 4096, QSize(0, 0)), QStringLiteral("S- 4Kbps"));
+    const auto measure = [](const QString& text) { return 6 * text.size(); };
+    EXPECT_EQ(ToolBarRules::FitBitrateText(1, 2048 * 1024, 200, measure, QSize(1280, 720)),
+              QStringLiteral("M-2048Kbps(1280*720)"));
+    EXPECT_EQ(ToolBarRules::FitBitrateText(1, 2048 * 1024, 70, measure, QSize(1280, 720)),
+              QStringLiteral("M- 2048Kbps"));
     EXPECT_EQ(ToolBarRules::HintWidth(true, false), 299);
     EXPECT_EQ(ToolBarRules::HintWidth(false, false), 277);
     EXPECT_EQ(ToolBarRules::HintWidth(true, true), 321);

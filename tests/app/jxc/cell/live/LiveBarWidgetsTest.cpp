@@ -57,7 +57,7 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     ASSERT_GE(reported.count(), 1) << "at once";
     EXPECT_DOUBLE_EQ(reported.last().at(0).toDouble(), 1.0);
     const int clicked = reported.count();
-    slider.SetDistance(15);
+    slider.SetRealValue(15);
     EXPECT_EQ(slider.value(), 7500);
     EXPECT_EQ(reported.count(), clicked);
 }
@@ -82,14 +82,14 @@ TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)
 
 TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)
 {
-    InstantPlaybackBar bar;
+    InstantPlayBar bar;
     bar.resize(180, 10);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     // stretches 20 s after the begin time: x 0 is second 20
     bar.AddSegment(20, 100, 0);
     bar.AddSegment(110, 200, 0);
-    QSignalSpy seeks(&bar, &InstantPlaybackBar::onseeked);
+    QSignalSpy seeks(&bar, &InstantPlayBar::sigTimeSeeked);
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
     ASSERT_EQ(seeks.count(), 1);
     EXPECT_EQ(seeks.last().at(0).toInt(), 30);
@@ -110,6 +110,33 @@ TEST(LiveBarWidgetsTest, APressOnAStretchSeeksAndTheReleaseSeeksAgain)
     EXPECT_EQ(seeks.count(), 2);
     bar.SetValue(150);
     EXPECT_EQ(bar.GetValue(), 150);
+}
+
+// The page's and the smart dialogs' form of the bar: a press only starts dragging, the release seeks, and
+// each stretch paints in its own colour.
+TEST(LiveBarWidgetsTest, TheSeekBarSeeksOnReleaseOnlyAndPaintsItsStretchesColours)
+{
+    InstantPlaybackBar bar;
+    bar.resize(180, 10);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.AddSegment(20, 100, QColor(Qt::green));
+    bar.AddSegment(110, 200, QColor(Qt::blue));
+    QSignalSpy seeks(&bar, &InstantPlaybackBar::onseeked);
+    QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    EXPECT_EQ(seeks.count(), 0);
+    EXPECT_TRUE(bar.IsPressed());
+    QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_EQ(seeks.last().at(0).toInt(), 70);
+    bar.SetValue(20);
+    const QImage painted = bar.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(40, 5), QColor(Qt::green));
+    EXPECT_EQ(painted.pixelColor(150, 5), QColor(Qt::blue));
+    // emptied: no stretch is left to seek on
+    bar.ClearSegments();
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+    EXPECT_EQ(seeks.count(), 1);
 }
 
 TEST(LiveBarWidgetsTest, ABarButtonPaintsItsPictureAsTheStyleSheetsImageWould)

@@ -9,8 +9,11 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewStitchingBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
+#include "cell/live/bars/StitchingScale.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
@@ -99,6 +102,18 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_NE(toolBar, nullptr);
     EXPECT_FALSE(toolBar->IsAttached());
+    // a panel without a page has the cell's own tool bar, its buttons by the cell's names
+    ASSERT_TRUE(qobject_cast<PreviewToolBar*>(toolBar));
+    const std::pair<int, const char*> names[] = {{TOOL_SMART_LIGHT, "m_btnSmartLight"},
+                                                 {TOOL_LOCAL_RECORD, "m_btnLocalRecord"},
+                                                 {TOOL_SNAPSHOT, "m_btnSnapshot"},
+                                                 {TOOL_INSTANT_PLAY, "m_btnInstantPlay"},
+                                                 {TOOL_AUDIO, "m_btnAudio"},
+                                                 {TOOL_TALK_CHANNEL, "m_btnTalk2Chn"},
+                                                 {TOOL_TALK_DEVICE, "m_btnTalk2Dev"},
+                                                 {TOOL_DIGITAL_ZOOM, "m_btnDigitalZoom"}};
+    for (const auto& [id, name] : names)
+        EXPECT_EQ(toolBar->Button(id)->objectName(), QLatin1String(name)) << id;
     EnterCell();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     EXPECT_EQ(toolBar->parentWidget(), cell);
@@ -108,14 +123,15 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     // the simulator's channel offers no talk: those buttons stay away
     EXPECT_FALSE(toolBar->Button(TOOL_TALK_CHANNEL)->isVisible());
     EXPECT_TRUE(toolBar->Button(TOOL_LOCAL_RECORD)->isVisible());
-    // "M- <rate>Kbps", measured while the stream plays
+    // "M-<rate>Kbps(<width>*<height>)", measured while the stream plays
     const auto kbps = [toolBar] {
-        return toolBar->BitrateLabel()->text().mid(3).section(QStringLiteral("Kbps"), 0, 0).toInt();
+        return toolBar->BitrateLabel()->text().mid(2).section(QStringLiteral("Kbps"), 0, 0).trimmed().toInt();
     };
     ASSERT_TRUE(WaitFor([&] {
-        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M- ")) && kbps() > 0;
+        return toolBar->BitrateLabel()->text().startsWith(QStringLiteral("M-")) && kbps() > 0;
     })) << toolBar->BitrateLabel()->text().toStdString();
-    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps")))
+    // the cell's own tool bar adds the picture size
+    EXPECT_TRUE(toolBar->BitrateLabel()->text().endsWith(QStringLiteral("Kbps(1280*720)")))
         << toolBar->BitrateLabel()->text().toStdString();
 
     // in a narrow window (a 4x4 grid's) the label shows what fits it whole, the tool tip all of it
@@ -129,7 +145,7 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
         ++shown;
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
             << width << " [" << label->text().toStdString() << "]";
-        EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("M- "))) << label->toolTip().toStdString();
+        EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("M-"))) << label->toolTip().toStdString();
     }
     EXPECT_GT(shown, 0);
 
@@ -281,7 +297,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     ASSERT_TRUE(chosen);
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
     EXPECT_EQ(State()->live, 0);
-    InstantPlaybackControlBar* bar = cell->InstantBar();
+    InstantPlayCtrlBar* bar = cell->InstantBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->IsRunning());
     EXPECT_GT(bar->ProgressBar()->GetEnd(), 0);
@@ -306,7 +322,7 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
     EXPECT_EQ(bar->x(), (cell->width() - bar->width()) / 2);
     EXPECT_EQ(bar->y(), 1);
     QSignalSpy emitted(bar->Slider(), &customslider::realValueChanged);
-    bar->Slider()->SetDistance(200);
+    bar->Slider()->SetRealValue(200);
     EXPECT_EQ(bar->Slider()->value(), 18750);
     EXPECT_EQ(emitted.count(), 0) << "a value set from the device is not written back";
     Click(bar->CloseButton());
@@ -316,6 +332,28 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
 } // namespace
 
 namespace {
+// The strip follows the camera: a distance set on the device reaches the slider within the strip's 2 s
+// refresh, and the distance the operator settles on is written to the device.
+TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOperatorsOwn)
+{
+    // the simulator's channel 1 of the window
+    constexpr int kChannel = 1;
+    cell->GetPreviewCtrl()->SetStitchingMode(true);
+    ASSERT_TRUE(
+        WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
+    StitchingSlider* slider = cell->StitchingBar()->Slider();
+    // set on the device by someone else while the strip shows
+    ASSERT_EQ(cell->GetPreviewCtrl()->SetImageStitchingConfig(50), 0);
+    ASSERT_EQ(s_devsim->ChannelValue(kChannel, QStringLiteral("distance")), 50);
+    EXPECT_TRUE(WaitFor([&] { return slider->value() == StitchingScale::ValueForDistance(50); },
+                        3 * PreviewStitchingBar::kRefreshMs));
+    // the operator settles on 15 m
+    slider->setValue(StitchingScale::ValueForDistance(15));
+    EXPECT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(kChannel, QStringLiteral("distance")) == 15; }));
+    Click(cell->StitchingBar()->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+}
+
 TEST_F(LiveCellBarsTest, StitchingEnlargesItsWindowToTheWholePanel)
 {
     panel->SetGridLayout(2, 2);

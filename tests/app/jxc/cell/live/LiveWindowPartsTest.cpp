@@ -269,7 +269,6 @@ TEST_F(LiveWindowPartsTest, WorkersAnswerOnceAndTheReaperTakesOnlyThoseThatEnded
     silent.Hold();
     EXPECT_EQ(workers.Reap(), 0);
     EXPECT_EQ(workers.Count(), 2);
-    // a failed question leaves the button as it was: no answer
     ASSERT_TRUE(WaitFor(
         [&] {
             silent.Hold();
@@ -277,6 +276,8 @@ TEST_F(LiveWindowPartsTest, WorkersAnswerOnceAndTheReaperTakesOnlyThoseThatEnded
             return workers.Count() == 0;
         },
         30000));
-    EXPECT_EQ(listen.count(), 0);
+    // the rights that never came refuse nothing: listening is answered as offered, once
+    ASSERT_EQ(listen.count(), 1);
+    EXPECT_TRUE(listen.first().at(1).toBool());
 }
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/CJXTime.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -42,6 +43,8 @@
 
 namespace {
 constexpr int kCells = 4;
+// A search that the device leaves unanswered ends on its time-out.
+constexpr int kSilentSearchMs = 30000;
 
 class PlaybackCellPanelTest : public PlaybackFixture
 {
@@ -507,8 +510,48 @@ TEST_F(PlaybackCellPanelTest, AClipThatCannotStartIsToldAndNotReportedAsQueued)
             dialog->accept();
     });
     cell->ClipRecord();
+    EXPECT_TRUE(WaitFor([&warnings] { return warnings > 0; })) << "the failure is told";
+    QTest::qWait(200);
     ZODUD::MessageBox::SetAnswerer(nullptr);
     folders.recordFolder = kept;
-    EXPECT_EQ(warnings, 1) << "the failure is told";
+    EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(downloads.isEmpty()) << "nothing was queued";
+}
+
+TEST_F(PlaybackCellPanelTest, AClipOnASilentDeviceSearchesItsFilesOffTheGuiThread)
+{
+    MakePanel();
+    panel->PlayRecords({Param(1)});
+    ASSERT_TRUE(WaitFor([&] { return AllWorking(1) && PlayMs(0) > 0; }));
+    PlaybackCell* cell = CellAt(0);
+    QSignalSpy answered(cell, &PlaybackCell::clipFilesAnswered);
+    int warnings = 0;
+    ZODUD::MessageBox::SetAnswerer([&warnings](QMessageBox::Icon, const QString&, const QString&, int) {
+        ++warnings;
+        return int(QMessageBox::Ok);
+    });
+    cell->ClipRecord();
+    const int64_t marked = PlayMs(0);
+    ASSERT_TRUE(WaitFor([&] { return PlayMs(0) > marked + 1000; }));
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    QTimer::singleShot(300, [] {
+        if (auto* dialog = WidgetClicks::Visible<VideoClippingDlg>())
+            dialog->accept();
+    });
+    cell->ClipRecord();
+    // the device says nothing: the cell is covered, the GUI thread keeps serving its timers
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(cell));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
+    EXPECT_TRUE(answered.isEmpty());
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    // the unanswered search fails on its time-out and the failure is told
+    ASSERT_TRUE(WaitFor([&answered] { return !answered.isEmpty(); }, kSilentSearchMs));
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    EXPECT_NE(answered.first().at(0).toInt(), CELL_OK);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(cell));
 }

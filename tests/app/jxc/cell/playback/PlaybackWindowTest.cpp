@@ -351,7 +351,9 @@ TEST_F(PlaybackWindowTest, AClipAndARecordDownloadLandAsFiles)
         ClickCenter(dialog->GetButton(1));
     }));
     EXPECT_EQ(Ctrl()->GetPlaybackState()->clipToggle, 0);
-    ASSERT_EQ(queued.size(), 1) << "the panel tells the page a clip was queued";
+    // the span's files are searched on a worker first
+    ASSERT_TRUE(queued.size() == 1 || queued.wait(30000)) << "the panel tells the page a clip was queued";
+    ASSERT_EQ(queued.size(), 1);
     EXPECT_FALSE(queued.first().at(2).toString().contains(QStringLiteral("authen")));
     const QString clipFile = WaitDownloaded(0, queued.first().at(2).toString(), 60000);
     ASSERT_FALSE(clipFile.isEmpty()) << m_window->StatusText().toStdString();

@@ -179,3 +179,51 @@ TEST(DevicePageRules, EachStatusRecordChangesItsRowOneWay)
         EXPECT_EQ(update.notice, c.notice) << c.what;
     }
 }
+
+TEST(DevicePageRules, WebPageLanguageFlagsAndProbeAddress)
+{
+    const struct
+    {
+        const char* setting;
+        const char* tag;
+    } languages[] = {{"English", "en"}, {"Chinese", "zh"}, {"Italian", "It"}, {"Russian", "Ru"},
+                     {"Polish", "pol"}, {"German", "en"},  {"", "en"},        {"english", "en"}};
+    for (const auto& row : languages)
+        EXPECT_EQ(LanguageTagOf(QLatin1String(row.setting)), QLatin1String(row.tag)) << row.setting;
+
+    const struct
+    {
+        const char* body;
+        bool embedded;
+    } flags[] = {
+        {"var Common = {isFreePlugin: !0, isEmbed: true};", true},
+        {"isEmbed:!0", true},
+        {"isEmbed :   true ", true},
+        {"isEmbed: !1, other: true", false},
+        {"isEmbed: false", false},
+        {"isEmbed", false},
+        {"isEmbed                             : true", false}, // the colon is beyond 32 characters
+        {"isEmbed:          true", false},                     // the value begins after 8 characters
+        {"nothing here", false},
+        {"", false},
+    };
+    for (const auto& row : flags)
+        EXPECT_EQ(WebFlagIn(QByteArray(row.body), "isEmbed"), row.embedded) << row.body;
+    EXPECT_TRUE(WebFlagIn("var Common = {isFreePlugin: !0, isEmbed: false};", "isFreePlugin"));
+
+    // The device's own page for a local device; the cloud's settings file for a cloud device.
+    RefPtr<IVMSDataDEV> local = Device([](IVMSDataDEV* d) { d->SetAddress(QStringLiteral("10.1.2.3")); });
+    EXPECT_EQ(WebProbeAddress(local.get(), QStringLiteral("https://u:p@10.1.2.3:8443/wmkcgi/"), QString()),
+              QUrl(QStringLiteral("https://10.1.2.3:8443/js/Common.js")))
+        << "no credentials in the probe's address";
+    RefPtr<IVMSDataDEV> cloud = Device([](IVMSDataDEV* d) {
+        d->SetAddress(QStringLiteral("127.0.0.1"));
+        d->SetCloud(kCloudAccount);
+        d->SetCloudLoginType(1);
+    });
+    ASSERT_TRUE(cloud->IsCloudTunnel());
+    EXPECT_EQ(WebProbeAddress(cloud.get(), QString(), QStringLiteral("https://web.example/#/login")),
+              QUrl(QStringLiteral("https://web.example/static/config.json")));
+    EXPECT_TRUE(WebProbeAddress(cloud.get(), QString(), QString()).isEmpty());
+    EXPECT_TRUE(WebProbeAddress(nullptr, QString(), QString()).isEmpty());
+}

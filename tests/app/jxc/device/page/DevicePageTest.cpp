@@ -2,6 +2,8 @@
 // from the server's status records, filters, list export and import, rights and cloud tunnels.
 #include "device/page/DevManagerForm.h"
 
+#include <future>
+
 #include "base/DevicesStatusServices.h"
 #include "base/VMSTableDevDelegate.h"
 #include "device/maintenance/CDlgActive.h"
@@ -10,6 +12,7 @@
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DeviceListFile.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/DeviceWebProbe.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
@@ -33,6 +36,7 @@
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSDelegate.h"
@@ -62,6 +66,8 @@
 
 namespace {
 constexpr int kWaitMs = 15000;
+// The activation command ends on its time-out when the device stays silent.
+constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
 
@@ -797,10 +803,41 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
             dialog->OnConfirm();
         },
         &seen);
+    // The device is silent at first: the page waits for it under its spinner, not on the GUI thread.
+    ASSERT_TRUE(sim.SetOffline(true));
+    QSignalSpy answered(&page, &DevManagerForm::activationAnswered);
     EXPECT_EQ(page.OfferActivation(id), 0);
     EXPECT_TRUE(seen);
-    // The page stored the new password and the device, activated with it, takes the log-in.
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&page));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWaitMs);
+    EXPECT_EQ(answered.count(), 0);
+    ASSERT_TRUE(sim.SetOffline(false));
+    // the unanswered command fails on its time-out and nothing is stored
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
+    EXPECT_NE(answered.first().at(0).toInt(), 0);
     RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
+    EXPECT_NE(stored->GetPwd(), chosen);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZODUD::BusyLoading::IsBusy(&page), kWaitMs);
+
+    // Asked again with the device back, the page stores the new password and the device, activated with
+    // it, takes the log-in.
+    answered.clear();
+    AnswerDialog<CDlgActive>(
+        &page,
+        [&chosen](CDlgActive* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
+            dialog->OnConfirm();
+        },
+        &seen);
+    EXPECT_EQ(page.OfferActivation(id), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
+    EXPECT_EQ(answered.first().at(0).toInt(), 0);
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_EQ(stored->GetPwd(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
@@ -812,3 +849,39 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 }
 
 #include "DevicePageTest.moc"
+
+TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
+{
+    DevsimLauncher embedded;
+    ASSERT_TRUE(Start(embedded)) << embedded.Error().toStdString();
+    DevsimLauncher plugin({QStringLiteral("--web-plugin")});
+    ASSERT_TRUE(Start(plugin)) << plugin.Error().toStdString();
+    const auto fetch = [](const QString& address) {
+        return std::async(std::launch::async, [address] { return FetchWebFlags(QUrl(address)); }).get();
+    };
+    const QString common = QStringLiteral("http://127.0.0.1:%1/js/Common.js");
+
+    WebFlags flags = fetch(common.arg(embedded.httpPort()));
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_TRUE(flags.embedded);
+    EXPECT_TRUE(flags.freePlugin);
+    flags = fetch(common.arg(plugin.httpPort()));
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_FALSE(flags.embedded);
+    EXPECT_FALSE(flags.freePlugin);
+    // A certificate that does not verify, or nothing listening: not read.
+    flags = fetch(QStringLiteral("https://127.0.0.1:%1/js/Common.js").arg(embedded.httpsPort()));
+    EXPECT_FALSE(flags.fetched);
+    plugin.Stop();
+    flags = fetch(common.arg(plugin.httpPort()));
+    EXPECT_FALSE(flags.fetched);
+    EXPECT_FALSE(flags.embedded);
+
+    // The page's probe finds the file on the device's own page.
+    RefPtr<IVMSDataDEV> device = SimDevice(embedded, QStringLiteral("Door"));
+    bool freePlugin = false;
+    EXPECT_TRUE(std::async(std::launch::async, [&] {
+                    return DevManagerForm::ProbeWebPage(device.get(), &freePlugin);
+                }).get());
+    EXPECT_TRUE(freePlugin);
+}

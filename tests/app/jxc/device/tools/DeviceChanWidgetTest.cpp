@@ -172,8 +172,25 @@ TEST_F(DeviceChanWidgetTest, ChannelChangesFollowTheCreator)
     // A face creator shows only devices with its ability.
     DeviceChanWidget facePanel;
     facePanel.SetNodeCreator(new FaceSmartDevCreator());
+    facePanel.SetCreatorFlags(DevNodeCreator::VideoChannels); // as the face pages have it
     facePanel.LoadDevices();
     EXPECT_EQ(facePanel.TreeView()->model()->rowCount(), 0);
+    // A device stored before its abilities were known is listed once a change brings them.
+    RefPtr<IVMSDataDEV> learnt(static_cast<IVMSDataDEV*>(m_online->Clone()));
+    learnt->SetSupport(FaceSmartDevCreator::kAbility, true);
+    facePanel.OnDeviceModified(learnt.get(), m_online.get());
+    ASSERT_EQ(facePanel.TreeView()->model()->rowCount(), 1);
+    EXPECT_EQ(facePanel.TreeView()->model()->rowCount(Row(facePanel.TreeView(), 0)), kChannels);
+    facePanel.OnDeviceModified(learnt.get(), learnt.get());
+    EXPECT_EQ(facePanel.TreeView()->model()->rowCount(), 1); // listed once
+    // a recorder's channels are stored after it: each joins its device, once; a deleted one leaves
+    const QModelIndex faceDevice = Row(facePanel.TreeView(), 0);
+    facePanel.TreeView()->AddChannel(extra.get());
+    facePanel.TreeView()->AddChannel(extra.get());
+    ASSERT_EQ(facePanel.TreeView()->model()->rowCount(faceDevice), kChannels + 1);
+    EXPECT_EQ(IndexToDevNode(Row(facePanel.TreeView(), kChannels, faceDevice))->GetIndex(), 9);
+    facePanel.TreeView()->RemoveChannel(extra.get());
+    EXPECT_EQ(facePanel.TreeView()->model()->rowCount(faceDevice), kChannels);
 }
 
 TEST(DeviceTreeNode, InsertPositionKeepsIndexOrder)

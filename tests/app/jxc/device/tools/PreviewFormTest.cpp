@@ -4,6 +4,11 @@
 #include "device/tools/DeviceStreamUrl.h"
 #include "device/tools/PreviewForm.h"
 
+#include "support/StoredNvr.h"
+
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSList.h"
+
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
@@ -127,4 +132,52 @@ TEST_F(PreviewFormTest, FormClosedWhileTheDeviceIsSilent)
     ASSERT_TRUE(opened.wait(kOpenMs));
     EXPECT_EQ(opened.first().at(0).toInt(), 0);
     again.OnClose();
+}
+
+// An ONVIF camera whose media service is not at the usual path and whose clock is ten minutes ahead is
+// previewed through its media profiles: the address of the channel's profile, played with the view's
+// credentials.
+TEST_F(PreviewFormTest, AnOnvifCameraPlaysTheStreamOfItsProfile)
+{
+    DevsimLauncher camera({QStringLiteral("--onvif"), QStringLiteral("--channels"), QStringLiteral("2"),
+                           QStringLiteral("--onvif-media-path"), QStringLiteral("/onvif/Media"),
+                           QStringLiteral("--clock-offset"), QStringLiteral("600")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Gate camera"));
+    device->SetType(VMS_DEV_IPC);
+    device->SetProtocal(QStringLiteral("onvif"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(camera.httpPort()));
+    device->SetUser(camera.user());
+    device->SetPwd(camera.password());
+    device->SetOnline(1);
+    device->SetChanNumber(2);
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    for (int i = 1; i <= 2; ++i) {
+        RefPtr<IVMSDataCHN> channel = MakeChannelRecord(*device, i, QStringLiteral("Gate %1").arg(i));
+        channels->Add(channel.get());
+    }
+    ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), false), 0);
+
+    PreviewForm form;
+    ASSERT_EQ(form.SetPreviewData(device.get()), 0);
+    form.ChannelBox()->setCurrentIndex(1);
+    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    form.show();
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    ASSERT_EQ(opened.first().at(0).toInt(), 0);
+    const QUrl played(form.StreamAddress());
+    EXPECT_EQ(played.scheme(), QStringLiteral("rtsp"));
+    EXPECT_EQ(played.port(), camera.rtspPort());
+    EXPECT_EQ(played.path(), QStringLiteral("/ch2/main"));
+    EXPECT_EQ(played.password(), camera.password());
+    EXPECT_FALSE(form.GetTitle().contains(camera.password()));
+    ZODUD::VideoGrid* window = form.VideoWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForPicture(window, QSize(1280, 720)))
+        << "error " << window->GetErr() << " " << qPrintable(window->GetRenderView()->StatusText());
+    form.OnClose();
 }

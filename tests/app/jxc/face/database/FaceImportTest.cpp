@@ -1,6 +1,7 @@
 // The face import against the simulated camera: a folder of CSV files (either line end) and pictures goes
 // into the database, every bad row is listed with its row number and reason, the failure records export in
-// the import's own layout, and files of other kinds are left alone.
+// the import's own layout, and files of other kinds are left alone; a picture that is no file is refused
+// without waiting on it.
 #include "FaceDbFixture.h"
 
 #include "face/database/FacePictureRules.h"
@@ -15,6 +16,8 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+
+#include <sys/stat.h>
 
 namespace {
 void Write(const QString& path, const QByteArray& bytes)
@@ -69,6 +72,9 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
         Write(image + QStringLiteral("/p%1.jpg").arg(i), FaceJpeg(20 + i));
     Write(image + QStringLiteral("/big.jpg"), QByteArray(FacePictureRules::kMaxPictureBytes + 10, 'x'));
     Write(image + QStringLiteral("/face.png"), FaceJpeg(30));
+    // pictures that are no files: a device behind a picture's name and a FIFO nobody writes
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), image + QStringLiteral("/zero.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(image + QStringLiteral("/fifo.jpg")).constData(), 0600), 0);
     const QByteArray header =
         "Name,Gender (Unidentified  Male  Female),Date of Birth,Nationality,Province,City,"
         "ID Type (ID Card  Passport  Driver's License  Other),ID No.,Image Path";
@@ -78,7 +84,8 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
                    "Gone,Male,,,,,Other,G3,./Image/missing.jpg\r\n");
     Write(folder.filePath(QStringLiteral("B.CSV")),
           header + "\nCat,Female,,,,,ID Card,C4,p2.jpg\nPng,Male,,,,,Other,P5,face.png\n"
-                   "Huge,Male,,,,,Other,H6,big.jpg\n");
+                   "Huge,Male,,,,,Other,H6,big.jpg\nZero,Male,,,,,Other,Z8,zero.jpg\n"
+                   "Fifo,Male,,,,,Other,F9,fifo.jpg\n");
     Write(folder.filePath(QStringLiteral("c.csv.bak")), header + "\nSkip,Male,,,,,Other,S7,p0.jpg\n");
 
     ImportFaceWidget dialog(Url(0), list.id);
@@ -86,12 +93,12 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     ImportFolder(dialog, folder.path());
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 3);
-    EXPECT_EQ(ended.at(0).at(1).toInt(), 3);
-    EXPECT_EQ(ended.at(0).at(2).toInt(), 6);
+    EXPECT_EQ(ended.at(0).at(1).toInt(), 5);
+    EXPECT_EQ(ended.at(0).at(2).toInt(), 8);
     EXPECT_EQ(dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 100);
 
     QTableWidget* table = dialog.FailureTable();
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->rowCount(), 5);
     QMap<QString, QPair<QString, QString>> failed;
     for (int row = 0; row < table->rowCount(); ++row)
         failed.insert(table->item(row, 1)->text(),
@@ -100,6 +107,8 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     EXPECT_EQ(failed.value("Gone").second, "Cannot open the file");
     EXPECT_EQ(failed.value("Png").second, "Cannot open the file");
     EXPECT_EQ(failed.value("Huge").second, "") << "the device refused it";
+    EXPECT_EQ(failed.value("Zero").second, "Cannot open the file");
+    EXPECT_EQ(failed.value("Fifo").second, "Cannot open the file");
 
     FacePicQueryResult found;
     QueryStoredPictures(list.id, found);

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -158,6 +159,9 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
     AnswerDialog([](QWidget* dialog) {
         auto* editor = static_cast<AddFaceWidget*>(dialog);
         editor->OnbtnSelectImgClicked();
+        // the picture is read and decoded off the GUI thread: the editor shows it once it is in
+        const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
+        ASSERT_TRUE(WaitFor([picture] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
         editor->OnbtnOkClick();
@@ -353,4 +357,61 @@ TEST_F(FaceListWidgetTest, FromASnapshotNothingGoesWithoutADatabaseOrWithAnOvers
     ASSERT_EQ(yard.size(), 1u);
     EXPECT_EQ(Text(yard.front().name), QStringLiteral("Passer-by"));
     EXPECT_EQ(Text(yard.front().gender), QStringLiteral("F"));
+}
+
+TEST_F(FaceListWidgetTest, DeviceChangesAreAppliedOneByOneAndTheOpenDatabaseStays)
+{
+    RefPtr<IVMSDataDEV> lobby = AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Crowd");
+    AddPeople(0, list, {QStringLiteral("Ann")});
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Crowd"));
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 1);
+    auto* devices = page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"));
+    const auto change = [&page](int operation, IVMSDataDEV* record, IVMSDataDEV* old) {
+        VMSAppEvent event(VMS_EVT_DATA_CHANGE);
+        event.SetCategory(1);
+        event.SetOperation(operation);
+        event.SetData(record, old, 0, 0);
+        return page->OnDataChangeEvent(&event);
+    };
+    const auto copy = [](const IVMSDataDEV* device) {
+        return RefPtr<IVMSDataDEV>(static_cast<IVMSDataDEV*>(device->Clone()));
+    };
+    const auto items = [devices] {
+        QStringList texts;
+        for (int i = 0; i < devices->count(); ++i)
+            texts << devices->itemText(i);
+        return texts.join(QLatin1Char(','));
+    };
+    RefPtr<IVMSDataDEV> renamed = copy(lobby.get());
+    renamed->SetName(QStringLiteral("Lobby east"));
+    RefPtr<IVMSDataDEV> yard = AddCamera(1, QStringLiteral("Yard"));
+    RefPtr<IVMSDataDEV> plainYard = copy(yard.get());
+    plainYard->SetSupport(27, false);
+    const struct
+    {
+        const char* what;
+        int operation;
+        IVMSDataDEV* record;
+        IVMSDataDEV* old;
+        QString listed;
+    } steps[] = {
+        {"renamed", 2, renamed.get(), lobby.get(), QStringLiteral("Lobby east")},
+        {"added without face databases", 0, plainYard.get(), nullptr, QStringLiteral("Lobby east")},
+        {"modified without its earlier record", 2, yard.get(), nullptr, QStringLiteral("Lobby east")},
+        {"gained face databases", 2, yard.get(), plainYard.get(), QStringLiteral("Lobby east,Yard")},
+        {"lost them again: kept", 2, plainYard.get(), yard.get(), QStringLiteral("Lobby east,Yard")},
+        {"deleted", 1, yard.get(), nullptr, QStringLiteral("Lobby east")},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(change(step.operation, step.record, step.old), 0) << step.what;
+        EXPECT_EQ(items(), step.listed) << step.what;
+        // the device shown, its open database and its rows stay as they were
+        EXPECT_FALSE(page->IsLoading()) << step.what;
+        EXPECT_EQ(devices->currentIndex(), 0) << step.what;
+        EXPECT_EQ(page->TreeModel()->GetCurrentFaceList(), list) << step.what;
+        EXPECT_EQ(page->TableModel()->GetRowCount(), 1) << step.what;
+    }
+    EXPECT_EQ(change(2, nullptr, nullptr), -1);
 }

@@ -2,6 +2,8 @@
 // check state, what an edit writes back, CSV quoting and file names, and the import's reading of CSV files.
 #include "face/compare/FaceTaskRules.h"
 #include "face/database/FaceImportRules.h"
+
+#include "base/CsvText.h"
 #include "face/database/FacePictureRules.h"
 
 #include "support/TempDataDir.h"
@@ -83,7 +85,10 @@ TEST(FacePictureRulesTest, ExportValuesQuotingAndNames)
     EXPECT_EQ(EscapeCsvField("a,b"), "\"a,b\"");
     EXPECT_EQ(EscapeCsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(EscapeCsvField("two\nlines"), "\"two\nlines\"");
-    EXPECT_EQ(EscapeCsvField("cr\ronly"), "cr\ronly");
+    // a lone CR ends a row in a spreadsheet; a formula would run there
+    EXPECT_EQ(EscapeCsvField("cr\ronly"), "\"cr\ronly\"");
+    EXPECT_EQ(EscapeCsvField("=1+2"), "'=1+2");
+    EXPECT_EQ(EscapeCsvField("@SUM(1,1)"), "\"'@SUM(1,1)\"");
     FacePictureInfo info = EmptyRecord();
     SetText(info.name, "Ann");
     SetText(info.gender, "f");
@@ -134,6 +139,20 @@ TEST(FaceImportRulesTest, RowsEncodingsAndColumns)
     const QList<FaceImportRules::Row> wide = FaceImportRules::ReadRows(utf16);
     ASSERT_EQ(wide.size(), 2);
     EXPECT_EQ(wide.at(1).value(0), QStringLiteral("Zoë"));
+    // the export's formula guard reads back as the text it was
+    const QList<FaceImportRules::Row> guarded = FaceImportRules::ReadRows("N\n'=1+2,\"'@SUM(1,1)\"\n");
+    ASSERT_EQ(guarded.size(), 2);
+    EXPECT_EQ(guarded.at(1).value(0), "=1+2");
+    EXPECT_EQ(guarded.at(1).value(1), "@SUM(1,1)");
+    // a quote never closed takes the rest of the file as one field, and no more than a field holds
+    const QList<FaceImportRules::Row> open =
+        FaceImportRules::ReadRows("\"" + QByteArray(200000, 'x').replace(QByteArray("x"), QByteArray("x\n")));
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_LE(open.at(0).value(0).size(), CsvText::kMaxCellChars + 1);
+    // a spreadsheet's Latin-1 file is refused by name, not read as replacement characters
+    QString refusal;
+    EXPECT_TRUE(FaceImportRules::ReadRows("Name\nJos\xE9\n", &refusal).isEmpty());
+    EXPECT_TRUE(refusal.contains(QLatin1String("Windows-1252"))) << refusal.toStdString();
     int skip = 0;
     EXPECT_EQ(FaceImportRules::Encoding("\xFE\xFF", &skip), "UTF-16BE");
     EXPECT_EQ(skip, 2);
@@ -169,4 +188,28 @@ TEST(FaceTaskRulesTest, LinkedNamesAndWrittenMasks)
     EXPECT_EQ(FaceTaskRules::ParentState(0, 0), 0);
     EXPECT_EQ(FaceTaskRules::ParentState(1, 3), 1);
     EXPECT_EQ(FaceTaskRules::ParentState(3, 3), 2);
+}
+
+TEST(FacePictureRulesTest, ADeviceChangeIsAppliedToTheListAlone)
+{
+    using Change = FacePictureRules::DeviceListChange;
+    const struct
+    {
+        int operation;
+        bool hasOld;
+        bool offered;
+        bool listed;
+        Change change;
+    } cases[] = {
+        {0, false, true, false, Change::Append}, {0, false, false, false, Change::Keep},
+        {0, false, true, true, Change::Keep},    {1, false, true, true, Change::Remove},
+        {1, false, false, true, Change::Remove}, {1, false, true, false, Change::Keep},
+        {2, true, true, true, Change::Rename},   {2, true, true, false, Change::Append}, // gained the ability
+        {2, true, false, true, Change::Keep},  // lost it: keeps its item
+        {2, false, true, false, Change::Keep}, // no earlier record: ignored
+        {3, true, true, false, Change::Keep},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FacePictureRules::DeviceChange(c.operation, c.hasOld, c.offered, c.listed), c.change)
+            << c.operation << c.hasOld << c.offered << c.listed;
 }

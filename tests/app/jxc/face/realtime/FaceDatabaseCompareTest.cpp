@@ -125,9 +125,8 @@ TEST_F(FaceDatabaseCompareTest, AMatchShowsTheDatabasesPictureAndTheStoredName)
     const QPixmap* pixmap = top->GetLibraryLabel()->pixmap();
     ASSERT_NE(pixmap, nullptr);
     const QImage shown = pixmap->toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, QImage::fromData(s_known)
-                         .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(AlikePictures(shown, QImage::fromData(s_known).scaled(shown.size(), Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation)));
 
     // a stranger to the device's databases stays below
     Show(1, 5);

@@ -2,6 +2,11 @@
 // fitted into a panel with the leftover over the gaps, and the comparison texts.
 #include "face/realtime/FacePanelRules.h"
 
+#include "VAZavu/IJXSmartFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace FacePanelRules;
@@ -82,4 +87,31 @@ TEST(FacePanelRulesTest, ComparisonTexts)
         EXPECT_EQ(SimilarityText(c.tenths), QLatin1String(c.text));
     const uint32_t packed = (13u << 12) | (5u << 6) | 9u;
     EXPECT_EQ(PackedTimeText(packed | (0x7fffu << 17)), QStringLiteral("13:05:09")) << "higher bits ignored";
+}
+
+TEST(FacePanelRulesTest, PlateTextsAreReadWithinTheirFieldsAndAtMostEightLists)
+{
+    const auto fill = [](char* field, size_t size, const char* text) {
+        std::memset(field, 'x', size); // no terminator when the text fills the field
+        std::memcpy(field, text, std::min(size, std::strlen(text) + 1));
+    };
+    const struct
+    {
+        int count;
+        QString names;
+    } cases[] = {{0, QString()},
+                 {1, QStringLiteral("L0")},
+                 {3, QStringLiteral("L0,L1,L2")},
+                 {12, QStringLiteral("L0,L1,L2,L3,L4,L5,L6,L7")}};
+    for (const auto& c : cases) {
+        tag_JXSMART_FRAME_LPROBJ plate;
+        fill(plate.number, sizeof(plate.number), "AB 123");
+        fill(plate.country, sizeof(plate.country), "Ruritania-Upper-X"); // longer than its field
+        for (int i = 0; i < 8; ++i)
+            fill(plate.lists[i], sizeof(plate.lists[i]), QStringLiteral("L%1").arg(i).toUtf8().constData());
+        plate.listCount = static_cast<uint8_t>(c.count);
+        EXPECT_EQ(FacePanelRules::PlateNumber(plate), QStringLiteral("AB 123"));
+        EXPECT_EQ(FacePanelRules::PlateCountry(plate), QStringLiteral("Ruritania-Upper-"));
+        EXPECT_EQ(FacePanelRules::PlateListNames(plate), c.names) << c.count;
+    }
 }

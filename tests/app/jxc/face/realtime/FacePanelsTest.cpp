@@ -10,6 +10,8 @@
 #include "ui_FaceSnapPanel.h"
 
 #include "smart/records/IFaceCompareInfo.h"
+#include "smart/records/ILicencePlateInfo.h"
+#include "smart/records/ISmartShapeInfo.h"
 #include "smart/records/IWMKSmartFace.h"
 #include "smart/workers/IFaceCompare.h"
 #include "smart/workers/IShowBlend.h"
@@ -19,12 +21,14 @@
 
 #include "VAZavu/CPacket.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,7 +204,8 @@ TEST(FacePanelsTest, ANameWithMarkupIsShownAsItIsWritten)
     compare.AddCompare(Comparison("<b>Ann</b>", 900, (13u << 12) | (5u << 6) | 9u | (0x55u << 17)));
     FaceCompareView* top = panel.GetTile(0);
     ASSERT_TRUE(Wait([top] { return top->GetPersonLabel()->toolTip() == QStringLiteral("<b>Ann</b>"); }));
-    EXPECT_TRUE(top->GetPersonLabel()->text().startsWith(QLatin1String("<b>Ann"))) << "cut to width, as written";
+    EXPECT_TRUE(top->GetPersonLabel()->text().startsWith(QLatin1String("<b>Ann")))
+        << "cut to width, as written";
     EXPECT_EQ(top->GetPersonLabel()->textFormat(), Qt::PlainText);
     compare.SetPanel(nullptr);
 }
@@ -253,5 +258,79 @@ TEST(FacePanelsTest, ACutNameIsTheLabelsOwnCutForItsFontAndWidth)
     for (int i = 0; i < 1200; ++i) {
         const QString other = QStringLiteral("Visitor %1 with a long name").arg(i);
         ASSERT_EQ(cache.Elided(&small, other, 60), small.fontMetrics().elidedText(other, Qt::ElideRight, 60));
+    }
+}
+
+TEST(FacePanelsTest, EachKindsTileShowsItsResultAndADoubleClickOpensItsDialog)
+{
+    FRAMEHEAD head;
+    head.dateTime = (9u << 12) | (5u << 6) | 7u;
+    tag_JXSMART_FRAME_LPROBJ plateBlock;
+    std::strncpy(plateBlock.number, "AB 123", sizeof(plateBlock.number) - 1);
+    std::strncpy(plateBlock.country, "Ruritania", sizeof(plateBlock.country) - 1);
+    plateBlock.listCount = 2;
+    std::strncpy(plateBlock.lists[0], "Staff", sizeof(plateBlock.lists[0]) - 1);
+    std::strncpy(plateBlock.lists[1], "Guests", sizeof(plateBlock.lists[1]) - 1);
+    RefPtr<CPacket> picture(MakeJpegPacket(64, 72, Qt::green));
+    JXSmartFrameObj object;
+    tag_JXSMART_FRAME_PEDS_ATTR humanAttr;
+    tag_JXSMART_FRAME_VEHC_ATTR vehicleAttr;
+    const struct
+    {
+        int kind;
+        std::function<ISmartInfo*()> make;
+        const char* dialog; // the class a double click opens, none for a plate
+        const char* time;
+    } kinds[] = {
+        {kFaceKind, [] { return Face(QStringLiteral("Door 1"), Qt::green, 7); }, "AddFaceWidget", "10:20:07"},
+        {kHumanKind,
+         [&] {
+             return new IHumanShapeInfo(picture.get(), picture.get(), &object, &humanAttr, &head, QRect());
+         },
+         "HumanBodyDisplay", "09:05:07"},
+        {kVehicleKind,
+         [&] {
+             return new IVehicleShapeInfo(picture.get(), picture.get(), &object, &vehicleAttr, &head,
+                                          QRect());
+         },
+         "VehicleShapeDisplay", "09:05:07"},
+        {kPlateKind, [&] { return new ILicencePlateInfo(picture.get(), nullptr, nullptr, &plateBlock); }, "",
+         ""},
+    };
+    for (const auto& k : kinds) {
+        QWidget panel;
+        panel.resize(300, 300);
+        auto* tile = new SmartView(&panel, k.kind, 120);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        RefPtr<ISmartInfo> result(k.make());
+        result->SetChnName(QStringLiteral("Door 1"));
+        tile->ShowResult(result.get());
+        ASSERT_TRUE(Wait([tile] { return tile->HasResult(); })) << k.kind;
+        EXPECT_FALSE(tile->GetPicture()->pixmap(Qt::ReturnByValue).isNull()) << k.kind;
+        EXPECT_EQ(tile->GetChannelLabel()->toolTip(), QStringLiteral("Door 1")) << k.kind;
+        if (k.kind == kPlateKind) {
+            EXPECT_EQ(tile->GetPlateLabel()->text(), QStringLiteral("AB 123"));
+            EXPECT_EQ(tile->GetTitleLabel()->toolTip(), QStringLiteral("Staff,Guests"));
+            EXPECT_TRUE(tile->GetCountryLabel()->toolTip().endsWith(QStringLiteral(": Ruritania")));
+            EXPECT_EQ(tile->GetChannelLabel()->objectName(), QStringLiteral("LPName"));
+        } else {
+            EXPECT_EQ(tile->GetTimeLabel()->text(), QString::fromLatin1(k.time)) << k.kind;
+        }
+        // the dialog the double click runs modally, closed as soon as it shows
+        QString opened;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(50);
+        QTest::mouseDClick(tile->GetPicture(), Qt::LeftButton, Qt::NoModifier,
+                           tile->GetPicture()->rect().center());
+        QTest::qWait(200);
+        closer.stop();
+        EXPECT_EQ(opened, QString::fromLatin1(k.dialog)) << k.kind;
     }
 }

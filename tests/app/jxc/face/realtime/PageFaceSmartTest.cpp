@@ -12,6 +12,7 @@
 #include "face/realtime/SmartPanel.h"
 #include "face/realtime/SmartView.h"
 
+#include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
 
 #include "Dovrel/IVMSDataGRP.h"
@@ -21,11 +22,15 @@
 #include "VAZavu/IJXSmartFrame.h"
 
 #include "support/DragMessages.h"
+#include "support/ImageBytes.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
+
+#include <unistd.h>
 
 namespace {
 constexpr uint32_t kDefaultGroup = 99999999;
@@ -64,6 +69,21 @@ protected:
                                      extra);
     }
 };
+
+// A recorder whose every picture claims 22000 x 22000 pixels in a few hundred bytes.
+class FaceHostileCameraTest : public PageFaceSmartTest
+{
+public:
+    static void SetUpTestSuite() { StartDevsim({QStringLiteral("--lying-pictures")}); }
+};
+
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
 } // namespace
 
 TEST_F(PageFaceSmartTest, TheModulePageHoldsItsThreeTabs)
@@ -100,9 +120,10 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     ASSERT_FALSE(stored.isNull());
     const QImage shown = Shown(Top()->GetLibraryLabel());
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown, stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_RGB32));
-    EXPECT_NE(Shown(Top()->GetCapturedLabel()), shown) << "the capture is another picture";
+    const QImage expected = stored.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(AlikePictures(shown, expected));
+    EXPECT_FALSE(AlikePictures(Shown(Top()->GetCapturedLabel()), expected))
+        << "the capture is another picture";
     // the capture also reached the strip under the video
     ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
 
@@ -170,4 +191,24 @@ TEST_F(PageFaceSmartTest, ThePageGoesWhileFramesStream)
     ASSERT_TRUE(WaitFor([this] { return Top()->GetSimilarityLabel()->isVisible(); }));
     m_tab.reset();
     EXPECT_TRUE(WaitFor([] { return Readers(1) == 0 && Readers(2) == 0; }));
+}
+
+TEST_F(FaceHostileCameraTest, LyingPicturesAreRefusedAndThePageStaysBounded)
+{
+    OpenChannel(1);
+    const qint64 before = ResidentBytes();
+    const qint64 results = Page()->GetFrameHandler()->Results();
+    // known persons and strangers: comparisons and captures, each with three pictures that lie
+    constexpr int kFaces = 8;
+    for (int person = 1; person <= kFaces; ++person)
+        Show(1, person);
+    ASSERT_TRUE(WaitFor([&] { return Page()->GetFrameHandler()->Results() >= results + kFaces; }));
+    ASSERT_TRUE(WaitFor([this] { return Page()->GetResultPanel()->GetView(0)->HasResult(); }));
+    QCoreApplication::processEvents();
+    for (int place = 0; place < kFaces; ++place) {
+        const SmartView* view = Page()->GetResultPanel()->GetView(place);
+        if (view && view->HasResult())
+            EXPECT_TRUE(Shown(view->GetPicture()).isNull()) << "place " << place << ": nothing decoded";
+    }
+    EXPECT_LT(ResidentBytes() - before, qint64(200) << 20) << "memory stays bounded";
 }

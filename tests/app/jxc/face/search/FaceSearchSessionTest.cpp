@@ -1,5 +1,7 @@
 #include "FaceSearchFixture.h"
 
+#include "support/EnglishTexts.h"
+
 #include "face/search/FaceSearchRules.h"
 #include "face/search/VMSFaceSearch.h"
 
@@ -46,6 +48,23 @@ protected:
         if (session.StartSearch() != 1)
             return false;
         return WaitFor([&] { return ended.count() > 0; });
+    }
+};
+
+// A recorder that claims two billion faces for every search, fills every page it is asked for and sends
+// pictures whose header claims 22000 x 22000 pixels.
+class FaceSearchHostileTest : public FaceSearchSessionTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        InstallEnglishTexts();
+        s_devsim = DevsimLauncher::Launch(
+            {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+             QString::number(kChannels), QStringLiteral("--password"), QStringLiteral("Face@sim:1"),
+             QStringLiteral("--face-search"), QStringLiteral("300"), QStringLiteral("--record-gapless"),
+             QStringLiteral("--claim-face-total"), QStringLiteral("2000000000"),
+             QStringLiteral("--lying-pictures")});
     }
 };
 } // namespace
@@ -178,6 +197,11 @@ TEST_F(FaceSearchSessionTest, SearchByTimeFindsEveryKeptFaceInTimeOrder)
             expected += face.first >= day.toString(QStringLiteral("yyyy-MM-dd 06:00:00")) &&
                         face.first <= day.toString(QStringLiteral("yyyy-MM-dd 08:00:00"));
     ASSERT_EQ(session.GetResults()->size(), expected);
+    // the tiles' pictures were decoded as the results came, no larger than a tile shows them
+    const QImage thumbnail = session.Thumbnail(session.GetResults()->first());
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_LE(thumbnail.width(), VMSFaceSearch::kThumbnailWidth);
+    EXPECT_LE(thumbnail.height(), VMSFaceSearch::kThumbnailHeight);
     QString previous;
     for (const FaceSearchResult* result : *session.GetResults()) {
         const QString time = TimeText(result->picture.time);
@@ -186,4 +210,21 @@ TEST_F(FaceSearchSessionTest, SearchByTimeFindsEveryKeptFaceInTimeOrder)
         EXPECT_TRUE(result->picture.channel == 0 || result->picture.channel == 3);
     }
     VMSFaceSearch::FreeResults(session.GetResults());
+}
+
+TEST_F(FaceSearchHostileTest, ASearchTakesTheAskedMaximumAndNoPictureThatLies)
+{
+    VMSFaceSearch session;
+    Choose(session, {1});
+    FaceSearchCondition& condition = session.GetCondition();
+    std::memset(&condition.picture, 0, sizeof(condition.picture));
+    condition.kind = kSearchKindNone;
+    Yesterday(&condition.picture.begin, &condition.picture.end);
+    condition.picture.maxCount = condition.picture.maxCount2 = 100;
+    ASSERT_TRUE(Run(session));
+    ASSERT_EQ(session.GetResults()->size(), 100);
+    for (const FaceSearchResult* result : *session.GetResults()) {
+        EXPECT_GT(result->picture.pictureSize, 0u) << "the device sent a picture";
+        EXPECT_TRUE(session.Thumbnail(result).isNull()) << "refused from its header";
+    }
 }

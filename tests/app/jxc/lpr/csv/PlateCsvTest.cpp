@@ -1,79 +1,20 @@
-// The plate CSV files as tables of cases: what spreadsheets write (quoting, both line ends, a byte-order
-// mark or none) reads back cell for cell, and the plate import checks its rows as the device expects them.
-#include "lpr/csv/CsvText.h"
+// The plate CSV files as tables of cases: the plate import checks its rows as the device expects them, stops
+// at what a library holds, and the files written read back as they were, with no cell a spreadsheet runs.
+#include "base/CsvText.h"
 #include "lpr/csv/PlateCsv.h"
 
 #include "ZOZizIRI/JXCGIPlate.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 using Lines = QList<QStringList>;
-
-struct ParseCase
-{
-    const char* name;
-    QByteArray bytes;
-    Lines lines;
-};
-
-class CsvParseTest : public ::testing::TestWithParam<ParseCase>
-{
-};
-
-TEST_P(CsvParseTest, ReadsCellsAsWritten)
-{
-    EXPECT_EQ(CsvText::Parse(GetParam().bytes), GetParam().lines) << GetParam().name;
-}
-
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Spreadsheets, CsvParseTest,
-    ::testing::Values(ParseCase{"plain LF", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
-                      ParseCase{"CR LF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
-                      ParseCase{"old CR", "a,b\rc,d", {{"a", "b"}, {"c", "d"}}},
-                      ParseCase{"no last line end", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
-                      ParseCase{"empty cells kept", "a,,\n,b,\n", {{"a", "", ""}, {"", "b", ""}}},
-                      ParseCase{"quoted comma", "\"Smith, Jo\",x\n", {{"Smith, Jo", "x"}}},
-                      ParseCase{"doubled quote", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
-                      ParseCase{"line end in quotes", "\"two\r\nlines\",x\r\n", {{"two\r\nlines", "x"}}},
-                      ParseCase{"UTF-8 mark", "\xEF\xBB\xBFPlate No,Owner\r\n", {{"Plate No", "Owner"}}},
-                      ParseCase{"UTF-8 text",
-                                "\xC3\x85sa,\xE5\xBC\xA0\n",
-                                {{QString::fromUtf8("\xC3\x85sa"), QString::fromUtf8("\xE5\xBC\xA0")}}},
-                      ParseCase{"UTF-16 mark",
-                                Utf16Le(QStringLiteral("AB1,\u00C5sa\r\n")),
-                                {{"AB1", QString::fromUtf8("\xC3\x85sa")}}},
-                      ParseCase{"empty line kept", "a\n\nb\n", {{"a"}, {""}, {"b"}}}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) {
-        return QString::fromLatin1(info.param.name)
-            .replace(QRegExp(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"))
-            .toStdString();
-    });
-
-TEST(CsvWriteTest, EveryCellReadsBackAsItWas)
-{
-    const QStringList cells{QStringLiteral("AB123"),
-                            QStringLiteral("Smith, Jo"),
-                            QStringLiteral("say \"hi\""),
-                            QStringLiteral(" padded "),
-                            QString(),
-                            QStringLiteral("two\nlines"),
-                            QString::fromUtf8("\xE5\xBC\xA0\xE4\xB8\x89"),
-                            QStringLiteral("2026-01-02 03:04:05\t")};
-    const QByteArray line = CsvText::Line(cells);
-    EXPECT_TRUE(line.endsWith("\r\n"));
-    EXPECT_TRUE(line.startsWith("AB123,\"Smith, Jo\",\"say \"\"hi\"\"\",\" padded \",,")) << line.constData();
-    EXPECT_EQ(CsvText::Parse(line + line), (Lines{cells, cells}));
-}
 
 // One data line under the standard header, and what the import makes of it.
 struct RowCase
@@ -133,7 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"owner past its field", "AB123,0123456789012345678901234567890123456,-,-",
                               kPlateSpecialCharacters, "AB123", "0123456789012345678901234567890123456",
                               false, "-", "-"},
-                      RowCase{"missing cells taken as empty", "AB123", 0, "AB123", "", false, "-", "-"}),
+                      RowCase{"missing cells taken as empty", "AB123", 0, "AB123", "", false, "-", "-"},
+                      RowCase{"NUL in the number",
+                              QByteArray("AB\0"
+                                         "12,Jo,-,-",
+                                         9),
+                              kPlateSpecialCharacters,
+                              QString::fromLatin1("AB\0"
+                                                  "12",
+                                                  5),
+                              "Jo", false, "-", "-"},
+                      RowCase{"escape in the owner", "AB123,Jo\x1B[2J,-,-", kPlateSpecialCharacters, "AB123",
+                              "Jo\x1B[2J", false, "-", "-"},
+                      RowCase{"line end quoted into the number", "\"AB\r\n123\",Jo,-,-",
+                              kPlateSpecialCharacters, "AB\r\n123", "Jo", false, "-", "-"},
+                      RowCase{"tab inside the owner", "AB123,Jo\tSmith,-,-", kPlateSpecialCharacters, "AB123",
+                              "Jo\tSmith", false, "-", "-"},
+                      RowCase{"formula read back as text", "'=1+2,'@SUM(1+1),-,-", 0, "=1+2", "@SUM(1+1)",
+                              false, "-", "-"}),
     [](const ::testing::TestParamInfo<RowCase>& info) {
         return QString::fromLatin1(info.param.name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
     });
@@ -200,18 +158,133 @@ TEST(PlateImportColumnsTest, NamedColumnsMoveTheFieldsAndOtherHeadersKeepTheOrde
     EXPECT_EQ(swapped.rows[0]->GetStart(), QStringLiteral("2026-01-01 00:00:00"));
 }
 
-TEST(PlateImportCapacityTest, RowsPastTheCapacityFailAsTheFullLibraryWould)
+TEST(PlateImportCapacityTest, ReadingStopsAtTheFirstRowPastWhatTheLibraryHolds)
 {
-    QByteArray file = "Plate No,Owner Name,Start Time,End Time\n";
-    for (int i = 0; i < 5; ++i)
-        file += "AB" + QByteArray::number(i) + ",Jo,-,-\n";
-    file.insert(file.indexOf("AB2"), ",nobody,-,-\n");
-    const PlateCsv::ImportRead read = PlateCsv::ReadImport(file, 3);
-    QList<int> codes;
-    for (const RefPtr<IVMSDataIMP>& row : read.rows)
-        codes << row->GetCheckCode();
-    // the row without a number does not take a place
-    EXPECT_EQ(codes, (QList<int>{0, 0, kPlateNoNumber, 0, kPlateLibraryFull, kPlateLibraryFull}));
+    const struct
+    {
+        const char* name;
+        QByteArray rows;
+        QList<int> codes;
+        bool overLimit;
+    } cases[] = {
+        // the row without a number takes no place; the fourth sendable row is the one too many
+        {"sendable",
+         "AB0,Jo,-,-\nAB1,Jo,-,-\n,nobody,-,-\nAB2,Jo,-,-\nAB3,Jo,-,-\nAB4,Jo,-,-\n",
+         {0, 0, kPlateNoNumber, 0, kPlateLibraryFull},
+         true},
+        {"exactly full", "AB0,Jo,-,-\nAB1,Jo,-,-\nAB2,Jo,-,-\n", {0, 0, 0}, false},
+        // a file of nothing but failures is not read to its end either
+        {"failures",
+         ",a,-,-\n,b,-,-\nX,c,2026-13-01 00:00:00,2027-01-01 00:00:00\n,d,-,-\n,e,-,-\n",
+         {kPlateNoNumber, kPlateNoNumber, kPlateBadPeriod, kPlateLibraryFull},
+         true},
+    };
+    for (const auto& c : cases) {
+        const PlateCsv::ImportRead read =
+            PlateCsv::ReadImport("Plate No,Owner Name,Start Time,End Time\n" + c.rows, 3);
+        QList<int> codes;
+        for (const RefPtr<IVMSDataIMP>& row : read.rows)
+            codes << row->GetCheckCode();
+        EXPECT_EQ(codes, c.codes) << c.name;
+        EXPECT_EQ(read.overLimit, c.overLimit) << c.name;
+    }
+}
+
+TEST(PlateImportReadTest, AFileIsReadInPiecesUpToTheLimitAndRefusedWhenItIsNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plates.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner Name,Start Time,End Time\r\n");
+    constexpr int kRows = 200000; // about 4 MB: several pieces
+    for (int i = 0; i < kRows; ++i)
+        file.write("PL" + QByteArray::number(i) + ",Owner,-,-\r\n");
+    file.close();
+
+    // past the limit: reading stops there, long before the file's end
+    QList<int> shown;
+    PlateCsv::ImportRead read = PlateCsv::ReadImportFile(path, 1000, [&shown](int p) { shown << p; });
+    EXPECT_EQ(read.code, PlateCsv::kFileOk);
+    EXPECT_TRUE(read.overLimit);
+    ASSERT_EQ(read.rows.size(), 1001);
+    EXPECT_EQ(read.rows.last()->GetCheckCode(), kPlateLibraryFull);
+    EXPECT_EQ(read.rows.last()->GetPlateNumber(), QStringLiteral("PL1000"));
+    EXPECT_TRUE(shown.isEmpty() || shown.last() < 50);
+
+    // within the limit: every row, progress to 100
+    shown.clear();
+    read = PlateCsv::ReadImportFile(path, kRows, [&shown](int p) { shown << p; });
+    EXPECT_FALSE(read.overLimit);
+    EXPECT_EQ(read.rows.size(), kRows);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), 100);
+
+    // cancelled
+    std::atomic<bool> cancel{true};
+    read = PlateCsv::ReadImportFile(path, kRows, {}, &cancel);
+    EXPECT_EQ(read.code, PlateCsv::kFileCancelled);
+    EXPECT_TRUE(read.rows.isEmpty());
+
+    // a spreadsheet's Latin-1 file: refused, with no row sent as replacement characters
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner Name,Start Time,End Time\r\nAB1,Jos\xE9,-,-\r\nAB2,M\xFCller,-,-\r\n");
+    file.close();
+    read = PlateCsv::ReadImportFile(path, kRows);
+    EXPECT_EQ(read.code, PlateCsv::kFileNotUtf8);
+    EXPECT_TRUE(read.rows.isEmpty());
+    EXPECT_TRUE(read.refusal.contains(QLatin1String("Windows-1252"))) << read.refusal.toStdString();
+    EXPECT_EQ(PlateCsv::ReadImport("Plate No,Owner Name,Start Time,End Time\nAB1,Jos\xE9,-,-\n", 5).code,
+              PlateCsv::kFileNotUtf8);
+
+    // no regular file
+    EXPECT_EQ(PlateCsv::ReadImportFile(dir.path(), kRows).code, PlateCsv::kFileUnreadable);
+}
+
+TEST(PlateFilesTest, FormulaTextsAreWrittenSoNoSpreadsheetRunsThemAndImportBack)
+{
+    const QStringList hostile{QStringLiteral("=1+2"), QStringLiteral("=cmd|' /C calc'!A0"),
+                              QStringLiteral("@SUM(1+1)"), QStringLiteral("+1+1"), QStringLiteral("-1+1")};
+    QVector<RefPtr<IVMSDataVLM>> kept;
+    QVector<IVMSDataVLM*> plates;
+    QVector<RefPtr<IVMSDataIMP>> failedKept;
+    QVector<IVMSDataIMP*> failed;
+    for (const QString& text : hostile) {
+        RefPtr<IVMSDataVLM> plate(new IVMSDataVLM());
+        plate->SetPlateNumber(text);
+        plate->SetOwner(text);
+        plate->SetStart(QStringLiteral("-"));
+        plate->SetEnd(QStringLiteral("-"));
+        plates.append(plate.get());
+        kept.append(plate);
+        RefPtr<IVMSDataIMP> row(new IVMSDataIMP());
+        row->SetPlateNumber(text);
+        row->SetOwner(text);
+        row->SetStart(QStringLiteral("-"));
+        row->SetEnd(QStringLiteral("-"));
+        failed.append(row.get());
+        failedKept.append(row);
+    }
+    const QByteArray files[] = {PlateCsv::ExportText(plates), PlateCsv::ErrorText(failed)};
+    for (const QByteArray& text : files) {
+        // no line has a cell that starts as a formula, quoted or not
+        for (const QByteArray& line : text.split('\n')) {
+            for (QByteArray cell : line.split(',')) {
+                if (cell.startsWith('"'))
+                    cell.remove(0, 1);
+                if (cell.count('-') == cell.size())
+                    continue; // "-" and "--", no time, are no formula
+                EXPECT_FALSE(QByteArray("=+-@\t\r").contains(cell.at(0))) << line.constData();
+            }
+        }
+        const PlateCsv::ImportRead read = PlateCsv::ReadImport(text, kPlateMax);
+        ASSERT_EQ(read.rows.size(), hostile.size());
+        for (int i = 0; i < hostile.size(); ++i) {
+            EXPECT_EQ(read.rows[i]->GetPlateNumber(), hostile[i]);
+            EXPECT_EQ(read.rows[i]->GetOwner(), hostile[i]);
+        }
+    }
 }
 
 TEST(PlateFilesTest, TheTemplateImportsItsExampleWithAPeriod)

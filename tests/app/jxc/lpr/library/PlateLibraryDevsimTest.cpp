@@ -2,7 +2,7 @@
 // library added, renamed (refusals too long and taken) and deleted from the tree's icons; a file of 20,000
 // plates with bad rows imported through the import dialog, the bad rows reported; an export read back
 // equals the library; expired plates cleared; and no library or plate call made on the GUI thread.
-#include "lpr/csv/CsvText.h"
+#include "base/CsvText.h"
 #include "lpr/csv/PlateCsv.h"
 #include "lpr/library/LprCUPlateInLib.h"
 #include "lpr/library/LprImportPlate.h"
@@ -374,6 +374,105 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
 }
 
+TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsItWithNothingSent)
+{
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
+    // 50 MB of lines the import passes over (more cells than the header): read to the end
+    const QString path = m_dir->filePath(QStringLiteral("huge.csv"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Plate No,Owner Name,Start Time,End Time\r\n");
+        QByteArray block;
+        for (int i = 0; i < 100000; ++i)
+            block += "a,b,c,d,e,f\r\n";
+        for (int i = 0; i < 40; ++i)
+            out.write(block);
+    }
+    const QString latin = m_dir->filePath(QStringLiteral("latin.csv"));
+    {
+        QFile out(latin);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Plate No,Owner Name,Start Time,End Time\r\nAB1,Jos\xE9,-,-\r\n");
+    }
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QList<int> details;
+    QObject::connect(m_page.get(), &PageLprLibraryMgr::sigImportDetail,
+                     [&](int succ, const QVector<IVMSDataIMP*>&) { details << succ; });
+
+    int step = 0;
+    bool progressShown = false;
+    bool readingAfterClick = false;
+    QTimer script;
+    script.setInterval(20);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprImportPlate* dialog = m_page->GetImportDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        Ui::LprImportPlate* ui = dialog->GetForm();
+        if (step == 0) {
+            ui->leditfilepath->setText(path);
+            QTest::mouseClick(ui->btnImport, Qt::LeftButton);
+            // the click came back while the file is still being read, its progress shown
+            readingAfterClick = dialog->IsReading() && m_page->IsWorking();
+            progressShown = ui->progressRead->isVisible() && !ui->btnImport->isEnabled();
+            QTest::mouseClick(ui->btnCancel, Qt::LeftButton);
+            step = 2;
+        } else if (step == 2 && !m_page->IsWorking()) {
+            EXPECT_TRUE(dialog->isVisible()) << "Cancel stopped the read, not the dialog";
+            EXPECT_FALSE(ui->progressRead->isVisible());
+            ui->leditfilepath->setText(latin);
+            QTest::mouseClick(ui->btnImport, Qt::LeftButton);
+            step = 3;
+        } else if (step == 3 && !m_page->IsWorking() && !dialog->IsReading()) {
+            step = 4;
+            dialog->OnCancel();
+        }
+    });
+    script.start();
+    QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
+    script.stop();
+    EXPECT_EQ(step, 4);
+    EXPECT_TRUE(readingAfterClick);
+    EXPECT_TRUE(progressShown);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(details.isEmpty()) << "nothing was sent";
+    EXPECT_TRUE(Plates().isEmpty());
+    bool named = false;
+    for (const QList<QVariant>& notice : notices)
+        named |= notice.at(1).toString().contains(QLatin1String("Windows-1252"));
+    EXPECT_TRUE(named) << "the refusal names the file's encoding";
+}
+
+TEST_F(PlateLibraryDevsimTest, AFilePastWhatTheLibraryHoldsIsReadToTheLimitAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
+    const QString path = m_dir->filePath(QStringLiteral("over.csv"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray text = "Plate No,Owner Name,Start Time,End Time\r\n";
+        for (int i = 0; i < kPlateMax + 500; ++i)
+            text += "PL" + QByteArray::number(100000 + i) + ",Jo,-,-\r\n";
+        out.write(text);
+    }
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QList<int> imported;
+    QObject::connect(m_page.get(), &PageLprLibraryMgr::sigImportDetail,
+                     [&](int succ, const QVector<IVMSDataIMP*>& failed) {
+                         imported << succ;
+                         for (const IVMSDataIMP* row : failed)
+                             imported << row->GetResultCode();
+                     });
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(imported, (QList<int>{kPlateMax, kPlateLibraryFull}));
+    bool full = false;
+    for (const QList<QVariant>& notice : notices)
+        full |= notice.at(1).toString() == QCoreApplication::translate("QObject", "K9746_ANPR_exceedslimit");
+    EXPECT_TRUE(full);
+}
+
 TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnlyTheShownRows)
 {
     const int guiCalls = LprLibraryCgiContext::CallsOnGuiThread();
@@ -390,7 +489,7 @@ TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnl
     QObject::connect(
         m_page.get(), &PageLprLibraryMgr::sigImportDetail,
         [&](int succ, const QVector<IVMSDataIMP*>& failed) { imported << succ << failed.size(); });
-    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 5);
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(imported, (QList<int>{5, 0}));
     ASSERT_EQ(m_page->GetPlateModel()->rowCount(), 5);
@@ -527,7 +626,7 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
                          for (const IVMSDataIMP* row : failed)
                              imported << row->GetResultCode();
                      });
-    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 1);
+    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
     ASSERT_TRUE(Idle());
     // its example is sent; this device takes letters and digits only and says so
     EXPECT_EQ(imported, (QList<int>{0, kPlateSpecialCharacters}));
@@ -535,7 +634,7 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
     ASSERT_TRUE(plate.open(QIODevice::WriteOnly));
     plate.write("Plate No,Owner Name,Start Time,End Time\nKEEP1,Jo,-,-\n");
     plate.close();
-    EXPECT_EQ(m_page->ImportPlateFile(plate.fileName(), nullptr), 1);
+    EXPECT_EQ(m_page->ImportPlateFile(plate.fileName(), nullptr), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Plates(), QStringList{QStringLiteral("KEEP1")});
 

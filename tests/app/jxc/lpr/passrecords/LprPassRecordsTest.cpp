@@ -21,12 +21,14 @@
 #include "Plimsa/PageNavigator.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,73 @@ TEST(LprExportLineTest, FieldsASpreadsheetReadsBack)
     EXPECT_EQ(rows[0].size(), fields.size() + 1) << "each field is followed by a comma";
 }
 
+TEST(LprExportWriteTest, EveryRowHasItsPictureOrIsListedAsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    const QByteArray good = jpeg.toBase64();
+    const QDateTime at(QDate(2026, 12, 16), QTime(9, 30, 5));
+    const struct
+    {
+        int id;
+        QByteArray picture; // as the page holds it
+        const char* plate;
+    } cases[] = {
+        {1, good, "AB1"},         // fetched with its page
+        {2, QByteArray(), "AB2"}, // on a page not shown: fetched now
+        {3, QByteArray(), "AB3"}, // the device has none
+        {4, QByteArray("not a jpeg").toBase64(), "AB4"},
+        {5, good, "AB1"},         // the same plate in the same second as record 1
+        {7, QByteArray(), "AB7"}, // its run's fetch fails
+    };
+    QList<LprExportRow> rows;
+    for (const auto& c : cases) {
+        LprExportRow row;
+        row.id = c.id;
+        row.plate = QLatin1String(c.plate);
+        row.channel = QStringLiteral("Lane 1");
+        row.shownTime = at.toString(QStringLiteral("HH:mm:ss"));
+        row.moment = at;
+        row.picture64 = c.picture;
+        rows.append(row);
+    }
+    QList<QPair<int, int>> asked;
+    auto fetch = [&](int first, int count, QList<QByteArray>* pictures) {
+        asked.append({first, count});
+        if (first == 6)
+            return false;
+        for (int i = 0; i < count; ++i)
+            pictures->append(first + i == 1 ? good : QByteArray());
+        return true;
+    };
+    const LprExportResult result = WriteLprExport(
+        dir.path(), at, rows, true, true,
+        {QStringLiteral("No."), QStringLiteral("Plate"), QStringLiteral("Channel"), QStringLiteral("Time")},
+        fetch);
+    EXPECT_TRUE(result.ok);
+    // runs of records next to each other that lack a picture: 2-3, then 7
+    EXPECT_EQ(asked, (QList<QPair<int, int>>{{1, 2}, {6, 1}}));
+    EXPECT_EQ(result.pictures, 3);
+    EXPECT_EQ(result.missing, (QList<int>{3, 4, 7}));
+    EXPECT_EQ(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3);
+    const QString text = LprRecordRules::MissingPicturesText(result.missing);
+    EXPECT_TRUE(text.contains(QLatin1String("3, 4, 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("3 record"))) << text.toStdString();
+
+    QFile csv(result.detailsFile);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = ReadCsv(csv.readAll());
+    ASSERT_EQ(lines.size(), 7);
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].value(3), QStringLiteral("2026-12-16 09:30:05"));
+}
+
 TEST(LprExportWidgetTest, ConfirmReportsTheBoxesCancelNothingCloseChecksBothAgain)
 {
     LprExportWidget popup;
@@ -338,10 +407,11 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     const LprExportResult& result = page->GetLastExport();
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.folder.startsWith(target + QLatin1Char('/')));
-    // the pictures fetched so far: pages one and four
-    EXPECT_EQ(result.pictures, 18);
+    // every record's picture: the pages not shown were fetched for the export
+    EXPECT_EQ(result.pictures, 38);
+    EXPECT_TRUE(result.missing.isEmpty());
     const QStringList jpegs = QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
-    EXPECT_EQ(jpegs.size(), 18);
+    EXPECT_EQ(jpegs.size(), 38);
     for (const QString& name : jpegs) {
         EXPECT_TRUE(name.startsWith(QStringLiteral("Lane 1_") + QDate::currentDate().toString("yyyy_MM_dd")))
             << name.toStdString();
@@ -358,8 +428,10 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
                            QStringLiteral("Channel Name"), QStringLiteral("Captured at")}));
     for (int i = 1; i < rows.size(); ++i) {
         const auto* record = dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(i - 1));
-        EXPECT_EQ(rows[i].mid(0, 4), (QStringList{QString::number(i), record->GetPlateNumber(),
-                                                  QStringLiteral("Lane 1"), record->GetCaptureTime()}));
+        // the time column carries the date too
+        EXPECT_EQ(rows[i].mid(0, 4),
+                  (QStringList{QString::number(i), record->GetPlateNumber(), QStringLiteral("Lane 1"),
+                               record->GetCaptureMoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}));
     }
 }
 
@@ -373,7 +445,8 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_GE(tiles.size(), 3);
     for (int i : {0, 2}) {
         QCheckBox* box = tiles[i]->GetCheckBox();
-        ASSERT_TRUE(box && box->isVisible());
+        // the tiles show their boxes once export mode is laid out
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box && box->isVisible(); }, 5000));
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
     }
     EXPECT_EQ(page->GetState().exportRows, (QSet<int>{0, 2}));

@@ -145,5 +145,5 @@ TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
     // a click in its lock column locks it on the device
     const QModelIndex lock = table->model()->index(2, PlaybackResultModel::kLockColumn);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
-    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(file));
+    EXPECT_TRUE(WaitFor([file] { return PlaybackResultModel::GetFileLockStatus(file); }));
 }

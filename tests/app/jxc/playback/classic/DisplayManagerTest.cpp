@@ -178,7 +178,7 @@ TEST_F(DisplayManagerTest, FilesOfASearchGoToTheirWindowAndClosingDropsThem)
     EXPECT_FALSE(m_engine->SetCurrentWindow(-1));
 }
 
-TEST_F(DisplayManagerTest, ALocalFileKeepsItsLengthWhileItPlays)
+TEST_F(DisplayManagerTest, ALocalFileKeepsItsLengthWhileItPlaysAndATimeInNoFileLeavesItPlaying)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("clip.mp4"));
@@ -210,4 +210,13 @@ TEST_F(DisplayManagerTest, ALocalFileKeepsItsLengthWhileItPlays)
     const int64_t played = CJXTime::GetTimeSpan(at, current.GetTimeS());
     EXPECT_GT(played, 500);
     EXPECT_LE(played, length);
+
+    // asked to play at a time no file holds (a day before), nothing opens and the window plays on
+    CJXTime before = current.GetTimeS();
+    before.AddMS(-86400LL * 1000);
+    EXPECT_EQ(m_engine->PlayFiles(0, &before, true, false, nullptr), 0);
+    ASSERT_NE(m_engine->GetWindowData(0), nullptr);
+    EXPECT_NE(m_engine->GetWindowData(0)->GetPlayer(), nullptr);
+    const int64_t after = PlayMs(0);
+    EXPECT_TRUE(WaitFor([&] { return PlayMs(0) > after; }));
 }

@@ -31,7 +31,9 @@ protected:
             {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
              QStringLiteral("2"), QStringLiteral("--onvif"), QStringLiteral("--onvif-token"),
              QStringLiteral("../../etc/x"), QStringLiteral("--onvif-token"),
-             QStringLiteral("a&pathname=/tmp/y"), QStringLiteral("--password"), QStringLiteral("On@vif:1")});
+             QStringLiteral("a&pathname=/tmp/y"), QStringLiteral("--password"), QStringLiteral("On@vif:1"),
+             // the recorder's clock is ten minutes behind: the search signs with the recorder's time
+             QStringLiteral("--clock-offset"), QStringLiteral("-600")});
         if (!s_onvif->Start())
             qWarning("onvif devsim did not start: %s", qPrintable(s_onvif->Error()));
     }

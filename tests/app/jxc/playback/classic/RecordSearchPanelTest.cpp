@@ -18,6 +18,7 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 
 #include <QDir>
@@ -25,13 +26,18 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
 
 namespace {
+// Opening the device and two calls, each ending on its time-out when the device stays silent.
+constexpr int kSilentCallMs = 20000;
+
 class TestHost : public RecordSearchHost
 {
 public:
@@ -129,6 +135,16 @@ protected:
         return WaitFor([&] { return ended.count() > 0; }, kSearchWaitMs) &&
                m_searchPanel->ResultModel()->GetRowCount() > 0;
     }
+    // Locks (or toggles) a row's file and waits for the device's answer: 0, or its code; -100 when none came.
+    int Lock(int row, bool lock)
+    {
+        QSignalSpy answered(m_searchPanel, &RecordSearch::signalLockAnswered);
+        if (m_searchPanel->LockRecordFile(row, lock) != 0)
+            return -1;
+        if (!WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs))
+            return -100;
+        return answered.first().at(0).toInt();
+    }
     IJXRFileInfoAV* Row(int row) const
     {
         return dynamic_cast<IJXRFileInfoAV*>(m_searchPanel->ResultModel()->GetRowData(row));
@@ -161,7 +177,7 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
     ASSERT_TRUE(SearchChannel(3));
     ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(1)));
     const QByteArray name = Row(1)->GetFileName();
-    ASSERT_EQ(m_searchPanel->LockRecordFile(1, true), 0);
+    ASSERT_EQ(Lock(1, true), 0);
     EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(Row(1)));
     // a new search answers the file as locked
     ASSERT_TRUE(SearchChannel(3));
@@ -178,11 +194,39 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
     // toggling unlocks it again
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r) {
         if (QByteArray(Row(r)->GetFileName()) == name)
-            ASSERT_EQ(m_searchPanel->LockRecordFile(r, false), 0);
+            ASSERT_EQ(Lock(r, false), 0);
     }
     ASSERT_TRUE(SearchChannel(3));
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
         EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(r)));
+}
+
+TEST_F(RecordSearchPanelTest, ALockOnASilentDeviceWaitsOnAWorkerAndItsAnswerComesBack)
+{
+    ASSERT_TRUE(SearchChannel(3));
+    QTableView* list = m_host.result->Form()->m_listResult;
+    QSignalSpy answered(m_searchPanel, &RecordSearch::signalLockAnswered);
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    ASSERT_EQ(m_searchPanel->LockRecordFile(1, true), 0);
+    // the device says nothing: the list is covered and the GUI thread keeps serving its timers meanwhile
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(list));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
+    EXPECT_EQ(answered.count(), 0);
+    // the unanswered call fails on its time-out and the row stays as it was (the device stays silent till
+    // then: back any sooner on a slow machine, it would answer the call still waiting)
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs));
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    EXPECT_NE(answered.first().at(0).toInt(), 0);
+    EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(1)));
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(list));
+    // with the device back the next lock is applied
+    ASSERT_EQ(Lock(1, true), 0);
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(Row(1)));
+    ASSERT_EQ(Lock(1, false), 0);
 }
 
 TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)

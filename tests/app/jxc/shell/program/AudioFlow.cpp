@@ -1,5 +1,7 @@
 #include "AudioFlow.h"
 
+#include "LiveChannelStep.h"
+#include "PlayingCells.h"
 #include "ProgramFlow.h"
 
 #include "support/WidgetClicks.h"
@@ -10,13 +12,25 @@
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
+#include "base/DevicesStatusServices.h"
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/ToolBarRules.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/JXCDeviceTreeView.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DeviceTreeView.h"
+#include "Plimsa/PageMainWindow.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VideoGrid.h"
@@ -25,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
@@ -146,6 +161,15 @@ private:
     QTableView* Table() const { return BroadcastChild<QTableView>("tableView"); }
     // Rows the broadcast list shows (after its filter).
     int ShownRows() const { return Table() ? Table()->model()->rowCount() : -1; }
+    // The name cell of a shown row is wide enough for its whole text (the delegate's margin on each side).
+    bool NamePaintedWhole(int row) const
+    {
+        const QModelIndex index = Table()->model()->index(row, BroadcastModel::ColName);
+        const QRect cell = Table()->visualRect(index);
+        const int margin = Table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table()) + 1;
+        return cell.isValid() &&
+               Table()->fontMetrics().horizontalAdvance(index.data().toString()) + 2 * margin <= cell.width();
+    }
     // Clicks the delete icon of a shown row where the delegate paints it.
     void ClickDeleteIcon(int row)
     {
@@ -193,6 +217,30 @@ private:
         return names.join(QLatin1Char(','));
     }
     bool TalkIdle() const { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }
+    // What the talk runs with: its device's name and its channel's (speakers name their channels alike).
+    QString Talked() const
+    {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        JXCGetDev(DevicesStatusServices::Server(), Talk()->State().deviceId, device.get());
+        return QStringLiteral("device=[%1] channel=[%2]").arg(device->GetName(), Talk()->State().channelName);
+    }
+    // The live view's first window and whether it listens: its controller, the shared record, its mark.
+    PreviewCell* LiveCell() const
+    {
+        PagePreview* page = Visible<PagePreview>();
+        return page && page->GetVideoPanel() ? page->GetVideoPanel()->LiveCell(0) : nullptr;
+    }
+    QString Listening() const
+    {
+        if (!m_listenCell)
+            return QStringLiteral("no window");
+        IVMSDataPanelGrid* grid = m_listenCell->GetGridData();
+        return QStringLiteral("audio=%1 shared=[%2] window=%3 mark=%4")
+            .arg(m_listenCell->GetPreviewCtrl()->GetPreviewState()->audio)
+            .arg(DAVIrovude::GetListen().first)
+            .arg(DAVIrovude::GetListen().second == m_listenCell ? 1 : 0)
+            .arg(grid && grid->IsListening() ? 1 : 0);
+    }
     QString Button(const char* name, bool talkTab) const
     {
         auto* button = talkTab ? TalkChild<QPushButton>(name) : BroadcastChild<QPushButton>(name);
@@ -253,8 +301,8 @@ private:
             }};
         steps << Step{QStringLiteral("talking"), [this] { return Talk()->State().talking && TalkIdle(); },
                       [this] {
-                          m_log(QStringLiteral("audioflow talking channel=[%1] tab=%2 tree=%3")
-                                    .arg(Talk()->State().channelName)
+                          m_log(QStringLiteral("audioflow talking %1 tab=%2 tree=%3")
+                                    .arg(Talked())
                                     .arg(Tabs()->currentIndex())
                                     .arg(TalkTree()->model()->rowCount()));
                           ClickSlider(TalkChild<QSlider>("sliderEphone"), 0.8);
@@ -276,8 +324,8 @@ private:
         // a double click on a third speaker moves the talk there
         steps << Step{QStringLiteral("talk-double"), [this] { return Talk()->State().talking && TalkIdle(); },
                       [this] {
-                          m_log(QStringLiteral("audioflow talk-double channel=[%1] info=[%2]")
-                                    .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text()));
+                          m_log(QStringLiteral("audioflow talk-double %1 info=[%2]")
+                                    .arg(Talked(), TalkChild<QLabel>("labInfo")->text()));
                           m_clock.start();
                       }};
         // held as long as the first, so that the speaker hears the microphone before the talk moves on
@@ -287,24 +335,24 @@ private:
                           ClickRow(TalkTree(), TalkChannel(QLatin1String(kThirdSpeaker)), true);
                       }};
         // the operator mutes the PC's microphone and speaker during the talk
-        steps << Step{
-            QStringLiteral("talk-moved"),
-            [this] {
-                return Talk()->State().talking && TalkIdle() &&
-                       Talk()->State().channelName.startsWith(QLatin1String(kThirdSpeaker));
-            },
-            [this] {
-                m_log(QStringLiteral("audioflow talk-moved channel=[%1]").arg(Talk()->State().channelName));
-                ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
-                ClickCenter(TalkChild<QPushButton>("tbtnEphone"));
-                m_log(QStringLiteral("audioflow talk-muted mic %1 slider=%2 speaker %3 slider=%4")
-                          .arg(Button("tbtnMphone", true))
-                          .arg(TalkChild<QSlider>("sliderMphone")->isEnabled() ? 1 : 0)
-                          .arg(Button("tbtnEphone", true))
-                          .arg(TalkChild<QSlider>("sliderEphone")->isEnabled() ? 1 : 0));
-                Shot(QStringLiteral("audio-talk-muted"));
-                m_clock.start();
-            }};
+        steps << Step{QStringLiteral("talk-moved"),
+                      [this] {
+                          return Talk()->State().talking && TalkIdle() &&
+                                 Talked().startsWith(
+                                     QStringLiteral("device=[%1]").arg(QLatin1String(kThirdSpeaker)));
+                      },
+                      [this] {
+                          m_log(QStringLiteral("audioflow talk-moved %1").arg(Talked()));
+                          ClickCenter(TalkChild<QPushButton>("tbtnMphone"));
+                          ClickCenter(TalkChild<QPushButton>("tbtnEphone"));
+                          m_log(QStringLiteral("audioflow talk-muted mic %1 slider=%2 speaker %3 slider=%4")
+                                    .arg(Button("tbtnMphone", true))
+                                    .arg(TalkChild<QSlider>("sliderMphone")->isEnabled() ? 1 : 0)
+                                    .arg(Button("tbtnEphone", true))
+                                    .arg(TalkChild<QSlider>("sliderEphone")->isEnabled() ? 1 : 0));
+                          Shot(QStringLiteral("audio-talk-muted"));
+                          m_clock.start();
+                      }};
         // the microphone back on, its volume set, the talk ended
         steps << Step{QStringLiteral("talk-unmute"), [this] { return m_clock.elapsed() >= m_holdMs; },
                       [this] {
@@ -356,8 +404,8 @@ private:
         steps << Step{QStringLiteral("camera-talking"),
                       [this] { return Talk()->State().talking && TalkIdle(); },
                       [this] {
-                          m_log(QStringLiteral("audioflow camera-talking channel=[%1] info=[%2] tab=%3")
-                                    .arg(Talk()->State().channelName, TalkChild<QLabel>("labInfo")->text())
+                          m_log(QStringLiteral("audioflow camera-talking %1 info=[%2] tab=%3")
+                                    .arg(Talked(), TalkChild<QLabel>("labInfo")->text())
                                     .arg(Tabs()->currentIndex()));
                           Shot(QStringLiteral("audio-camera-talking"));
                           m_clock.start();
@@ -401,22 +449,24 @@ private:
                           ClickCenter(BroadcastChild<QPushButton>("btnBroadcast"));
                           m_clock.start();
                       }};
-        steps << Step{QStringLiteral("answered"),
-                      [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
-                      [this] {
-                          BroadcastModel* model = Broadcast()->Model();
-                          for (int row = 0; row < model->GetRowCount(); ++row)
-                              m_log(QStringLiteral("audioflow row %1 status=[%2] tip=[%3]")
-                                        .arg(model->index(row, BroadcastModel::ColName).data().toString(),
-                                             model->index(row, BroadcastModel::ColStatus).data().toString(),
-                                             model->index(row, BroadcastModel::ColStatus)
-                                                 .data(Qt::ToolTipRole)
-                                                 .toString()));
-                          m_log(QStringLiteral("audioflow broadcasting button=[%1]")
-                                    .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
-                          Shot(QStringLiteral("audio-broadcast"));
-                          m_clock.start();
-                      }};
+        steps << Step{
+            QStringLiteral("answered"),
+            [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
+            [this] {
+                BroadcastModel* model = Broadcast()->Model();
+                for (int row = 0; row < model->GetRowCount(); ++row)
+                    m_log(
+                        QStringLiteral("audioflow row %1 status=[%2] tip=[%3] whole=%4")
+                            .arg(
+                                model->index(row, BroadcastModel::ColName).data().toString(),
+                                model->index(row, BroadcastModel::ColStatus).data().toString(),
+                                model->index(row, BroadcastModel::ColStatus).data(Qt::ToolTipRole).toString())
+                            .arg(NamePaintedWhole(row) ? 1 : 0));
+                m_log(QStringLiteral("audioflow broadcasting button=[%1]")
+                          .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
+                Shot(QStringLiteral("audio-broadcast"));
+                m_clock.start();
+            }};
         // the list filtered by one word, by two, then shown whole; the first speaker's delete icon
         // takes it out of the running broadcast
         steps << Step{
@@ -494,6 +544,63 @@ private:
                                     .arg(Button("btnMicrophone", false))
                                     .arg(BroadcastChild<QSlider>("sliderVolume")->isEnabled() ? 1 : 0));
                           Shot(QStringLiteral("audio-stopped"));
+                          ClickLiveViewButton(m_window);
+                      }};
+        // the camera played in the live view and listened to from its window's tool bar
+        steps << FirstChannelStep([] {
+            PagePreview* page = Visible<PagePreview>();
+            return FirstGroupChannel(page).isValid() ? FirstGroupChannel(page).parent() : QModelIndex();
+        });
+        steps << Step{QStringLiteral("live-playing"),
+                      [this] {
+                          return LiveCell() && LiveCell()->GetRenderView(0) &&
+                                 LiveCell()->GetRenderView(0)->HasPicture();
+                      },
+                      [this] {
+                          m_listenCell = LiveCell();
+                          HoverCell(m_window, m_listenCell);
+                      }};
+        steps << Step{QStringLiteral("listen"), [this] { return ToolButtonReady(m_listenCell, TOOL_AUDIO); },
+                      [this] { ClickCenter(PreviewCell::SharedToolBar()->Button(TOOL_AUDIO)); }};
+        // listening, the talk tab of the audio page talks to the first speaker: the operator agrees to end
+        // the listening, which ends, and the talk starts
+        steps << Step{
+            QStringLiteral("listening"),
+            [this] { return m_listenCell && DAVIrovude::GetListen().second == m_listenCell; },
+            [this] {
+                m_log(QStringLiteral("audioflow listening %1 button=%2")
+                          .arg(Listening())
+                          .arg(PreviewCell::SharedToolBar()->Button(TOOL_AUDIO)->isChecked() ? 1 : 0));
+                Shot(QStringLiteral("audio-listening"));
+                ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                    QStringLiteral("pageBroadcastButton")));
+            }};
+        steps << Step{QStringLiteral("talk-tab-again"), [this] { return Page() && Tabs(); },
+                      [this] { ClickTab(0); }};
+        steps << Step{QStringLiteral("talk-over-listening"),
+                      [this] {
+                          return Tabs()->currentIndex() == 0 &&
+                                 TalkChannel(QLatin1String(kFirstSpeaker)).isValid();
+                      },
+                      [this] {
+                          ExpandSpeaker(kFirstSpeaker);
+                          ClickRow(TalkTree(), TalkChannel(QLatin1String(kFirstSpeaker)));
+                          ClickCenter(TalkChild<QPushButton>("tbtnTalk"));
+                      }};
+        steps << Step{QStringLiteral("listen-talking"),
+                      [this] { return Talk()->State().talking && TalkIdle(); },
+                      [this] {
+                          m_log(QStringLiteral("audioflow listen-talking %1 %2").arg(Talked(), Listening()));
+                          Shot(QStringLiteral("audio-listen-talking"));
+                          m_clock.start();
+                      }};
+        steps << Step{QStringLiteral("listen-talk-stop"), [this] { return m_clock.elapsed() >= m_holdMs; },
+                      [this] { ClickCenter(TalkChild<QPushButton>("tbtnTalk")); }};
+        steps << Step{QStringLiteral("listen-talk-ended"),
+                      [this] { return !Talk()->State().talking && TalkIdle(); },
+                      [this] {
                           m_log(QStringLiteral("audioflow done"));
                           m_done();
                       }};
@@ -502,6 +609,7 @@ private:
 
     int m_holdMs;
     FlowSteps* m_steps;
+    QPointer<PreviewCell> m_listenCell;
     QElapsedTimer m_clock;
 };
 } // namespace

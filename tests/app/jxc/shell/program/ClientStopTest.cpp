@@ -1,9 +1,13 @@
 // Whole-program checks of how the client ends and starts again: stopped with kill -9 or SIGTERM after the
 // operator added a device, it starts again, takes the administrator's password typed in the log-in dialog
 // and shows the device; SIGTERM while a device page dialog runs ends in order; a data folder it cannot
-// write is named, not taken for a running client.
+// write is named, not taken for a running client; SIGTERM while the live wall plays and listens ends in
+// order, at whatever moment it comes.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
+#include "support/PulseServer.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempDataDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +16,12 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +155,43 @@ TEST(ClientStopTest, SigtermWhileADevicePageDialogRunsEndsInOrder)
     EXPECT_FALSE(client.Line(QStringLiteral("devflow held dialog ended")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(client.Line(QStringLiteral("exit code=0")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("vms.db-wal"))));
+}
+
+// Started, the live wall of four windows playing and the first listening on the PC's speaker (a PulseAudio
+// server of the test's own), then SIGTERM at a different moment each time: every run ends in order.
+TEST(ClientStopTest, SigtermWhileTheLiveWallPlaysAndListensEndsInOrderEveryTime)
+{
+    PulseServer speaker;
+    ASSERT_TRUE(speaker.Start()) << speaker.Error().toStdString();
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), 4, true);
+    const QString password = MakeAdminPassword(QStringLiteral("Wl1!"));
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    // the stop as the wall is held, then while its pictures and sound run on
+    const int stopAfterMs[] = {0, 700, 1500};
+    for (size_t run = 0; run < std::size(stopAfterMs); ++run) {
+        SCOPED_TRACE(stopAfterMs[run]);
+        QFile::remove(log);
+        ASSERT_TRUE(WriteAdminSecret(data.path(), password));
+        HookClient client(data.path(),
+                          run == 0 ? QStringLiteral("login=create,auto=0,liveflow=wall")
+                                   : QStringLiteral("login=type,liveflow=wall"),
+                          log);
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.WaitForLine(QStringLiteral("liveflow wall holding"), kRunLimitMs)) << client.All();
+        EXPECT_TRUE(
+            client.Line(QStringLiteral("liveflow wall holding")).contains(QStringLiteral("listening=1")))
+            << client.All();
+        QThread::msleep(static_cast<unsigned long>(stopAfterMs[run]));
+        ASSERT_EQ(::kill(pid_t(client.process().processId()), SIGTERM), 0);
+        ASSERT_TRUE(client.Finish(kStopLimitMs)) << client.All();
+        EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit) << client.All();
+        EXPECT_EQ(client.process().exitCode(), 0) << client.All();
+        EXPECT_FALSE(client.Line(QStringLiteral("exit code=0")).isEmpty()) << client.All();
+    }
 }
 
 TEST(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)

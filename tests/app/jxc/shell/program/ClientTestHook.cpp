@@ -31,7 +31,7 @@
 // usersflow=1 runs the accounts flow (UsersFlow.h), pictures into usersshots=<folder>.
 #include "UsersFlow.h"
 #include "VideoWallFlow.h"
-// liveflow=save|check runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
+// liveflow=save|check|empty|wall runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
 #include "LiveViewFlow.h"
 // sideflow=1 runs the live view's side-panel flow (SidePanelsFlow.h), pictures into sideshots=<folder>.
 #include "SidePanelsFlow.h"
@@ -60,6 +60,9 @@
 // addflow=1 adds the devices of the data folder's "add-devices" through the add dialog (DeviceAddFlow.h),
 // pictures into addshots=<folder>.
 #include "DeviceAddFlow.h"
+// streamflow=1 adds an ONVIF and an RTSP device of the data folder's "stream-devices" and watches them play
+// (DeviceStreamFlow.h), pictures into streamshots=<folder>.
+#include "DeviceStreamFlow.h"
 // winflow=1 runs the live window's actions (WindowActionsFlow.h), pictures into winshots=<folder>.
 // cruiseflow=1 builds a monitor task and plan and watches live view run them (CruiseFlow.h), pictures into
 // cruiseshots=<folder>.
@@ -530,6 +533,10 @@ private:
             return RunDeviceAddFlow(
                 window, DataFile("add-devices"), Log, [window]() { Close(window); },
                 Option(QStringLiteral("addshots")));
+        if (Option(QStringLiteral("streamflow")) == QLatin1String("1"))
+            return RunDeviceStreamFlow(
+                window, DataFile("stream-devices"), Log, [window]() { Close(window); },
+                Option(QStringLiteral("streamshots")));
         if (Option(QStringLiteral("recordflow")) == QLatin1String("1"))
             return RunRecordFlow(
                 window, Log, [window]() { Close(window); }, Option(QStringLiteral("recordshots")));

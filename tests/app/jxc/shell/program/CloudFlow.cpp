@@ -16,6 +16,11 @@
 #include "cloud/devices/CloudDeviceModels.h"
 #include "cloud/share/DeviceShareDlg.h"
 #include "cloud/share/ShareChannelItem.h"
+#include "device/page/DevManagerForm.h"
+#include "device/page/DeviceDataModel.h"
+#include "device/page/DevicePageRules.h"
+#include "device/tools/DeviceDetailInfo.h"
+#include "device/tools/PreviewForm.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "shell/VMSMainWindow.h"
@@ -23,11 +28,18 @@
 #include "Dovrel/IVMSDataCloudDev.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/PageMainWindow.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/TableView.h"
+#include "base/VMSTableDevDelegate.h"
 #include "Plimsa/VMSDelegate.h"
+#include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,6 +123,58 @@ private:
         return panel ? panel->LiveCell(0) : nullptr;
     }
     QModelIndex ChannelRow() const { return FirstGroupChannel(Page()); }
+    DevManagerForm* DevicePage() const { return Visible<DevManagerForm>(); }
+    // The device page's row of the cloud device once it is on line; -1 before.
+    int CloudDeviceRow() const
+    {
+        DevManagerForm* page = DevicePage();
+        QAbstractItemModel* rows = page ? page->GetDeviceProxy() : nullptr;
+        for (int row = 0; rows && row < rows->rowCount(); ++row) {
+            if (rows->index(row, DeviceDataModel::ColName).data().toString() == QLatin1String("Yard")) {
+                const auto* device = dynamic_cast<const IVMSDataDEV*>(page->GetDeviceModel()->GetRowData(
+                    page->GetDeviceProxy()->mapToSource(rows->index(row, 0)).row()));
+                return device && device->IsOnline() != 0 ? row : -1;
+            }
+        }
+        return -1;
+    }
+    // Clicks the icon of that action in a device row, where the delegate paints it.
+    bool ClickDeviceIcon(int row, int action)
+    {
+        QTableView* table = DevicePage()->GetDeviceTable();
+        const QModelIndex cell = table->model()->index(row, VMSTableDevDelegate::kColAction);
+        table->scrollTo(cell);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(cell);
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+            if (slot.number == action) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return true;
+            }
+        }
+        return false;
+    }
+    // The rows of a table as it shows them: each row's cells, "|" between cells, " " between rows.
+    static QString Shown(QAbstractItemView* table)
+    {
+        QStringList rows;
+        QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char(' '));
+    }
+    // The device page's preview of the cloud device shows a picture, and no error.
+    static ZODUD::VideoGrid* PreviewWindow()
+    {
+        PreviewForm* form = Visible<PreviewForm>();
+        return form ? form->VideoWindow() : nullptr;
+    }
     QString State() const override
     {
         QStringList state;
@@ -229,7 +293,67 @@ QList<Step> CloudFlow::Steps()
                                 .arg(PlayingCells(Page()->GetVideoPanel()))
                                 .arg(ChannelRow().data().toString()));
                       Shot(QStringLiteral("cloud-live"));
+                      // the device page: the cloud device's status from its row's menu
+                      ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+                      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                      ClickCenter(
+                          m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
                   }};
+    steps << Step{QStringLiteral("device-page"), [this] { return CloudDeviceRow() >= 0; },
+                  [this] {
+                      const bool clicked = ClickDeviceIcon(CloudDeviceRow(), DevicePageRules::kRowMore);
+                      m_log(QStringLiteral("cloudflow more-icon clicked=%1").arg(clicked ? 1 : 0));
+                  }};
+    steps << Step{QStringLiteral("row-menu"),
+                  [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                  [] {
+                      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                      for (QAction* action : menu->actions()) {
+                          if (action->text() == QLatin1String("Device status"))
+                              QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                                menu->actionGeometry(action).center());
+                      }
+                  }};
+    // the status lists the channels' record states and the users logged in to the device
+    steps << Step{QStringLiteral("device-status"),
+                  [] {
+                      DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
+                      return status && !ZODUD::BusyLoading::IsBusy(status) &&
+                             status->RecordStatusTable()->model()->rowCount() > 0 &&
+                             status->OnlineUserTable()->model()->rowCount() > 0;
+                  },
+                  [this] {
+                      DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
+                      m_log(QStringLiteral("cloudflow device-status records=%1 users=%2 first-user=[%3]")
+                                .arg(status->RecordStatusTable()->model()->rowCount())
+                                .arg(status->OnlineUserTable()->model()->rowCount())
+                                .arg(Shown(status->OnlineUserTable()).section(QLatin1Char(' '), 0, 0)));
+                      m_log(QStringLiteral("cloudflow device-status-records [%1]")
+                                .arg(Shown(status->RecordStatusTable())));
+                      SettledShot(QStringLiteral("cloud-device-status"), status);
+                      ClickCenter(status->findChild<QPushButton*>(QStringLiteral("m_cancel_btn")));
+                  }};
+    // the row's preview plays the device through its tunnel
+    steps << Step{QStringLiteral("device-status-closed"), [] { return !Visible<DeviceDetailInfo>(); },
+                  [this] {
+                      const bool clicked = ClickDeviceIcon(CloudDeviceRow(), DevicePageRules::kRowPreview);
+                      m_log(QStringLiteral("cloudflow preview-icon clicked=%1").arg(clicked ? 1 : 0));
+                  }};
+    steps << Step{QStringLiteral("device-preview"),
+                  [] {
+                      ZODUD::VideoGrid* window = PreviewWindow();
+                      return window && ((window->GetRenderView() && window->GetRenderView()->HasPicture()) ||
+                                        window->GetErr() != 0);
+                  },
+                  [this] {
+                      ZODUD::VideoGrid* window = PreviewWindow();
+                      m_log(QStringLiteral("cloudflow device-preview picture=%1 error=%2")
+                                .arg(window->GetRenderView() && window->GetRenderView()->HasPicture() ? 1 : 0)
+                                .arg(window->GetErr()));
+                      SettledShot(QStringLiteral("cloud-device-preview"), Visible<PreviewForm>());
+                      CloseDialog(Visible<PreviewForm>());
+                  }};
+    steps << Step{QStringLiteral("device-preview-closed"), [] { return !Visible<PreviewForm>(); }, [] {}};
     // Shared: two of its channels with the friend.
     steps << OpenAccounts(QStringLiteral("accounts-again"));
     steps << OpenDevices(QStringLiteral("owner-devices-again"), owner);

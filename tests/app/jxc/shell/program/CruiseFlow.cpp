@@ -4,6 +4,7 @@
 #include "LiveViewFlow.h"
 #include "RowIcons.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
 
@@ -40,10 +41,12 @@
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TreeComboBox.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -59,6 +62,10 @@ constexpr int kStepLimitMs = 180000;
 constexpr int kChannels = 4;
 // seconds from typing the plan's start time to the start
 constexpr int kPlanLeadSeconds = 90;
+// the mouse's rest on a row before its hover paint is read
+constexpr int kHoverSettleMs = 300;
+// how long the row may take to paint its hover icon
+constexpr int kHoverLimitMs = 5000;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -82,6 +89,27 @@ private:
     PageMonitorProject* Project() const { return Visible<PageMonitorProject>(); }
     MonitorTaskDlg* Editor() const { return Visible<MonitorTaskDlg>(); }
     AddTaskDlg* Adder() const { return Visible<AddTaskDlg>(); }
+    // Where the task tree's delegate paints the first row's edit icon under the mouse.
+    QRect HoveredIcon() const
+    {
+        CruiseTreeView* tree = Project()->Form()->treeTask;
+        const QModelIndex row = tree->Model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualRect(row);
+        option.state |= QStyle::State_MouseOver;
+        QRect icon;
+        for (const VMSDelegate::ActionSlot& slot :
+             qobject_cast<VMSDelegate*>(tree->itemDelegate())->ActionRects(option, row))
+            icon |= slot.rect;
+        return icon;
+    }
+    bool HoveredIconPainted() const
+    {
+        const QRect icon = HoveredIcon();
+        return !icon.isEmpty() &&
+               !PaintedChecks::InkBox(Project()->Form()->treeTask->viewport(), icon).isEmpty();
+    }
     PagePreview* Live() const { return Visible<PagePreview>(); }
     PreviewCellPanel* Panel() const { return Live() ? Live()->GetVideoPanel() : nullptr; }
     CruiseManager* Tour() const { return Live() ? Live()->GetCruiseManager() : nullptr; }
@@ -331,9 +359,36 @@ QList<Step> CruiseFlow::Steps()
                                 .arg(form->twTask->item(0, PageMonitorProject::kColName)->text())
                                 .arg(form->twTask->item(0, PageMonitorProject::kColInterval)->text()));
                       SettledShot(QStringLiteral("cruise-task-tab"), m_window);
-                      QTabBar* tabs = form->tabWidget->tabBar();
-                      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+                      // the mouse (the display's own pointer) rests on the task's row
+                      CruiseTreeView* tree = form->treeTask;
+                      const QPoint at = tree->visualRect(tree->Model()->index(0, 0)).center();
+                      QCursor::setPos(tree->viewport()->mapToGlobal(at));
+                      QTest::mouseMove(tree->viewport(), at);
+                      m_settle.start();
                   }};
+    steps << Step{
+        QStringLiteral("task-hovered"),
+        [this] {
+            return m_settle.elapsed() > kHoverSettleMs &&
+                   (HoveredIconPainted() || m_settle.elapsed() > kHoverLimitMs);
+        },
+        [this] {
+            auto* form = Project()->Form();
+            CruiseTreeView* tree = form->treeTask;
+            const QRect rect = tree->visualRect(tree->Model()->index(0, 0));
+            const QRect icon = HoveredIcon();
+            const int nameLeft = rect.left() + CruiseTreeView::kCheckWidth + 2;
+            const QRect name(nameLeft, rect.top(), qMax(0, icon.left() - 2 - nameLeft), rect.height());
+            m_log(QStringLiteral("cruiseflow hovered name-ink=%1 icon-ink=%2 row=%3 icon=%4 view=%5")
+                      .arg(PaintedChecks::InkBox(tree->viewport(), name).width())
+                      .arg(HoveredIconPainted() ? 1 : 0)
+                      .arg(rect.width())
+                      .arg(icon.left())
+                      .arg(tree->viewport()->width()));
+            SettledShot(QStringLiteral("cruise-task-hovered"), m_window);
+            QTabBar* tabs = form->tabWidget->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        }};
     steps << Step{
         QStringLiteral("plan-tab"),
         [this] {
@@ -375,14 +430,25 @@ QList<Step> CruiseFlow::Steps()
                                      Adder()->Form()->timeEdit->time().toString(QStringLiteral("hh:mm:ss"))));
                       ClickCenter(Adder()->Form()->btnConfirm);
                   }};
-    steps << Step{
-        QStringLiteral("added"), [this] { return Adder() && Adder()->GetPlan()->Items()->GetCount() == 1; },
-        [this] {
-            // the same time again is refused; the dialog stays open
-            ClickCenter(Adder()->Form()->btnConfirm);
-            m_log(QStringLiteral("cruiseflow again items=%1").arg(Adder()->GetPlan()->Items()->GetCount()));
-            ClickCenter(Adder()->Form()->btnCancel);
-        }};
+    // Confirm closes the dialog once the item is in; opened again, the same time is refused and the dialog
+    // stays open until Cancel
+    steps << Step{QStringLiteral("added"), [] { return !Visible<AddTaskDlg>() && Visible<TaskWidgetItem>(); },
+                  [this] {
+                      m_log(QStringLiteral("cruiseflow dialog-closed after-add=1"));
+                      ClickCenter(Visible<AddTaskItem>()->Form()->btnTask);
+                  }};
+    steps << Step{QStringLiteral("add-again"), [this] { return Adder() != nullptr; },
+                  [this] {
+                      QApplication::setActiveWindow(Adder());
+                      WidgetClicks::TypeTime(Adder()->Form()->timeEdit,
+                                             m_planned.toString(QStringLiteral("hhmmss")));
+                      ClickCenter(Adder()->Form()->btnConfirm);
+                      m_log(QStringLiteral("cruiseflow again items=%1 open=%2")
+                                .arg(Adder() ? Adder()->GetPlan()->Items()->GetCount() : -1)
+                                .arg(Adder() ? 1 : 0));
+                      if (Adder())
+                          ClickCenter(Adder()->Form()->btnCancel);
+                  }};
     steps << Step{QStringLiteral("tile"), [] { return !Visible<AddTaskDlg>() && Visible<TaskWidgetItem>(); },
                   [this] {
                       TaskWidgetItem* tile = Visible<TaskWidgetItem>();

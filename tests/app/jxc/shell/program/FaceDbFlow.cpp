@@ -10,6 +10,8 @@
 #include "face/compare/MonitoringTaskModel.h"
 #include "face/database/AddFaceList.h"
 #include "face/database/AddFaceWidget.h"
+#include "face/database/FaceCopyto.h"
+#include "face/database/FaceListTree.h"
 #include "face/database/FaceListModels.h"
 #include "face/database/FaceListWidget.h"
 #include "face/database/ImportFaceWidget.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -144,6 +147,45 @@ private:
         }
         return QModelIndex();
     }
+    QModelIndex RowOf(const QString& prefix) const
+    {
+        FaceListTreeModel* model = Page()->TreeModel();
+        const QModelIndex device = model->index(0, 0);
+        for (int row = 0; row < model->rowCount(device); ++row) {
+            const QModelIndex item = model->index(row, 0, device);
+            if (item.data().toString().startsWith(prefix))
+                return item;
+        }
+        return QModelIndex();
+    }
+    QString RowName(int row) const
+    {
+        return Page()->TableModel()->index(row, FaceListModel::kName).data().toString();
+    }
+    // The modelling state as the table paints it: cut to its cell when it does not fit.
+    QString PaintedState(int row) const
+    {
+        const QModelIndex cell = Page()->TableModel()->index(row, FaceListModel::kState);
+        const int margin = Table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table()) + 1;
+        return Table()->fontMetrics().elidedText(cell.data().toString(), Qt::ElideRight,
+                                                 Table()->visualRect(cell).width() - 2 * margin);
+    }
+    // A row's box, painted in the middle of its cell.
+    void TickRow(int row)
+    {
+        const QModelIndex cell = Page()->TableModel()->index(row, FaceListModel::kCheck);
+        Table()->scrollTo(cell);
+        QTest::mouseClick(Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Table()->visualRect(cell).center());
+    }
+    // Unticks the ticked rows by their boxes.
+    void UntickAll()
+    {
+        for (int row = 0; row < Page()->TableModel()->GetRowCount(); ++row) {
+            if (Page()->TableModel()->IsRowChecked(row))
+                TickRow(row);
+        }
+    }
     int Modelled() const
     {
         int modelled = 0;
@@ -187,6 +229,9 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_run;
     bool m_exporting = false;
+    QStringList m_copied;
+    QStringList m_deleted;
+    QString m_remodelled;
 };
 
 QList<Step> FaceDbFlow::Steps()
@@ -217,8 +262,9 @@ QList<Step> FaceDbFlow::Steps()
              Shot(QStringLiteral("facedb-add-database"));
              ClickCenter(dialog->GetButton(1));
          }},
+        // one click on a database opens it
         {QStringLiteral("database-made"), [this] { return !Dialog<AddFaceList>() && ListRow().isValid(); },
-         [this] { ClickRow(Tree(), ListRow(), true); }},
+         [this] { ClickRow(Tree(), ListRow()); }},
         {QStringLiteral("database-open"),
          [this] { return !Page()->IsLoading() && Button(Page(), "btnImport")->isEnabled(); },
          [this] { ClickCenter(Button(Page(), "btnImport")); }},
@@ -278,9 +324,10 @@ QList<Step> FaceDbFlow::Steps()
              return false;
          },
          [this] {
-             m_log(QStringLiteral("facedbflow modelled %1 city=[%2]")
+             m_log(QStringLiteral("facedbflow modelled %1 city=[%2] painted-state=[%3]")
                        .arg(Modelled())
-                       .arg(Page()->TableModel()->index(0, FaceListModel::kCity).data().toString()));
+                       .arg(Page()->TableModel()->index(0, FaceListModel::kCity).data().toString(),
+                            PaintedState(0)));
              Shot(QStringLiteral("facedb-modelled"));
              QHeaderView* header = Table()->horizontalHeader();
              const int x = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
@@ -297,6 +344,84 @@ QList<Step> FaceDbFlow::Steps()
          [this] { return QFile::exists(m_export + QStringLiteral("/FacePicutre.csv")); },
          [this] {
              m_exporting = false;
+             // a second database to copy into, made from the tree as the first
+             ClickAction(Tree(), Page()->TreeModel()->index(0, 0), 0);
+         }},
+        {QStringLiteral("second-database"), [] { return Dialog<AddFaceList>() != nullptr; },
+         [] {
+             AddFaceList* dialog = Dialog<AddFaceList>();
+             Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName")), QStringLiteral("Staff"));
+             ClickCenter(dialog->GetButton(1));
+         }},
+        // the open database stays open; every row unticked by the header, then two ticked by their boxes
+        {QStringLiteral("copy-ticked"),
+         [this] {
+             return !Dialog<AddFaceList>() && !Page()->IsLoading() &&
+                    RowOf(QStringLiteral("Staff(")).isValid() &&
+                    Page()->TableModel()->GetRowCount() == kPeople;
+         },
+         [this] {
+             UntickAll();
+             for (int row : {1, 2})
+                 TickRow(row);
+             m_copied = QStringList{RowName(1), RowName(2)};
+             ClickCenter(Button(Page(), "btnCopyTo"));
+         }},
+        {QStringLiteral("copy-dialog"), [] { return Dialog<FaceCopyto>() != nullptr; },
+         [this] {
+             FaceCopyto* dialog = Dialog<FaceCopyto>();
+             QTreeWidget* tree = dialog->Tree();
+             tree->expandAll();
+             const QModelIndex device = tree->model()->index(0, 0);
+             for (int row = 0; row < tree->model()->rowCount(device); ++row) {
+                 const QModelIndex list = tree->model()->index(row, 0, device);
+                 if (list.data().toString().startsWith(QStringLiteral("Staff")))
+                     WidgetClicks::ClickCheck(tree, list);
+             }
+             Shot(QStringLiteral("facedb-copy"));
+             ClickCenter(dialog->GetButton(1));
+         }},
+        {QStringLiteral("copied"), [this] { return !Dialog<FaceCopyto>() && !Page()->IsLoading(); },
+         [this] {
+             m_log(QStringLiteral("facedbflow copied names=[%1]").arg(m_copied.join(QLatin1Char(','))));
+             // the last row's own delete icon
+             m_deleted = QStringList{RowName(kPeople - 1)};
+             ClickAction(Table(), Page()->TableModel()->index(kPeople - 1, FaceListModel::kActions), 1);
+         }},
+        {QStringLiteral("row-deleted"),
+         [this] { return !Page()->IsLoading() && Page()->TableModel()->GetRowCount() == kPeople - 1; },
+         [this] {
+             m_log(QStringLiteral("facedbflow row-deleted rows=%1").arg(Page()->TableModel()->GetRowCount()));
+             UntickAll();
+             for (int row : {kPeople - 3, kPeople - 2}) {
+                 TickRow(row);
+                 m_deleted << RowName(row);
+             }
+             ClickCenter(Button(Page(), "btnDelete"));
+         }},
+        {QStringLiteral("bulk-deleted"),
+         [this] { return !Page()->IsLoading() && Page()->TableModel()->GetRowCount() == kPeople - 3; },
+         [this] {
+             m_log(QStringLiteral("facedbflow bulk-deleted rows=%1 names=[%2]")
+                       .arg(Page()->TableModel()->GetRowCount())
+                       .arg(m_deleted.join(QLatin1Char(','))));
+             // the device models a ticked picture again on request
+             UntickAll();
+             TickRow(1);
+             m_remodelled = RowName(1);
+             ClickCenter(Button(Page(), "btnModeling"));
+             m_clock.restart();
+         }},
+        // the list read after the request shows the picture being modelled again
+        {QStringLiteral("remodelled"), [this] { return !Page()->IsLoading(); },
+         [this] {
+             QString state;
+             for (int row = 0; row < Page()->TableModel()->GetRowCount(); ++row) {
+                 if (RowName(row) == m_remodelled)
+                     state = PaintedState(row);
+             }
+             m_log(QStringLiteral("facedbflow remodelled name=[%1] state=[%2]").arg(m_remodelled, state));
+             Shot(QStringLiteral("facedb-operations"));
              ClickTab(2);
          }},
         {QStringLiteral("channel-listed"),
@@ -308,7 +433,8 @@ QList<Step> FaceDbFlow::Steps()
          [this] {
              QTreeView* tree = Tasks()->DeviceTree()->findChild<QTreeView*>();
              tree->expandAll();
-             ClickRow(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)), true);
+             // one click on a channel opens its tasks
+             ClickRow(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
          }},
         {QStringLiteral("channel-loaded"),
          [this] { return !Tasks()->IsLoading() && Button(Tasks(), "btnAdd")->isEnabled(); },
@@ -319,7 +445,12 @@ QList<Step> FaceDbFlow::Steps()
              Type(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
                   QStringLiteral("Entrance"));
              QTreeWidget* tree = dialog->Tree();
-             WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+             const QModelIndex device = tree->model()->index(0, 0);
+             for (int row = 0; row < tree->model()->rowCount(device); ++row) {
+                 const QModelIndex list = tree->model()->index(row, 0, device);
+                 if (list.data().toString().startsWith(QStringLiteral("Visitors")))
+                     WidgetClicks::ClickCheck(tree, list);
+             }
              Shot(QStringLiteral("facedb-task"));
              ClickCenter(dialog->GetButton(1));
          }},

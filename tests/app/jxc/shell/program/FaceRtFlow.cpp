@@ -1,5 +1,6 @@
 #include "FaceRtFlow.h"
 
+#include "DeviceAddSteps.h"
 #include "ProgramFlow.h"
 #include "TreeRowDrop.h"
 
@@ -19,9 +20,11 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "smart/preview/SmartPreviewWidget.h"
-#include "smart/snap/FacePictureDisplay.h"
+#include "face/database/AddFaceWidget.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTabBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,6 +45,30 @@ constexpr int kChannels = 4;
 constexpr int kKnownPerson = 2;
 constexpr int kStranger = 6;
 
+// The share of a painted area in the program's accent blue (#1aa0e0, a filled button).
+double AccentShare(const QImage& image)
+{
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 170 && c.blue() - c.red() > 90 && c.green() > 110 && c.green() < 200 ? 1 : 0;
+        }
+    }
+    return image.isNull() ? 0 : double(blue) / (image.width() * image.height());
+}
+
+// The mean lightness (0-255) of a painted area.
+int MeanLightness(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightness();
+    }
+    return image.isNull() ? 0 : int(sum / (qint64(image.width()) * image.height()));
+}
+
 class FaceRealtimeFlow : public ProgramFlow
 {
 public:
@@ -61,16 +88,21 @@ public:
             file.close();
             file.remove();
         }
-        RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("facert-stuck"));
+        QList<Step> steps = OpenFacePage();
+        // the recorder is added by hand while the face page is open: its abilities come after it is stored
+        steps += DeviceAddSteps::OpenAddDialog(m_window, {1600, 950});
+        steps += AddRecorder();
+        steps += Steps();
+        RunSteps(steps, kPollMs, kStepLimitMs, QStringLiteral("facert-stuck"));
     }
 
 private:
-    PageFaceSmart* Page() const { return Visible<PageFaceSmart>(); }
+    PageFaceSmart* Page() const { return m_page && m_page->isVisible() ? m_page.data() : nullptr; }
     PreviewCellPanel* Cells() const { return Page() ? Page()->GetPreview()->GetCellPanel() : nullptr; }
     JXCDeviceTreeView* Tree() const
     {
-        return Page() && Page()->GetPreview()->GetDeviceTree()
-                   ? Page()->GetPreview()->GetDeviceTree()->TreeView()
+        return m_page && m_page->GetPreview()->GetDeviceTree()
+                   ? m_page->GetPreview()->GetDeviceTree()->TreeView()
                    : nullptr;
     }
     QModelIndex DeviceRow() const
@@ -124,7 +156,17 @@ private:
         });
     }
 
-    QList<Step> Steps()
+    // A main tab by its text, clicked on the tab bar.
+    void ClickMainTab(const QString& text)
+    {
+        QTabBar* bar = m_window->GetTabWidget()->tabBar();
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (bar->tabText(tab) == text)
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        }
+    }
+
+    QList<Step> OpenFacePage()
     {
         return {
             {QStringLiteral("open"),
@@ -140,6 +182,44 @@ private:
                  ClickCenter(m_window->GetControlPanel()->findChild<QAbstractButton*>(
                      QStringLiteral("pageFaceSmartButton")));
              }},
+            {QStringLiteral("face-page"), [] { return Visible<PageFaceSmart>() != nullptr; },
+             [this] {
+                 m_page = Visible<PageFaceSmart>();
+                 m_faceTab = m_window->GetTabWidget()->tabText(m_window->GetTabWidget()->currentIndex());
+                 m_log(QStringLiteral("facertflow face-page devices=%1").arg(Tree()->model()->rowCount()));
+                 ClickMainTab(m_window->GetTabWidget()->tabText(0));
+             }},
+        };
+    }
+
+    QList<Step> AddRecorder()
+    {
+        return {
+            {QStringLiteral("add-form"), [] { return Visible<AddDeviceDialog>() != nullptr; },
+             [this] {
+                 QWidget* form = nullptr;
+                 AddDeviceDialog* dialog = DeviceAddSteps::ActiveDialog(&form);
+                 const bool chosen = DeviceAddSteps::ChooseType(
+                     form, QCoreApplication::translate("QObject", "K0504_DevTypeNVR"));
+                 DeviceAddSteps::TypeDevice(form, {QStringLiteral("Gate NVR"), m_port, m_password});
+                 m_log(QStringLiteral("facertflow adding type-chosen=%1").arg(chosen ? 1 : 0));
+                 QTest::mouseClick(dialog->GetAddButton(), Qt::LeftButton);
+             }},
+            // the face page, opened before, lists the recorder once its abilities are known
+            {QStringLiteral("listed"),
+             [this] { return !Visible<AddDeviceDialog>() && DeviceRow().isValid(); },
+             [this] {
+                 m_log(QStringLiteral("facertflow listed device=[%1] channels=%2")
+                           .arg(DeviceRow().data().toString())
+                           .arg(Tree()->model()->rowCount(DeviceRow())));
+                 ClickMainTab(m_faceTab);
+             }},
+        };
+    }
+
+    QList<Step> Steps()
+    {
+        return {
             {QStringLiteral("show-channel"), [this] { return Page() && DeviceRow().isValid(); },
              [this] {
                  Tree()->expand(DeviceRow());
@@ -166,14 +246,18 @@ private:
                  FaceCompareView* top = Compared(0);
                  const QPixmap stored = top->GetLibraryLabel()->pixmap(Qt::ReturnByValue);
                  const bool saved = !stored.isNull() && stored.save(m_storedShot);
+                 // the similarity as painted over the two pictures: the area under it
+                 const QImage tile = top->grab().toImage();
+                 const int badge = MeanLightness(tile.copy(top->GetSimilarityLabel()->geometry()));
                  m_log(QStringLiteral(
                            "facertflow compared person=[%1] library=[%2] similarity=[%3] channel=[%4] "
-                           "stored=%5 size=%6x%7")
+                           "stored=%5 size=%6x%7 badge-lightness=%8")
                            .arg(top->GetPersonLabel()->toolTip(), top->GetLibraryNameLabel()->toolTip(),
                                 top->GetSimilarityLabel()->text(), top->GetChannelLabel()->toolTip())
                            .arg(saved ? 1 : 0)
                            .arg(top->GetLibraryLabel()->width())
-                           .arg(top->GetLibraryLabel()->height()));
+                           .arg(top->GetLibraryLabel()->height())
+                           .arg(badge));
                  Shot(QStringLiteral("facert-compared"));
                  m_captured = 0;
                  for (int place = 0; Captured(place); ++place)
@@ -184,24 +268,33 @@ private:
             {QStringLiteral("stranger"),
              [this] { return Captured(m_captured) && Captured(m_captured)->HasResult(); },
              [this] {
-                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3")
+                 // what the capture tile paints over the face: no filled button
+                 const QImage tile = Captured(0)->grab().toImage();
+                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3 accent=%4")
                            .arg(m_captured + 1)
                            .arg(Compared(0)->GetPersonLabel()->toolTip())
-                           .arg(HasComparison(1) ? 1 : 0));
+                           .arg(HasComparison(1) ? 1 : 0)
+                           .arg(AccentShare(tile.copy(Captured(0)->GetOverlay()->geometry())), 0, 'f', 3));
                  Shot(QStringLiteral("facert-stranger"));
                  // a double click on the newest capture's picture opens its details
                  QWidget* picture = Captured(0)->GetPicture();
                  QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
                  QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
              }},
-            {QStringLiteral("details"), [] { return Visible<FacePictureDisplay>() != nullptr; },
+            // the captured face goes to the face databases: the editor in its snapshot mode, with the picture
+            {QStringLiteral("details"), [] { return Visible<AddFaceWidget>() != nullptr; },
              [this] {
-                 FacePictureDisplay* details = Visible<FacePictureDisplay>();
-                 m_log(QStringLiteral("facertflow details shown=1"));
-                 Shot(QStringLiteral("facert-details"), details);
-                 ClickCenter(details->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+                 AddFaceWidget* editor = Visible<AddFaceWidget>();
+                 const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
+                 m_log(QStringLiteral("facertflow details editor=1 picture=%1 next=%2")
+                           .arg(picture && !picture->pixmap(Qt::ReturnByValue).isNull() ? 1 : 0)
+                           .arg(editor->findChild<QPushButton*>(QStringLiteral("btnNext1"))->isVisible()
+                                    ? 1
+                                    : 0));
+                 Shot(QStringLiteral("facert-details"), editor);
+                 ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnCancel")));
              }},
-            {QStringLiteral("closed"), [] { return Visible<FacePictureDisplay>() == nullptr; },
+            {QStringLiteral("closed"), [] { return Visible<AddFaceWidget>() == nullptr; },
              [this] {
                  m_log(QStringLiteral("facertflow closed details=0"));
                  m_done();
@@ -210,6 +303,8 @@ private:
     }
 
     QString m_storedShot;
+    QPointer<PageFaceSmart> m_page;
+    QString m_faceTab;
     QNetworkAccessManager* m_network;
     QString m_port;
     QString m_password;

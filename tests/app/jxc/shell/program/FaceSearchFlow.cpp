@@ -8,6 +8,7 @@
 #include "face/FaceSmartSearch.h"
 #include "face/search/FaceSampleSelectDlg.h"
 #include "face/search/FaceSearchRules.h"
+#include "face/realtime/PageFaceSmart.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "shell/controlpanel/PanelNavButton.h"
@@ -20,6 +21,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -118,9 +122,23 @@ private:
              [this, yesterday] {
                  TypeDateTime(Form()->dateTimeEditBegin, QDateTime(yesterday, QTime(0, 0, 0)));
                  TypeDateTime(Form()->dateTimeEditEnd, QDateTime(yesterday, QTime(23, 59, 59)));
-                 m_log(QStringLiteral("facesearchflow range [%1] [%2]")
+                 // the sample source as the box paints it: cut to its field when it does not fit
+                 QComboBox* source = Form()->comboBoxSrc;
+                 QStyleOptionComboBox option;
+                 option.initFrom(source);
+                 const QRect field = source->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                     QStyle::SC_ComboBoxEditField, source);
+                 // the page's tab shows the face, as the other face pages, not a speaker
+                 QTabWidget* tabs = m_window->GetTabWidget();
+                 const QImage shown = tabs->tabIcon(tabs->currentIndex()).pixmap(QSize(30, 30)).toImage();
+                 m_log(QStringLiteral("facesearchflow tab-icon face=%1")
+                           .arg(shown == PageFaceSmart::TabIcon().pixmap(QSize(30, 30)).toImage() ? 1 : 0));
+                 m_log(QStringLiteral("facesearchflow range [%1] [%2] source=[%3] painted-source=[%4]")
                            .arg(Form()->dateTimeEditBegin->dateTime().toString(Qt::ISODate),
-                                Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate)));
+                                Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate),
+                                source->currentText(),
+                                source->fontMetrics().elidedText(source->currentText(), Qt::ElideRight,
+                                                                 field.width())));
                  ClickCenter(Form()->btnAddSample);
              }},
             {QStringLiteral("sample-dialog"),

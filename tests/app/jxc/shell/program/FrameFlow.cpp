@@ -15,8 +15,10 @@
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/page/ClassicPageRules.h"
 #include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/PageText.h"
 #include "playback/classic/page/TimeBar2.h"
 #include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/timeline/TimeControlBar.h"
 #include "playback/timeline/TimeCtrlInner.h"
@@ -27,12 +29,14 @@
 #include "ui_PagePlayback.h"
 #include "ui_RecordClipDialog.h"
 #include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
 
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/FrameLessDialog.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/HelperContainer.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
@@ -279,6 +283,33 @@ private:
                                                QStringLiteral("HH:mm:ss:zzz"));
         return played.isValid() ? played.msecsSinceStartOfDay() : -1;
     }
+    // The result pane docked at the page's edge and showing the results.
+    bool ResultsDocked() const
+    {
+        ZODUD::HelperContainer* pane = Page()->Panel()->ResultHelper();
+        return pane && pane->IsAnchored() && Page()->Results()->isVisible() &&
+               Page()->Results()->window() == Page()->window();
+    }
+    bool ResultsPopped() const
+    {
+        ZODUD::FrameLessDialog* dialog = Page()->Panel()->ResultDialog();
+        return dialog && dialog->isVisible() && Page()->Results()->window() == dialog;
+    }
+    // Where the results show, and what the page's toggle says (its icon: the pane open or closed).
+    QString ResultsState() const
+    {
+        const QPixmap open{QString::fromLatin1(ClassicPageText::kExpandIcon)};
+        ZODUD::FrameLessDialog* dialog = Page()->Panel()->ResultDialog();
+        return QStringLiteral("docked=%1 popped=%2 dialog=%3x%4 toggle=%5")
+            .arg(ResultsDocked() ? 1 : 0)
+            .arg(ResultsPopped() ? 1 : 0)
+            .arg(dialog ? dialog->width() : 0)
+            .arg(dialog ? dialog->height() : 0)
+            .arg(Page()->Form()->hidePanelButtonSR->icon().pixmap(16).toImage() ==
+                         QIcon(open).pixmap(16).toImage()
+                     ? QStringLiteral("open")
+                     : QStringLiteral("closed"));
+    }
     void ClickTab(int tab)
     {
         ZODUD::ToolBoxWidget* widget = m_frame->GetNavigationBox()->GetToolBox()->GetTab(tab);
@@ -515,6 +546,45 @@ private:
              },
              [this] {
                  m_sampler->stop();
+                 m_log(QStringLiteral("frameflow smart done %1").arg(State()));
+                 ClickTab(PagePlaybackFrame::kEventTab);
+             }},
+            // the event tab: a channel ticked and searched; the results show docked at once, pop out into a
+            // dialog of their own, come back with the page's toggle and go with the pane's hide button
+            {QStringLiteral("event-tab"),
+             [this] { return Page()->CurrentTab() == PagePlayback::kEventTab && Channel(1); },
+             [this] {
+                 QStandardItem* item = Channel(1);
+                 Tree()->expand(item->parent()->index());
+                 ClickCheck(Tree(), item->index());
+             }},
+            {QStringLiteral("event-checked"), [this] { return Channel(1)->checkState() == Qt::Checked; },
+             [this] { ClickCenter(Page()->Panel()->Form()->devSearchButton); }},
+            {QStringLiteral("event-found"),
+             [this] {
+                 return Page()->Results()->Form()->m_listEventResult->rowCount() > 0 && ResultsDocked();
+             },
+             [this] {
+                 m_log(QStringLiteral("frameflow events rows=%1 %2")
+                           .arg(Page()->Results()->Form()->m_listEventResult->rowCount())
+                           .arg(ResultsState()));
+                 Shot(QStringLiteral("frame-events"));
+                 ClickCenter(Page()->Panel()->PopButton());
+             }},
+            {QStringLiteral("event-popped"), [this] { return ResultsPopped(); },
+             [this] {
+                 m_log(QStringLiteral("frameflow events popped %1").arg(ResultsState()));
+                 SettledShot(QStringLiteral("frame-events-popped"), Page()->Panel()->ResultDialog());
+                 ClickCenter(Form()->hidePanelButtonSR);
+             }},
+            {QStringLiteral("event-docked"), [this] { return ResultsDocked() && !ResultsPopped(); },
+             [this] {
+                 m_log(QStringLiteral("frameflow events docked again %1").arg(ResultsState()));
+                 ClickCenter(Page()->Panel()->HideButton());
+             }},
+            {QStringLiteral("event-hidden"), [this] { return !ResultsDocked(); },
+             [this] {
+                 m_log(QStringLiteral("frameflow events hidden %1").arg(ResultsState()));
                  m_log(QStringLiteral("frameflow done %1").arg(State()));
                  m_done();
              }},

@@ -243,9 +243,9 @@ QList<Step> LivePageFlow::FirstSteps()
         {QStringLiteral("record-menu"), [this] { return m_clock.elapsed() >= kRunMs; },
          [this] { QTest::mouseClick(Cell(0), Qt::RightButton, Qt::NoModifier, Cell(0)->rect().center()); }},
         {QStringLiteral("record-menu-stop"),
-         [] { return WidgetClicks::PopupEntry(Tr("K10113_StopLocalRecording")) != nullptr; },
+         [] { return WidgetClicks::PopupEntry(Tr("K0843_LocalRecord")) != nullptr; },
          [this] {
-             WidgetClicks::ClickPopupEntry(Tr("K10113_StopLocalRecording"));
+             WidgetClicks::ClickPopupEntry(Tr("K0843_LocalRecord"));
              m_clock.start();
          }},
         // every box the stop opens has come by then

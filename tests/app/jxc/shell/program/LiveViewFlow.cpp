@@ -1,5 +1,6 @@
 #include "LiveViewFlow.h"
 
+#include "PlayingCells.h"
 #include "ProgramFlow.h"
 #include "StagedFlow.h"
 
@@ -9,6 +10,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
@@ -36,8 +38,10 @@
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
+#include "VAZavu/JXAudioDevice.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,9 +51,17 @@
 #include <iterator>
 
 namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
 constexpr int kPollMs = 100;
 constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 16;
+// The wall held for a stop signal: the layout of four, a channel in each window.
+constexpr int kWallButton = 1;
+constexpr int kWallChannels = 4;
 const QString kViewName = QStringLiteral("Sixteen");
 const QString kLayoutName = QStringLiteral("Merged");
 // Positions of the standard layouts 1, 4, 9 and 16 in the picker.
@@ -71,7 +83,10 @@ public:
         : ProgramFlow(window, QStringLiteral("liveflow"), std::move(log), std::move(done), std::move(shots)),
           m_mode(std::move(mode)), m_steps(NewSteps(kPollMs, kStepLimitMs, QStringLiteral("live-stuck")))
     {
-        m_steps->Start(m_mode == QLatin1String("save") ? SaveSteps() : CheckSteps());
+        m_steps->Start(m_mode == QLatin1String("save")    ? SaveSteps()
+                       : m_mode == QLatin1String("wall")  ? WallSteps()
+                       : m_mode == QLatin1String("empty") ? EmptySteps()
+                                                          : CheckSteps());
     }
 
 private:
@@ -162,6 +177,16 @@ private:
 
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
+    QList<Step> WallSteps();
+    QList<Step> EmptySteps();
+    // Windows of the page's view as the server keeps it; -1 when it cannot be read.
+    int StoredWindows() const
+    {
+        RefPtr<IVMSDataPRE> view(IVMSDataPRE::CreateObject());
+        if (!Page() || JXCGetPreviewMeta(Server(), static_cast<uint32_t>(Page()->GetMeta()), view.get()) != 0)
+            return -1;
+        return view->GetGridsCount();
+    }
 
     QString m_mode;
     FlowSteps* m_steps;
@@ -215,6 +240,57 @@ QList<Step> LiveViewFlow::SaveSteps()
                   [this] {
                       m_log(QStringLiteral("liveflow saved %1").arg(State()));
                       m_done();
+                  }};
+    return steps;
+}
+
+QList<Step> LiveViewFlow::WallSteps()
+{
+    // the group's row once it lists the wall's channels at least
+    const auto wallRow = [this] {
+        JXCGroupTreeView* tree = Page() ? Page()->GetGroupTree() : nullptr;
+        const QModelIndex row = tree ? tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId) : QModelIndex();
+        return row.isValid() && tree->GetModel()->rowCount(row) >= kWallChannels ? row : QModelIndex();
+    };
+    QList<Step> steps = {
+        LiveViewStep(),
+        {QStringLiteral("wall-tree"),
+         [this, wallRow] { return Page() && Page()->GetPreviewData() && wallRow().isValid(); },
+         [this] { ClickCenter(Page()->GetForm()->btnSelectView); }},
+        {QStringLiteral("wall-layout"),
+         [this] { return Page()->GetLayoutPicker() && Page()->GetLayoutPicker()->isVisible(); },
+         [this] { PickLayout(kWallButton); }},
+    };
+    // a later start shows the wall as it was left: only empty windows get a channel
+    for (int channel = 0; channel < kWallChannels; ++channel) {
+        steps << Step{QStringLiteral("wall-channel-%1").arg(channel + 1),
+                      [this, channel] { return Layout() == kWallChannels && Windows() >= channel; },
+                      [this, channel, wallRow] {
+                          if (Windows() != channel)
+                              return;
+                          JXCGroupTreeView* tree = Page()->GetGroupTree();
+                          ClickRow(tree, tree->GetModel()->index(channel, 0, wallRow()), true);
+                      }};
+    }
+    steps << Step{QStringLiteral("wall-playing"),
+                  [this] { return Windows() == kWallChannels && Playing() == kWallChannels; },
+                  [this] { HoverCell(m_window, Panel()->LiveCell(0)); }};
+    // the first window listens as well, when the PC has a speaker
+    steps << Step{QStringLiteral("wall-listen"),
+                  [this] { return ToolButtonReady(Panel()->LiveCell(0), TOOL_AUDIO); },
+                  [this] {
+                      if (JXAudioHasOutput())
+                          ClickCenter(PreviewCell::SharedToolBar()->Button(TOOL_AUDIO));
+                  }};
+    steps << Step{QStringLiteral("wall-held"),
+                  [this] {
+                      return !JXAudioHasOutput() ||
+                             Panel()->LiveCell(0)->GetPreviewCtrl()->GetPreviewState()->audio == 1;
+                  },
+                  [this] {
+                      m_log(QStringLiteral("liveflow wall holding %1 listening=%2")
+                                .arg(State())
+                                .arg(Panel()->LiveCell(0)->GetPreviewCtrl()->GetPreviewState()->audio));
                   }};
     return steps;
 }
@@ -320,6 +396,34 @@ QList<Step> LiveViewFlow::CheckSteps()
          [this] {
              m_log(QStringLiteral("liveflow settings smartRule=%1")
                        .arg(JXCConfiguration::GetJXCConfig()->GetVideoOption().smartRule ? 1 : 0));
+             // the first window's menu, as a right click on its picture pops it up
+             QWidget* cell = Panel()->GetCellByIndex(0, false);
+             QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+             QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+         }},
+        {QStringLiteral("close-all-entry"),
+         [] { return WidgetClicks::PopupEntry(Tr("K0842_CloseAllWindow")) != nullptr; },
+         [this] {
+             Shot(QStringLiteral("live-window-menu"));
+             WidgetClicks::ClickPopupEntry(Tr("K0842_CloseAllWindow"));
+         }},
+        {QStringLiteral("closed-all"),
+         [this] { return Windows() == 0 && StoredWindows() == 0 && Playing() == 0; },
+         [this] {
+             m_log(QStringLiteral("liveflow closed-all %1 stored=%2").arg(State()).arg(StoredWindows()));
+             m_done();
+         }},
+    };
+}
+
+// The client started once more: the view is as the operator left it, with no window.
+QList<Step> LiveViewFlow::EmptySteps()
+{
+    return {
+        LiveViewStep(),
+        {QStringLiteral("loaded"), [this] { return Page() && Page()->GetPreviewData() != nullptr; },
+         [this] {
+             m_log(QStringLiteral("liveflow reopened %1 stored=%2").arg(State()).arg(StoredWindows()));
              m_done();
          }},
     };

@@ -12,8 +12,10 @@ class VMSMainWindow;
 // button, the layouts 1, 4, 9 and 16 from the layout picker, the sixteen channels of the default group
 // double-clicked in the page's tree one after another, all sixteen windows playing, the view saved under a
 // typed name. check (a later start): the live-view button again, the sixteen windows playing in the 4 x 4
-// layout as they were. Both log what the page shows ("liveflow ..."); done ends the run; shots (may be
-// empty) is a picture folder.
+// layout as they were. wall: the live-view button, the layout of four, four channels double-clicked into
+// it, all playing, the first window listening when the PC has a speaker; then it holds for a stop signal
+// ("liveflow wall holding ..."). All log what the page shows ("liveflow ..."); done ends the run; shots
+// (may be empty) is a picture folder.
 void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
                      const std::function<void(const QString&)>& log, const std::function<void()>& done,
                      const QString& shots);

@@ -32,8 +32,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,6 +101,23 @@ private:
             shown += tile->HasContent() && tile->isVisible() ? 1 : 0;
         return shown;
     }
+    // The text of a shown notice that holds words, on the screen and painted whole by its label; empty when
+    // none does.
+    static QString NoticeSaying(const QString& words)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->objectName() != QLatin1String("NotifierNotice") ||
+                !window->screen()->geometry().contains(window->frameGeometry()))
+                continue;
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                const QString text = label->text();
+                if (label->isVisible() && text.contains(words) &&
+                    label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width())
+                    return text;
+            }
+        }
+        return QString();
+    }
     PageLprMonitorTask* Monitor() const
     {
         return Anpr() && Anpr()->GetMonitorTab()->isVisible() ? Anpr()->GetMonitorTab() : nullptr;
@@ -128,6 +147,32 @@ private:
              [this] {
                  QStandardItem* device = Records()->GetUi()->treeView->GetModel()->item(0);
                  return device && device->rowCount() == kChannels;
+             },
+             [this, alarm] {
+                 if (!alarm) {
+                     // first as a new operator does: the lane highlighted, not ticked, Today and Search
+                     LprDevModelView* tree = Records()->GetUi()->treeView;
+                     tree->expandAll();
+                     ClickRow(tree, tree->GetModel()->item(0)->child(0)->index());
+                     ClickCenter(Records()->GetUi()->btnToday);
+                     ClickCenter(Records()->GetUi()->btnSearch);
+                 }
+             }},
+            {prefix + QStringLiteral("-tick"),
+             [this, alarm] {
+                 if (alarm)
+                     return true;
+                 const QString said = NoticeSaying(QStringLiteral("at least one channel"));
+                 if (said.isEmpty())
+                     return false;
+                 LprDevModelView* tree = Records()->GetUi()->treeView;
+                 m_log(QStringLiteral("lprrecflow unticked notice=[%1] highlighted=%2 ticked=%3 rows=%4")
+                           .arg(said)
+                           .arg(tree->currentIndex() == tree->GetModel()->item(0)->child(0)->index() ? 1 : 0)
+                           .arg(tree->GetModel()->item(0)->child(0)->checkState() == Qt::Checked ? 1 : 0)
+                           .arg(Records()->GetModel()->GetRowCount()));
+                 Shot(QStringLiteral("lprrec-unticked"));
+                 return true;
              },
              [this] {
                  LprDevModelView* tree = Records()->GetUi()->treeView;

@@ -21,6 +21,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -154,8 +156,29 @@ private:
              [this] { ClickCenter(Form()->btnImport); }},
             {QStringLiteral("import"), [this] { return Import() && Import()->isVisible(); },
              [this] {
+                 // first a file far too big: it is read behind the dialog, which shows how far, and Cancel
+                 // stops the read
                  QLineEdit* path = Import()->GetForm()->leditfilepath;
                  ClickCenter(path);
+                 QTest::keyClicks(path, QFileInfo(m_file).absolutePath() + QStringLiteral("/huge.csv"));
+                 ClickCenter(Import()->GetForm()->btnImport);
+                 QProgressBar* progress = Import()->GetForm()->progressRead;
+                 m_log(QStringLiteral("platelibflow reading reading=%1 progress=%2 import=%3")
+                           .arg(Import()->IsReading() ? 1 : 0)
+                           .arg(progress->isVisible() ? 1 : 0)
+                           .arg(Import()->GetForm()->btnImport->isEnabled() ? 1 : 0));
+                 ClickCenter(Import()->GetForm()->btnCancel);
+             }},
+            {QStringLiteral("cancelled"),
+             [this] { return !Page()->IsWorking() && Import() && !Import()->IsReading(); },
+             [this] {
+                 m_log(QStringLiteral("platelibflow cancelled open=%1 rows=%2 progress=%3")
+                           .arg(Import()->isVisible() ? 1 : 0)
+                           .arg(Page()->GetPlateModel()->rowCount())
+                           .arg(Import()->GetForm()->progressRead->isVisible() ? 1 : 0));
+                 QLineEdit* path = Import()->GetForm()->leditfilepath;
+                 ClickCenter(path);
+                 path->selectAll();
                  QTest::keyClicks(path, m_file);
                  ClickCenter(Import()->GetForm()->btnImport);
              }},

@@ -5,8 +5,26 @@
 #include "RowIcons.h"
 #include "StagedFlow.h"
 
+#include "ClassicTestWindow.h"
+#include "cell/live/PreviewActionCtrl.h"
+#include "cell/panel/Cell.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/playback/PlaybackCell.h"
+#include "cell/playback/PlaybackCellPanel.h"
+#include "cell/playback/VideoClippingDlg.h"
+#include "cell/video/CellResult.h"
+#include "device/maintenance/CDlgActive.h"
+#include "device/page/DevManagerForm.h"
+#include "playback/PagePlaybackNew.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
+#include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/classic/panel/WidgetResult.h"
+#include "ptz/CoaxialCtrl.h"
+#include "ui_CoaxialCtrl.h"
+#include "ui_RecordSearch.h"
+#include "ui_WidgetResult.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "shell/VMSMainWindow.h"
@@ -15,9 +33,13 @@
 #include "support/GuiGapClock.h"
 #include "support/WidgetClicks.h"
 
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataHIR.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PageBase.h"
 #include "Plimsa/VMSDelegate.h"
@@ -25,6 +47,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,6 +75,15 @@ constexpr int kPageSettleMs = 1500;
 // A window that stays up this long is cancelled: the round goes on as an operator who closes it would.
 constexpr int kWindowLifeMs = 400;
 constexpr int kMaxRowIcons = 8;
+// How long a device action's gap is watched: its call waits on a silent device for its time-out meanwhile.
+constexpr int kActionWatchMs = 3000;
+constexpr int kPopupMs = 150;
+const QString kActivationPassword = QStringLiteral("Silent-Pass:42");
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 
 struct PageEntry
 {
@@ -121,8 +156,20 @@ public:
                      m_window->resize(1600, 900);
                      ClickLiveViewButton(m_window);
                  }},
-                {QStringLiteral("online"), [this] { return AllOnline(); },
-                 [this] { m_log(QStringLiteral("silentflow online channels=%1").arg(m_channels)); }},
+                // the device actions need what only an answering device gives: found record files in the
+                // classic panel, a playing playback window with its clip's first mark
+                {QStringLiteral("channels-online"), [this] { return AllOnline(); },
+                 [this] { OpenFirstChannel(); }},
+                {QStringLiteral("live-window"), [this] { return FirstLiveCell() != nullptr; },
+                 [this] { Prepare(); }},
+                {QStringLiteral("classic-tree"), [this] { return ClassicChannel() != nullptr; },
+                 [this] { SearchClassic(); }},
+                {QStringLiteral("prepared"), [this] { return Prepared(); },
+                 [this] {
+                     if (PlaybackCell* cell = PlayingCell())
+                         cell->ClipRecord();
+                     m_log(QStringLiteral("silentflow online channels=%1").arg(m_channels));
+                 }},
                 {QStringLiteral("silent"), [] { return QFile::exists(StagedFlow::DataFile("silent-now")); },
                  [this] { RunPages(); }},
             });
@@ -149,7 +196,7 @@ private:
     void CancelWindows()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == m_window || !top->isVisible() || top->inherits("QSplashScreen") ||
+            if (top == m_window || top == m_classic || !top->isVisible() || top->inherits("QSplashScreen") ||
                 top->inherits("JXCSplash")) {
                 m_seen.remove(top);
                 continue;
@@ -164,7 +211,14 @@ private:
             m_log(QStringLiteral("silentflow cancel %1").arg(QLatin1String(top->metaObject()->className())));
             const QString was = m_action;
             m_action = QStringLiteral("cancel:") + QLatin1String(top->metaObject()->className());
-            if (auto* frameless = qobject_cast<ZODUD::FrameLessDialog*>(top))
+            if (auto* clip = qobject_cast<VideoClippingDlg*>(top)) {
+                clip->accept();
+            } else if (auto* activation = qobject_cast<CDlgActive*>(top)) {
+                for (const char* name : {"editPassword", "editPasswordConfirm"})
+                    if (auto* edit = activation->findChild<QLineEdit*>(QLatin1String(name)))
+                        edit->setText(kActivationPassword);
+                activation->OnConfirm();
+            } else if (auto* frameless = qobject_cast<ZODUD::FrameLessDialog*>(top))
                 frameless->reject();
             else if (auto* dialog = qobject_cast<QDialog*>(top))
                 dialog->reject();
@@ -284,9 +338,201 @@ private:
         return pressed;
     }
 
+    // --- the device actions whose calls wait on workers ---
+
+    void Prepare()
+    {
+        m_deviceId = FirstLiveCell()->GetPreviewCtrl()->GetDevice()->GetID();
+        // the classic playback frame searches channel 1 of yesterday
+        m_classic = new ClassicTestWindow();
+        m_classic->resize(1400, 860);
+        m_classic->show();
+        m_classic->Panel()->Form()->m_dateEdit->setDate(QDate::currentDate().addDays(-1));
+        // the playback page plays channel 1 of yesterday in its first window
+        if (auto* button = m_window->findChild<QAbstractButton*>(QStringLiteral("pagePlaybackButton")))
+            ClickCenter(button);
+        QTimer::singleShot(kOpenSettleMs, this, [this] {
+            auto* page =
+                qobject_cast<PagePlaybackNew*>(m_window->GetPageById(PageControlPanel::PagePlayback));
+            PreviewCell* live = FirstLiveCell();
+            if (!page || !live || !live->GetPreviewCtrl()->GetDevice())
+                return;
+            const QDate day = QDate::currentDate().addDays(-1);
+            CellPlaybackParam param;
+            param.deviceId = live->GetPreviewCtrl()->GetDevice()->GetID();
+            param.channelIndex = 1;
+            param.streamType = 2;
+            param.begin = CJXTime(day.year(), day.month(), day.day(), 12, 0, 0);
+            param.end = CJXTime(day.year(), day.month(), day.day(), 23, 59, 59);
+            page->GetRecordGrid()->PlayRecords({param});
+        });
+    }
+    QStandardItem* ClassicChannel() const
+    {
+        QStandardItemModel* model =
+            m_classic ? m_classic->Panel()->Form()->treeViewGroup->getModel() : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->item(row)->rowCount() > 0)
+                return model->item(row)->child(0);
+        return nullptr;
+    }
+    void SearchClassic()
+    {
+        QStandardItem* channel = ClassicChannel();
+        ClickCenter(m_classic->Video()->GetIndexGrid(0));
+        GroupTreeView* tree = m_classic->Panel()->Form()->treeViewGroup;
+        tree->expand(channel->parent()->index());
+        ClickRow(tree, channel->index(), true);
+    }
+    // The live page's first window opens the first channel, as a double-click on it in the tree.
+    void OpenFirstChannel()
+    {
+        PagePreview* page = Visible<PagePreview>();
+        QWidget* first = page->GetVideoPanel()->GetCellByIndex(0, false);
+        QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+        JXCGroupTreeView* tree = page->GetGroupTree();
+        const QModelIndex group = tree->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
+        ClickRow(tree, tree->GetModel()->index(0, 0, group), true);
+    }
+    QString State() const override
+    {
+        return QStringLiteral("live-window=%1 classic-rows=%2 playback-playing=%3")
+            .arg(FirstLiveCell() ? 1 : 0)
+            .arg(ClassicTable() ? ClassicTable()->model()->rowCount() : -1)
+            .arg(PlayingCell() ? 1 : 0);
+    }
+    PreviewCell* FirstLiveCell() const
+    {
+        PagePreview* page = m_window->findChild<PagePreview*>();
+        PreviewCellPanel* panel = page ? page->GetVideoPanel() : nullptr;
+        for (int i = 0; panel && i < panel->GridCount(); ++i) {
+            PreviewCell* cell = panel->LiveCell(i);
+            if (cell && cell->GetPreviewCtrl() && cell->GetPreviewCtrl()->GetDevice())
+                return cell;
+        }
+        return nullptr;
+    }
+    PlaybackCell* PlayingCell() const
+    {
+        auto* page = qobject_cast<PagePlaybackNew*>(m_window->GetPageById(PageControlPanel::PagePlayback));
+        PlaybackCellPanel* panel = page ? page->GetRecordGrid() : nullptr;
+        CJXTime time;
+        if (!panel || panel->GetPlayTime(0, &time) != CELL_OK || time.GetTicks() == 0)
+            return nullptr;
+        return panel->PlaybackCellAt(0);
+    }
+    QTableView* ClassicTable() const
+    {
+        return m_classic ? m_classic->Panel()->ResultWidget()->Form()->m_listResult : nullptr;
+    }
+    bool Prepared() const
+    {
+        return ClassicTable() && ClassicTable()->model()->rowCount() > 0 && PlayingCell() != nullptr;
+    }
+
+    // One action measured as a page of its own: the gap while its call waits on the silent device.
+    void RunAction(const QString& name, const std::function<void()>& open, const std::function<bool()>& press)
+    {
+        m_action = QStringLiteral("between");
+        m_slowestMs = 0;
+        m_slowest.clear();
+        if (open)
+            open();
+        QTest::qWait(kOpenSettleMs);
+        GuiGapClock clock(kClockMs, &m_action);
+        bool pending = false;
+        m_note = QStringLiteral("-");
+        Timed(name, [&] { pending = press(); });
+        QTest::qWait(kActionWatchMs);
+        m_log(QStringLiteral("silentflow page=%1 shown=1 gap=%2 ticks=%3 pressed=%4 slowest=%5 slowest-ms=%6 "
+                             "during=%7 note=%8")
+                  .arg(name)
+                  .arg(clock.Longest())
+                  .arg(clock.Ticks())
+                  .arg(pending ? 1 : 0)
+                  .arg(m_slowest.isEmpty() ? QStringLiteral("-") : m_slowest)
+                  .arg(m_slowestMs)
+                  .arg(clock.During())
+                  .arg(m_note));
+    }
+
+    void RunDeviceActions()
+    {
+        const auto livePage = [this] { ClickLiveViewButton(m_window); };
+        // the coaxial panel from the first live window's menu: its opening and a held direction wait on
+        // its queue; the panel is cancelled as an operator closes it
+        RunAction(QStringLiteral("live:coaxial"), livePage, [this] {
+            PreviewCell* cell = FirstLiveCell();
+            if (!cell)
+                return false;
+            int pending = 0;
+            QTimer::singleShot(kPopupMs, this,
+                               [] { WidgetClicks::ClickPopupEntry(Tr("K0871_CoaxialCtrl")); });
+            QTimer::singleShot(3 * kPopupMs, this, [&pending] {
+                if (CoaxialCtrl* coax = Visible<CoaxialCtrl>()) {
+                    QToolButton* left = coax->GetForm()->m_btnLeft;
+                    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+                    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, left->rect().center());
+                    pending = coax->PendingCalls();
+                }
+            });
+            QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+            QTest::qWait(4 * kPopupMs);
+            return pending > 0;
+        });
+        // device activation from the devices page (the dialog is answered): the password waits on a worker
+        RunAction(
+            QStringLiteral("devices:activation"),
+            [this] {
+                if (auto* button =
+                        m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")))
+                    ClickCenter(button);
+            },
+            [this] {
+                DevManagerForm* page = nullptr;
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (auto* form = qobject_cast<DevManagerForm*>(widget); form && form->isVisible())
+                        page = form;
+                m_note = QStringLiteral("page=%1").arg(page ? 1 : 0);
+                if (!page || m_deviceId == 0)
+                    return false;
+                const uint32_t id = m_deviceId;
+                const int offered = page->OfferActivation(id);
+                m_note = QStringLiteral("device=%1,offered=%2").arg(id).arg(offered);
+                return offered == 0 && ZODUD::BusyLoading::IsBusy(page);
+            });
+        // the second clip mark of the playing playback window: the span's file list waits on a worker
+        RunAction(
+            QStringLiteral("playback:clip"),
+            [this] {
+                if (auto* button =
+                        m_window->findChild<QAbstractButton*>(QStringLiteral("pagePlaybackButton")))
+                    ClickCenter(button);
+            },
+            [this] {
+                PlaybackCell* cell = PlayingCell();
+                if (!cell)
+                    return false;
+                cell->ClipRecord();
+                return ZODUD::BusyLoading::IsBusy(cell);
+            });
+        // a click in the lock column of the classic panel's first found file
+        RunAction(QStringLiteral("classic:lock"), nullptr, [this] {
+            QTableView* table = ClassicTable();
+            if (!table || table->model()->rowCount() == 0)
+                return false;
+            const QModelIndex lock = table->model()->index(0, PlaybackResultModel::kLockColumn);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->visualRect(lock).center());
+            return ZODUD::BusyLoading::IsBusy(table);
+        });
+        delete m_classic;
+    }
+
     void RunPages()
     {
         m_window->resize(1600, 900);
+        RunDeviceActions();
         for (const PageEntry& entry : kPages) {
             m_action = QStringLiteral("between");
             GuiGapClock clock(kClockMs, &m_action);
@@ -336,6 +582,9 @@ private:
     QString m_slowest;
     qint64 m_slowestMs = 0;
     QString m_action; // what the round does now, for the clock
+    QPointer<ClassicTestWindow> m_classic;
+    QString m_note; // what a device action saw, for the bench's line
+    uint32_t m_deviceId = 0;
 };
 } // namespace
 

@@ -4,8 +4,7 @@
 #include "TreeRowDrop.h"
 
 #include "FileDialogAnswerer.h"
-#include "ProgramFlow.h"
-#include "TreeRowDrop.h"
+#include "FlowNotices.h"
 
 #include "support/WidgetClicks.h"
 
@@ -28,6 +27,7 @@
 #include "ui_PagePeopleCounting.h"
 #include "ui_RealtimeResult.h"
 #include "ui_RealtimeResultDetails.h"
+#include "ui_SmartPreviewWidget.h"
 
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/panel/Cell.h"
@@ -35,13 +35,19 @@
 #include "Plimsa/VideoDisplayPanel.h"
 
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Plimsa/VideoGrid.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
+#include "smart/detect/SmartClipRules.h"
 #include "Plimsa/CustomChart.h"
 #include "Plimsa/DateEdit2.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "VAZavu/JXPlayerRecord.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QElapsedTimer>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDir>
@@ -62,6 +68,7 @@ constexpr int kStepLimitMs = 45000;
 constexpr int kChannels = 4;
 constexpr int kTiles = 3;
 constexpr uint32_t kPlaying = 0x10;
+constexpr int kEndWatchMs = 2000; // a clip that runs on would move its clock within this
 
 class SmartDetectFlow : public ProgramFlow
 {
@@ -71,12 +78,19 @@ public:
         : ProgramFlow(window, QStringLiteral("smartflow"), std::move(log), std::move(done), std::move(shots)),
           m_folder(std::move(folder)), m_dialogs(new FileDialogAnswerer(this))
     {
-        // nothing is launched: the flow notes what the desktop was asked to open
+        // nothing is launched: the flow notes what the desktop was asked to open (nothing, the page says
+        // where)
         DesktopOpener::SetHandler([this](const QUrl& url) {
-            m_opened = url.toLocalFile();
-            m_log(QStringLiteral("smartflow desktop-open path=[%1]").arg(m_opened));
+            m_log(QStringLiteral("smartflow desktop-open path=[%1]").arg(url.toLocalFile()));
             return true;
         });
+        LogFlowNotices(this, QStringLiteral("smartflow"), m_log);
+        connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, this,
+                [this](const QString&, const QString& text, int) {
+                    const int colon = text.indexOf(QStringLiteral(": "));
+                    if (colon > 0)
+                        m_saved << text.mid(colon + 2);
+                });
         // the operator picks a folder that is there: a folder dialog takes no folder it cannot find
         QDir().mkpath(m_folder);
         m_dialogs->path = m_folder;
@@ -160,11 +174,14 @@ private:
                      files << QStringLiteral("%1:%2")
                                   .arg(List()->ResultAt(place)->GetKind())
                                   .arg(QFile::exists(SnapshotOf(List()->ResultAt(place))) ? 1 : 0);
-                 m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4]")
+                 // what the tile paints: its channel and its time whole
+                 const Ui::RealtimeResultClass* tile = List()->TileAt(0)->GetForm();
+                 m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4] "
+                                      "painted-channel=[%5] time=[%6] painted-time=[%7]")
                            .arg(List()->TileCount())
                            .arg(TilesWithPictures())
-                           .arg(files.join(QLatin1Char(' ')),
-                                List()->TileAt(0)->GetForm()->addrLbl->fullText()));
+                           .arg(files.join(QLatin1Char(' ')), tile->addrLbl->fullText(),
+                                tile->addrLbl->text(), tile->timeLbl->fullText(), tile->timeLbl->text()));
                  Shot(QStringLiteral("smart-tiles"));
                  // the first tile's details: the dialog runs modally from here on
                  ClickCenter(List()->TileAt(0)->GetForm()->detailBtn);
@@ -176,9 +193,15 @@ private:
                  m_detection = detection;
                  CJXTime played;
                  JXPlayerGetPlaybackTime(Details()->GetPlayer(), &played);
-                 m_log(
-                     QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3]")
-                         .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text()));
+                 ZODUD::VideoGrid* grid = Details()->GetVideoPanel()->GetIndexGrid(0);
+                 m_log(QStringLiteral("smartflow clip detection=[%1] playing=[%2] object=[%3] grid=[%4,%5] "
+                                      "result=[%6,%7] playback=%8")
+                           .arg(detection.ToString(), played.ToString(), Details()->GetForm()->objVal->text())
+                           .arg(Details()->GetGridData()->GetDevID())
+                           .arg(Details()->GetGridData()->GetChanIndex())
+                           .arg(List()->ResultAt(0)->GetDevID())
+                           .arg(List()->ResultAt(0)->GetChnIndex())
+                           .arg(grid && grid->IsPlayback() && !grid->IsStopped() ? 1 : 0));
                  // the clip plays on the video tab
                  QTabBar* tabs = Details()->GetForm()->tabWidget->tabBar();
                  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
@@ -204,29 +227,90 @@ private:
              }},
             {QStringLiteral("snapshot"), [this] { return Details()->GetOverlay()->isVisible(); },
              [this] {
+                 m_saved.clear();
                  ClickCenter(Details()->GetSnapButton());
+             }},
+            // the notice says where the snapshot went
+            {QStringLiteral("snapshot-told"), [this] { return !m_saved.isEmpty(); },
+             [this] {
                  m_log(QStringLiteral("smartflow snapshot path=[%1] detection=[%2]")
-                           .arg(m_opened, m_detection.ToString()));
+                           .arg(m_saved.last(), m_detection.ToString()));
                  Shot(QStringLiteral("smart-details"), Details());
+                 m_saved.clear();
                  ClickCenter(Details()->GetForm()->downBtn2);
              }},
             {QStringLiteral("downloaded"),
              [this] {
                  return !Details()->IsDownloading() && !Details()->LastDownloadFolder().isEmpty() &&
-                        !QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty();
+                        !QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty() &&
+                        !m_saved.isEmpty();
              },
              [this] {
                  const QStringList clips = QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
-                 m_log(QStringLiteral("smartflow downloaded file=[%1]")
-                           .arg(QDir(m_folder).filePath(clips.first())));
+                 m_log(QStringLiteral("smartflow downloaded file=[%1] told=[%2]")
+                           .arg(QDir(m_folder).filePath(clips.first()), m_saved.last()));
+             }},
+            // the clip stops at the detection: the clock and the bar stand at its end, the player paused
+            {QStringLiteral("clip-end"),
+             [this] {
+                 uint32_t state = 0;
+                 return Details()->GetClockLabel()->text() ==
+                            SmartClipRules::ClockText(SmartClipRules::kClipSeconds) &&
+                        JXPlayerGetState(Details()->GetPlayer(), &state) == 0 && !(state & kPlaying);
+             },
+             [this] { m_endSeen.start(); }},
+            {QStringLiteral("clip-stays"), [this] { return m_endSeen.elapsed() > kEndWatchMs; },
+             [this] {
+                 m_log(QStringLiteral("smartflow clip-end clock=[%1] bar=%2 end=%3 playing=%4")
+                           .arg(Details()->GetClockLabel()->text())
+                           .arg(Details()->GetClipBar()->GetValue())
+                           .arg(Details()->GetClipBar()->GetEnd())
+                           .arg(Playing() ? 1 : 0));
+                 Shot(QStringLiteral("smart-clip-end"), Details());
                  ClickCenter(Details()->GetForm()->cancelBtn);
              }},
             {QStringLiteral("closed"), [this] { return !Details()->isVisible(); },
              [this] {
                  m_log(QStringLiteral("smartflow closed player=%1").arg(Details()->GetPlayer() ? 1 : 0));
+                 QToolButton* full = Page()->GetPreview()->GetUi()->btnFullScreen;
+                 ClickCenter(full);
+             }},
+            // full screen is the screen manager's window; Escape brings the video back into the page
+            {QStringLiteral("full-screen"),
+             [this] {
+                 QWidget* container = Page()->GetFullScreenContainer();
+                 return container && container->isVisible() && container->windowHandle() &&
+                        container->windowHandle()->isExposed();
+             },
+             [this] {
+                 QWidget* container = Page()->GetFullScreenContainer();
+                 m_log(QStringLiteral("smartflow full-screen containers=%1 size=%2x%3")
+                           .arg(Containers())
+                           .arg(container->width())
+                           .arg(container->height()));
+                 Shot(QStringLiteral("smart-full-screen"), container);
+                 QWidget* focus = QApplication::focusWidget();
+                 QTest::keyClick(focus && focus->window() == container ? focus : container, Qt::Key_Escape);
+             }},
+            {QStringLiteral("left-full-screen"),
+             [this] {
+                 return !Page()->IsInFullScreen() && Containers() == 0 && Page()->GetPreview()->isVisible();
+             },
+             [this] {
+                 m_log(QStringLiteral("smartflow left-full-screen in-page=%1 button=%2")
+                           .arg(Page()->GetPreview()->window() == m_window ? 1 : 0)
+                           .arg(Page()->GetPreview()->GetUi()->btnFullScreen->isVisible() ? 1 : 0));
                  m_done();
              }},
         };
+    }
+    static int Containers()
+    {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown +=
+                widget->objectName() == QLatin1String("FullScreenContainer") && widget->isVisible() ? 1 : 0;
+        return shown;
     }
     // Where the result's scene picture was saved.
     static QString SnapshotOf(ISmartInfo* result)
@@ -240,7 +324,8 @@ private:
 
     QString m_folder;
     FileDialogAnswerer* m_dialogs;
-    QString m_opened;
+    QStringList m_saved; // paths the notices told
+    QElapsedTimer m_endSeen;
     CJXTime m_detection;
 };
 

@@ -19,6 +19,8 @@
 #include "videowall/DecoderView.h"
 #include "videowall/PageAddVideoWall.h"
 #include "videowall/PageVideoWall.h"
+#include "videowall/VideoWall.h"
+#include "videowall/WallFile.h"
 #include "videowall/WallListItem.h"
 #include "videowall/WallListView.h"
 
@@ -55,6 +57,7 @@ constexpr int kStepLimitMs = 60000;
 constexpr int kCells = 4;
 const QString kDecoderName = QStringLiteral("Wall decoder");
 const QString kSecondWallName = QStringLiteral("Lobby wall");
+const QString kRenamedWall = QStringLiteral("Lobby west");
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickBranch;
@@ -249,10 +252,23 @@ private:
     // Opens the wall list unless it is open, then clicks a button of a wall's tile.
     void ClickTile(int i, bool apply)
     {
+        ClickTileButton(i, apply ? &Ui::WallListItem::aplBtn : &Ui::WallListItem::remBtn);
+    }
+    void ClickTileButton(int i, QPushButton* Ui::WallListItem::*button)
+    {
         if (!List()->isVisible())
             ClickCenter(Page()->GetForm()->selectWallBtn);
-        WallListItem* tile = List()->ItemAt(i);
-        ClickCenter(apply ? tile->GetForm()->aplBtn : tile->GetForm()->remBtn);
+        ClickCenter(List()->ItemAt(i)->GetForm()->*button);
+    }
+    // The walls' names as the wall file holds them now.
+    static QString FileWalls()
+    {
+        WallFile::Walls walls;
+        WallFile::Read(WallFile::DefaultPath(), walls);
+        QStringList names;
+        for (const auto& wall : walls)
+            names << wall->name;
+        return names.join(QLatin1Char(','));
     }
     int HiddenCameraRows() const
     {
@@ -411,8 +427,42 @@ QList<Step> VideoWallFlow::BuildSteps()
                       m_log(QStringLiteral("wallflow list-applied button=[%1] windows=%2")
                                 .arg(Page()->GetForm()->selectWallBtn->text())
                                 .arg(Page()->GetWallView()->ChildCount()));
-                      ClickTile(0, true);
+                      // the applied wall renamed in its tile, the name typed to its end
+                      if (!List()->isVisible())
+                          ClickCenter(Page()->GetForm()->selectWallBtn);
+                      QLineEdit* name = List()->ItemAt(1)->GetForm()->nameEdit;
+                      DeviceAddSteps::TypeInto(name, kRenamedWall);
+                      QTest::keyClick(name, Qt::Key_Return);
                   }};
+    // the wall's button and its file take the new name; the tile's edit button opens the editor again
+    steps << Step{QStringLiteral("renamed"),
+                  [this] { return Page()->GetForm()->selectWallBtn->text() == kRenamedWall; },
+                  [this] {
+                      m_log(QStringLiteral("wallflow renamed button=[%1] file=[%2]")
+                                .arg(Page()->GetForm()->selectWallBtn->text(), FileWalls()));
+                      ClickTileButton(1, &Ui::WallListItem::edtBtn);
+                  }};
+    steps << Step{QStringLiteral("reedit"), [this] { return Editor() && Editor()->isVisible(); },
+                  [this] {
+                      QStringList cells;
+                      for (DecoderView* cell : Editor()->GetEditorView()->CollectChildren())
+                          cells << cell->GetLines().join(QLatin1Char('|'));
+                      m_log(QStringLiteral("wallflow reedit name=[%1] grid=%2x%3 cells=[%4]")
+                                .arg(Editor()->GetForm()->videoWallNameEdt->text())
+                                .arg(Editor()->GetEditorView()->GetColumns())
+                                .arg(Editor()->GetEditorView()->GetRows())
+                                .arg(cells.join(QLatin1Char(' '))));
+                      SettledShot(QStringLiteral("wall-reedit"), Editor());
+                      ClickCenter(Editor()->GetForm()->cancelBtn);
+                  }};
+    steps << Step{
+        QStringLiteral("reedit-closed"),
+        [this] { return !Editor() && CurrentId() != FirstId() && Page()->GetWallView()->ChildCount() == 1; },
+        [this] {
+            m_log(QStringLiteral("wallflow reedit-closed walls=[%1] button=[%2]")
+                      .arg(Walls(), Page()->GetForm()->selectWallBtn->text()));
+            ClickTile(0, true);
+        }};
     steps << Step{QStringLiteral("list-back"), [this] { return CurrentId() == FirstId() && Applied(); },
                   [this] { ClickTile(1, false); }};
     // the pointer passes over the open list and leaves it: the list closes

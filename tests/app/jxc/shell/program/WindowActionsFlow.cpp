@@ -14,7 +14,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
@@ -335,7 +335,7 @@ QList<Step> WindowActionsFlow::Steps()
          [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
         {QStringLiteral("tour-five-seconds"),
          [this] {
-             const CruiseManager::CruiseGrid* grid = Tour()->FindCruiseGrid(0);
+             const CruiseManager::CruiseGrid* grid = Tour()->FindGrid(0);
              return grid && !grid->queue.empty() && grid->queue.front()->GetTimeInterval() == 5 &&
                     Cell()->Channel().channelIndex == 1;
          },

@@ -427,12 +427,11 @@ QList<FlowSteps::Step> WindowRightsFlow::RefusedSteps()
              m_settle.invalidate();
              RightClickCell();
          }},
-        {QStringLiteral("record-entry"),
-         [] { return MenuEntry(Tr("K10112_StartLocalRecording")) != nullptr; },
+        {QStringLiteral("record-entry"), [] { return MenuEntry(Tr("K0843_LocalRecord")) != nullptr; },
          [this] {
              Shot(QStringLiteral("rights-refused-menu"));
              m_notices.clear();
-             ClickMenuEntry(Tr("K10112_StartLocalRecording"));
+             ClickMenuEntry(Tr("K0843_LocalRecord"));
              m_settle.start();
          }},
         {QStringLiteral("record-refused"), [this] { return Settled() && MenuClosed(); },

@@ -1,10 +1,10 @@
-#include "cell/live/bars/InstantPlaybackControlBar.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/task/AsyncTaskManager.h"
 
-#include "ui_InstantPlaybackControlBar.h"
+#include "ui_InstantPlayCtrlBar.h"
 
 #include <QTimerEvent>
 
@@ -14,38 +14,38 @@ constexpr int kPaused = 6;
 constexpr int64_t kMsPerSecond = 1000;
 } // namespace
 
-InstantPlaybackControlBar::InstantPlaybackControlBar(PreviewActionCtrl* ctrl, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::InstantPlaybackControlBar>()), m_ctrl(ctrl)
+InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::InstantPlayCtrlBar>()), m_ctrl(ctrl)
 {
     m_ui->setupUi(this);
     m_ui->m_btnPlay->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
     m_ui->m_btnClose->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
-    connect(m_ui->m_progress, &InstantPlaybackBar::onseeked, this, &InstantPlaybackControlBar::OnSeek);
-    connect(m_ui->m_btnPlay, &QToolButton::clicked, this, &InstantPlaybackControlBar::OnPlay);
-    connect(m_ui->m_btnClose, &QToolButton::clicked, this, &InstantPlaybackControlBar::OnClose);
+    connect(m_ui->m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnTimeSeeked);
+    connect(m_ui->m_btnPlay, &QToolButton::clicked, this, &InstantPlayCtrlBar::OnPlayClicked);
+    connect(m_ui->m_btnClose, &QToolButton::clicked, this, &InstantPlayCtrlBar::OnClose);
     setFixedHeight(kHeight);
     setWindowFlags(Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("QToolButton{background: transparent;}"));
 }
 
-InstantPlaybackControlBar::~InstantPlaybackControlBar() = default;
+InstantPlayCtrlBar::~InstantPlayCtrlBar() = default;
 
-InstantPlaybackBar* InstantPlaybackControlBar::ProgressBar() const
+InstantPlayBar* InstantPlayCtrlBar::ProgressBar() const
 {
     return m_ui->m_progress;
 }
 
-QToolButton* InstantPlaybackControlBar::PlayButton() const
+QToolButton* InstantPlayCtrlBar::PlayButton() const
 {
     return m_ui->m_btnPlay;
 }
 
-QToolButton* InstantPlaybackControlBar::CloseButton() const
+QToolButton* InstantPlayCtrlBar::CloseButton() const
 {
     return m_ui->m_btnClose;
 }
 
-void InstantPlaybackControlBar::SetFileList(const CJXTime& begin, const RecordTimePeriods& periods)
+void InstantPlayCtrlBar::SetRecords(const CJXTime& begin, const RecordTimePeriods& periods)
 {
     m_ui->m_progress->ClearSegments();
     m_ui->m_progress->SetValue(0);
@@ -54,14 +54,14 @@ void InstantPlaybackControlBar::SetFileList(const CJXTime& begin, const RecordTi
         m_ui->m_progress->AddSegment(period.begin, period.end, 0);
 }
 
-void InstantPlaybackControlBar::SetPlayer()
+void InstantPlayCtrlBar::Start()
 {
     m_ui->m_btnPlay->setChecked(true);
     if (m_timerId < 0)
         m_timerId = startTimer(kFollowMs);
 }
 
-void InstantPlaybackControlBar::StopPlayer()
+void InstantPlayCtrlBar::StopPlayer()
 {
     if (m_timerId >= 0) {
         killTimer(m_timerId);
@@ -69,19 +69,19 @@ void InstantPlaybackControlBar::StopPlayer()
     }
 }
 
-void InstantPlaybackControlBar::OnClose()
+void InstantPlayCtrlBar::OnClose()
 {
     hide();
     StopPlayer();
     m_ctrl->InstantPlayback(0);
 }
 
-void InstantPlaybackControlBar::OnPlay()
+void InstantPlayCtrlBar::OnPlayClicked()
 {
     m_ctrl->PauseResume(0);
 }
 
-void InstantPlaybackControlBar::OnSeek(int target)
+void InstantPlayCtrlBar::OnTimeSeeked(int target)
 {
     PreviewActionCtrl* ctrl = m_ctrl;
     CJXTime time = m_begin;
@@ -92,7 +92,7 @@ void InstantPlaybackControlBar::OnSeek(int target)
         ctrl);
 }
 
-void InstantPlaybackControlBar::timerEvent(QTimerEvent* event)
+void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timerId)
         return;
@@ -100,7 +100,7 @@ void InstantPlaybackControlBar::timerEvent(QTimerEvent* event)
     int64_t time = 0;
     if (m_ctrl->GetPlayerState(&state, &time) == 0 && time != 0) {
         const int elapsed = static_cast<int>((time - m_begin.GetTicks()) / kMsPerSecond);
-        InstantPlaybackBar* bar = m_ui->m_progress;
+        InstantPlayBar* bar = m_ui->m_progress;
         // the line follows playing and paused players alike; the end of the last stretch ends the replay
         if (elapsed >= 0 && elapsed < bar->GetEnd()) {
             bar->SetValue(elapsed);

@@ -8,17 +8,17 @@
 
 #include <memory>
 
-class InstantPlaybackBar;
+class InstantPlayBar;
 class PreviewActionCtrl;
 class QToolButton;
 namespace Ui {
-class InstantPlaybackControlBar;
+class InstantPlayCtrlBar;
 }
 
 // The strip a live cell shows at its bottom while it replays its last minutes: play and pause, the
 // progress bar over the recorded stretches, close. It follows the player every 500 ms, seeks where the
 // operator clicks, and ends the replay at its end or on close.
-class InstantPlaybackControlBar : public QWidget
+class InstantPlayCtrlBar : public QWidget
 {
     Q_OBJECT
 
@@ -26,34 +26,34 @@ public:
     static constexpr int kFollowMs = 500;
     static constexpr int kHeight = 10;
 
-    InstantPlaybackControlBar(PreviewActionCtrl* ctrl, QWidget* parent);
-    ~InstantPlaybackControlBar() override;
+    InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent);
+    ~InstantPlayCtrlBar() override;
 
     // The replayed stretches, counted in seconds from base (the start of the first file found).
-    void SetFileList(const CJXTime& base, const RecordTimePeriods& periods);
+    void SetRecords(const CJXTime& base, const RecordTimePeriods& periods);
     // The replay's player runs (the window's controller holds it): the play button checked, the line
     // following it every 500 ms.
-    void SetPlayer();
+    void Start();
     // The line stops following; the controller ends the player.
     void StopPlayer();
     bool IsRunning() const { return m_timerId >= 0; }
     const CJXTime& BeginTime() const { return m_begin; }
 
-    InstantPlaybackBar* ProgressBar() const;
+    InstantPlayBar* ProgressBar() const;
     QToolButton* PlayButton() const;
     QToolButton* CloseButton() const;
 
 public slots:
     // Ends the replay: the window goes back to live video.
     void OnClose();
-    void OnPlay();
-    void OnSeek(int curtime);
+    void OnPlayClicked();
+    void OnTimeSeeked(int curtime);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::InstantPlaybackControlBar> m_ui;
+    std::unique_ptr<Ui::InstantPlayCtrlBar> m_ui;
     PreviewActionCtrl* m_ctrl;
     int m_timerId = -1;
     CJXTime m_begin;

@@ -1,0 +1,275 @@
+#include "base/CsvText.h"
+
+#include <QCoreApplication>
+#include <QTextCodec>
+#include <QTextDecoder>
+
+#include <algorithm>
+
+namespace CsvText {
+namespace {
+constexpr int kMarkBytes = 4; // enough to tell a byte-order mark
+constexpr QChar kApostrophe(0x27);
+constexpr QChar kByteOrderMark(0xFEFF);
+
+// A spreadsheet takes a cell that starts with one of these for a formula.
+bool StartsFormula(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// Whether a text is written behind an apostrophe: it starts with a formula character, or with apostrophes
+// and then one (so that a text that itself starts with an apostrophe reads back as it was). Dashes alone
+// ("-", "--": no time) are no formula and stay as they are.
+bool Guarded(const QString& text)
+{
+    int at = 0;
+    while (at < text.size() && text.at(at) == kApostrophe)
+        ++at;
+    if (at == text.size() || !StartsFormula(text.at(at)))
+        return false;
+    for (int i = at; i < text.size(); ++i)
+        if (text.at(i) != QLatin1Char('-'))
+            return true;
+    return false;
+}
+} // namespace
+
+Reader::Reader() = default;
+Reader::~Reader() = default;
+
+bool Reader::Refuse()
+{
+    m_refusal =
+        QCoreApplication::translate("QObject", "The file is not UTF-8 text (it looks like %1). Save it "
+                                               "as CSV UTF-8 and import it again.")
+            .arg(GuessEncoding(m_sample));
+    m_lines.clear();
+    return false;
+}
+
+bool Reader::Feed(const QByteArray& bytes)
+{
+    if (!m_refusal.isEmpty())
+        return false;
+    QByteArray piece = bytes;
+    if (!m_decoder) {
+        m_head += bytes;
+        if (m_head.size() < kMarkBytes)
+            return true;
+        // a byte-order mark picks its encoding; without one the text is UTF-8
+        QTextCodec* codec = QTextCodec::codecForUtfText(m_head, QTextCodec::codecForName("UTF-8"));
+        m_decoder.reset(codec->makeDecoder());
+        piece = m_head;
+        m_head.clear();
+    }
+    const QString text = m_decoder->toUnicode(piece);
+    if (m_decoder->hasFailure()) {
+        m_sample = piece;
+        return Refuse();
+    }
+    Scan(text);
+    return true;
+}
+
+bool Reader::Finish()
+{
+    if (!m_decoder && !m_head.isEmpty()) {
+        // too short for a mark of four bytes: what there is decides
+        QTextCodec* codec = QTextCodec::codecForUtfText(m_head, QTextCodec::codecForName("UTF-8"));
+        m_decoder.reset(codec->makeDecoder());
+        const QByteArray head = m_head;
+        m_head.clear();
+        if (!Feed(head))
+            return false;
+    }
+    if (!m_refusal.isEmpty())
+        return false;
+    if (m_decoder) {
+        // a sequence cut at the end of the bytes is not text either
+        if (m_decoder->hasFailure() || m_decoder->needsMoreData()) {
+            m_sample = QByteArray();
+            return Refuse();
+        }
+    }
+    m_quoteInQuotes = false;
+    m_quoted = false;
+    if (m_lineOpen || !m_cell.isEmpty())
+        EndLine();
+    return true;
+}
+
+QList<QStringList> Reader::TakeLines()
+{
+    QList<QStringList> lines;
+    lines.swap(m_lines);
+    return lines;
+}
+
+void Reader::EndCell()
+{
+    if (m_cells.size() < kMaxLineCells) {
+        if (!m_cell.isEmpty() && m_cell.front() == kApostrophe && Guarded(m_cell.mid(1)))
+            m_cell.remove(0, 1);
+        m_cells.append(m_cell);
+    }
+    m_cell.clear();
+    m_cellHasText = false;
+}
+
+void Reader::EndLine()
+{
+    EndCell();
+    m_lines.append(m_cells);
+    m_cells.clear();
+    m_lineOpen = false;
+}
+
+void Reader::Scan(const QString& text)
+{
+    int at = 0;
+    const int size = text.size();
+    if (!m_started && size > 0) {
+        m_started = true;
+        if (text.front() == kByteOrderMark)
+            at = 1;
+    }
+    auto keep = [this](QChar c) {
+        if (m_cell.size() <= kMaxCellChars)
+            m_cell += c;
+    };
+    // a run of plain characters goes in at once, up to the cell's bound
+    auto keepRun = [this, &text](int from, int end) {
+        const int room = kMaxCellChars + 1 - m_cell.size();
+        if (room > 0)
+            m_cell.append(text.constData() + from, std::min(end - from, room));
+    };
+    auto special = [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+               c == QLatin1Char('\n');
+    };
+    while (at < size) {
+        const QChar c = text.at(at);
+        if (m_afterCr) {
+            m_afterCr = false;
+            if (c == QLatin1Char('\n')) {
+                ++at;
+                continue;
+            }
+        }
+        if (m_quoteInQuotes) {
+            m_quoteInQuotes = false;
+            if (c == QLatin1Char('"')) {
+                keep(c);
+                ++at;
+                continue;
+            }
+            m_quoted = false;
+        } else if (m_quoted) {
+            if (c == QLatin1Char('"')) {
+                m_quoteInQuotes = true;
+                ++at;
+            } else {
+                int end = text.indexOf(QLatin1Char('"'), at);
+                if (end < 0)
+                    end = size;
+                keepRun(at, end);
+                at = end;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && !m_cellHasText) {
+            // a quote opens a cell only at its start (blanks before it are a spreadsheet's padding)
+            m_cell.clear();
+            m_quoted = true;
+            m_cellHasText = true;
+            m_lineOpen = true;
+        } else if (c == QLatin1Char(',')) {
+            EndCell();
+            m_lineOpen = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            m_afterCr = c == QLatin1Char('\r');
+            EndLine();
+        } else if (c == QLatin1Char('"')) {
+            keep(c); // a quote after text is text
+            m_lineOpen = true;
+        } else {
+            int end = at;
+            while (end < size && !special(text.at(end))) {
+                if (text.at(end) != QLatin1Char(' ') && text.at(end) != QLatin1Char('\t'))
+                    m_cellHasText = true;
+                ++end;
+            }
+            keepRun(at, end);
+            m_lineOpen = true;
+            at = end;
+            continue;
+        }
+        ++at;
+    }
+}
+
+QList<QStringList> Parse(const QByteArray& bytes, QString* refusal)
+{
+    Reader reader;
+    if (!reader.Feed(bytes) || !reader.Finish()) {
+        if (refusal)
+            *refusal = reader.Refusal();
+        return {};
+    }
+    return reader.TakeLines();
+}
+
+QString Cell(const QString& text)
+{
+    const QString guarded = Guarded(text) ? kApostrophe + text : text;
+    const bool quote =
+        guarded.contains(QLatin1Char(',')) || guarded.contains(QLatin1Char('"')) ||
+        guarded.contains(QLatin1Char('\n')) || guarded.contains(QLatin1Char('\r')) ||
+        (!guarded.isEmpty() && (guarded.front() == QLatin1Char(' ') || guarded.back() == QLatin1Char(' ')));
+    if (!quote)
+        return guarded;
+    QString doubled = guarded;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QByteArray Line(const QStringList& cells)
+{
+    QStringList written;
+    written.reserve(cells.size());
+    for (const QString& cell : cells)
+        written.append(Cell(cell));
+    return written.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+bool HasControl(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
+}
+
+QString GuessEncoding(const QByteArray& bytes)
+{
+    int zeros = 0;
+    bool windows1252 = true;
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte == 0)
+            ++zeros;
+        // the five bytes Windows-1252 leaves unassigned
+        if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)
+            windows1252 = false;
+    }
+    if (zeros > 0 && zeros * 4 >= bytes.size())
+        return QStringLiteral("UTF-16");
+    if (windows1252)
+        return QStringLiteral("Windows-1252 (Latin-1)");
+    return QCoreApplication::translate("QObject", "an 8-bit code page");
+}
+} // namespace CsvText

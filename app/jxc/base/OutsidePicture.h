@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+// Every picture that comes from outside (devices, servers, imported files) is decoded here: its size is read
+// from the header first, a picture beyond the limits is refused before a pixel is decoded, and it is
+// decoded at the size it is shown, never larger than its own. A header may lie: the limits hold whatever the
+// rest of the bytes are. Reentrant; pages call it off the GUI thread.
+namespace OutsidePicture {
+
+// No side longer and no more pixels than an 8K camera's picture.
+constexpr int kMaxSide = 8192;
+constexpr qint64 kMaxPixels = qint64(7680) * 4320;
+// A picture file read at most.
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
+// The limits a picture's header must keep; a caller with a larger kind of picture (a map plan) gives its own.
+struct Limits
+{
+    int maxSide = kMaxSide;
+    qint64 maxPixels = kMaxPixels;
+};
+
+enum class Verdict {
+    Ok,
+    Empty,       // no bytes
+    NotAPicture, // not JPEG, PNG or BMP
+    TooLarge,    // the header claims more than the limits
+    Broken,      // a header without a size, or the data does not decode
+    NotAFile,    // a file that is no regular file, cannot be read or is longer than kMaxFileBytes
+};
+
+// What the header says; size is valid only when the verdict is Ok.
+struct Header
+{
+    Verdict verdict = Verdict::Empty;
+    QSize size;
+    QByteArray format; // "jpeg", "png" or "bmp"
+};
+Header Inspect(const QByteArray& bytes, const Limits& limits = Limits());
+
+// The picture scaled down into box, keeping its aspect; with Qt::IgnoreAspectRatio a picture larger than
+// box on either side fills box. An invalid box, or a picture already within it: the picture's own size.
+// Null when refused.
+QImage Decode(const QByteArray& bytes, const QSize& box = QSize(),
+              Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr,
+              const Limits& limits = Limits());
+// The same for bytes that stay their owner's (a packet's buffer): not copied.
+QImage DecodeRaw(const uint8_t* data, int size, const QSize& box = QSize(),
+                 Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Verdict* verdict = nullptr);
+
+// A picture file: a regular file of at most maxBytes, else NotAFile; its bytes land in bytes when given.
+QImage DecodeFile(const QString& path, const QSize& box = QSize(), qint64 maxBytes = kMaxFileBytes,
+                  Verdict* verdict = nullptr, QByteArray* bytes = nullptr, const Limits& limits = Limits());
+
+} // namespace OutsidePicture

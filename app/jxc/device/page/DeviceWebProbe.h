@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QUrl>
+
+// What a web page's settings file says of the page.
+struct WebFlags
+{
+    bool fetched = false;    // the file was read
+    bool freePlugin = false; // "isFreePlugin"
+    bool embedded = false;   // "isEmbed"
+};
+
+// Reads the file at address (at most two GET requests: a redirect to the same host is followed; 5000 ms
+// each) and its two flags. Peers are verified as for any other request: a page whose certificate does not
+// verify counts as not fetched. Blocks in its own event loop: never on the GUI thread.
+WebFlags FetchWebFlags(const QUrl& address, int timeoutMs = 5000);

@@ -1,0 +1,140 @@
+// Pictures from outside: the header decides before a pixel is decoded, a lying or broken picture is refused
+// at once, a good one is decoded no larger than it is shown, and picture files are read only when they are
+// regular files, no further than their limit.
+#include "base/OutsidePicture.h"
+
+#include "support/ImageBytes.h"
+#include "support/TempDataDir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using OutsidePicture::Verdict;
+
+namespace {
+QByteArray Picture(int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return EncodedImage(image, format);
+}
+
+const char* Name(Verdict verdict)
+{
+    static const char* const kNames[] = {"Ok", "Empty", "NotAPicture", "TooLarge", "Broken", "NotAFile"};
+    return kNames[static_cast<int>(verdict)];
+}
+} // namespace
+
+TEST(OutsidePictureTest, HostilePicturesAreRefusedFromTheirHeaderAndGoodOnesFitTheirBox)
+{
+    const QByteArray jpeg = Picture(640, 360, "JPEG");
+    const QByteArray lying = LyingJpeg(22000, 22000);
+    ASSERT_FALSE(lying.isEmpty());
+    ASSERT_LT(lying.size(), 1000) << "a few hundred bytes";
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QSize box;
+        Qt::AspectRatioMode mode;
+        Verdict verdict;
+        QSize decoded;
+    } cases[] = {
+        {"header claims 22000 x 22000", lying, QSize(), Qt::KeepAspectRatio, Verdict::TooLarge, QSize()},
+        {"... also when a small box is asked", lying, QSize(160, 90), Qt::KeepAspectRatio, Verdict::TooLarge,
+         QSize()},
+        {"a side beyond the limit", LyingJpeg(OutsidePicture::kMaxSide + 1, 16), QSize(), Qt::KeepAspectRatio,
+         Verdict::TooLarge, QSize()},
+        {"sides within, pixels beyond", LyingJpeg(8000, 5000), QSize(), Qt::KeepAspectRatio,
+         Verdict::TooLarge, QSize()},
+        {"header claims 0 x 0", LyingJpeg(0, 0), QSize(), Qt::KeepAspectRatio, Verdict::Broken, QSize()},
+        {"cut inside its header", jpeg.left(12), QSize(), Qt::KeepAspectRatio, Verdict::Broken, QSize()},
+        {"no bytes", QByteArray(), QSize(), Qt::KeepAspectRatio, Verdict::Empty, QSize()},
+        {"text", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='99999'/>"), QSize(),
+         Qt::KeepAspectRatio, Verdict::NotAPicture, QSize()},
+        {"another format", Picture(64, 64, "PPM"), QSize(), Qt::KeepAspectRatio, Verdict::NotAPicture,
+         QSize()},
+        {"JPEG, no box", jpeg, QSize(), Qt::KeepAspectRatio, Verdict::Ok, QSize(640, 360)},
+        {"JPEG into a smaller box", jpeg, QSize(100, 100), Qt::KeepAspectRatio, Verdict::Ok, QSize(100, 56)},
+        {"JPEG filling a box", jpeg, QSize(100, 100), Qt::IgnoreAspectRatio, Verdict::Ok, QSize(100, 100)},
+        {"JPEG filling a box wider on one side only", jpeg, QSize(100, 400), Qt::IgnoreAspectRatio,
+         Verdict::Ok, QSize(100, 400)},
+        {"JPEG within a larger box", jpeg, QSize(1920, 1080), Qt::KeepAspectRatio, Verdict::Ok,
+         QSize(640, 360)},
+        {"PNG", Picture(300, 200, "PNG"), QSize(150, 150), Qt::KeepAspectRatio, Verdict::Ok, QSize(150, 100)},
+        {"BMP", Picture(30, 20, "BMP"), QSize(), Qt::KeepAspectRatio, Verdict::Ok, QSize(30, 20)},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        Verdict verdict = Verdict::Ok;
+        const QImage image = OutsidePicture::Decode(c.bytes, c.box, c.mode, &verdict);
+        EXPECT_EQ(Name(verdict), std::string(Name(c.verdict))) << c.what;
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded) << c.what;
+        EXPECT_EQ(OutsidePicture::Inspect(c.bytes).verdict == Verdict::Ok, c.verdict == Verdict::Ok)
+            << c.what;
+        if (c.verdict != Verdict::Ok)
+            EXPECT_LT(clock.elapsed(), 1000) << c.what << ": refused from the header, nothing decoded";
+    }
+    // the bytes of a packet are read where they are
+    const Verdict none = Verdict::Ok;
+    Verdict verdict = none;
+    EXPECT_EQ(OutsidePicture::DecodeRaw(reinterpret_cast<const uint8_t*>(jpeg.constData()), jpeg.size(),
+                                        QSize(64, 64), Qt::KeepAspectRatio, &verdict)
+                  .size(),
+              QSize(64, 36));
+    EXPECT_EQ(OutsidePicture::DecodeRaw(nullptr, 10, QSize(), Qt::KeepAspectRatio, &verdict).isNull(), true);
+    EXPECT_EQ(verdict, Verdict::Empty);
+}
+
+TEST(OutsidePictureTest, OnlyRegularFilesAreReadAndNoFurtherThanTheirLimit)
+{
+    TempDataDir dir;
+    const QByteArray jpeg = Picture(64, 48, "JPEG");
+    const auto write = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("face.jpg"), jpeg));
+    ASSERT_TRUE(write(QStringLiteral("lying.jpg"), LyingJpeg(22000, 22000)));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.jpg"))));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("face.jpg")), dir.filePath(QStringLiteral("link.jpg"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        qint64 maxBytes;
+        Verdict verdict;
+    } cases[] = {
+        {"face.jpg", OutsidePicture::kMaxFileBytes, Verdict::Ok},
+        {"link.jpg", OutsidePicture::kMaxFileBytes, Verdict::Ok},
+        {"face.jpg", 100, Verdict::NotAFile},
+        {"lying.jpg", OutsidePicture::kMaxFileBytes, Verdict::TooLarge},
+        {"zero.jpg", OutsidePicture::kMaxFileBytes, Verdict::NotAFile},
+        {"fifo.jpg", OutsidePicture::kMaxFileBytes, Verdict::NotAFile},
+        {"missing.jpg", OutsidePicture::kMaxFileBytes, Verdict::NotAFile},
+        {".", OutsidePicture::kMaxFileBytes, Verdict::NotAFile},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        Verdict verdict = Verdict::Empty;
+        QByteArray bytes;
+        const QImage image = OutsidePicture::DecodeFile(dir.filePath(QString::fromLatin1(c.name)),
+                                                        QSize(32, 32), c.maxBytes, &verdict, &bytes);
+        EXPECT_EQ(Name(verdict), std::string(Name(c.verdict))) << c.name;
+        EXPECT_EQ(image.isNull(), c.verdict != Verdict::Ok) << c.name;
+        EXPECT_EQ(bytes.isEmpty(), c.verdict == Verdict::NotAFile) << c.name;
+        EXPECT_LT(clock.elapsed(), 2000) << c.name << ": nothing waits on a FIFO or reads a device";
+        if (c.verdict == Verdict::Ok) {
+            EXPECT_EQ(bytes, jpeg) << c.name;
+            EXPECT_EQ(image.size(), QSize(32, 24)) << c.name;
+        }
+    }
+}
