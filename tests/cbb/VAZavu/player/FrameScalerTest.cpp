@@ -126,8 +126,7 @@ TEST(FrameScalerTest, EveryTargetSizeIsFilledEdgeToEdge)
         const QColor colour = image.pixelColor(x, y);
         return colour.blue() > 220 && colour.red() < 40 && colour.green() < 40;
     };
-    const QSize sizes[] = {{238, 134}, {239, 135}, {479, 269}, {640, 360},
-                           {639, 359}, {958, 539}, {1001, 563}};
+    const QSize sizes[] = {{238, 134}, {239, 135}, {479, 269}, {640, 360}, {639, 359}, {958, 539}, {1001, 563}};
     FrameScaler scaler;
     for (const QSize size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());

@@ -120,7 +120,7 @@ TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->PictureSize().height() == 200; }, kWaitMs));
     EXPECT_NEAR(4.0 / 3.0, double(view->PictureSize().width()) / view->PictureSize().height(), 0.02);
     const QImage shot = view->grab().toImage();
-    EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(10, 100));                // bar left of the picture
+    EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(10, 100)); // bar left of the picture
     EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(shot.width() - 10, 100)); // and right of it
     EXPECT_NE(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(200, 100));
 
