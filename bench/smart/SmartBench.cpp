@@ -71,11 +71,16 @@ int main(int argc, char** argv)
     uint64_t lastSerial = 0;
     long shown = 0;
     long outOfOrder = 0;
+    long skipped = 0;
     long pictureCount = 0;
     QObject::connect(results, &RealtimeResultListPanel::sigResultShown, [&](int, ISmartInfo* record) {
         ++shown;
-        if (record->GetSerial() != lastSerial + 1)
+        // A gap is no disorder: the blending thread drops results no pass took before newer ones came
+        // (the tiles show only the newest).
+        if (record->GetSerial() <= lastSerial)
             ++outOfOrder;
+        else
+            skipped += static_cast<long>(record->GetSerial() - lastSerial - 1);
         lastSerial = record->GetSerial();
         pictureCount += record->GetKind() == SMART_KIND_FACE ? 3 : 2;
     });
@@ -114,9 +119,10 @@ int main(int argc, char** argv)
     const int files = FilesUnder(pictures);
 
     printf("seconds=%d channels=%d rate=%d/s/channel slow-disk-ms=%d\n", seconds, channels, rate, slowDiskMs);
-    printf("simulator-sent=%lld handled=%lld (%.1f/s) listed=%ld listed-out-of-order=%ld\n",
+    printf("simulator-sent=%lld handled=%lld (%.1f/s) listed=%ld listed-out-of-order=%ld "
+           "passed-over-unseen=%ld\n",
            static_cast<long long>(sent), static_cast<long long>(handled), handled * 1000.0 / run.elapsed(),
-           shown, outOfOrder);
+           shown, outOfOrder, skipped);
     printf("pictures-expected>=%ld written=%lld files=%d dropped=%lld failed=%lld\n", pictureCount,
            static_cast<long long>(written), files, static_cast<long long>(dropped),
            static_cast<long long>(failed));
