@@ -9,7 +9,7 @@ using namespace OnvifSoap;
 
 namespace {
 constexpr char kManufacturer[] = "devsim";
-// the release of the ONVIF specification the services follow
+// the release of the ONVIF standard the services follow
 constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 60;
 
