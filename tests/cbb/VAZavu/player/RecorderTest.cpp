@@ -1,5 +1,7 @@
 #include "MediaTestKit.h"
 
+#include "support/LiveRecording.h"
+#include "support/MediaProbe.h"
 #include "support/PulseServer.h"
 #include "support/RtspServer.h"
 
@@ -42,20 +44,6 @@ QString ProbeStream(const QString& path, const QString& select, const QString& e
     if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0)
         return QString();
     return QString::fromUtf8(probe.readAllStandardOutput()).split('\n').value(0).trimmed();
-}
-
-// The file's sound decoded by FFmpeg: 16-bit mono at 8000 Hz.
-QByteArray DecodedSound(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                  QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
-                  QStringLiteral("1"), QStringLiteral("-ar"), QString::number(PulseServer::kRate),
-                  QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(kWaitMs) || ffmpeg.exitCode() != 0)
-        return QByteArray();
-    return ffmpeg.readAllStandardOutput();
 }
 
 class RecorderTest : public ::testing::TestWithParam<const char*>
@@ -120,40 +108,17 @@ TEST(RecorderSoundTest, GSevenElevenALawSoundIsKept)
     } cases[] = {{"mp4", "aac"}, {"avi", "pcm_alaw"}, {"dav", "aac"}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
-        const QByteArray locator =
-            QStringLiteral("filew://local/type=rec&format=%1&time=600&pathname=%2/rec&filename=cam1")
-                .arg(QLatin1String(c.format), dir.path())
-                .toUtf8();
-        JXDOWNLOAD download = nullptr;
-        ASSERT_EQ(0, JXDownloadOpenLive(&download, locator.constData(), camera.Url().toUtf8().constData()));
-        ASSERT_EQ(0, JXDownloadSetKey(download, "", "", ""));
-        ASSERT_EQ(0, JXDownloadStart(download));
-        int status = 0;
-        int64_t bytes = 0;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return JXDownloadGetProgress(download, &status, &bytes) == 0 &&
-                       (status & JXDOWNLOAD_STATUS_WRITING) && bytes > 0;
-            },
-            kWaitMs));
-        QTest::qWait(kSoundRecordMs); // the span recorded
-        ASSERT_EQ(0, JXDownloadStop(download));
-        QString path;
-        ASSERT_EQ(0, JXDownloadGetFilePath(download, &path));
-        EXPECT_EQ(0, JXDownloadClose(download));
+        const QString path =
+            RecordLiveStream(camera.Url(), dir.filePath(QStringLiteral("rec")), QStringLiteral("cam1"),
+                             QLatin1String(c.format), kSoundRecordMs, kWaitMs);
+        ASSERT_FALSE(path.isEmpty()) << c.format;
 
         EXPECT_EQ(ProbeStream(path, QStringLiteral("a:0"), QStringLiteral("codec_name")),
                   QLatin1String(c.codec))
             << c.format;
-        const QByteArray sound = DecodedSound(path);
+        const QByteArray sound = DecodedSound(path, PulseServer::kRate);
         const double soundSeconds = sound.size() / 2.0 / PulseServer::kRate;
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                     path});
-        ASSERT_TRUE(probe.waitForFinished(kWaitMs));
-        const double fileSeconds = probe.readAllStandardOutput().trimmed().toDouble();
+        const double fileSeconds = ProbeSeconds(path);
         EXPECT_GT(fileSeconds, kSoundRecordMs / 2000.0) << c.format;
         EXPECT_GT(soundSeconds, fileSeconds * 0.8)
             << c.format << ": " << soundSeconds << " s of " << fileSeconds;

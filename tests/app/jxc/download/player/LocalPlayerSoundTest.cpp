@@ -6,11 +6,12 @@
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 
+#include "support/LiveRecording.h"
+#include "support/MediaProbe.h"
 #include "support/PulseServer.h"
 #include "support/RtspServer.h"
 
 #include "Plimsa/RenderView.h"
-#include "VAZavu/JXDownload.h"
 #include "VAZavu/JXPlayer.h"
 
 #include "JXFSBase/CJXFileDescList.h"
@@ -165,19 +166,6 @@ int HeardOfRecording(const QString& path, const QString& format, int wantedMs, i
     return heard;
 }
 
-// The sound of a file as FFmpeg decodes it, 16-bit mono at the server's rate.
-QByteArray DecodedSound(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                  QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
-                  QStringLiteral("1"), QStringLiteral("-ar"), QString::number(PulseServer::kRate),
-                  QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return QByteArray();
-    return ffmpeg.readAllStandardOutput();
-}
 } // namespace
 
 // At least 95 % of a recording's tone comes out of the speaker (a packet the speaker could not take at once
@@ -199,30 +187,12 @@ TEST(LocalPlayerSound, TheClientsOwnRecordingOfAnALawCameraIsHeardWhole)
     RtspServer camera(true);
     ASSERT_TRUE(camera.Start());
     QTemporaryDir dir;
-    const QByteArray locator =
-        QStringLiteral("filew://local/type=rec&format=mp4&time=600&pathname=%1&filename=cam")
-            .arg(dir.path())
-            .toUtf8();
-    JXDOWNLOAD download = nullptr;
-    ASSERT_EQ(0, JXDownloadOpenLive(&download, locator.constData(), camera.Url().toUtf8().constData()));
-    ASSERT_EQ(0, JXDownloadSetKey(download, "", "", ""));
-    ASSERT_EQ(0, JXDownloadStart(download));
-    int status = 0;
-    int64_t bytes = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return JXDownloadGetProgress(download, &status, &bytes) == 0 &&
-                   (status & JXDOWNLOAD_STATUS_WRITING) && bytes > 0;
-        },
-        kWaitMs));
-    QTest::qWait(kRecordMs); // the span recorded
-    ASSERT_EQ(0, JXDownloadStop(download));
-    QString path;
-    ASSERT_EQ(0, JXDownloadGetFilePath(download, &path));
-    EXPECT_EQ(0, JXDownloadClose(download));
+    const QString path = RecordLiveStream(camera.Url(), dir.path(), QStringLiteral("cam"),
+                                          QStringLiteral("mp4"), kRecordMs, kWaitMs);
+    ASSERT_FALSE(path.isEmpty()) << "the camera was recorded";
     camera.Stop();
 
-    const int toneMs = ToneMs(DecodedSound(path));
+    const int toneMs = ToneMs(DecodedSound(path, PulseServer::kRate));
     ASSERT_GT(toneMs, kRecordMs / 2) << "the recording keeps the camera's sound";
     const int heard = HeardOfRecording(path, QStringLiteral("mp4"), toneMs * 95 / 100, toneMs);
     EXPECT_GE(heard, toneMs * 95 / 100) << "heard " << heard << " ms of " << toneMs;

@@ -1,0 +1,35 @@
+#include "LiveRecording.h"
+
+#include "VAZavu/JXDownload.h"
+
+#include <QTest>
+
+QString RecordLiveStream(const QString& url, const QString& folder, const QString& name,
+                         const QString& format, int recordMs, int waitMs)
+{
+    const QByteArray locator =
+        QStringLiteral("filew://local/type=rec&format=%1&time=600&pathname=%2&filename=%3")
+            .arg(format, folder, name)
+            .toUtf8();
+    JXDOWNLOAD download = nullptr;
+    if (JXDownloadOpenLive(&download, locator.constData(), url.toUtf8().constData()) != 0)
+        return QString();
+    QString path;
+    int status = 0;
+    int64_t bytes = 0;
+    const bool writing = JXDownloadSetKey(download, "", "", "") == 0 && JXDownloadStart(download) == 0 &&
+                         QTest::qWaitFor(
+                             [&] {
+                                 return JXDownloadGetProgress(download, &status, &bytes) == 0 &&
+                                        (status & JXDOWNLOAD_STATUS_WRITING) && bytes > 0;
+                             },
+                             waitMs);
+    if (writing) {
+        QTest::qWait(recordMs); // the span recorded
+        if (JXDownloadStop(download) != 0 || JXDownloadGetFilePath(download, &path) != 0)
+            path.clear();
+    }
+    if (JXDownloadClose(download) != 0)
+        path.clear();
+    return path;
+}
