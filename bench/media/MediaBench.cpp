@@ -999,6 +999,22 @@ BENCHMARK(BM_FirstPictureFromSimulator)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A 4 x 4 wall of the simulator's sixteen sub streams, showing; null (and the run skipped) when a tile shows
+// nothing.
+std::unique_ptr<Wall> SixteenTileWall(const DevsimLauncher& devsim, benchmark::State& state)
+{
+    QStringList addresses;
+    for (int channel = 1; channel <= 16; ++channel)
+        addresses << LiveAddress(devsim, channel, 2);
+    auto wall = std::make_unique<Wall>(4, addresses);
+    wall->Start();
+    if (!wall->AllShowing(20000)) {
+        state.SkipWithError("a tile shows nothing");
+        return nullptr;
+    }
+    return wall;
+}
+
 // Sixteen sub-stream tiles on one simulated device; the device leaves the network for the given time and
 // comes back: the time from its return until every tile painted a new picture. Outages shorter than the
 // player's read time-out (5 s) keep the connections; longer ones go through the retry back-off (100 ms
@@ -1011,32 +1027,26 @@ void BM_RecoveryAfterOutage(benchmark::State& state)
         state.SkipWithError("devsim");
         return;
     }
-    QStringList addresses;
-    for (int channel = 1; channel <= 16; ++channel)
-        addresses << LiveAddress(devsim, channel, 2);
-    Wall wall(4, addresses);
-    wall.Start();
-    if (!wall.AllShowing(20000)) {
-        state.SkipWithError("a tile shows nothing");
+    const std::unique_ptr<Wall> wall = SixteenTileWall(devsim, state);
+    if (!wall)
         return;
-    }
     std::vector<double> times;
     for (auto _ : state) {
         Spin(1000);
         devsim.SetOffline(true);
         Spin(outageMs);
-        wall.Shoot(QStringLiteral("outage%1ms").arg(outageMs));
-        wall.Mark();
+        wall->Shoot(QStringLiteral("outage%1ms").arg(outageMs));
+        wall->Mark();
         const int64_t back = NowNs();
         devsim.SetOffline(false);
-        const int64_t shown = wall.AllShownNs(20000);
+        const int64_t shown = wall->AllShownNs(20000);
         if (shown < 0) {
             state.SkipWithError("a tile stayed dark");
             return;
         }
         state.SetIterationTime(double(shown - back) / 1e9);
         times.push_back(double(shown - back) / 1e6);
-        wall.Shoot(QStringLiteral("back%1ms").arg(outageMs));
+        wall->Shoot(QStringLiteral("back%1ms").arg(outageMs));
     }
     state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
 }
@@ -1062,28 +1072,22 @@ void BM_RecoveryAfterRestart(benchmark::State& state)
     const QStringList again = {QStringLiteral("--channels"), QStringLiteral("16"),
                                QStringLiteral("--port"),     QString::number(devsim->httpPort()),
                                QStringLiteral("--password"), devsim->password()};
-    QStringList addresses;
-    for (int channel = 1; channel <= 16; ++channel)
-        addresses << LiveAddress(*devsim, channel, 2);
-    Wall wall(4, addresses);
-    wall.Start();
-    if (!wall.AllShowing(20000)) {
-        state.SkipWithError("a tile shows nothing");
+    const std::unique_ptr<Wall> wall = SixteenTileWall(*devsim, state);
+    if (!wall)
         return;
-    }
     std::vector<double> times;
     for (auto _ : state) {
         Spin(1000);
         devsim.reset();
         Spin(outageMs);
-        wall.Mark();
+        wall->Mark();
         devsim = std::make_unique<DevsimLauncher>(again);
         if (!devsim->Start()) {
             state.SkipWithError("devsim did not start again on its port");
             return;
         }
         const int64_t back = NowNs();
-        const int64_t shown = wall.AllShownNs(20000);
+        const int64_t shown = wall->AllShownNs(20000);
         if (shown < 0) {
             state.SkipWithError("a tile stayed dark");
             return;
