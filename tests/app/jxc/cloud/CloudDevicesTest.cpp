@@ -495,7 +495,7 @@ TEST_F(CloudDevicesTest, UnbindingAnOwnDeviceAsksFirstThenFreesItAndRemovesItsCl
     std::unique_ptr<CloudDeviceDetails> details = Details(alice, kAlicePwd);
     ASSERT_EQ(details->OwnModel()->GetRowCount(), 1);
     details->OwnModel()->SetRowChecked(0, true);
-    details->OnAddManager();
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("addMgrBtn")));
     ASSERT_EQ(StoredDevices().size(), 1u);
     details->OwnModel()->SetRowChecked(0, false);
     emit details->OwnModel()->SignalItemCheckStateChange(details->OwnModel()->index(0, 0));
