@@ -815,9 +815,10 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
     ticker.start(10);
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWaitMs);
     EXPECT_EQ(answered.count(), 0);
-    ASSERT_TRUE(sim.SetOffline(false));
-    // the unanswered command fails on its time-out and nothing is stored
+    // the unanswered command fails on its time-out and nothing is stored (the device stays silent till then:
+    // back any sooner on a slow machine, it would answer the command still waiting)
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
+    ASSERT_TRUE(sim.SetOffline(false));
     EXPECT_NE(answered.first().at(0).toInt(), 0);
     RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
