@@ -2,6 +2,7 @@
 // of the page with its pop and hide buttons, or popped out into a dialog of their own.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/panel/PopHideButtons.h"
 #include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/WidgetResult.h"
 
@@ -11,14 +12,10 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 
-#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleButtonSize = 16;
-constexpr int kToolTipMs = 10000;
-
 QWidget* MakeHolder()
 {
     auto* holder = new QWidget;
@@ -74,20 +71,11 @@ void RecordSearch::MakeResultHelper()
     m_resultHelper->SetAutoDeleteClient(true);
     m_resultHelper->EnableMask(false);
     m_resultHelper->SetCloseHide(true);
-    m_popButton = new QPushButton(m_resultHelper);
-    m_popButton->setObjectName(QStringLiteral("m_btnpop"));
-    m_popButton->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/popup.svg")));
-    m_popButton->setToolTip(QStringLiteral("Pop"));
-    m_hideButton = new QPushButton(m_resultHelper);
-    m_hideButton->setObjectName(QStringLiteral("m_btnhide"));
-    m_hideButton->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/collapse.svg")));
-    m_hideButton->setToolTip(QStringLiteral("Hide"));
-    for (QPushButton* button : {m_popButton, m_hideButton}) {
-        button->setFixedSize(kTitleButtonSize, kTitleButtonSize);
-        button->setToolTipDuration(kToolTipMs);
+    const PopHideButtons buttons = AddPopHideButtons(m_resultHelper);
+    m_popButton = buttons.pop;
+    m_hideButton = buttons.hide;
+    for (QPushButton* button : {m_popButton, m_hideButton})
         button->setCursor(Qt::PointingHandCursor);
-        m_resultHelper->GetTitleBar()->AddButton(button, Qt::AlignRight);
-    }
     connect(m_popButton, &QPushButton::clicked, this, &RecordSearch::OnPopHelperWidget);
     connect(m_hideButton, &QPushButton::clicked, this, &RecordSearch::OnHideHelperWidget);
     connect(m_resultHelper, &ZODUD::HelperContainer::SigDismissed, this,

@@ -1,5 +1,6 @@
 #include "playback/classic/picture/UxPagePlayback.h"
 
+#include "playback/classic/panel/PopHideButtons.h"
 #include "playback/classic/picture/PictureViewerCtrl.h"
 #include "playback/classic/picture/PictureViewerPanel.h"
 #include "playback/classic/picture/UxRecordSearch.h"
@@ -26,8 +27,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kTitleButtonSize = 16;
-constexpr int kToolTipMs = 10000;
 constexpr int kPickerHalfWidth = 125;
 constexpr int kPickerWidth = 250;
 constexpr int kPickerHeight = 300;
@@ -153,19 +152,9 @@ void UxPagePlayback::CreateResultContainer(QWidget* widget)
     m_container->EnableMask(false);
     m_container->Dismiss();
     m_ui->wgtpanel->installEventFilter(m_container);
-    auto* pop = new QPushButton(m_container);
-    pop->setObjectName(QStringLiteral("m_btnpop"));
-    auto* hide = new QPushButton(m_container);
-    hide->setObjectName(QStringLiteral("m_btnhide"));
-    pop->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/popup.svg")));
-    hide->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/collapse.svg")));
-    for (QPushButton* button : {pop, hide}) {
-        button->setFixedSize(kTitleButtonSize, kTitleButtonSize);
-        button->setToolTipDuration(kToolTipMs);
-        m_container->GetTitleBar()->AddButton(button, Qt::AlignRight);
-    }
-    pop->setToolTip(QStringLiteral("Pop"));
-    hide->setToolTip(QStringLiteral("Hide"));
+    const PopHideButtons buttons = AddPopHideButtons(m_container);
+    QPushButton* pop = buttons.pop;
+    QPushButton* hide = buttons.hide;
     connect(pop, &QPushButton::clicked, this, &UxPagePlayback::_on_pop_reshelper);
     connect(hide, &QPushButton::clicked, this, &UxPagePlayback::_on_hide_reshelper);
     connect(pop, &QPushButton::clicked, this, &UxPagePlayback::SigResultPop);
