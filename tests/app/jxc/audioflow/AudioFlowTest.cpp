@@ -128,10 +128,12 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
         << "the speaker heard " << speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) << " bytes";
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0), 1);
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow speaker volume"), kLineLimitMs)) << client.All();
     const int speakerVolume =
         FieldNumber(client.Line(QStringLiteral("audioflow speaker volume")), QStringLiteral("volume"));
     EXPECT_GT(speakerVolume, 60);
-    EXPECT_EQ(pulse.Volume(true), speakerVolume) << "the slider set the PC's speaker";
+    EXPECT_TRUE(WaitUntil([&] { return pulse.Volume(true) == speakerVolume; }, 3000))
+        << "the slider set the PC's speaker: " << pulse.Volume(true) << " against " << speakerVolume;
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-stopped"), kLineLimitMs)) << client.All();
     const QByteArray played = pulse.TakeRecording();
     EXPECT_GT(played.size(), PulseServer::kRate) << "the speaker's monitor recorded";
@@ -182,6 +184,8 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
 
     // the camera dropped on the talk picture from the broadcast tree hears the microphone
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow camera-talking"), kLineLimitMs)) << client.All();
+    // the talk may start inside the drag loop, before the drag's own step has logged its release
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow camera-dropped"), kLineLimitMs)) << client.All();
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow camera-dropped")).contains(QStringLiteral("released=1 tab=0")))
         << client.All();
