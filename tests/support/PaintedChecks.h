@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,6 +106,35 @@ inline QStringList CutInside(QWidget* root)
         }
     }
     return cut;
+}
+
+// Texts of a tab bar's tabs that do not fit the room their tab leaves for text (the bar elides or clips
+// them).
+inline QStringList CutTabs(const QTabBar* bar)
+{
+    QStringList cut;
+    for (int tab = 0; bar && tab < bar->count(); ++tab) {
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        option.rect = bar->tabRect(tab);
+        option.text = bar->tabText(tab);
+        option.shape = bar->shape();
+        option.icon = bar->tabIcon(tab);
+        option.iconSize = bar->iconSize();
+        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+        if (bar->fontMetrics().horizontalAdvance(option.text) > room.width())
+            cut << option.text;
+    }
+    return cut;
+}
+
+// A one-line label that shows its whole text (the tool tip, where it keeps the whole text there) inside
+// what it paints.
+inline bool LabelWhole(const QLabel* label)
+{
+    const bool all = label->toolTip().isEmpty() || label->text() == label->toolTip();
+    return all && label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+           label->visibleRegion().boundingRect() == label->rect();
 }
 
 // The box of what is painted in area of a widget apart from the area's ground, in area's coordinates.

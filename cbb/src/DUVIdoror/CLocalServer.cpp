@@ -119,9 +119,10 @@ int CLocalServer::Open()
     m_watcher->SetAbilitySync([this](uint32_t id, uint64_t abilities, int analogChannels) {
         SyncDeviceAbilities(id, abilities, analogChannels);
     });
-    m_watcher->SetIdentitySync([this](uint32_t id, const QString& model, const QString& mac) {
-        SyncDeviceIdentity(id, model, mac);
-    });
+    m_watcher->SetIdentitySync(
+        [this](uint32_t id, const QString& model, const QString& mac, const QString& version) {
+            SyncDeviceIdentity(id, model, mac, version);
+        });
     m_watcher->Start();
     m_eventFeed = std::make_unique<DeviceEventFeed>(
         [this](IVMSList* devices) { All(VMS_OBJ_DEV, devices); },

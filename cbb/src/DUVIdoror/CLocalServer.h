@@ -81,8 +81,10 @@ public:
     int SyncDeviceChannels(uint32_t deviceId, const DeviceChannels& reported);
     // A device stored without abilities, or without an analog channel count, takes what it reported.
     int SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int analogChannels);
-    // The model and MAC a device reported fill a record stored without them.
-    int SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac);
+    // The model and MAC a device reported fill a record stored without them; the firmware version it reported
+    // replaces the stored one (an upgrade changes it).
+    int SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac,
+                           const QString& version);
 
     int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);
     int ReportDeviceStatus(IVMSData* status);

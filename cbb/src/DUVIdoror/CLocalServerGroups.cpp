@@ -206,7 +206,8 @@ int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int
     });
 }
 
-int CLocalServer::SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac)
+int CLocalServer::SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac,
+                                     const QString& version)
 {
     return RunOnServer([&] {
         const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
@@ -216,13 +217,17 @@ int CLocalServer::SyncDeviceIdentity(uint32_t deviceId, const QString& model, co
         // what its adder stored stays as it is
         const bool takeModel = device->GetModel().isEmpty() && !model.isEmpty();
         const bool takeMac = device->GetMAC().isEmpty() && !mac.isEmpty();
-        if (!takeModel && !takeMac)
+        // the firmware is the device's own: what it runs now is what the record shows
+        const bool takeVersion = !version.isEmpty() && device->GetNewVersion() != version;
+        if (!takeModel && !takeMac && !takeVersion)
             return int(JXC_OK);
         RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
         if (takeModel)
             changed->SetModel(model);
         if (takeMac)
             changed->SetMAC(mac);
+        if (takeVersion)
+            changed->SetNewVersion(version);
         return Write(VMS_CAT_DEVICE, changed.get(), false, Hashes());
     });
 }

@@ -33,6 +33,12 @@ QString StoredModelAndMac(JXCHandle server, uint32_t deviceId)
     return device->GetModel() + QLatin1Char('|') + device->GetMAC();
 }
 
+QString StoredVersion(JXCHandle server, uint32_t deviceId)
+{
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    return JXCGetDev(server, deviceId, device.get()) == JXC_OK ? device->GetNewVersion() : QString();
+}
+
 int StoredAnalogChannels(JXCHandle server, uint32_t deviceId)
 {
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -182,11 +188,13 @@ TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAbilityBits)
 }
 
 // A device added by its address shows the model and MAC it reports once it is logged in; what its adder
-// stored stays.
+// stored stays. The firmware version is the one the device runs: taken by both, replacing a stored one.
 TEST_F(DeviceAbilityTest, ADeviceStoredWithoutModelAndMacTakesThoseItReports)
 {
+    const QString version = QStringLiteral("V3.2.1 Build 261020");
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--model"),
-                        QStringLiteral("Walk camera"), QStringLiteral("--count"), QStringLiteral("2")});
+                        QStringLiteral("Walk camera"), QStringLiteral("--count"), QStringLiteral("2"),
+                        QStringLiteral("--version"), version});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     const auto add = [&](int index, const QString& model, const QString& mac) {
         RefPtr<IVMSDataDEV> device = MakeDevice(index + 1);
@@ -196,6 +204,8 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutModelAndMacTakesThoseItReports)
         device->SetPwd(sim.password(index));
         device->SetModel(model);
         device->SetMAC(mac);
+        // what an earlier firmware left in the record
+        device->SetNewVersion(mac.isEmpty() ? QString() : QStringLiteral("V1.0.0 Build 250101"));
         device->UpdateDeviceURL();
         EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
         return device->GetID();
@@ -211,9 +221,14 @@ TEST_F(DeviceAbilityTest, ADeviceStoredWithoutModelAndMacTakesThoseItReports)
     EXPECT_EQ(learned.size(), QStringLiteral("Walk camera|00:1A:2B:3C:00:01").size())
         << learned.toStdString();
     EXPECT_EQ(StoredModelAndMac(m_server, known), QStringLiteral("Given|00:11:22:33:44:55"));
+    EXPECT_EQ(StoredVersion(m_server, learning), version);
+    QDeadlineTimer upgraded(kSyncWaitMs);
+    while (StoredVersion(m_server, known) != version && !upgraded.hasExpired())
+        QThread::msleep(kPollMs);
+    EXPECT_EQ(StoredVersion(m_server, known), version);
 }
 
-TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheModelAndMacAsPlainValues)
+TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheModelMacAndVersionAsPlainValues)
 {
     const struct
     {
@@ -229,14 +244,19 @@ TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheModelAndMacAsPlainValues)
         {"mac", "00-1A-2B-3C-4D-5E", ""},
         {"mac", "<b>00:1A:2B:3C:4D:5E</b>", ""},
         {"mac", nullptr, ""},
+        {"version", " V2.1.0 Build 260301 ", "V2.1.0 Build 260301"},
+        {"version", "V2\x1b[2J", ""},
+        {"version", "0123456789012345678901234567890123456789012345678901234567890123456789", ""},
+        {"version", nullptr, ""},
     };
     for (const auto& c : cases) {
         CgiAnswer answer;
         if (c.value)
             answer.content.Add(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
-        const QString taken = QLatin1String(c.field) == QLatin1String("model")
-                                  ? DeviceWatcher::ReportedModel(answer)
-                                  : DeviceWatcher::ReportedMac(answer);
+        const QLatin1String field(c.field);
+        const QString taken = field == QLatin1String("model")     ? DeviceWatcher::ReportedModel(answer)
+                              : field == QLatin1String("version") ? DeviceWatcher::ReportedVersion(answer)
+                                                                  : DeviceWatcher::ReportedMac(answer);
         EXPECT_EQ(taken, QString::fromLatin1(c.taken)) << c.field << " " << (c.value ? c.value : "none");
     }
 }

@@ -126,6 +126,8 @@ TEST_F(OnvifDeviceTest, AnOnvifCameraLogsInAndGetsTheChannelsOfItsProfiles)
         RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
         ASSERT_EQ(JXCGetDev(m_server, id, stored.get()), JXC_OK);
         EXPECT_EQ(stored->GetModel(), QStringLiteral("DS-SIM"));
+        // the firmware version of its device information, for the status dialog
+        EXPECT_EQ(stored->GetNewVersion(), QStringLiteral("V1.0.0 Build 260101"));
 
         // a wrong password is a device off line with the log-in refused
         device->SetPwd(QStringLiteral("not-the-password"));

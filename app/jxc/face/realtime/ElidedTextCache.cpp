@@ -3,15 +3,33 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-QString ElidedTextCache::Elided(const QLabel* label, const QString& text, int width)
+QString ElidedTextCache::FontKey(const QFont& font)
 {
     // the tiles' labels share one or two fonts: a font's key is spelled out only when the font differs
-    const QFont font = label->font();
     if (m_fontKey.isEmpty() || !(font == m_font)) {
         m_font = font;
         m_fontKey = font.key();
     }
-    const QString key = m_fontKey + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    return m_fontKey;
+}
+
+FacePanelRules::FittedText ElidedTextCache::Fitted(const QFont& font, const QString& text, int width)
+{
+    const QString key = FontKey(font) + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    const auto found = m_fitted.constFind(key);
+    if (found != m_fitted.constEnd())
+        return found.value();
+    if (m_fitted.size() >= kMaxEntries)
+        m_fitted.clear();
+    const FacePanelRules::FittedText fitted = FacePanelRules::FitText(font, text, width);
+    m_fitted.insert(key, fitted);
+    return fitted;
+}
+
+QString ElidedTextCache::Elided(const QLabel* label, const QString& text, int width)
+{
+    const QString key =
+        FontKey(label->font()) + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
     const auto found = m_cut.constFind(key);
     if (found != m_cut.constEnd())
         return found.value();

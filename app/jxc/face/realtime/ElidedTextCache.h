@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/realtime/FacePanelRules.h"
+
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -14,13 +16,18 @@ class ElidedTextCache
 public:
     // The text as it fits width pixels of the label's font, cut at the right with an ellipsis.
     QString Elided(const QLabel* label, const QString& text, int width);
+    // FacePanelRules::FitText, kept likewise.
+    FacePanelRules::FittedText Fitted(const QFont& font, const QString& text, int width);
 
     // The cache the face tiles share.
     static ElidedTextCache& Shared();
 
 private:
     static constexpr int kMaxEntries = 512;
+    QString FontKey(const QFont& font);
+
     QHash<QString, QString> m_cut;
+    QHash<QString, FacePanelRules::FittedText> m_fitted;
     QFont m_font;
     QString m_fontKey;
 };

@@ -12,8 +12,8 @@
 class QLabel;
 
 // One comparison tile: the captured face on the left, the database's picture of the person on the right,
-// the similarity over the seam, and under them the channel and time, the person's and the database's
-// names. A comparison is prepared on the comparison thread (SetCompareInfo: pictures decoded and scaled,
+// the similarity over the seam, and under them the channel and time on one line (both whole), the person's
+// and the database's names on the next. A comparison is prepared on the comparison thread (SetCompareInfo: pictures decoded and scaled,
 // texts formatted) and applied on the GUI thread by an event the tile posts to itself.
 class FaceCompareView : public QWidget, public IFaceCompareView
 {
@@ -54,6 +54,8 @@ private:
         QString channel;
     };
     void SetElidedText(QLabel* label, const QString& text);
+    // Whole, in a smaller font when the label's is too wide for it (see FacePanelRules::FitText).
+    void SetFittedText(QLabel* label, const QString& text);
 
     QLabel* m_captured;
     QLabel* m_library;

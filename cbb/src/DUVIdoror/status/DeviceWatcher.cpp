@@ -24,8 +24,9 @@
 
 namespace {
 constexpr int kMinPeriodMs = 100;
-// longer than any model name a device has
+// longer than any model name or firmware version text a device has
 constexpr int kMaxModelLength = 64;
+constexpr int kMaxVersionLength = 64;
 std::atomic<int> g_periodMs{kJXCDeviceWatchPeriodMs};
 
 int64_t NowMs()
@@ -171,16 +172,34 @@ QString DeviceWatcher::ReportedModel(const CgiAnswer& login)
     return UsableModel(field ? field->value : QString());
 }
 
-QString DeviceWatcher::UsableModel(const QString& given)
+namespace {
+// A name, not a text: printable and short; else empty.
+QString ShortPrintable(const QString& given, int most)
 {
-    const QString model = given.trimmed();
-    // a name, not a text: printable and short
-    if (model.size() > kMaxModelLength)
+    const QString text = given.trimmed();
+    if (text.size() > most)
         return QString();
-    for (const QChar c : model)
+    for (const QChar c : text)
         if (!c.isPrint())
             return QString();
-    return model;
+    return text;
+}
+} // namespace
+
+QString DeviceWatcher::UsableModel(const QString& given)
+{
+    return ShortPrintable(given, kMaxModelLength);
+}
+
+QString DeviceWatcher::UsableVersion(const QString& given)
+{
+    return ShortPrintable(given, kMaxVersionLength);
+}
+
+QString DeviceWatcher::ReportedVersion(const CgiAnswer& login)
+{
+    const CgiNode* field = login.content.Child(QStringLiteral("version"));
+    return UsableVersion(field ? field->value : QString());
 }
 
 QString DeviceWatcher::ReportedMac(const CgiAnswer& login)
@@ -358,7 +377,7 @@ void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user
     Finished(id, result);
     if (result == 0) {
         Publish(id, VMS_EVT_ONLINE, 0);
-        SyncIdentity(id, ReportedModel(answer), ReportedMac(answer));
+        SyncIdentity(id, ReportedModel(answer), ReportedMac(answer), ReportedVersion(answer));
         SyncAbilities(id, answer);
         if (ChannelSyncNow(id, NowMs()))
             SyncChannels(id, client, answer);
@@ -389,7 +408,7 @@ void DeviceWatcher::ProbeOnvif(uint32_t id, const QString& address, const QStrin
     }
     Publish(id, VMS_EVT_ONLINE, 0);
     // an ONVIF device tells no MAC address in its device information
-    SyncIdentity(id, UsableModel(info.model), QString());
+    SyncIdentity(id, UsableModel(info.model), QString(), UsableVersion(info.firmware));
     if (ChannelSyncNow(id, NowMs()))
         SyncOnvifChannels(id, client);
 }
@@ -469,18 +488,30 @@ void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
     m_storeAbilities(id, abilities, analog);
 }
 
-void DeviceWatcher::SyncIdentity(uint32_t id, const QString& model, const QString& mac)
+void DeviceWatcher::SyncIdentity(uint32_t id, const QString& model, const QString& mac,
+                                 const QString& version)
 {
-    if (!m_storeIdentity || (model.isEmpty() && mac.isEmpty()))
+    if (!m_storeIdentity || (model.isEmpty() && mac.isEmpty() && version.isEmpty()))
         return;
+    bool takeIdentity = false;
+    bool takeVersion = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_watches.find(id);
-        if (m_stopping || it == m_watches.end() || it->second.identityKnown)
+        if (m_stopping || it == m_watches.end())
             return;
-        it->second.identityKnown = true;
+        Watch& watch = it->second;
+        // model and MAC once; the version whenever it changed (an upgrade restarts the device)
+        takeIdentity = !watch.identityKnown && (!model.isEmpty() || !mac.isEmpty());
+        takeVersion = !version.isEmpty() && watch.version != version;
+        if (!takeIdentity && !takeVersion)
+            return;
+        watch.identityKnown = watch.identityKnown || takeIdentity;
+        if (takeVersion)
+            watch.version = version;
     }
-    m_storeIdentity(id, model, mac);
+    m_storeIdentity(id, takeIdentity ? model : QString(), takeIdentity ? mac : QString(),
+                    takeVersion ? version : QString());
 }
 
 void DeviceWatcher::SyncChannels(uint32_t id, CgiClient& client, const CgiAnswer& info)

@@ -45,9 +45,10 @@ public:
     using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
     // The ability bits a device reports (bit n: ability n) and its analog channel count (-1: not told).
     using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities, int analogChannels)>;
-    // What a logged-in device says it is: its model and MAC address (empty when it did not say or said
-    // something unusable).
-    using StoreIdentity = std::function<void(uint32_t deviceId, const QString& model, const QString& mac)>;
+    // What a logged-in device says it is: its model, MAC address and firmware version (each empty when it
+    // did not say, said something unusable or has said the same before).
+    using StoreIdentity = std::function<void(uint32_t deviceId, const QString& model, const QString& mac,
+                                             const QString& version)>;
 
     static constexpr int kTickMs = 100;
     static constexpr int kProbeTimeoutMs = 2500;
@@ -68,15 +69,18 @@ public:
     // differ from the last ones it reported (so at its first log-in after start). Set before Start.
     void SetAbilitySync(StoreAbilities store);
     void SetIdentitySync(StoreIdentity store);
-    // The model and MAC address of a log-in answer, as far as they can be taken.
+    // The model, MAC address and firmware version of a log-in answer, as far as they can be taken.
     static QString ReportedModel(const CgiAnswer& login);
     static QString ReportedMac(const CgiAnswer& login);
+    static QString ReportedVersion(const CgiAnswer& login);
     // The ability bits of a log-in answer; false when the answer names none.
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
     // The analog channel count of a log-in answer; -1 when it names none.
     static int ReportedAnalogChannels(const CgiAnswer& login);
     // A model name as a device gave it, or empty when it is not a usable one.
     static QString UsableModel(const QString& model);
+    // A firmware version text as a device gave it, or empty when it is not a usable one.
+    static QString UsableVersion(const QString& version);
 
     // An ONVIF device's video sources in the order its profiles name them, each with its name and the
     // tokens of its first two profiles (main and sub stream); profiles without a source are left out.
@@ -116,6 +120,7 @@ private:
         uint64_t abilities = 0;
         int analogChannels = -1;
         bool identityKnown = false;
+        QString version; // the firmware version last stored
     };
     void Loop();
     void Tick(int64_t now);
@@ -132,7 +137,7 @@ private:
     // The count a device reports in field, at most most (what is refused beyond it is logged).
     static int TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most);
     void SyncAbilities(uint32_t id, const CgiAnswer& info);
-    void SyncIdentity(uint32_t id, const QString& model, const QString& mac);
+    void SyncIdentity(uint32_t id, const QString& model, const QString& mac, const QString& version);
     void SyncOnvifChannels(uint32_t id, OnvifClient& client);
 
     ReadDevices m_read;

@@ -26,8 +26,9 @@ const QString kDevice = QStringLiteral("JX3001");
 TEST(CloudFlowTest, AnAccountAddsACloudDeviceWatchesItLiveAndSharesTwoChannelsWithAFriend)
 {
     const QString code = MakeAdminPassword(QStringLiteral("Vc"));
-    DevsimLauncher sim(
-        {QStringLiteral("--verify-code"), code, QStringLiteral("--channels"), QStringLiteral("4")});
+    DevsimLauncher sim({QStringLiteral("--verify-code"), code, QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--version"),
+                        QStringLiteral("V4.1.2 Build:2026-09-30")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     const QString ownerPassword = MakeAdminPassword(QStringLiteral("Ow1!"));
     const QString friendPassword = MakeAdminPassword(QStringLiteral("Fr1!"));
@@ -82,6 +83,9 @@ TEST(CloudFlowTest, AnAccountAddsACloudDeviceWatchesItLiveAndSharesTwoChannelsWi
     EXPECT_TRUE(records.contains(QRegularExpression(QStringLiteral("Channel 01\\|[^ ]*\\|On[ \\]]"))) &&
                 records.contains(QRegularExpression(QStringLiteral("Channel 02\\|[^ ]*\\|Off[ \\]]"))))
         << records.toStdString();
+    // the firmware the device told at its log-in through the tunnel: version, then build date
+    const QString info = run.Line(QStringLiteral("cloudflow device-status-info"));
+    EXPECT_TRUE(info.contains(QStringLiteral("|V4.1.2 |2026-09-30|"))) << info.toStdString();
     EXPECT_TRUE(run.Has(QStringLiteral("cloudflow device-preview picture=1 error=0"))) << all;
     // Two channels shared; the friend logs in, sees the offer, accepts it and has the two channels.
     EXPECT_TRUE(run.Has(QStringLiteral("cloudflow share channels=[1,1,0,0]"))) << all;

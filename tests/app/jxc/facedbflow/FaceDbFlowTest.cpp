@@ -75,6 +75,11 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facedbflow stuck")).isEmpty()) << all;
+    // the database page's heading and the module's tabs are painted whole
+    const QString headings = client.Line(QStringLiteral("facedbflow headings"));
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("title")), QStringLiteral("Face database")) << all;
+    EXPECT_TRUE(headings.contains(QStringLiteral(" title-whole=1 "))) << headings.toStdString();
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("tabs-cut")), QString()) << headings.toStdString();
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow imported")).isEmpty()) << all;
     // the modelling state is painted whole
     EXPECT_FALSE(

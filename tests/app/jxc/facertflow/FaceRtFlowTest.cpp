@@ -70,6 +70,13 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     EXPECT_EQ(FieldBracketed(compared, QStringLiteral("similarity")), QStringLiteral("92.0%"));
     EXPECT_TRUE(FieldBracketed(compared, QStringLiteral("channel")).endsWith(QStringLiteral("_Gate NVR")))
         << compared.toStdString();
+    // the channel with its device and the time are painted whole in the tile's fixed width; the tabs whole
+    const QString texts = client.Line(QStringLiteral("facertflow tile-texts"));
+    EXPECT_TRUE(FieldBracketed(texts, QStringLiteral("channel")).endsWith(QStringLiteral("_Gate NVR")))
+        << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral(" channel-whole=1 "))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral(" time-whole=1 "))) << texts.toStdString();
+    EXPECT_EQ(FieldBracketed(texts, QStringLiteral("tabs-cut")), QString()) << texts.toStdString();
     // the picture shown is the database's stored picture
     const QImage shown(data.filePath(QStringLiteral("facert-stored.png")));
     const QImage stored = QImage::fromData(sim.FacePicture(2));

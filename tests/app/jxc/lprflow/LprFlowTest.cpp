@@ -39,6 +39,13 @@ TEST(LprFlowTest, PlatesArriveAClipPlaysAndAQuickAddedPlateComesBackBlockedByMou
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("lprflow stuck")).isEmpty()) << all;
 
+    // the panels' headings are painted whole, "More>" in each
+    const QString headings = client.Line(QStringLiteral("lprflow headings"));
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("snapshot-cut")), QString()) << all;
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("compare-cut")), QString()) << all;
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("more")), QStringLiteral("More>/1|More>/1")) << all;
+    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("titles")), QStringLiteral("Snapshots|Comparison"))
+        << all;
     // the strip showed the lane's plates; the dialog opened on the newest
     const QString details = client.Line(QStringLiteral("lprflow details"));
     const QString plate = FieldBracketed(details, QStringLiteral("plate"));

@@ -7,8 +7,10 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Plimsa/TableView.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 constexpr int kReadingMs = 20000;
@@ -73,6 +75,27 @@ TEST_F(DeviceDetailInfoTest, ShowsDisksUsersAndRecordStates)
     EXPECT_EQ(Cell(info, 0, 2), QStringLiteral("V1.0.0 "));
     EXPECT_EQ(Cell(info, 0, 3), QStringLiteral("2026-01-01"));
     SaveScreenshot(&dialog, QStringLiteral("device-details"));
+}
+
+// The firmware shown is the one the device told at its log-in, kept on its stored record.
+TEST_F(DeviceDetailInfoTest, ShowsTheFirmwareTheDeviceReportedAtLogIn)
+{
+    RefPtr<IVMSDataDEV> added = AddDevsimDevice(1);
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    QDeadlineTimer deadline(kReadingMs);
+    while ((JXCGetDev(m_server, added->GetID(), stored.get()) != 0 ||
+            stored->GetNewVersion() != kDevsimVersion) &&
+           !deadline.hasExpired())
+        QTest::qWait(50);
+    ASSERT_EQ(stored->GetNewVersion(), kDevsimVersion);
+    DeviceDetailInfo dialog;
+    ASSERT_EQ(dialog.SetDevice(stored.get()), 0);
+    dialog.show();
+    ASSERT_EQ(ReadAndWait(dialog), 0);
+    QAbstractItemModel* info = dialog.DeviceInfoTable()->model();
+    ASSERT_EQ(info->rowCount(), 1);
+    EXPECT_EQ(Cell(info, 0, 2), QStringLiteral("V2.4.6 "));
+    EXPECT_EQ(Cell(info, 0, 3), QStringLiteral("2026-03-04"));
 }
 
 TEST_F(DeviceDetailInfoTest, FailedReadingLeavesEmptyTables)

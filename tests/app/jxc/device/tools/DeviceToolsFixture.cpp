@@ -9,13 +9,14 @@
 #include <QTcpServer>
 
 DevsimLauncher* DeviceToolsFixture::s_devsim = nullptr;
+const QString DeviceToolsFixture::kDevsimVersion = QStringLiteral("V2.4.6 Build:2026-03-04");
 
 void DeviceToolsFixture::SetUpTestSuite()
 {
-    s_devsim =
-        DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--count"),
-                                QStringLiteral("2"), QStringLiteral("--channels"), QString::number(kChannels),
-                                QStringLiteral("--password"), QStringLiteral("Sim@pass:1")});
+    s_devsim = DevsimLauncher::Launch(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--count"), QStringLiteral("2"),
+         QStringLiteral("--channels"), QString::number(kChannels), QStringLiteral("--password"),
+         QStringLiteral("Sim@pass:1"), QStringLiteral("--version"), kDevsimVersion});
 }
 
 void DeviceToolsFixture::TearDownTestSuite()

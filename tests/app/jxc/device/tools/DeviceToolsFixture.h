@@ -17,6 +17,8 @@ class DeviceToolsFixture : public ::testing::Test
 {
 public:
     static constexpr int kChannels = 2;
+    // The firmware the simulated devices run.
+    static const QString kDevsimVersion;
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();

@@ -315,24 +315,26 @@ QList<Step> CloudFlow::Steps()
                       }
                   }};
     // the status lists the channels' record states and the users logged in to the device
-    steps << Step{QStringLiteral("device-status"),
-                  [] {
-                      DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
-                      return status && !ZODUD::BusyLoading::IsBusy(status) &&
-                             status->RecordStatusTable()->model()->rowCount() > 0 &&
-                             status->OnlineUserTable()->model()->rowCount() > 0;
-                  },
-                  [this] {
-                      DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
-                      m_log(QStringLiteral("cloudflow device-status records=%1 users=%2 first-user=[%3]")
-                                .arg(status->RecordStatusTable()->model()->rowCount())
-                                .arg(status->OnlineUserTable()->model()->rowCount())
-                                .arg(Shown(status->OnlineUserTable()).section(QLatin1Char(' '), 0, 0)));
-                      m_log(QStringLiteral("cloudflow device-status-records [%1]")
-                                .arg(Shown(status->RecordStatusTable())));
-                      SettledShot(QStringLiteral("cloud-device-status"), status);
-                      ClickCenter(status->findChild<QPushButton*>(QStringLiteral("m_cancel_btn")));
-                  }};
+    steps << Step{
+        QStringLiteral("device-status"),
+        [] {
+            DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
+            return status && !ZODUD::BusyLoading::IsBusy(status) &&
+                   status->RecordStatusTable()->model()->rowCount() > 0 &&
+                   status->OnlineUserTable()->model()->rowCount() > 0;
+        },
+        [this] {
+            DeviceDetailInfo* status = Visible<DeviceDetailInfo>();
+            m_log(QStringLiteral("cloudflow device-status records=%1 users=%2 first-user=[%3]")
+                      .arg(status->RecordStatusTable()->model()->rowCount())
+                      .arg(status->OnlineUserTable()->model()->rowCount())
+                      .arg(Shown(status->OnlineUserTable()).section(QLatin1Char(' '), 0, 0)));
+            m_log(QStringLiteral("cloudflow device-status-records [%1]")
+                      .arg(Shown(status->RecordStatusTable())));
+            m_log(QStringLiteral("cloudflow device-status-info [%1]").arg(Shown(status->DeviceInfoTable())));
+            SettledShot(QStringLiteral("cloud-device-status"), status);
+            ClickCenter(status->findChild<QPushButton*>(QStringLiteral("m_cancel_btn")));
+        }};
     // the row's preview plays the device through its tunnel
     steps << Step{QStringLiteral("device-status-closed"), [] { return !Visible<DeviceDetailInfo>(); },
                   [this] {

@@ -2,6 +2,7 @@
 
 #include "ProgramFlow.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "face/FaceTabWidget.h"
@@ -253,6 +254,14 @@ QList<Step> FaceDbFlow::Steps()
          [this] { return Page() && !Page()->IsLoading() && Page()->TreeModel()->rowCount() == 1; },
          [this] {
              Shot(QStringLiteral("facedb-page"));
+             // the page's heading and the module's tabs as painted: whole
+             m_log(QStringLiteral("facedbflow headings title=[%1] title-whole=%2 tabs-cut=[%3]")
+                       .arg(Page()->findChild<QLabel*>(QStringLiteral("label_leftTitle"))->text())
+                       .arg(PaintedChecks::LabelWhole(
+                                Page()->findChild<QLabel*>(QStringLiteral("label_leftTitle")))
+                                ? 1
+                                : 0)
+                       .arg(PaintedChecks::CutTabs(Tabs()->tabBar()).join(QLatin1Char(','))));
              ClickAction(Tree(), Page()->TreeModel()->index(0, 0), 0);
          }},
         {QStringLiteral("database-dialog"), [] { return Dialog<AddFaceList>() != nullptr; },

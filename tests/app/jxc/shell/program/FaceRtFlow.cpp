@@ -4,6 +4,7 @@
 #include "ProgramFlow.h"
 #include "TreeRowDrop.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCellPanel.h"
@@ -259,6 +260,16 @@ private:
                            .arg(top->GetLibraryLabel()->height())
                            .arg(badge));
                  Shot(QStringLiteral("facert-compared"));
+                 // where and when, painted whole in the tile; the module's tabs whole
+                 auto* tabs = m_window->findChild<QWidget*>(QStringLiteral("FaceTabWidget"))
+                                  ->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+                 m_log(QStringLiteral("facertflow tile-texts channel=[%1] channel-whole=%2 time=[%3] "
+                                      "time-whole=%4 tabs-cut=[%5]")
+                           .arg(top->GetChannelLabel()->text())
+                           .arg(PaintedChecks::LabelWhole(top->GetChannelLabel()) ? 1 : 0)
+                           .arg(top->GetTimeLabel()->text())
+                           .arg(PaintedChecks::LabelWhole(top->GetTimeLabel()) ? 1 : 0)
+                           .arg(PaintedChecks::CutTabs(tabs->tabBar()).join(QLatin1Char(','))));
                  m_captured = 0;
                  for (int place = 0; Captured(place); ++place)
                      m_captured += Captured(place)->HasResult() ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "ProgramFlow.h"
 #include "TreeRowDrop.h"
 
+#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 
 #include "cell/live/PreviewCellPanel.h"
@@ -107,6 +108,28 @@ private:
     }
     static RecordClipDialog* ClipDialog() { return Visible<RecordClipDialog>(); }
 
+    // The two panels' headings as painted: what is cut in them, and the "More>" each shows.
+    void LogHeadings()
+    {
+        QWidget* snapshot = Strip()->findChild<QWidget*>(QStringLiteral("wgtheader"));
+        QWidget* compare = Column()->findChild<QWidget*>(QStringLiteral("wgttitle"));
+        const auto more = [](QWidget* heading) {
+            const auto* button = heading->findChild<QPushButton*>(QStringLiteral("btnMore"));
+            return QStringLiteral("%1/%2")
+                .arg(button->text())
+                .arg(PaintedChecks::TextFits(button) &&
+                             button->visibleRegion().boundingRect() == button->rect()
+                         ? 1
+                         : 0);
+        };
+        m_log(
+            QStringLiteral("lprflow headings snapshot-cut=[%1] compare-cut=[%2] more=[%3|%4] titles=[%5|%6]")
+                .arg(PaintedChecks::CutInside(snapshot).join(QLatin1Char(',')),
+                     PaintedChecks::CutInside(compare).join(QLatin1Char(',')), more(snapshot), more(compare),
+                     snapshot->findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
+                     compare->findChild<QLabel*>(QStringLiteral("labTitle"))->text()));
+    }
+
     QList<Step> Steps()
     {
         return {
@@ -134,6 +157,7 @@ private:
                      plates << PlateOf(tile);
                  m_plate = PlateOf(Strip()->GetTiles()[0]);
                  m_log(QStringLiteral("lprflow plates [%1]").arg(plates.join(QLatin1Char(','))));
+                 LogHeadings();
                  Shot(QStringLiteral("lpr-plates"));
                  // the newest plate's details: a double click where the tile is painted
                  LprView* tile = Strip()->GetTiles()[0];
