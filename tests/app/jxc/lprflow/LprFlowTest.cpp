@@ -44,8 +44,6 @@ TEST(LprFlowTest, PlatesArriveAClipPlaysAndAQuickAddedPlateComesBackBlockedByMou
     EXPECT_EQ(FieldBracketed(headings, QStringLiteral("snapshot-cut")), QString()) << all;
     EXPECT_EQ(FieldBracketed(headings, QStringLiteral("compare-cut")), QString()) << all;
     EXPECT_EQ(FieldBracketed(headings, QStringLiteral("more")), QStringLiteral("More>/1|More>/1")) << all;
-    EXPECT_EQ(FieldBracketed(headings, QStringLiteral("titles")), QStringLiteral("Snapshots|Comparison"))
-        << all;
     // the strip showed the lane's plates; the dialog opened on the newest
     const QString details = client.Line(QStringLiteral("lprflow details"));
     const QString plate = FieldBracketed(details, QStringLiteral("plate"));

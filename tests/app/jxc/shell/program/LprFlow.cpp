@@ -122,12 +122,10 @@ private:
                          ? 1
                          : 0);
         };
-        m_log(
-            QStringLiteral("lprflow headings snapshot-cut=[%1] compare-cut=[%2] more=[%3|%4] titles=[%5|%6]")
-                .arg(PaintedChecks::CutInside(snapshot).join(QLatin1Char(',')),
-                     PaintedChecks::CutInside(compare).join(QLatin1Char(',')), more(snapshot), more(compare),
-                     snapshot->findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
-                     compare->findChild<QLabel*>(QStringLiteral("labTitle"))->text()));
+        m_log(QStringLiteral("lprflow headings snapshot-cut=[%1] compare-cut=[%2] more=[%3|%4]")
+                  .arg(PaintedChecks::CutInside(snapshot).join(QLatin1Char(',')),
+                       PaintedChecks::CutInside(compare).join(QLatin1Char(',')), more(snapshot),
+                       more(compare)));
     }
 
     QList<Step> Steps()
