@@ -26,6 +26,19 @@ FacePanelRules::FittedText ElidedTextCache::Fitted(const QFont& font, const QStr
     return fitted;
 }
 
+void ElidedTextCache::ShowFitted(QLabel* label, const QFont& base, const QString& text, int toolTipMs)
+{
+    // from the tile's font: the label's own may have been made smaller for an earlier text
+    const FacePanelRules::FittedText fitted = Fitted(base, text, label->contentsRect().width());
+    QFont shown = base;
+    shown.setPixelSize(fitted.pixelSize);
+    if (!(label->font() == shown))
+        label->setFont(shown);
+    label->setText(fitted.text);
+    label->setToolTip(text);
+    label->setToolTipDuration(toolTipMs);
+}
+
 QString ElidedTextCache::Elided(const QLabel* label, const QString& text, int width)
 {
     const QString key =

@@ -18,6 +18,9 @@ public:
     QString Elided(const QLabel* label, const QString& text, int width);
     // FacePanelRules::FitText, kept likewise.
     FacePanelRules::FittedText Fitted(const QFont& font, const QString& text, int width);
+    // Shows text whole in the label's width, from base down to a smaller size (see FacePanelRules::FitText);
+    // the whole text stays in the tool tip.
+    void ShowFitted(QLabel* label, const QFont& base, const QString& text, int toolTipMs);
 
     // The cache the face tiles share.
     static ElidedTextCache& Shared();

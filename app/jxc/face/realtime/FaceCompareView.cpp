@@ -181,17 +181,7 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
 
 void FaceCompareView::SetFittedText(QLabel* label, const QString& text)
 {
-    // from the tile's font: the label's own may have been made smaller for an earlier text
-    const QFont base = font();
-    const FacePanelRules::FittedText fitted =
-        ElidedTextCache::Shared().Fitted(base, text, label->contentsRect().width());
-    QFont shown = base;
-    shown.setPixelSize(fitted.pixelSize);
-    if (!(label->font() == shown))
-        label->setFont(shown);
-    label->setText(fitted.text);
-    label->setToolTip(text);
-    label->setToolTipDuration(kToolTipMs);
+    ElidedTextCache::Shared().ShowFitted(label, font(), text, kToolTipMs);
 }
 
 void FaceCompareView::paintEvent(QPaintEvent*)

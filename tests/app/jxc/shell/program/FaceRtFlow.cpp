@@ -281,11 +281,15 @@ private:
              [this] {
                  // what the capture tile paints over the face: no filled button
                  const QImage tile = Captured(0)->grab().toImage();
-                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3 accent=%4")
+                 m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3 accent=%4 "
+                                      "capture-channel=[%5] capture-channel-whole=%6 capture-time-whole=%7")
                            .arg(m_captured + 1)
                            .arg(Compared(0)->GetPersonLabel()->toolTip())
                            .arg(HasComparison(1) ? 1 : 0)
-                           .arg(AccentShare(tile.copy(Captured(0)->GetOverlay()->geometry())), 0, 'f', 3));
+                           .arg(AccentShare(tile.copy(Captured(0)->GetOverlay()->geometry())), 0, 'f', 3)
+                           .arg(Captured(0)->GetChannelLabel()->text())
+                           .arg(PaintedChecks::LabelWhole(Captured(0)->GetChannelLabel()) ? 1 : 0)
+                           .arg(PaintedChecks::LabelWhole(Captured(0)->GetTimeLabel()) ? 1 : 0));
                  Shot(QStringLiteral("facert-stranger"));
                  // a double click on the newest capture's picture opens its details
                  QWidget* picture = Captured(0)->GetPicture();
