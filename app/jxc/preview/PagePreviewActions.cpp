@@ -5,6 +5,7 @@
 // reconnects or is refused, and alarms.
 #include "preview/PagePreview.h"
 
+#include "preview/actions/ActionRights.h"
 #include "preview/actions/InstantPlayback.h"
 #include "preview/actions/LiveDeviceWorkers.h"
 #include "preview/actions/LivePtzArea.h"
@@ -21,7 +22,6 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
-#include "cell/live/WindowRights.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
@@ -39,10 +39,8 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
-#include "Plimsa/NotifierManager.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -346,13 +344,8 @@ void PagePreview::OnRemoteConfig(uint deviceId)
 {
     ChannelRef window;
     window.deviceId = deviceId;
-    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::RemoteConfig, window);
-    if (!verdict.allowed) {
-        ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", verdict.title),
-                                                  QCoreApplication::translate("QObject", verdict.text), 1,
-                                                  QStringLiteral("#"));
+    if (!ActionRights::Allowed(WindowAction::RemoteConfig, window))
         return;
-    }
     RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId));
 }
 

@@ -1,6 +1,7 @@
 #include "preview/actions/InstantPlayback.h"
 
 #include "preview/PagePreview.h"
+#include "preview/actions/ActionRights.h"
 #include "preview/actions/WindowMenu.h"
 
 #include "cell/live/PreviewActionCtrl.h"
@@ -19,18 +20,14 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
-#include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
 namespace {
-constexpr int kRightWatch = 9;
 constexpr int kChannelsPerMask = 64;
 constexpr int kCuidLength = 19;
 } // namespace
@@ -52,10 +49,11 @@ void InstantPlayback::FillParam(IJXFSSearchParam* param, int channelIndex, const
     static constexpr Setter kWords[] = {
         &IJXFSSearchParam::SetChannelMask, &IJXFSSearchParam::SetChannelMaskEx128,
         &IJXFSSearchParam::SetChannelMaskEx192, &IJXFSSearchParam::SetChannelMaskEx256};
+    // channels above the last word's search none
     const int word = channelIndex >= 1 ? (channelIndex - 1) / kChannelsPerMask : -1;
-    for (int i = 0; i < 4; ++i) {
-        const uint64_t bit = uint64_t(1) << ((channelIndex - 1) % kChannelsPerMask);
-        (param->*kWords[i])(0, i == word ? bit : 0);
+    for (int i = 0; i < IJXFSSearchParam::kMaskWords; ++i) {
+        const uint64_t mask = i == word ? uint64_t(1) << ((channelIndex - 1) % kChannelsPerMask) : 0;
+        (param->*kWords[i])(kStreamType, mask);
     }
 }
 
@@ -98,14 +96,8 @@ void InstantPlayback::Choose(QAction* length)
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!length || !grid)
         return;
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(
-            kRightWatch,
-            __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0})) {
-        ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", "K2356_Fail"),
-                                                  QCoreApplication::translate("QObject", "K4755_ErrNoPri"), 1,
-                                                  QStringLiteral("#"));
+    if (!ActionRights::Allowed(WindowAction::InstantPlayback, window->Channel()))
         return;
-    }
     m_page->OnRecordSearch(window);
 }
 

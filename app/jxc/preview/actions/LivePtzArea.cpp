@@ -1,6 +1,7 @@
 #include "preview/actions/LivePtzArea.h"
 
 #include "preview/PagePreview.h"
+#include "preview/actions/ActionRights.h"
 #include "preview/rules/PreviewPageRules.h"
 #include "ui_PagePreview.h"
 
@@ -13,10 +14,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSPermWidget.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +25,6 @@ namespace {
 // The PTZ panel goes between the area's button bar and its spacing label.
 constexpr int kPanelPosition = 1;
 constexpr int kAreaWidth = 276;
-constexpr int kRightWatch = 9;
 } // namespace
 
 LivePtzArea::LivePtzArea(PagePreview* page) : QObject(page), m_page(page)
@@ -107,14 +104,11 @@ void LivePtzArea::RunCoaxial(IVMSDataPanelGrid* grid)
 {
     if (!m_coaxial || m_coaxial->isVisible() || !grid)
         return;
-    if (!ZODUD::VMSPermWidget::VerifyUserPermission(
-            kRightWatch,
-            __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0})) {
-        ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", "K2356_Fail"),
-                                                  QCoreApplication::translate("QObject", "K4755_ErrNoPri"), 1,
-                                                  QStringLiteral("#"));
+    ChannelRef channel;
+    channel.channelId = grid->GetChanID();
+    channel.groupId = grid->GetGroupID();
+    if (!ActionRights::Allowed(WindowAction::Coaxial, channel))
         return;
-    }
     UpdateCoaxial(false, grid);
     QWidget* area = m_page->GetForm()->wGraphicsViewCtrl;
     const QPoint corner((area->width() - m_coaxial->width()) / 2, (area->height() - m_coaxial->height()) / 2);

@@ -1,6 +1,7 @@
 #include "preview/actions/StreamSwitch.h"
 
 #include "preview/PagePreview.h"
+#include "preview/actions/ActionRights.h"
 
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewCell.h"
@@ -12,25 +13,15 @@
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSPermWidget.h"
 
 #include <QCoreApplication>
 
 namespace {
-// The right to watch a channel.
-constexpr int kRightWatch = 9;
-
 void Tell(const char* title, const char* text, int level)
 {
     ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", title),
                                               QCoreApplication::translate("QObject", text), level,
                                               QStringLiteral("#"));
-}
-
-bool MayWatch(uint32_t channelId, uint32_t groupId)
-{
-    return ZODUD::VMSPermWidget::VerifyUserPermission(
-        kRightWatch, __AolAct{true, static_cast<int>(channelId), static_cast<int>(groupId), 0});
 }
 } // namespace
 
@@ -38,10 +29,11 @@ StreamSwitch::StreamSwitch(PagePreview* page) : QObject(page), m_page(page) {}
 
 void StreamSwitch::SwitchChannel(uint32_t groupId, uint32_t channelId, int stream, int window)
 {
-    if (!MayWatch(channelId, groupId)) {
-        Tell("K2356_Fail", "K4755_ErrNoPri", 1);
+    ChannelRef channel;
+    channel.channelId = channelId;
+    channel.groupId = groupId;
+    if (!ActionRights::Allowed(WindowAction::Stream, channel))
         return;
-    }
     WriteChannel(groupId, channelId, stream);
     UpdateView(groupId, channelId, stream, window);
 }
@@ -61,7 +53,7 @@ bool StreamSwitch::WriteChannel(uint32_t groupId, uint32_t channelId, int stream
 
 bool StreamSwitch::WriteGroup(uint32_t groupId, int stream)
 {
-    return Notify(m_page->Session()->WriteGroupStream(groupId, stream, &MayWatch));
+    return Notify(m_page->Session()->WriteGroupStream(groupId, stream, &ActionRights::MayWatch));
 }
 
 bool StreamSwitch::Notify(const LiveViewSession::StreamWrite& write)

@@ -1,6 +1,7 @@
 #include "preview/actions/WindowMenuActions.h"
 
 #include "preview/PagePreview.h"
+#include "preview/actions/ActionRights.h"
 #include "preview/actions/WindowMenu.h"
 #include "preview/actions/WindowTalk.h"
 #include "preview/rules/PreviewPageRules.h"
@@ -12,7 +13,6 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
-#include "cell/live/WindowRights.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/ToolBarRules.h"
 
@@ -20,10 +20,8 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "Plimsa/NotifierManager.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -130,13 +128,8 @@ void WindowMenuActions::Route(QAction* act)
             m_page->OnRemoteConfig(record->GetDevID());
         return;
     }
-    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::View, window->Channel());
-    if (!verdict.allowed) {
-        ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", verdict.title),
-                                                  QCoreApplication::translate("QObject", verdict.text), 1,
-                                                  QStringLiteral("#"));
+    if (!ActionRights::Allowed(WindowAction::View, window->Channel()))
         return;
-    }
     switch (entry) {
     case WindowMenu::Entry::LocalRecord:
         m_page->OnRecord(record->GetRecordStatus() == 0);

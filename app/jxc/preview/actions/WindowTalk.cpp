@@ -12,7 +12,6 @@
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
-#include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 
@@ -101,7 +100,7 @@ bool WindowTalk::IsBusy()
     const char* notice = PreviewPageRules::TalkBusyNotice(PreviewCell::GetTalkState());
     if (!notice)
         return false;
-    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr(notice), 1, QStringLiteral("#"));
+    NotifyRefusal("K2356_Fail", notice);
     return true;
 }
 
