@@ -107,7 +107,7 @@ void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
     PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
     if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
         // a window that plays another stream is freed: the echo opens it on the new one
-        if (window->GetGridData()->GetRealStream() != TargetStream(stream, window->GetStream(0))) {
+        if (MustReopen(stream, window->GetStream(0), window->GetGridData()->GetRealStream())) {
             m_page->GetRecordControl()->SwitchRecord(window, false);
             m_page->GetRecordControl()->SwitchListen(window, false);
             m_page->ResetWindow(window);

@@ -19,8 +19,12 @@ class StreamSwitch : public QObject
 public:
     explicit StreamSwitch(PagePreview* page);
 
-    // The stream a window must play for the code: the code itself, or the window's own choice for automatic.
-    static int TargetStream(int code, int ownChoice) { return code != 0 ? code : ownChoice; }
+    // A window playing that stream must open again for the code: it plays another one than the code, or for
+    // automatic, than its own choice.
+    static bool MustReopen(int code, int ownChoice, int playing)
+    {
+        return playing != (code != 0 ? code : ownChoice);
+    }
 
     // The channel's stream in its group and its windows (window -1: all of them); refused without the
     // right to watch the channel.

@@ -6,6 +6,9 @@
 
 #include "cell/live/PreviewParam.h"
 #include "preview/actions/InstantPlayback.h"
+#include "preview/actions/StreamSwitch.h"
+#include "preview/actions/WindowTalk.h"
+#include "cell/live/bars/ToolBarRules.h"
 #include "ptz/CoaxialCtrl.h"
 #include "support/DevsimLauncher.h"
 
@@ -411,6 +414,31 @@ TEST_F(PagePreviewActionsTest, TheCoaxialPanelIsMadeOnceWithThePageAndWaitsHidde
     m_page->OnCoaxialControl(grid);
     EXPECT_TRUE(coaxial->isHidden());
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
+}
+
+TEST(WindowActionRulesTest, ATalkAddressAndAStreamsReopeningFollowTheWindowsAction)
+{
+    const QString device = QStringLiteral("talk://device");
+    const QString channel = QStringLiteral("talk://channel");
+    EXPECT_EQ(WindowTalk::UrlFor(GRID_ACT_TALK_DEVICE, device, channel), device);
+    EXPECT_EQ(WindowTalk::UrlFor(GRID_ACT_TALK_CHANNEL, device, channel), channel);
+    EXPECT_TRUE(WindowTalk::UrlFor(GRID_ACT_CLOSE, device, channel).isEmpty());
+
+    const struct
+    {
+        int code;
+        int ownChoice; // the panel's own choice for automatic
+        int playing;
+        bool reopen;
+    } cases[] = {
+        {2, 1, 2, false}, // the stream it plays already
+        {2, 2, 1, true},  {3, 1, 1, true},
+        {0, 1, 1, false}, // automatic, and the panel would choose what plays
+        {0, 2, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StreamSwitch::MustReopen(c.code, c.ownChoice, c.playing), c.reopen)
+            << c.code << " " << c.ownChoice << " " << c.playing;
 }
 
 TEST(InstantPlaybackSearchTest, TheChannelIndexSetsItsBitOfTheRightMaskOverTheLengthWanted)
