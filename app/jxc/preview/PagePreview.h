@@ -93,7 +93,7 @@ public:
     int GetMeta() const { return m_state.meta; }
     int GetScreenId() const { return m_state.screenId; }
 
-    // --- opening channels and keeping the view (PagePreviewView.cpp) ---
+    // --- opening channels and keeping the view ---
     int OpenGroup(const std::vector<uint32_t>& ids, int start);
     int OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start);
     // The window plays that item of the group on the item's stream.
@@ -186,7 +186,7 @@ public:
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
 
-    // --- tours (PagePreviewTour.cpp) ---
+    // --- tours ---
     int StartGroupTour(uint32_t groupId, int window);
     int OnCruizeMetaChangedEvent(VMSAppEvent* event);
     void StopTour(bool keepButtons);
@@ -360,20 +360,13 @@ private:
     void SetupWorkers();
     void SetupToolBar();
     void SetupTour();
-    void BuildIntervalMenu();
     void SetTourBar(bool running, bool showInterval);
     void SetTourPlayButton(bool running);
-    void StartTourRuntime(const IVMSVirtualCruiseTask* record);
-    void ApplyTourTask(const IVMSDataCruiseTask* task);
+    // The running tour's windows and layout, from its record.
+    void ApplyTourTask(const IVMSVirtualCruiseTask* task);
     // While a tour runs the view is the tour's: the notice, and true.
     bool RefusedByTour() const;
     bool IsTourRunning() const;
-    void StartChosenPlanItem(const QString& choice);
-    // The plan list's row names the plan or task that runs now.
-    bool IsRunningChoice(const QString& choice) const;
-    // Opens a channel of a group in a window without writing the view (the tour's windows).
-    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo = false);
-    void ResetWindowAt(int window);
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
