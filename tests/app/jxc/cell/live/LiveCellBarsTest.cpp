@@ -9,6 +9,8 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/media/RecordPlayerWrappers.h"
+#include "cell/media/RecordRequests.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
@@ -25,10 +27,12 @@
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
+#include "VAZavu/JXPlayerRecord.h"
 
 #include <QApplication>
 #include <QDir>
@@ -330,6 +334,59 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 1 && bar->isVisible(); }));
     EXPECT_EQ(cell->InstantBar(), bar) << "the same strip again";
     EXPECT_TRUE(bar->IsRunning());
+}
+
+// The live page's own replay (its player on the files it found): the window's surface and strip take it,
+// the strip follows it and, closed with the mouse, deletes it, and the window plays its channel live again.
+TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
+{
+    RefPtr<IVMSDataDEV> gate =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
+    ASSERT_TRUE(gate);
+    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
+    cell = panel->LiveCell(0);
+    ASSERT_TRUE(WaitFor([this] { return cell->IsPlaying() && cell->GetRenderView(0)->HasPicture(); }));
+    RecordPlayRequest request;
+    ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
+
+    // as the page does: the live play stops and the window's surface takes a player of the files found
+    cell->StopPlay(true);
+    cell->SetErr(0);
+    QWidget* surface = panel->CreatePlayerWnd(0);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface, cell->GetPlayerWnd());
+    JXPLAYER player = nullptr;
+    JXPLAYERTASK task = nullptr;
+    CJXFileDescList files;
+    ASSERT_EQ(StartRecordPlayer(&player, &task, surface, request, &files), 0);
+    cell->DelegatePainting(player);
+    cell->SetStop(false);
+    cell->SetIsPlayback(true);
+    InstantPlayCtrlBar* strip = cell->GetInstantBar();
+    if (!strip) {
+        strip = new InstantPlayCtrlBar(cell->GetPreviewCtrl(), cell);
+        cell->SetInstantBar(strip);
+    }
+    strip->StopPlayer();
+    strip->SetFileList(files);
+    strip->SetPlayer(player);
+    cell->ShowInstantBar(true);
+    EXPECT_TRUE(cell->IsPlayback());
+    EXPECT_TRUE(strip->isVisible());
+    ASSERT_TRUE(WaitFor([&] {
+        return cell->GetRenderView(0)->HasPicture() && strip->ProgressBar()->GetValue() > 0;
+    })) << "the strip follows its own player";
+
+    Click(strip->CloseButton());
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(strip->GetPlayer(), nullptr);
+    uint32_t state = 0;
+    EXPECT_NE(JXPlayerGetState(player, &state), 0) << "the strip deleted its player";
+    EXPECT_FALSE(cell->IsPlayback());
+    ASSERT_TRUE(WaitFor(
+        [&] { return cell->IsPlaying() && State()->live == 1 && cell->GetRenderView(0)->HasPicture(); }));
+    EXPECT_EQ(cell->GetInstantBar(), strip);
+    JXPlayerTaskDelete(task);
 }
 
 // The page stops a window and plays it again (its device's access changed): the window keeps its channel
