@@ -754,15 +754,18 @@ struct WallFigures
     double guiCores = 0.0; // of which the GUI thread
     double xCores = 0.0;   // the X server drawing the window
     double decodedPerSecond = 0.0; // over all tiles
+    double handedPerSecond = 0.0;  // to the windows (a player drops a picture while its window holds one)
     double shownPerSecond = 0.0;
 };
 
 // Over the given time, of a wall whose pictures decoded and shown (over all tiles) the two counters give.
-template <class Decoded, class Shown> WallFigures MeasureWall(int seconds, Decoded decoded, Shown shown)
+template <class Decoded, class Handed, class Shown>
+WallFigures MeasureWall(int seconds, Decoded decoded, Handed handed, Shown shown)
 {
     const ThreadCpu before = ThreadCpu::Now();
     const double xBefore = DisplayServer::Get().CpuSeconds();
     const int64_t decodedBefore = decoded();
+    const int64_t handedBefore = handed();
     const int64_t shownBefore = shown();
     QElapsedTimer clock;
     clock.start();
@@ -774,6 +777,7 @@ template <class Decoded, class Shown> WallFigures MeasureWall(int seconds, Decod
     figures.guiCores = (after.gui - before.gui) / elapsed;
     figures.xCores = (DisplayServer::Get().CpuSeconds() - xBefore) / elapsed;
     figures.decodedPerSecond = double(decoded() - decodedBefore) / elapsed;
+    figures.handedPerSecond = double(handed() - handedBefore) / elapsed;
     figures.shownPerSecond = double(shown() - shownBefore) / elapsed;
     return figures;
 }
@@ -851,6 +855,7 @@ struct WallRounds
     std::vector<double> gui;
     std::vector<double> x;
     std::vector<double> decoded;
+    std::vector<double> handed;
     std::vector<double> shown;
 
     void Add(const BareFigures& bareFigures, const WallFigures& figures)
@@ -862,6 +867,7 @@ struct WallRounds
         gui.push_back(figures.guiCores);
         x.push_back(figures.xCores);
         decoded.push_back(figures.decodedPerSecond);
+        handed.push_back(figures.handedPerSecond);
         shown.push_back(figures.shownPerSecond);
     }
     void Report(benchmark::State& state, int count) const
@@ -875,8 +881,9 @@ struct WallRounds
         state.counters["fps_per_tile"] = Median(shown) / count;
     }
     // Prints both sides' pictures decoded and shown a second and checks the goal: the ratio counts only
-    // when both sides kept up with the sources; a side that did not is saturated, and the cores it would
-    // need are its cores scaled up to the source rate.
+    // when both sides kept up with the sources. A side that did not is saturated: one that decoded too few
+    // pictures would need its cores scaled up to the source rate; a wall that decoded them all but showed
+    // too few came late on its GUI thread (a player drops a picture while its window still holds one).
     void Check(const char* name, int count) const
     {
         const double source = 25.0 * count;
@@ -885,32 +892,36 @@ struct WallRounds
         const double wallShown = Median(shown);
         const double bareDone = Median(bareDecoded);
         std::printf("%s, the sources sending %.0f pictures/s, on %d cores:\n", name, source, cores);
-        std::printf("  wall: decoded %.1f/s, shown %.1f/s, %.2f cores (GUI thread %.2f) + %.2f in the X server\n",
-                    wallDecoded, wallShown, Median(tiles), Median(gui), Median(x));
+        std::printf("  wall: decoded %.1f/s, handed to the windows %.1f/s, shown %.1f/s; %.2f cores (GUI thread "
+                    "%.2f) + %.2f in the X server\n",
+                    wallDecoded, Median(handed), wallShown, Median(tiles), Median(gui), Median(x));
         std::printf("  bare decoders: decoded %.1f/s, shown %.1f/s (nothing to show: done when decoded), "
                     "%.2f cores\n",
                     bareDone, bareDone, Median(bare));
-        const double wallDone = std::min(wallDecoded, wallShown);
-        const bool wallKeeps = wallDone >= kKeepingUp * source;
+        const bool wallDecodes = wallDecoded >= kKeepingUp * source;
+        const bool wallShows = wallShown >= kKeepingUp * source;
         const bool bareKeeps = bareDone >= kKeepingUp * source;
         std::string figure;
-        if (wallKeeps && bareKeeps) {
+        if (wallDecodes && wallShows && bareKeeps) {
             figure = Figure("ratio %.2f (rounds %.2f-%.2f), both keeping up", Median(ratios),
                             *std::min_element(ratios.begin(), ratios.end()),
                             *std::max_element(ratios.begin(), ratios.end()));
         } else {
             figure = "saturated:";
-            if (!wallKeeps)
-                figure += Figure(" the wall at %.0f %% of the source, needs about %.1f cores;",
-                                 100.0 * wallDone / source, Median(tiles) * source / std::max(wallDone, 1.0));
+            if (!wallDecodes)
+                figure += Figure(" the wall decoded %.0f %% of the source, needs about %.1f cores;",
+                                 100.0 * wallDecoded / source, Median(tiles) * source / std::max(wallDecoded, 1.0));
+            else if (!wallShows)
+                figure += Figure(" the wall decoded all, showed %.0f %% (its GUI thread late);",
+                                 100.0 * wallShown / source);
             if (!bareKeeps)
-                figure += Figure(" the bare decoders at %.0f %% of the source, need about %.1f cores;",
+                figure += Figure(" the bare decoders decoded %.0f %% of the source, need about %.1f cores;",
                                  100.0 * bareDone / source, Median(bare) * source / std::max(bareDone, 1.0));
             figure += Figure(" %d to run on", cores);
         }
         std::printf("  %s\n", figure.c_str());
         BenchGoals::Get().Check(Figure("%s wall vs bare decoders <= %.2f, both keeping up", name, kWallGoal),
-                                figure, wallKeeps && bareKeeps && Median(ratios) <= kWallGoal);
+                                figure, wallDecodes && wallShows && bareKeeps && Median(ratios) <= kWallGoal);
     }
 };
 
@@ -943,7 +954,8 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
                 wall->Shoot(QStringLiteral("wall%1").arg(count));
             }
             rounds.Add(bare, MeasureWall(
-                                 kRoundSeconds, [&] { return wall->Decoded(); }, [&] { return wall->Shown(); }));
+                                 kRoundSeconds, [&] { return wall->Decoded(); },
+                                 [&] { return int64_t(wall->Frames()); }, [&] { return wall->Shown(); }));
             if (round + 1 < kRounds)
                 wall->Stop();
         }
@@ -1018,7 +1030,8 @@ void BM_Wall64Sub360pOpenGl(benchmark::State& state)
                     pictures += int64_t(player->PicturesDecoded());
                 return pictures;
             };
-            rounds.Add(bare, MeasureWall(kRoundSeconds, decoded, [&wall] { return int64_t(wall.Frames()); }));
+            const auto shown = [&wall] { return int64_t(wall.Frames()); };
+            rounds.Add(bare, MeasureWall(kRoundSeconds, decoded, shown, shown));
             players.clear(); // each stops and joins its thread
             Spin(50);
         }

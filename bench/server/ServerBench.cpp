@@ -125,8 +125,9 @@ const QString& Site()
     return path;
 }
 
-// Attaches the store to the site and synchronises it: the ms until it reports everything loaded.
-double AttachMs(Waiter& waiter, int64_t* records)
+// Attaches the store to the site and synchronises it: the ms until it reports everything loaded; openMs: of
+// them, until the store was open (its records read and parsed).
+double AttachMs(Waiter& waiter, int64_t* records, double* openMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -134,6 +135,7 @@ double AttachMs(Waiter& waiter, int64_t* records)
     JXCHandle server = nullptr;
     if (JXCCreateServer(&server, Site()) != JXC_OK)
         return -1;
+    *openMs = double(clock.nsecsElapsed()) / 1e6;
     JXCAttachServer(server, waiter.Callback());
     JXCSyncronizeData(server, -1, true);
     waiter.WaitCode();
@@ -197,21 +199,25 @@ void BM_AttachAgainstBareRead(benchmark::State& state)
     constexpr int kRounds = 5;
     Waiter waiter;
     std::vector<double> attach;
+    std::vector<double> open;
     std::vector<double> bare;
+    double openMs = 0;
     int64_t records = 0;
     int64_t rows = 0;
     for (auto _ : state) {
         // once each unmeasured: the file in the page cache, the pool's threads started
-        if (AttachMs(waiter, &records) < 0 || BareReadMs(&rows) < 0) {
+        if (AttachMs(waiter, &records, &openMs) < 0 || BareReadMs(&rows) < 0) {
             state.SkipWithError("store or database refused");
             return;
         }
         for (int round = 0; round < kRounds; ++round) {
-            attach.push_back(AttachMs(waiter, &records));
+            attach.push_back(AttachMs(waiter, &records, &openMs));
+            open.push_back(openMs);
             bare.push_back(BareReadMs(&rows));
         }
     }
     std::sort(attach.begin(), attach.end());
+    std::sort(open.begin(), open.end());
     std::sort(bare.begin(), bare.end());
     const double ratio = attach[kRounds / 2] / std::max(bare[kRounds / 2], 1e-3);
     state.counters["attach_ms"] = attach[kRounds / 2];
@@ -219,9 +225,9 @@ void BM_AttachAgainstBareRead(benchmark::State& state)
     state.counters["ratio"] = ratio;
     state.counters["records"] = double(records);
     state.counters["rows"] = double(rows);
-    std::printf("attach and synchronise %lld records: median %.0f ms (%.0f-%.0f); bare read of %lld rows with "
-                "JSON parsing: median %.0f ms (%.0f-%.0f)\n",
-                static_cast<long long>(records), attach[kRounds / 2], attach.front(), attach.back(),
+    std::printf("attach and synchronise %lld records: median %.0f ms (%.0f-%.0f), of which open (records read "
+                "and parsed) %.0f ms; bare read of %lld rows with JSON parsing: median %.0f ms (%.0f-%.0f)\n",
+                static_cast<long long>(records), attach[kRounds / 2], attach.front(), attach.back(), open[kRounds / 2],
                 static_cast<long long>(rows), bare[kRounds / 2], bare.front(), bare.back());
     BenchGoals::Get().Check(Figure("store attach vs bare read <= %.1f", kAttachGoal),
                             Figure("ratio %.2f", ratio), ratio <= kAttachGoal);
