@@ -9,6 +9,7 @@
 // - MonthSearch: a month of recordings of 16 channels of one recorder searched into the 16 windows' lists:
 //   results listed after the device's own answer time (a bare JXMediaSearch of the same month), with the
 //   workers' fixed report delay measured apart.
+// Goal: the nine windows within 1.2 times the bare decoders' CPU, both keeping up (exit 2 when missed).
 // Usage: ClassicBench [--benchmark_filter=...]; run by hand, never by ctest.
 #include "playback/classic/axis/TimeShaft.h"
 #include "playback/classic/engine/CDisplayManager.h"
@@ -20,6 +21,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "support/BareDecoder.h"
+#include "support/BenchGoals.h"
 #include "support/BenchFigures.h"
 #include "support/EventLoopWait.h"
 #include "support/BenchStore.h"
@@ -71,6 +73,8 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kWindows = 9;
 constexpr int kLimitMs = 30000;
+constexpr double kKeepingUp = 0.95;
+constexpr double kNineWindowsGoal = 1.2;
 
 double CpuSeconds()
 {
@@ -375,6 +379,7 @@ void BM_NineWindows(benchmark::State& state)
     double engineCpu = 0;
     double bareCpu = 0;
     double bareFramesPerSecond = 0;
+    double enginePaintsPerSecond = 0;
     for (auto _ : state) {
         {
             Page page;
@@ -385,9 +390,15 @@ void BM_NineWindows(benchmark::State& state)
                 }
             }
             RunFor(2000);
+            PictureCounter painted;
+            for (int wnd = 0; wnd < kWindows; ++wnd)
+                page.View(wnd)->installEventFilter(&painted);
             const double start = CpuSeconds();
             RunFor(kSeconds * 1000);
             engineCpu = CpuSeconds() - start;
+            enginePaintsPerSecond = double(painted.pictures) / kSeconds;
+            for (int wnd = 0; wnd < kWindows; ++wnd)
+                page.View(wnd)->removeEventFilter(&painted);
         }
         // the same recordings, decoded bare over the same HTTP
         std::atomic<bool> stop{false};
@@ -423,6 +434,22 @@ void BM_NineWindows(benchmark::State& state)
     state.counters["ratio"] = bareCpu > 0 ? engineCpu / bareCpu : 0;
     // the bare decoders keep up when they decode 25 pictures a second each
     state.counters["bare_pictures_per_s"] = bareFramesPerSecond;
+    state.counters["engine_paints_per_s"] = enginePaintsPerSecond;
+    // the ratio counts only when both sides kept up with the recordings' 25 pictures a second
+    const double source = 25.0 * kWindows;
+    const bool bareKeeps = bareFramesPerSecond >= kKeepingUp * source;
+    const bool engineKeeps = enginePaintsPerSecond >= kKeepingUp * source;
+    const double ratio = bareCpu > 0 ? engineCpu / bareCpu : 0;
+    std::printf("nine windows: engine %.1f CPU-s, %.1f paints/s; bare decoders %.1f CPU-s, %.1f pictures/s; "
+                "the recordings send %.0f/s\n",
+                engineCpu, enginePaintsPerSecond, bareCpu, bareFramesPerSecond, source);
+    BenchGoals::Get().Check("nine windows vs nine bare decoders <= 1.2, both keeping up",
+                            bareKeeps && engineKeeps
+                                ? Figure("ratio %.2f", ratio)
+                                : Figure("saturated: engine at %.0f %%, bare decoders at %.0f %% of the source",
+                                         100.0 * enginePaintsPerSecond / source,
+                                         100.0 * bareFramesPerSecond / source),
+                            bareKeeps && engineKeeps && ratio <= kNineWindowsGoal);
 }
 BENCHMARK(BM_NineWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -491,5 +518,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RunBenchmarks(argc, argv);
     TheWorld().Stop();
-    return 0;
+    return BenchGoals::Get().ExitCode();
 }

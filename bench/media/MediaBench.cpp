@@ -1,14 +1,18 @@
 // Media benchmarks: decode cost of the player against bare libavcodec, a picture's scaling into a tile,
 // time to the first picture, walls of 16 and 64 tiles in a real window against as many bare decoders (64
-// painted by OpenGL too), and recovery after a device outage.
+// painted by OpenGL too), and recovery after a device outage. Goals, each printed as met or MISSED (exit 2
+// when one is missed): a wall within 1.15 of its bare decoders' cores, both keeping up with the sources; the
+// first picture within 300 ms; every tile painting again within 1 s of the device's return.
 // Run by hand: VMS_BUILD_DIR=build build/bench/media/MediaBench. Without a DISPLAY it starts its own Xvfb
 // and the window is drawn through xcb; QT_QPA_PLATFORM=offscreen draws into memory instead.
 #include "CJXPlayer.h"
 #include "FrameScaler.h"
 #include "GlWall.h"
+#include "JXPlayerHandle.h"
 #include "MediaTestKit.h"
 
 #include "../support/BareDecoder.h"
+#include "../support/BenchGoals.h"
 
 #include "support/DevsimLauncher.h"
 #include "support/RtspServer.h"
@@ -37,6 +41,7 @@ extern "C" {
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -504,6 +509,8 @@ class BenchTile : public ZODUD::RenderView
 public:
     int Frames() const { return m_frames; }
     int Painted() const { return m_painted; }
+    // Pictures painted: each picture handed over counts once when a paint shows it.
+    int Shown() const { return m_shown; }
     // From now on, the time of the first picture that comes and is painted.
     void Mark()
     {
@@ -517,6 +524,7 @@ public slots:
     void OnVideoFrame(const QImage& image) override
     {
         ++m_frames;
+        m_newPicture = true;
         if (m_marked)
             m_sawFrame = true;
         RenderView::OnVideoFrame(image);
@@ -529,6 +537,10 @@ protected:
         if (!HasPicture())
             return;
         ++m_painted;
+        if (m_newPicture) {
+            ++m_shown;
+            m_newPicture = false;
+        }
         if (m_marked && m_sawFrame && m_shownNs < 0)
             m_shownNs = NowNs();
     }
@@ -536,6 +548,8 @@ protected:
 private:
     int m_frames = 0;
     int m_painted = 0;
+    int m_shown = 0;
+    bool m_newPicture = false;
     bool m_marked = false;
     bool m_sawFrame = false;
     int64_t m_shownNs = -1;
@@ -645,6 +659,20 @@ public:
             frames += tile->Frames();
         return frames;
     }
+    int64_t Shown() const
+    {
+        int64_t shown = 0;
+        for (BenchTile* tile : m_tiles)
+            shown += tile->Shown();
+        return shown;
+    }
+    int64_t Decoded() const
+    {
+        int64_t decoded = 0;
+        for (JXPLAYER player : m_players)
+            decoded += int64_t(player->player.PicturesDecoded());
+        return decoded;
+    }
     void Mark()
     {
         for (BenchTile* tile : m_tiles)
@@ -725,15 +753,20 @@ struct WallFigures
     double cores = 0.0;    // this process without the loopback server: decode, scaling, hand-over, painting
     double guiCores = 0.0; // of which the GUI thread
     double xCores = 0.0;   // the X server drawing the window
-    double fpsPerTile = 0.0;
+    double decodedPerSecond = 0.0; // over all tiles
+    double handedPerSecond = 0.0;  // to the windows (a player drops a picture while its window holds one)
+    double shownPerSecond = 0.0;
 };
 
-// Over the given time, of a wall that counts its pictures (Frames) over its tiles (Count).
-template <class AnyWall> WallFigures MeasureWall(AnyWall& wall, int seconds)
+// Over the given time, of a wall whose pictures decoded and shown (over all tiles) the two counters give.
+template <class Decoded, class Handed, class Shown>
+WallFigures MeasureWall(int seconds, Decoded decoded, Handed handed, Shown shown)
 {
     const ThreadCpu before = ThreadCpu::Now();
     const double xBefore = DisplayServer::Get().CpuSeconds();
-    const int framesBefore = wall.Frames();
+    const int64_t decodedBefore = decoded();
+    const int64_t handedBefore = handed();
+    const int64_t shownBefore = shown();
     QElapsedTimer clock;
     clock.start();
     Spin(seconds * 1000);
@@ -743,13 +776,21 @@ template <class AnyWall> WallFigures MeasureWall(AnyWall& wall, int seconds)
     figures.cores = ((after.all - before.all) - (after.server - before.server)) / elapsed;
     figures.guiCores = (after.gui - before.gui) / elapsed;
     figures.xCores = (DisplayServer::Get().CpuSeconds() - xBefore) / elapsed;
-    figures.fpsPerTile = double(wall.Frames() - framesBefore) / wall.Count() / elapsed;
+    figures.decodedPerSecond = double(decoded() - decodedBefore) / elapsed;
+    figures.handedPerSecond = double(handed() - handedBefore) / elapsed;
+    figures.shownPerSecond = double(shown() - shownBefore) / elapsed;
     return figures;
 }
 
+struct BareFigures
+{
+    double cores = 0.0;
+    double decodedPerSecond = 0.0; // over all decoders
+};
+
 // count bare decoders, each on its own thread, each decoding the clip (looped) as it would arrive: one
-// picture every 40 ms. The cores they use over the given time.
-double BareDecoderCores(const QString& clip, int count, int seconds)
+// picture every 40 ms. The cores they use and the pictures they decode over the given time.
+BareFigures BareDecoders(const QString& clip, int count, int seconds)
 {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> frames{0};
@@ -761,44 +802,28 @@ double BareDecoderCores(const QString& clip, int count, int seconds)
             // players start at different moments too
             std::this_thread::sleep_for(std::chrono::microseconds(40000 * n / count));
             FrameClock clock;
-            AVPacket* packet = av_packet_alloc();
-            AVFrame* frame = av_frame_alloc();
             while (!stop) {
-                AVFormatContext* input = nullptr;
-                if (avformat_open_input(&input, path.constData(), nullptr, nullptr) < 0)
+                BareDecoder decoder;
+                if (!decoder.Open(path))
                     break;
-                avformat_find_stream_info(input, nullptr);
-                const AVCodec* decoder = nullptr;
-                const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-                AVCodecContext* codec = avcodec_alloc_context3(decoder);
-                avcodec_parameters_to_context(codec, input->streams[index]->codecpar);
-                codec->thread_count = 1;
-                avcodec_open2(codec, decoder, nullptr);
-                while (!stop && av_read_frame(input, packet) >= 0) {
-                    if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
-                        while (avcodec_receive_frame(codec, frame) == 0)
-                            ++frames;
-                        clock.Wait();
-                    }
-                    av_packet_unref(packet);
-                }
-                avcodec_free_context(&codec);
-                avformat_close_input(&input);
+                decoder.Run([&stop] { return !stop; }, [&frames] { ++frames; }, [&clock] { clock.Wait(); });
             }
-            av_frame_free(&frame);
-            av_packet_free(&packet);
         });
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // all running
     const double start = CpuSeconds();
+    const int64_t framesBefore = frames;
     QElapsedTimer clock;
     clock.start();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cores = (CpuSeconds() - start) / (double(clock.nsecsElapsed()) / 1e9);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    BareFigures figures;
+    figures.cores = (CpuSeconds() - start) / elapsed;
+    figures.decodedPerSecond = double(frames - framesBefore) / elapsed;
     stop = true;
     for (std::thread& thread : threads)
         thread.join();
-    return cores;
+    return figures;
 }
 
 double g_sixteenMainCores = 0.0;
@@ -809,26 +834,43 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+int CoresToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// A side keeps up when it handles at least this share of the pictures the sources send.
+constexpr double kKeepingUp = 0.95;
+constexpr double kWallGoal = 1.15;
+
 // Each round's figures of a wall and of the bare decoders measured next to it; reported as medians.
 struct WallRounds
 {
     std::vector<double> bare;
+    std::vector<double> bareDecoded;
     std::vector<double> tiles;
     std::vector<double> ratios;
     std::vector<double> gui;
     std::vector<double> x;
-    std::vector<double> fps;
+    std::vector<double> decoded;
+    std::vector<double> handed;
+    std::vector<double> shown;
 
-    void Add(double bareCores, const WallFigures& figures)
+    void Add(const BareFigures& bareFigures, const WallFigures& figures)
     {
-        bare.push_back(bareCores);
+        bare.push_back(bareFigures.cores);
+        bareDecoded.push_back(bareFigures.decodedPerSecond);
         tiles.push_back(figures.cores);
-        ratios.push_back(figures.cores / std::max(bareCores, 1e-6));
+        ratios.push_back(figures.cores / std::max(bareFigures.cores, 1e-6));
         gui.push_back(figures.guiCores);
         x.push_back(figures.xCores);
-        fps.push_back(figures.fpsPerTile);
+        decoded.push_back(figures.decodedPerSecond);
+        handed.push_back(figures.handedPerSecond);
+        shown.push_back(figures.shownPerSecond);
     }
-    void Report(benchmark::State& state) const
+    void Report(benchmark::State& state, int count) const
     {
         state.counters["bare_cores"] = Median(bare);
         state.counters["tiles_cores"] = Median(tiles);
@@ -836,7 +878,50 @@ struct WallRounds
         state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["gui_thread_cores"] = Median(gui);
         state.counters["x_server_cores"] = Median(x);
-        state.counters["fps_per_tile"] = Median(fps);
+        state.counters["fps_per_tile"] = Median(shown) / count;
+    }
+    // Prints both sides' pictures decoded and shown a second and checks the goal: the ratio counts only
+    // when both sides kept up with the sources. A side that did not is saturated: one that decoded too few
+    // pictures would need its cores scaled up to the source rate; a wall that decoded them all but showed
+    // too few came late on its GUI thread (a player drops a picture while its window still holds one).
+    void Check(const char* name, int count) const
+    {
+        const double source = 25.0 * count;
+        const int cores = CoresToRunOn();
+        const double wallDecoded = Median(decoded);
+        const double wallShown = Median(shown);
+        const double bareDone = Median(bareDecoded);
+        std::printf("%s, the sources sending %.0f pictures/s, on %d cores:\n", name, source, cores);
+        std::printf("  wall: decoded %.1f/s, handed to the windows %.1f/s, shown %.1f/s; %.2f cores (GUI thread "
+                    "%.2f) + %.2f in the X server\n",
+                    wallDecoded, Median(handed), wallShown, Median(tiles), Median(gui), Median(x));
+        std::printf("  bare decoders: decoded %.1f/s, shown %.1f/s (nothing to show: done when decoded), "
+                    "%.2f cores\n",
+                    bareDone, bareDone, Median(bare));
+        const bool wallDecodes = wallDecoded >= kKeepingUp * source;
+        const bool wallShows = wallShown >= kKeepingUp * source;
+        const bool bareKeeps = bareDone >= kKeepingUp * source;
+        std::string figure;
+        if (wallDecodes && wallShows && bareKeeps) {
+            figure = Figure("ratio %.2f (rounds %.2f-%.2f), both keeping up", Median(ratios),
+                            *std::min_element(ratios.begin(), ratios.end()),
+                            *std::max_element(ratios.begin(), ratios.end()));
+        } else {
+            figure = "saturated:";
+            if (!wallDecodes)
+                figure += Figure(" the wall decoded %.0f %% of the source, needs about %.1f cores;",
+                                 100.0 * wallDecoded / source, Median(tiles) * source / std::max(wallDecoded, 1.0));
+            else if (!wallShows)
+                figure += Figure(" the wall decoded all, showed %.0f %% (its GUI thread late);",
+                                 100.0 * wallShown / source);
+            if (!bareKeeps)
+                figure += Figure(" the bare decoders decoded %.0f %% of the source, need about %.1f cores;",
+                                 100.0 * bareDone / source, Median(bare) * source / std::max(bareDone, 1.0));
+            figure += Figure(" %d to run on", cores);
+        }
+        std::printf("  %s\n", figure.c_str());
+        BenchGoals::Get().Check(Figure("%s wall vs bare decoders <= %.2f, both keeping up", name, kWallGoal),
+                                figure, wallDecodes && wallShows && bareKeeps && Median(ratios) <= kWallGoal);
     }
 };
 
@@ -856,7 +941,7 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         double playingMiB = 0.0;
         auto wall = std::make_unique<Wall>(side, QStringList{main ? server.Main() : server.Sub()});
         for (int round = 0; round < kRounds; ++round) {
-            const double bare = BareDecoderCores(main ? Clip1080() : ClipSub(), count, kRoundSeconds);
+            const BareFigures bare = BareDecoders(main ? Clip1080() : ClipSub(), count, kRoundSeconds);
             wall->Mark();
             wall->Start();
             if (wall->AllShownNs(20000) < 0) {
@@ -868,7 +953,9 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
                 playingMiB = RssMiB();
                 wall->Shoot(QStringLiteral("wall%1").arg(count));
             }
-            rounds.Add(bare, MeasureWall(*wall, kRoundSeconds));
+            rounds.Add(bare, MeasureWall(
+                                 kRoundSeconds, [&] { return wall->Decoded(); },
+                                 [&] { return int64_t(wall->Frames()); }, [&] { return wall->Shown(); }));
             if (round + 1 < kRounds)
                 wall->Stop();
         }
@@ -877,7 +964,8 @@ void WallAgainstBare(benchmark::State& state, int side, bool main)
         wall.reset();
         malloc_trim(0);
         const double perTileMiB = (playingMiB - RssMiB()) / count;
-        rounds.Report(state);
+        rounds.Report(state, count);
+        rounds.Check(main ? "16 x 1080p25" : "64 x 360p25", count);
         state.counters["gui_gap_max_ms"] = gap.wallMs;
         state.counters["gui_busy_max_ms"] = gap.busyMs;
         state.counters["MiB_per_tile"] = perTileMiB;
@@ -920,7 +1008,7 @@ void BM_Wall64Sub360pOpenGl(benchmark::State& state)
         SpinUntil([&] { return wall.isVisible(); }, 2000);
         Spin(200);
         for (int round = 0; round < kRounds; ++round) {
-            const double bare = BareDecoderCores(ClipSub(), wall.Count(), kRoundSeconds);
+            const BareFigures bare = BareDecoders(ClipSub(), wall.Count(), kRoundSeconds);
             std::vector<std::unique_ptr<CJXPlayer>> players;
             for (int i = 0; i < wall.Count(); ++i) {
                 players.push_back(std::make_unique<CJXPlayer>(nullptr));
@@ -936,11 +1024,18 @@ void BM_Wall64Sub360pOpenGl(benchmark::State& state)
             const QString shots = qEnvironmentVariable("MEDIABENCH_SHOTS");
             if (round == 0 && !shots.isEmpty())
                 wall.grabFramebuffer().save(QDir(shots).filePath(QStringLiteral("wall64gl.png")));
-            rounds.Add(bare, MeasureWall(wall, kRoundSeconds));
+            const auto decoded = [&players] {
+                int64_t pictures = 0;
+                for (const auto& player : players)
+                    pictures += int64_t(player->PicturesDecoded());
+                return pictures;
+            };
+            const auto shown = [&wall] { return int64_t(wall.Frames()); };
+            rounds.Add(bare, MeasureWall(kRoundSeconds, decoded, shown, shown));
             players.clear(); // each stops and joins its thread
             Spin(50);
         }
-        rounds.Report(state);
+        rounds.Report(state, wall.Count());
     }
 }
 BENCHMARK(BM_Wall64Sub360pOpenGl)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -951,6 +1046,8 @@ QString LiveAddress(const DevsimLauncher& devsim, int channel, int stream)
 {
     return devsim.DeviceUrl() + QStringLiteral("mode=real&idc=%1&ids=%2").arg(channel).arg(stream);
 }
+
+constexpr double kFirstPictureGoalMs = 300.0;
 
 // From JXPlayerStart to the first picture painted in a window, on the simulator's main stream. Arg 0: a
 // channel nobody watches (the device starts encoding for this client); 1: one another client watches
@@ -991,6 +1088,11 @@ void BM_FirstPictureFromSimulator(benchmark::State& state)
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["worst_ms"] = times.empty() ? 0.0 : times.back();
+    if (!times.empty())
+        BenchGoals::Get().Check(watched ? "first picture of a watched channel <= 300 ms"
+                                        : "first picture of a channel nobody watches <= 300 ms",
+                                Figure("median %.0f ms, worst %.0f ms", times[times.size() / 2], times.back()),
+                                times.back() <= kFirstPictureGoalMs);
 }
 BENCHMARK(BM_FirstPictureFromSimulator)
     ->Arg(0)
@@ -998,6 +1100,17 @@ BENCHMARK(BM_FirstPictureFromSimulator)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+constexpr double kRecoveryGoalMs = 1000.0;
+
+void CheckRecovery(benchmark::State& state, const std::string& goal, const std::vector<double>& times)
+{
+    const double worst = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    state.counters["worst_ms"] = worst;
+    if (!times.empty())
+        BenchGoals::Get().Check(goal, Figure("every tile painting again at most %.0f ms after", worst),
+                                worst <= kRecoveryGoalMs);
+}
 
 // A 4 x 4 wall of the simulator's sixteen sub streams, showing; null (and the run skipped) when a tile shows
 // nothing.
@@ -1048,7 +1161,7 @@ void BM_RecoveryAfterOutage(benchmark::State& state)
         times.push_back(double(shown - back) / 1e6);
         wall->Shoot(QStringLiteral("back%1ms").arg(outageMs));
     }
-    state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    CheckRecovery(state, Figure("recovery after %d s off the network <= 1 s", outageMs / 1000), times);
 }
 BENCHMARK(BM_RecoveryAfterOutage)
     ->Arg(3000)
@@ -1095,7 +1208,8 @@ void BM_RecoveryAfterRestart(benchmark::State& state)
         state.SetIterationTime(double(shown - back) / 1e9);
         times.push_back(double(shown - back) / 1e6);
     }
-    state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    CheckRecovery(state, Figure("recovery after the device's program was away %d s <= 1 s", outageMs / 1000),
+                  times);
 }
 BENCHMARK(BM_RecoveryAfterRestart)->Arg(9000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -1117,7 +1231,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return BenchGoals::Get().ExitCode();
 }
 
 #include "MediaBench.moc"

@@ -2,12 +2,15 @@
 // to the first picture of the asked second, for one window and for four windows in synchronous play, and
 // where the play lands against the asked second. The page waits a second after the operator's last click
 // before it seeks (bursts end in one seek); that second is not in these figures.
+// Goals: one window's seeks within 300 ms at 90 %, the four windows' within 300 ms at the median, every seek
+// reaching its second (exit 2 when one is missed).
 // Usage: SeekBench [seeks]; run by hand, never by ctest.
 #include "base/DevicesStatusServices.h"
 #include "cell/playback/CellPlaybackParam.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/video/CellResult.h"
 #include "support/BenchFigures.h"
+#include "support/BenchGoals.h"
 #include "support/EventLoopWait.h"
 #include "support/SimulatedRecorder.h"
 #include "support/OffscreenApplication.h"
@@ -30,6 +33,7 @@
 namespace {
 constexpr int kChannels = 4;
 constexpr int kLimitMs = 20000;
+constexpr double kGoalMs = 300;
 
 bool WaitFor(const std::function<bool()>& done, int limitMs = kLimitMs)
 {
@@ -40,6 +44,7 @@ struct Figures
 {
     std::vector<double> ms;     // seek to first picture of the second
     std::vector<double> offset; // where the first picture lies after the asked moment
+    std::vector<double> firstMs; // with several windows: the first of them to show its second
     int missed = 0;
 
     void Print(const char* name)
@@ -55,6 +60,29 @@ struct Figures
             "after the asked moment; %d missed\n",
             name, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), offset.front(),
             offset.back(), missed);
+        if (!firstMs.empty()) {
+            std::sort(firstMs.begin(), firstMs.end());
+            std::printf("%s: the first window showed its second after median %.0f ms, the last after %.0f ms\n",
+                        name, firstMs[firstMs.size() / 2], ms[ms.size() / 2]);
+        }
+    }
+    // The share'th fraction of the sorted times (0.5: the median); -1 without any.
+    double At(double share) const
+    {
+        if (ms.empty())
+            return -1;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+    }
+    // The goal: the given share of the seeks within 300 ms, none that never reached its second.
+    void Check(const char* name, double share)
+    {
+        const double ms = At(share);
+        BenchGoals::Get().Check(Figure("%s, seek to picture at the %s <= %.0f ms", name,
+                                       share == 0.5 ? "median" : "90th percentile", kGoalMs),
+                                Figure("%.0f ms, %d never reached their second", ms, missed),
+                                ms >= 0 && ms <= kGoalMs && missed == 0);
     }
 };
 
@@ -83,19 +111,25 @@ public:
         clock.start();
         m_panel->SeekTime(window, target);
         m_panel->Resume(window);
+        double firstMs = -1;
         const bool reached = WaitFor([&] {
+            int there = 0;
             for (int i = 0; i < cells; ++i) {
                 const int64_t at = PlayMs(i);
-                if (at < from || at >= from + 1000)
-                    return false;
+                if (at >= from && at < from + 1000)
+                    ++there;
             }
-            return true;
+            if (there > 0 && firstMs < 0)
+                firstMs = double(clock.nsecsElapsed()) / 1e6;
+            return there == cells;
         });
         if (!reached) {
             ++out->missed;
             return;
         }
         out->ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (cells > 1)
+            out->firstMs.push_back(firstMs);
         int64_t latest = 0;
         for (int i = 0; i < cells; ++i)
             latest = std::max(latest, PlayMs(i) - from);
@@ -153,6 +187,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < seeks; ++i)
         bench.Seek(0, 1, target(), &one);
     one.Print("one window (main stream)");
+    one.Check("one window", 0.9);
 
     panel->CloseAllCells();
     panel->PlayRecords(records);
@@ -167,8 +202,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < seeks; ++i)
         bench.Seek(-1, kChannels, target(), &four);
     four.Print("four windows in step (main stream)");
+    four.Check("four windows in step", 0.5);
 
     panel->CloseAllCells();
     host.hide();
-    return 0;
+    return BenchGoals::Get().ExitCode();
 }

@@ -1,5 +1,6 @@
 // The embedded server with a large site: start-up (attach and synchronise 10,000 devices with 16 channels
-// each) and notice throughput of single updates.
+// each) against a bare read of the same rows, and notice throughput of single updates. Goal: the attach
+// within 1.2 times the bare read (exit 2 when missed).
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -7,25 +8,32 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 
+#include "../support/BenchGoals.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QtConcurrent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace {
 constexpr int kDevices = 10000;
 constexpr int kChannelsPerDevice = 16;
 constexpr int kUpdates = 100000;
+constexpr double kAttachGoal = 1.2;
 
 // Counts notices and wakes a waiter at a given code or count.
 class Waiter
@@ -117,60 +125,112 @@ const QString& Site()
     return path;
 }
 
-void BM_AttachAndSynchronise(benchmark::State& state)
+// Attaches the store to the site and synchronises it: the ms until it reports everything loaded; openMs: of
+// them, until the store was open (its records read and parsed).
+double AttachMs(Waiter& waiter, int64_t* records, double* openMs)
 {
-    const QString folder = Site();
-    Waiter waiter;
-    for (auto _ : state) {
-        waiter.Expect(VMSMakeNotifyCode(VMS_CAT_CLOUD, VMS_NOTIFY_LOADED));
-        JXCHandle server = nullptr;
-        if (JXCCreateServer(&server, folder) != JXC_OK) {
-            state.SkipWithError("store refused");
-            return;
-        }
-        JXCAttachServer(server, waiter.Callback());
-        JXCSyncronizeData(server, -1, true);
-        waiter.WaitCode();
-        state.PauseTiming();
-        RefPtr<IVMSList> devices(IVMSList::CreateObject());
-        RefPtr<IVMSList> channels(IVMSList::CreateObject());
-        state.counters["records"] = JXCGetVMSObjectAll(server, VMS_OBJ_DEV, devices.get()) +
-                                    JXCGetVMSObjectAll(server, VMS_OBJ_CHN, channels.get());
-        JXCDeleteServer(server);
-        state.ResumeTiming();
-    }
+    QElapsedTimer clock;
+    clock.start();
+    waiter.Expect(VMSMakeNotifyCode(VMS_CAT_CLOUD, VMS_NOTIFY_LOADED));
+    JXCHandle server = nullptr;
+    if (JXCCreateServer(&server, Site()) != JXC_OK)
+        return -1;
+    *openMs = double(clock.nsecsElapsed()) / 1e6;
+    JXCAttachServer(server, waiter.Callback());
+    JXCSyncronizeData(server, -1, true);
+    waiter.WaitCode();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    *records = JXCGetVMSObjectAll(server, VMS_OBJ_DEV, devices.get()) +
+               JXCGetVMSObjectAll(server, VMS_OBJ_CHN, channels.get());
+    JXCDeleteServer(server);
+    return ms;
 }
 
-// The floor of the attach: the same rows read straight from the database file, each body parsed as JSON,
-// nothing kept. Run next to BM_AttachAndSynchronise: the ratio of the two is the store's own cost.
-void BM_BareReadOfTheSameRows(benchmark::State& state)
+// The floor of the attach: the same rows read straight from the database file as the store reads them (the
+// body as its stored UTF-8 bytes), then each body parsed as JSON in the store's chunks on the same thread
+// pool; nothing kept. The ms it takes.
+double BareReadMs(int64_t* rows)
 {
+    constexpr size_t kChunk = 2048; // the store's own
     const QString file = QDir(Site()).filePath(QStringLiteral("vms.db"));
-    int64_t rows = 0;
-    for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return -1;
+        std::vector<QByteArray> bodies;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
-            db.setDatabaseName(file);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!db.open()) {
-                state.SkipWithError("database");
-                return;
-            }
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            query.exec(QStringLiteral("SELECT type, id, body FROM records"));
-            rows = 0;
+            if (!query.exec(QStringLiteral("SELECT type, id, CAST(body AS BLOB) FROM records")))
+                return -1;
             while (query.next()) {
-                const QJsonObject body =
-                    QJsonDocument::fromJson(query.value(2).toString().toUtf8()).object();
-                benchmark::DoNotOptimize(body);
-                ++rows;
+                qint64 key = query.value(0).toLongLong() + query.value(1).toLongLong();
+                benchmark::DoNotOptimize(key);
+                bodies.push_back(query.value(2).toByteArray());
             }
-            db.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+        db.close();
+        std::vector<size_t> chunks;
+        for (size_t start = 0; start < bodies.size(); start += kChunk)
+            chunks.push_back(start);
+        QtConcurrent::blockingMap(chunks, [&bodies](size_t start) {
+            const size_t end = std::min(bodies.size(), start + kChunk);
+            for (size_t i = start; i < end; ++i) {
+                const QJsonObject body = QJsonDocument::fromJson(bodies[i]).object();
+                benchmark::DoNotOptimize(body);
+            }
+        });
+        *rows = int64_t(bodies.size());
     }
-    state.counters["records"] = double(rows);
+    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Attaches and bare reads take turns (other work on the machine comes and goes, so neighbours in time are
+// compared); the medians and their ratio, the store's own cost.
+void BM_AttachAgainstBareRead(benchmark::State& state)
+{
+    constexpr int kRounds = 5;
+    Waiter waiter;
+    std::vector<double> attach;
+    std::vector<double> open;
+    std::vector<double> bare;
+    double openMs = 0;
+    int64_t records = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        // once each unmeasured: the file in the page cache, the pool's threads started
+        if (AttachMs(waiter, &records, &openMs) < 0 || BareReadMs(&rows) < 0) {
+            state.SkipWithError("store or database refused");
+            return;
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            attach.push_back(AttachMs(waiter, &records, &openMs));
+            open.push_back(openMs);
+            bare.push_back(BareReadMs(&rows));
+        }
+    }
+    std::sort(attach.begin(), attach.end());
+    std::sort(open.begin(), open.end());
+    std::sort(bare.begin(), bare.end());
+    const double ratio = attach[kRounds / 2] / std::max(bare[kRounds / 2], 1e-3);
+    state.counters["attach_ms"] = attach[kRounds / 2];
+    state.counters["bare_read_ms"] = bare[kRounds / 2];
+    state.counters["ratio"] = ratio;
+    state.counters["records"] = double(records);
+    state.counters["rows"] = double(rows);
+    std::printf("attach and synchronise %lld records: median %.0f ms (%.0f-%.0f), of which open (records read "
+                "and parsed) %.0f ms; bare read of %lld rows with JSON parsing: median %.0f ms (%.0f-%.0f)\n",
+                static_cast<long long>(records), attach[kRounds / 2], attach.front(), attach.back(), open[kRounds / 2],
+                static_cast<long long>(rows), bare[kRounds / 2], bare.front(), bare.back());
+    BenchGoals::Get().Check(Figure("store attach vs bare read <= %.1f", kAttachGoal),
+                            Figure("ratio %.2f", ratio), ratio <= kAttachGoal);
 }
 
 void BM_UpdateNotices(benchmark::State& state)
@@ -199,8 +259,7 @@ void BM_UpdateNotices(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_AttachAndSynchronise)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_BareReadOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AttachAgainstBareRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_UpdateNotices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -210,5 +269,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     JXCInvalidate();
-    return 0;
+    return BenchGoals::Get().ExitCode();
 }

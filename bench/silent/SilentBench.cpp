@@ -3,8 +3,9 @@
 // line (it accepts connections and stays silent), and the client's silent round first presses the device
 // actions whose calls wait on workers (the coaxial panel, device activation, a playback clip, the classic
 // panel's record lock: each reported as "page:action"), then opens every page and presses its device actions
-// (SilentFlow.h). Printed: the longest GUI-thread gap per page (goal 50 ms).
+// (SilentFlow.h). Printed: the longest GUI-thread gap per page (goal 50 ms; exit 2 when a page misses it).
 // Usage: SilentBench [rounds]; VMS_BUILD_DIR as the tests. Run by hand.
+#include "../support/BenchGoals.h"
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
@@ -108,5 +109,13 @@ int main(int argc, char** argv)
                     worst <= kGoalMs ? "met" : "NOT MET", qPrintable(figure.during),
                     qPrintable(figure.slowest), figure.slowestMs);
     }
-    return 0;
+    for (const QString& page : order) {
+        if (page == QLatin1String("idle"))
+            continue; // the machine's own gaps, printed to read the pages against
+        const int worst = figures[page].gaps.back();
+        BenchGoals::Get().Check(Figure("%s page, GUI gap against a silent device <= %d ms", qPrintable(page),
+                                       kGoalMs),
+                                Figure("worst %d ms", worst), worst <= kGoalMs);
+    }
+    return BenchGoals::Get().ExitCode();
 }

@@ -12,6 +12,7 @@
 #include "smart/records/ISmartInfo.h"
 #include "smart/workers/IPictureSave.h"
 #include "support/BenchFigures.h"
+#include "support/BenchGoals.h"
 #include "support/DevsimLauncher.h"
 #include "support/GuiGapClock.h"
 #include "support/SimulatedRecorder.h"
@@ -130,8 +131,17 @@ int main(int argc, char** argv)
            "cpu-ms-per-result=%.2f\n",
            static_cast<long long>(runGap), rss.Min(), rss.Max(), rss.GrowthPercent(), cpu,
            handled > 0 ? cpu * 1000.0 / handled : 0.0);
-    const bool complete =
-        handled >= sent && outOfOrder == 0 && (slowDiskMs > 0 || (dropped == 0 && files == written));
+    BenchGoals& goals = BenchGoals::Get();
+    goals.Check("every detection the simulator sent handled",
+                Figure("%lld of %lld", static_cast<long long>(handled), static_cast<long long>(sent)),
+                handled >= sent);
+    goals.Check("results listed newest first", Figure("%ld listed, %ld out of order", shown, outOfOrder),
+                outOfOrder == 0);
+    if (slowDiskMs == 0)
+        goals.Check("every picture written",
+                    Figure("%lld written, %d files, %lld dropped", static_cast<long long>(written), files,
+                           static_cast<long long>(dropped)),
+                    dropped == 0 && files == written);
     delete page;
-    return complete ? 0 : 2;
+    return goals.ExitCode();
 }

@@ -1,17 +1,22 @@
-// The live-view page: construction and set-up, its life as a tab, the settings pop-up, and the layout
-// choice. Opening and the echo are in PagePreviewView.cpp, window actions in PagePreviewActions.cpp, the
-// device workers in PagePreviewWorkers.cpp, tours in PagePreviewTour.cpp, the PTZ area in PagePreviewPtz.cpp.
+// The live-view page: construction and set-up, its life as a tab, the settings pop-up, layouts, opening
+// channels, the view and its echo, saved views and tours; the decisions are the session's and the tour
+// runner's. Window actions are in PagePreviewActions.cpp, the device workers in PagePreviewWorkers.cpp, the
+// PTZ area in PagePreviewPtz.cpp.
 #include "preview/PagePreview.h"
 
+#include "preview/LivePanelWindows.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/LayoutIcon.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/session/LiveViewSession.h"
 #include "preview/tour/TourRunner.h"
+#include "preview/open/PreviewOpenRules.h"
+#include "preview/rules/PreviewPageRules.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "preview/view/JXCViewTreeView.h"
 #include "preview/view/PanelView.h"
+#include "preview/view/SaveViewDlg.h"
 #include "ui_PagePreview.h"
 
 #include "base/DataServer.h"
@@ -22,9 +27,11 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
+#include "cell/panel/Cell.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/VideoSettings.h"
 #include "base/tour/CruiseManager.h"
+#include "base/tour/TourRules.h"
 #include "group/JXCGroupTreeView.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ptz/PTZWidget.h"
@@ -33,9 +40,16 @@
 #include "settings/config/VideoConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCViewStore.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCruiseTask.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/IVMSVirtualCruiseTask.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
@@ -44,10 +58,13 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
+#include "Plimsa/TreeComboBox.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QCoreApplication>
@@ -56,16 +73,21 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
+// The right to watch a channel.
+constexpr int kRightPreview = 9;
 constexpr int kToolTipMs = 10000;
 constexpr int kDefaultWindowLimit = 128;
 constexpr int kFirstShowGrowth = 2;
-constexpr char kSvg[] = ":/res/default/image/svg/";
 constexpr int kVideoSettingsKind = 3;
 constexpr int kConfigWidth = 420;
 constexpr int kConfigHideSize = 16;
@@ -90,14 +112,39 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QIcon SvgIcon(const char* name)
+void Notify(const char* title, const char* text, int level)
 {
-    return QIcon(QString::fromLatin1(kSvg) + QLatin1String(name));
+    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
 }
 
 void NotifyFailure(const char* text)
 {
-    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr(text), 1, QStringLiteral("#"));
+    Notify("K2356_Fail", text, 1);
+}
+
+void NotifySaved(bool saved)
+{
+    if (saved)
+        Notify("K2354_Success", "K0646_SaveSuccess", 0);
+    else
+        NotifyFailure("K0645_SaveFailed");
+}
+
+// The video area lays the panel out again when full screen took it away.
+void HoldPanel(QWidget* area, QWidget* panel)
+{
+    if (area->layout())
+        return;
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+}
+
+// The side panels' button: retract while they show, expand while hidden.
+QIcon SideIcon(bool shown)
+{
+    return QIcon(shown ? QStringLiteral(":res/default/image/preview/btn_gud_retract.png")
+                       : QStringLiteral(":res/default/image/preview/btn_gud_expand.png"));
 }
 
 // Every live-view page of the program, for the questions asked over all of them.
@@ -169,6 +216,8 @@ PagePreview::~PagePreview()
     // the workers answer through the page's tool bar: they end before it
     m_session->EndWorkers();
     m_workers = nullptr;
+    // nothing reaches the windows once the panel goes
+    m_session->SetWindows(nullptr);
     delete m_panel;
     m_panel = nullptr;
     m_toolBar->Detach();
@@ -209,11 +258,11 @@ void PagePreview::SetupForm()
     m_panel->setObjectName(QStringLiteral("previewPanel"));
     m_panel->SetUsingMenu(true);
     m_panel->SetSupportListen(true);
-    auto* area = new QHBoxLayout(m_ui->wGraphicsViewCtrl);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->addWidget(m_panel);
+    HoldPanel(m_ui->wGraphicsViewCtrl, m_panel);
     m_panel->SetSplitLayout(MakePanelLayout(PreviewLayoutRules::kDefaultLayoutId, true));
     SetupToolBar();
+    m_session->SetWindows(std::make_unique<LivePanelWindows>(
+        m_panel, m_recordControl, [this](PreviewCell* window) { ResetWindow(window); }));
     SetupWorkers();
     SetupWindowMenu();
 
@@ -232,40 +281,7 @@ void PagePreview::SetupForm()
     SetupTree();
     SetupPtzPanel();
 
-    const std::pair<QToolButton*, const char*> buttons[] = {
-        {m_ui->closeAllChannels, "K0842_CloseAllWindow"},
-        {m_ui->btnFullScreen, "K3543_FullScreen"},
-        {m_ui->btnSelectView, "K0869_SelectViews"},
-        {m_ui->btnSet, "K4760_Set"},
-        {m_ui->btnMonitoringPlan, "K0029_MonitorProject"},
-        {m_ui->btnMonitorPlay, "K10466_StartTour"},
-        {m_ui->btnNext, "K4101_PgNext"},
-        {m_ui->btnPre, "K4107_PgPrevious"},
-        {m_ui->btnResume, "K3533_Play"},
-        {m_ui->btnSaveView, "K0855_SaveView"},
-        {m_ui->btnStop, "K3534_Stop"},
-        {m_ui->btnNextScreen, "K4101_PgNext"},
-        {m_ui->btnPreviousScreen, "K4107_PgPrevious"},
-    };
-    for (const auto& button : buttons) {
-        button.first->setToolTip(Tr(button.second));
-        button.first->setToolTipDuration(kToolTipMs);
-    }
-    for (QToolButton* button :
-         {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSaveView, m_ui->btnSelectView,
-          m_ui->btnFullScreen, m_ui->btnSet, m_ui->closeAllChannels})
-        button->setCursor(Qt::PointingHandCursor);
     m_ui->btnSelectView->setIcon(LayoutIcon(MakePanelLayout(4, true), 24));
-    m_ui->closeAllChannels->setIcon(SvgIcon("close.svg"));
-    m_ui->btnSaveView->setIcon(SvgIcon("saveview.svg"));
-    m_ui->btnPreviousScreen->setIcon(SvgIcon("pre.svg"));
-    m_ui->btnNextScreen->setIcon(SvgIcon("next.svg"));
-    m_ui->btnFullScreen->setIcon(SvgIcon("max.svg"));
-    m_ui->btnSet->setIcon(SvgIcon("settings.svg"));
-    m_ui->btnShowOrHide->setIcon(QIcon(QStringLiteral(":res/default/image/preview/btn_gud_retract.png")));
-    m_ui->btn_ptz->setText(Tr("K0027_PtzConfig"));
-    m_ui->btn_ptz_up->setFixedSize(30, 30);
-    m_ui->btn_ptz_up->setIconSize(QSize(30, 30));
     // the face and plate snapshot buttons have nothing to show in the live view; compare and body stay
     // in the bar and do nothing
     m_ui->btnFaceSnapshot->hide();
@@ -430,6 +446,7 @@ void PagePreview::OnUnload()
     ShowWindowsVideo(false);
     m_events->Stop();
     m_state.loaded = false;
+    m_state.unloaded = true;
     ZODUD::PageBase::OnUnload();
 }
 
@@ -447,10 +464,8 @@ void PagePreview::OnUIDismissed()
 bool PagePreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->wGraphicsViewCtrl) {
-        if (event->type() == QEvent::Resize && !m_ui->wGraphicsViewCtrl->layout()) {
-            auto* area = new QHBoxLayout(m_ui->wGraphicsViewCtrl);
-            area->setContentsMargins(0, 0, 0, 0);
-            area->addWidget(m_panel);
+        if (event->type() == QEvent::Resize) {
+            HoldPanel(m_ui->wGraphicsViewCtrl, m_panel);
         } else if (event->type() == QEvent::Show && m_state.firstShow) {
             m_state.firstShow = false;
             m_ui->wGraphicsViewCtrl->resize(m_ui->wGraphicsViewCtrl->size() +
@@ -492,11 +507,7 @@ void PagePreview::ExitFullScreen()
 void PagePreview::OnExitFullScreen()
 {
     ZODUD::PageBase::ExitFullScreen();
-    if (!m_ui->wGraphicsViewCtrl->layout()) {
-        auto* area = new QHBoxLayout(m_ui->wGraphicsViewCtrl);
-        area->setContentsMargins(0, 0, 0, 0);
-        area->addWidget(m_panel);
-    }
+    HoldPanel(m_ui->wGraphicsViewCtrl, m_panel);
 }
 
 void PagePreview::OnSigFullScreen() {}
@@ -570,19 +581,13 @@ void PagePreview::OnSelectGridView(uint gv)
 
 void PagePreview::OnSelectCustomizedGrid(uint gv)
 {
-    // the server's list now, not the one shown when the picker opened
-    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
-    if (gv < 1 || static_cast<int>(gv) > layouts->GetCount())
-        return;
-    const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(gv) - 1));
-    if (!layout)
-        return;
-    if (PreviewLayoutRules::CheckCustomized(layout) == PreviewLayoutRules::Verdict::OverCap) {
+    uint32_t id = 0;
+    int windows = 0;
+    const PreviewLayoutRules::Verdict verdict = m_session->CustomizedLayoutAt(gv, &id, &windows);
+    if (verdict == PreviewLayoutRules::Verdict::OverCap)
         NotifyFailure("K6881_UpperLimit");
-        return;
-    }
-    ApplyChosenLayout(layout->GetID(), true, layout->GetSplit());
+    else if (verdict == PreviewLayoutRules::Verdict::Accepted)
+        ApplyChosenLayout(id, true, windows);
 }
 
 void PagePreview::OnCustomizeGrid()
@@ -593,61 +598,32 @@ void PagePreview::OnCustomizeGrid()
 
 void PagePreview::refreshCustomizedLayout(int id)
 {
-    if (!m_state.preview || !m_state.preview->IsUserDefinedLayout() ||
-        m_state.preview->GetLayoutID() != static_cast<uint32_t>(id))
-        return;
     const SplitLayout layout = MakePanelLayout(static_cast<uint32_t>(id), false);
-    if (!layout.IsValid()) {
-        // the layout was deleted: the page goes back to the default rather than keep a shape nobody has
-        m_state.preview->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
-        m_state.preview->SetUserDefinedLayout(false);
-    } else if (layout.GetId() != id) {
-        m_state.preview->SetLayoutID(static_cast<uint32_t>(layout.GetId()));
-        m_state.preview->SetUserDefinedLayout(!layout.IsBuiltIn());
-    }
-    SaveMetaData(true, true);
+    if (m_session->FollowCustomizedLayout(static_cast<uint32_t>(id), layout.IsValid(), layout.GetId(),
+                                          layout.IsBuiltIn()))
+        SaveMetaData(true, true);
 }
 
 void PagePreview::ApplyChosenLayout(uint32_t id, bool userDefined, int windows)
 {
-    if (!m_state.preview)
-        return;
-    if (!userDefined) {
-        switch (PreviewLayoutRules::CheckPredefined(
-            id, qMin(m_state.windowLimit, PreviewLayoutRules::kWindowCap))) {
-        case PreviewLayoutRules::Verdict::Unknown:
-            return;
-        case PreviewLayoutRules::Verdict::OverCap:
-            NotifyFailure("K6881_UpperLimit");
-            return;
-        case PreviewLayoutRules::Verdict::Accepted:
-            break;
-        }
-    }
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyChosenLayout", "layout %u (%d windows) user=%d", id,
-                    windows, userDefined ? 1 : 0);
-    m_state.preview->SetLayoutID(id);
-    m_state.preview->SetUserDefinedLayout(userDefined);
-    // during a tour the layout shows at once and is not stored: the stored one comes back after the tour
-    if (IsTourRunning()) {
+    switch (m_session->ChooseLayout(id, userDefined, windows)) {
+    case LiveViewSession::LayoutChoice::OverCap:
+        NotifyFailure("K6881_UpperLimit");
+        break;
+    case LiveViewSession::LayoutChoice::Shown:
         RebuildLayout();
-        return;
+        break;
+    case LiveViewSession::LayoutChoice::Stored:
+        SaveMetaData(true, true);
+        break;
+    case LiveViewSession::LayoutChoice::Refused:
+        break;
     }
-    SaveMetaData(true, true);
 }
 
 void PagePreview::OnExchangeGrid(int from, int to)
 {
-    if (!m_state.preview)
-        return;
-    IVMSDataPanelGrid* first = m_state.preview->GetGridByIndex(from);
-    IVMSDataPanelGrid* second = m_state.preview->GetGridByIndex(to);
-    if (first)
-        first->SetIndex(to);
-    if (second)
-        second->SetIndex(from);
-    // during a tour the swap stays in memory: the tour owns the windows
-    if (!IsTourRunning())
+    if (m_session->ExchangeWindows(from, to))
         SaveMetaData(true, true);
 }
 
@@ -667,4 +643,691 @@ void PagePreview::OnGroupTreeFlush()
     m_groupPanel->GetTree()->viewport()->update();
     m_viewPanel->GetTree()->viewport()->update();
     m_panel->RefreshPages();
+}
+
+// ---- Tours -----------------------------------------------------------------------------------------------
+
+namespace {
+// The interval menu's labels, in the order of TourRules::kIntervalChoices.
+constexpr const char* kIntervalLabels[] = {"K5320_CruiseFiveSeconds",   "K5321_CruiseTwentySeconds",
+                                           "K5322_CruiseFourtySeconds", "K5323_CruiseOneMinute",
+                                           "K5324_CruiseThreeMinutes",  "K5325_CruiseFiveMinutes"};
+static_assert(std::size(kIntervalLabels) == std::size(TourRules::kIntervalChoices));
+constexpr int kIntervalMenuWidth = 150;
+// The plan list's rows carry "id,object type" under this role.
+constexpr int kPlanRole = Qt::UserRole + 1;
+// The control panel's monitor-project page.
+constexpr int kMonitorProjectPage = 103;
+
+QString IntervalLabel(int seconds)
+{
+    const auto* at =
+        std::find(std::begin(TourRules::kIntervalChoices), std::end(TourRules::kIntervalChoices), seconds);
+    return at != std::end(TourRules::kIntervalChoices)
+               ? Tr(kIntervalLabels[at - std::begin(TourRules::kIntervalChoices)])
+               : QStringLiteral("%1s").arg(seconds);
+}
+
+// The operator hears how a start went; true when something was written or started.
+bool TellOutcome(TourRunner::Outcome outcome)
+{
+    const char* title = nullptr;
+    const char* text = nullptr;
+    int level = 0;
+    if (TourRunner::NoticeOf(outcome, &title, &text, &level))
+        Notify(title, text, level);
+    return outcome == TourRunner::Outcome::Written || outcome == TourRunner::Outcome::SomeRefused ||
+           outcome == TourRunner::Outcome::PlanStarted;
+}
+} // namespace
+
+void PagePreview::SetupTour()
+{
+    m_cruise = m_session->Cruise();
+    m_session->BindTour(&PagePreview::MayWatch);
+    m_tour = new TourRunner(
+        m_cruise, [this] { return Server(); }, &PagePreview::MayWatch,
+        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
+    m_tour->SetTourStop([this] { StopTour(false); });
+    m_session->SetTour(m_tour);
+    connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
+    m_planModel = new QStandardItemModel(this);
+    m_ui->cbxMonitorPlan->setModel(m_planModel);
+    m_ui->btnTimeInterval->setText(IntervalLabel(m_cruise->DefaultInterval()));
+    m_ui->btnTimeInterval->setProperty("timeInterval", m_cruise->DefaultInterval());
+    // pause and resume stay off the bar: the play button pauses and resumes
+    m_ui->btnStop->hide();
+    m_ui->btnResume->hide();
+    // the monitor menu offers its one entry and does nothing with it
+    m_monitorMenu = new QMenu(this);
+    m_monitorMenu->setObjectName(QStringLiteral("monitorMenu"));
+    m_monitorMenu->addAction(Tr("K0029_MonitorProject"));
+    connect(m_monitorMenu, &QMenu::triggered, this, &PagePreview::On_MonitorMenuTriggered);
+    connect(m_ui->btnPre, &QToolButton::clicked, this, &PagePreview::OnBtnPreClicked);
+    connect(m_ui->btnNext, &QToolButton::clicked, this, &PagePreview::OnBtnNextClicked);
+    connect(m_ui->btnStop, &QToolButton::clicked, this, &PagePreview::OnBtnStopClicked);
+    connect(m_ui->btnResume, &QToolButton::clicked, this, &PagePreview::OnBtnResumeClicked);
+    connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
+    connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
+    connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
+    SetTourBar(false, false);
+}
+
+QTimer* PagePreview::GetPlanTimer() const
+{
+    return m_tour->PlanTimer();
+}
+
+bool PagePreview::IsTourRunning() const
+{
+    return m_session->IsTourRunning();
+}
+
+bool PagePreview::RefusedByTour() const
+{
+    if (IsTourRunning())
+        Notify("K2356_Fail", "K5327_StopCruize", 1);
+    return IsTourRunning();
+}
+
+void PagePreview::OnStartSingleWindowCruise(int grpid, int gridindex)
+{
+    m_cruise->Record().planId = 0;
+    StartGroupTour(static_cast<uint32_t>(grpid),
+                   gridindex < 0 ? qMax(0, m_panel->GetSelectedIndex()) : gridindex);
+}
+
+void PagePreview::OnStartMultiWindowCruise(int grpid)
+{
+    m_cruise->Record().planId = 0;
+    StartGroupTour(static_cast<uint32_t>(grpid), -1);
+}
+
+int PagePreview::StartGroupTour(uint32_t groupId, int window)
+{
+    return TellOutcome(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
+}
+
+int PagePreview::StartMonitorTask(const IVMSDataCruiseTask* task)
+{
+    return !task || TellOutcome(m_session->StartMonitorTask(task)) ? 0 : -1;
+}
+
+int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
+{
+    const TourRunner::Echo echo = m_session->ReadTourEcho(event);
+    switch (echo.kind) {
+    case TourRunner::EchoKind::Lists:
+        OnCbxMonitorPlanLoadItems();
+        break;
+    case TourRunner::EchoKind::Failed:
+        return -1;
+    case TourRunner::EchoKind::Ended:
+        if (IsTourRunning()) {
+            StopTour(false);
+            OnMetaUpdated(nullptr);
+        }
+        Notify("K4503_Success", "K5332_CruiseStop", 0);
+        break;
+    case TourRunner::EchoKind::Started:
+        if (echo.replacesTask)
+            OnAllStopPlay();
+        m_tour->BeginRuntime(echo.record);
+        ApplyTourTask(echo.record);
+        if (m_cruise->Record().planId == 0)
+            Notify("K4503_Success", echo.changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess",
+                   0);
+        break;
+    case TourRunner::EchoKind::None:
+        break;
+    }
+    return 0;
+}
+
+void PagePreview::ApplyTourTask(const IVMSVirtualCruiseTask* task)
+{
+    // the windows are the tour's from now on, in the task's layout
+    OnAllStopPlay();
+    const SplitLayout layout = MakePanelLayout(task->GetLayoutID(), !task->IsUserDefined());
+    if (layout.IsValid() && (layout.GetId() != m_panel->GetSplitLayout().GetId() ||
+                             layout.IsBuiltIn() != m_panel->GetSplitLayout().IsBuiltIn()))
+        m_panel->SetSplitLayout(layout, 1);
+    m_cruise->SetTask(task);
+    m_cruise->Command(CruiseManager::kCommandExecute, m_panel->GetSplitLayout().GetCellCount());
+    SetTourBar(true, task->GetType() != TourRules::kTourMonitorTask);
+}
+
+void PagePreview::StopTour(bool keepButtons)
+{
+    if (!m_cruise)
+        return;
+    OnAllStopPlay();
+    m_session->StopTour();
+    if (!keepButtons)
+        SetTourBar(false, false);
+}
+
+void PagePreview::EndTour()
+{
+    const int64_t record = m_cruise ? m_cruise->Record().recordId : 0;
+    StopTour(false);
+    m_session->DeleteTourRecord(record);
+}
+
+void PagePreview::SetTourBar(bool running, bool showInterval)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(m_ui->btnPre), static_cast<QWidget*>(m_ui->btnNext)})
+        widget->setVisible(running);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->widgetPage), static_cast<QWidget*>(m_ui->labelPage),
+          static_cast<QWidget*>(m_ui->btnPreviousScreen), static_cast<QWidget*>(m_ui->btnNextScreen)})
+        widget->setVisible(!running);
+    // the tour chooses the windows' streams
+    m_panel->SetStreamChoiceEnabled(!running);
+    SetTourPlayButton(running);
+    m_ui->btnTimeInterval->setVisible(showInterval);
+}
+
+void PagePreview::SetTourPlayButton(bool running)
+{
+    m_ui->btnMonitorPlay->setChecked(running);
+    m_ui->btnMonitorPlay->setToolTip(Tr(running ? "K10467_StopTour" : "K10466_StartTour"));
+}
+
+void PagePreview::OnBtnMonitorPlayClicked()
+{
+    // unchecking pauses: closing all windows ends a tour
+    if (!m_ui->btnMonitorPlay->isChecked())
+        return OnBtnStopClicked();
+    const QString choice = m_ui->cbxMonitorPlan->currentData(kPlanRole).toString();
+    // the paused tour of the chosen task or plan goes on where it stopped rather than from its start
+    if (IsTourRunning() && (choice.isEmpty() || m_tour->IsRunningChoice(choice)))
+        return OnBtnResumeClicked();
+    if (!choice.isEmpty())
+        TellOutcome(m_session->StartChoice(choice));
+    // the button says whether anything runs now
+    SetTourPlayButton(IsTourRunning() || m_tour->IsPlanRunning());
+}
+
+void PagePreview::OnCbxMonitorPlanLoadItems()
+{
+    m_planModel->clear();
+    for (const TourRunner::ListSection& section : m_tour->PlanList()) {
+        auto* header = new QStandardItem(Tr(section.titleKey));
+        header->setEditable(false);
+        for (const TourRunner::ListRow& entry : section.rows) {
+            auto* row = new QStandardItem(entry.name);
+            row->setEditable(false);
+            row->setData(entry.choice, kPlanRole);
+            header->appendRow(row);
+        }
+        m_planModel->appendRow(header);
+    }
+}
+
+void PagePreview::OnBtnMonitorPlanClicked()
+{
+    emit sigOpenPage(kMonitorProjectPage);
+}
+
+void PagePreview::OnBtnStopClicked()
+{
+    m_tour->Pause(m_panel->GetSelectedIndex());
+    SetTourPlayButton(false);
+}
+
+void PagePreview::OnBtnResumeClicked()
+{
+    m_tour->Resume(m_panel->GetSelectedIndex());
+    SetTourPlayButton(true);
+}
+
+void PagePreview::On_MonitorMenuTriggered(QAction* /*action*/) {}
+
+void PagePreview::OnScheduleTimeOut()
+{
+    for (const RefPtr<IVMSDataCruiseTask>& task : m_tour->DueTasks())
+        StartMonitorTask(task.get());
+}
+
+void PagePreview::OnBtnPreClicked()
+{
+    m_cruise->PreviousChannel(m_panel->GetSelectedIndex());
+}
+
+void PagePreview::OnBtnNextClicked()
+{
+    m_cruise->NextChannel(m_panel->GetSelectedIndex());
+}
+
+void PagePreview::OnBtnTimeintervalClicked()
+{
+    if (!m_intervalMenu) {
+        m_intervalMenu = new QMenu(this);
+        m_intervalMenu->setObjectName(QStringLiteral("tourIntervalMenu"));
+        m_intervalMenu->setFixedWidth(kIntervalMenuWidth);
+        for (size_t i = 0; i < std::size(TourRules::kIntervalChoices); ++i)
+            m_intervalMenu->addAction(Tr(kIntervalLabels[i]))->setData(TourRules::kIntervalChoices[i]);
+        connect(m_intervalMenu, &QMenu::triggered, this, &PagePreview::On_TimeIntervalMenuTriggered);
+    }
+    // centred just above the button
+    const QSize hint = m_intervalMenu->sizeHint();
+    m_intervalMenu->exec(m_ui->btnTimeInterval->mapToGlobal(
+        QPoint((m_ui->btnTimeInterval->width() - hint.width()) / 2, -hint.height())));
+}
+
+void PagePreview::On_TimeIntervalMenuTriggered(QAction* action)
+{
+    const int seconds = action ? action->data().toInt() : 0;
+    if (seconds <= 0)
+        return;
+    m_ui->btnTimeInterval->setText(action->text());
+    m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
+    m_session->ChangeInterval(seconds, m_panel->GetSelectedIndex());
+}
+
+void PagePreview::OnSelectGridViewChanged(int indexs)
+{
+    bool stepping = false;
+    int seconds = -1;
+    if (!m_tour->WindowTour(indexs, &stepping, &seconds))
+        return;
+    SetTourPlayButton(stepping);
+    if (seconds >= 0) {
+        m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
+        m_ui->btnTimeInterval->setText(IntervalLabel(seconds));
+    }
+}
+
+// ---- Opening channels and the view -----------------------------------------------------------------------
+
+bool PagePreview::MayWatch(uint32_t channelId, uint32_t groupId)
+{
+    return ZODUD::VMSPermWidget::VerifyUserPermission(
+        kRightPreview, __AolAct{true, static_cast<int>(channelId), static_cast<int>(groupId), 0});
+}
+
+void PagePreview::OnAddChannel(const QString& info)
+{
+    const int index = qMax(0, m_panel->GetSelectedIndex());
+    switch (m_session->OpeningAt(index)) {
+    case LiveViewSession::BoundWindow::RefusedByTour:
+        Notify("K2356_Fail", "K5327_StopCruize", 1);
+        break;
+    case LiveViewSession::BoundWindow::Closes:
+        OnCloseWnd();
+        break;
+    case LiveViewSession::BoundWindow::Opens:
+        OnAddChannelIndex(index, info);
+        break;
+    }
+}
+
+int PagePreview::OnAddChannelIndex(int index, const QString& info)
+{
+    if (RefusedByTour())
+        return -1;
+    const LiveViewSession::Drop drop = LiveViewSession::ReadDrop(info);
+    switch (drop.source) {
+    case PreviewDragDropMSg::Group:
+        return OpenGroup(drop.ids, index);
+    case PreviewDragDropMSg::VideoItems:
+        return OpenGroupChannels(drop.groupId, drop.ids, index);
+    case PreviewDragDropMSg::SavedView: {
+        // the view the message names: the one the operator dragged
+        RefPtr<IVMSData> view(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_VIEW, drop.ids[0]));
+        OnPlayView(view.get());
+        return 0;
+    }
+    default:
+        if (drop.source >= 0)
+            VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
+        return -1;
+    }
+}
+
+int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (ids.empty() || JXCGetGroup(Server(), ids[0], group.get()) != 0)
+        return -1;
+    std::vector<uint32_t> items;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        items.push_back(group->GetVideoItemByIndex(i)->GetID());
+    return OpenItems(group.get(), items, start, true);
+}
+
+int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    return JXCGetGroup(Server(), groupId, group.get()) == 0 ? OpenItems(group.get(), ids, start, false) : -1;
+}
+
+bool PagePreview::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId)
+{
+    return m_session->IsSameStreamPlaying(window, group, itemId);
+}
+
+int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start,
+                           bool readChannels)
+{
+    // the tree that shows online channels only opens only those of a whole group
+    const LiveViewSession::OnlineFn online = [this](uint32_t device) {
+        return !m_groupPanel->IsOnlineOnly() || m_groupPanel->IsChannelOnline(device);
+    };
+    const LiveViewSession::Opening opening =
+        m_session->PlanOpening(group, items, start, readChannels ? online : nullptr, &PagePreview::MayWatch);
+    if (opening.result.notice == PreviewOpenRules::Notice::AllDenied) {
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return -1;
+    }
+    if (opening.result.notice == PreviewOpenRules::Notice::SomeDenied)
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+    if (opening.result.truncated)
+        Notify("K2356_Fail", "K6881_UpperLimit", 1);
+    m_panel->SelectCell(opening.result.next < m_panel->GetCellCount() ? opening.result.next : 0);
+    MergeGridsIntoView(opening.grids.get());
+    return 0;
+}
+
+int PagePreview::FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream)
+{
+    return LiveViewSession::FillGrid(server, grid, stream);
+}
+
+void PagePreview::MergeGridsIntoView(IVMSList* grids)
+{
+    if (m_session->MergeGrids(grids))
+        SaveMetaData(true, true);
+}
+
+void PagePreview::SaveMetaData(bool withPage, bool dirty)
+{
+    m_session->WriteView(withPage, m_panel->GetCurrentPage(), dirty);
+}
+
+void PagePreview::LoadMeta(int meta)
+{
+    bool created = false;
+    const RefPtr<IVMSDataPRE> view = m_session->ReadView(meta, &created);
+    if (view) {
+        OnMetaUpdated(view.get());
+        ApplyPanelState();
+    } else if (created) {
+        SetPtzPanelState(PreviewPageRules::kPtzShown);
+    }
+}
+
+int PagePreview::OnDataChangeEvent(VMSAppEvent* event)
+{
+    if (!IsReady() || !event)
+        return -1;
+    const LiveViewSession::Echo echo = m_session->Classify(event);
+    switch (echo.kind) {
+    case LiveViewSession::EchoKind::Device:
+        OnDeviceUpdated(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::GroupDeleted:
+    case LiveViewSession::EchoKind::GroupChanged:
+        PruneSavedViews(echo.record, echo.previous);
+        RefreshGroupWindows(echo.record, echo.previous);
+        break;
+    case LiveViewSession::EchoKind::ChannelState:
+        UpdateChannelState(echo.record);
+        // a channel that came back online opens in the windows that wait for it
+        ApplyGrids();
+        break;
+    case LiveViewSession::EchoKind::Tour:
+        return OnCruizeMetaChangedEvent(event);
+    case LiveViewSession::EchoKind::OwnView:
+        // the page's own view came back: a tour gives the windows back to it (its record stays)
+        if (IsTourRunning())
+            StopTour(false);
+        OnMetaUpdated(echo.view);
+        break;
+    case LiveViewSession::EchoKind::None:
+        break;
+    }
+    return 0;
+}
+
+int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
+{
+    const LiveViewSession::DeviceEcho echo = m_session->ReopenDeviceWindows(record, previous);
+    if (echo == LiveViewSession::DeviceEcho::Reopened)
+        OnMetaUpdated(nullptr);
+    return echo == LiveViewSession::DeviceEcho::Invalid ? -1 : 0;
+}
+
+void PagePreview::ReopenPlay(PreviewCell* window)
+{
+    if (window && PreviewCellRules::HasChannel(window->Channel()))
+        window->CloseCell();
+}
+
+void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
+{
+    m_session->PruneSavedViews(record, previous);
+}
+
+void PagePreview::RefreshGroupWindows(IVMSData* record, IVMSData* previous)
+{
+    if (m_session->RefreshGroupWindows(record, previous))
+        SaveMetaData(false, true);
+    else
+        ApplyGrids();
+}
+
+void PagePreview::UpdateChannelState(IVMSData* record)
+{
+    const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
+    if (!channel)
+        return;
+    const int id = static_cast<int>(channel->GetID());
+    for (uint32_t group : m_session->GroupsOfChannel(channel->GetID())) {
+        m_groupPanel->SetChannelStatus(group, id, channel->GetStatus());
+        m_viewPanel->SetChannelStatus(group, id, channel->GetStatus());
+    }
+    emit sigGroupTreeFlush();
+}
+
+int PagePreview::OnAppEvent(VMSAppEvent* event)
+{
+    // a device's status changed: windows that could not reach it take their channel again, once the
+    // device page has taken the new status
+    if (!event || static_cast<int>(event->type()) != VMS_EVT_STATUS || !m_state.loaded || !m_state.preview ||
+        m_state.reapplyPending)
+        return 0;
+    m_state.reapplyPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_state.reapplyPending = false;
+        if (m_state.loaded)
+            ApplyGrids();
+    });
+    return 0;
+}
+
+int PagePreview::OnMetaUpdated(IVMSData* record)
+{
+    m_session->TakeView(record);
+    if (!m_state.preview)
+        return -1;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", ">>>>>>>>>>>>>>>>page: %d",
+                    m_state.preview->GetCurPage());
+    RefillGridRecords(m_state.preview.get());
+    ApplyGrids();
+    MarkPlayingChannels();
+    StopOnvifThirdStreams();
+    RefreshPtzBinding();
+    return 0;
+}
+
+void PagePreview::RefillGridRecords(IVMSDataPRE* view)
+{
+    LiveViewSession::RefillGrids(Server(), view);
+}
+
+void PagePreview::StopOnvifThirdStreams()
+{
+    m_session->RefuseOnvifThirdStreams();
+}
+
+void PagePreview::ApplyGrids()
+{
+    // a closed page keeps no windows (it applies its view when it opens); the windows are a tour's until
+    // it ends
+    if (!m_state.preview || !m_state.KeepsWindows() || IsTourRunning())
+        return;
+    RebuildLayout();
+    m_session->ApplyView();
+}
+
+void PagePreview::MarkPlayingChannels()
+{
+    const LiveViewSession::PlayMarks marks = m_session->MarkPlaying();
+    for (const auto& channel : marks.off)
+        emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 0);
+    for (const auto& channel : marks.on)
+        emit m_panel->signalPlayStatusChanged(channel.first, channel.second, 1);
+}
+
+void PagePreview::RebuildLayout()
+{
+    if (!m_state.preview)
+        return;
+    const SplitLayout layout =
+        MakePanelLayout(m_state.preview->GetLayoutID(), !m_state.preview->IsUserDefinedLayout());
+    m_session->TakeLayout(layout.GetId(), layout.IsBuiltIn());
+    if (layout.IsValid())
+        m_panel->SetSplitLayout(layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
+    UpdatePageLabel(0);
+    if (m_panel->GetSelectedIndex() >= 0)
+        OnPanelGridPressed(m_panel->GetSelectedIndex());
+}
+
+void PagePreview::UpdatePageLabel(int step)
+{
+    if (!m_panel)
+        return;
+    const int target = m_panel->GetCurrentPage() + step;
+    if (target <= 0 || target > m_panel->GetPageCount())
+        return;
+    m_ui->labelPage->setText(QStringLiteral("%1/%2").arg(target).arg(m_panel->GetPageCount()));
+    if (step != 0 && m_state.preview) {
+        // the panel turns when the server echoes the page
+        m_state.preview->SetCurPage(target);
+        SaveMetaData(false, true);
+    }
+}
+
+// ---- Saved views -----------------------------------------------------------------------------------------
+
+int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
+{
+    std::vector<int> windows;
+    for (const Cell* cell : m_panel->GetPageCells())
+        windows.push_back(cell->GetIndex());
+    const SplitLayout& layout = m_panel->GetSplitLayout();
+    return m_session->BuildSavedView(target, windows, layout.GetId(), layout.IsBuiltIn()) ? 0 : -1;
+}
+
+void PagePreview::SaveView()
+{
+    if (RefusedByTour())
+        return;
+    auto* selected = dynamic_cast<IVMSDataPanelVIEW*>(m_viewPanel->GetCurrentData());
+    if (!selected || !m_state.preview ||
+        ZODUD::MessageBox::Warning(this, Tr("K0009_Save"), Tr("K0855_SaveView"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->Copy(selected, 1);
+    view->RemoveAllGrids();
+    if (BuildViewFromPage(view.get()) == 0)
+        NotifySaved(JXCUpdateView(Server(), view.get()) == 0);
+}
+
+void PagePreview::OnPlayView(IVMSData* data)
+{
+    if (RefusedByTour())
+        return;
+    RefPtr<IVMSDataPanelVIEW> view;
+    switch (m_session->AdmitSavedView(data, &PagePreview::MayWatch, &view)) {
+    case LiveViewSession::Admission::Invalid:
+        return;
+    case LiveViewSession::Admission::AllDenied:
+        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        return;
+    case LiveViewSession::Admission::SomeDenied:
+        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        break;
+    case LiveViewSession::Admission::Allowed:
+        break;
+    }
+    OnAllStopPlay();
+    m_panel->CloseAllPanel();
+    m_session->TakeSavedView(view.get());
+    SaveMetaData(true, true);
+    emit sigViewStatusChanged(false);
+}
+
+void PagePreview::on_btnSaveView_clicked()
+{
+    if (RefusedByTour())
+        return;
+    SaveViewDlg dialog(this);
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    if (dialog.exec(ZODUD::ShowModalWindow) != 1 || BuildViewFromPage(view.get()) != 0)
+        return;
+    view->SetName(dialog.GetName());
+    view->SetUsrID(m_state.preview->GetUsrID());
+    const bool replace = m_session->FindOwnView(view.get());
+    if (replace &&
+        ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"), Tr("K0873_DuplicateViewName"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    NotifySaved((replace ? JXCUpdateView(Server(), view.get()) : JXCCreateView(Server(), view.get())) == 0);
+}
+
+void PagePreview::OnPlayView()
+{
+    if (!RefusedByTour())
+        OnPlayView(m_viewPanel->GetCurrentData());
+}
+
+// ---- Side panels -----------------------------------------------------------------------------------------
+
+void PagePreview::on_btnShowOrHide()
+{
+    const bool show = !m_ui->wLeftCtrlBox->isVisible();
+    m_ui->wLeftCtrlBox->setVisible(show);
+    m_ui->widget_ptz->setVisible(show);
+    if (show)
+        m_ui->widget_ptz->setMaximumHeight(PreviewPageRules::kPtzAreaHeight);
+    m_ui->btnShowOrHide->setIcon(SideIcon(show));
+    if (m_state.preview)
+        m_state.preview->SetShowControl(show);
+}
+
+void PagePreview::OnToolBoxCollpesing(int index, bool collapse)
+{
+    if (m_state.preview && index == 0)
+        m_state.preview->SetGroupCollapsed(collapse);
+    else if (m_state.preview && index == 1)
+        m_state.preview->SetViewCollapsed(collapse);
+}
+
+void PagePreview::ApplyPanelState()
+{
+    if (!m_state.preview)
+        return;
+    const int ptz = m_state.preview->GetPtzCollapsed();
+    SetPtzPanelState(ptz);
+    // the tabs as they were, group first; a collapse told back is already in the record
+    m_toolBox->SetCollapse(0, m_state.preview->GetGroupCollapsed());
+    m_toolBox->SetCollapse(1, m_state.preview->GetViewCollapsed());
+    const bool shown = m_state.preview->GetShowControl();
+    m_ui->wLeftCtrlBox->setVisible(shown && ptz != PreviewPageRules::kPtzMaximised);
+    m_ui->widget_ptz->setVisible(shown);
+    m_ui->btnShowOrHide->setIcon(SideIcon(shown));
 }

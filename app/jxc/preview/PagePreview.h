@@ -50,6 +50,12 @@ class SysConfig;
 class TourRunner;
 class ViewSelectWnd;
 class WindowMenu;
+class InstantPlayback;
+class LiveDeviceWorkers;
+class LivePtzArea;
+class StreamSwitch;
+class WindowMenuActions;
+class WindowTalk;
 struct JXCServer;
 namespace ZODUD {
 class HelperContainer;
@@ -87,7 +93,7 @@ public:
     int GetMeta() const { return m_state.meta; }
     int GetScreenId() const { return m_state.screenId; }
 
-    // --- opening channels and keeping the view (PagePreviewView.cpp) ---
+    // --- opening channels and keeping the view ---
     int OpenGroup(const std::vector<uint32_t>& ids, int start);
     int OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start);
     // The window plays that item of the group on the item's stream.
@@ -180,7 +186,7 @@ public:
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
 
-    // --- tours (PagePreviewTour.cpp) ---
+    // --- tours ---
     int StartGroupTour(uint32_t groupId, int window);
     int OnCruizeMetaChangedEvent(VMSAppEvent* event);
     void StopTour(bool keepButtons);
@@ -203,7 +209,7 @@ public slots:
     void OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action);
     void OnCloseBefore(PreviewCell* pGird);
     void OnInstantPlayback(PreviewCell* pGrid);
-    // --- device workers (PagePreviewWorkers.cpp) ---
+    // --- device workers (PagePreviewActions.cpp) ---
     void OnSmartLight(PreviewCell* pGrid);
     void OnStitching(PreviewCell* pGrid, bool bOpen);
     void OnSetSmartLightMode(PreviewCell* pGrid);
@@ -309,7 +315,9 @@ public slots:
     void OnGroupTreeFlush();
     void OnGridConnected(void* grid);
     void OnGridReLogin(void* grid);
-    // The instant-playback search of a window; runs on the busy runner's thread. 0 found, else the code.
+    // Starts the instant-playback search of a window on the busy runner; -1 when it cannot start, else 0
+    // (or the code of an unreadable device record). The result follows as sigStopPreview and
+    // sigInstantPlayback.
     int OnRecordSearch(void* grid);
     void OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode);
     void OnStopPreview(PreviewCell* pGrid, int code);
@@ -352,25 +360,14 @@ private:
     void SetupWorkers();
     void SetupToolBar();
     void SetupTour();
-    void BuildIntervalMenu();
     void SetTourBar(bool running, bool showInterval);
     void SetTourPlayButton(bool running);
-    void StartTourRuntime(const IVMSVirtualCruiseTask* record);
-    void ApplyTourTask(const IVMSDataCruiseTask* task);
+    // The running tour's windows and layout, from its record.
+    void ApplyTourTask(const IVMSVirtualCruiseTask* task);
     // While a tour runs the view is the tour's: the notice, and true.
     bool RefusedByTour() const;
     bool IsTourRunning() const;
-    void StartChosenPlanItem(const QString& choice);
-    // The plan list's row names the plan or task that runs now.
-    bool IsRunningChoice(const QString& choice) const;
-    // Opens a channel of a group in a window without writing the view (the tour's windows).
-    void OpenInWindow(int window, uint32_t groupId, uint32_t channelId, int stream, bool tourLogo = false);
-    void ResetWindowAt(int window);
-    // The grid's stream (ids, 0 for the window's own) stored; a working window on another stream is freed.
-    void ApplyGridStream(IVMSDataPanelGrid* grid, int ids);
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
-    // The notices of a stream kept in a group; true when the group was written or its write tried.
-    bool NotifyStreamWrite(const LiveViewSession::StreamWrite& write);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // Applies a layout chosen in the picker: refuses one the page cannot hold.
@@ -378,7 +375,6 @@ private:
     // Opens every grid record of the preview data into its window and closes the others.
     void ApplyGrids();
     PreviewCell* CurrentWindow() const;
-    IVMSDataPanelGrid* GridOf(PreviewCell* window) const;
 
     Ui::PagePreview* m_ui;
     JXCServer* m_server = nullptr;
@@ -400,7 +396,7 @@ private:
     // Saved video settings reach the playing windows.
     RefPtr<IJXCallback> m_settingsListener;
     PTZWidget* m_ptz = nullptr;
-    CoaxialCtrl* m_coaxial = nullptr; // while it runs; a window of its own: no parent
+    CoaxialCtrl* m_coaxial = nullptr; // made with the page, hidden; a window of its own: no parent
     CruiseManager* m_cruise = nullptr;
     TourRunner* m_tour = nullptr;
     QMenu* m_intervalMenu = nullptr;
@@ -413,4 +409,11 @@ private:
     // The lengths an instant playback replays: the window menu's sub-menu, popped over the window by its
     // tool bar too.
     QMenu* m_instantMenu = nullptr;
+    // The window actions, the PTZ area and the device workers beneath the page's slots.
+    WindowTalk* m_talk = nullptr;
+    StreamSwitch* m_streams = nullptr;
+    WindowMenuActions* m_menuActions = nullptr;
+    InstantPlayback* m_instant = nullptr;
+    LivePtzArea* m_ptzArea = nullptr;
+    LiveDeviceWorkers* m_deviceWorkers = nullptr;
 };

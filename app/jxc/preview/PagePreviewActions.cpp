@@ -1,60 +1,46 @@
-// What the page does around the actions of its windows: the tool bar's actions written into the view, talk
-// (one in the whole program), the window menu's page rules, recording, listening and snapshots through the
-// local record control, stream changes kept in the group and the view, closing windows, a window that
-// reconnects or is refused, alarms, and instant playback.
+// What the page does around the actions of its windows. The actions themselves live in their own objects
+// (actions/): talk, stream changes, instant playback, the window menu, the PTZ area and the device workers;
+// the page's slots forward to them. What stays here: the tool bar's actions written into the view,
+// recording, listening and snapshots through the local record control, closing windows, a window that
+// reconnects or is refused, and alarms.
 #include "preview/PagePreview.h"
 
+#include "preview/actions/ActionRights.h"
+#include "preview/actions/InstantPlayback.h"
+#include "preview/actions/LiveDeviceWorkers.h"
+#include "preview/actions/LivePtzArea.h"
+#include "preview/actions/StreamSwitch.h"
 #include "preview/actions/WindowMenu.h"
-#include "preview/rules/PreviewPageRules.h"
+#include "preview/actions/WindowMenuActions.h"
+#include "preview/actions/WindowTalk.h"
 #include "preview/session/LiveViewSession.h"
 #include "preview/tree/GroupChanWidget.h"
-#include "ui_PagePreview.h"
 
-#include "base/MessageCenter.h"
-#include "cell/live/CoaxialRules.h"
+#include "base/tour/CruiseManager.h"
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
-#include "cell/live/PreviewMenuCtrl.h"
-#include "cell/live/PreviewState.h"
-#include "cell/live/WindowRights.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
-#include "cell/notice/OperationNotices.h"
-#include "cell/panel/CellPanelMenu.h"
-#include "cell/panel/CellState.h"
-#include "base/tour/CruiseManager.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "ptz/PTZWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
-#include "Dovrel/IVMSDataGRP.h"
-#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
-#include "Plimsa/Customization.h"
-#include "Plimsa/BusyLoading.h"
-#include "Plimsa/DAVIrovude.h"
-#include "Plimsa/MessageBox.h"
-#include "Plimsa/MultiMessageBox.h"
-#include "Plimsa/NotifierManager.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QMenu>
-#include <QThread>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -62,21 +48,6 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kAddressModeCloudId = 5;
 // The device dialog asks for the credentials of a refused log-in.
 constexpr int kReloginForm = 1;
-QString Tr(const char* key)
-{
-    return QCoreApplication::translate("QObject", key);
-}
-
-void Notify(const char* title, const char* text, int level)
-{
-    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
-}
-
-bool IsWatchAllowed(const IVMSDataPanelGrid* grid)
-{
-    return ZODUD::VMSPermWidget::VerifyUserPermission(
-        9, __AolAct{true, static_cast<int>(grid->GetChanID()), static_cast<int>(grid->GetGroupID()), 0});
-}
 } // namespace
 
 PreviewCell* PagePreview::CurrentWindow() const
@@ -84,9 +55,30 @@ PreviewCell* PagePreview::CurrentWindow() const
     return m_panel ? m_panel->GetCurrentVideoGrid() : nullptr;
 }
 
-IVMSDataPanelGrid* PagePreview::GridOf(PreviewCell* window) const
+// ---- Set-up ----------------------------------------------------------------------------------------------
+
+void PagePreview::SetupWindowMenu()
 {
-    return window ? window->GetGridData() : nullptr;
+    m_talk = new WindowTalk(this);
+    m_streams = new StreamSwitch(this);
+    m_menuActions = new WindowMenuActions(this);
+    m_windowMenu = m_menuActions->Menu();
+    m_instantMenu = m_windowMenu->InstantMenu();
+    m_instant = new InstantPlayback(this, m_windowMenu);
+}
+
+void PagePreview::SetupPtzPanel()
+{
+    m_ptzArea = new LivePtzArea(this);
+    m_ptz = m_ptzArea->Panel();
+    m_coaxial = m_ptzArea->Coaxial();
+    SetPtzPanelState(PreviewPageRules::kPtzShown);
+}
+
+void PagePreview::SetupWorkers()
+{
+    m_deviceWorkers = new LiveDeviceWorkers(this);
+    m_workers = m_deviceWorkers->Runner();
 }
 
 // ---- The window tool bar ---------------------------------------------------------------------------------
@@ -115,50 +107,6 @@ void PagePreview::OnSubToolAction(PreviewCell* g, int action)
     m_state.preview->GetGridByIndex(g->Index())->Copy(grid, 3);
 }
 
-void PagePreview::OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action)
-{
-    if (!pGird)
-        return;
-    if (DAVIrovude::GetBroadcast() &&
-        ZODUD::MessageBox::Warning(this, Tr("warn"), Tr("Broadcast is in use. Stop now?"),
-                                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    if (action == GRID_ACT_CLOSE) {
-        StopTalk(pGird);
-        return;
-    }
-    if (bOpen && IsAnyPageListening()) {
-        ZODUD::MessageBox::Information(nullptr, Tr("K4602_LbTitle"), Tr("K6874_OpenTalkFail"));
-        return;
-    }
-    const IVMSDataPanelGrid* grid = pGird->GetGridData();
-    if (!grid || IsTalkBusy())
-        return;
-    const QString url = action == GRID_ACT_TALK_DEVICE    ? grid->TalkURLDev()
-                        : action == GRID_ACT_TALK_CHANNEL ? grid->TalkURLChn()
-                                                          : QString();
-    if (url.isEmpty())
-        return;
-    if (!bOpen) {
-        pGird->StopTalk(url);
-        return;
-    }
-    // another talk lets go first: the talk thread stops it before it starts this one
-    const QString current = DAVIrovude::GetTalkUrl().first;
-    if (!current.isEmpty() && current != url) {
-        for (PreviewCell* window : m_panel->GetAllViews()) {
-            const IVMSDataPanelGrid* other = window->GetGridData();
-            if (other && (other->TalkURLDev() == current || other->TalkURLChn() == current)) {
-                window->StopTalkForce(current);
-                break;
-            }
-        }
-    }
-    const int rc = pGird->StartTalk(url);
-    if (rc != 0)
-        NotifyTalkResult(rc);
-}
-
 void PagePreview::OnCloseBefore(PreviewCell* pGird)
 {
     ResetPTZStatus(pGird);
@@ -168,71 +116,39 @@ void PagePreview::OnCloseBefore(PreviewCell* pGird)
 
 // ---- Talk and the windows of every page ------------------------------------------------------------------
 
+void PagePreview::OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action)
+{
+    m_talk->Switch(pGird, bOpen, action);
+}
+
 bool PagePreview::IsTalkBusy() const
 {
-    const char* notice = PreviewPageRules::TalkBusyNotice(PreviewCell::GetTalkState());
-    if (!notice)
-        return false;
-    Notify("K2356_Fail", notice, 1);
-    return true;
+    return WindowTalk::IsBusy();
 }
 
 bool PagePreview::IsAnyWindowListening() const
 {
-    for (PreviewCell* window : m_panel->GetAllViews()) {
-        const IVMSDataPanelGrid* grid = window->GetGridData();
-        if (grid && grid->IsListening())
-            return true;
-    }
-    return false;
+    return m_talk->IsAnyWindowListening();
 }
 
 int PagePreview::CountChannelWindows(int channelId) const
 {
-    if (channelId < 0)
-        return 0;
-    int count = 0;
-    for (PreviewCell* window : m_panel->GetAllViews()) {
-        const IVMSDataPanelGrid* grid = window->GetGridData();
-        if (window->GetPlayer() && grid && grid->GetChanID() == static_cast<uint32_t>(channelId))
-            ++count;
-    }
-    return count;
+    return m_talk->CountChannelWindows(channelId);
 }
 
 int PagePreview::CountTalkWindows(const QString& talkUrl) const
 {
-    const QString current = DAVIrovude::GetTalkUrl().first;
-    if (current.isEmpty() || current != talkUrl)
-        return 0;
-    int count = 0;
-    for (PreviewCell* window : m_panel->GetAllViews()) {
-        const IVMSDataPanelGrid* grid = window->GetGridData();
-        if (grid && (grid->TalkURLDev() == talkUrl || grid->TalkURLChn() == talkUrl))
-            ++count;
-    }
-    return count;
+    return m_talk->CountTalkWindows(talkUrl);
 }
 
 bool PagePreview::IsAnyPageListening()
 {
-    for (PagePreview* page : LivePageList()) {
-        if (page->IsAnyWindowListening())
-            return true;
-    }
-    return false;
+    return WindowTalk::IsAnyPageListening();
 }
 
 bool PagePreview::IsTalkUrlInOneWindow(PreviewCell* window)
 {
-    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
-    const QString current = DAVIrovude::GetTalkUrl().first;
-    if (!grid || current.isEmpty() || (current != grid->TalkURLDev() && current != grid->TalkURLChn()))
-        return false;
-    int count = 0;
-    for (PagePreview* page : LivePageList())
-        count += page->CountTalkWindows(current);
-    return count == 1;
+    return WindowTalk::IsOnlyHolder(window);
 }
 
 bool PagePreview::IsChannelInOneWindow(int channelId) const
@@ -242,17 +158,12 @@ bool PagePreview::IsChannelInOneWindow(int channelId) const
 
 void PagePreview::StopTalk(PreviewCell* window)
 {
-    // a talk another window of some page also holds goes on
-    if (!IsTalkUrlInOneWindow(window))
-        return;
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::StopTalk",
-                    "---------------> stop talk <--------------------------");
-    window->StopTalkForce(DAVIrovude::GetTalkUrl().first);
+    m_talk->StopIfOnlyHolder(window);
 }
 
 void PagePreview::ResetPTZStatus(PreviewCell* window)
 {
-    const IVMSDataPanelGrid* grid = GridOf(window);
+    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!grid || !IsChannelInOneWindow(static_cast<int>(grid->GetChanID())))
         return;
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ResetPTZStatus",
@@ -262,7 +173,7 @@ void PagePreview::ResetPTZStatus(PreviewCell* window)
 
 void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
 {
-    const IVMSDataPanelGrid* grid = GridOf(window);
+    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (grid && grid->GetChanID() > 0 && CountChannelWindows(static_cast<int>(grid->GetChanID())) <= 1)
         emit m_panel->signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
 }
@@ -290,167 +201,14 @@ void PagePreview::ShowWindowsVideo(bool show)
 
 // ---- Window menu -----------------------------------------------------------------------------------------
 
-void PagePreview::SetupWindowMenu()
-{
-    m_panel->SetRemoteConfigOffered(true);
-    // the windows' menu and tool bar act only within the operator's rights
-    m_panel->SetRightsChecked(true);
-    m_panel->SetTalkOwnedByPage(true);
-    m_panel->SetRecordOwnedByPage(true);
-    m_windowMenu = new WindowMenu(m_panel->GetMenu(), this);
-    m_instantMenu = m_windowMenu->InstantMenu();
-    connect(m_panel->GetMenu(), &QMenu::triggered, this, &PagePreview::onMenuTriggeredPanel);
-    connect(m_instantMenu, &QMenu::triggered, this, &PagePreview::onInstantMenuTriggeredPanel);
-    connect(m_windowMenu, &WindowMenu::sigFisheyeMode, this, [this](uint mode) {
-        PreviewCell* window = CurrentWindow();
-        if (!window || !window->GetGridData())
-            return;
-        // a dewarped view has no digital zoom
-        m_recordControl->SetZoom(window, false);
-        window->GetPreviewCtrl()->SetFisheyeMode(static_cast<int>(mode));
-    });
-    connect(m_panel, &PreviewCellPanel::sigRemoteConfig, this, &PagePreview::OnRemoteConfig);
-    connect(m_panel, &PreviewCellPanel::sigClearInMeta, this, [this](int index) {
-        // a window closed from its status bar: the same as the window menu's close
-        if (IsTourRunning()) {
-            m_cruise->RemoveCruiseGrid(index);
-            return;
-        }
-        if (m_state.preview && m_state.preview->RemoveGridByIndex(index))
-            SaveMetaData(true, true);
-    });
-    connect(m_panel, &PreviewCellPanel::sigSwitchStream, this, [this](int index, int stream) {
-        const PreviewCell* cell = m_panel->LiveCell(index);
-        if (cell && cell->Channel().groupId != 0)
-            OnSwitchStreamChannel(static_cast<int>(cell->Channel().groupId), cell->Channel().channelId,
-                                  stream, index);
-    });
-    // the menu is gone before the coaxial panel runs its own loop
-    connect(
-        m_panel, &PreviewCellPanel::sigCoaxialControl, this,
-        [this](int window) {
-            OnCoaxialControl(m_state.preview ? m_state.preview->GetGridByIndex(window) : nullptr);
-        },
-        Qt::QueuedConnection);
-}
-
 void PagePreview::OnSlotPopupMenu(void* grid)
 {
-    auto* window = static_cast<PreviewCell*>(grid);
-    const IVMSDataPanelGrid* record = GridOf(window);
-    if (!record)
-        return;
-    PreviewPageRules::MenuInput input;
-    input.tourRunning = IsTourRunning();
-    input.stream = record->GetStream();
-    input.playback = window->IsPlayback();
-    input.fisheye = window->IsFisheye();
-    input.dewarpMode = window->GetFisheyeDewarpMode();
-    input.channelIndex = record->GetChanIndex();
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const bool known = JXCGetDev(Server(), record->GetDevID(), device.get()) == 0;
-    if (known) {
-        input.protocol = device->GetProtocal();
-        input.analogChannels = device->GetAnalogChanNumber();
-        input.coaxialAbility = device->IsSupport(6);
-        input.channelTalkAbility = device->IsSupport(9);
-        input.deviceTalkAbility = device->IsSupport(15);
-    }
-    WindowMenu::Checks checks;
-    const QString current = DAVIrovude::GetTalkUrl().first;
-    checks.listening = record->IsListening();
-    checks.recording = record->GetRecordStatus() > 0;
-    checks.deviceTalk = !current.isEmpty() && current == record->TalkURLDev();
-    checks.channelTalk = !current.isEmpty() && current == record->TalkURLChn();
-    checks.zoomed = record->IsZoomIn();
-    checks.dewarpMode = input.dewarpMode;
-    const CoaxialRules::MenuEntry coaxial = CoaxialRules::CoaxialMenuEntry(
-        known ? device.get() : nullptr, static_cast<int>(record->GetChanIndex()));
-    checks.coaxialVisible = coaxial.visible;
-    checks.coaxialEnabled = coaxial.enabled;
-    m_windowMenu->Prepare(PreviewPageRules::PrepareMenu(input), checks);
+    m_menuActions->Prepare(static_cast<PreviewCell*>(grid));
 }
 
 void PagePreview::onMenuTriggeredPanel(QAction* act)
 {
-    PreviewCell* window = CurrentWindow();
-    IVMSDataPanelGrid* record = GridOf(window);
-    const WindowMenu::Entry entry = m_windowMenu->EntryOf(act);
-    // the instant-playback lengths and the fisheye view are their own sub-menus' business
-    if (!record || entry == WindowMenu::Entry::None)
-        return;
-    if (entry == WindowMenu::Entry::RemoteConfig) {
-        if (!m_panel->IsFullScreen())
-            OnRemoteConfig(record->GetDevID());
-        return;
-    }
-    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::View, window->Channel());
-    if (!verdict.allowed) {
-        Notify(verdict.title, verdict.text, 1);
-        return;
-    }
-    const QString current = DAVIrovude::GetTalkUrl().first;
-    switch (entry) {
-    case WindowMenu::Entry::LocalRecord:
-        OnRecord(record->GetRecordStatus() == 0);
-        break;
-    case WindowMenu::Entry::Audio:
-        OnAudio(!record->IsListening());
-        break;
-    case WindowMenu::Entry::Snapshot:
-        OnSnapshot();
-        break;
-    case WindowMenu::Entry::FaceSnapshot:
-        OnContinuousSnapshot();
-        break;
-    case WindowMenu::Entry::Coaxial: {
-        // the menu is gone before the coaxial panel runs its own loop
-        const int index = window->Index();
-        QMetaObject::invokeMethod(
-            this,
-            [this, index] {
-                OnCoaxialControl(m_state.preview ? m_state.preview->GetGridByIndex(index) : nullptr);
-            },
-            Qt::QueuedConnection);
-        break;
-    }
-    case WindowMenu::Entry::DigitalZoom:
-        m_recordControl->SetZoom(window, !record->IsZoomIn());
-        break;
-    case WindowMenu::Entry::CloseWindow:
-        OnCloseWnd();
-        break;
-    case WindowMenu::Entry::CloseAll:
-        OnCloseAllWnd(true);
-        break;
-    case WindowMenu::Entry::Stream:
-        OnSwitchStreamChannel(static_cast<int>(record->GetGroupID()), record->GetChanID(),
-                              m_windowMenu->StreamOf(act), window->Index());
-        break;
-    case WindowMenu::Entry::DeviceTalk:
-        // a talk about to start needs a microphone (its message says so)
-        if (!act->isChecked() || PanelGridControl::HasAudioInput()) {
-            const bool open = current.isEmpty() || current != record->TalkURLDev();
-            OnSubToolTalk(window, open, GRID_ACT_TALK_DEVICE);
-            m_windowMenu->Action(WindowMenu::Entry::ChannelTalk)->setChecked(false);
-        }
-        break;
-    case WindowMenu::Entry::ChannelTalk: {
-        if (act->isChecked() && !PanelGridControl::HasAudioInput())
-            break;
-        const bool open = current.isEmpty() || current != record->TalkURLChn();
-        // a channel talk other windows also hold goes on when this one lets go
-        OnSubToolTalk(window, open, open ? GRID_ACT_TALK_CHANNEL : GRID_ACT_CLOSE);
-        m_windowMenu->Action(WindowMenu::Entry::DeviceTalk)->setChecked(false);
-        break;
-    }
-    case WindowMenu::Entry::StopInstant:
-        if (window->IsPlayback() && window->InstantBar())
-            window->InstantBar()->OnClose();
-        break;
-    default:
-        break;
-    }
+    m_menuActions->Route(act);
 }
 
 void PagePreview::OnRecord(bool open)
@@ -479,11 +237,8 @@ void PagePreview::OnContinuousSnapshot()
 
 void PagePreview::OnPopupMenu(int devId, int /*chnIndex*/, QAction* actionThirdStream)
 {
-    if (!actionThirdStream)
-        return;
-    actionThirdStream->setEnabled(true);
-    if (!IsNotOnvifDevice(static_cast<uint>(devId)))
-        actionThirdStream->setEnabled(false);
+    if (actionThirdStream)
+        actionThirdStream->setEnabled(IsNotOnvifDevice(static_cast<uint>(devId)));
 }
 
 void PagePreview::OnGroupMenuPopup()
@@ -503,107 +258,37 @@ bool PagePreview::IsNotOnvifDevice(uint deviceId) const
 
 void PagePreview::OnSwitchStreamChannel(int grpid, uint chnId, int ids, int viewid)
 {
-    if (!MayWatch(chnId, static_cast<uint32_t>(grpid))) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return;
-    }
-    UpdateStreamToGroupData(grpid, chnId, ids);
-    UpdateStreamToPreData(grpid, chnId, ids, viewid);
+    m_streams->SwitchChannel(static_cast<uint32_t>(grpid), chnId, ids, viewid);
 }
 
 void PagePreview::OnSwitchStreamGroup(int grpid, int ids)
 {
-    // a group the operator may not change at all is not written; its windows keep their streams all the
-    // same, as the view changes only the channels he may watch
-    UpdateStreamToGroupData(grpid, ids);
-    UpdateStreamToPreData(grpid, ids, -1);
+    m_streams->SwitchGroup(static_cast<uint32_t>(grpid), ids);
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, uint chnId, int ids)
 {
-    return NotifyStreamWrite(m_session->WriteChannelStream(static_cast<uint32_t>(grpid), chnId, ids));
+    return m_streams->WriteChannel(static_cast<uint32_t>(grpid), chnId, ids);
 }
 
 bool PagePreview::UpdateStreamToGroupData(int grpid, int ids)
 {
-    return NotifyStreamWrite(m_session->WriteGroupStream(static_cast<uint32_t>(grpid), ids, &MayWatch));
-}
-
-bool PagePreview::NotifyStreamWrite(const LiveViewSession::StreamWrite& write)
-{
-    using GroupWrite = LiveViewSession::GroupWrite;
-    if (write.result == GroupWrite::Refused)
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-    if (write.someRefused)
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    // a failed write says nothing: the windows change all the same
-    if (write.result == GroupWrite::Written)
-        Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    return write.result == GroupWrite::Written || write.result == GroupWrite::WriteFailed;
+    return m_streams->WriteGroup(static_cast<uint32_t>(grpid), ids);
 }
 
 void PagePreview::UpdateStreamToPreData(int grpid, uint chnId, int ids, int viewid)
 {
-    if (!m_state.preview)
-        return;
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (JXCGetGroup(Server(), static_cast<uint32_t>(grpid), group.get()) != 0 || !group->GetVideoItem(chnId))
-        return;
-    bool found = false;
-    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByChannel(static_cast<uint32_t>(grpid), chnId)) {
-        if (viewid >= 0 && grid->GetIndex() != viewid)
-            continue;
-        found = true;
-        ApplyGridStream(grid, ids);
-    }
-    if (found)
-        SaveMetaData(true, true);
-}
-
-void PagePreview::ApplyGridStream(IVMSDataPanelGrid* grid, int ids)
-{
-    PreviewCell* window = m_panel->GetIndexGrid(grid->GetIndex());
-    if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
-        const int target = ids != 0 ? ids : window->GetStream(0);
-        // a window that plays another stream is freed: the echo opens it on the new one
-        if (window->GetGridData()->GetRealStream() != target) {
-            m_recordControl->SwitchRecord(window, false);
-            m_recordControl->SwitchListen(window, false);
-            ResetWindow(window);
-        }
-    }
-    FillGridData(Server(), grid, ids);
+    m_streams->UpdateView(static_cast<uint32_t>(grpid), chnId, ids, viewid);
 }
 
 void PagePreview::UpdateStreamToPreData(int grpid, int ids, int /*viewid*/)
 {
-    if (!m_state.preview)
-        return;
-    bool found = false;
-    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByGroup(static_cast<uint32_t>(grpid))) {
-        // a channel the operator may not watch stays as it is
-        if (!MayWatch(grid->GetChanID(), static_cast<uint32_t>(grpid)))
-            continue;
-        found = true;
-        ApplyGridStream(grid, ids);
-    }
-    if (found)
-        SaveMetaData(true, true);
+    m_streams->UpdateView(static_cast<uint32_t>(grpid), ids);
 }
 
 void PagePreview::OnAutoStreamChanged(int nIndex)
 {
-    PreviewCell* window = m_panel->GetIndexGrid(nIndex);
-    const IVMSDataPanelGrid* grid = GridOf(window);
-    if (!grid)
-        return;
-    const bool listening = grid->IsListening();
-    const bool recording = grid->GetRecordStatus() > 0;
-    m_recordControl->SwitchRecord(window, false);
-    if (listening)
-        m_recordControl->SwitchListen(window, true);
-    if (recording)
-        m_recordControl->SwitchRecord(window, true);
+    m_streams->FollowAutoStream(nIndex);
 }
 
 // ---- Closing ---------------------------------------------------------------------------------------------
@@ -659,18 +344,15 @@ void PagePreview::OnRemoteConfig(uint deviceId)
 {
     ChannelRef window;
     window.deviceId = deviceId;
-    const WindowRights::Verdict verdict = WindowRights::Decide(WindowAction::RemoteConfig, window);
-    if (!verdict.allowed) {
-        Notify(verdict.title, verdict.text, 1);
+    if (!ActionRights::Allowed(WindowAction::RemoteConfig, window))
         return;
-    }
     RemoteConfigurationDialog::Run(this, static_cast<int>(deviceId));
 }
 
 void PagePreview::OnGridConnected(void* grid)
 {
     auto* window = static_cast<PreviewCell*>(grid);
-    const IVMSDataPanelGrid* record = GridOf(window);
+    const IVMSDataPanelGrid* record = window ? window->GetGridData() : nullptr;
     if (!record || !record->IsEnabled())
         return;
     // the stream came back: recording goes on in a new file, listening and zoom as they were
@@ -728,58 +410,17 @@ void PagePreview::FlashEventWindows(const IVMSEvent* event)
 
 void PagePreview::OnInstantPlayback(PreviewCell* pGrid)
 {
-    if (!pGrid)
-        return;
-    // an answer for a window the tool bar left while it shows elsewhere
-    if (m_toolBar->GetAttachedWindow() != pGrid && m_toolBar->isVisible())
-        return;
-    if (pGrid->IsPlayback() && pGrid->InstantBar()) {
-        pGrid->InstantBar()->OnClose();
-        return;
-    }
-    m_panel->SetCurrentGrid(pGrid->Index());
-    m_instantMenu->popup(QCursor::pos());
+    m_instant->Offer(pGrid);
 }
 
 void PagePreview::onInstantMenuTriggeredPanel(QAction* act)
 {
-    PreviewCell* window = CurrentWindow();
-    if (!act || !window || !window->GetGridData())
-        return;
-    if (!IsWatchAllowed(window->GetGridData())) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return;
-    }
-    // the search and the replay's start wait on the device: the window's own task runs them, and the
-    // answer comes back by the page's signals
-    connect(
-        window, &PreviewCell::sigInstantPlayResult, this,
-        [this, window](int asked, int code) {
-            if (asked <= 0)
-                return;
-            emit sigStopPreview(window, code);
-            emit sigInstantPlayback(window, code, window->IsFisheye(),
-                                    static_cast<uint>(window->GetFisheyeDewarpMode()));
-        },
-        Qt::UniqueConnection);
-    OnRecordSearch(window);
+    m_instant->Choose(act);
 }
 
 int PagePreview::OnRecordSearch(void* grid)
 {
-    auto* window = static_cast<PreviewCell*>(grid);
-    if (!window || !window->GetGridData())
-        return -1;
-    // the duration is the first length checked (read here, on the GUI thread); the search on the device,
-    // then its record server, and the replay's start run as the window's task
-    int length = 0;
-    for (QAction* action : m_instantMenu->actions()) {
-        if (action->isChecked()) {
-            length = action->data().toInt();
-            break;
-        }
-    }
-    return length > 0 ? window->InstantPlay(length) : -1;
+    return m_instant->StartSearch(static_cast<PreviewCell*>(grid));
 }
 
 void PagePreview::OnStopPreview(PreviewCell* pGrid, int code)
@@ -788,13 +429,154 @@ void PagePreview::OnStopPreview(PreviewCell* pGrid, int code)
         pGrid->update();
 }
 
-void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode)
+void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool /*bFisheye*/, uint /*mode*/)
 {
-    if (!pGrid || code == 0)
-        return;
-    // the controller has taken the window back to live video; the operator hears which channel failed
-    Q_UNUSED(bFisheye);
-    Q_UNUSED(mode);
-    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnSearchResult", "window %d instant playback: %d",
-                    pGrid->Index(), code);
+    m_instant->Answer(pGrid, code);
+}
+
+// ---- The PTZ area ----------------------------------------------------------------------------------------
+
+void PagePreview::SetPtzPanelState(int state)
+{
+    m_ptzArea->SetState(state);
+}
+
+void PagePreview::on_btnptz()
+{
+    m_ptzArea->Toggle();
+}
+
+void PagePreview::onPTZUpOrDown()
+{
+    m_ptzArea->UpOrDown();
+}
+
+void PagePreview::OnPanelGridPressed(int g)
+{
+    m_ptzArea->Bind(g);
+    OnSelectGridViewChanged(g);
+}
+
+void PagePreview::RefreshPtzBinding()
+{
+    m_ptzArea->RefreshBinding();
+}
+
+void PagePreview::OnCoaxialControl(IVMSDataPanelGrid* grid_data)
+{
+    m_ptzArea->RunCoaxial(grid_data);
+}
+
+void PagePreview::UpdateCoaxData(bool bIsOnlyUpdate, IVMSDataPanelGrid* grid_data)
+{
+    m_ptzArea->UpdateCoaxial(bIsOnlyUpdate, grid_data);
+}
+
+// ---- Device workers --------------------------------------------------------------------------------------
+
+void PagePreview::OnTimerSmartLight()
+{
+    m_workers->Reap();
+}
+
+void PagePreview::OnSmartLight(PreviewCell* pGrid)
+{
+    m_workers->OnSmartLight(pGrid);
+}
+
+void PagePreview::OnSetSmartLightMode(PreviewCell* pGrid)
+{
+    if (pGrid)
+        m_workers->OnSetSmartLightMode(pGrid);
+}
+
+void PagePreview::OnSmartLightMode(QWidget* pGrid, int mode)
+{
+    m_workers->OnSmartLightMode(pGrid, mode);
+}
+
+void PagePreview::OnWarnningLight(PreviewCell* pGrid)
+{
+    m_workers->OnWarnningLight(pGrid);
+}
+
+void PagePreview::OnWhistle(PreviewCell* pGrid)
+{
+    m_workers->OnWhistle(pGrid);
+}
+
+void PagePreview::OnGetWarnningLightWhistle(PreviewCell* pGrid)
+{
+    m_workers->OnGetWarnningLightWhistle(pGrid);
+}
+
+void PagePreview::OnWhiteLight(int warnningLight, int whistle, QWidget* pGrid, bool bSupportWarnningLight,
+                               bool bSupportWhistle)
+{
+    m_workers->OnWhiteLight(warnningLight, whistle, pGrid, bSupportWarnningLight, bSupportWhistle);
+}
+
+void PagePreview::OnGetImageStitchingSupport(PreviewCell* pGrid)
+{
+    m_workers->OnGetImageStitchingSupport(pGrid);
+}
+
+void PagePreview::OnStitchingSupport(QWidget* pGrid, bool StitchingSupport)
+{
+    m_workers->OnStitchingSupport(pGrid, StitchingSupport);
+}
+
+void PagePreview::OnGetAlarmOutSupport(PreviewCell* pGrid)
+{
+    m_workers->OnGetAlarmOutSupport(pGrid);
+}
+
+void PagePreview::OnSetAlarmOutSupport(QWidget* pGrid, bool alarmOutSupport)
+{
+    m_workers->OnSetAlarmOutSupport(pGrid, alarmOutSupport);
+}
+
+void PagePreview::OnSetAlarmOut(PreviewCell* pGrid)
+{
+    m_workers->OnSetAlarmOut(pGrid);
+}
+
+void PagePreview::OnTipAlarmOut(bool alarmOutSupport)
+{
+    m_workers->OnTipAlarmOut(alarmOutSupport);
+}
+
+void PagePreview::OnGetAlarmOutStatus(PreviewCell* pGrid)
+{
+    m_workers->OnGetAlarmOutStatus(pGrid);
+}
+
+void PagePreview::OnSetAlarmOutStatus(QWidget* pGrid, bool bChecked)
+{
+    m_workers->OnSetAlarmOutStatus(pGrid, bChecked);
+}
+
+void PagePreview::OnGetListenSupport(PreviewCell* pGrid)
+{
+    m_workers->OnGetListenSupport(pGrid);
+}
+
+void PagePreview::OnSetListenSupport(QWidget* pGrid, bool support)
+{
+    m_workers->OnSetListenSupport(pGrid, support);
+}
+
+void PagePreview::OnStitching(PreviewCell* pGrid, bool bOpen)
+{
+    m_deviceWorkers->Stitching(pGrid, bOpen);
+}
+
+void PagePreview::OnStitchingDistanceChanged(double nStitchingDistance)
+{
+    m_deviceWorkers->StitchingDistance(nStitchingDistance);
+}
+
+void PagePreview::ResetStitchingWidget()
+{
+    m_deviceWorkers->ResetStitchingWidget();
 }

@@ -17,8 +17,12 @@ struct PreviewPageState
     int screenId = 0; // id of the preview screen record: the page id minus 501
     int windowLimit = 0;
     bool firstShow = true;
-    // The page is open (between OnLoad and OnUnload): it keeps windows.
+    // The page is open (between OnLoad and OnUnload).
     bool loaded = false;
+    // The page was closed since it was open: its windows wait for the next load.
+    bool unloaded = false;
+    // Echoes reach the windows while the page is open, and before its first load.
+    bool KeepsWindows() const { return loaded || !unloaded; }
     bool reapplyPending = false;
     // The customisation asks for windows to flash on alarms.
     bool flashOnEvent = false;

@@ -591,6 +591,31 @@ void PreviewActionCtrl::StopCurrentVideo()
     }
 }
 
+int PreviewActionCtrl::RecentRecordsRequest(int type, RecordPlayRequest* request)
+{
+    const RefPtr<IVMSDataDEV> device = GetDevice();
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
+    if (!request || !device || !channel || channel->GetChnIndex() <= 0 || type <= 0 || type > kInstantTypes)
+        return CELL_ERR_ARGUMENT;
+    const int index = channel->GetChnIndex();
+    RecordPlayRequest& out = *request;
+    const QDateTime now = QDateTime::currentDateTime();
+    out.timeEnd = CJXTime::FromQDateTime(now);
+    out.timeStart = CJXTime::FromQDateTime(now.addSecs(-kInstantSeconds[type - 1]));
+    out.sources = RECORD_SOURCE_DEVICE | RECORD_SOURCE_SERVER;
+    out.mediaType = RECORD_MEDIA_RECORDS;
+    out.channel = index;
+    out.streamType = m_state.streamInUse == kStreamMain ? 0 : 1;
+    QString deviceUrl;
+    device->GetDeviceURL(deviceUrl);
+    out.deviceUrl = deviceUrl.toUtf8();
+    out.key1 = out.key2 = out.key3 = KeyOf(device.get());
+    RecordServerOf(channel->GetID(), device.get(), index, &out.serverUrl, &out.cuid);
+    out.user = device->GetUser().toUtf8();
+    out.password = (device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd()).toUtf8();
+    return CELL_OK;
+}
+
 int PreviewActionCtrl::InstantPlayback(int type)
 {
     if (type <= 0) {
@@ -600,28 +625,10 @@ int PreviewActionCtrl::InstantPlayback(int type)
         emit sigInstantPlayStop();
         return CELL_OK;
     }
-    const RefPtr<IVMSDataDEV> device = GetDevice();
-    const RefPtr<IVMSDataCHN> channel = GetChannel();
-    if (!device || !channel || channel->GetChnIndex() <= 0 || type > kInstantTypes)
-        return CELL_ERR_ARGUMENT;
-    const int index = channel->GetChnIndex();
     RecordPlayRequest request;
-    const QDateTime now = QDateTime::currentDateTime();
-    request.timeEnd = CJXTime::FromQDateTime(now);
-    request.timeStart = CJXTime::FromQDateTime(now.addSecs(-kInstantSeconds[type - 1]));
-    request.sources = RECORD_SOURCE_DEVICE | RECORD_SOURCE_SERVER;
-    request.mediaType = RECORD_MEDIA_RECORDS;
-    request.channel = index;
-    request.streamType = m_state.streamInUse == kStreamMain ? 0 : 1;
-    QString deviceUrl;
-    device->GetDeviceURL(deviceUrl);
-    request.deviceUrl = deviceUrl.toUtf8();
-    request.key1 = request.key2 = request.key3 = KeyOf(device.get());
-    RecordServerOf(channel->GetID(), device.get(), index, &request.serverUrl, &request.cuid);
-    request.user = device->GetUser().toUtf8();
-    request.password =
-        (device->GetSubDevPwd().isEmpty() ? device->GetPwd() : device->GetSubDevPwd()).toUtf8();
-
+    const int built = RecentRecordsRequest(type, &request);
+    if (built != CELL_OK)
+        return built;
     StopCurrentVideo();
     InstantPlaybackSegments segments;
     int rc = CELL_OK;

@@ -22,6 +22,8 @@
 // GUI thread, except StartPreview, ShowVideoIn and SetLocalRecord, which the cell runs in its tasks, and
 // the capability query, which runs in a task of its own; the player and the local recording are handled
 // under the base's mutex.
+struct RecordPlayRequest;
+
 class PreviewActionCtrl : public VideoActionCtrl
 {
     Q_OBJECT
@@ -60,6 +62,9 @@ public:
     // record server) in place of the live stream; 0 or less: back to live. -4 for a type above 5 or
     // without records; -11 (live back) when nothing was recorded.
     int InstantPlayback(int type);
+    // The search for the channel's last minutes (type 1-5 as above) on its device, then its record server,
+    // with the keys to play what it finds: -4 without device, channel or a type in range.
+    int RecentRecordsRequest(int type, RecordPlayRequest* request);
     // true: asks for a local record file and hands it to the cell (sigPlaybackFile); false: ends it.
     int PlayLocalFile(bool on);
     int PlayFile(QWidget* window, const QString& path);

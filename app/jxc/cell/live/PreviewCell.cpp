@@ -303,7 +303,7 @@ int PreviewCell::GetFisheyeDewarpMode() const
 
 bool PreviewCell::IsPlayback() const
 {
-    return m_ctrl->GetPreviewState()->instantType > 0;
+    return m_ctrl->GetPreviewState()->instantType > 0 || m_playback;
 }
 
 int PreviewCell::StartTalk(const QString& url)
@@ -593,6 +593,11 @@ void PreviewCell::DrawCell(QPainter& painter, const QRect& frame)
 {
     const LiveStatics& statics = Statics();
     const QRect rect = frame.adjusted(1, 1, -1, -1);
+    // a locked window asks for the changed password whatever it would show
+    if (m_locked && !TestState(CELL_STATE_WORKING)) {
+        DrawInformation(painter, rect);
+        return;
+    }
     switch (PreviewCellRules::Backdrop(statics.switches, !statics.logo.isNull(),
                                        TestState(CELL_STATE_WORKING), m_display.errorCode)) {
     case CellBackdrop::Logo: {
@@ -643,7 +648,7 @@ void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
         DrawPasswordPrompt(painter, rect, OneLine("K8985_PasswordIncorrecCamera"), false);
         return;
     }
-    if (m_display.passwordChanged) {
+    if (m_display.passwordChanged || m_locked) {
         DrawPasswordPrompt(painter, rect, OneLine("K8982_EnterPassword"), true);
         return;
     }

@@ -8,6 +8,8 @@
 
 #include "JXBase/CJXTime.h"
 
+#include <QPointer>
+
 class IVMSDataPanelGrid;
 class InstantPlayCtrlBar;
 class PreviewActionCtrl;
@@ -78,6 +80,54 @@ public:
     // 0 idle, 1 a talk opening, 2 a talk stopping (program-wide).
     static int GetTalkState();
     static void ReleaseTalkThread();
+    // Stops what the window plays; it keeps its channel and record, so that PlayLive plays it again.
+    // clear: its picture goes too.
+    void StopPlay(bool clear);
+    // Plays the window's channel live again (the address, when given, goes into its record): 0, or -4
+    // without a channel. A window that plays already goes on.
+    int PlayLive(const QString& url, void* observer = nullptr, void* user = nullptr, bool again = false);
+    // The window's live address for the stream it would take now (its automatic stream); the address
+    // given stays when the window has no channel to build one from. 0, or the code of the build.
+    int GetRealUrl(const QString& url, QString* realUrl);
+    // The digital zoom (when on) goes on with that player, the window's new one after a reconnect.
+    void SetZoomPlayer(JXPlayerHandle* player);
+    // The fisheye views of that mode on the window's player (null: the window's own); the replay the
+    // window shows is its player too.
+    int SetFisheyeDewarpMode(int mode, JXPlayerHandle* player);
+    // The dewarped views joined into one picture beside the snapshot at path (bmp or jpg).
+    int SnapShotFisheyeView(const QString& path, bool bmp);
+    void ClearFisheyeView(bool keep, void* reserved);
+    // The window's surface for a second player (a replay): made when missing.
+    QWidget* CreatePlayerWnd();
+    QWidget* GetPlayerWnd() const;
+    // The surface draws that player's pictures (null: the window's own player again).
+    void DelegatePainting(JXPlayerHandle* player);
+    JXPlayerHandle* GetDelegatedPlayer() const { return m_delegated; }
+    // The instant playback strip the window carries: made on its first replay, kept (hidden) for the next.
+    void SetInstantBar(InstantPlayCtrlBar* bar);
+    InstantPlayCtrlBar* GetInstantBar() const { return m_instantBar; }
+    InstantPlayCtrlBar* InstantBar() const { return GetInstantBar(); }
+    void ShowInstantBar(bool show);
+    // false ends a replay: the window's own controller goes back to live (on a task).
+    void SetIsPlayback(bool playback);
+    // The surface stops drawing (and forgets its picture) or draws again.
+    void SetStop(bool stop);
+    // The window's error (0: none).
+    void SetErr(int code);
+    // The record and the tool bar take the window's running state again.
+    void UpdateGrid();
+    // start: a window with a channel that plays nothing plays it; then it repaints.
+    void OnRefresh(bool start);
+    // The window takes the whole panel (image stitching).
+    void Enlarge();
+    // The page's stitching widget, which the window keeps at its bottom.
+    void setSitichingWidget(QWidget* widget);
+    QWidget* GetStitchingWidget() const { return m_pageStitching; }
+    // The device's password changed: the window asks for a new log-in.
+    void SetPwdChange(bool changed);
+    // A window that plays nothing shows the lock of a changed password.
+    void SetLockState(bool locked);
+    bool IsLocked() const { return m_locked; }
     // The tool bar the window's panel lays over its window under the mouse.
     void SetToolBar(SubWinToolbar* toolBar);
     SubWinToolbar* GetToolBar() const { return m_toolBar; }
@@ -85,7 +135,6 @@ public:
     PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
     const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
     PreviewStatusBar* StatusBar() const { return m_statusBar; }
-    InstantPlayCtrlBar* InstantBar() const { return m_instantBar; }
     StitchingWidget* StitchingBar() const { return m_stitchingBar; }
     // The window tool bar attached last (the one under the mouse); null while none was.
     static SubWinToolbar* SharedToolBar();
@@ -101,7 +150,6 @@ public:
     // Bars and the mouse's PTZ zones (PreviewCellControls.cpp).
     void ShowStatusBar(bool show, bool withClose);
     void ShowToolBar(bool show);
-    void ShowInstantPlaybackBar(bool show);
     void ShowStitchingBar(bool show);
     void ResetBars();
     int GetDirectionZone(const QPoint& point) const;
@@ -155,6 +203,11 @@ private:
     // The shared tool bar, when it sits on this cell, offers what the cell's video allows now.
     void RefreshToolBar();
     void HideViewsForPrompt();
+    // Where the status line lies: under a tool bar along the top while one shows there.
+    int StatusBarTop() const;
+    void PlaceStatusBar();
+    // The page's stitching widget at the window's bottom, centred.
+    void PlaceStitchingWidget();
     void SetErrorInfo(int code);
     void DrawInformation(QPainter& painter, const QRect& rect);
     void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);
@@ -165,13 +218,17 @@ private:
     uint32_t m_promptDevice = 0; // the device whose password the prompt asks for
     PreviewActionCtrl* m_ctrl = nullptr;
     PreviewStatusBar* m_statusBar = nullptr;
-    InstantPlayCtrlBar* m_instantBar = nullptr; // while instant playback shows
-    StitchingWidget* m_stitchingBar = nullptr;  // while stitching is on
-    QWidget* m_alarmFrame = nullptr;            // the red frame of an alarm, made on the first one
-    bool m_ptz3d = false;                       // the PTZ panel's positioning is on
-    SubWinToolbar* m_toolBar = nullptr;         // the panel's; null until the panel hands it
-    IVMSDataPanelGrid* m_grid = nullptr;        // the record last handed (one reference)
-    bool m_gridFromPage = false;                // the record came from SetGridData
+    InstantPlayCtrlBar* m_instantBar = nullptr; // made on the first replay, then kept hidden
+    JXPlayerHandle* m_delegated = nullptr;      // a second player the surface draws
+    bool m_playback = false;                    // a replay the page started runs
+    bool m_locked = false;
+    QPointer<QWidget> m_pageStitching;
+    StitchingWidget* m_stitchingBar = nullptr; // while stitching is on
+    QWidget* m_alarmFrame = nullptr;           // the red frame of an alarm, made on the first one
+    bool m_ptz3d = false;                      // the PTZ panel's positioning is on
+    SubWinToolbar* m_toolBar = nullptr;        // the panel's; null until the panel hands it
+    IVMSDataPanelGrid* m_grid = nullptr;       // the record last handed (one reference)
+    bool m_gridFromPage = false;               // the record came from SetGridData
     bool m_cruiseRunning = false;
     ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
 };

@@ -116,13 +116,13 @@ bool PreviewCell::IsAlarmFlashing() const
 bool PreviewCell::IsInstantPlaying() const
 {
     const PreviewState* state = m_ctrl->GetPreviewState();
-    return state->instantType > 0 || state->filePlayback > 0;
+    return state->instantType > 0 || state->filePlayback > 0 || m_playback;
 }
 
 void PreviewCell::ShowStatusBar(bool show, bool withClose)
 {
     if (show) {
-        m_statusBar->setGeometry(kBarInset, kBarInset, width() - 2 * kBarInset, kBarHeight);
+        m_statusBar->setGeometry(kBarInset, StatusBarTop(), width() - 2 * kBarInset, kBarHeight);
         m_statusBar->update();
         m_statusBar->ShowCloseButton(withClose);
         m_statusBar->raise();
@@ -145,10 +145,12 @@ void PreviewCell::ShowToolBar(bool show)
     if (show) {
         const bool moved = toolBar->GetAttachedWindow() != this || !toolBar->isVisible();
         toolBar->Attach(this);
-        toolBar->setGeometry(kBarInset, height() - kToolBarOffset, width() - 2 * kBarInset, kBarHeight);
+        const int top = toolBar->RunsAlongTop() ? kBarInset : height() - kToolBarOffset;
+        toolBar->setGeometry(kBarInset, top, width() - 2 * kBarInset, kBarHeight);
         toolBar->raise();
         toolBar->show();
         RememberToolBar(toolBar);
+        PlaceStatusBar();
         // the hooks ask the window's device again when the bar comes onto it
         if (moved)
             toolBar->QueryAll(this);
@@ -161,27 +163,44 @@ void PreviewCell::ShowToolBar(bool show)
     toolBar->lower();
     // stays here, hidden: the next window the mouse enters is most often this one again
     toolBar->Park();
+    PlaceStatusBar();
 }
 
-void PreviewCell::ShowInstantPlaybackBar(bool show)
+int PreviewCell::StatusBarTop() const
+{
+    // a tool bar along the top pushes the status line under it, so that both show
+    const SubWinToolbar* toolBar = m_toolBar;
+    const bool barOnTop = toolBar && toolBar->RunsAlongTop() && toolBar->parentWidget() == this &&
+                          toolBar->IsAttached() && !toolBar->isHidden();
+    return barOnTop ? kBarInset + kBarHeight : kBarInset;
+}
+
+void PreviewCell::PlaceStatusBar()
+{
+    if (!m_statusBar->isHidden())
+        m_statusBar->move(kBarInset, StatusBarTop());
+}
+
+void PreviewCell::ShowInstantBar(bool show)
 {
     if (!m_instantBar)
         return;
     if (show) {
         const SubWinToolbar* toolBar = m_toolBar;
         const int h = m_instantBar->height();
-        const int y =
-            toolBar && toolBar->IsAttached() ? height() - h - kToolBarOffset : height() - h - kBarInset;
+        // above a tool bar that lies along the bottom
+        const bool barBelow = toolBar && toolBar->IsAttached() && toolBar->parentWidget() == this &&
+                              toolBar->geometry().bottom() >= height() - kBarHeight;
+        const int y = barBelow ? height() - h - kToolBarOffset : height() - h - kBarInset;
         m_instantBar->setFixedWidth(width() - 2 * kBarInset);
         m_instantBar->move(kBarInset, y);
         m_instantBar->raise();
         m_instantBar->show();
         return;
     }
+    // kept for the next replay of the window
     m_instantBar->lower();
     m_instantBar->hide();
-    m_instantBar->deleteLater();
-    m_instantBar = nullptr;
 }
 
 void PreviewCell::ShowStitchingBar(bool show)
@@ -205,7 +224,11 @@ void PreviewCell::ResetBars()
     m_statusBar->StopRecordDisplay();
     m_statusBar->SetRecording(false);
     ShowStatusBar(false, false);
-    ShowInstantPlaybackBar(false);
+    if (m_instantBar)
+        m_instantBar->StopPlayer();
+    ShowInstantBar(false);
+    m_playback = false;
+    m_delegated = nullptr;
     ShowStitchingBar(false);
     ShowToolBar(false);
     update();
@@ -222,7 +245,7 @@ void PreviewCell::enterEvent(QEvent* event)
             ShowStatusBar(true, true);
             ShowToolBar(true);
             if (IsInstantPlaying())
-                ShowInstantPlaybackBar(true);
+                ShowInstantBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -236,7 +259,7 @@ void PreviewCell::leaveEvent(QEvent* event)
             ShowStatusBar(false, false);
             ShowToolBar(false);
             if (IsInstantPlaying())
-                ShowInstantPlaybackBar(true);
+                ShowInstantBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -247,6 +270,7 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     HideViewsForPrompt();
     if (m_alarmFrame)
         m_alarmFrame->setGeometry(rect());
+    PlaceStitchingWidget();
     if (!TestState(CELL_STATE_WORKING))
         return;
     const SubWinToolbar* toolBar = m_toolBar;
@@ -256,7 +280,7 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     }
     ShowStitchingBar(true);
     if (IsInstantPlaying())
-        ShowInstantPlaybackBar(true);
+        ShowInstantBar(true);
 }
 
 void PreviewCell::OnActionCtrl(int act)
@@ -410,18 +434,22 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
     if (!m_instantBar)
-        m_instantBar = new InstantPlayCtrlBar(m_ctrl, this);
+        SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
     m_instantBar->StopPlayer();
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
-    ShowInstantPlaybackBar(true);
+    ShowInstantBar(true);
     RefreshToolBar();
     update();
 }
 
 void PreviewCell::OnInstantPlayStop()
 {
-    ShowInstantPlaybackBar(false);
+    if (m_instantBar)
+        m_instantBar->StopPlayer();
+    ShowInstantBar(false);
+    // live video draws again where the replay's end stopped the surface
+    SetStop(false);
     RefreshToolBar();
     update();
 }

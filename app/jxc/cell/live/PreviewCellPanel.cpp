@@ -330,13 +330,14 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         if (values.size() != 2)
             return 0;
         // the operator sets the distance on the whole picture: the window takes the panel
-        Cell* cell = GetCellByIndex(values[0].toInt());
-        if (values[1].toBool() && cell && !cell->TestState(CELL_STATE_MAXIMIZED) &&
-            GetSplitLayout().GetCellCount() > 1)
-            cell->ShowMaximized(size());
+        if (values[1].toBool())
+            Enlarge(values[0].toInt());
         emit sigStitchingChanged(values[0].toInt(), values[1].toBool());
         return 0;
     }
+    case PREVIEW_REQ_ENLARGE:
+        Enlarge(argument.toInt());
+        return 0;
     case PREVIEW_REQ_ACTION_ALLOWED: {
         const QVariantList values = argument.toList();
         return values.size() == 2 && MayAct(values[0].toInt(), values[1].toInt());
@@ -454,4 +455,23 @@ void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
     if (working)
         emit SignalMenuPopup(cell);
     m_menu->popup(globalPos);
+}
+
+void PreviewCellPanel::Enlarge(int index)
+{
+    Cell* cell = GetCellByIndex(index);
+    if (cell && !cell->TestState(CELL_STATE_MAXIMIZED) && GetSplitLayout().GetCellCount() > 1)
+        cell->ShowMaximized(size());
+}
+
+QWidget* PreviewCellPanel::CreatePlayerWnd(int index)
+{
+    PreviewCell* window = LiveCell(index);
+    return window ? window->CreatePlayerWnd() : nullptr;
+}
+
+QWidget* PreviewCellPanel::GetPlayerWnd(int index)
+{
+    PreviewCell* window = LiveCell(index);
+    return window ? window->GetPlayerWnd() : nullptr;
 }

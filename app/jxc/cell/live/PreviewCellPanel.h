@@ -80,6 +80,11 @@ public:
     void CloseAllPanel();
     // Closes one window (flag: it was the operator's choice).
     int CloseGrid(PreviewCell* window, bool flag);
+    // The window at index takes the whole panel (when the panel shows more than one).
+    void Enlarge(int index);
+    // The surface of the window at index for a second player (made when missing); null without window.
+    QWidget* CreatePlayerWnd(int index);
+    QWidget* GetPlayerWnd(int index);
 
 public slots:
     void SnapshotAll();

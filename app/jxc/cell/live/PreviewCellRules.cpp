@@ -5,6 +5,7 @@
 #include "cell/layout/SplitLayout.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 constexpr int kMainStream = 1;
@@ -195,6 +196,16 @@ CellBackdrop Backdrop(const BackdropSwitches& switches, bool logoLoaded, bool wo
     if (switches.noStreamShowsVideoLost && !switches.hideLogoShowsError)
         return CellBackdrop::Nothing;
     return CellBackdrop::Information;
+}
+
+QString AddressWithStream(const QString& url, int stream)
+{
+    if (stream < kMainStream || stream > kThirdStream)
+        return url;
+    static const QRegularExpression kStreamPart(QStringLiteral("([/&]ids=)\\d+"));
+    QString out = url;
+    out.replace(kStreamPart, QStringLiteral("\\1") + QString::number(stream));
+    return out;
 }
 
 QString BitrateText(int streamInUse, uint64_t bitrate, int width, int height)

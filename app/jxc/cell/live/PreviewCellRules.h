@@ -133,6 +133,9 @@ CellBackdrop Backdrop(const BackdropSwitches& switches, bool logoLoaded, bool wo
 
 // "M-2048Kbps(1920*1080)": the stream's prefix, the bit rate in Kbit/s, the picture size.
 QString BitrateText(int streamInUse, uint64_t bitrate, int width, int height);
+// The live address with its stream ("ids=") set to stream (1-3); an address without one (an RTSP
+// channel's own) and a stream outside 1-3 leave it as it is.
+QString AddressWithStream(const QString& url, int stream);
 // "hh:mm:ss" of a recording's running time; hours wrap after a day.
 QString RecordTimeText(int seconds);
 

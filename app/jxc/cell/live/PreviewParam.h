@@ -37,6 +37,7 @@ enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_RECORD_OWNED = 2015,   // -> true when the page records the windows locally (the menu
                                        // leaves it)
     PREVIEW_REQ_AUTO_STREAM_CHANGED = 2016, // cell index: the cell switched its automatic stream -> 0
+    PREVIEW_REQ_ENLARGE = 2017,             // cell index: the cell takes the whole panel -> 0
 };
 
 // Values of ChannelStatusInfo::kind.

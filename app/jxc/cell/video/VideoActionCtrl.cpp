@@ -140,12 +140,19 @@ int VideoActionCtrl::GetPlayerState(int* playState, int64_t* time)
     CJXGuard guard(m_mutex);
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
+    return ReadPlayState(m_player, playState, time);
+}
+
+int VideoActionCtrl::ReadPlayState(JXPLAYER player, int* playState, int64_t* time)
+{
+    if (!player)
+        return CELL_ERR_NO_PLAYER;
     uint32_t word = 0;
     CJXTime played;
     // live players keep no play time: their state alone
-    const bool timed = GetPlayerStateAndTime(m_player, &word, &played) == 0;
+    const bool timed = GetPlayerStateAndTime(player, &word, &played) == 0;
     if (!timed) {
-        const int rc = ::GetPlayerState(m_player, &word);
+        const int rc = ::GetPlayerState(player, &word);
         if (rc != 0)
             return rc;
     }
@@ -159,6 +166,21 @@ int VideoActionCtrl::GetPlayerState(int* playState, int64_t* time)
     return CELL_OK;
 }
 
+int VideoActionCtrl::TogglePause(JXPLAYER player)
+{
+    if (!player)
+        return CELL_ERR_NO_PLAYER;
+    uint32_t word = 0;
+    const int rc = ::GetPlayerState(player, &word);
+    if (rc != 0)
+        return rc;
+    if (word & JXPLAYER_STATE_PLAYING)
+        return PlayerPause(player);
+    if (word & JXPLAYER_STATE_PAUSED_ALT)
+        return PlayerResume(player);
+    return CELL_OK;
+}
+
 int VideoActionCtrl::PauseResume(int mode)
 {
     CJXGuard guard(m_mutex);
@@ -169,17 +191,8 @@ int VideoActionCtrl::PauseResume(int mode)
         return PlayerPause(m_player);
     case kResumeMode:
         return PlayerResume(m_player);
-    case kToggleMode: {
-        uint32_t word = 0;
-        const int rc = ::GetPlayerState(m_player, &word);
-        if (rc != 0)
-            return rc;
-        if (word & JXPLAYER_STATE_PLAYING)
-            return PlayerPause(m_player);
-        if (word & JXPLAYER_STATE_PAUSED_ALT)
-            return PlayerResume(m_player);
-        return CELL_OK;
-    }
+    case kToggleMode:
+        return TogglePause(m_player);
     default:
         return CELL_OK;
     }
@@ -415,6 +428,20 @@ int VideoActionCtrl::OpenFisheyeView(int installation, int viewType, const QList
     }
     emit sigActionCtrl(VIDEO_ACT_FISHEYE_VIEW);
     return CELL_OK;
+}
+
+int VideoActionCtrl::SnapshotFisheyeViews(const QString& path)
+{
+    CJXGuard guard(m_mutex);
+    const int mode = GetState()->fisheyeMode;
+    if (!m_player || !m_dewarper || !FisheyeMode::IsDewarped(mode))
+        return CELL_ERR_NO_PLAYER;
+    FisheyeSnapshotPlan plan;
+    const int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, mode, &plan);
+    if (rc != 0)
+        return rc;
+    plan.path = QFile::encodeName(path);
+    return ComposeFisheyeSnapshot(m_dewarper, plan);
 }
 
 int VideoActionCtrl::CloseFisheyeView()

@@ -69,6 +69,10 @@ public:
     // 6 paused, 4 playing, 0 neither; time (milliseconds of the played recording's clock) stays 0 while
     // the player keeps no play time.
     int GetPlayerState(int* playState, int64_t* time);
+    // The same of any player (a replay's own); -9 for none.
+    static int ReadPlayState(JXPLAYER player, int* playState, int64_t* time);
+    // Pauses a playing player, resumes a paused one.
+    static int TogglePause(JXPLAYER player);
     // mode 1 pause, 2 resume, 0 the opposite of what the player does.
     int PauseResume(int mode);
     // Plays the recording from this time.
@@ -92,6 +96,8 @@ public:
     int ZoomFisheyeView(int view, int step);
     int OpenFisheyeView(int installation, int viewType, const QList<QWidget*>& views);
     int CloseFisheyeView();
+    // The dewarped views joined into one picture at path; -9 without dewarped views.
+    int SnapshotFisheyeViews(const QString& path);
     void SetPlayerObserver(IJXCallback* observer) { m_playerObserver = observer; }
     IJXCallback* GetPlayerObserver() const { return m_playerObserver; }
     // Audio off, fisheye closed, task deleted (when owned), observer detached, player stopped.

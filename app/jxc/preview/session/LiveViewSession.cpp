@@ -11,20 +11,29 @@
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/workers/DeviceWorkerRunner.h"
 #include "base/tour/CruiseManager.h"
+#include "cell/live/PreviewCellRules.h"
+#include "cell/media/MediaLocators.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCViewStore.h"
+#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCruiseChan.h"
+#include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPreviewScreen.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/PreviewDragDropMSg.h"
+
+#include <algorithm>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -38,6 +47,10 @@ template <class T> RefPtr<T> Stored(JXCServer* server, uint32_t type, uint32_t i
 }
 // The copy mode that keeps the grids' running state.
 constexpr int kCopyWhole = 3;
+// A grid record's third stream.
+constexpr int kStreamThird = 3;
+// Devices whose channels have passwords of their own.
+constexpr int kAbilityChannelPasswords = 14;
 } // namespace
 
 LiveViewSession::LiveViewSession(int screenId, ServerFn server, QObject* parent)
@@ -357,4 +370,504 @@ bool LiveViewSession::MergeGrids(IVMSList* grids)
     for (IVMSDataPanelGrid* grid : aside)
         m_state.preview->AddGrid(grid);
     return true;
+}
+
+// ---- Windows and tours ---------------------------------------------------------------------------------
+
+void LiveViewSession::SetWindows(std::unique_ptr<LiveWindows> windows)
+{
+    m_windows = std::move(windows);
+}
+
+uint32_t LiveViewSession::ViewId() const
+{
+    return m_state.preview ? m_state.preview->GetID() : 0;
+}
+
+void LiveViewSession::BindTour(MayWatchFn mayWatch)
+{
+    CruiseManager* cruise = Cruise();
+    // the window holds the channel the tour handed it
+    const auto holds = [this](int window) {
+        return m_windows && PreviewCellRules::HasChannel(m_windows->Shown(window));
+    };
+    cruise->SetWindowHooks(
+        [this, holds](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
+            OpenTourWindow(window, channel, showLogo);
+            return holds(window);
+        },
+        [this](int window) {
+            if (m_windows)
+                m_windows->Reset(window);
+        });
+    cruise->SetAdmission([this, mayWatch = std::move(mayWatch)](const IVMSDataCruiseChan& channel) {
+        RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, channel.GetDevID()));
+        return device && mayWatch(channel.GetChnID(), channel.GetGroupID());
+    });
+    cruise->SetWindowFailed([this](int window) { return m_windows && m_windows->HasFailed(window); });
+    cruise->SetWindowPlaying(holds);
+}
+
+void LiveViewSession::OpenTourWindow(int window, const IVMSDataCruiseChan& channel, bool showLogo)
+{
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetIndex(window);
+    grid->SetGroupID(channel.GetGroupID());
+    grid->SetChanID(channel.GetChnID());
+    grid->SetIsCruiseShowLogo(showLogo);
+    const int stream = channel.GetStreamType();
+    // the tour's windows stay out of the view: nothing is written
+    if (m_windows && m_windows->Make(window) && FillGrid(Server(), grid.get(), stream < 0 ? -1 : stream) == 0)
+        m_windows->PlayTourChannel(window, grid.get());
+}
+
+TourRunner::Outcome LiveViewSession::StartGroupTour(uint32_t groupId, int window)
+{
+    if (!m_state.preview || !m_tour)
+        return TourRunner::Outcome::Failed;
+    return m_tour->StartGroupTour(groupId, window, m_state.preview->GetID(), m_state.preview->GetLayoutID(),
+                                  m_state.preview->IsUserDefinedLayout());
+}
+
+TourRunner::Outcome LiveViewSession::StartMonitorTask(const IVMSDataCruiseTask* task)
+{
+    if (!task)
+        return TourRunner::Outcome::Written;
+    if (!m_state.preview || !m_tour || task->GetChans()->GetCount() == 0)
+        return TourRunner::Outcome::Failed;
+    return m_tour->StartMonitorTask(task, m_state.preview->GetID());
+}
+
+TourRunner::Outcome LiveViewSession::StartChoice(const QString& choice)
+{
+    return m_tour ? m_tour->StartChoice(choice, ViewId()) : TourRunner::Outcome::Nothing;
+}
+
+TourRunner::Echo LiveViewSession::ReadTourEcho(const VMSAppEvent* event) const
+{
+    return m_tour ? m_tour->ReadEcho(event, ViewId()) : TourRunner::Echo();
+}
+
+void LiveViewSession::ChangeInterval(int seconds, int currentWindow)
+{
+    Cruise()->SetDefaultInterval(seconds);
+    if (m_tour && m_state.preview)
+        m_tour->ChangeInterval(m_state.preview->GetID(), seconds, currentWindow);
+}
+
+void LiveViewSession::StopTour()
+{
+    Cruise()->CloseAllCruise();
+    // a plan ends with its tour
+    if (m_tour)
+        m_tour->StopPlan();
+    m_state.stitchingPause = -1;
+}
+
+void LiveViewSession::DeleteTourRecord(int64_t id)
+{
+    if (id > 0)
+        JXCDeleteDataByKey(Server(), VMS_CAT_CRUISE, VMS_OBJ_VIRTUAL_CRUISE_TASK, static_cast<uint32_t>(id));
+}
+
+// ---- Opening and the windows ---------------------------------------------------------------------------
+
+LiveViewSession::Opening LiveViewSession::PlanOpening(const IVMSDataGRP* group,
+                                                      const std::vector<uint32_t>& items, int start,
+                                                      const OnlineFn& online, const MayWatchFn& mayWatch)
+{
+    Opening opening{{}, RefPtr<IVMSList>(IVMSList::CreateObject())};
+    const auto item = [&items](int position) { return items[static_cast<size_t>(position)]; };
+    PreviewOpenRules::Steps steps;
+    // a whole group skips the channels that cannot be read; listed channels all count
+    if (online) {
+        steps.readable = [&](int position) {
+            RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+            return JXCGetChn(Server(), item(position), channel.get()) == 0 && online(channel->GetDeviceId());
+        };
+    }
+    steps.allowed = [&](int position) { return mayWatch(item(position), group->GetID()); };
+    steps.keeps = [&](int position, int window) {
+        return IsSameStreamPlaying(window, group, item(position));
+    };
+    steps.place = [&](int position, int window) {
+        const IVMSDataGRPVideoItem* video = group->GetVideoItem(item(position));
+        if (!video)
+            return false;
+        // the window lets go of what it did for its last channel (talk, recording, PTZ) before it is reused
+        if (m_windows && PreviewCellRules::HasChannel(m_windows->Shown(window)))
+            m_windows->Reset(window);
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetGroupID(group->GetID());
+        grid->SetDevID(video->GetDevId());
+        grid->SetChanID(video->GetID());
+        grid->SetIndex(window);
+        // the item's own stream
+        if (FillGrid(Server(), grid.get(), -1) != 0)
+            return false;
+        opening.grids->Add(grid.get());
+        return true;
+    };
+    // the panel holds at most its cap of windows: what does not fit is refused
+    opening.result =
+        PreviewOpenRules::Plan(static_cast<int>(items.size()), start, PreviewLayoutRules::kWindowCap, steps);
+    return opening;
+}
+
+LiveViewSession::Drop LiveViewSession::ReadDrop(const QString& info)
+{
+    Drop drop;
+    RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
+    // drops may come from anywhere on the desktop: only a whole, known message opens anything
+    if (message->LoadJsonString(info.toUtf8()) != 0 || !message->IsValid() || message->GetIDs().isEmpty()) {
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data\n");
+        return drop;
+    }
+    drop.ids.assign(message->GetIDs().cbegin(), message->GetIDs().cend());
+    drop.groupId = message->GetGroupId();
+    drop.source = message->GetSoruceType();
+    return drop;
+}
+
+LiveViewSession::BoundWindow LiveViewSession::OpeningAt(int window) const
+{
+    if (!m_windows || !PreviewCellRules::HasChannel(m_windows->Shown(window)))
+        return BoundWindow::Opens;
+    return IsTourRunning() ? BoundWindow::RefusedByTour : BoundWindow::Closes;
+}
+
+LiveViewSession::StreamCheck LiveViewSession::JudgeStream(const QString& playing, bool isPlaying,
+                                                          const QString& channelUrl, bool passwordChanged)
+{
+    StreamCheck check;
+    check.lock = passwordChanged && !isPlaying;
+    check.same = isPlaying && !playing.isEmpty() && playing == channelUrl;
+    return check;
+}
+
+bool LiveViewSession::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId)
+{
+    const IVMSDataGRPVideoItem* video = group ? group->GetVideoItem(itemId) : nullptr;
+    if (!m_windows || !video || !PreviewCellRules::HasChannel(m_windows->Shown(window)))
+        return false;
+    const RefPtr<IVMSDataDEV> device = Stored<IVMSDataDEV>(Server(), VMS_OBJ_DEV, video->GetDevId());
+    if (!device)
+        return false;
+    // the channel's address on the stream the window would play for the item, as the window makes it
+    RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+    const int stream = m_windows->RealStream(window, qMax(0, video->GetStreamType()));
+    QString address;
+    if (JXCGetChn(Server(), itemId, channel.get()) != 0 ||
+        BuildLiveAddress(device.get(), channel.get(), stream, &address) != 0)
+        address.clear();
+    const StreamCheck check = JudgeStream(m_windows->PlayingUrl(window), m_windows->IsPlaying(window),
+                                          address, device->IsPwdChanged());
+    m_windows->SetPasswordChanged(window, device->IsPwdChanged());
+    if (check.lock)
+        m_windows->Lock(window);
+    return check.same;
+}
+
+bool LiveViewSession::IsOnvifDevice(JXCServer* server, uint32_t deviceId)
+{
+    const RefPtr<IVMSDataDEV> device = Stored<IVMSDataDEV>(server, VMS_OBJ_DEV, deviceId);
+    return device && device->GetProtocal() == QLatin1String("onvif");
+}
+
+void LiveViewSession::ApplyView()
+{
+    if (!m_state.preview || !m_windows)
+        return;
+    std::set<int> held;
+    for (const auto& grid : m_state.preview->Grids()) {
+        const int index = grid->GetIndex();
+        if (!m_windows->Make(index))
+            continue;
+        held.insert(index);
+        const PreviewParam shown = m_windows->Shown(index);
+        if (PreviewCellRules::HasChannel(shown) && shown.channelId == grid->GetChanID() &&
+            shown.groupId == grid->GetGroupID() &&
+            shown.stream == static_cast<uint32_t>(qMax(0, grid->GetStream())))
+            continue;
+        // an ONVIF device has no third stream: its window says so rather than open
+        if (grid->GetStream() == kStreamThird && IsOnvifDevice(Server(), grid->GetDevID()))
+            continue;
+        m_windows->Play(index, grid.get());
+    }
+    const auto showsChannel = [this](int index) {
+        return PreviewCellRules::HasChannel(m_windows->Shown(index));
+    };
+    for (int index : WindowsToClose(m_windows->Count(), held, showsChannel))
+        m_windows->Reset(index);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
+                    static_cast<int>(held.size()));
+}
+
+void LiveViewSession::RefuseOnvifThirdStreams()
+{
+    if (!m_state.preview || !m_windows)
+        return;
+    for (const auto& grid : m_state.preview->Grids()) {
+        if (grid->GetStream() == kStreamThird && IsOnvifDevice(Server(), grid->GetDevID()))
+            m_windows->RefuseStream(grid->GetIndex());
+    }
+}
+
+LiveViewSession::DeviceEcho LiveViewSession::ReopenDeviceWindows(const IVMSData* record,
+                                                                 const IVMSData* previous)
+{
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
+    const auto* before = dynamic_cast<const IVMSDataDEV*>(previous);
+    if (!device || !before || !m_state.preview)
+        return DeviceEcho::Invalid;
+    // a window whose device could not be reached waits for it: a device that comes online or gets new
+    // credentials opens its windows again; a new name opens none
+    if (!PreviewOpenRules::DeviceReopens(*device, *before))
+        return DeviceEcho::Unchanged;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                    "ppv========================>dev url/key changed ,updating preview===!");
+    if (!m_state.KeepsWindows())
+        return DeviceEcho::Waiting;
+    for (const auto& grid : m_state.preview->Grids()) {
+        if (grid->GetDevID() != device->GetID())
+            continue;
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                        "ppv========================>dev url/key changed ,close related grids=> %d",
+                        grid->GetIndex());
+        FillGrid(Server(), grid.get(), -1);
+        if (device->GetAccessKey() != before->GetAccessKey())
+            grid->SetAccessKey(device->GetAccessKey());
+        if (m_windows) {
+            m_windows->SetPasswordChanged(grid->GetIndex(), device->IsPwdChanged());
+            // the window closes and takes its channel again from the refilled record when the view applies
+            if (PreviewCellRules::HasChannel(m_windows->Shown(grid->GetIndex())))
+                m_windows->Close(grid->GetIndex());
+        }
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnDeviceUpdated",
+                    "ppv========================>dev url/key changed ,rebuild all grids");
+    return DeviceEcho::Reopened;
+}
+
+bool LiveViewSession::RefreshGroupWindows(const IVMSData* record, const IVMSData* previous)
+{
+    const auto* group = dynamic_cast<const IVMSDataGRP*>(record);
+    const auto* before = dynamic_cast<const IVMSDataGRP*>(previous);
+    const uint32_t groupId = group ? group->GetID() : before ? before->GetID() : 0;
+    if (!m_state.preview || groupId == 0)
+        return false;
+    bool removed = false;
+    for (IVMSDataPanelGrid* grid : m_state.preview->GetGridByGroup(groupId)) {
+        const int window = grid->GetIndex();
+        const IVMSDataGRPVideoItem* item = nullptr;
+        for (int i = 0; group && i < group->GetVideoItemCount() && !item; ++i) {
+            const IVMSDataGRPVideoItem* candidate = group->GetVideoItemByIndex(i);
+            if (candidate->GetDevId() == grid->GetDevID() && candidate->GetChnIndex() == grid->GetChanIndex())
+                item = candidate;
+        }
+        if (item && before) {
+            // the channel stays in the group: its window follows the item's address when it changed
+            const RefPtr<IVMSDataDEV> device = Stored<IVMSDataDEV>(Server(), VMS_OBJ_DEV, grid->GetDevID());
+            if (!m_windows || !PreviewCellRules::HasChannel(m_windows->Shown(window)) || IsTourRunning() ||
+                !device)
+                continue;
+            const QString shown = grid->StreamURL();
+            FillGrid(Server(), grid, grid->GetStream() < 0 ? -1 : grid->GetStream());
+            if (PreviewPageRules::CutAtCloudId(shown) == PreviewPageRules::CutAtCloudId(grid->StreamURL()) ||
+                grid->StreamURL().isEmpty())
+                continue;
+            // a device with per-channel passwords keeps what the window was doing
+            if (HasChannelPasswords(*device))
+                m_windows->ReopenKeepingState(window, grid);
+            else
+                m_windows->Close(window);
+            continue;
+        }
+        // the channel left the group (or the group went): its window closes and the view lets it go
+        if (!IsTourRunning() && m_windows) {
+            m_windows->Reset(window);
+            m_windows->Close(window);
+        }
+        m_state.preview->RemoveGridByIndex(window);
+        removed = true;
+    }
+    return removed;
+}
+
+bool LiveViewSession::HasChannelPasswords(const IVMSDataDEV& device)
+{
+    return device.IsSupport(kAbilityChannelPasswords) || !device.GetSubDevPwd().isEmpty();
+}
+
+std::vector<uint32_t> LiveViewSession::GroupsOfChannel(uint32_t channelId) const
+{
+    std::vector<uint32_t> found;
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList2(Server(), groups.get(), 0);
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        const auto* group = dynamic_cast<const IVMSDataGRP*>(groups->At(i));
+        if (group && group->GetVideoItem(channelId))
+            found.push_back(group->GetID());
+    }
+    return found;
+}
+
+LiveViewSession::PlayMarks LiveViewSession::MarkPlaying()
+{
+    PlayMarks marks;
+    if (m_state.preview) {
+        for (const auto& grid : m_state.preview->Grids()) {
+            if (!grid->StreamURL().isEmpty())
+                marks.on.emplace_back(grid->GetGroupID(), grid->GetChanID());
+        }
+    }
+    for (const auto& channel : m_state.marked) {
+        if (std::find(marks.on.begin(), marks.on.end(), channel) == marks.on.end())
+            marks.off.push_back(channel);
+    }
+    m_state.marked = marks.on;
+    return marks;
+}
+
+// ---- Saved views -----------------------------------------------------------------------------------------
+
+bool LiveViewSession::BuildSavedView(IVMSDataPanelVIEW* target, const std::vector<int>& windows, int layoutId,
+                                     bool builtIn) const
+{
+    if (!target || !m_state.preview)
+        return false;
+    const int base = windows.empty() ? 0 : *std::min_element(windows.begin(), windows.end());
+    for (int window : windows) {
+        const IVMSDataPanelGrid* grid = m_state.preview->GetGridByIndex(window);
+        if (!grid)
+            continue;
+        RefPtr<IVMSDataPanelGrid> copy(static_cast<IVMSDataPanelGrid*>(grid->Clone()));
+        copy->SetIndex(window - base);
+        target->AddGrid(copy.get());
+    }
+    target->SetLayoutID(static_cast<uint32_t>(layoutId));
+    target->SetUserDefinedLayout(!builtIn);
+    return true;
+}
+
+LiveViewSession::Admission LiveViewSession::AdmitSavedView(const IVMSData* data, const MayWatchFn& mayWatch,
+                                                           RefPtr<IVMSDataPanelVIEW>* admitted) const
+{
+    const auto* stored = dynamic_cast<const IVMSDataPanelVIEW*>(data);
+    if (!stored || stored->GetObjectID() != VMS_OBJ_PANEL_VIEW || !m_state.preview)
+        return Admission::Invalid;
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->Copy(stored, 1);
+    const int count = view->GetGridsCount();
+    int denied = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const IVMSDataPanelGrid* grid = view->GetGridByListIndex(i);
+        if (!mayWatch(grid->GetChanID(), grid->GetGroupID())) {
+            view->RemoveGridByIndex(grid->GetIndex());
+            ++denied;
+        }
+    }
+    *admitted = view;
+    if (count > 0 && denied == count)
+        return Admission::AllDenied;
+    return denied > 0 ? Admission::SomeDenied : Admission::Allowed;
+}
+
+void LiveViewSession::TakeSavedView(const IVMSDataPanelVIEW* view)
+{
+    if (!m_state.preview || !view)
+        return;
+    m_state.preview->RemoveAllGrids();
+    m_state.preview->CopyfromView(view);
+}
+
+bool LiveViewSession::FindOwnView(IVMSDataPanelVIEW* view) const
+{
+    // a name is looked up among the operator's own views only: another user's view is never replaced
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    JXCGetViewList(Server(), views.get());
+    for (int i = 0; i < views->GetCount(); ++i) {
+        const auto* stored = dynamic_cast<const IVMSDataPanelVIEW*>(views->At(i));
+        if (stored && stored->GetUsrID() == view->GetUsrID() && stored->GetName() == view->GetName()) {
+            view->SetID(stored->GetID());
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Layouts ---------------------------------------------------------------------------------------------
+
+LiveViewSession::LayoutChoice LiveViewSession::ChooseLayout(uint32_t id, bool userDefined, int windows)
+{
+    if (!m_state.preview)
+        return LayoutChoice::Refused;
+    if (!userDefined) {
+        switch (PreviewLayoutRules::CheckPredefined(
+            id, qMin(m_state.windowLimit, PreviewLayoutRules::kWindowCap))) {
+        case PreviewLayoutRules::Verdict::Unknown:
+            return LayoutChoice::Refused;
+        case PreviewLayoutRules::Verdict::OverCap:
+            return LayoutChoice::OverCap;
+        case PreviewLayoutRules::Verdict::Accepted:
+            break;
+        }
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyChosenLayout", "layout %u (%d windows) user=%d", id,
+                    windows, userDefined ? 1 : 0);
+    m_state.preview->SetLayoutID(id);
+    m_state.preview->SetUserDefinedLayout(userDefined);
+    // during a tour the layout shows at once: the stored one comes back after the tour
+    return IsTourRunning() ? LayoutChoice::Shown : LayoutChoice::Stored;
+}
+
+PreviewLayoutRules::Verdict LiveViewSession::CustomizedLayoutAt(uint position, uint32_t* id,
+                                                                int* windows) const
+{
+    // the server's list now, not the one shown when the picker opened
+    RefPtr<IVMSList> layouts(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
+    const auto* layout =
+        position >= 1 && static_cast<int>(position) <= layouts->GetCount()
+            ? dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(position) - 1))
+            : nullptr;
+    if (!layout)
+        return PreviewLayoutRules::Verdict::Unknown;
+    *id = layout->GetID();
+    *windows = layout->GetSplit();
+    return PreviewLayoutRules::CheckCustomized(layout);
+}
+
+bool LiveViewSession::FollowCustomizedLayout(uint32_t id, bool valid, int made, bool builtIn)
+{
+    if (!m_state.preview || !m_state.preview->IsUserDefinedLayout() || m_state.preview->GetLayoutID() != id)
+        return false;
+    // a deleted layout takes the page back to the default rather than keep a shape nobody has
+    if (!valid)
+        TakeLayout(static_cast<int>(PreviewLayoutRules::kDefaultLayoutId), true);
+    else
+        TakeLayout(made, builtIn);
+    return true;
+}
+
+void LiveViewSession::TakeLayout(int id, bool builtIn)
+{
+    if (!m_state.preview)
+        return;
+    m_state.preview->SetLayoutID(static_cast<uint32_t>(id));
+    m_state.preview->SetUserDefinedLayout(!builtIn);
+}
+
+bool LiveViewSession::ExchangeWindows(int from, int to)
+{
+    if (!m_state.preview)
+        return false;
+    IVMSDataPanelGrid* first = m_state.preview->GetGridByIndex(from);
+    IVMSDataPanelGrid* second = m_state.preview->GetGridByIndex(to);
+    if (first)
+        first->SetIndex(to);
+    if (second)
+        second->SetIndex(from);
+    // during a tour the swap stays in memory: the tour owns the windows
+    return !IsTourRunning();
 }

@@ -1,22 +1,31 @@
 #pragma once
 
 #include "preview/PreviewPageState.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/open/PreviewOpenRules.h"
+#include "preview/session/LiveWindows.h"
+#include "preview/tour/TourRunner.h"
 
 #include "JXBase/RefPtr.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
 class CruiseManager;
 class DeviceWorkerRunner;
 class IVMSData;
+class IVMSDataCruiseChan;
+class IVMSDataCruiseTask;
+class IVMSDataDEV;
+class IVMSDataGRP;
+class IVMSDataPanelVIEW;
 class IVMSDataPRE;
 class IVMSDataPanelGrid;
 class IVMSList;
-class TourRunner;
 class VMSAppEvent;
 struct JXCServer;
 
@@ -49,6 +58,26 @@ public:
     void EndWorkers();
     bool IsTourRunning() const;
 
+    // --- the windows, through the port over the page's panel (owned) ---
+    void SetWindows(std::unique_ptr<LiveWindows> windows);
+    LiveWindows* Windows() const { return m_windows.get(); }
+
+    // --- tours over the view ---
+    using MayWatchFn = std::function<bool(uint32_t channelId, uint32_t groupId)>;
+    // The tour's runtime opens and frees the windows; it never shows a channel the operator may not watch
+    // nor one whose device is gone.
+    void BindTour(MayWatchFn mayWatch);
+    // Starts (writes) a tour; Failed without a view.
+    TourRunner::Outcome StartGroupTour(uint32_t groupId, int window);
+    TourRunner::Outcome StartMonitorTask(const IVMSDataCruiseTask* task);
+    TourRunner::Outcome StartChoice(const QString& choice);
+    TourRunner::Echo ReadTourEcho(const VMSAppEvent* event) const;
+    void ChangeInterval(int seconds, int currentWindow);
+    // The runtime and the plan stop; the tour record stays.
+    void StopTour();
+    // Deletes the running tour record (id as the runtime had it), so that no page starts it again.
+    void DeleteTourRecord(int64_t id);
+
     // --- the preview data ---
     // A copy of the echoed or read record becomes the view (an echoed record is shared by every page).
     void TakeView(const IVMSData* record);
@@ -75,6 +104,95 @@ public:
     std::vector<int> WindowsToClose(int count, const std::set<int>& held,
                                     const std::function<bool(int)>& showsChannel) const;
 
+    // --- opening channels and keeping the windows ---
+    // A drag message's JSON text (a drop, or a row opened in a tree): its source type (-1 when it cannot
+    // be read or names nothing), ids and group.
+    struct Drop
+    {
+        int source = -1;
+        std::vector<uint32_t> ids;
+        uint32_t groupId = 0;
+    };
+    static Drop ReadDrop(const QString& info);
+    struct Opening
+    {
+        PreviewOpenRules::Result result;
+        RefPtr<IVMSList> grids; // the records of the windows to open, for MergeGrids
+    };
+    using OnlineFn = std::function<bool(uint32_t deviceId)>;
+    // An item opened from the tree goes to the current window; a window bound to a channel closes
+    // instead, and during a tour nothing changes.
+    enum class BoundWindow { Opens, Closes, RefusedByTour };
+    BoundWindow OpeningAt(int window) const;
+    // The group's items fill windows from start (a whole group: with online, whose unreadable channels and
+    // those online refuses are skipped, up to the window cap). A window already playing its item keeps it;
+    // a reused window is freed first.
+    Opening PlanOpening(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start,
+                        const OnlineFn& online, const MayWatchFn& mayWatch);
+    // What the window's stream and its device's password say (no widget: the judgement alone).
+    struct StreamCheck
+    {
+        bool same = false; // the window plays the channel's address already
+        bool lock = false; // the window waits for the device's password
+    };
+    static StreamCheck JudgeStream(const QString& playing, bool isPlaying, const QString& channelUrl,
+                                   bool passwordChanged);
+    // The window plays the item of the group at the item's address; the window takes its device's
+    // password-changed mark, and one that does not play while the password changed is locked.
+    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId);
+    // The windows follow the view: each record's window plays it (unless it shows it already, or asks an
+    // ONVIF device's third stream) and windows the view no longer holds are freed.
+    void ApplyView();
+    // Windows of an ONVIF device on its third stream say it is not supported and stop.
+    void RefuseOnvifThirdStreams();
+    enum class DeviceEcho { Invalid, Unchanged, Waiting, Reopened };
+    // A device record changed: when its address, keys or log-in changed, its records are refilled and
+    // (while the page is open) its playing windows close to open again with the view.
+    DeviceEcho ReopenDeviceWindows(const IVMSData* record, const IVMSData* previous);
+    // A group changed or went (record null): windows of channels that left it close and leave the view
+    // (true: the view changed and is to be written); a kept channel whose address changed opens again, and
+    // a device with per-channel passwords keeps the window's listening, recording and zoom.
+    bool RefreshGroupWindows(const IVMSData* record, const IVMSData* previous);
+    // The groups holding the channel, for the side panels' status.
+    std::vector<uint32_t> GroupsOfChannel(uint32_t channelId) const;
+    // The channels the windows play now against those the side panels show: to mark off and on.
+    struct PlayMarks
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> off, on;
+    };
+    PlayMarks MarkPlaying();
+
+    // --- layouts ---
+    enum class LayoutChoice {
+        Refused, // unknown, or no view: nothing changes
+        OverCap, // more windows than the page may hold
+        Stored,  // the view takes it; the page writes the view
+        Shown,   // during a tour: the view takes it to show now, and it is not written
+    };
+    LayoutChoice ChooseLayout(uint32_t id, bool userDefined, int windows);
+    // The customised layout at a position (from 1) of the server's list: its id and window count.
+    PreviewLayoutRules::Verdict CustomizedLayoutAt(uint position, uint32_t* id, int* windows) const;
+    // A customised layout changed (valid: it still exists, made: the id the panel made of it): true when the
+    // view uses it and is to be written, back on the default layout when it went.
+    bool FollowCustomizedLayout(uint32_t id, bool valid, int made, bool builtIn);
+    // The view's layout as the panel could make it.
+    void TakeLayout(int id, bool builtIn);
+    // Two windows swap their records; true when the view is to be written (not during a tour).
+    bool ExchangeWindows(int from, int to);
+
+    // --- saved views ---
+    // The records of the listed windows, renumbered from 0, and the layout into the target.
+    bool BuildSavedView(IVMSDataPanelVIEW* target, const std::vector<int>& windows, int layoutId,
+                        bool builtIn) const;
+    enum class Admission { Invalid, AllDenied, SomeDenied, Allowed };
+    // A copy of a saved view without the channels the operator may not watch.
+    Admission AdmitSavedView(const IVMSData* data, const MayWatchFn& mayWatch,
+                             RefPtr<IVMSDataPanelVIEW>* admitted) const;
+    // The view's windows and layout become the saved view's.
+    void TakeSavedView(const IVMSDataPanelVIEW* view);
+    // The operator's own saved view of that name (the copy takes its id), or false.
+    bool FindOwnView(IVMSDataPanelVIEW* view) const;
+
     // --- stream choices, kept in the group so that the channel opens with them next time ---
     enum class GroupWrite { Missing, Refused, Written, WriteFailed };
     struct StreamWrite
@@ -82,7 +200,6 @@ public:
         GroupWrite result = GroupWrite::Missing;
         bool someRefused = false; // some of a group's channels kept their streams
     };
-    using MayWatchFn = std::function<bool(uint32_t channelId, uint32_t groupId)>;
     // The channel's item of the group takes the stream; Missing without the group or the item.
     StreamWrite WriteChannelStream(uint32_t groupId, uint32_t channelId, int stream);
     // Every item of the group the operator may watch takes the stream; none allowed: Refused, not written.
@@ -113,9 +230,15 @@ public:
     void PruneSavedViews(const IVMSData* record, const IVMSData* previous);
 
 private:
+    uint32_t ViewId() const;
+    static bool IsOnvifDevice(JXCServer* server, uint32_t deviceId);
+    static bool HasChannelPasswords(const IVMSDataDEV& device);
+    void OpenTourWindow(int window, const IVMSDataCruiseChan& channel, bool showLogo);
+
     PreviewPageState m_state;
     ServerFn m_server;
     CruiseManager* m_cruise = nullptr;
     TourRunner* m_tour = nullptr;
     DeviceWorkerRunner* m_workers = nullptr;
+    std::unique_ptr<LiveWindows> m_windows;
 };

@@ -1,5 +1,8 @@
 #include "preview/tour/TourRunner.h"
 
+#include "preview/rules/PreviewPageRules.h"
+
+#include "base/VMSAppEvent.h"
 #include "base/tour/CruiseManager.h"
 #include "base/tour/TourRules.h"
 
@@ -227,4 +230,194 @@ std::vector<uint32_t> TourRunner::OnPlanTick()
     std::vector<uint32_t> due = TourRules::DuePlanTasks(entries, m_planLastSecond, now);
     m_planLastSecond = now;
     return due;
+}
+
+bool TourRunner::NoticeOf(Outcome outcome, const char** title, const char** text, int* level)
+{
+    *title = "K2356_Fail";
+    *level = 1;
+    switch (outcome) {
+    case Outcome::AllRefused:
+        *text = "K4755_ErrNoPri";
+        return true;
+    case Outcome::SomeRefused:
+        *text = "K0215_TheresChannelNoAuth";
+        return true;
+    case Outcome::NoChannels:
+        *text = "K8684_NoAvailableChannel";
+        return true;
+    case Outcome::PlanEmpty:
+        *text = "K8683_NoAvailableTask";
+        return true;
+    case Outcome::PlanStarted:
+        *title = "K4503_Success";
+        *text = "K5328_StartCruiseSuccess";
+        *level = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+TourRunner::Echo TourRunner::ReadEcho(const VMSAppEvent* event, uint32_t previewId) const
+{
+    Echo echo;
+    IVMSData* record = event ? event->GetData() : nullptr;
+    if (!record) {
+        echo.kind = EchoKind::Failed;
+        return echo;
+    }
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnCruizeMetaChangedEvent", "Cruize changed->obj=%d,id=%d\n",
+                    record->GetObjectID(), record->GetID());
+    if (record->GetObjectID() == VMS_OBJ_CRUISE_TASK || record->GetObjectID() == VMS_OBJ_CRUISE_SCHEDULE) {
+        echo.kind = EchoKind::Lists;
+        return echo;
+    }
+    auto* tour = dynamic_cast<IVMSVirtualCruiseTask*>(record);
+    if (!tour)
+        return echo;
+    const uint32_t user = JXCGetLoginUserID(Server());
+    if (user == 0 || previewId == 0) {
+        echo.kind = EchoKind::Failed;
+        return echo;
+    }
+    if (tour->GetUser() != user || tour->GetPremeta() != previewId)
+        return echo;
+    echo.record = tour;
+    if (event->GetOperation() == VMS_NOTIFY_DELETE) {
+        echo.kind = EchoKind::Ended;
+        return echo;
+    }
+    if (!tour->IsRunning())
+        return echo;
+    echo.kind = EchoKind::Started;
+    echo.changed = m_cruise->IsCruiseRunning();
+    const auto* before = dynamic_cast<const IVMSVirtualCruiseTask*>(event->GetObject());
+    echo.replacesTask = before && tour->GetBindTaskID() != m_cruise->Record().bindTaskId;
+    return echo;
+}
+
+void TourRunner::BeginRuntime(const IVMSVirtualCruiseTask* record)
+{
+    CruiseManager::TourRecord& running = m_cruise->Record();
+    running.active = true;
+    running.type = record->GetType();
+    running.name.clear();
+    running.recordId = record->GetID();
+    running.bindTaskId = record->GetBindTaskID();
+}
+
+std::vector<TourRunner::ListSection> TourRunner::PlanList() const
+{
+    std::vector<ListSection> sections;
+    const auto add = [&sections](const char* key, uint32_t type, IVMSList* records) {
+        ListSection section{key, {}};
+        for (int i = 0; i < records->GetCount(); ++i) {
+            const IVMSData* record = records->At(i);
+            const auto* task = dynamic_cast<const IVMSDataCruiseTask*>(record);
+            const auto* plan = dynamic_cast<const IVMSDataCruiseSchedule*>(record);
+            // running tour records share the task kind: only the edited tasks are listed
+            if (!record || record->GetObjectID() != type || (!task && !plan))
+                continue;
+            section.rows.push_back({task ? task->GetName() : plan->GetName(),
+                                    QStringLiteral("%1,%2").arg(record->GetID()).arg(type)});
+        }
+        sections.push_back(std::move(section));
+    };
+    RefPtr<IVMSList> plans(IVMSList::CreateObject());
+    JXCGetCruiseScheduleList(Server(), plans.get());
+    add("K10469_PlanList", VMS_OBJ_CRUISE_SCHEDULE, plans.get());
+    RefPtr<IVMSList> tasks(IVMSList::CreateObject());
+    JXCGetCruiseTaskList(Server(), tasks.get());
+    add("K10468_TaskList", VMS_OBJ_CRUISE_TASK, tasks.get());
+    return sections;
+}
+
+bool TourRunner::IsRunningChoice(const QString& choice) const
+{
+    uint32_t id = 0;
+    uint32_t type = 0;
+    if (!PreviewPageRules::ParsePlanChoice(choice, &id, &type))
+        return false;
+    const CruiseManager::TourRecord& running = m_cruise->Record();
+    if (type == VMS_OBJ_CRUISE_SCHEDULE)
+        return running.planId == id;
+    return type == VMS_OBJ_CRUISE_TASK && running.planId == 0 &&
+           running.type == TourRules::kTourMonitorTask && running.bindTaskId == id;
+}
+
+TourRunner::Outcome TourRunner::StartChoice(const QString& choice, uint32_t previewId)
+{
+    uint32_t id = 0;
+    uint32_t type = 0;
+    if (!PreviewPageRules::ParsePlanChoice(choice, &id, &type))
+        return Outcome::Nothing;
+    if (type == VMS_OBJ_CRUISE_TASK) {
+        RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
+        if (JXCGetCruiseTask(Server(), id, task.get()) != 0)
+            return Outcome::Nothing;
+        if (task->GetChans()->GetCount() == 0)
+            return Outcome::NoChannels;
+        m_cruise->Record().planId = 0;
+        return previewId != 0 ? StartMonitorTask(task.get(), previewId) : Outcome::Failed;
+    }
+    if (type != VMS_OBJ_CRUISE_SCHEDULE)
+        return Outcome::Nothing;
+    RefPtr<IVMSList> plans(IVMSList::CreateObject());
+    JXCGetCruiseScheduleList(Server(), plans.get());
+    const IVMSDataCruiseSchedule* found = nullptr;
+    for (int i = 0; i < plans->GetCount() && !found; ++i) {
+        const auto* plan = dynamic_cast<const IVMSDataCruiseSchedule*>(plans->At(i));
+        if (plan && plan->GetID() == id)
+            found = plan;
+    }
+    if (!found)
+        return Outcome::Nothing;
+    if (found->Items()->GetCount() == 0)
+        return Outcome::PlanEmpty;
+    if (m_stopTour)
+        m_stopTour();
+    StartPlan(found);
+    CruiseManager::TourRecord& running = m_cruise->Record();
+    running.planId = id;
+    running.active = true;
+    running.name = found->GetName();
+    return Outcome::PlanStarted;
+}
+
+void TourRunner::Pause(int currentWindow)
+{
+    if (m_cruise->Record().planId != 0)
+        PausePlan();
+    m_cruise->Command(CruiseManager::kCommandPause, currentWindow);
+}
+
+void TourRunner::Resume(int currentWindow)
+{
+    if (m_cruise->Record().planId != 0)
+        ResumePlan();
+    m_cruise->Command(CruiseManager::kCommandResume, currentWindow);
+}
+
+std::vector<RefPtr<IVMSDataCruiseTask>> TourRunner::DueTasks()
+{
+    std::vector<RefPtr<IVMSDataCruiseTask>> tasks;
+    for (uint32_t taskId : OnPlanTick()) {
+        RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
+        if (JXCGetCruiseTask(Server(), taskId, task.get()) == 0)
+            tasks.push_back(task);
+    }
+    return tasks;
+}
+
+bool TourRunner::WindowTour(int window, bool* stepping, int* seconds) const
+{
+    if (!m_cruise->IsCruiseRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
+        return false;
+    const CruiseManager::CruiseGrid* grid = m_cruise->FindGrid(window);
+    if (!grid)
+        return false;
+    *stepping = grid->stepping;
+    *seconds = grid->queue.empty() ? -1 : grid->queue.front()->GetTimeInterval();
+    return true;
 }

@@ -15,6 +15,7 @@ class IVMSDataCruiseTask;
 class IVMSDataGRP;
 class IVMSVirtualCruiseTask;
 class QTimer;
+class VMSAppEvent;
 struct JXCServer;
 
 // The tours of a live-view page apart from its widgets: the running tour record of the page (one per
@@ -35,7 +36,57 @@ public:
         AllRefused,  // nothing the operator may watch: nothing written
         NoChannels,  // a task without channels
         Failed,      // no user, no preview data or the server refused
+        PlanStarted, // a plan's clock started
+        PlanEmpty,   // a plan without tasks: nothing started
+        Nothing,     // nothing chosen or found: nothing said
     };
+    // The notice of an outcome (title and text keys, level 0 success or 1 failure); false: none.
+    static bool NoticeOf(Outcome outcome, const char** title, const char** text, int* level);
+
+    // What an echo of the tour table means for the page.
+    enum class EchoKind {
+        None,    // another user's or preview data's record, or a record that does not run
+        Lists,   // the edited tasks or plans changed: the tour bar's list is read again
+        Failed,  // no user or no preview data
+        Ended,   // the page's tour record went
+        Started, // the page's tour record runs (again): the runtime takes it
+    };
+    struct Echo
+    {
+        EchoKind kind = EchoKind::None;
+        IVMSVirtualCruiseTask* record = nullptr;
+        bool changed = false;      // a tour ran already: it is updated
+        bool replacesTask = false; // another task replaces the running one: its windows are freed first
+    };
+    // previewId 0: the page has no preview data.
+    Echo ReadEcho(const VMSAppEvent* event, uint32_t previewId) const;
+    // The cruise manager's record takes the running tour record.
+    void BeginRuntime(const IVMSVirtualCruiseTask* record);
+
+    // --- the tour bar's list of plans and edited tasks; a row's choice is "id,object type" ---
+    struct ListRow
+    {
+        QString name;
+        QString choice;
+    };
+    struct ListSection
+    {
+        const char* titleKey;
+        std::vector<ListRow> rows;
+    };
+    std::vector<ListSection> PlanList() const;
+    // The choice names the plan or task that runs now.
+    bool IsRunningChoice(const QString& choice) const;
+    // Starts the chosen plan (the running tour stops first, by the stop hook) or monitor task.
+    Outcome StartChoice(const QString& choice, uint32_t previewId);
+    void SetTourStop(std::function<void()> stop) { m_stopTour = std::move(stop); }
+    // Pause and resume of the tour's windows and of the plan's clock.
+    void Pause(int currentWindow);
+    void Resume(int currentWindow);
+    // The tasks of the running plan whose start time came, as stored.
+    std::vector<RefPtr<IVMSDataCruiseTask>> DueTasks();
+    // In a one-window tour: whether the window steps and its channel's seconds (-1 when it has none).
+    bool WindowTour(int window, bool* stepping, int* seconds) const;
 
     using ServerFn = std::function<JXCServer*()>;
     using MayWatch = std::function<bool(uint32_t channelId, uint32_t groupId)>;
@@ -86,4 +137,5 @@ private:
     QTimer* m_planTimer;
     int m_planLastSecond = -1;
     std::function<int()> m_secondOfDay;
+    std::function<void()> m_stopTour;
 };

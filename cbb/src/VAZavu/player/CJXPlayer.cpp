@@ -295,6 +295,7 @@ CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
             }
             while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
                 errorsInRow = 0;
+                m_decoded.fetch_add(1, std::memory_order_relaxed);
                 if (!delivering) {
                     delivering = true;
                     m_retry.Reset();

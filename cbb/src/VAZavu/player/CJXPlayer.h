@@ -59,6 +59,8 @@ public:
     int Refresh();
     QSize VideoSize() const;
     StreamObservers& Observers() { return m_observers; }
+    // Pictures decoded since the player was made, shown or not (a busy window drops some).
+    uint64_t PicturesDecoded() const { return m_decoded.load(std::memory_order_relaxed); }
     // Decoded pictures go to the tap instead of the window while one is set (null: the window again).
     // Once this returns the decode thread no longer calls the previous tap.
     void SetFrameTap(std::shared_ptr<FrameTap> tap);
@@ -99,6 +101,7 @@ private:
     std::atomic<bool> m_restart{false};
     std::atomic<bool> m_listen{false};
     std::atomic<uint32_t> m_state{0};
+    std::atomic<uint64_t> m_decoded{0};
     int m_wakeFd = -1; // eventfd the device stream reader also waits on
     std::mutex m_waitMutex;
     std::condition_variable m_wake;

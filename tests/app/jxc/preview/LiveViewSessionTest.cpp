@@ -1,9 +1,13 @@
 // The live view beneath its page, with no widget: what each echo of the server means for the page, the
-// view record created for a screen without one and named by its first echo, and the view's windows written,
-// emptied and closed.
+// view record created for a screen without one and named by its first echo, the view's windows written,
+// emptied and closed, and the windows (a stand-in for the panel) following the view, the group and the
+// device's password.
 #include "../group/GroupFixture.h"
 
 #include "preview/session/LiveViewSession.h"
+
+#include "base/tour/CruiseManager.h"
+#include "cell/media/MediaLocators.h"
 
 #include "base/VMSAppEvent.h"
 
@@ -16,7 +20,86 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 
+#include <map>
 #include <memory>
+#include <string>
+
+namespace {
+// The panel's windows as the session sees them, and what the session did to them, in order.
+class FakeWindows : public LiveWindows
+{
+public:
+    struct Window
+    {
+        PreviewParam shown;
+        bool playing = false;
+        QString url;
+    };
+    int Count() const override { return count; }
+    PreviewParam Shown(int window) const override { return At(window).shown; }
+    bool IsPlaying(int window) const override { return At(window).playing; }
+    bool HasFailed(int) const override { return false; }
+    QString PlayingUrl(int window) const override { return At(window).url; }
+    // the panel chooses the sub stream for an automatic window
+    int RealStream(int, int stream) const override { return stream == 0 ? 2 : stream; }
+    bool Make(int window) override { return window < count; }
+    void Play(int window, const IVMSDataPanelGrid* grid) override
+    {
+        Show(window, grid);
+        Did("play", window);
+    }
+    void PlayTourChannel(int window, const IVMSDataPanelGrid* grid) override
+    {
+        Show(window, grid);
+        Did("tour", window);
+    }
+    void Reset(int window) override
+    {
+        windows.erase(window);
+        Did("reset", window);
+    }
+    void Close(int window) override { Did("close", window); }
+    void ReopenKeepingState(int window, const IVMSDataPanelGrid*) override { Did("reopen", window); }
+    void SetPasswordChanged(int window, bool changed) override { Did(changed ? "pwd" : "nopwd", window); }
+    void Lock(int window) override { Did("lock", window); }
+    void RefuseStream(int window) override { Did("refuse", window); }
+
+    // The window shows the channel of the group, playing that address (empty: not playing).
+    void Shows(int window, uint32_t group, uint32_t channel, const QString& address = QString())
+    {
+        windows[window].shown.groupId = group;
+        windows[window].shown.channelId = channel;
+        windows[window].playing = !address.isEmpty();
+        windows[window].url = address;
+    }
+    std::string TakeDone()
+    {
+        std::string all;
+        all.swap(done);
+        return all;
+    }
+
+    int count = 4;
+    std::map<int, Window> windows;
+    std::string done;
+
+private:
+    Window At(int window) const
+    {
+        const auto found = windows.find(window);
+        return found == windows.end() ? Window() : found->second;
+    }
+    void Show(int window, const IVMSDataPanelGrid* grid)
+    {
+        Shows(window, grid->GetGroupID(), grid->GetChanID());
+        windows[window].shown.stream = static_cast<uint32_t>(qMax(0, grid->GetStream()));
+    }
+    void Did(const char* what, int window)
+    {
+        done += std::string(done.empty() ? "" : " ") + what + " " + std::to_string(window);
+    }
+};
+} // namespace
 
 class LiveViewSessionTest : public GroupFixture
 {
@@ -27,6 +110,9 @@ protected:
         ASSERT_EQ(AddMainScreen(m_screen), 0);
         m_session = std::make_unique<LiveViewSession>(static_cast<int>(m_screen->GetID()),
                                                       [this] { return m_server; });
+        auto windows = std::make_unique<FakeWindows>();
+        m_windows = windows.get();
+        m_session->SetWindows(std::move(windows));
     }
     void TearDown() override
     {
@@ -57,8 +143,20 @@ protected:
     }
     uint32_t Screen() const { return m_screen->GetID(); }
 
+    // The address a window plays for the channel on that stream.
+    QString Address(const IVMSDataDEV* device, uint32_t channel, int stream) const
+    {
+        RefPtr<IVMSDataCHN> record(IVMSDataCHN::CreateObject());
+        QString address;
+        if (JXCGetChn(m_server, channel, record.get()) != 0 ||
+            BuildLiveAddress(device, record.get(), stream, &address) != 0)
+            address.clear();
+        return address;
+    }
+
     RefPtr<IVMSDataPreviewScreen> m_screen;
     std::unique_ptr<LiveViewSession> m_session;
+    FakeWindows* m_windows = nullptr;
 };
 
 TEST_F(LiveViewSessionTest, EachEchoMeansOneThingForThePage)
@@ -262,4 +360,172 @@ TEST_F(LiveViewSessionTest, GridRecordsFollowTheStoredRecordsAndMergeIntoTheView
     EXPECT_EQ(m_session->View()->GetGridByIndex(0)->GetChanID(), item->GetID());
     EXPECT_EQ(m_session->View()->GetGridByIndex(1)->GetStream(), 2);
     EXPECT_EQ(m_session->View()->GetGridByIndex(5)->GetChanID(), 105u);
+}
+
+TEST_F(LiveViewSessionTest, AnItemOpenedOverABoundWindowClosesItAndIsRefusedDuringATour)
+{
+    using Bound = LiveViewSession::BoundWindow;
+    m_windows->Shows(1, 7, 70);
+    const struct
+    {
+        int window;
+        bool tour;
+        Bound expected;
+    } cases[] = {
+        {0, false, Bound::Opens},
+        {0, true, Bound::Opens}, // an opening during a tour is refused where it is opened
+        {1, false, Bound::Closes},
+        {1, true, Bound::RefusedByTour},
+    };
+    for (const auto& c : cases) {
+        m_session->Cruise()->Record().active = c.tour;
+        EXPECT_EQ(m_session->OpeningAt(c.window), c.expected) << c.window << " tour " << c.tour;
+    }
+}
+
+TEST_F(LiveViewSessionTest, AWindowKeepsOnlyTheAddressItPlaysAndWaitsForAChangedPassword)
+{
+    const struct
+    {
+        const char* what;
+        const char* playing;
+        bool isPlaying;
+        const char* channel;
+        bool passwordChanged;
+        bool same;
+        bool lock;
+    } cases[] = {
+        {"the same address", "tovi://a/1", true, "tovi://a/1", false, true, false},
+        {"another stream", "tovi://a/2", true, "tovi://a/1", false, false, false},
+        {"not playing", "", false, "tovi://a/1", false, false, false},
+        {"an address left from a stopped play", "tovi://a/1", false, "tovi://a/1", false, false, false},
+        {"a changed password while playing", "tovi://a/1", true, "tovi://a/1", true, true, false},
+        {"a changed password, not playing", "", false, "tovi://a/1", true, false, true},
+        {"no address for the channel", "", true, "", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const LiveViewSession::StreamCheck check = LiveViewSession::JudgeStream(
+            QString::fromLatin1(c.playing), c.isPlaying, QString::fromLatin1(c.channel), c.passwordChanged);
+        EXPECT_EQ(check.same, c.same) << c.what;
+        EXPECT_EQ(check.lock, c.lock) << c.what;
+    }
+
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Yard"), 2, 0);
+    const RefPtr<IVMSDataGRP> group = AddGroupOfChannels(QStringLiteral("Yard"), device->GetID());
+    ASSERT_TRUE(group);
+    const IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(0);
+    const int stream = m_windows->RealStream(0, qMax(0, item->GetStreamType()));
+    const QString address = Address(device.get(), item->GetID(), stream);
+    ASSERT_FALSE(address.isEmpty());
+    // the window plays the item's address on the stream it would play: kept
+    m_windows->Shows(0, group->GetID(), item->GetID(), address);
+    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    // another stream of the same channel is not the same
+    m_windows->Shows(0, group->GetID(), item->GetID(),
+                     Address(device.get(), item->GetID(), stream == 1 ? 2 : 1));
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(3, group.get(), item->GetID())) << "an empty window";
+    EXPECT_EQ(m_windows->TakeDone(), "nopwd 0 nopwd 0");
+
+    // the device's password changed: the windows say so, and one that does not play waits for it
+    device->SetPwdChanged(true);
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    m_windows->Shows(1, group->GetID(), item->GetID());
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(1, group.get(), item->GetID()));
+    m_windows->Shows(0, group->GetID(), item->GetID(), address);
+    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    EXPECT_EQ(m_windows->TakeDone(), "pwd 1 lock 1 pwd 0");
+    // the new password gives the channel another address: the window playing the old one is not kept
+    device->SetPwd(QStringLiteral("New-Pass-77"));
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    ASSERT_NE(Address(device.get(), item->GetID(), stream), address);
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+}
+
+TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWithChannelPasswords)
+{
+    enum Kind { Plain, Ability, SubPassword };
+    const struct
+    {
+        Kind kind;
+        const char* done;
+    } cases[] = {
+        {Plain, "close 0"},
+        {Ability, "reopen 0"},
+        {SubPassword, "reopen 0"},
+    };
+    for (const auto& c : cases) {
+        RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Kind %1").arg(c.kind), 2, 0);
+        device->SetSupport(14, c.kind == Ability);
+        if (c.kind == SubPassword)
+            device->SetSubDevPwd(QStringLiteral("Sub-Pass-1"));
+        ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+        const RefPtr<IVMSDataGRP> group =
+            AddGroupOfChannels(QStringLiteral("Kind %1").arg(c.kind), device->GetID());
+        ASSERT_TRUE(group);
+        const uint32_t item = group->GetVideoItemByIndex(0)->GetID();
+        RefPtr<IVMSDataPRE> view = View(1, Screen());
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetGroupID(group->GetID());
+        grid->SetChanID(item);
+        ASSERT_EQ(LiveViewSession::FillGrid(m_server, grid.get(), 1), 0);
+        // the window plays an address the device no longer gives
+        grid->SetStreamURL(QStringLiteral("tovi://old/1"));
+        view->AddGrid(grid.get());
+        m_session->TakeView(view.get());
+        m_windows->windows.clear();
+        m_windows->Shows(0, group->GetID(), item, QStringLiteral("tovi://old/1"));
+        m_windows->TakeDone();
+
+        EXPECT_FALSE(m_session->RefreshGroupWindows(group.get(), group.get())) << c.kind;
+        EXPECT_EQ(m_windows->TakeDone(), c.done) << c.kind;
+        EXPECT_NE(m_session->View()->GetGridByIndex(0)->StreamURL(), QStringLiteral("tovi://old/1"));
+        // the address as it is now: nothing to do
+        EXPECT_FALSE(m_session->RefreshGroupWindows(group.get(), group.get()));
+        EXPECT_EQ(m_windows->TakeDone(), "") << c.kind;
+
+        // the channel left the group: its window closes and the view lets it go
+        RefPtr<IVMSDataGRP> smaller = StoredGroup(group->GetID());
+        ASSERT_TRUE(smaller->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, item));
+        EXPECT_TRUE(m_session->RefreshGroupWindows(smaller.get(), group.get()));
+        EXPECT_EQ(m_windows->TakeDone(), "reset 0 close 0") << c.kind;
+        EXPECT_EQ(m_session->View()->GetGridsCount(), 0);
+    }
+}
+
+TEST_F(LiveViewSessionTest, TheWindowsFollowTheViewAndAPasswordChangeReopensTheDevicesWindows)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Dock"), 3, 0);
+    const RefPtr<IVMSDataGRP> group = AddGroupOfChannels(QStringLiteral("Dock"), device->GetID());
+    ASSERT_TRUE(group);
+    const auto item = [&](int position) { return group->GetVideoItemByIndex(position)->GetID(); };
+    RefPtr<IVMSDataPRE> view = View(1, Screen());
+    for (int window : {0, 2}) {
+        RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+        grid->SetIndex(window);
+        grid->SetGroupID(group->GetID());
+        grid->SetChanID(item(window));
+        ASSERT_EQ(LiveViewSession::FillGrid(m_server, grid.get(), 1), 0);
+        view->AddGrid(grid.get());
+    }
+    m_session->TakeView(view.get());
+    // window 0 shows its record's channel already; window 1 shows one the view no longer holds
+    m_windows->Shows(0, group->GetID(), item(0));
+    m_windows->windows[0].shown.stream = 1;
+    m_windows->Shows(1, group->GetID(), item(1));
+    m_session->ApplyView();
+    EXPECT_EQ(m_windows->TakeDone(), "play 2 reset 1");
+    EXPECT_EQ(m_session->MarkPlaying().on.size(), 2u);
+
+    // a new password opens the device's windows again; a new name opens none
+    const RefPtr<IVMSDataDEV> before(static_cast<IVMSDataDEV*>(device->Clone()));
+    device->SetName(QStringLiteral("Dock 2"));
+    EXPECT_EQ(m_session->ReopenDeviceWindows(device.get(), before.get()),
+              LiveViewSession::DeviceEcho::Unchanged);
+    device->SetPwd(QStringLiteral("Other-Pass-9"));
+    device->SetPwdChanged(true);
+    EXPECT_EQ(m_session->ReopenDeviceWindows(device.get(), before.get()),
+              LiveViewSession::DeviceEcho::Reopened);
+    EXPECT_EQ(m_windows->TakeDone(), "pwd 0 close 0 pwd 2 close 2");
+    EXPECT_EQ(m_session->ReopenDeviceWindows(nullptr, before.get()), LiveViewSession::DeviceEcho::Invalid);
 }

@@ -5,6 +5,17 @@
 #include "LivePageFixture.h"
 
 #include "cell/live/PreviewParam.h"
+#include "preview/actions/InstantPlayback.h"
+#include "preview/actions/StreamSwitch.h"
+#include "preview/actions/WindowTalk.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "ptz/CoaxialCtrl.h"
+#include "support/DevsimLauncher.h"
+
+#include "JXBase/CJXTime.h"
+#include "JXFSBase/IJXFSSearchParam.h"
+#include "Plimsa/BusyLoading.h"
+#include "VAZavu/JXDevice.h"
 #include "Dovrel/IVMSEvent.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "preview/actions/WindowMenu.h"
@@ -16,9 +27,11 @@
 #include "Plimsa/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 // The device capability of talking with the device.
@@ -51,6 +64,15 @@ protected:
             return false;
         WidgetClicks::ClickPopupEntry(Tr(key));
         return true;
+    }
+    // The stream the stored view keeps for the window, -100 without one.
+    int StoredStream(int window) const
+    {
+        RefPtr<IVMSDataPRE> meta(IVMSDataPRE::CreateObject());
+        if (JXCGetPreviewMeta(m_server, static_cast<uint32_t>(m_page->GetMeta()), meta.get()) != 0)
+            return -100;
+        const IVMSDataPanelGrid* grid = meta->GetGridByIndex(window);
+        return grid ? grid->GetStream() : -100;
     }
     int StoredGrids() const
     {
@@ -342,4 +364,200 @@ TEST_F(PagePreviewActionsTest, AnAlarmOfAWindowsChannelFlashesThatWindowWhenTheC
     EXPECT_TRUE(shown->IsAlarmFlashing());
     // and stops after its blinks
     EXPECT_TRUE(WaitFor([&] { return !shown->IsAlarmFlashing(); }, 8000));
+}
+
+TEST_F(PagePreviewActionsTest, AGroupsStreamReachesTheViewEvenWhenTheGroupCannotBeWritten)
+{
+    const int before = StreamOf(StoredGroup(m_group->GetID()).get(), Item(5));
+    const int wanted = before == 2 ? 1 : 2;
+    std::vector<std::pair<uint32_t, uint32_t>> all;
+    for (int i = 0; i < kChannels; ++i)
+        all.emplace_back(VMS_OBJ_GRP_VIDEO_ITEM, Item(i));
+    GrantRights(all);
+    m_page->OnSwitchStreamGroup(static_cast<int>(m_group->GetID()), wanted);
+    EXPECT_EQ(TakeNotices(),
+              QStringList{QStringLiteral("Failed: You have no permission for this operation.")});
+    // the group keeps its streams, the view takes the new one
+    EXPECT_EQ(StreamOf(StoredGroup(m_group->GetID()).get(), Item(5)), before);
+    EXPECT_TRUE(WaitFor([&] { return StoredStream(0) == wanted; }));
+}
+
+TEST_F(PagePreviewActionsTest, TheCoaxialPanelIsMadeOnceWithThePageAndWaitsHidden)
+{
+    CoaxialCtrl* coaxial = m_page->GetCoaxialPanel();
+    ASSERT_TRUE(coaxial);
+    EXPECT_TRUE(coaxial->isHidden());
+    IVMSDataPanelGrid* grid = m_page->GetPreviewData()->GetGridByIndex(0);
+    ASSERT_TRUE(grid);
+    // each run shows the same panel, modal, on the window's channel; closing hides it again
+    for (int run = 0; run < 2; ++run) {
+        bool shown = false;
+        QTimer closer;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (coaxial->isVisible() || waited.elapsed() > 5000) {
+                shown = coaxial->isVisible() && coaxial->isModal();
+                coaxial->OnClose();
+            }
+        });
+        closer.start(20);
+        m_page->OnCoaxialControl(grid);
+        closer.stop();
+        EXPECT_TRUE(shown) << run;
+        EXPECT_EQ(coaxial->GetRequestedChannel(), static_cast<int>(grid->GetChanIndex()) - 1);
+        EXPECT_EQ(m_page->GetCoaxialPanel(), coaxial);
+        EXPECT_TRUE(coaxial->isHidden());
+    }
+    // a window the operator may not watch: the panel stays hidden
+    GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(5)}});
+    m_page->OnCoaxialControl(grid);
+    EXPECT_TRUE(coaxial->isHidden());
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
+}
+
+TEST(WindowActionRulesTest, ATalkAddressAndAStreamsReopeningFollowTheWindowsAction)
+{
+    const QString device = QStringLiteral("talk://device");
+    const QString channel = QStringLiteral("talk://channel");
+    EXPECT_EQ(WindowTalk::UrlFor(GRID_ACT_TALK_DEVICE, device, channel), device);
+    EXPECT_EQ(WindowTalk::UrlFor(GRID_ACT_TALK_CHANNEL, device, channel), channel);
+    EXPECT_TRUE(WindowTalk::UrlFor(GRID_ACT_CLOSE, device, channel).isEmpty());
+
+    const struct
+    {
+        int code;
+        int ownChoice; // the panel's own choice for automatic
+        int playing;
+        bool reopen;
+    } cases[] = {
+        {2, 1, 2, false}, // the stream it plays already
+        {2, 2, 1, true},  {3, 1, 1, true},
+        {0, 1, 1, false}, // automatic, and the panel would choose what plays
+        {0, 2, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StreamSwitch::MustReopen(c.code, c.ownChoice, c.playing), c.reopen)
+            << c.code << " " << c.ownChoice << " " << c.playing;
+}
+
+TEST(InstantPlaybackSearchTest, TheChannelIndexSetsItsBitOfTheRightMaskOverTheLengthWanted)
+{
+    const CJXTime end(2024, 5, 6, 10, 0, 30);
+    const struct
+    {
+        int channel;
+        int word; // -1: no bit anywhere
+        int bit;
+    } cases[] = {{1, 0, 0},   {64, 0, 63}, {65, 1, 0},   {128, 1, 63},
+                 {129, 2, 0}, {200, 3, 7}, {256, 3, 63}, {257, -1, 0}};
+    for (const auto& c : cases) {
+        IJXFSSearchParam param(1);
+        param.SetStreamType(1);
+        param.SetRecordType(1);
+        InstantPlayback::FillParam(&param, c.channel, end, 30);
+        EXPECT_EQ(param.GetStreamType(), 0) << c.channel;
+        EXPECT_EQ(param.GetRecordType(), 0xFFFF) << c.channel;
+        EXPECT_EQ(param.GetTimeS(), CJXTime(2024, 5, 6, 10, 0, 0)) << c.channel;
+        EXPECT_EQ(param.GetTimeE(), end) << c.channel;
+        for (int word = 0; word < IJXFSSearchParam::kMaskWords; ++word)
+            EXPECT_EQ(param.GetMaskWord(0, word), word == c.word ? uint64_t(1) << c.bit : 0u)
+                << c.channel << " word " << word;
+    }
+    // no length checked: the search spans no time
+    IJXFSSearchParam none(1);
+    InstantPlayback::FillParam(&none, 1, end, 0);
+    EXPECT_EQ(none.GetTimeS(), end);
+}
+
+// A live page whose window 0 shows channel 1 of a simulated recorder that records without breaks.
+class InstantPlaybackPageTest : public LivePageFixture
+{
+protected:
+    void SetUp() override
+    {
+        LivePageFixture::SetUp();
+        m_sim = std::make_unique<DevsimLauncher>(
+            QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("2"), QStringLiteral("--record-gapless")});
+        ASSERT_TRUE(m_sim->Start()) << m_sim->Error().toStdString();
+        RefPtr<IVMSDataDEV> recorder =
+            AddDevice(QStringLiteral("Hall"), 2, 0, static_cast<uint16_t>(m_sim->httpPort()));
+        recorder->SetUser(m_sim->user());
+        recorder->SetPwd(m_sim->password());
+        recorder->UpdateDeviceURL();
+        recorder->SetOnline(1);
+        ASSERT_EQ(JXCUpdateDev(m_server, recorder.get()), 0);
+        const RefPtr<IVMSList> inputs = Inputs(recorder->GetID(), VMS_OBJ_CHN);
+        m_hall = AddGroup(QStringLiteral("Hall"), {inputs->At(0)});
+        ASSERT_TRUE(m_hall);
+        const uint32_t item = m_hall->GetVideoItemByIndex(0)->GetID();
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      0, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_hall->GetID(), {item})),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return Shown(0) == item; }));
+        m_page->GetVideoPanel()->SelectCell(0);
+        TakeNotices();
+        // the search runs on the busy runner's thread, as in the program
+        ZODUD::BusyLoading::SetSynchronous(false);
+        qRegisterMetaType<PreviewCell*>("PreviewCell*");
+    }
+    void TearDown() override
+    {
+        LivePageFixture::TearDown();
+        m_sim.reset();
+    }
+    // Chooses the length from the window's instant-playback lengths; how long the choice held the GUI thread.
+    qint64 Choose(const QString& length)
+    {
+        QAction* chosen = nullptr;
+        for (QAction* action : m_page->GetInstantMenu()->actions())
+            chosen = action->text() == length ? action : chosen;
+        EXPECT_TRUE(chosen);
+        if (!chosen)
+            return -1;
+        chosen->setChecked(true);
+        QElapsedTimer held;
+        held.start();
+        m_page->onInstantMenuTriggeredPanel(chosen);
+        return held.elapsed();
+    }
+
+    std::unique_ptr<DevsimLauncher> m_sim;
+    RefPtr<IVMSDataGRP> m_hall;
+};
+
+TEST_F(InstantPlaybackPageTest, TheSearchRunsUnderTheWindowsBusyCoverAndItsRecordingsStartTheReplay)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(0);
+    ASSERT_TRUE(window);
+    QSignalSpy stopped(m_page.get(), &PagePreview::sigStopPreview);
+    QSignalSpy searched(m_page.get(), &PagePreview::sigInstantPlayback);
+    Choose(QStringLiteral("30s"));
+    // the answer comes later, on the GUI thread, while the window is covered
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(window));
+    EXPECT_EQ(searched.count(), 0);
+    ASSERT_TRUE(WaitFor([&] { return searched.count() == 1; }, 15000));
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(searched.at(0).at(1).toInt(), 0);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(window));
+    EXPECT_TRUE(WaitFor([&] { return window->IsInstantPlaying(); }, 15000));
+}
+
+TEST_F(InstantPlaybackPageTest, ASilentDeviceHoldsNeitherTheGuiThreadNorTheWindowsLiveVideo)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(0);
+    ASSERT_TRUE(window);
+    QSignalSpy searched(m_page.get(), &PagePreview::sigInstantPlayback);
+    ASSERT_TRUE(m_sim->SetOffline(true));
+    const qint64 held = Choose(QStringLiteral("1min"));
+    EXPECT_LT(held, kJXDeviceDefaultTimeoutMs / 5) << "the search waited on the GUI thread";
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(window));
+    ASSERT_TRUE(WaitFor([&] { return searched.count() == 1; }, 60000));
+    EXPECT_NE(searched.at(0).at(1).toInt(), 0);
+    EXPECT_FALSE(window->IsInstantPlaying());
+    const QStringList notices = TakeNotices();
+    EXPECT_EQ(notices.size(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    m_sim->SetOffline(false);
 }

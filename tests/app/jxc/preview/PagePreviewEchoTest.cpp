@@ -1,18 +1,23 @@
 // The live-view page following the server's echoes: a group that loses a channel closes the channel's
-// window and takes it out of the saved views that hold it; the echo of the page's own view ends a running
-// tour, and a window swap during the tour stays out of the stored view; the side panels' state written at
-// unload comes back in a page made again; and the third stream of an ONVIF device is refused in its window.
+// window and takes it out of the saved views that hold it; the echo of the page's own view stops a running
+// tour (whose record stays), and a window swap during the tour stays out of the stored view; an echo before
+// the page's first load opens its windows; an item opened over a playing window closes it; the side panels'
+// state written at unload comes back in a page made again; and the third stream of an ONVIF device is
+// refused in its window.
 #include "LivePageFixture.h"
 
+#include "group/JXCGroupTreeView.h"
 #include "ptz/PTZWidget.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "DUVIdoror/JXCViewStore.h"
 #include "Plimsa/ToolBox.h"
+#include "Plimsa/VMSTreeModel.h"
 
 #include "support/DragMessages.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -126,7 +131,60 @@ TEST_F(PagePreviewEchoTest, TheEchoOfThePagesViewEndsATourAndASwapDuringTheTourI
     ASSERT_TRUE(WaitFor([this] { return !m_page->GetCruiseManager()->IsCruiseRunning(); }));
     ASSERT_TRUE(WaitFor([this] { return Shown(2) == Item(5); }));
     EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetId(), kPageLayout);
-    EXPECT_FALSE(TourRecord());
+    EXPECT_TRUE(TourRecord()) << "the tour stops; its record stays";
+}
+
+TEST_F(PagePreviewEchoTest, AnEchoBeforeThePagesFirstLoadOpensItsWindows)
+{
+    // a second page of the screen, made but not opened yet
+    auto waiting = std::make_unique<PagePreview>(m_page->GetId());
+    waiting->SetServer(m_server);
+    waiting->InitData(m_page->GetMeta());
+    waiting->resize(1280, 800);
+    waiting->show();
+    JXCSyncronizeData(m_server, -1, true);
+    ASSERT_TRUE(WaitFor([&] { return waiting->IsReady(); }));
+    EXPECT_FALSE(waiting->GetPreviewData());
+
+    RefPtr<IVMSDataPRE> meta = StoredMeta();
+    ASSERT_TRUE(meta);
+    meta->GetGridByIndex(0)->SetIndex(1);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_VIEW, meta.get()), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        const PreviewCell* cell = waiting->GetVideoPanel()->LiveCell(1);
+        return cell && cell->Channel().channelId == Item(5);
+    }));
+    EXPECT_EQ(waiting->GetPreviewData()->GetGridByIndex(1)->GetChanID(), Item(5));
+}
+
+TEST_F(PagePreviewEchoTest, AnItemOpenedFromTheTreeOverAPlayingWindowClosesItOrIsRefusedDuringATour)
+{
+    JXCGroupTreeView* tree = m_page->GetGroupTree();
+    const QModelIndex group = tree->IndexOfGroup(m_group->GetID());
+    ASSERT_TRUE(group.isValid());
+    const QModelIndex sixth = tree->GetModel()->index(6, 0, group);
+    m_page->GetVideoPanel()->SelectCell(0);
+    WidgetClicks::ClickRow(tree, sixth, true);
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) == 0 && StoredWindow(0) == 0; }));
+    EXPECT_EQ(StoredMeta()->GetGridsCount(), 0) << "the item opens nowhere";
+
+    // an empty current window takes the item; during a tour a playing one keeps its channel
+    const auto settle = [] { QTest::qWait(QApplication::doubleClickInterval() + 50); };
+    settle();
+    WidgetClicks::ClickRow(tree, sixth, true);
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) == Item(6); }));
+    const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(
+        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    TakeNotices();
+    m_page->GetVideoPanel()->SelectCell(0);
+    settle();
+    WidgetClicks::ClickRow(tree, sixth, true);
+    EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: Stop the tour first.")));
+    EXPECT_EQ(Shown(0), Item(0));
+    EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
 }
 
 TEST_F(PagePreviewEchoTest, TheSidePanelsStateWrittenAtUnloadComesBackInAPageMadeAgain)

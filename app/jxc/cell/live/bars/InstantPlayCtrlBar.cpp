@@ -1,8 +1,13 @@
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 
 #include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCell.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
+#include "cell/media/PlayerWrappers.h"
+#include "cell/media/RecordPlayerWrappers.h"
 #include "cell/task/AsyncTaskManager.h"
+
+#include "JXFSBase/CJXFileDesc.h"
 
 #include "ui_InstantPlayCtrlBar.h"
 
@@ -12,37 +17,70 @@ namespace {
 constexpr char kSeekTaskPrefix[] = "OnInstantSeek#";
 constexpr int kPaused = 6;
 constexpr int64_t kMsPerSecond = 1000;
+const QColor kStretchColour(0x1d, 0x6d, 0xc3);
+
+int SecondsFrom(const CJXTime& base, const CJXTime& time)
+{
+    return static_cast<int>(CJXTime::GetTimeSpan(time, base) / kMsPerSecond);
+}
 } // namespace
 
 InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::InstantPlayCtrlBar>()), m_ctrl(ctrl)
 {
     m_ui->setupUi(this);
-    m_ui->m_btnPlay->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
-    m_ui->m_btnClose->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
-    connect(m_ui->m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnTimeSeeked);
-    connect(m_ui->m_btnPlay, &QToolButton::clicked, this, &InstantPlayCtrlBar::OnPlayClicked);
-    connect(m_ui->m_btnClose, &QToolButton::clicked, this, &InstantPlayCtrlBar::OnClose);
+    m_ui->btnInstantPlay->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
+    m_ui->btnInstantClose->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
+    connect(m_ui->m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnSeek);
+    connect(m_ui->btnInstantPlay, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
+    connect(m_ui->btnInstantClose, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnClose);
     setFixedHeight(kHeight);
     setWindowFlags(Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("QToolButton{background: transparent;}"));
+    setStyleSheet(QStringLiteral("QPushButton{ background: transparent; }"));
 }
 
-InstantPlayCtrlBar::~InstantPlayCtrlBar() = default;
+InstantPlayCtrlBar::~InstantPlayCtrlBar()
+{
+    StopPlayer();
+}
 
-InstantPlayBar* InstantPlayCtrlBar::ProgressBar() const
+InstantPlaybackBar* InstantPlayCtrlBar::ProgressBar() const
 {
     return m_ui->m_progress;
 }
 
-QToolButton* InstantPlayCtrlBar::PlayButton() const
+QPushButton* InstantPlayCtrlBar::PlayButton() const
 {
-    return m_ui->m_btnPlay;
+    return m_ui->btnInstantPlay;
 }
 
-QToolButton* InstantPlayCtrlBar::CloseButton() const
+QPushButton* InstantPlayCtrlBar::CloseButton() const
 {
-    return m_ui->m_btnClose;
+    return m_ui->btnInstantClose;
+}
+
+void InstantPlayCtrlBar::SetFileList(const CJXFileDescList& files)
+{
+    m_files.RemoveAll();
+    m_files.CopyFrom(files);
+    InstantPlaybackBar* bar = m_ui->m_progress;
+    bar->ClearSegments();
+    bar->SetValue(0);
+    const CJXFileDesc* first = m_files.GetHead();
+    if (!first)
+        return;
+    m_begin = first->GetTimeS();
+    for (const CJXFileDesc* file : m_files)
+        bar->AddSegment(SecondsFrom(m_begin, file->GetTimeS()), SecondsFrom(m_begin, file->GetTimeE()),
+                        kStretchColour);
+}
+
+void InstantPlayCtrlBar::SetPlayer(JXPLAYER player)
+{
+    if (m_player && m_player != player)
+        StopPlayer();
+    m_player = player;
+    Start();
 }
 
 void InstantPlayCtrlBar::SetRecords(const CJXTime& begin, const RecordTimePeriods& periods)
@@ -56,7 +94,7 @@ void InstantPlayCtrlBar::SetRecords(const CJXTime& begin, const RecordTimePeriod
 
 void InstantPlayCtrlBar::Start()
 {
-    m_ui->m_btnPlay->setChecked(true);
+    m_ui->btnInstantPlay->setChecked(true);
     if (m_timerId < 0)
         m_timerId = startTimer(kFollowMs);
 }
@@ -67,25 +105,47 @@ void InstantPlayCtrlBar::StopPlayer()
         killTimer(m_timerId);
         m_timerId = -1;
     }
+    if (m_player)
+        ::StopPlayer(&m_player);
 }
 
 void InstantPlayCtrlBar::OnClose()
 {
     hide();
+    auto* window = qobject_cast<PreviewCell*>(parentWidget());
+    // without a replay there is nothing to end
+    if (!window || !(m_player || window->IsPlayback())) {
+        StopPlayer();
+        return;
+    }
+    if (window->GetPlayer())
+        window->ClearFisheyeView(false, nullptr);
+    window->DelegatePainting(nullptr);
     StopPlayer();
-    m_ctrl->InstantPlayback(0);
+    window->SetIsPlayback(false);
+    window->SetStop(true);
+    window->SetErr(0);
+    window->UpdateGrid();
+    window->OnRefresh(true);
 }
 
-void InstantPlayCtrlBar::OnPlayClicked()
+void InstantPlayCtrlBar::OnPlay()
 {
-    m_ctrl->PauseResume(0);
+    if (m_player)
+        VideoActionCtrl::TogglePause(m_player);
+    else
+        m_ctrl->PauseResume(0);
 }
 
-void InstantPlayCtrlBar::OnTimeSeeked(int target)
+void InstantPlayCtrlBar::OnSeek(int target)
 {
-    PreviewActionCtrl* ctrl = m_ctrl;
     CJXTime time = m_begin;
     time.AddMS(static_cast<int64_t>(target) * kMsPerSecond);
+    if (m_player) {
+        StartPlayerAt(m_player, time);
+        return;
+    }
+    PreviewActionCtrl* ctrl = m_ctrl;
     // a key of its own per seek, so that seeks never drop each other; owned by the controller
     AsyncTaskManager::Instance()->AddUniqueTask(
         QString::fromLatin1(kSeekTaskPrefix), [ctrl, time] { return QVariant(ctrl->SeekTime(time)); }, {}, {},
@@ -98,9 +158,11 @@ void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
         return;
     int state = 0;
     int64_t time = 0;
-    if (m_ctrl->GetPlayerState(&state, &time) == 0 && time != 0) {
+    const int rc = m_player ? VideoActionCtrl::ReadPlayState(m_player, &state, &time)
+                            : m_ctrl->GetPlayerState(&state, &time);
+    if (rc == 0 && time != 0) {
         const int elapsed = static_cast<int>((time - m_begin.GetTicks()) / kMsPerSecond);
-        InstantPlayBar* bar = m_ui->m_progress;
+        InstantPlaybackBar* bar = m_ui->m_progress;
         // the line follows playing and paused players alike; the end of the last stretch ends the replay
         if (elapsed >= 0 && elapsed < bar->GetEnd()) {
             bar->SetValue(elapsed);

@@ -3,21 +3,26 @@
 #include "cell/video/RecordTimePeriod.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "VAZavu/JXPlayer.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class InstantPlayBar;
+class InstantPlaybackBar;
 class PreviewActionCtrl;
-class QToolButton;
+class QPushButton;
 namespace Ui {
 class InstantPlayCtrlBar;
 }
 
-// The strip a live cell shows at its bottom while it replays its last minutes: play and pause, the
+// The strip a live window shows over its video while it replays its last minutes: play and pause, the
 // progress bar over the recorded stretches, close. It follows the player every 500 ms, seeks where the
-// operator clicks, and ends the replay at its end or on close.
+// operator lets the mouse go, and ends the replay at its end or on close. The window makes it on its first
+// replay and keeps it, hidden, for the next.
+// The replay's player is either the strip's own (handed with SetPlayer, with the files it plays; the strip
+// stops and deletes it) or, for the window's own replay, the one the window's controller holds.
 class InstantPlayCtrlBar : public QWidget
 {
     Q_OBJECT
@@ -26,28 +31,36 @@ public:
     static constexpr int kFollowMs = 500;
     static constexpr int kHeight = 10;
 
+    // parent: the live window (PreviewCell) whose replay the strip follows.
     InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent);
     ~InstantPlayCtrlBar() override;
 
-    // The replayed stretches, counted in seconds from base (the start of the first file found).
+    // A copy of the files the replay plays; their spans become the stretches, in seconds from the first
+    // file's start.
+    void SetFileList(const CJXFileDescList& files);
+    const CJXFileDescList& GetFileList() const { return m_files; }
+    // The strip takes the player (StopPlayer ends it): the play button checked, the line following it.
+    void SetPlayer(JXPLAYER player);
+    JXPLAYER GetPlayer() const { return m_player; }
+    // The window's own replay (its controller's player): the stretches, in seconds from base.
     void SetRecords(const CJXTime& base, const RecordTimePeriods& periods);
-    // The replay's player runs (the window's controller holds it): the play button checked, the line
-    // following it every 500 ms.
     void Start();
-    // The line stops following; the controller ends the player.
+    // The line stops following; the strip's own player is stopped and deleted.
     void StopPlayer();
     bool IsRunning() const { return m_timerId >= 0; }
     const CJXTime& BeginTime() const { return m_begin; }
 
-    InstantPlayBar* ProgressBar() const;
-    QToolButton* PlayButton() const;
-    QToolButton* CloseButton() const;
+    InstantPlaybackBar* ProgressBar() const;
+    QPushButton* PlayButton() const;
+    QPushButton* CloseButton() const;
 
 public slots:
+    // Pauses a playing replay, resumes a paused one.
+    void OnPlay();
     // Ends the replay: the window goes back to live video.
     void OnClose();
-    void OnPlayClicked();
-    void OnTimeSeeked(int curtime);
+    // Plays from that second of the stretches.
+    void OnSeek(int curtime);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -55,6 +68,8 @@ protected:
 private:
     std::unique_ptr<Ui::InstantPlayCtrlBar> m_ui;
     PreviewActionCtrl* m_ctrl;
+    CJXFileDescList m_files;
+    JXPLAYER m_player = nullptr;
     int m_timerId = -1;
     CJXTime m_begin;
 };

@@ -25,7 +25,7 @@ constexpr struct
 
 PreviewToolBar::PreviewToolBar()
 {
-    SetShowsPictureSize(true);
+    SetCellForm(true);
     for (const auto& button : kCellNames) {
         if (QToolButton* shown = Button(button.id))
             shown->setObjectName(QLatin1String(button.name));

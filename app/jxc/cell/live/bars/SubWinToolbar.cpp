@@ -197,7 +197,7 @@ void SubWinToolbar::ShowBitrate(QWidget* window)
     m_bitrateStream = grid->GetRealStream();
     m_bitrate = static_cast<qint64>(grid->GetBitRate());
     m_picture = QSize();
-    if (auto* cell = qobject_cast<PreviewCell*>(window); cell && m_showsPictureSize) {
+    if (auto* cell = qobject_cast<PreviewCell*>(window)) {
         const PreviewState* state = cell->GetPreviewCtrl()->GetPreviewState();
         m_picture = QSize(state->videoWidth, state->videoHeight);
     }
@@ -543,8 +543,8 @@ void SubWinToolbar::DoAction(int code, bool value)
         emit SingalTalk(window, false, GRID_ACT_CLOSE);
         emit SingalStitching(window, false);
         emit SingalCloseBefore(window);
-        if (window && window->IsPlayback() && window->InstantBar())
-            window->InstantBar()->OnClose();
+        if (window && window->IsPlayback() && window->GetInstantBar())
+            window->GetInstantBar()->OnClose();
         if (window)
             m_control->CloseWindow(window, true);
         break;
@@ -634,7 +634,8 @@ void SubWinToolbar::Relayout()
     // read at every layout: a choice saved in the settings shows on the next window the pointer meets
     offer.chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
     offer.choiceApplies = true;
-    if (m_bitrate >= 0)
+    // the page's label keeps its fixed width; the text that fits it shows, all of it in the tool tip
+    if (m_bitrate >= 0 && m_cellForm)
         offer.labelText = m_labelShowSpeed->fontMetrics().horizontalAdvance(
                               ToolBarRules::BitrateText(m_bitrateStream, m_bitrate, m_picture)) +
                           m_labelShowSpeed->contentsMargins().left() +

@@ -68,9 +68,11 @@ public:
     PreviewCell* CurrentWindow() const { return m_window; }
     PanelGridControl* GetControl() const { return m_control; }
     bool IsAttached() const;
-    // The bit-rate label adds the picture size ("M-2048Kbps(1280*720)"), as a live cell's own tool bar does;
-    // the live page's window tool bar shows the rate alone.
-    void SetShowsPictureSize(bool shows) { m_showsPictureSize = shows; }
+    // The form of a live cell's own tool bar: along the window's bottom edge, its bit-rate label as wide as
+    // its text where the buttons leave room. The live page's lies along the top, its label 100 wide at
+    // most. Both labels read "M-2048Kbps(1280*720)".
+    void SetCellForm(bool cellForm) { m_cellForm = cellForm; }
+    bool RunsAlongTop() const { return !m_cellForm; }
     // The button with a PreviewToolButton id.
     QToolButton* Button(int id) const { return m_buttons.value(id); }
     QLabel* BitrateLabel() const { return m_labelShowSpeed; }
@@ -160,8 +162,7 @@ private:
     // the last rate shown, fitted again to the label's width at each layout
     int m_bitrateStream = 0;
     qint64 m_bitrate = -1;
-    // The cell's form of the bit-rate text carries the picture size.
-    bool m_showsPictureSize = false;
+    bool m_cellForm = false;
     QSize m_picture;
     int m_hideTimer = 0;
     int m_lightTimer = 0;

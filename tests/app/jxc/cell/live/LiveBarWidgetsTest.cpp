@@ -1,14 +1,21 @@
 // The bars' own widgets under real input events: the stitching slider's wheel and clicks, the instant
-// playback bar's press, drag and release, and the recording indicator's clock; the tool bar's buttons paint
-// their pictures as a style sheet's image would.
+// playback bar's press, drag and release, the instant playback strip with its own files and player, and
+// the recording indicator's clock; the tool bar's buttons paint their pictures as a style sheet's image
+// would.
+#include "cell/live/PreviewCell.h"
 #include "cell/live/bars/BarButton.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/StitchingScale.h"
 #include "cell/live/bars/customslider.h"
 
+#include "JXFSBase/CJXFileDesc.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
@@ -137,6 +144,74 @@ TEST(LiveBarWidgetsTest, TheSeekBarSeeksOnReleaseOnlyAndPaintsItsStretchesColour
     bar.ClearSegments();
     QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
     EXPECT_EQ(seeks.count(), 1);
+}
+
+// The strip a page hands a replay to: it keeps a copy of the files as its stretches, seeks where the mouse
+// is let go on them, and owns the player it is given (stopping it deletes it). Closed without a replay it
+// only hides.
+TEST(LiveBarWidgetsTest, TheInstantStripKeepsItsFilesAndEndsItsOwnPlayer)
+{
+    PreviewCell window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* strip = new InstantPlayCtrlBar(window.GetPreviewCtrl(), &window);
+    window.SetInstantBar(strip);
+    EXPECT_EQ(window.GetInstantBar(), strip);
+    auto* play = strip->findChild<QPushButton*>(QStringLiteral("btnInstantPlay"));
+    auto* close = strip->findChild<QPushButton*>(QStringLiteral("btnInstantClose"));
+    ASSERT_TRUE(play && close);
+    EXPECT_TRUE(play->isCheckable());
+
+    // two files with a minute between them: the first starts the scale
+    const QDateTime start(QDate(2026, 3, 2), QTime(10, 0));
+    CJXFileDescList files;
+    for (const auto& span : {std::make_pair(0, 60), std::make_pair(120, 300)}) {
+        auto* file = new CJXFileDesc;
+        file->SetTimeS(CJXTime::FromQDateTime(start.addSecs(span.first)));
+        file->SetTimeE(CJXTime::FromQDateTime(start.addSecs(span.second)));
+        files.Add(file);
+    }
+    strip->SetFileList(files);
+    files.RemoveAll();
+    EXPECT_EQ(strip->GetFileList().GetCount(), 2) << "the strip keeps its own copy";
+    InstantPlaybackBar* bar = strip->ProgressBar();
+    EXPECT_EQ(bar->GetBegin(), 0);
+    EXPECT_EQ(bar->GetEnd(), 300);
+
+    window.ShowInstantBar(true);
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_GT(bar->width(), 0);
+    const QImage painted = bar->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(bar->width() / 10, bar->height() / 2), QColor(0x1d, 0x6d, 0xc3));
+    // a press on the painted stretch only starts dragging; letting go seeks there
+    QSignalSpy seeks(bar, &InstantPlayBar::sigTimeSeeked);
+    const int x = bar->width() / 2;
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 5));
+    EXPECT_EQ(seeks.count(), 0);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 5));
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_EQ(seeks.last().at(0).toInt(), static_cast<int>(x / (double(bar->width()) / 300)));
+
+    // the player handed over is the strip's: it follows it, and stopping ends and deletes it
+    JXPLAYER player = nullptr;
+    ASSERT_EQ(JXPlayerCreate(&player, window.CreatePlayerWnd(), nullptr), 0);
+    ASSERT_NE(window.GetPlayerWnd(), nullptr);
+    strip->SetPlayer(player);
+    EXPECT_EQ(strip->GetPlayer(), player);
+    EXPECT_TRUE(strip->IsRunning());
+    EXPECT_TRUE(play->isChecked());
+    strip->StopPlayer();
+    EXPECT_EQ(strip->GetPlayer(), nullptr);
+    EXPECT_FALSE(strip->IsRunning());
+    uint32_t state = 0;
+    EXPECT_NE(JXPlayerGetState(player, &state), 0) << "the player is gone";
+
+    // no replay runs: the close button only hides the strip, which the window keeps for the next one
+    QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_FALSE(window.IsPlayback());
+    EXPECT_EQ(window.GetInstantBar(), strip);
 }
 
 TEST(LiveBarWidgetsTest, ABarButtonPaintsItsPictureAsTheStyleSheetsImageWould)

@@ -8,6 +8,9 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/PreviewCellRules.h"
+#include "cell/media/RecordPlayerWrappers.h"
+#include "cell/media/RecordRequests.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
@@ -24,10 +27,12 @@
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
+#include "VAZavu/JXPlayerRecord.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +40,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -307,10 +313,119 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_EQ(cell->InstantPlay(5), 0);
     EXPECT_EQ(cell->InstantBar(), bar);
 
+    // a press on the painted stretches only starts dragging: the replay moves where the mouse is let go
+    InstantPlaybackBar* progress = bar->ProgressBar();
+    QSignalSpy seeks(progress, &InstantPlayBar::sigTimeSeeked);
+    const QPoint at(progress->width() / 4, progress->height() / 2);
+    QTest::mousePress(progress, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(seeks.count(), 0);
+    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(seeks.count(), 1);
+
+    // the strip's close button: the window goes back to live, the strip hides and stays for the next replay
     Click(bar->CloseButton());
-    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && cell->InstantBar() == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !bar->isVisible(); }));
+    EXPECT_EQ(cell->InstantBar(), bar);
+    EXPECT_FALSE(bar->IsRunning());
+    EXPECT_FALSE(cell->IsPlayback());
     EXPECT_EQ(State()->instantType, 0);
     ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
+    EXPECT_EQ(cell->InstantPlay(1), 0);
+    ASSERT_TRUE(WaitFor([&] { return State()->instantType == 1 && bar->isVisible(); }));
+    EXPECT_EQ(cell->InstantBar(), bar) << "the same strip again";
+    EXPECT_TRUE(bar->IsRunning());
+}
+
+// The live page's own replay (its player on the files it found): the window's surface and strip take it,
+// the strip follows it and, closed with the mouse, deletes it, and the window plays its channel live again.
+TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
+{
+    RefPtr<IVMSDataDEV> gate =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
+    ASSERT_TRUE(gate);
+    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
+    cell = panel->LiveCell(0);
+    ASSERT_TRUE(WaitFor([this] { return cell->IsPlaying() && cell->GetRenderView(0)->HasPicture(); }));
+    RecordPlayRequest request;
+    ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
+
+    // as the page does: the live play stops and the window's surface takes a player of the files found
+    cell->StopPlay(true);
+    cell->SetErr(0);
+    QWidget* surface = panel->CreatePlayerWnd(0);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface, cell->GetPlayerWnd());
+    JXPLAYER player = nullptr;
+    JXPLAYERTASK task = nullptr;
+    CJXFileDescList files;
+    ASSERT_EQ(StartRecordPlayer(&player, &task, surface, request, &files), 0);
+    cell->DelegatePainting(player);
+    cell->SetStop(false);
+    cell->SetIsPlayback(true);
+    InstantPlayCtrlBar* strip = cell->GetInstantBar();
+    if (!strip) {
+        strip = new InstantPlayCtrlBar(cell->GetPreviewCtrl(), cell);
+        cell->SetInstantBar(strip);
+    }
+    strip->StopPlayer();
+    strip->SetFileList(files);
+    strip->SetPlayer(player);
+    cell->ShowInstantBar(true);
+    EXPECT_TRUE(cell->IsPlayback());
+    EXPECT_TRUE(strip->isVisible());
+    ASSERT_TRUE(WaitFor([&] {
+        return cell->GetRenderView(0)->HasPicture() && strip->ProgressBar()->GetValue() > 0;
+    })) << "the strip follows its own player";
+
+    Click(strip->CloseButton());
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(strip->GetPlayer(), nullptr);
+    uint32_t state = 0;
+    EXPECT_NE(JXPlayerGetState(player, &state), 0) << "the strip deleted its player";
+    EXPECT_FALSE(cell->IsPlayback());
+    ASSERT_TRUE(WaitFor(
+        [&] { return cell->IsPlaying() && State()->live == 1 && cell->GetRenderView(0)->HasPicture(); }));
+    EXPECT_EQ(cell->GetInstantBar(), strip);
+    JXPlayerTaskDelete(task);
+}
+
+// The page stops a window and plays it again (its device's access changed): the window keeps its channel
+// and record and plays again, rather than closing.
+TEST_F(LiveCellBarsTest, AWindowStoppedByThePagePlaysItsChannelAgain)
+{
+    const PreviewParam channel = cell->Channel();
+    const QString address = cell->GetUrl();
+    ASSERT_FALSE(address.isEmpty());
+    cell->StopPlay(false);
+    EXPECT_FALSE(cell->IsPlaying());
+    EXPECT_EQ(State()->live, 0);
+    EXPECT_TRUE(PreviewCellRules::IsSameChannel(cell->Channel(), channel)) << "the channel stays";
+    ASSERT_NE(cell->GetGridData(), nullptr);
+    EXPECT_EQ(cell->PlayLive(address, nullptr, nullptr, true), 0);
+    ASSERT_TRUE(WaitFor([&] { return cell->IsPlaying() && State()->live == 1; }));
+    EXPECT_TRUE(cell->TestState(CELL_STATE_WORKING));
+
+    // stopped and cleared: no picture is left; the refresh plays the channel again
+    cell->StopPlay(true);
+    EXPECT_FALSE(cell->GetRenderView(0)->HasPicture());
+    cell->SetErr(0);
+    cell->OnRefresh(true);
+    ASSERT_TRUE(WaitFor([&] { return cell->IsPlaying() && cell->GetRenderView(0)->HasPicture(); }));
+
+    // the address of the stream the window takes now: a single window takes the main stream
+    QString real;
+    EXPECT_EQ(cell->GetRealUrl(QStringLiteral("tovi://h:1/mode=real&idc=1&ids=0"), &real), 0);
+    EXPECT_EQ(real, QStringLiteral("tovi://h:1/mode=real&idc=1&ids=1"));
+
+    // a device whose password changed: a window that plays nothing shows the lock
+    cell->StopPlay(true);
+    cell->SetPwdChange(true);
+    cell->SetLockState(true);
+    EXPECT_TRUE(cell->IsLocked());
+    cell->repaint();
+    uint32_t device = 0;
+    EXPECT_TRUE(cell->HitPasswordPrompt(cell->DisplayInfo().promptTextRect.center(), &device));
+    EXPECT_EQ(device, channel.deviceId);
 }
 
 TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)

@@ -267,6 +267,29 @@ TEST(LiveCellRulesTest, TextsOfTheBars)
         << "hours wrap after a day";
 }
 
+// The automatic stream's address becomes the address of the stream a window takes now.
+TEST(LiveCellRulesTest, TheRealAddressCarriesTheWindowsStream)
+{
+    const struct
+    {
+        const char* url;
+        int stream;
+        const char* real;
+    } cases[] = {
+        {"tovi://10.0.0.5:34567/mode=real&idc=3&ids=0", 2, "tovi://10.0.0.5:34567/mode=real&idc=3&ids=2"},
+        {"tovi://u:p@h:1/mode=real&idc=1&ids=1/tls=1", 3, "tovi://u:p@h:1/mode=real&idc=1&ids=3/tls=1"},
+        {"tovi://h:1/mode=real&idc=12&ids=0", 1, "tovi://h:1/mode=real&idc=12&ids=1"},
+        // "idc=" is the channel, not the stream
+        {"tovi://h:1/mode=real&idc=2", 2, "tovi://h:1/mode=real&idc=2"},
+        {"rtsp://h:554/live/ch1", 2, "rtsp://h:554/live/ch1"},
+        {"tovi://h:1/mode=real&idc=1&ids=0", 0, "tovi://h:1/mode=real&idc=1&ids=0"},
+        {"tovi://h:1/mode=real&idc=1&ids=0", 4, "tovi://h:1/mode=real&idc=1&ids=0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewCellRules::AddressWithStream(QLatin1String(c.url), c.stream), QLatin1String(c.real))
+            << c.url << " " << c.stream;
+}
+
 TEST(LiveCellRulesTest, SameChannelAndHavingOne)
 {
     PreviewParam a;

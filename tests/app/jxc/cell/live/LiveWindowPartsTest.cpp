@@ -9,6 +9,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/live/workers/AlarmOutThread.h"
@@ -36,6 +37,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +97,43 @@ protected:
     RefPtr<IVMSDataDEV> nvr;
     QStringList boxes;
 };
+
+// The live page's tool bar lies along the top of the window under the mouse, and the status line moves
+// under it so that both show; its bit-rate label keeps 100 pixels, the whole text in its tool tip.
+TEST_F(LiveWindowPartsTest, ThePagesToolBarRunsAlongTheTopAndTheStatusLineUnderIt)
+{
+    auto toolBar = std::make_unique<SubWinToolbar>();
+    // the windows let go of the page's bar before it goes
+    struct Handback
+    {
+        PreviewCellPanel* panel;
+        ~Handback() { panel->SetToolBar(nullptr); }
+    } handback{panel};
+    toolBar->Detach();
+    panel->SetToolBar(toolBar.get());
+    Enter(first);
+    ASSERT_TRUE(WaitFor([&] {
+        return toolBar->GetAttachedWindow() == first && toolBar->isVisible() &&
+               first->StatusBar()->isVisible();
+    }));
+    EXPECT_EQ(toolBar->geometry(), QRect(1, 1, first->width() - 2, 26));
+    EXPECT_EQ(first->StatusBar()->geometry(), QRect(1, 27, first->width() - 2, 26));
+    const QRegularExpression whole(QStringLiteral("^M-[0-9]+Kbps\\([0-9]+\\*[0-9]+\\)$"));
+    QLabel* label = toolBar->BitrateLabel();
+    ASSERT_TRUE(WaitFor([&] { return whole.match(label->toolTip()).hasMatch(); }))
+        << label->toolTip().toStdString();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->geometry(), QRect(2, 4, 100, 20));
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("M-"))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+
+    // the bar moves to the other window: the first one's status line goes back to the top
+    Enter(second);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->GetAttachedWindow() == second && toolBar->isVisible(); }));
+    EXPECT_EQ(second->StatusBar()->geometry().top(), 27);
+    first->ShowStatusBar(true, false);
+    EXPECT_EQ(first->StatusBar()->geometry().top(), 1);
+}
 
 // Closing from the tool bar: talk, stitching and the page's reset hear of it first, then the window
 // closes, then the action is reported.

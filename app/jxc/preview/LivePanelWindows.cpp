@@ -1,0 +1,167 @@
+#include "preview/LivePanelWindows.h"
+
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/CellState.h"
+
+#include "Dovrel/IVMSDataPanelGrid.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+// A window re-opened for a new address is asked this often, this many times, whether it plays yet.
+constexpr int kRestorePollMs = 200;
+constexpr int kRestorePolls = 50;
+
+// What a live cell needs of a grid record.
+PreviewParam ParamOf(const IVMSDataPanelGrid* grid)
+{
+    PreviewParam param;
+    param.groupId = grid->GetGroupID();
+    param.deviceId = grid->GetDevID();
+    param.channelId = grid->GetChanID();
+    param.channelIndex = static_cast<uint32_t>(qMax(0, grid->GetChanIndex()));
+    param.stream = static_cast<uint32_t>(qMax(0, grid->GetStream()));
+    param.enabled = grid->IsEnabled() ? 1 : 0;
+    return param;
+}
+} // namespace
+
+LivePanelWindows::LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset)
+    : m_panel(panel), m_record(record), m_reset(std::move(reset))
+{
+}
+
+PreviewCell* LivePanelWindows::Cell(int window) const
+{
+    return m_panel->LiveCell(window);
+}
+
+int LivePanelWindows::Count() const
+{
+    return m_panel->GetCellCount();
+}
+
+PreviewParam LivePanelWindows::Shown(int window) const
+{
+    const PreviewCell* cell = Cell(window);
+    return cell ? cell->Channel() : PreviewParam();
+}
+
+bool LivePanelWindows::IsPlaying(int window) const
+{
+    const PreviewCell* cell = Cell(window);
+    return cell && cell->IsPlaying();
+}
+
+bool LivePanelWindows::HasFailed(int window) const
+{
+    const PreviewCell* cell = Cell(window);
+    return cell && cell->DisplayInfo().errorCode != 0;
+}
+
+QString LivePanelWindows::PlayingUrl(int window) const
+{
+    const PreviewCell* cell = Cell(window);
+    return cell ? cell->GetUrl() : QString();
+}
+
+int LivePanelWindows::RealStream(int window, int stream) const
+{
+    PreviewCell* cell = Cell(window);
+    return cell ? cell->GetStream(stream) : stream;
+}
+
+bool LivePanelWindows::Make(int window)
+{
+    auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window, true));
+    // a cell just made beyond the page waits for its page
+    if (cell && !m_panel->GetPageCells().contains(cell))
+        cell->SetState(CELL_STATE_HIDDEN, true);
+    return cell != nullptr;
+}
+
+void LivePanelWindows::Play(int window, const IVMSDataPanelGrid* grid)
+{
+    if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)
+        cell->SetGridData(grid);
+}
+
+void LivePanelWindows::PlayTourChannel(int window, const IVMSDataPanelGrid* grid)
+{
+    if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)
+        cell->SetChannel(ParamOf(grid));
+}
+
+void LivePanelWindows::Reset(int window)
+{
+    m_reset(Cell(window));
+}
+
+void LivePanelWindows::Close(int window)
+{
+    // the window takes its channel again from the refilled record when the view applies
+    PreviewCell* cell = Cell(window);
+    if (cell && PreviewCellRules::HasChannel(cell->Channel()))
+        cell->CloseCell();
+}
+
+void LivePanelWindows::ReopenKeepingState(int window, const IVMSDataPanelGrid* grid)
+{
+    PreviewCell* cell = Cell(window);
+    if (!cell || !grid)
+        return;
+    const IVMSDataPanelGrid* had = cell->GetGridData();
+    const bool listening = had && had->IsListening();
+    const bool recording = had && had->GetRecordStatus() > 0;
+    const bool zoomed = cell->GetZoomState();
+    // the recording's file ends with the old stream; a new one starts with the new stream
+    if (recording)
+        m_record->SwitchRecord(cell, false);
+    cell->CloseCell();
+    cell->SetGridData(grid);
+    if (!listening && !recording && !zoomed)
+        return;
+    // the stream opens as a task of the window: what it did starts again once it plays
+    auto* wait = new QTimer(cell);
+    wait->setInterval(kRestorePollMs);
+    int polls = 0;
+    PanelGridControl* record = m_record;
+    QObject::connect(wait, &QTimer::timeout, cell, [=]() mutable {
+        if (!cell->IsPlaying() && ++polls < kRestorePolls)
+            return;
+        wait->deleteLater();
+        if (!cell->IsPlaying())
+            return;
+        if (listening)
+            record->SwitchListen(cell, true);
+        if (recording)
+            record->SwitchRecord(cell, true);
+        if (zoomed)
+            cell->SetZoomState(true);
+    });
+    wait->start();
+}
+
+void LivePanelWindows::SetPasswordChanged(int window, bool changed)
+{
+    if (PreviewCell* cell = Cell(window))
+        cell->OnDevPwdChanged(changed);
+}
+
+void LivePanelWindows::Lock(int window)
+{
+    // the window asks for the device's password before it plays again
+    if (PreviewCell* cell = Cell(window))
+        cell->OnDevPwdChanged(true);
+}
+
+void LivePanelWindows::RefuseStream(int window)
+{
+    if (PreviewCell* cell = Cell(window)) {
+        cell->SetErrMsg(QCoreApplication::translate("QObject", "K6919_NonSupport"));
+        cell->StopVideo();
+    }
+}

@@ -1,0 +1,84 @@
+#include "preview/actions/LiveDeviceWorkers.h"
+
+#include "preview/PagePreview.h"
+#include "preview/session/LiveViewSession.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/workers/DeviceWorkerReports.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
+
+LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
+    : QObject(page), m_page(page), m_runner(new DeviceWorkerRunner)
+{
+    page->Session()->SetWorkers(m_runner);
+    m_runner->SetToolBar(page->GetToolBar());
+    // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
+    DeviceWorkerReports* reports = m_runner->Reports();
+    connect(reports, &DeviceWorkerReports::sigSmartLight, page, &PagePreview::sigSmartLight);
+    connect(reports, &DeviceWorkerReports::sigWhiteLight, page, &PagePreview::sigWhiteLight);
+    connect(reports, &DeviceWorkerReports::SigSupportStitching, page, &PagePreview::SigSupportStitching);
+    connect(reports, &DeviceWorkerReports::SigSupportAlarmOut, page, &PagePreview::SigSupportAlarmOut);
+    connect(reports, &DeviceWorkerReports::SigTipAlarmOut, page, &PagePreview::SigTipAlarmOut);
+    connect(reports, &DeviceWorkerReports::SigAlarmOutStatus, page, &PagePreview::SigAlarmOutStatus);
+    connect(reports, &DeviceWorkerReports::SigListenSupport, page, &PagePreview::OnSetListenSupport);
+    connect(reports, &DeviceWorkerReports::SigStitchingDistance, m_runner,
+            &DeviceWorkerRunner::OnStitchingDistance);
+    connect(page, &PagePreview::sigSmartLight, page, &PagePreview::OnSmartLightMode);
+    connect(page, &PagePreview::sigWhiteLight, page, &PagePreview::OnWhiteLight);
+    connect(page, &PagePreview::SigSupportStitching, page, &PagePreview::OnStitchingSupport);
+    connect(page, &PagePreview::SigSupportAlarmOut, page, &PagePreview::OnSetAlarmOutSupport);
+    connect(page, &PagePreview::SigTipAlarmOut, page, &PagePreview::OnTipAlarmOut);
+    connect(page, &PagePreview::SigAlarmOutStatus, page, &PagePreview::OnSetAlarmOutStatus);
+    // stitching opened from the window menu or closed by its widget
+    connect(page->GetVideoPanel(), &PreviewCellPanel::sigStitchingChanged, this,
+            &LiveDeviceWorkers::PauseTour);
+}
+
+void LiveDeviceWorkers::PauseTour(int index, bool on)
+{
+    if (!m_page->Session()->IsTourRunning())
+        return;
+    int& pause = m_page->Session()->State().stitchingPause;
+    if (on && pause < 0) {
+        pause = index;
+        m_page->OnBtnStopClicked();
+    } else if (!on && pause == index) {
+        // only the pause the stitching made is undone: a tour the operator paused stays paused
+        pause = -1;
+        m_page->OnBtnResumeClicked();
+    }
+}
+
+void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
+{
+    if (!window)
+        return;
+    if (!open) {
+        m_runner->OnStitching(window, false);
+        PauseTour(window->Index(), false);
+        return;
+    }
+    window->SetCruiseRunning(m_page->Session()->IsTourRunning());
+    // the window keeps its channel while the operator sets the distance
+    PauseTour(window->Index(), true);
+    m_runner->OnStitching(window, true, false);
+    if (StitchingWidget* widget = window->StitchingBar())
+        connect(widget, &StitchingWidget::sigStitchingDistanceChanged, m_page,
+                &PagePreview::OnStitchingDistanceChanged, Qt::UniqueConnection);
+}
+
+void LiveDeviceWorkers::StitchingDistance(double distance)
+{
+    if (PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid())
+        m_runner->OnStitchingDistanceChanged(window, distance);
+}
+
+void LiveDeviceWorkers::ResetStitchingWidget()
+{
+    // the widget belongs to its window, which lays it out again at its new size
+    if (PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid())
+        window->update();
+}

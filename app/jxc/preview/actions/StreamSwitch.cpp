@@ -1,0 +1,133 @@
+#include "preview/actions/StreamSwitch.h"
+
+#include "preview/PagePreview.h"
+#include "preview/actions/ActionRights.h"
+
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/panel/CellState.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Plimsa/NotifierManager.h"
+
+#include <QCoreApplication>
+
+namespace {
+void Tell(const char* title, const char* text, int level)
+{
+    ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", title),
+                                              QCoreApplication::translate("QObject", text), level,
+                                              QStringLiteral("#"));
+}
+} // namespace
+
+StreamSwitch::StreamSwitch(PagePreview* page) : QObject(page), m_page(page) {}
+
+void StreamSwitch::SwitchChannel(uint32_t groupId, uint32_t channelId, int stream, int window)
+{
+    ChannelRef channel;
+    channel.channelId = channelId;
+    channel.groupId = groupId;
+    if (!ActionRights::Allowed(WindowAction::Stream, channel))
+        return;
+    WriteChannel(groupId, channelId, stream);
+    UpdateView(groupId, channelId, stream, window);
+}
+
+void StreamSwitch::SwitchGroup(uint32_t groupId, int stream)
+{
+    // the group keeps only the streams of the channels the operator may watch; the view changes all the
+    // same, even when the group could not be written
+    WriteGroup(groupId, stream);
+    UpdateView(groupId, stream);
+}
+
+bool StreamSwitch::WriteChannel(uint32_t groupId, uint32_t channelId, int stream)
+{
+    return Notify(m_page->Session()->WriteChannelStream(groupId, channelId, stream));
+}
+
+bool StreamSwitch::WriteGroup(uint32_t groupId, int stream)
+{
+    return Notify(m_page->Session()->WriteGroupStream(groupId, stream, &ActionRights::MayWatch));
+}
+
+bool StreamSwitch::Notify(const LiveViewSession::StreamWrite& write)
+{
+    using GroupWrite = LiveViewSession::GroupWrite;
+    if (write.result == GroupWrite::Refused)
+        Tell("K2356_Fail", "K4755_ErrNoPri", 1);
+    if (write.someRefused)
+        Tell("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+    // a failed write says nothing: the windows change all the same
+    if (write.result == GroupWrite::Written)
+        Tell("K2354_Success", "K0646_SaveSuccess", 0);
+    return write.result == GroupWrite::Written || write.result == GroupWrite::WriteFailed;
+}
+
+void StreamSwitch::UpdateView(uint32_t groupId, uint32_t channelId, int stream, int window)
+{
+    IVMSDataPRE* view = m_page->GetPreviewData();
+    if (!view)
+        return;
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(m_page->Server(), groupId, group.get()) != 0 || !group->GetVideoItem(channelId))
+        return;
+    bool found = false;
+    for (IVMSDataPanelGrid* grid : view->GetGridByChannel(groupId, channelId)) {
+        if (window >= 0 && grid->GetIndex() != window)
+            continue;
+        found = true;
+        Apply(grid, stream);
+    }
+    if (found)
+        m_page->SaveMetaData(true, true);
+}
+
+void StreamSwitch::UpdateView(uint32_t groupId, int stream)
+{
+    IVMSDataPRE* view = m_page->GetPreviewData();
+    if (!view)
+        return;
+    bool found = false;
+    for (IVMSDataPanelGrid* grid : view->GetGridByGroup(groupId)) {
+        found = true;
+        Apply(grid, stream);
+    }
+    if (found)
+        m_page->SaveMetaData(true, true);
+}
+
+void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
+    if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
+        // a window that plays another stream is freed: the echo opens it on the new one
+        if (MustReopen(stream, window->GetStream(0), window->GetGridData()->GetRealStream())) {
+            m_page->GetRecordControl()->SwitchRecord(window, false);
+            m_page->GetRecordControl()->SwitchListen(window, false);
+            m_page->ResetWindow(window);
+        }
+    }
+    PagePreview::FillGridData(m_page->Server(), grid, stream);
+}
+
+void StreamSwitch::FollowAutoStream(int index)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(index);
+    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
+    if (!grid)
+        return;
+    const bool listening = grid->IsListening();
+    const bool recording = grid->GetRecordStatus() > 0;
+    PanelGridControl* records = m_page->GetRecordControl();
+    records->SwitchRecord(window, false);
+    if (listening)
+        records->SwitchListen(window, true);
+    if (recording)
+        records->SwitchRecord(window, true);
+}

@@ -1,0 +1,159 @@
+#include "preview/actions/WindowTalk.h"
+
+#include "preview/PagePreview.h"
+#include "preview/rules/PreviewPageRules.h"
+
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "cell/notice/OperationNotices.h"
+
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/MessageBox.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr uint32_t kLogMask = 0x7fff;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
+bool Holds(const IVMSDataPanelGrid* grid, const QString& url)
+{
+    return grid && (grid->TalkURLDev() == url || grid->TalkURLChn() == url);
+}
+} // namespace
+
+WindowTalk::WindowTalk(PagePreview* page) : QObject(page), m_page(page) {}
+
+QString WindowTalk::UrlFor(int action, const QString& deviceUrl, const QString& channelUrl)
+{
+    return action == GRID_ACT_TALK_DEVICE    ? deviceUrl
+           : action == GRID_ACT_TALK_CHANNEL ? channelUrl
+                                             : QString();
+}
+
+bool WindowTalk::IsCurrent(const QString& url)
+{
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    return !current.isEmpty() && current == url;
+}
+
+void WindowTalk::Switch(PreviewCell* window, bool open, int action)
+{
+    if (!window)
+        return;
+    if (DAVIrovude::GetBroadcast() &&
+        ZODUD::MessageBox::Warning(m_page, Tr("warn"), Tr("Broadcast is in use. Stop now?"),
+                                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    if (action == GRID_ACT_CLOSE) {
+        StopIfOnlyHolder(window);
+        return;
+    }
+    if (open && IsAnyPageListening()) {
+        ZODUD::MessageBox::Information(nullptr, Tr("K4602_LbTitle"), Tr("K6874_OpenTalkFail"));
+        return;
+    }
+    const IVMSDataPanelGrid* grid = window->GetGridData();
+    if (!grid || IsBusy())
+        return;
+    const QString url = UrlFor(action, grid->TalkURLDev(), grid->TalkURLChn());
+    if (url.isEmpty())
+        return;
+    if (!open) {
+        window->StopTalk(url);
+        return;
+    }
+    // another talk lets go first: the talk thread stops it before it starts this one
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    if (!current.isEmpty() && current != url) {
+        for (PreviewCell* other : m_page->GetVideoPanel()->GetAllViews()) {
+            if (Holds(other->GetGridData(), current)) {
+                other->StopTalkForce(current);
+                break;
+            }
+        }
+    }
+    const int rc = window->StartTalk(url);
+    if (rc != 0)
+        NotifyTalkResult(rc);
+}
+
+void WindowTalk::StopIfOnlyHolder(PreviewCell* window)
+{
+    // a talk another window of some page also holds goes on
+    if (!IsOnlyHolder(window))
+        return;
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::StopTalk",
+                    "---------------> stop talk <--------------------------");
+    window->StopTalkForce(DAVIrovude::GetTalkUrl().first);
+}
+
+bool WindowTalk::IsBusy()
+{
+    const char* notice = PreviewPageRules::TalkBusyNotice(PreviewCell::GetTalkState());
+    if (!notice)
+        return false;
+    NotifyRefusal("K2356_Fail", notice);
+    return true;
+}
+
+bool WindowTalk::IsAnyWindowListening() const
+{
+    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews()) {
+        const IVMSDataPanelGrid* grid = window->GetGridData();
+        if (grid && grid->IsListening())
+            return true;
+    }
+    return false;
+}
+
+int WindowTalk::CountChannelWindows(int channelId) const
+{
+    if (channelId < 0)
+        return 0;
+    int count = 0;
+    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews()) {
+        const IVMSDataPanelGrid* grid = window->GetGridData();
+        if (window->GetPlayer() && grid && grid->GetChanID() == static_cast<uint32_t>(channelId))
+            ++count;
+    }
+    return count;
+}
+
+int WindowTalk::CountTalkWindows(const QString& talkUrl) const
+{
+    if (!IsCurrent(talkUrl))
+        return 0;
+    int count = 0;
+    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews())
+        count += Holds(window->GetGridData(), talkUrl) ? 1 : 0;
+    return count;
+}
+
+bool WindowTalk::IsAnyPageListening()
+{
+    for (PagePreview* page : PagePreview::LivePageList()) {
+        if (page->IsAnyWindowListening())
+            return true;
+    }
+    return false;
+}
+
+bool WindowTalk::IsOnlyHolder(PreviewCell* window)
+{
+    const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
+    const QString current = DAVIrovude::GetTalkUrl().first;
+    if (!grid || current.isEmpty() || !Holds(grid, current))
+        return false;
+    int count = 0;
+    for (PagePreview* page : PagePreview::LivePageList())
+        count += page->CountTalkWindows(current);
+    return count == 1;
+}
