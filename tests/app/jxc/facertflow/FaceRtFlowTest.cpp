@@ -91,11 +91,15 @@ TEST(FaceRtFlowTest, AKnownPersonShownToADraggedChannelMatchesWithTheStoredPictu
     const QString stranger = client.Line(QStringLiteral("facertflow stranger"));
     EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("top")), QStringLiteral("Anna Berg")) << all;
     EXPECT_TRUE(stranger.contains(QStringLiteral("second=0"))) << all;
-    // the capture tile's channel, with its device, and its time painted whole beside their icons
-    EXPECT_TRUE(FieldBracketed(stranger, QStringLiteral("capture-channel")).endsWith(QStringLiteral("_Gate NVR")))
+    // the capture tile's narrow text lines: inside the tile, the channel keeping its device's name at the end
+    // and the time its seconds where a line must be cut
+    const QString captureChannel = FieldBracketed(stranger, QStringLiteral("capture-channel"));
+    EXPECT_TRUE(captureChannel.startsWith(QStringLiteral("Channel")) &&
+                captureChannel.endsWith(QStringLiteral("NVR")))
         << stranger.toStdString();
-    EXPECT_TRUE(stranger.contains(QStringLiteral(" capture-channel-whole=1 "))) << stranger.toStdString();
-    EXPECT_TRUE(stranger.contains(QStringLiteral(" capture-time-whole=1"))) << stranger.toStdString();
+    EXPECT_EQ(FieldBracketed(stranger, QStringLiteral("capture-time")).right(3).left(1), QStringLiteral(":"))
+        << stranger.toStdString();
+    EXPECT_TRUE(stranger.contains(QStringLiteral(" capture-inside=1"))) << stranger.toStdString();
     // the tiles' look: the add button is no blue bar over the face, the similarity sits on a dark badge
     EXPECT_LT(stranger.section(QStringLiteral("accent="), 1).toDouble(), 0.05) << stranger.toStdString();
     EXPECT_LT(compared.section(QStringLiteral("badge-lightness="), 1).toInt(), 100) << compared.toStdString();

@@ -281,15 +281,19 @@ private:
              [this] {
                  // what the capture tile paints over the face: no filled button
                  const QImage tile = Captured(0)->grab().toImage();
+                 const QLabel* channel = Captured(0)->GetChannelLabel();
+                 const QLabel* time = Captured(0)->GetTimeLabel();
+                 auto inside = [](const QLabel* label) {
+                     return label->parentWidget()->rect().contains(label->geometry());
+                 };
                  m_log(QStringLiteral("facertflow stranger captured=%1 top=[%2] second=%3 accent=%4 "
-                                      "capture-channel=[%5] capture-channel-whole=%6 capture-time-whole=%7")
+                                      "capture-channel=[%5] capture-time=[%6] capture-inside=%7")
                            .arg(m_captured + 1)
                            .arg(Compared(0)->GetPersonLabel()->toolTip())
                            .arg(HasComparison(1) ? 1 : 0)
                            .arg(AccentShare(tile.copy(Captured(0)->GetOverlay()->geometry())), 0, 'f', 3)
-                           .arg(Captured(0)->GetChannelLabel()->text())
-                           .arg(PaintedChecks::LabelWhole(Captured(0)->GetChannelLabel()) ? 1 : 0)
-                           .arg(PaintedChecks::LabelWhole(Captured(0)->GetTimeLabel()) ? 1 : 0));
+                           .arg(channel->text(), time->text())
+                           .arg(inside(channel) && inside(time) ? 1 : 0));
                  Shot(QStringLiteral("facert-stranger"));
                  // a double click on the newest capture's picture opens its details
                  QWidget* picture = Captured(0)->GetPicture();
