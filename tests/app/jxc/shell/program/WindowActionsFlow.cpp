@@ -243,10 +243,13 @@ QList<Step> WindowActionsFlow::Steps()
              ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
          }},
         {QStringLiteral("record"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
-         [this] { ClickTool(TOOL_LOCAL_RECORD); }},
+         [this] {
+             // the clock starts with the click: a loaded machine may see the recording begin much later
+             m_recording.start();
+             ClickTool(TOOL_LOCAL_RECORD);
+         }},
         {QStringLiteral("recording"), [this] { return CellState()->recording > 0; },
          [this] {
-             m_recording.start();
              m_log(QStringLiteral("winflow recording %1").arg(State()));
              HoverCell();
          }},
