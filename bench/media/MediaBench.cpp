@@ -870,12 +870,20 @@ struct WallRounds
         handed.push_back(figures.handedPerSecond);
         shown.push_back(figures.shownPerSecond);
     }
+    // Both sides handled at least kKeepingUp of the pictures count sources sent.
+    bool KeptUp(int count) const
+    {
+        const double least = kKeepingUp * 25.0 * count;
+        return Median(decoded) >= least && Median(shown) >= least && Median(bareDecoded) >= least;
+    }
     void Report(benchmark::State& state, int count) const
     {
         state.counters["bare_cores"] = Median(bare);
         state.counters["tiles_cores"] = Median(tiles);
-        state.counters["ratio"] = Median(ratios);
-        state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+        if (KeptUp(count)) {
+            state.counters["ratio"] = Median(ratios);
+            state.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+        }
         state.counters["gui_thread_cores"] = Median(gui);
         state.counters["x_server_cores"] = Median(x);
         state.counters["fps_per_tile"] = Median(shown) / count;

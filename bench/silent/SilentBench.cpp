@@ -109,13 +109,16 @@ int main(int argc, char** argv)
                     worst <= kGoalMs ? "met" : "NOT MET", qPrintable(figure.during),
                     qPrintable(figure.slowest), figure.slowestMs);
     }
+    // the idle entry does nothing: the machine's own gaps in the same rounds, to read the pages' against
+    const int idle = figures.contains(QStringLiteral("idle")) ? figures[QStringLiteral("idle")].gaps.back() : -1;
     for (const QString& page : order) {
         if (page == QLatin1String("idle"))
-            continue; // the machine's own gaps, printed to read the pages against
+            continue;
         const int worst = figures[page].gaps.back();
         BenchGoals::Get().Check(Figure("%s page, GUI gap against a silent device <= %d ms", qPrintable(page),
                                        kGoalMs),
-                                Figure("worst %d ms", worst), worst <= kGoalMs);
+                                Figure("worst %d ms (idle, nothing pressed: %d ms)", worst, idle),
+                                worst <= kGoalMs);
     }
     return BenchGoals::Get().ExitCode();
 }
