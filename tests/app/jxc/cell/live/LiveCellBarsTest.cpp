@@ -488,6 +488,42 @@ TEST_F(LiveCellBarsTest, StitchingEnlargesItsWindowToTheWholePanel)
     EXPECT_EQ(cell->geometry(), whole);
 }
 
+// The page's stitching, zoom and fisheye calls on a window: the page's stitching widget keeps to the
+// window's bottom and the window takes the panel; the zoom goes on with the window's new player; the
+// fisheye calls refuse a player that is not the window's and a picture without dewarped views.
+TEST_F(LiveCellBarsTest, ThePagesStitchingZoomAndFisheyeCallsKeepToTheWindow)
+{
+    panel->SetGridLayout(2, 2);
+    ASSERT_TRUE(WaitFor([&] { return cell->width() < panel->width() / 2 + 1 && cell->isVisible(); }));
+    auto* widget = new QWidget(cell);
+    widget->resize(200, 40);
+    cell->setSitichingWidget(widget);
+    EXPECT_EQ(cell->GetStitchingWidget(), widget);
+    cell->Enlarge();
+    ASSERT_TRUE(WaitFor([&] { return cell->TestState(CELL_STATE_MAXIMIZED); }));
+    EXPECT_EQ(cell->geometry(), panel->rect().adjusted(2, 2, -2, -2));
+    ASSERT_TRUE(WaitFor([&] {
+        return widget->geometry() == QRect(cell->width() / 2 - 100, cell->height() - 41, 200, 40);
+    })) << "centred on the bottom of the enlarged window";
+
+    QSignalSpy zoom(cell->GetPreviewCtrl(), &VideoActionCtrl::sigZoomView);
+    cell->SetZoomPlayer(cell->GetPlayer());
+    EXPECT_EQ(zoom.count(), 0) << "no zoom to take up";
+    cell->SetZoomState(true);
+    cell->SetZoomPlayer(cell->GetPlayer());
+    ASSERT_EQ(zoom.count(), 2);
+    EXPECT_TRUE(zoom.last().at(0).toBool());
+    EXPECT_TRUE(cell->GetZoomState());
+
+    JXPLAYER other = nullptr;
+    ASSERT_EQ(JXPlayerCreate(&other, nullptr, nullptr), 0);
+    EXPECT_EQ(cell->SetFisheyeDewarpMode(1, other), -10);
+    JXPlayerDelete(other);
+    const QString snapshot = m_dir->filePath(QStringLiteral("shot.jpg"));
+    EXPECT_EQ(cell->SnapShotFisheyeView(snapshot, false), -9);
+    EXPECT_FALSE(QFileInfo::exists(m_dir->filePath(QStringLiteral("shot_fisheye.jpg"))));
+}
+
 // The device leaves the network for a moment: the window's stream breaks and comes back by itself, and
 // the window goes on recording (into a new file) and listening.
 TEST_F(LiveCellBarsTest, AWindowWhoseDeviceDropsOffRecordsAndListensAgainOnceItIsBack)
