@@ -648,11 +648,6 @@ void PagePreview::OnGroupTreeFlush()
 // ---- Tours -----------------------------------------------------------------------------------------------
 
 namespace {
-// The interval menu's labels, in the order of TourRules::kIntervalChoices.
-constexpr const char* kIntervalLabels[] = {"K5320_CruiseFiveSeconds",   "K5321_CruiseTwentySeconds",
-                                           "K5322_CruiseFourtySeconds", "K5323_CruiseOneMinute",
-                                           "K5324_CruiseThreeMinutes",  "K5325_CruiseFiveMinutes"};
-static_assert(std::size(kIntervalLabels) == std::size(TourRules::kIntervalChoices));
 constexpr int kIntervalMenuWidth = 150;
 // The plan list's rows carry "id,object type" under this role.
 constexpr int kPlanRole = Qt::UserRole + 1;
@@ -661,11 +656,8 @@ constexpr int kMonitorProjectPage = 103;
 
 QString IntervalLabel(int seconds)
 {
-    const auto* at =
-        std::find(std::begin(TourRules::kIntervalChoices), std::end(TourRules::kIntervalChoices), seconds);
-    return at != std::end(TourRules::kIntervalChoices)
-               ? Tr(kIntervalLabels[at - std::begin(TourRules::kIntervalChoices)])
-               : QStringLiteral("%1s").arg(seconds);
+    const char* key = TourRunner::IntervalKey(seconds);
+    return key ? Tr(key) : QStringLiteral("%1s").arg(seconds);
 }
 
 // The operator hears how a start went; true when something was written or started.
@@ -906,8 +898,8 @@ void PagePreview::OnBtnTimeintervalClicked()
         m_intervalMenu = new QMenu(this);
         m_intervalMenu->setObjectName(QStringLiteral("tourIntervalMenu"));
         m_intervalMenu->setFixedWidth(kIntervalMenuWidth);
-        for (size_t i = 0; i < std::size(TourRules::kIntervalChoices); ++i)
-            m_intervalMenu->addAction(Tr(kIntervalLabels[i]))->setData(TourRules::kIntervalChoices[i]);
+        for (const auto& [seconds, key] : TourRunner::IntervalChoices())
+            m_intervalMenu->addAction(Tr(key))->setData(seconds);
         connect(m_intervalMenu, &QMenu::triggered, this, &PagePreview::On_TimeIntervalMenuTriggered);
     }
     // centred just above the button

@@ -22,8 +22,15 @@
 #include <QTime>
 #include <QTimer>
 
+#include <iterator>
+
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
+// The interval menu's labels, in the order of TourRules::kIntervalChoices.
+constexpr const char* kIntervalLabels[] = {"K5320_CruiseFiveSeconds",   "K5321_CruiseTwentySeconds",
+                                           "K5322_CruiseFourtySeconds", "K5323_CruiseOneMinute",
+                                           "K5324_CruiseThreeMinutes",  "K5325_CruiseFiveMinutes"};
+static_assert(std::size(kIntervalLabels) == std::size(TourRules::kIntervalChoices));
 } // namespace
 
 TourRunner::TourRunner(CruiseManager* cruise, ServerFn server, MayWatch mayWatch, LayoutWindows windows,
@@ -230,6 +237,26 @@ std::vector<uint32_t> TourRunner::OnPlanTick()
     std::vector<uint32_t> due = TourRules::DuePlanTasks(entries, m_planLastSecond, now);
     m_planLastSecond = now;
     return due;
+}
+
+const std::vector<std::pair<int, const char*>>& TourRunner::IntervalChoices()
+{
+    static const std::vector<std::pair<int, const char*>> choices = [] {
+        std::vector<std::pair<int, const char*>> all;
+        for (size_t i = 0; i < std::size(kIntervalLabels); ++i)
+            all.emplace_back(TourRules::kIntervalChoices[i], kIntervalLabels[i]);
+        return all;
+    }();
+    return choices;
+}
+
+const char* TourRunner::IntervalKey(int seconds)
+{
+    for (const auto& [choice, key] : IntervalChoices()) {
+        if (choice == seconds)
+            return key;
+    }
+    return nullptr;
 }
 
 bool TourRunner::NoticeOf(Outcome outcome, const char** title, const char** text, int* level)

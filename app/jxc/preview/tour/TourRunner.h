@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CruiseManager;
@@ -40,6 +41,10 @@ public:
         PlanEmpty,   // a plan without tasks: nothing started
         Nothing,     // nothing chosen or found: nothing said
     };
+    // The interval menu's choices in order: seconds and the key of their label.
+    static const std::vector<std::pair<int, const char*>>& IntervalChoices();
+    // The label key of an interval; null for seconds that are no choice.
+    static const char* IntervalKey(int seconds);
     // The notice of an outcome (title and text keys, level 0 success or 1 failure); false: none.
     static bool NoticeOf(Outcome outcome, const char** title, const char** text, int* level);
 
