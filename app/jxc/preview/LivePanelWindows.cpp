@@ -148,14 +148,14 @@ void LivePanelWindows::ReopenKeepingState(int window, const IVMSDataPanelGrid* g
 void LivePanelWindows::SetPasswordChanged(int window, bool changed)
 {
     if (PreviewCell* cell = Cell(window))
-        cell->OnDevPwdChanged(changed);
+        cell->SetPwdChange(changed);
 }
 
 void LivePanelWindows::Lock(int window)
 {
     // the window asks for the device's password before it plays again
     if (PreviewCell* cell = Cell(window))
-        cell->OnDevPwdChanged(true);
+        cell->SetLockState(true);
 }
 
 void LivePanelWindows::RefuseStream(int window)
