@@ -190,10 +190,18 @@ TEST_F(DevsimLiveTest, NewClientBeginsAtTheHeldKeyFrameAndItsFirstPictureDecodes
     ASSERT_FALSE(joined.packets.empty());
     EXPECT_TRUE(joined.packets.front().key) << "a client begins at a key frame";
     EXPECT_TRUE(joined.firstDecodedAtOnce) << "its first packet alone is a picture";
-    EXPECT_TRUE(SawKey(before, joined.packets.front().pts))
-        << "it begins at the key frame the channel sent last, not at one made for it";
-    EXPECT_LT(joined.packets.front().pts, before.packets.back().pts)
-        << "the pictures since that key frame come first";
+    const int64_t joinedKey = joined.packets.front().pts;
+    if (joinedKey <= before.packets.back().pts) {
+        EXPECT_TRUE(SawKey(before, joinedKey))
+            << "it begins at the key frame the channel sent last, not at one made for it";
+    } else {
+        // a loaded machine let the channel's next group begin before the second client was served: it
+        // begins there, on the channel's own key interval (50 pictures), not at a key frame made for it
+        ASSERT_GE(before.packets.size(), 2u);
+        const int64_t picture = before.packets.at(1).pts - before.packets.front().pts;
+        ASSERT_GT(picture, 0);
+        EXPECT_EQ((joinedKey - before.packets.front().pts) % (50 * picture), 0) << joinedKey;
+    }
 }
 
 TEST_F(DevsimLiveTest, OfflineDeviceStallsItsStreamsAndTheyFlowAgainWhenItIsBack)

@@ -84,7 +84,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     const double seconds = ProbeSeconds(file);
     EXPECT_GE(seconds, 8.0) << file.toStdString();
-    EXPECT_LE(seconds, FieldBracketed(recorded, QStringLiteral("ms")).toDouble() / 1000 + 1) << seconds;
+    // a new stream starts at the device's last key picture, up to one key interval (2 s) before the click
+    EXPECT_LE(seconds, FieldBracketed(recorded, QStringLiteral("ms")).toDouble() / 1000 + 2 + 1) << seconds;
     EXPECT_GE(DecodedFrames(file), 8 * 20) << file.toStdString();
 
     // the alarm output of the window's channel is on in the device

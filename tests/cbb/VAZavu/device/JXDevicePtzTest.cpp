@@ -84,14 +84,17 @@ protected:
 TEST_F(JXDevicePtzTest, HoldingUpForASecondTiltsTheHeadAndTheReleaseStopsIt)
 {
     const double before = Field("tilt");
+    QElapsedTimer held;
+    held.start();
     ASSERT_EQ(Ptz(JXPTZ_UP, 0, kSpeed, 0, false), 0);
     EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("1"));
     QThread::msleep(1000);
     ASSERT_EQ(Ptz(JXPTZ_UP, 0, kSpeed, 0, true), 0);
+    const double seconds = held.elapsed() / 1000.0;
     const double stopped = Field("tilt");
-    // a second at 20 degrees a second, give or take the calls' own time
+    // 20 degrees a second for at least the second held and at most until the release was answered
     EXPECT_LT(stopped, before - 15);
-    EXPECT_GT(stopped, before - 26);
+    EXPECT_GT(stopped, before - 20 * seconds - 2) << seconds;
     QThread::msleep(300);
     EXPECT_DOUBLE_EQ(Field("tilt"), stopped) << "stopped";
     EXPECT_EQ(s_devsim->PtzField(kChannel + 1, QStringLiteral("moving")), QStringLiteral("0"));
