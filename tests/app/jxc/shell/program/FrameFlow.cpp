@@ -48,6 +48,7 @@
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -71,6 +72,7 @@ constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about 
 constexpr int kSmartSamples = 90;
 constexpr int kFileAcceptCheckMs = 2000;
 constexpr int kFileAcceptTries = 3;
+constexpr int kSettleMs = 1000; // late answers of other searches laying the results out again
 
 class FrameFlow : public ProgramFlow
 {
@@ -560,9 +562,17 @@ private:
              }},
             {QStringLiteral("event-checked"), [this] { return Channel(1)->checkState() == Qt::Checked; },
              [this] { ClickCenter(Page()->Panel()->Form()->devSearchButton); }},
+            // the other tabs' last answers may still come in and lay the results out again: docked and
+            // listed for a second before the pop
             {QStringLiteral("event-found"),
              [this] {
-                 return Page()->Results()->Form()->m_listEventResult->rowCount() > 0 && ResultsDocked();
+                 if (Page()->Results()->Form()->m_listEventResult->rowCount() == 0 || !ResultsDocked()) {
+                     m_found.invalidate();
+                     return false;
+                 }
+                 if (!m_found.isValid())
+                     m_found.start();
+                 return m_found.elapsed() >= kSettleMs;
              },
              [this] {
                  m_log(QStringLiteral("frameflow events rows=%1 %2")
@@ -602,6 +612,7 @@ private:
     bool m_seenInside = false;
     bool m_seenOutside = false;
     int m_samples = 0;
+    QElapsedTimer m_found;
     int m_messages = 0;
     int m_boxes = 0;
     int m_boxesAtOpen = -1;
