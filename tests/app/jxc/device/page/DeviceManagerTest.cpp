@@ -118,7 +118,9 @@ TEST(DeviceManagerTest, ObjectsStillBeingRemovedGoWithTheManagerAndCloseTheirTun
     for (const auto& device : devices)
         manager->AddDevice(device.get(), 0);
     ASSERT_EQ(manager->GetDeviceCount(), size_t(kDevices));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() == kDevices; }, kWaitMs))
+    // a log-in that timed out on a loaded machine is tried again while its first tunnel is still being
+    // closed: more tunnels than devices for a moment; the end below still finds every one closed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() >= kDevices; }, kWaitMs))
         << cloud.OpenTunnels();
 
     // Every worker of the pool busy, so that the removal messages of half of the devices still wait in
