@@ -118,8 +118,8 @@ TEST(DeviceManagerTest, ObjectsStillBeingRemovedGoWithTheManagerAndCloseTheirTun
     for (const auto& device : devices)
         manager->AddDevice(device.get(), 0);
     ASSERT_EQ(manager->GetDeviceCount(), size_t(kDevices));
-    // a log-in that timed out on a loaded machine is tried again while its first tunnel is still being
-    // closed: more tunnels than devices for a moment; the end below still finds every one closed
+    // on a loaded machine a device may open its tunnel again before the first one is closed (seen: 19 for
+    // 12 devices); the end below still finds every tunnel closed
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud.OpenTunnels() >= kDevices; }, kWaitMs))
         << cloud.OpenTunnels();
 
