@@ -381,7 +381,9 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     EXPECT_FALSE(strip->isVisible());
     EXPECT_EQ(strip->GetPlayer(), nullptr);
     uint32_t state = 0;
-    EXPECT_NE(JXPlayerGetState(player, &state), 0) << "the strip deleted its player";
+    // the live player that follows may be given the freed player's handle again
+    EXPECT_TRUE(JXPlayerGetState(player, &state) != 0 || player == cell->GetPlayer())
+        << "the strip deleted its player";
     EXPECT_FALSE(cell->IsPlayback());
     ASSERT_TRUE(WaitFor(
         [&] { return cell->IsPlaying() && State()->live == 1 && cell->GetRenderView(0)->HasPicture(); }));
