@@ -1,10 +1,13 @@
-// The live-view page: construction and set-up, its life as a tab, the settings pop-up, layouts, opening
-// channels, the view and its echo, saved views and tours; the decisions are the session's and the tour
-// runner's. Window actions are in PagePreviewActions.cpp, the device workers in PagePreviewWorkers.cpp, the
-// PTZ area in PagePreviewPtz.cpp.
+// The live-view page: construction and set-up, its life as a tab, layouts, opening channels, the view and
+// its echo, saved views and tours, as forwards to the session, the tour runner, the tour bar, the settings
+// pop-up and the saved views. Window actions, the PTZ area and the device workers are in
+// PagePreviewActions.cpp.
 #include "preview/PagePreview.h"
 
 #include "preview/LivePanelWindows.h"
+#include "preview/LiveSettingsPopup.h"
+#include "preview/actions/SavedViews.h"
+#include "preview/LiveTourBar.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/LayoutIcon.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -16,7 +19,6 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "preview/view/JXCViewTreeView.h"
 #include "preview/view/PanelView.h"
-#include "preview/view/SaveViewDlg.h"
 #include "ui_PagePreview.h"
 
 #include "base/DataServer.h"
@@ -40,7 +42,6 @@
 #include "settings/config/VideoConfig.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "DUVIdoror/JXCViewStore.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -58,7 +59,6 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
-#include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/ToolBox.h"
@@ -85,12 +85,9 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 2;
 // The right to watch a channel.
 constexpr int kRightPreview = 9;
-constexpr int kToolTipMs = 10000;
 constexpr int kDefaultWindowLimit = 128;
 constexpr int kFirstShowGrowth = 2;
 constexpr int kVideoSettingsKind = 3;
-constexpr int kConfigWidth = 420;
-constexpr int kConfigHideSize = 16;
 // The light timer: the device workers that ended are deleted this often.
 constexpr int kLightTimerMs = 2000;
 // Tabs of the side tool box.
@@ -120,14 +117,6 @@ void Notify(const char* title, const char* text, int level)
 void NotifyFailure(const char* text)
 {
     Notify("K2356_Fail", text, 1);
-}
-
-void NotifySaved(bool saved)
-{
-    if (saved)
-        Notify("K2354_Success", "K0646_SaveSuccess", 0);
-    else
-        NotifyFailure("K0645_SaveFailed");
 }
 
 // The video area lays the panel out again when full screen took it away.
@@ -300,7 +289,9 @@ void PagePreview::SetupForm()
     connect(this, &PagePreview::sigGroupTreeFlush, this, &PagePreview::OnGroupTreeFlush);
     m_toolBox->SetCompactMode(false, nullptr);
     UpdatePageLabel(0);
-    SetupConfigPopup();
+    m_settings = new LiveSettingsPopup(this);
+    m_config = m_settings->Panel();
+    m_configPopup = m_settings->Popup();
 
     // the windows' alarms come in batches: the flash of a burst shows together
     m_events = new MessageCenter(true);
@@ -387,28 +378,6 @@ void PagePreview::SetupTree()
             &PanelView::onPlayStatusChanged);
 }
 
-void PagePreview::SetupConfigPopup()
-{
-    m_config = new SysConfig(nullptr);
-    m_config->hide();
-    m_config->HidePageList();
-    m_config->ShowPageByKind(kVideoSettingsKind);
-    m_config->setFixedWidth(kConfigWidth);
-    m_config->SetEmbeddedMargins();
-    connect(m_config, &SysConfig::sigSave, this, &PagePreview::OnConfigSave);
-    m_configPopup = ZODUD::HelperWidget::RaiseHelper(this, m_config, true, Qt::WindowFlags(),
-                                                     ZODUD::HelperContainer::DockRight, false);
-    m_configHide = new QPushButton(m_configPopup);
-    m_configHide->setObjectName(QStringLiteral("m_btnconfighide"));
-    m_configHide->setFixedSize(kConfigHideSize, kConfigHideSize);
-    m_configHide->setToolTip(Tr("Hide"));
-    m_configHide->setToolTipDuration(kToolTipMs);
-    m_configPopup->GetTitleBar()->AddButton(m_configHide, Qt::AlignRight);
-    connect(m_configHide, &QPushButton::clicked, this, &PagePreview::OnBtnConfigHide);
-    m_configPopup->hide();
-    m_configPopup->Dismiss();
-}
-
 JXCGroupTreeView* PagePreview::GetGroupTree() const
 {
     return m_groupPanel->GetTree();
@@ -477,12 +446,7 @@ bool PagePreview::eventFilter(QObject* watched, QEvent* event)
 
 void PagePreview::mousePressEvent(QMouseEvent* event)
 {
-    // A press beside an anchored pop-up closes it; its right and bottom edge plus one pixel count as inside.
-    if (m_configPopup && m_configPopup->IsAnchored()) {
-        const QRect area(m_configPopup->mapToGlobal(QPoint(0, 0)), m_configPopup->size() + QSize(1, 1));
-        if (!area.contains(event->globalPos()))
-            m_configPopup->Dismiss();
-    }
+    m_settings->DismissOutside(event->globalPos());
     QWidget::mousePressEvent(event);
 }
 
@@ -520,26 +484,17 @@ void PagePreview::OnDevLogin(uint /*nDevId*/) {}
 
 void PagePreview::OnConfig()
 {
-    m_config->OnSwitchPage(SysConfig::RowVideo);
-    // a dewarped fisheye window keeps its own scale and shows no smart rules
-    PreviewCell* window = CurrentWindow();
-    const bool dewarped = window && window->TestState(CELL_STATE_WORKING) && window->IsFisheye() &&
-                          (window->GetFisheyeDewarpMode() & 0xF) != 0;
-    if (VideoConfig* video = m_config->GetVideoConfig())
-        video->SetFisheyeMode(dewarped);
-    m_configPopup->Ajust2Fit(true);
+    m_settings->Show();
 }
 
 void PagePreview::OnConfigSave()
 {
-    if (m_configPopup)
-        m_configPopup->Dismiss();
+    m_settings->Dismiss();
 }
 
 void PagePreview::OnBtnConfigHide()
 {
-    if (m_configPopup)
-        m_configPopup->Dismiss();
+    m_settings->Dismiss();
 }
 
 // ---- Layout choice ---------------------------------------------------------------------------------------
@@ -648,29 +603,8 @@ void PagePreview::OnGroupTreeFlush()
 // ---- Tours -----------------------------------------------------------------------------------------------
 
 namespace {
-constexpr int kIntervalMenuWidth = 150;
-// The plan list's rows carry "id,object type" under this role.
-constexpr int kPlanRole = Qt::UserRole + 1;
 // The control panel's monitor-project page.
 constexpr int kMonitorProjectPage = 103;
-
-QString IntervalLabel(int seconds)
-{
-    const char* key = TourRunner::IntervalKey(seconds);
-    return key ? Tr(key) : QStringLiteral("%1s").arg(seconds);
-}
-
-// The operator hears how a start went; true when something was written or started.
-bool TellOutcome(TourRunner::Outcome outcome)
-{
-    const char* title = nullptr;
-    const char* text = nullptr;
-    int level = 0;
-    if (TourRunner::NoticeOf(outcome, &title, &text, &level))
-        Notify(title, text, level);
-    return outcome == TourRunner::Outcome::Written || outcome == TourRunner::Outcome::SomeRefused ||
-           outcome == TourRunner::Outcome::PlanStarted;
-}
 } // namespace
 
 void PagePreview::SetupTour()
@@ -683,18 +617,8 @@ void PagePreview::SetupTour()
     m_tour->SetTourStop([this] { StopTour(false); });
     m_session->SetTour(m_tour);
     connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
-    m_planModel = new QStandardItemModel(this);
-    m_ui->cbxMonitorPlan->setModel(m_planModel);
-    m_ui->btnTimeInterval->setText(IntervalLabel(m_cruise->DefaultInterval()));
-    m_ui->btnTimeInterval->setProperty("timeInterval", m_cruise->DefaultInterval());
-    // pause and resume stay off the bar: the play button pauses and resumes
-    m_ui->btnStop->hide();
-    m_ui->btnResume->hide();
-    // the monitor menu offers its one entry and does nothing with it
-    m_monitorMenu = new QMenu(this);
-    m_monitorMenu->setObjectName(QStringLiteral("monitorMenu"));
-    m_monitorMenu->addAction(Tr("K0029_MonitorProject"));
-    connect(m_monitorMenu, &QMenu::triggered, this, &PagePreview::On_MonitorMenuTriggered);
+    m_tourBar = new LiveTourBar(this);
+    connect(m_tourBar->MonitorMenu(), &QMenu::triggered, this, &PagePreview::On_MonitorMenuTriggered);
     connect(m_ui->btnPre, &QToolButton::clicked, this, &PagePreview::OnBtnPreClicked);
     connect(m_ui->btnNext, &QToolButton::clicked, this, &PagePreview::OnBtnNextClicked);
     connect(m_ui->btnStop, &QToolButton::clicked, this, &PagePreview::OnBtnStopClicked);
@@ -702,7 +626,7 @@ void PagePreview::SetupTour()
     connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
     connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
-    SetTourBar(false, false);
+    m_tourBar->SetBar(false, false);
 }
 
 QTimer* PagePreview::GetPlanTimer() const
@@ -737,56 +661,17 @@ void PagePreview::OnStartMultiWindowCruise(int grpid)
 
 int PagePreview::StartGroupTour(uint32_t groupId, int window)
 {
-    return TellOutcome(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
+    return LiveTourBar::Tell(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
 }
 
 int PagePreview::StartMonitorTask(const IVMSDataCruiseTask* task)
 {
-    return !task || TellOutcome(m_session->StartMonitorTask(task)) ? 0 : -1;
+    return !task || LiveTourBar::Tell(m_session->StartMonitorTask(task)) ? 0 : -1;
 }
 
 int PagePreview::OnCruizeMetaChangedEvent(VMSAppEvent* event)
 {
-    const TourRunner::Echo echo = m_session->ReadTourEcho(event);
-    switch (echo.kind) {
-    case TourRunner::EchoKind::Lists:
-        OnCbxMonitorPlanLoadItems();
-        break;
-    case TourRunner::EchoKind::Failed:
-        return -1;
-    case TourRunner::EchoKind::Ended:
-        if (IsTourRunning()) {
-            StopTour(false);
-            OnMetaUpdated(nullptr);
-        }
-        Notify("K4503_Success", "K5332_CruiseStop", 0);
-        break;
-    case TourRunner::EchoKind::Started:
-        if (echo.replacesTask)
-            OnAllStopPlay();
-        m_tour->BeginRuntime(echo.record);
-        ApplyTourTask(echo.record);
-        if (m_cruise->Record().planId == 0)
-            Notify("K4503_Success", echo.changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess",
-                   0);
-        break;
-    case TourRunner::EchoKind::None:
-        break;
-    }
-    return 0;
-}
-
-void PagePreview::ApplyTourTask(const IVMSVirtualCruiseTask* task)
-{
-    // the windows are the tour's from now on, in the task's layout
-    OnAllStopPlay();
-    const SplitLayout layout = MakePanelLayout(task->GetLayoutID(), !task->IsUserDefined());
-    if (layout.IsValid() && (layout.GetId() != m_panel->GetSplitLayout().GetId() ||
-                             layout.IsBuiltIn() != m_panel->GetSplitLayout().IsBuiltIn()))
-        m_panel->SetSplitLayout(layout, 1);
-    m_cruise->SetTask(task);
-    m_cruise->Command(CruiseManager::kCommandExecute, m_panel->GetSplitLayout().GetCellCount());
-    SetTourBar(true, task->GetType() != TourRules::kTourMonitorTask);
+    return m_tourBar->TakeEcho(event);
 }
 
 void PagePreview::StopTour(bool keepButtons)
@@ -796,7 +681,7 @@ void PagePreview::StopTour(bool keepButtons)
     OnAllStopPlay();
     m_session->StopTour();
     if (!keepButtons)
-        SetTourBar(false, false);
+        m_tourBar->SetBar(false, false);
 }
 
 void PagePreview::EndTour()
@@ -806,55 +691,14 @@ void PagePreview::EndTour()
     m_session->DeleteTourRecord(record);
 }
 
-void PagePreview::SetTourBar(bool running, bool showInterval)
-{
-    for (QWidget* widget : {static_cast<QWidget*>(m_ui->btnPre), static_cast<QWidget*>(m_ui->btnNext)})
-        widget->setVisible(running);
-    for (QWidget* widget :
-         {static_cast<QWidget*>(m_ui->widgetPage), static_cast<QWidget*>(m_ui->labelPage),
-          static_cast<QWidget*>(m_ui->btnPreviousScreen), static_cast<QWidget*>(m_ui->btnNextScreen)})
-        widget->setVisible(!running);
-    // the tour chooses the windows' streams
-    m_panel->SetStreamChoiceEnabled(!running);
-    SetTourPlayButton(running);
-    m_ui->btnTimeInterval->setVisible(showInterval);
-}
-
-void PagePreview::SetTourPlayButton(bool running)
-{
-    m_ui->btnMonitorPlay->setChecked(running);
-    m_ui->btnMonitorPlay->setToolTip(Tr(running ? "K10467_StopTour" : "K10466_StartTour"));
-}
-
 void PagePreview::OnBtnMonitorPlayClicked()
 {
-    // unchecking pauses: closing all windows ends a tour
-    if (!m_ui->btnMonitorPlay->isChecked())
-        return OnBtnStopClicked();
-    const QString choice = m_ui->cbxMonitorPlan->currentData(kPlanRole).toString();
-    // the paused tour of the chosen task or plan goes on where it stopped rather than from its start
-    if (IsTourRunning() && (choice.isEmpty() || m_tour->IsRunningChoice(choice)))
-        return OnBtnResumeClicked();
-    if (!choice.isEmpty())
-        TellOutcome(m_session->StartChoice(choice));
-    // the button says whether anything runs now
-    SetTourPlayButton(IsTourRunning() || m_tour->IsPlanRunning());
+    m_tourBar->Play();
 }
 
 void PagePreview::OnCbxMonitorPlanLoadItems()
 {
-    m_planModel->clear();
-    for (const TourRunner::ListSection& section : m_tour->PlanList()) {
-        auto* header = new QStandardItem(Tr(section.titleKey));
-        header->setEditable(false);
-        for (const TourRunner::ListRow& entry : section.rows) {
-            auto* row = new QStandardItem(entry.name);
-            row->setEditable(false);
-            row->setData(entry.choice, kPlanRole);
-            header->appendRow(row);
-        }
-        m_planModel->appendRow(header);
-    }
+    m_tourBar->LoadPlans();
 }
 
 void PagePreview::OnBtnMonitorPlanClicked()
@@ -864,14 +708,12 @@ void PagePreview::OnBtnMonitorPlanClicked()
 
 void PagePreview::OnBtnStopClicked()
 {
-    m_tour->Pause(m_panel->GetSelectedIndex());
-    SetTourPlayButton(false);
+    m_tourBar->Pause();
 }
 
 void PagePreview::OnBtnResumeClicked()
 {
-    m_tour->Resume(m_panel->GetSelectedIndex());
-    SetTourPlayButton(true);
+    m_tourBar->Resume();
 }
 
 void PagePreview::On_MonitorMenuTriggered(QAction* /*action*/) {}
@@ -894,41 +736,17 @@ void PagePreview::OnBtnNextClicked()
 
 void PagePreview::OnBtnTimeintervalClicked()
 {
-    if (!m_intervalMenu) {
-        m_intervalMenu = new QMenu(this);
-        m_intervalMenu->setObjectName(QStringLiteral("tourIntervalMenu"));
-        m_intervalMenu->setFixedWidth(kIntervalMenuWidth);
-        for (const auto& [seconds, key] : TourRunner::IntervalChoices())
-            m_intervalMenu->addAction(Tr(key))->setData(seconds);
-        connect(m_intervalMenu, &QMenu::triggered, this, &PagePreview::On_TimeIntervalMenuTriggered);
-    }
-    // centred just above the button
-    const QSize hint = m_intervalMenu->sizeHint();
-    m_intervalMenu->exec(m_ui->btnTimeInterval->mapToGlobal(
-        QPoint((m_ui->btnTimeInterval->width() - hint.width()) / 2, -hint.height())));
+    m_tourBar->PopIntervalMenu();
 }
 
 void PagePreview::On_TimeIntervalMenuTriggered(QAction* action)
 {
-    const int seconds = action ? action->data().toInt() : 0;
-    if (seconds <= 0)
-        return;
-    m_ui->btnTimeInterval->setText(action->text());
-    m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
-    m_session->ChangeInterval(seconds, m_panel->GetSelectedIndex());
+    m_tourBar->TakeInterval(action);
 }
 
 void PagePreview::OnSelectGridViewChanged(int indexs)
 {
-    bool stepping = false;
-    int seconds = -1;
-    if (!m_tour->WindowTour(indexs, &stepping, &seconds))
-        return;
-    SetTourPlayButton(stepping);
-    if (seconds >= 0) {
-        m_ui->btnTimeInterval->setProperty("timeInterval", seconds);
-        m_ui->btnTimeInterval->setText(IntervalLabel(seconds));
-    }
+    m_tourBar->FollowWindow(indexs);
 }
 
 // ---- Opening channels and the view -----------------------------------------------------------------------
@@ -1093,8 +911,12 @@ int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
 
 void PagePreview::ReopenPlay(PreviewCell* window)
 {
-    if (window && PreviewCellRules::HasChannel(window->Channel()))
-        window->CloseCell();
+    if (!window || !window->IsPlaying())
+        return;
+    window->StopPlay(false);
+    const IVMSDataPanelGrid* grid = window->GetGridData();
+    if (grid && grid->IsEnabled() && grid->IsValid())
+        window->PlayLive(grid->StreamURL(), nullptr, nullptr, true);
 }
 
 void PagePreview::PruneSavedViews(IVMSData* record, IVMSData* previous)
@@ -1216,69 +1038,25 @@ void PagePreview::UpdatePageLabel(int step)
 
 int PagePreview::BuildViewFromPage(IVMSDataPanelVIEW* target)
 {
-    std::vector<int> windows;
-    for (const Cell* cell : m_panel->GetPageCells())
-        windows.push_back(cell->GetIndex());
-    const SplitLayout& layout = m_panel->GetSplitLayout();
-    return m_session->BuildSavedView(target, windows, layout.GetId(), layout.IsBuiltIn()) ? 0 : -1;
+    return m_views->BuildFromPage(target) ? 0 : -1;
 }
 
 void PagePreview::SaveView()
 {
-    if (RefusedByTour())
-        return;
-    auto* selected = dynamic_cast<IVMSDataPanelVIEW*>(m_viewPanel->GetCurrentData());
-    if (!selected || !m_state.preview ||
-        ZODUD::MessageBox::Warning(this, Tr("K0009_Save"), Tr("K0855_SaveView"),
-                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
-    view->Copy(selected, 1);
-    view->RemoveAllGrids();
-    if (BuildViewFromPage(view.get()) == 0)
-        NotifySaved(JXCUpdateView(Server(), view.get()) == 0);
+    if (!RefusedByTour())
+        m_views->SaveOverSelected();
 }
 
 void PagePreview::OnPlayView(IVMSData* data)
 {
-    if (RefusedByTour())
-        return;
-    RefPtr<IVMSDataPanelVIEW> view;
-    switch (m_session->AdmitSavedView(data, &PagePreview::MayWatch, &view)) {
-    case LiveViewSession::Admission::Invalid:
-        return;
-    case LiveViewSession::Admission::AllDenied:
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
-        return;
-    case LiveViewSession::Admission::SomeDenied:
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-        break;
-    case LiveViewSession::Admission::Allowed:
-        break;
-    }
-    OnAllStopPlay();
-    m_panel->CloseAllPanel();
-    m_session->TakeSavedView(view.get());
-    SaveMetaData(true, true);
-    emit sigViewStatusChanged(false);
+    if (!RefusedByTour())
+        m_views->Play(data);
 }
 
 void PagePreview::on_btnSaveView_clicked()
 {
-    if (RefusedByTour())
-        return;
-    SaveViewDlg dialog(this);
-    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
-    if (dialog.exec(ZODUD::ShowModalWindow) != 1 || BuildViewFromPage(view.get()) != 0)
-        return;
-    view->SetName(dialog.GetName());
-    view->SetUsrID(m_state.preview->GetUsrID());
-    const bool replace = m_session->FindOwnView(view.get());
-    if (replace &&
-        ZODUD::MessageBox::Warning(this, Tr("K0874_TipDuplicateViewName"), Tr("K0873_DuplicateViewName"),
-                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    NotifySaved((replace ? JXCUpdateView(Server(), view.get()) : JXCCreateView(Server(), view.get())) == 0);
+    if (!RefusedByTour())
+        m_views->SaveAs();
 }
 
 void PagePreview::OnPlayView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/JXCDispatcher.h"
+#include "preview/LiveTourBar.h"
 #include "preview/PreviewPageState.h"
 #include "preview/session/LiveViewSession.h"
 
@@ -30,6 +31,7 @@ class IVMSEvent;
 class IVMSList;
 class IVMSVirtualCruiseTask;
 class JXCGroupTreeView;
+class LiveSettingsPopup;
 class LiveViewSession;
 class MessageCenter;
 class PanelGridControl;
@@ -53,6 +55,7 @@ class WindowMenu;
 class InstantPlayback;
 class LiveDeviceWorkers;
 class LivePtzArea;
+class SavedViews;
 class StreamSwitch;
 class WindowMenuActions;
 class WindowTalk;
@@ -129,6 +132,9 @@ public:
     void StopOnvifThirdStreams();
     SplitLayout MakePanelLayout(uint32_t id, bool predefined) const;
 
+    // The operator may watch the channel of the group.
+    static bool MayWatch(uint32_t channelId, uint32_t groupId);
+
     // --- window state the window actions ask (PagePreviewActions.cpp) ---
     // Frees a window before it is reused or emptied: instant playback, talk, PTZ state, play marks, then
     // the window closes.
@@ -178,11 +184,11 @@ public:
     void SetEventFlash(bool on) { m_state.flashOnEvent = on; }
     CruiseManager* GetCruiseManager() const { return m_cruise; }
     TourRunner* GetTourRunner() const { return m_tour; }
-    QMenu* GetIntervalMenu() const { return m_intervalMenu; }
-    QMenu* GetMonitorMenu() const { return m_monitorMenu; }
+    QMenu* GetIntervalMenu() const { return m_tourBar->IntervalMenu(); }
+    QMenu* GetMonitorMenu() const { return m_tourBar->MonitorMenu(); }
     QMenu* GetInstantMenu() const { return m_instantMenu; }
     WindowMenu* GetWindowMenu() const { return m_windowMenu; }
-    QStandardItemModel* GetPlanModel() const { return m_planModel; }
+    QStandardItemModel* GetPlanModel() const { return m_tourBar->PlanModel(); }
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
 
@@ -354,20 +360,14 @@ protected:
 private:
     void SetupForm();
     void SetupTree();
-    void SetupConfigPopup();
     void SetupPtzPanel();
     void SetupWindowMenu();
     void SetupWorkers();
     void SetupToolBar();
     void SetupTour();
-    void SetTourBar(bool running, bool showInterval);
-    void SetTourPlayButton(bool running);
-    // The running tour's windows and layout, from its record.
-    void ApplyTourTask(const IVMSVirtualCruiseTask* task);
     // While a tour runs the view is the tour's: the notice, and true.
     bool RefusedByTour() const;
     bool IsTourRunning() const;
-    static bool MayWatch(uint32_t channelId, uint32_t groupId);
     // Fills windows from start with the group's items (ids) in order and writes the view.
     int OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start, bool readChannels);
     // Applies a layout chosen in the picker: refuses one the page cannot hold.
@@ -392,16 +392,15 @@ private:
     CustomizeGrid* m_editor = nullptr;
     SysConfig* m_config = nullptr;
     ZODUD::HelperContainer* m_configPopup = nullptr;
-    QPushButton* m_configHide = nullptr;
+    LiveSettingsPopup* m_settings = nullptr;
     // Saved video settings reach the playing windows.
     RefPtr<IJXCallback> m_settingsListener;
     PTZWidget* m_ptz = nullptr;
     CoaxialCtrl* m_coaxial = nullptr; // made with the page, hidden; a window of its own: no parent
     CruiseManager* m_cruise = nullptr;
     TourRunner* m_tour = nullptr;
-    QMenu* m_intervalMenu = nullptr;
-    QMenu* m_monitorMenu = nullptr;
-    QStandardItemModel* m_planModel = nullptr;
+    // The tour bar under the windows: its list, buttons and menus, and the tour table's echo.
+    LiveTourBar* m_tourBar = nullptr;
     MessageCenter* m_events = nullptr;
     QTimer* m_lightTimer = nullptr;
     // The window menu the page fills into its panel's context menu.
@@ -416,4 +415,5 @@ private:
     InstantPlayback* m_instant = nullptr;
     LivePtzArea* m_ptzArea = nullptr;
     LiveDeviceWorkers* m_deviceWorkers = nullptr;
+    SavedViews* m_views = nullptr;
 };

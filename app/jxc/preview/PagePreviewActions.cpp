@@ -9,6 +9,7 @@
 #include "preview/actions/InstantPlayback.h"
 #include "preview/actions/LiveDeviceWorkers.h"
 #include "preview/actions/LivePtzArea.h"
+#include "preview/actions/SavedViews.h"
 #include "preview/actions/StreamSwitch.h"
 #include "preview/actions/WindowMenu.h"
 #include "preview/actions/WindowMenuActions.h"
@@ -65,6 +66,7 @@ void PagePreview::SetupWindowMenu()
     m_windowMenu = m_menuActions->Menu();
     m_instantMenu = m_windowMenu->InstantMenu();
     m_instant = new InstantPlayback(this, m_windowMenu);
+    m_views = new SavedViews(this);
 }
 
 void PagePreview::SetupPtzPanel()

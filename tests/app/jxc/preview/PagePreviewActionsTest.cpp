@@ -1,10 +1,11 @@
 // The page's side of its windows' actions on the embedded server: a stream chosen for a channel or a group
 // is kept in the group and in the page's view for the channels the operator may watch, the window menu's
-// choice goes the same way, remote configuration asks for its right, a tour closes the stream choice, and an
-// alarm of a window's channel flashes that window.
+// choice goes the same way, remote configuration asks for its right, a tour closes the stream choice, an
+// alarm of a window's channel flashes that window, and a playing window reopened plays its record again.
 #include "LivePageFixture.h"
 
 #include "cell/live/PreviewParam.h"
+#include "cell/panel/CellState.h"
 #include "preview/actions/InstantPlayback.h"
 #include "preview/actions/StreamSwitch.h"
 #include "preview/actions/WindowTalk.h"
@@ -560,4 +561,25 @@ TEST_F(InstantPlaybackPageTest, ASilentDeviceHoldsNeitherTheGuiThreadNorTheWindo
     const QStringList notices = TakeNotices();
     EXPECT_EQ(notices.size(), 1) << notices.join(QLatin1Char('|')).toStdString();
     m_sim->SetOffline(false);
+}
+
+TEST_F(InstantPlaybackPageTest, AReopenedWindowPlaysItsRecordAgainUnlessTheRecordIsOffOrTheWindowIdle)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    const uint32_t channel = window->Channel().channelId;
+    m_page->ReopenPlay(window);
+    EXPECT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    EXPECT_EQ(window->Channel().channelId, channel) << "the window keeps its channel";
+
+    // a record switched off stops the window and starts nothing
+    window->GetGridData()->SetEnabled(false);
+    m_page->ReopenPlay(window);
+    EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
+    EXPECT_EQ(window->Channel().channelId, channel);
+    // a window that does not play is left alone
+    window->GetGridData()->SetEnabled(true);
+    m_page->ReopenPlay(window);
+    EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
 }

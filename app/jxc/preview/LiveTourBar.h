@@ -1,0 +1,53 @@
+#pragma once
+
+#include "preview/tour/TourRunner.h"
+
+#include <QObject>
+
+class IVMSVirtualCruiseTask;
+class PagePreview;
+class QAction;
+class QMenu;
+class QStandardItemModel;
+class VMSAppEvent;
+
+// The live page's tour bar under the windows: the plans and tasks list, the play, step and interval
+// buttons, and what the tour table's echo does to the windows. The decisions are the tour runner's; this
+// shows them and tells the operator. GUI thread only.
+class LiveTourBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LiveTourBar(PagePreview* page);
+
+    QStandardItemModel* PlanModel() const { return m_planModel; }
+    QMenu* MonitorMenu() const { return m_monitorMenu; }
+    // Made the first time the interval button is pressed.
+    QMenu* IntervalMenu() const { return m_intervalMenu; }
+
+    // The operator hears how a start went; true when something was written or started.
+    static bool Tell(TourRunner::Outcome outcome);
+    // Step buttons while a tour runs, screen pages while none does.
+    void SetBar(bool running, bool showInterval);
+    void SetPlayButton(bool running);
+    void Play();
+    void Pause();
+    void Resume();
+    void LoadPlans();
+    void PopIntervalMenu();
+    void TakeInterval(QAction* action);
+    // The selected window's tour: the play button and the interval follow it.
+    void FollowWindow(int window);
+    // The tour table changed on the server; -1 for an unreadable echo.
+    int TakeEcho(VMSAppEvent* event);
+
+private:
+    // The running tour's windows and layout, from its record.
+    void ApplyTask(const IVMSVirtualCruiseTask* task);
+
+    PagePreview* m_page;
+    QStandardItemModel* m_planModel;
+    QMenu* m_monitorMenu;
+    QMenu* m_intervalMenu = nullptr;
+};
