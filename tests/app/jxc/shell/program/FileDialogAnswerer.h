@@ -47,11 +47,28 @@ protected:
                 name->clear();
                 QTest::keyClicks(name, answer);
                 QTest::keyClick(name, Qt::Key_Return);
+                PressAgainWhileOpen(dialog, name, kRetries);
             });
         }
         return false;
     }
 
 private:
+    // On a loaded machine the name's completion list may take the first Return: the operator presses it
+    // again while the dialog stays open with the name typed.
+    static void PressAgainWhileOpen(QFileDialog* dialog, QLineEdit* name, int left)
+    {
+        QTimer::singleShot(kRetryMs, dialog, [dialog, name, left] {
+            // a question the dialog asked (a file to replace) is the flow's to answer
+            if (!dialog->isVisible() || left <= 0 || QApplication::activeModalWidget() != dialog)
+                return;
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_Return);
+            PressAgainWhileOpen(dialog, name, left - 1);
+        });
+    }
+
     static constexpr int kSettleMs = 100;
+    static constexpr int kRetryMs = 1500;
+    static constexpr int kRetries = 3;
 };
