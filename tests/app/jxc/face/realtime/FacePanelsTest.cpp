@@ -93,6 +93,15 @@ bool Near(QRgb a, QColor b)
 {
     return qAbs(qRed(a) - b.red()) < 24 && qAbs(qGreen(a) - b.green()) < 24 && qAbs(qBlue(a) - b.blue()) < 24;
 }
+// The comparison column as the page shows it: 250 px wide, its tiles made and laid out.
+void ShowInColumn(FaceComparePanel& panel)
+{
+    panel.SetPanelWidth(250);
+    panel.EnsureViews(1080);
+    panel.resize(250, 800);
+    panel.show();
+    panel.Relayout();
+}
 } // namespace
 
 TEST(FacePanelsTest, ResultTilesFitThePanelAndShowTheNewestFirst)
@@ -195,11 +204,7 @@ TEST(FacePanelsTest, ComparisonsShowNewestOnTopWithTheirTexts)
 TEST(FacePanelsTest, ANameWithMarkupIsShownAsItIsWritten)
 {
     FaceComparePanel panel;
-    panel.SetPanelWidth(250);
-    panel.EnsureViews(1080);
-    panel.resize(250, 800);
-    panel.show();
-    panel.Relayout();
+    ShowInColumn(panel);
     IFaceCompare compare;
     compare.SetPanel(&panel);
     compare.ThreadStart();
@@ -323,11 +328,7 @@ TEST(FacePanelsTest, AComparisonsChannelAndTimeArePaintedWhole)
     QFont font = panel.font();
     font.setPixelSize(13);
     panel.setFont(font);
-    panel.SetPanelWidth(250);
-    panel.EnsureViews(1080);
-    panel.resize(250, 800);
-    panel.show();
-    panel.Relayout();
+    ShowInColumn(panel);
     IFaceCompare compare;
     compare.SetPanel(&panel);
     compare.ThreadStart();
