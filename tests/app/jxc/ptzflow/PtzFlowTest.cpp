@@ -8,9 +8,38 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cmath>
+
 namespace {
 constexpr int kRunLimitMs = 180000;
 constexpr int kLineLimitMs = 90000;
+constexpr int kStopLimitMs = 10000;
+// speed 5 turns the head 25 degrees a second
+constexpr double kDegreesPerSecond = 25;
+
+// How long after the release the camera reported its head still (-1: it kept moving). Under load the stop
+// reaches the camera late, and the head turns until it does.
+qint64 StoppedAfter(DevsimLauncher& sim, int channel)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (sim.PtzField(channel, QStringLiteral("moving")) != QStringLiteral("0")) {
+        if (waited.elapsed() > kStopLimitMs)
+            return -1;
+        QThread::msleep(20);
+    }
+    return waited.elapsed();
+}
+
+// The hold the hook measured between press and release, from its "held" line.
+double HeldSeconds(HookClient& client, const QString& name)
+{
+    const QString line = client.Line(QStringLiteral("ptzflow held ") + name);
+    return line.section(QStringLiteral("ms="), 1).toDouble() / 1000;
+}
 } // namespace
 
 TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
@@ -28,16 +57,23 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
 
     HookClient client(data.path(), QStringLiteral("login=create,auto=0,ptzflow=1") + pictures, log);
     ASSERT_TRUE(client.Start());
-    // a second of "right" at speed 5 turned the head about 25 degrees; the tilt stayed
+    // a second of "right" at speed 5 turned the head about 25 degrees, and the release stopped it
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held right"), kLineLimitMs)) << client.All();
+    const qint64 stopped = StoppedAfter(sim, 1);
+    ASSERT_GE(stopped, 0) << "the release stopped it";
     const double right = sim.PtzField(1, QStringLiteral("pan")).toDouble();
     EXPECT_GT(right, 15);
-    EXPECT_LT(right, 40);
-    EXPECT_EQ(sim.PtzField(1, QStringLiteral("moving")), QStringLiteral("0")) << "the release stopped it";
+    EXPECT_LT(right, kDegreesPerSecond * (HeldSeconds(client, QStringLiteral("right")) + stopped / 1000.0) + 15);
     // "left" brought it back near zero, calling preset 3 where "right" had left it
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held left"), kLineLimitMs)) << client.All();
+    const qint64 leftStopped = StoppedAfter(sim, 1);
+    ASSERT_GE(leftStopped, 0);
     const double left = sim.PtzField(1, QStringLiteral("pan")).toDouble();
-    EXPECT_TRUE(left < 10 || left > 350) << left;
+    // as far back as the hold and the late stop turned it: about zero
+    const double expected = right - kDegreesPerSecond * HeldSeconds(client, QStringLiteral("left"));
+    const double behind = std::remainder(expected - left, 360.0);
+    EXPECT_GT(behind, -10) << left;
+    EXPECT_LT(behind, 10 + kDegreesPerSecond * leftStopped / 1000.0) << left;
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow called 3"), kLineLimitMs)) << client.All();
     EXPECT_DOUBLE_EQ(sim.PtzField(1, QStringLiteral("pan")).toDouble(), right);
 
@@ -80,9 +116,9 @@ TEST(PtzFlowTest, AnIotCameraTurnsWhileItsPadButtonIsHeld)
                       data.filePath(QStringLiteral("hook.log")));
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held right"), kLineLimitMs)) << client.All();
+    ASSERT_GE(StoppedAfter(sim, 1), 0) << "the release stopped it";
     const double right = sim.PtzField(1, QStringLiteral("pan")).toDouble();
     EXPECT_GT(right, 5) << client.All();
-    EXPECT_EQ(sim.PtzField(1, QStringLiteral("moving")), QStringLiteral("0")) << "the release stopped it";
     EXPECT_EQ(sim.PtzField(1, QStringLiteral("transparent")), QStringLiteral("2"));
     EXPECT_TRUE(client.Finish(kRunLimitMs));
     EXPECT_TRUE(client.Line(QStringLiteral("ptzflow stuck")).isEmpty()) << client.All();

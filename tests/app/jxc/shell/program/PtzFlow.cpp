@@ -122,7 +122,7 @@ private:
              [this, button, name] {
                  QPushButton* pressed = (this->*button)();
                  QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
-                 m_log(QStringLiteral("ptzflow held %1").arg(name));
+                 m_log(QStringLiteral("ptzflow held %1 ms=%2").arg(name).arg(m_held.elapsed()));
                  Shot(QStringLiteral("ptz-") + name);
              }},
             // the head stays where the release left it for a while: the test reads it from the camera
