@@ -84,7 +84,12 @@ PageGroupManager::PageGroupManager(QWidget* parent)
     SetupForm();
 }
 
-PageGroupManager::~PageGroupManager() = default;
+PageGroupManager::~PageGroupManager()
+{
+    // A name editor still open closes while the widgets go, after the form: its commit must not run then.
+    if (QAbstractItemDelegate* delegate = m_ui->treeViewGroup->itemDelegate())
+        delegate->disconnect(this);
+}
 
 void PageGroupManager::SetServer(JXCServer* server)
 {

@@ -137,6 +137,21 @@ TEST_F(PageGroupManagerTest, AddRenameAndDeleteThroughThePage)
     EXPECT_FALSE(StoredGroup(stored->At(0)->GetID()));
 }
 
+// The page goes (the program ends, the user logs out) while a group's name editor has the focus.
+TEST_F(PageGroupManagerTest, PageClosesWithItsNameEditorOpen)
+{
+    Load();
+    Click("btnAddGroup");
+    ASSERT_TRUE(WaitFor([this] { return Editor() != nullptr; }));
+    m_page->activateWindow();
+    Editor()->setFocus();
+    ASSERT_TRUE(WaitFor([this] { return Editor() && Editor()->hasFocus(); }));
+    m_page.reset();
+    RefPtr<IVMSList> stored(IVMSList::CreateObject());
+    JXCGetGroupList(m_server, stored.get(), 0);
+    EXPECT_EQ(stored->GetCount(), 2);
+}
+
 TEST_F(PageGroupManagerTest, RenameRefusals)
 {
     RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("NVR"), 2, 1);
