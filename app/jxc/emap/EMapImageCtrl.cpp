@@ -16,6 +16,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "base/PlainToolTip.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ bool EMapImageCtrl::addItem(const QString& name, int kind, const EMapPointItem& 
     item->setKind(kind);
     item->setId(static_cast<int>(point.id));
     item->setGrpid(static_cast<int>(point.groupId));
-    item->setToolTip(name);
+    item->setToolTip(PlainToolTip(name));
     item->setToolTipDuration(kToolTipMs);
     EMapDrawArea* area = item->fovArea();
     area->setStartAngle(point.startAngle);

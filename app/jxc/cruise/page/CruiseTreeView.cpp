@@ -5,6 +5,7 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "base/PlainToolTip.h"
 
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -40,7 +41,7 @@ CruiseTreeView::~CruiseTreeView()
 QStandardItem* CruiseTreeView::MakeRow(IVMSData* record, const QString& name) const
 {
     auto* item = new QStandardItem(name);
-    item->setToolTip(name);
+    item->setToolTip(PlainToolTip(name));
     item->setEditable(true);
     // the view toggles the box itself (a press near the row's left edge), not the item delegate
     item->setCheckState(Qt::Unchecked);
@@ -113,7 +114,7 @@ void CruiseTreeView::UpdateData(IVMSData* record, IVMSData* previous, const QStr
     item->setData(QVariant::fromValue(reinterpret_cast<qlonglong>(record)), kRecordRole);
     stored->Release();
     item->setText(name);
-    item->setToolTip(name);
+    item->setToolTip(PlainToolTip(name));
     viewport()->update();
 }
 

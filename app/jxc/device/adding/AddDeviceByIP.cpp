@@ -19,6 +19,7 @@
 #include "Plimsa/ToastLabel.h"
 #include "Plimsa/autoFitCheckBox.h"
 #include "Plimsa/autoFitLabel.h"
+#include "base/PlainToolTip.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -784,7 +785,7 @@ void AddDeviceByIP::InitRtspTable()
 void AddDeviceByIP::OnRtspCellChanged(int row, int column)
 {
     if (QTableWidgetItem* item = tableWidgetRtspChn->item(row, column))
-        item->setToolTip(item->text());
+        item->setToolTip(PlainToolTip(item->text()));
 }
 
 void AddDeviceByIP::on_btnAddRtspChn_clicked()
@@ -960,12 +961,12 @@ void AddDeviceByIP::LoadRtspChannels()
         const int row = tableWidgetRtspChn->rowCount();
         tableWidgetRtspChn->insertRow(row);
         auto* name = new QTableWidgetItem(channel->GetChnName());
-        name->setToolTip(channel->GetChnName());
+        name->setToolTip(PlainToolTip(channel->GetChnName()));
         channel->AddRef();
         name->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(channel)));
         const QString path = QString::fromUtf8(CJXUrl(channel->GetStreamURL(0)).GetPath()).mid(1);
         auto* url = new QTableWidgetItem(path);
-        url->setToolTip(path);
+        url->setToolTip(PlainToolTip(path));
         tableWidgetRtspChn->setItem(row, 0, name);
         tableWidgetRtspChn->setItem(row, 1, url);
     }

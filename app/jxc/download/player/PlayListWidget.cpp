@@ -1,4 +1,5 @@
 #include "download/player/PlayListWidget.h"
+#include "base/PlainToolTip.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,11 +32,12 @@ const char* const kFontFamily = "Noto Sans CJK SC";
 JXPlayListItemDelegate::JXPlayListItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent), m_styleButton(std::make_unique<QPushButton>())
 {
-    m_styleButton->setStyleSheet(QStringLiteral(
-        "QPushButton {border: none; background-color: transparent; border-image:url(data/skin/picture/delete.png) "
-        "0 40 0 0;}"
-        "QPushButton:hover {border-image:url(data/skin/picture/delete.png) 0 20 0 20;}"
-        "QPushButton:pressed {border-image:url(data/skin/picture/delete.png) 0 0 0 40;}"));
+    m_styleButton->setStyleSheet(
+        QStringLiteral("QPushButton {border: none; background-color: transparent; "
+                       "border-image:url(data/skin/picture/delete.png) "
+                       "0 40 0 0;}"
+                       "QPushButton:hover {border-image:url(data/skin/picture/delete.png) 0 20 0 20;}"
+                       "QPushButton:pressed {border-image:url(data/skin/picture/delete.png) 0 0 0 40;}"));
 }
 
 JXPlayListItemDelegate::~JXPlayListItemDelegate() = default;
@@ -173,7 +175,8 @@ bool JXPlayListItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
     return true;
 }
 
-PlayListWidget::PlayListWidget(QWidget* parent) : QListWidget(parent), m_delegate(new JXPlayListItemDelegate(this))
+PlayListWidget::PlayListWidget(QWidget* parent)
+    : QListWidget(parent), m_delegate(new JXPlayListItemDelegate(this))
 {
     setItemDelegate(m_delegate);
     connect(m_delegate, &JXPlayListItemDelegate::deleteItem, this, &PlayListWidget::on_item_deleted);
@@ -189,7 +192,7 @@ void PlayListWidget::AddItem(uint64_t id, const QString& name, const QDateTime& 
     item->setData(PlaylistEndRole, end);
     item->setData(PlaylistSizeRole, QVariant::fromValue<qulonglong>(size));
     item->setData(PlaylistFlagsRole, QVariant::fromValue<qulonglong>(0));
-    item->setToolTip(name);
+    item->setToolTip(PlainToolTip(name));
 }
 
 uint64_t PlayListWidget::GetItemId(int row) const

@@ -1,4 +1,5 @@
 #include "face/realtime/ElidedTextCache.h"
+#include "base/PlainToolTip.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -35,7 +36,7 @@ void ElidedTextCache::ShowFitted(QLabel* label, const QFont& base, const QString
     if (!(label->font() == shown))
         label->setFont(shown);
     label->setText(fitted.text);
-    label->setToolTip(text);
+    label->setToolTip(PlainToolTip(text));
     label->setToolTipDuration(toolTipMs);
 }
 

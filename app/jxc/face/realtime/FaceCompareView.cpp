@@ -6,6 +6,7 @@
 
 #include "base/OutsidePicture.h"
 #include "smart/records/IFaceCompareInfo.h"
+#include "base/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -175,7 +176,7 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
     if (!label)
         return;
     label->setText(ElidedTextCache::Shared().Elided(label, text, m_captured->width() - kElideMargin));
-    label->setToolTip(text);
+    label->setToolTip(PlainToolTip(text));
     label->setToolTipDuration(kToolTipMs);
 }
 

@@ -13,6 +13,7 @@
 #include "smart/snap/VehicleShapeDisplay.h"
 
 #include "Plimsa/FrameLessDialog.h"
+#include "base/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -446,7 +447,7 @@ void SmartView::SetElidedText(QLabel* label, const QString& text)
     if (!label)
         return;
     label->setText(ElidedTextCache::Shared().Elided(label, text, label->width() - kElideMargin));
-    label->setToolTip(text);
+    label->setToolTip(PlainToolTip(text));
     label->setToolTipDuration(kToolTipMs);
 }
 

@@ -10,6 +10,7 @@
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
+#include "base/PlainToolTip.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -37,7 +38,7 @@ void LprDevModelView::SetDevice(IVMSDataDEV* device)
         return;
     m_deviceId = static_cast<int>(device->GetID());
     auto* top = new QStandardItem(DAVIrovude::getCommonIcon(QStringLiteral("device")), device->GetName());
-    top->setToolTip(device->GetName());
+    top->setToolTip(PlainToolTip(device->GetName()));
     top->setData(m_deviceId, kValueRole);
     top->setCheckable(true);
     top->setEditable(false);
@@ -49,7 +50,7 @@ void LprDevModelView::SetDevice(IVMSDataDEV* device)
         if (!channel)
             continue;
         auto* item = new QStandardItem(ChannelIcon(channel->GetStatus()), channel->GetChnName());
-        item->setToolTip(channel->GetChnName());
+        item->setToolTip(PlainToolTip(channel->GetChnName()));
         item->setData(channel->GetChnIndex(), kValueRole);
         item->setCheckable(true);
         item->setEditable(false);

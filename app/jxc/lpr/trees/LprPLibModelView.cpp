@@ -4,6 +4,7 @@
 #include "lpr/trees/LprTreeChecks.h"
 
 #include "Dovrel/IVMSList.h"
+#include "base/PlainToolTip.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -43,7 +44,7 @@ void LprPLibModelView::AddChildren(const IVMSDataPLIB* record, QStandardItem* un
         if (!child)
             continue;
         auto* item = new QStandardItem(QIcon(QString::fromLatin1(kGroupIcon)), child->GetName());
-        item->setToolTip(child->GetName());
+        item->setToolTip(PlainToolTip(child->GetName()));
         item->setData(QVariant::fromValue(static_cast<void*>(child)), Qt::UserRole);
         item->setCheckable(true);
         item->setEditable(false);

@@ -12,6 +12,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
+#include "base/PlainToolTip.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -297,7 +298,7 @@ void ViewSelectWnd::RefreshCustomizedLayouts()
         const auto* layout = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(i));
         if (!layout)
             continue;
-        m_customized[static_cast<size_t>(i)]->setToolTip(layout->GetName());
+        m_customized[static_cast<size_t>(i)]->setToolTip(PlainToolTip(layout->GetName()));
         m_customized[static_cast<size_t>(i)]->setToolTipDuration(kToolTipMs);
     }
 }

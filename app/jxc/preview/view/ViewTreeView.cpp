@@ -7,6 +7,7 @@
 #include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Plimsa/DAVIrovude.h"
+#include "base/PlainToolTip.h"
 
 #include <QDebug>
 #include <QStandardItemModel>
@@ -44,7 +45,7 @@ void ViewTreeView::setItemData(QStandardItem* item, IVMSData* record)
     if (!item || !record)
         return;
     VMSTreeView::setItemData(item, record);
-    item->setToolTip(item->text());
+    item->setToolTip(PlainToolTip(item->text()));
     auto* view = dynamic_cast<IVMSDataPanelVIEW*>(record);
     if (!view)
         return;

@@ -12,6 +12,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/SoundPlayer.h"
 #include "Plimsa/VMSDelegate.h"
+#include "base/PlainToolTip.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -72,7 +73,7 @@ QVariant AlarmModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::ToolTipRole &&
         (index.column() == AlarmConfig::ColType || index.column() == AlarmConfig::ColFile))
-        return QStandardItemModel::data(index, Qt::DisplayRole);
+        return PlainToolTip(QStandardItemModel::data(index, Qt::DisplayRole).toString());
     return QStandardItemModel::data(index, role);
 }
 
@@ -177,7 +178,7 @@ QString AlarmConfig::SelectAudioFile()
     const QString filter =
         QStringLiteral("%1 %2").arg(SettingsText("K3544_Audio"), QStringLiteral("(*.wav)"));
     const QString path = FileChoosers::ChooseOpenFile(Owner(), SettingsText("K2214_SelectAudioFile"),
-                                                         QDir::currentPath(), filter);
+                                                      QDir::currentPath(), filter);
     return QDir::toNativeSeparators(path);
 }
 

@@ -21,6 +21,7 @@
 #include "Plimsa/TableView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/autoFitPushButton.h"
+#include "base/PlainToolTip.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -253,7 +254,7 @@ void PicutreSearchResult::OnRefreshResultTable()
                 timeItem->setToolTip(time);
                 const QString name = QStringLiteral("%1").arg(file->GetFileName().ToQString());
                 auto* nameItem = new QStandardItem(name);
-                nameItem->setToolTip(name);
+                nameItem->setToolTip(PlainToolTip(name));
                 rows.append({check, number, timeItem, nameItem});
             }
         }
