@@ -29,6 +29,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -42,6 +43,17 @@
 #include <cstring>
 
 namespace {
+// What a tool tip shows: Qt shows one that looks like markup as rich text.
+QString ShownToolTip(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 using namespace FacePanelRules;
 
 constexpr int kWaitMs = 20000;
@@ -210,7 +222,7 @@ TEST(FacePanelsTest, ANameWithMarkupIsShownAsItIsWritten)
     compare.ThreadStart();
     compare.AddCompare(Comparison("<b>Ann</b>", 900, (13u << 12) | (5u << 6) | 9u | (0x55u << 17)));
     FaceCompareView* top = panel.GetTile(0);
-    ASSERT_TRUE(Wait([top] { return top->GetPersonLabel()->toolTip() == QStringLiteral("<b>Ann</b>"); }));
+    ASSERT_TRUE(Wait([top] { return ShownToolTip(top->GetPersonLabel()) == QStringLiteral("<b>Ann</b>"); }));
     EXPECT_TRUE(top->GetPersonLabel()->text().startsWith(QLatin1String("<b>Ann")))
         << "cut to width, as written";
     EXPECT_EQ(top->GetPersonLabel()->textFormat(), Qt::PlainText);
