@@ -104,8 +104,9 @@ public:
                 ClickComboEntry(format, QStringLiteral("mp4"));
                 ClickCenter(clip->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
             });
-        } else if (auto* box = qobject_cast<ZODUD::FrameLessDialog*>(watched)) {
-            // any other box is written down and confirmed
+        } else if (auto* box = qobject_cast<ZODUD::FrameLessDialog*>(watched);
+                   box && box->objectName() != QLatin1String("record_result_pop")) {
+            // any other box is written down and confirmed (the popped-out results are the operator's window)
             QStringList texts;
             for (QLabel* label : box->findChildren<QLabel*>())
                 if (!label->text().isEmpty())
