@@ -200,7 +200,6 @@ private:
     void MakeResultHelper();
     // The pop-out dialog hidden, the result panel back in the docked pane at its docked width.
     void ReturnResults();
-    bool ResultsPoppedOut() const;
     void FillEventStyles();
     void ShowToday();
     void RefillPersianDays(int year, int month);

@@ -94,11 +94,6 @@ void RecordSearch::ShowResultPanel(int how)
         ReturnResults();
 }
 
-bool RecordSearch::ResultsPoppedOut() const
-{
-    return m_resultDialog && m_resultDialog->isVisible();
-}
-
 void RecordSearch::ReturnResults()
 {
     if (m_resultDialog)

@@ -363,14 +363,12 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
         Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_host->MaxSyncNum()), 1);
         return;
     }
-    // results the operator popped out stay in their dialog when a search answers (windows answer one by one)
     if (subtype == 1) {
         FillEventTable();
-        if (!ResultsPoppedOut())
-            ShowResultPanel(1);
+        ShowResultPanel(1);
     } else {
         RefreshWindowResults(wnd);
-        if (record->GetFileList() && !record->GetFileList()->IsEmpty() && !ResultsPoppedOut())
+        if (record->GetFileList() && !record->GetFileList()->IsEmpty())
             ShowResultPanel(subtype);
     }
 }

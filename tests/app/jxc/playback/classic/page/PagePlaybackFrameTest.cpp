@@ -44,7 +44,6 @@
 #include <QMimeData>
 #include <QToolButton>
 #include <QStandardItemModel>
-#include <QSignalSpy>
 #include <QTest>
 
 class PagePlaybackFrameTest : public ClassicFixture
@@ -310,14 +309,6 @@ TEST_F(PagePlaybackFrameTest, TheSearchPanelFollowsTheTabsAndDocksAndPopsOutEven
     ASSERT_TRUE(popped && popped->isVisible());
     EXPECT_EQ(Page()->Results()->window(), popped);
     EXPECT_EQ(popped->size(), QSize(RecordSearch::kPoppedWidth, RecordSearch::kPoppedHeight));
-    EXPECT_FALSE(pane->IsAnchored());
-    // a search answering now (another window's, a second search) fills them where they are
-    QSignalSpy answered(panel, &RecordSearch::SignalSearchSmartEnd);
-    QTest::mouseClick(criteria->devSearchButton, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return answered.count() > 0; }));
-    EXPECT_GT(results->m_listEventResult->rowCount(), 0);
-    EXPECT_TRUE(popped->isVisible());
-    EXPECT_EQ(Page()->Results()->window(), popped);
     EXPECT_FALSE(pane->IsAnchored());
     // the page's toggle docks them again; the pane's hide button takes them away
     QTest::mouseClick(Page()->Form()->hidePanelButtonSR, Qt::LeftButton);
