@@ -32,12 +32,11 @@ const char* const kFontFamily = "Noto Sans CJK SC";
 JXPlayListItemDelegate::JXPlayListItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent), m_styleButton(std::make_unique<QPushButton>())
 {
-    m_styleButton->setStyleSheet(
-        QStringLiteral("QPushButton {border: none; background-color: transparent; "
-                       "border-image:url(data/skin/picture/delete.png) "
-                       "0 40 0 0;}"
-                       "QPushButton:hover {border-image:url(data/skin/picture/delete.png) 0 20 0 20;}"
-                       "QPushButton:pressed {border-image:url(data/skin/picture/delete.png) 0 0 0 40;}"));
+    m_styleButton->setStyleSheet(QStringLiteral(
+        "QPushButton {border: none; background-color: transparent; border-image:url(data/skin/picture/delete.png) "
+        "0 40 0 0;}"
+        "QPushButton:hover {border-image:url(data/skin/picture/delete.png) 0 20 0 20;}"
+        "QPushButton:pressed {border-image:url(data/skin/picture/delete.png) 0 0 0 40;}"));
 }
 
 JXPlayListItemDelegate::~JXPlayListItemDelegate() = default;
@@ -175,8 +174,7 @@ bool JXPlayListItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
     return true;
 }
 
-PlayListWidget::PlayListWidget(QWidget* parent)
-    : QListWidget(parent), m_delegate(new JXPlayListItemDelegate(this))
+PlayListWidget::PlayListWidget(QWidget* parent) : QListWidget(parent), m_delegate(new JXPlayListItemDelegate(this))
 {
     setItemDelegate(m_delegate);
     connect(m_delegate, &JXPlayListItemDelegate::deleteItem, this, &PlayListWidget::on_item_deleted);

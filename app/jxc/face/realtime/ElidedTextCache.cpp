@@ -27,6 +27,13 @@ FacePanelRules::FittedText ElidedTextCache::Fitted(const QFont& font, const QStr
     return fitted;
 }
 
+void ElidedTextCache::ShowElided(QLabel* label, const QString& text, int width, int toolTipMs)
+{
+    label->setText(Elided(label, text, width));
+    label->setToolTip(PlainToolTip(text));
+    label->setToolTipDuration(toolTipMs);
+}
+
 void ElidedTextCache::ShowFitted(QLabel* label, const QFont& base, const QString& text, int toolTipMs)
 {
     // from the tile's font: the label's own may have been made smaller for an earlier text

@@ -18,6 +18,8 @@ public:
     QString Elided(const QLabel* label, const QString& text, int width);
     // FacePanelRules::FitText, kept likewise.
     FacePanelRules::FittedText Fitted(const QFont& font, const QString& text, int width);
+    // Shows text cut at its end to width, the whole text in the tool tip.
+    void ShowElided(QLabel* label, const QString& text, int width, int toolTipMs);
     // Shows text whole in the label's width, from base down to a smaller size (see FacePanelRules::FitText);
     // the whole text stays in the tool tip.
     void ShowFitted(QLabel* label, const QFont& base, const QString& text, int toolTipMs);

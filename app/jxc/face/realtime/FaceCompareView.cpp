@@ -6,7 +6,6 @@
 
 #include "base/OutsidePicture.h"
 #include "smart/records/IFaceCompareInfo.h"
-#include "base/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -175,9 +174,7 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(ElidedTextCache::Shared().Elided(label, text, m_captured->width() - kElideMargin));
-    label->setToolTip(PlainToolTip(text));
-    label->setToolTipDuration(kToolTipMs);
+    ElidedTextCache::Shared().ShowElided(label, text, m_captured->width() - kElideMargin, kToolTipMs);
 }
 
 void FaceCompareView::SetFittedText(QLabel* label, const QString& text)

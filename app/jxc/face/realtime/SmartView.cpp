@@ -13,7 +13,6 @@
 #include "smart/snap/VehicleShapeDisplay.h"
 
 #include "Plimsa/FrameLessDialog.h"
-#include "base/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -446,9 +445,7 @@ void SmartView::SetElidedText(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    label->setText(ElidedTextCache::Shared().Elided(label, text, label->width() - kElideMargin));
-    label->setToolTip(PlainToolTip(text));
-    label->setToolTipDuration(kToolTipMs);
+    ElidedTextCache::Shared().ShowElided(label, text, label->width() - kElideMargin, kToolTipMs);
 }
 
 void SmartView::OnDoubleClicked()

@@ -92,6 +92,17 @@ protected:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(cell, &leave);
     }
+    // The window on a recorder without breaks in its recordings (the hall recorder's may leave the last ten
+    // minutes empty), showing its picture.
+    void OpenGateRecorder()
+    {
+        RefPtr<IVMSDataDEV> gate =
+            StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
+        ASSERT_TRUE(gate);
+        panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
+        cell = panel->LiveCell(0);
+        ASSERT_TRUE(WaitFor([this] { return cell->GetRenderView(0)->HasPicture(); }));
+    }
     void Click(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -275,13 +286,7 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
 
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
 {
-    // a recorder without breaks in its recordings: the hall recorder's may leave the last ten minutes empty
-    RefPtr<IVMSDataDEV> gate =
-        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
-    ASSERT_TRUE(gate);
-    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
-    cell = panel->LiveCell(0);
-    ASSERT_TRUE(WaitFor([this] { return cell->GetRenderView(0)->HasPicture(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenGateRecorder());
     EnterCell();
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
@@ -340,11 +345,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
 // the strip follows it and, closed with the mouse, deletes it, and the window plays its channel live again.
 TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
 {
-    RefPtr<IVMSDataDEV> gate =
-        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
-    ASSERT_TRUE(gate);
-    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
-    cell = panel->LiveCell(0);
+    ASSERT_NO_FATAL_FAILURE(OpenGateRecorder());
     ASSERT_TRUE(WaitFor([this] { return cell->IsPlaying() && cell->GetRenderView(0)->HasPicture(); }));
     RecordPlayRequest request;
     ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
