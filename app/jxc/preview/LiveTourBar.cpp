@@ -1,5 +1,6 @@
 #include "preview/LiveTourBar.h"
 
+#include "preview/LiveNotice.h"
 #include "preview/PagePreview.h"
 #include "preview/session/LiveViewSession.h"
 #include "ui_PagePreview.h"
@@ -10,7 +11,6 @@
 #include "Plimsa/SplitLayout.h"
 
 #include "Dovrel/IVMSVirtualCruiseTask.h"
-#include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -28,10 +28,6 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-void Notify(const char* title, const char* text, int level)
-{
-    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
-}
 
 QString IntervalLabel(int seconds)
 {
@@ -63,7 +59,7 @@ bool LiveTourBar::Tell(TourRunner::Outcome outcome)
     const char* text = nullptr;
     int level = 0;
     if (TourRunner::NoticeOf(outcome, &title, &text, &level))
-        Notify(title, text, level);
+        ShowLiveNotice(title, text, level);
     return outcome == TourRunner::Outcome::Written || outcome == TourRunner::Outcome::SomeRefused ||
            outcome == TourRunner::Outcome::PlanStarted;
 }
@@ -191,7 +187,7 @@ int LiveTourBar::TakeEcho(VMSAppEvent* event)
             m_page->StopTour(false);
             m_page->OnMetaUpdated(nullptr);
         }
-        Notify("K4503_Success", "K5332_CruiseStop", 0);
+        ShowLiveNotice("K4503_Success", "K5332_CruiseStop", 0);
         break;
     case TourRunner::EchoKind::Started:
         if (echo.replacesTask)
@@ -199,8 +195,8 @@ int LiveTourBar::TakeEcho(VMSAppEvent* event)
         m_page->GetTourRunner()->BeginRuntime(echo.record);
         ApplyTask(echo.record);
         if (m_page->GetCruiseManager()->Record().planId == 0)
-            Notify("K4503_Success", echo.changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess",
-                   0);
+            ShowLiveNotice("K4503_Success",
+                           echo.changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess", 0);
         break;
     case TourRunner::EchoKind::None:
         break;

@@ -4,6 +4,7 @@
 // PagePreviewActions.cpp.
 #include "preview/PagePreview.h"
 
+#include "preview/LiveNotice.h"
 #include "preview/LivePanelWindows.h"
 #include "preview/LiveSettingsPopup.h"
 #include "preview/actions/SavedViews.h"
@@ -59,7 +60,6 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
@@ -109,14 +109,10 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-void Notify(const char* title, const char* text, int level)
-{
-    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
-}
 
 void NotifyFailure(const char* text)
 {
-    Notify("K2356_Fail", text, 1);
+    ShowLiveNotice("K2356_Fail", text, 1);
 }
 
 // The video area lays the panel out again when full screen took it away.
@@ -642,7 +638,7 @@ bool PagePreview::IsTourRunning() const
 bool PagePreview::RefusedByTour() const
 {
     if (IsTourRunning())
-        Notify("K2356_Fail", "K5327_StopCruize", 1);
+        ShowLiveNotice("K2356_Fail", "K5327_StopCruize", 1);
     return IsTourRunning();
 }
 
@@ -762,7 +758,7 @@ void PagePreview::OnAddChannel(const QString& info)
     const int index = qMax(0, m_panel->GetSelectedIndex());
     switch (m_session->OpeningAt(index)) {
     case LiveViewSession::BoundWindow::RefusedByTour:
-        Notify("K2356_Fail", "K5327_StopCruize", 1);
+        ShowLiveNotice("K2356_Fail", "K5327_StopCruize", 1);
         break;
     case LiveViewSession::BoundWindow::Closes:
         OnCloseWnd();
@@ -828,13 +824,13 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
     const LiveViewSession::Opening opening =
         m_session->PlanOpening(group, items, start, readChannels ? online : nullptr, &PagePreview::MayWatch);
     if (opening.result.notice == PreviewOpenRules::Notice::AllDenied) {
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        ShowLiveNotice("K2356_Fail", "K4755_ErrNoPri", 1);
         return -1;
     }
     if (opening.result.notice == PreviewOpenRules::Notice::SomeDenied)
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        ShowLiveNotice("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
     if (opening.result.truncated)
-        Notify("K2356_Fail", "K6881_UpperLimit", 1);
+        ShowLiveNotice("K2356_Fail", "K6881_UpperLimit", 1);
     m_panel->SelectCell(opening.result.next < m_panel->GetCellCount() ? opening.result.next : 0);
     MergeGridsIntoView(opening.grids.get());
     return 0;

@@ -1,5 +1,6 @@
 #include "preview/actions/SavedViews.h"
 
+#include "preview/LiveNotice.h"
 #include "preview/PagePreview.h"
 #include "preview/session/LiveViewSession.h"
 #include "preview/view/PanelView.h"
@@ -12,7 +13,6 @@
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Plimsa/MessageBox.h"
-#include "Plimsa/NotifierManager.h"
 #include "Plimsa/SplitLayout.h"
 
 #include <QCoreApplication>
@@ -25,17 +25,13 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-void Notify(const char* title, const char* text, int level)
-{
-    ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
-}
 
 void NotifySaved(bool saved)
 {
     if (saved)
-        Notify("K2354_Success", "K0646_SaveSuccess", 0);
+        ShowLiveNotice("K2354_Success", "K0646_SaveSuccess", 0);
     else
-        Notify("K2356_Fail", "K0645_SaveFailed", 1);
+        ShowLiveNotice("K2356_Fail", "K0645_SaveFailed", 1);
 }
 } // namespace
 
@@ -90,10 +86,10 @@ void SavedViews::Play(IVMSData* data)
     case LiveViewSession::Admission::Invalid:
         return;
     case LiveViewSession::Admission::AllDenied:
-        Notify("K2356_Fail", "K4755_ErrNoPri", 1);
+        ShowLiveNotice("K2356_Fail", "K4755_ErrNoPri", 1);
         return;
     case LiveViewSession::Admission::SomeDenied:
-        Notify("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        ShowLiveNotice("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
         break;
     case LiveViewSession::Admission::Allowed:
         break;

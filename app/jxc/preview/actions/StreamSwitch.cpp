@@ -1,5 +1,6 @@
 #include "preview/actions/StreamSwitch.h"
 
+#include "preview/LiveNotice.h"
 #include "preview/PagePreview.h"
 #include "preview/actions/ActionRights.h"
 
@@ -12,18 +13,6 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPRE.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "Plimsa/NotifierManager.h"
-
-#include <QCoreApplication>
-
-namespace {
-void Tell(const char* title, const char* text, int level)
-{
-    ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", title),
-                                              QCoreApplication::translate("QObject", text), level,
-                                              QStringLiteral("#"));
-}
-} // namespace
 
 StreamSwitch::StreamSwitch(PagePreview* page) : QObject(page), m_page(page) {}
 
@@ -60,12 +49,12 @@ bool StreamSwitch::Notify(const LiveViewSession::StreamWrite& write)
 {
     using GroupWrite = LiveViewSession::GroupWrite;
     if (write.result == GroupWrite::Refused)
-        Tell("K2356_Fail", "K4755_ErrNoPri", 1);
+        ShowLiveNotice("K2356_Fail", "K4755_ErrNoPri", 1);
     if (write.someRefused)
-        Tell("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
+        ShowLiveNotice("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
     // a failed write says nothing: the windows change all the same
     if (write.result == GroupWrite::Written)
-        Tell("K2354_Success", "K0646_SaveSuccess", 0);
+        ShowLiveNotice("K2354_Success", "K0646_SaveSuccess", 0);
     return write.result == GroupWrite::Written || write.result == GroupWrite::WriteFailed;
 }
 
