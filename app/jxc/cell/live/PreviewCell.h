@@ -107,7 +107,7 @@ public:
     void SetInstantBar(InstantPlayCtrlBar* bar);
     InstantPlayCtrlBar* GetInstantBar() const { return m_instantBar; }
     InstantPlayCtrlBar* InstantBar() const { return GetInstantBar(); }
-    void ShowInstantBar(bool show);
+    void ShowInstantPlayBar(bool show);
     // false ends a replay: the window's own controller goes back to live (on a task).
     void SetIsPlayback(bool playback);
     // The surface stops drawing (and forgets its picture) or draws again.
@@ -193,7 +193,9 @@ private:
     static void RememberToolBar(SubWinToolbar* toolBar);
     static void ReleaseStatics();
     void StartPreview();
-    // Withdraws the cell's tasks, then closes the video (OnCloseWnd follows).
+    // The start task of that open generation; when the key is still taken, again a moment later.
+    void SubmitStart(int generation);
+    // Cancels the cell's tasks (waits for none), then closes the video (OnCloseWnd follows).
     void CloseVideo();
     void ShowVideo(bool show);
     void UpdateStream(bool switching);

@@ -181,7 +181,7 @@ void PreviewCell::PlaceStatusBar()
         m_statusBar->move(kBarInset, StatusBarTop());
 }
 
-void PreviewCell::ShowInstantBar(bool show)
+void PreviewCell::ShowInstantPlayBar(bool show)
 {
     if (!m_instantBar)
         return;
@@ -226,7 +226,7 @@ void PreviewCell::ResetBars()
     ShowStatusBar(false, false);
     if (m_instantBar)
         m_instantBar->StopPlayer();
-    ShowInstantBar(false);
+    ShowInstantPlayBar(false);
     m_playback = false;
     m_delegated = nullptr;
     ShowStitchingBar(false);
@@ -245,7 +245,7 @@ void PreviewCell::enterEvent(QEvent* event)
             ShowStatusBar(true, true);
             ShowToolBar(true);
             if (IsInstantPlaying())
-                ShowInstantBar(true);
+                ShowInstantPlayBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -259,7 +259,7 @@ void PreviewCell::leaveEvent(QEvent* event)
             ShowStatusBar(false, false);
             ShowToolBar(false);
             if (IsInstantPlaying())
-                ShowInstantBar(true);
+                ShowInstantPlayBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -280,7 +280,7 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     }
     ShowStitchingBar(true);
     if (IsInstantPlaying())
-        ShowInstantBar(true);
+        ShowInstantPlayBar(true);
 }
 
 void PreviewCell::OnActionCtrl(int act)
@@ -392,9 +392,12 @@ void PreviewCell::OnPlaybackFile(QString fileName)
     ZODUD::RenderView* view = GetRenderView(0);
     if (view) {
         PreviewActionCtrl* ctrl = m_ctrl;
+        const int generation = ctrl->OpenGeneration();
         SubmitTask(
             QString::fromLatin1(kFileTask),
-            [ctrl, view, fileName] { return QVariant(ctrl->PlayFile(view, fileName)); },
+            [ctrl, view, fileName, generation] {
+                return QVariant(ctrl->PlayFile(view, fileName, generation));
+            },
             [this](const QVariant& result) { SetState(CELL_STATE_WORKING, result.toInt() == CELL_OK); });
     }
     update();
@@ -419,8 +422,10 @@ int PreviewCell::InstantPlay(int length)
     // network: a task of the cell runs them, and the window follows the controller's signals
     PreviewActionCtrl* ctrl = m_ctrl;
     const QString name = m_ctrl->GetCellName(0);
+    const int generation = ctrl->OpenGeneration();
     SubmitTask(
-        QString::fromLatin1(kInstantTask), [ctrl, length] { return QVariant(ctrl->InstantPlayback(length)); },
+        QString::fromLatin1(kInstantTask),
+        [ctrl, length, generation] { return QVariant(ctrl->InstantPlayback(length, generation)); },
         [this, length, name](const QVariant& result) {
             if (length > 0 && result.toInt() != CELL_OK)
                 NotifyInstantPlaybackFailed(true, name);
@@ -438,7 +443,7 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
     m_instantBar->StopPlayer();
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
-    ShowInstantBar(true);
+    ShowInstantPlayBar(true);
     RefreshToolBar();
     update();
 }
@@ -447,7 +452,7 @@ void PreviewCell::OnInstantPlayStop()
 {
     if (m_instantBar)
         m_instantBar->StopPlayer();
-    ShowInstantBar(false);
+    ShowInstantPlayBar(false);
     // live video draws again where the replay's end stopped the surface
     SetStop(false);
     RefreshToolBar();

@@ -23,8 +23,9 @@ constexpr int kStitchingInset = 1;
 
 void PreviewCell::StopPlay(bool clear)
 {
-    // a start still queued would play again what is being stopped
-    WithdrawTasks();
+    // a start still queued would play again what is being stopped; one that runs opens nothing once the
+    // controller stopped (none is waited for)
+    CancelTasks();
     ResetBars();
     m_ctrl->StopVideo();
     SetState(CELL_STATE_WORKING, false);

@@ -34,6 +34,9 @@ public:
     void SetFEViewId(int id);
     // The view shows a dewarped picture: its mouse goes to the view controller's signals.
     void SetFEDisplay(bool on);
+    // A frame round the view marks it (the dewarped view under the mouse).
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return m_highlight; }
 
     // A text over the view (an error of the stream); empty removes it.
     void SetStatusText(const QString& text);
@@ -95,6 +98,7 @@ private:
     bool m_visible = true;
     bool m_resizeEnabled = true;
     bool m_zoom = false;
+    bool m_highlight = false;
     RenderViewCtrl* m_viewCtrl;
 };
 } // namespace ZODUD

@@ -179,7 +179,7 @@ TEST(LiveBarWidgetsTest, TheInstantStripKeepsItsFilesAndEndsItsOwnPlayer)
     EXPECT_EQ(bar->GetBegin(), 0);
     EXPECT_EQ(bar->GetEnd(), 300);
 
-    window.ShowInstantBar(true);
+    window.ShowInstantPlayBar(true);
     ASSERT_TRUE(strip->isVisible());
     ASSERT_GT(bar->width(), 0);
     const QImage painted = bar->grab().toImage();

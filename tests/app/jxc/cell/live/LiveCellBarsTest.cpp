@@ -23,10 +23,13 @@
 #include "cell/live/bars/customslider.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
+#include "cell/task/AsyncTaskManager.h"
 
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 
+#include "JXBase/CJXMsg.h"
+#include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
@@ -106,6 +109,26 @@ protected:
     void Click(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    }
+    // The tool bar's instant playback button, then that length picked with the mouse in the menu it offers
+    // over the cell; false when the menu did not offer it.
+    bool ChooseInstantLength(SubWinToolbar* toolBar, const QString& length)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == length) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                      menu->actionGeometry(action).center());
+                }
+            }
+        });
+        Click(toolBar->Button(TOOL_INSTANT_PLAY));
+        return chosen;
     }
 
     std::unique_ptr<QWidget> host;
@@ -274,13 +297,17 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
     EXPECT_TRUE(cell->StatusBar()->isVisible());
     EXPECT_FALSE(cell->StatusBar()->CloseButton()->isVisible());
 
-    // the panel stops every recording
-    panel->SetLocalRecordAll(false);
+    // back over the window, the same button stops it; the file stays, the status bar goes with the mouse
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && record->isVisible(); }));
+    Click(record);
     ASSERT_TRUE(WaitFor([&] { return State()->recording == 0 && !display->IsRunning(); }));
+    EXPECT_FALSE(record->isChecked());
     const QFileInfo file(cell->GetPreviewCtrl()->GetRecordPath());
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file.filePath()).size() > 0; }, 5000))
         << file.filePath().toStdString() << " in ["
         << QDir(file.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "]";
+    LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
 }
 
@@ -291,21 +318,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     // the tool bar's button offers the lengths in a menu over the cell; "10min" is chosen with the mouse
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("10min")) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                                  menu->actionGeometry(action).center());
-            }
-        }
-    });
-    Click(toolBar->Button(TOOL_INSTANT_PLAY));
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(ChooseInstantLength(toolBar, QStringLiteral("10min")));
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
     EXPECT_EQ(State()->live, 0);
     InstantPlayCtrlBar* bar = cell->InstantBar();
@@ -341,6 +354,56 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_TRUE(bar->IsRunning());
 }
 
+// A replay whose search waits on a device that stopped answering: the window's close button closes it at
+// once, without waiting for the search, and the search that ends afterwards opens nothing in it.
+TEST_F(LiveCellBarsTest, ClosingAWindowDoesNotWaitForItsReplaysSearch)
+{
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    const std::shared_ptr<void> online(nullptr, [](void*) { s_devsim->SetOffline(false); });
+    ASSERT_TRUE(ChooseInstantLength(toolBar, QStringLiteral("10min")));
+    // the replay stops the live stream first, then searches the silent device
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 0; }));
+    const QString search = cell->TaskKey(QStringLiteral("OnInstantPlayback"));
+    ASSERT_TRUE(AsyncTaskManager::Instance()->HasTask(search));
+
+    EnterCell();
+    QToolButton* close = cell->StatusBar()->CloseButton();
+    ASSERT_TRUE(close->isVisible());
+    Click(close);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+    EXPECT_TRUE(AsyncTaskManager::Instance()->HasTask(search)) << "the close waited for the search";
+
+    ASSERT_TRUE(WaitFor([&] { return !AsyncTaskManager::Instance()->HasTask(search); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cell->GetPreviewCtrl()->HasPlayer()) << "nothing opened in the closed window";
+    EXPECT_EQ(State()->live, 0);
+    EXPECT_EQ(State()->instantType, 0);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+}
+
+// A stream message that comes without its message object (no code in it) leaves the window's error text as
+// it was; with its object it sets the text.
+TEST_F(LiveCellBarsTest, AStreamMessageWithoutItsObjectLeavesTheErrorText)
+{
+    IJXCallback* observer = cell->GetPlayerObserver();
+    const RefPtr<CJXMsg> offline(CJXMsg::Create(JXPLAYER_MSG_OFFLINE));
+    offline->SetErrorCode(-2);
+    observer->OnSignal(JXPLAYER_MSG_OFFLINE, 0, offline.get(), nullptr);
+    QCoreApplication::processEvents();
+    const QString text = cell->DisplayInfo().errorText;
+    ASSERT_FALSE(text.isEmpty());
+    observer->OnSignal(JXPLAYER_MSG_STREAM_ERROR, 0, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell->DisplayInfo().errorText, text);
+    const RefPtr<CJXMsg> lost(CJXMsg::Create(JXPLAYER_MSG_STREAM_ERROR));
+    observer->OnSignal(JXPLAYER_MSG_STREAM_ERROR, 0, lost.get(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_NE(cell->DisplayInfo().errorText, text) << "no stream";
+}
+
 // The live page's own replay (its player on the files it found): the window's surface and strip take it,
 // the strip follows it and, closed with the mouse, deletes it, and the window plays its channel live again.
 TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
@@ -371,7 +434,7 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     strip->StopPlayer();
     strip->SetFileList(files);
     strip->SetPlayer(player);
-    cell->ShowInstantBar(true);
+    cell->ShowInstantPlayBar(true);
     EXPECT_TRUE(cell->IsPlayback());
     EXPECT_TRUE(strip->isVisible());
     ASSERT_TRUE(WaitFor([&] {
