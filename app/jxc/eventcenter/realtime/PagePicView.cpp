@@ -42,6 +42,8 @@ void PagePicView::DrawPicture(QPainter& painter, const QPixmap& picture) const
                            picture);
         return;
     }
-    // Too large in either direction: scaled down and laid over the whole widget, so that it fills it.
-    painter.drawPixmap(rect(), picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    // Too large in either direction: scaled down to fit, centred. Stretched over the whole widget it would
+    // lose the aspect ratio it was scaled to keep.
+    const QPixmap fitted = picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    painter.drawPixmap((w - fitted.width()) / 2, (h - fitted.height()) / 2, fitted);
 }

@@ -19,7 +19,7 @@ QImage Shown(PagePicView& view)
 }
 } // namespace
 
-TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFitted)
+TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFittedKeepingTheirShape)
 {
     PagePicView view;
     view.setStyleSheet(QStringLiteral("PagePicView { background-color: #00ff00; }"));
@@ -42,9 +42,11 @@ TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFitted)
     shown = Shown(view);
     EXPECT_EQ(QColor(shown.pixel(2, 50)), QColor(Qt::blue));
     EXPECT_EQ(QColor(shown.pixel(197, 50)), QColor(Qt::blue));
-    // twice as wide as the view: scaled down and laid over the whole view, top to bottom
-    EXPECT_EQ(QColor(shown.pixel(100, 3)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(shown.pixel(100, 96)), QColor(Qt::blue));
+    // four times as wide as high: scaled down to 200 x 50 and centred, not stretched over the view's height
+    EXPECT_EQ(QColor(shown.pixel(100, 50)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(100, 27)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(100, 3)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(shown.pixel(100, 96)), QColor(0, 255, 0));
 
     view.SetPictureData(nullptr, 0);
     EXPECT_FALSE(view.HasPicture());
