@@ -37,12 +37,15 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
+#include "Plimsa/VideoGrid.h"
 #include "ZOZizIRI/CgiClient.h"
 
 #include <QComboBox>
@@ -69,6 +72,9 @@ constexpr int kWaitMs = 15000;
 // The activation command ends on its time-out when the device stays silent.
 constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
+// new pictures a playing preview shows within the wait
+constexpr int kMovingPictures = 5;
+constexpr int kPictureWaitMs = 30000;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
 
 // The embedded server with its notices turned into application events on the GUI thread; the device
@@ -776,6 +782,74 @@ TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
     ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), kWaitMs);
     EXPECT_EQ(keys.size(), 1);
+}
+
+// The row's preview icon, clicked where the delegate paints it; false when the row shows none.
+bool ClickPreviewIcon(QTableView* table, int row)
+{
+    const QModelIndex cell = table->model()->index(row, VMSTableDevDelegate::kColAction);
+    table->scrollTo(cell);
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(cell);
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+        if (slot.number == DevicePageRules::kRowPreview) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The preview opened from the row's icon plays every time, not only the first: opened, watched while new
+// pictures come, closed from its title bar, and opened again.
+TEST_F(DevicePageTest, PreviewPlaysEachTimeItIsOpened)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    const uint32_t id = Store(loaded.server.get(), SimDevice(sim, QStringLiteral("Porch")).get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    // the preview lists the channels the device reported once it came online
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        JXCQueryDataByObj(loaded.server.get(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, id, 0) > 0, kWaitMs);
+    GrantDevices({id});
+    page.resize(1400, 600);
+    page.show();
+    QTableView* table = page.GetDeviceTable();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        int newPictures = 0;
+        bool seen = false;
+        AnswerDialog<PreviewForm>(
+            &page,
+            [&newPictures](PreviewForm* preview) {
+                ZODUD::RenderView* view = preview->VideoWindow()->GetRenderView();
+                qint64 last = 0;
+                QTest::qWaitFor(
+                    [&] {
+                        const qint64 key = view->Picture().cacheKey();
+                        if (view->HasPicture() && key != last) {
+                            last = key;
+                            ++newPictures;
+                        }
+                        return newPictures >= kMovingPictures;
+                    },
+                    kPictureWaitMs);
+                QPushButton* close = preview->GetTitleBar()->GetCloseButton();
+                QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+            },
+            &seen);
+        ASSERT_TRUE(ClickPreviewIcon(table, 0));
+        // the dialog ran modally and is closed again
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(page.GetPreviewForm()->isVisible());
+        EXPECT_GE(newPictures, kMovingPictures);
+    }
 }
 
 TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
