@@ -193,11 +193,14 @@ void LprPlayControl::SetRecord(LprInfoSnapshot* snapshot)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (m_picture)
         m_picture->SetPicture(QImage());
-    m_pictureLoader->Load(m_record->sceneBytes, screen ? screen->size() : QSize(), Qt::KeepAspectRatio,
-                          [this](const QImage& picture) {
-                              if (m_picture)
-                                  m_picture->SetPicture(picture);
-                          });
+    m_pictureLoader->Run(
+        [bytes = m_record->sceneBytes, text = m_record->scene64, box = screen ? screen->size() : QSize()] {
+            return OutsidePicture::Decode(bytes.isEmpty() ? QByteArray::fromBase64(text) : bytes, box);
+        },
+        [this](const QImage& picture) {
+            if (m_picture)
+                m_picture->SetPicture(picture);
+        });
 }
 
 void LprPlayControl::SetMode(int mode)
@@ -389,7 +392,7 @@ void LprPlayControl::SaveCurrent()
         LprDetailRules::PictureFileName(folder, m_record->channel, m_record->captured, m_record->plateNumber);
     if (path.isEmpty())
         return;
-    const QByteArray scene = m_record->sceneBytes;
+    const QByteArray scene = m_record->SceneBytes();
     const OutsidePicture::Header header = OutsidePicture::Inspect(scene);
     if (header.verdict != OutsidePicture::Verdict::Ok)
         return;

@@ -62,7 +62,7 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         snapshot->channel = record.channel;
         snapshot->captureTime = record.captureTime;
         snapshot->plateNumber = record.plateNumber;
-        snapshot->sceneBytes = QByteArray::fromBase64(record.scene);
+        snapshot->scene64 = record.scene;
         snapshot->deviceId = deviceId;
         snapshot->channelIndex = channelIndex;
         tile->SetSnapshot(snapshot);
