@@ -1,5 +1,6 @@
 #include "base/PictureLoader.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
@@ -25,8 +26,9 @@ PictureLoader::~PictureLoader()
 
 QThreadPool* PictureLoader::Pool()
 {
+    // the application's child: decodes that still run end before the application goes
     static QThreadPool* const pool = [] {
-        auto* made = new QThreadPool();
+        auto* made = new QThreadPool(QCoreApplication::instance());
         made->setMaxThreadCount(kDecoders);
         return made;
     }();
