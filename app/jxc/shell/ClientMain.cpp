@@ -107,6 +107,7 @@ void ApplyPalette(const QPalette& base)
 
 int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
 {
+    JXKeepNewFilesPrivate();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
     PendingConfig::Apply(DAVIrovude::GetDataFolder());

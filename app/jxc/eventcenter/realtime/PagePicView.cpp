@@ -1,23 +1,35 @@
 #include "eventcenter/realtime/PagePicView.h"
 
-#include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include <QPainter>
 #include <QStyleOption>
 
 PagePicView::PagePicView(QWidget* parent)
-    : QWidget(parent), m_placeholder(QStringLiteral(":res/default/image/event/no_pic.png"))
+    : QWidget(parent), m_placeholder(QStringLiteral(":res/default/image/event/no_pic.png")),
+      m_loader(new PictureLoader(this))
 {
 }
 
 int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
+    m_loader->Cancel();
     // no larger than twice the view: a picture larger than the view stays larger, and is painted as one
-    if (data && length > 0 && length <= uint(INT_MAX))
-        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size() * 2));
+    if (data && length > 0 && length <= uint(INT_MAX)) {
+        m_loader->Load(QByteArray(reinterpret_cast<const char*>(data), int(length)), size() * 2,
+                       Qt::KeepAspectRatio, [this](const QImage& picture) {
+                           m_picture = QPixmap::fromImage(picture);
+                           update();
+                       });
+    }
     update();
     return 0;
+}
+
+bool PagePicView::IsLoading() const
+{
+    return m_loader->IsLoading();
 }
 
 void PagePicView::paintEvent(QPaintEvent*)

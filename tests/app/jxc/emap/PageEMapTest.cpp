@@ -10,6 +10,7 @@
 #include "emap/MapPictureStore.h"
 #include "emap/PageEMapCtrlView.h"
 #include "emap/PicEditDlg.h"
+#include "base/PictureLoader.h"
 #include "emap/SelectPreviewDlg.h"
 #include "group/JXCGroupTreeViewEmap.h"
 #include "ui_PageEMapCtrlView.h"
@@ -431,6 +432,9 @@ TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
     dialog.GetForm()->lineEditName->setText(QStringLiteral("Ground"));
     dialog.ChoosePicture(path);
     ASSERT_EQ(dialog.GetForm()->lineEditPath->text(), path);
+    // read and decoded off the GUI thread: taken once its preview shows
+    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.GetPreviewLoader()->IsLoading(); }, 10000));
+    EXPECT_FALSE(dialog.GetForm()->labelPreview->pixmap(Qt::ReturnByValue).isNull());
     // Browse again, and the file dialog is cancelled
     bool cancelled = false;
     QTimer::singleShot(300, [&cancelled] {

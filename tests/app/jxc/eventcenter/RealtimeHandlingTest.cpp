@@ -12,6 +12,7 @@
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/realtime/PagePicView.h"
+#include "support/DecodeWatch.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
@@ -276,8 +277,12 @@ TEST_F(RealtimeHandlingTest, AClickedRowShowsItsEventsPicture)
               JXC_OK);
 
     PagePicView* view = m_page->GetForm()->m_PicWidget;
+    DecodeWatch watch;
     clickRow(0);
-    ASSERT_TRUE(view->HasPicture());
+    // the click comes back at once: the picture shows once it is decoded off the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->HasPicture(); }, 10000));
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_EQ(watch.OffGui(), 1);
     const QImage shown = view->grab().toImage();
     const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
     EXPECT_GT(centre.red(), 200);

@@ -51,6 +51,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -66,6 +67,14 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 constexpr int kWaitMs = 15000;
@@ -925,6 +934,66 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 
 #include "DevicePageTest.moc"
 
+namespace {
+// A web server whose one answer never ends: the page's flags first, then filler for as long as the client
+// reads (at most a minute). Sent() counts what went out.
+class EndlessBodyServer
+{
+public:
+    EndlessBodyServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~EndlessBodyServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+    quint16 Port() const { return m_port; }
+    qint64 Sent() const { return m_sent; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        char request[4096];
+        (void)::recv(client, request, sizeof(request), 0);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\n"
+                                "Connection: close\r\n\r\nvar page = {isEmbed: true, isFreePlugin: true};\n";
+        const QByteArray filler(64 * 1024, '/');
+        QElapsedTimer clock;
+        clock.start();
+        ssize_t sent = ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+        while (sent > 0 && !m_stop && clock.elapsed() < 60000) {
+            m_sent += sent;
+            sent = ::send(client, filler.constData(), size_t(filler.size()), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
+} // namespace
+
 TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
 {
     DevsimLauncher embedded;
@@ -959,4 +1028,25 @@ TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
                     return DevManagerForm::ProbeWebPage(device.get(), &freePlugin);
                 }).get());
     EXPECT_TRUE(freePlugin);
+}
+
+// A page whose answer never ends is read as far as the flags' bound, not held whole until the time-out.
+TEST(DeviceWebProbeTest, AnEndlessAnswerIsReadNoFurtherThanTheBound)
+{
+    EndlessBodyServer server;
+    ASSERT_NE(server.Port(), 0);
+    constexpr int kTimeoutMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    const WebFlags flags =
+        std::async(std::launch::async, [&server] {
+            return FetchWebFlags(QUrl(QStringLiteral("http://127.0.0.1:%1/js/Common.js").arg(server.Port())),
+                                 kTimeoutMs);
+        }).get();
+    EXPECT_TRUE(flags.fetched) << "the time-out ended it";
+    EXPECT_TRUE(flags.embedded);
+    EXPECT_TRUE(flags.freePlugin);
+    EXPECT_LT(clock.elapsed(), kTimeoutMs);
+    // what the loopback's buffers took on top of the bound, not gigabytes
+    EXPECT_LT(server.Sent(), qint64(64) << 20);
 }
