@@ -205,6 +205,9 @@ void PreviewCell::ShowInstantBar(bool show)
 
 void PreviewCell::ShowStitchingBar(bool show)
 {
+    // the page's widget is the page's to show; it goes with the window's stitching
+    if (!show && HoldsPageStitching())
+        m_pageStitching->hide();
     if (!m_stitchingBar)
         return;
     if (show) {
@@ -300,17 +303,19 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     case PREVIEW_ACT_STITCHING: {
-        const bool was = m_stitchingBar != nullptr;
-        if (state->stitching > 0) {
-            if (!m_stitchingBar)
+        const bool was = m_stitchingOpen;
+        m_stitchingOpen = state->stitching > 0;
+        if (m_stitchingOpen) {
+            // a page lays its own widget over the window; a cell without one carries its own bar
+            if (!m_stitchingBar && !HoldsPageStitching())
                 m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
             ShowStitchingBar(true);
         } else {
             ShowStitchingBar(false);
         }
         // the page pauses its tour while the operator sets the distance
-        if (was != (state->stitching > 0) && HasRequestCallback())
-            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), state->stitching > 0});
+        if (was != m_stitchingOpen && HasRequestCallback())
+            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), m_stitchingOpen});
         break;
     }
     case PREVIEW_ACT_DEVICE_TALK:
@@ -338,7 +343,7 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     m_statusBar->OnActionCtrl(act);
-    RefreshToolBar();
+    RefreshToolBar(act);
     update();
 }
 
@@ -454,15 +459,12 @@ void PreviewCell::OnInstantPlayStop()
     update();
 }
 
-void PreviewCell::RefreshToolBar()
+void PreviewCell::RefreshToolBar(int notification)
 {
     SubWinToolbar* toolBar = m_toolBar;
     if (!toolBar || toolBar->parentWidget() != this || !toolBar->IsAttached())
         return;
-    toolBar->RefreshButtons();
-    toolBar->UpdatePlayback(this);
-    toolBar->UpdateFisheye(this);
-    toolBar->Relayout();
+    toolBar->OnActionCtrl(notification);
 }
 
 int PreviewCell::GetDirectionZone(const QPoint& point) const

@@ -33,6 +33,8 @@
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerRecord.h"
+#include "ZOZizIRI/JXCGIChannelControls.h"
+#include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -450,6 +452,51 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
 } // namespace
 
 namespace {
+// The cell's own tool bar: its stitching button switches the cell's stitching on and off, and the
+// strip's close button takes the button's check away with it.
+TEST_F(LiveCellBarsTest, TheCellsStitchingButtonSwitchesItsStripAndFollowsIt)
+{
+    constexpr int kAbilityStitching = 16;
+    // the simulator's first channel stitches its pictures, for this test only
+    const auto stitch = [](bool on) {
+        JXCGIHANDLE handle = nullptr;
+        if (JXCGIConfigCreate(&handle, s_devsim->CgiUrl().toUtf8().constData()) != 0)
+            return -1;
+        JXCGIImageStitching config;
+        config.enabled = on ? 1 : 0;
+        config.distance = 30;
+        const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
+        JXCGIConfigDelete(handle);
+        return rc;
+    };
+    ASSERT_EQ(stitch(true), 0);
+    const std::shared_ptr<void> restore(nullptr, [&stitch](void*) { stitch(false); });
+    nvr->SetSupport(kAbilityStitching, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
+    ASSERT_EQ(cell->GetPreviewCtrl()->QueryCapabilities(), 0);
+    ASSERT_TRUE(cell->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_STITCHING));
+
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    QToolButton* stitching = toolBar->Button(TOOL_STITCHING);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && stitching->isVisible(); }));
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    EXPECT_EQ(State()->stitching, 1);
+    EXPECT_TRUE(stitching->isChecked());
+    // pressed again: the stitching ends
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_EQ(State()->stitching, 0);
+    EXPECT_FALSE(stitching->isChecked());
+    // the strip's own close button: the tool bar's button goes off too
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    Click(cell->StitchingBar()->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_FALSE(stitching->isChecked());
+}
+
 // The strip follows the camera: a distance set on the device reaches the slider within the strip's 2 s
 // refresh, and the distance the operator settles on is written to the device.
 TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOperatorsOwn)
