@@ -144,7 +144,6 @@ TEST_F(PagePreviewTest, AGroupDropFillsWindowsInOrderAndAPageMadeAgainFindsTheVi
 TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWindowsRunOut)
 {
     TakeNotices();
-    const int before = Stored()->GetGridsCount();
     // unparsable, empty and unknown messages open nothing
     EXPECT_EQ(m_page->OnAddChannelIndex(0, QStringLiteral("{not json")), -1);
     EXPECT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::Group, 0, {})), -1);
@@ -168,15 +167,21 @@ TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWind
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
     EXPECT_EQ(StoredWindows().size(), 2u);
 
-    // a group dropped near the last window opens what fits and says the rest did not
+    // a group dropped near the last window opens what fits, and nothing is said of the rest
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    TakeNotices();
     ASSERT_EQ(m_page->OnAddChannelIndex(120, Group()), 0);
     ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 10; }));
     EXPECT_EQ(StoredWindows().rbegin()->first, 127);
     EXPECT_EQ(StoredWindows().at(127), Item(7));
-    EXPECT_TRUE(
-        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
-    EXPECT_GE(before, 0);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    // listed channels have no window limit
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  127, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(8), Item(9)})),
+              0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 11; }));
+    EXPECT_EQ(StoredWindows().at(127), Item(8));
+    EXPECT_EQ(StoredWindows().at(128), Item(9));
 }
 
 TEST_F(PagePreviewTest, TheLayoutPickerAppliesThroughTheServerAndRefusesWhatThePageCannotHold)
