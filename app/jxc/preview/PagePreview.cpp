@@ -647,6 +647,9 @@ void PagePreview::SetupTour()
     connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
     m_tourBar->SetTourBar(false, false);
+    // the plans as the server has them now (a page made before its server loads them with the page)
+    if (Server())
+        OnCbxMonitorPlanLoadItems();
 }
 
 QTimer* PagePreview::GetPlanTimer() const

@@ -438,8 +438,10 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 {
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
-    if (!m_instantBar)
+    if (!m_instantBar) {
         SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
+        m_instantBar->UseCellForm();
+    }
     m_instantBar->StopPlayer();
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
@@ -450,9 +452,8 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 
 void PreviewCell::OnInstantPlayStop()
 {
-    if (m_instantBar)
-        m_instantBar->StopPlayer();
-    ShowInstantBar(false);
+    // the strip of the window's own replay goes with it
+    SetInstantBar(nullptr);
     // live video draws again where the replay's end stopped the surface
     SetStop(false);
     RefreshToolBar();

@@ -13,7 +13,7 @@ StitchingWidget::StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent)
     connect(m_ui->horizontalSlider, &customslider::realValueChanged, this,
             &StitchingWidget::on_horizontalSlider_sliderReleased);
     connect(this, &StitchingWidget::sigStitchingDistance2value, m_ui->horizontalSlider,
-            [this](int metres) { m_ui->horizontalSlider->SetRealValue(metres); });
+            [this](int metres) { m_ui->horizontalSlider->SetDistance(metres); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
     setAttribute(Qt::WA_StyledBackground, true);
 }

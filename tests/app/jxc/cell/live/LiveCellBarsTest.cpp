@@ -42,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,27 +321,29 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_EQ(cell->InstantPlay(5), 0);
     EXPECT_EQ(cell->InstantBar(), bar);
 
-    // a press on the painted stretches only starts dragging: the replay moves where the mouse is let go
+    // the cell's strip: a press on the painted stretches seeks there, and the release where it is let go
+    EXPECT_EQ(bar->PlayButton()->objectName(), QStringLiteral("m_btnPlay"));
+    EXPECT_EQ(bar->CloseButton()->objectName(), QStringLiteral("m_btnClose"));
     InstantPlaybackBar* progress = bar->ProgressBar();
     QSignalSpy seeks(progress, &InstantPlayBar::sigTimeSeeked);
     const QPoint at(progress->width() / 4, progress->height() / 2);
     QTest::mousePress(progress, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(seeks.count(), 0);
-    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(seeks.count(), 1);
+    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(seeks.count(), 2);
 
-    // the strip's close button: the window goes back to live, the strip hides and stays for the next replay
+    // the strip's close button: the window goes back to live and the strip goes with the replay
+    const QPointer<InstantPlayCtrlBar> closed(bar);
     Click(bar->CloseButton());
-    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar);
-    EXPECT_FALSE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !closed; }));
+    EXPECT_EQ(cell->InstantBar(), nullptr);
     EXPECT_FALSE(cell->IsPlayback());
     EXPECT_EQ(State()->instantType, 0);
     ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
     EXPECT_EQ(cell->InstantPlay(1), 0);
-    ASSERT_TRUE(WaitFor([&] { return State()->instantType == 1 && bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar) << "the same strip again";
-    EXPECT_TRUE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor(
+        [&] { return State()->instantType == 1 && cell->InstantBar() && cell->InstantBar()->isVisible(); }));
+    EXPECT_TRUE(cell->InstantBar()->IsRunning());
 }
 
 // The live page's own replay (its player on the files it found): the window's surface and strip take it,
@@ -352,7 +355,8 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     RecordPlayRequest request;
     ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
 
-    // as the page does: the live play stops and the window's surface takes a player of the files found
+    // the page's calls (its instant playback): the live play stops and the window's surface takes a player
+    // of the files found
     cell->StopPlay(true);
     cell->SetErr(0);
     QWidget* surface = panel->CreatePlayerWnd(0);
