@@ -120,7 +120,7 @@ void InstantPlayback::Choose(QAction* length)
 int InstantPlayback::StartSearch(PreviewCell* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
-    if (!grid || m_menu->InstantSeconds() <= 0 || m_searching)
+    if (!grid || m_menu->InstantSeconds() <= 0)
         return -1;
     // the records are read here, on the GUI thread; the device is asked on the busy runner's thread
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -141,22 +141,18 @@ int InstantPlayback::StartSearch(PreviewCell* window)
         target.serverUrl = QByteArray(server.c_str());
         target.cuid = cuid.left(kCuidLength).toUtf8();
     }
-    // the page's one list: emptied for this search and filled by it; nothing else touches it meanwhile
-    if (!m_files)
-        m_files = std::make_shared<CJXFileDescList>(1);
-    m_files->RemoveAll();
-    const std::shared_ptr<CJXFileDescList> files = m_files;
+    // each search fills a list of its own, which becomes the page's list when it answers: a second search
+    // never writes into the files a replay is opening
+    const auto files = std::make_shared<CJXFileDescList>(1);
     QPointer<PreviewCell> cell(window);
     QPointer<PagePreview> page(m_page);
     QPointer<InstantPlayback> self(this);
-    m_searching = true;
     const auto started = ZODUD::BusyLoading::Run(
         window, [target, files] { return Search(target, files.get()); },
-        [cell, page, self](int code) {
-            if (self)
-                self->m_searching = false;
-            if (!cell || !page)
+        [cell, page, self, files](int code) {
+            if (!cell || !page || !self)
                 return;
+            self->m_files = files;
             emit page->sigStopPreview(cell, code);
             // the replay starts once the window let go of its live video
             QTimer::singleShot(kReplayDelayMs, page, [cell, page, code] {
@@ -165,8 +161,6 @@ int InstantPlayback::StartSearch(PreviewCell* window)
                                                   static_cast<uint>(cell->GetFisheyeDewarpMode()));
             });
         });
-    if (!started)
-        m_searching = false;
     return started ? 0 : -1;
 }
 

@@ -20,7 +20,7 @@ class WindowMenu;
 // under the window's busy cover into the page's one file list, and its result reaches the page as
 // sigStopPreview and, 100 ms later, sigInstantPlayback. Recordings found play on a player of the page's
 // own over the window's surface (the device is searched once); the window's strip takes the files and the
-// player, and ends the replay. One search of the page at a time. GUI thread only, except Search.
+// player, and ends the replay. GUI thread only, except Search.
 class InstantPlayback : public QObject
 {
     Q_OBJECT
@@ -59,16 +59,15 @@ public:
     void Offer(PreviewCell* window);
     // A length chosen for the panel's current window.
     void Choose(QAction* length);
-    // Starts the window's search; -1 without its record or a length, or while a search of the page runs;
+    // Starts the window's search; -1 without its record or a length, or while the window searches already;
     // otherwise 0, or the code of a device record that cannot be read.
     int StartSearch(PreviewCell* window);
     // The search found recordings: the window's live video stops and its picture clears.
     void StopLive(PreviewCell* window, int code);
     // The search's result: a failure is told, recordings found play in the window with its strip.
     void Answer(PreviewCell* window, int code, bool fisheye, uint mode);
-    // The files the page's last search found (one list per page).
+    // The files the page's last search that answered found; null before.
     const CJXFileDescList* Files() const { return m_files.get(); }
-    bool IsSearching() const { return m_searching; }
 
 private:
     // The replay's player over the window's surface: 0, or the first failing step's code (nothing kept).
@@ -78,5 +77,4 @@ private:
     WindowMenu* m_menu;
     std::shared_ptr<CJXFileDescList> m_files;
     JXPLAYERTASK m_task = nullptr;
-    bool m_searching = false;
 };
