@@ -1,5 +1,6 @@
 #include "cell/live/bars/PreviewToolBar.h"
 
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellRules.h"
@@ -281,8 +282,8 @@ void PreviewToolBar::OnButtonClicked(int id)
             window->InstantPlay(0);
         return;
     case TOOL_AUDIO:
-        rc = ctrl->SetAudioEnabled(state->audio == 0);
-        NotifyActionError(rc);
+        // the grid control switches the controller's audio, tells a failure and moves listening here
+        rc = GetControl()->SwitchListen(window, state->audio == 0);
         break;
     case TOOL_TALK_CHANNEL:
         rc = ctrl->SetChannelTalk(state->channelTalk == 0);
