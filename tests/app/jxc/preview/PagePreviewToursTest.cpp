@@ -4,6 +4,7 @@
 // view back; a plan starts its task when the task's time comes.
 #include "LivePageFixture.h"
 
+#include "cell/live/bars/StitchingWidget.h"
 #include "Plimsa/TreeComboBox.h"
 #include "ui_PagePreview.h"
 
@@ -60,11 +61,16 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(2));
 
-    // image stitching opened on the window holds the tour there until it closes
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, true);
+    // image stitching opened on the window (the tool bar's stitching button) holds the tour there until the
+    // operator closes its widget
+    m_page->OnStitching(m_page->GetVideoPanel()->LiveCell(0), true);
+    StitchingWidget* stitching = m_page->GetStitchingWidget();
+    ASSERT_TRUE(stitching && stitching->isVisible());
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(2));
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, false);
+    QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      stitching->CloseButton()->rect().center());
+    EXPECT_FALSE(stitching->isVisible());
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(0));
 
