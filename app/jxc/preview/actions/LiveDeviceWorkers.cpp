@@ -68,7 +68,8 @@ void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
     if (!window)
         return;
     if (!open) {
-        if (m_stitching)
+        // another window's stitching goes on
+        if (m_stitching && m_stitching->parentWidget() == window)
             m_stitching->close();
         m_runner->OnStitching(window, false);
         PauseTour(window->Index(), false);
