@@ -92,6 +92,10 @@ void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
 void LiveDeviceWorkers::AttachStitchingWidget(PreviewCell* window)
 {
     StitchingWidget* widget = m_stitching;
+    // one widget for the page: the window it leaves ends its stitching
+    auto* previous = qobject_cast<PreviewCell*>(widget->parentWidget());
+    if (previous && previous != window && previous->GetPreviewCtrl()->GetPreviewState()->stitching > 0)
+        previous->GetPreviewCtrl()->SetStitchingMode(false);
     if (widget->parentWidget() != window)
         widget->setParent(window);
     widget->SetController(window->GetPreviewCtrl());
