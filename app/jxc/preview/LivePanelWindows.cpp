@@ -83,6 +83,12 @@ bool LivePanelWindows::Make(int window)
     return cell != nullptr;
 }
 
+const IVMSDataPanelGrid* LivePanelWindows::Record(int window)
+{
+    PreviewCell* cell = Cell(window);
+    return cell ? cell->GetGridData() : nullptr;
+}
+
 void LivePanelWindows::Play(int window, const IVMSDataPanelGrid* grid)
 {
     if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)

@@ -180,7 +180,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_groups->SetExpandsOnDoubleClick(false);
     groups->addWidget(m_groups);
     groups->OnCollapsed(false);
-    connect(m_groups, &GroupChanWidget::on_treeViewGroup_doubleClicked, this,
+    connect(m_groups, qOverload<IVMSData*>(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_groups->LoadTree();
     ZODUD::ToolBoxWidget* views = toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
@@ -188,7 +188,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_savedViews->SetServer(m_server);
     m_savedViews->SetActionButtonsVisible(false);
     views->addWidget(m_savedViews);
-    connect(m_savedViews, &PanelView::on_treeViewView_doubleClicked, this,
+    connect(m_savedViews, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_savedViews->LoadData();
 

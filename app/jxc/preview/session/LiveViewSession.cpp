@@ -508,9 +508,10 @@ LiveViewSession::Opening LiveViewSession::PlanOpening(const IVMSDataGRP* group,
         opening.grids->Add(grid.get());
         return true;
     };
-    // the panel holds at most its cap of windows: what does not fit is refused
+    // a whole group ends at the window limit; listed channels have none
     opening.result =
-        PreviewOpenRules::Plan(static_cast<int>(items.size()), start, PreviewLayoutRules::kWindowCap, steps);
+        PreviewOpenRules::Plan(static_cast<int>(items.size()), start,
+                               online ? PreviewLayoutRules::kWindowCap : PreviewOpenRules::kNoLimit, steps);
     return opening;
 }
 
@@ -584,6 +585,14 @@ void LiveViewSession::ApplyView()
         if (!m_windows->Make(index))
             continue;
         held.insert(index);
+        // the record takes what its window is doing: it travels with the next write of the view
+        if (const IVMSDataPanelGrid* running = m_windows->Record(index)) {
+            grid->SetRecordStatus(running->GetRecordStatus());
+            grid->SetListening(running->IsListening());
+            grid->SetRecHandle(running->GetRecHandle());
+            grid->SetZoomIn(running->IsZoomIn());
+            grid->SetRealStream(running->GetRealStream());
+        }
         const PreviewParam shown = m_windows->Shown(index);
         if (PreviewCellRules::HasChannel(shown) && shown.channelId == grid->GetChanID() &&
             shown.groupId == grid->GetGroupID() &&
@@ -597,8 +606,19 @@ void LiveViewSession::ApplyView()
     const auto showsChannel = [this](int index) {
         return PreviewCellRules::HasChannel(m_windows->Shown(index));
     };
+    std::set<int> empty;
+    m_state.preview->EmptySlots(empty);
+    QString emptied;
+    for (int index : empty)
+        emptied += QString::number(index);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated",
+                    "---------------------[1]------------------------\n");
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", "~metaupdate to del[%s]\n",
+                    emptied.toLatin1().constData());
     for (int index : WindowsToClose(m_windows->Count(), held, showsChannel))
         m_windows->Reset(index);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated",
+                    "----------------------[2]-----------------------\n");
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
 }

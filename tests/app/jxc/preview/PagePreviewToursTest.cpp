@@ -4,14 +4,19 @@
 // view back; a plan starts its task when the task's time comes.
 #include "LivePageFixture.h"
 
+#include "cell/live/bars/StitchingWidget.h"
 #include "Plimsa/TreeComboBox.h"
 #include "ui_PagePreview.h"
 
 #include "support/DragMessages.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using PagePreviewToursTest = LivePageFixture;
 
@@ -60,11 +65,16 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(2));
 
-    // image stitching opened on the window holds the tour there until it closes
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, true);
+    // image stitching opened on the window (the tool bar's stitching button) holds the tour there until the
+    // operator closes its widget
+    m_page->OnStitching(m_page->GetVideoPanel()->LiveCell(0), true);
+    StitchingWidget* stitching = m_page->GetStitchingWidget();
+    ASSERT_TRUE(stitching && stitching->isVisible());
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(2));
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, false);
+    QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      stitching->CloseButton()->rect().center());
+    EXPECT_FALSE(stitching->isVisible());
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(0));
 
@@ -136,4 +146,32 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     m_page->OnCloseAllWnd(true);
     ASSERT_TRUE(WaitFor([this] { return !TourRecord() && Shown(0) == Item(5); }));
     EXPECT_FALSE(m_page->GetPlanTimer()->isActive());
+}
+
+// The interval menu is there from the page's start: its entries are labels of 150 by 35, and a click on
+// a label (where the operator's click lands) gives the interval button that length.
+TEST_F(PagePreviewToursTest, TheIntervalMenusLabelsGiveTheButtonTheirLength)
+{
+    QMenu* menu = m_page->GetIntervalMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 6);
+    auto* five = qobject_cast<QWidgetAction*>(menu->actions().at(0));
+    ASSERT_TRUE(five);
+    auto* label = qobject_cast<QLabel*>(five->defaultWidget());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->size(), QSize(150, 35));
+    EXPECT_EQ(label->text(), QStringLiteral("5 seconds"));
+    QPushButton* button = m_page->GetForm()->btnTimeInterval;
+    button->show();
+    QTimer::singleShot(0, [&] {
+        if (!menu->isVisible())
+            return;
+        QTest::mouseMove(label, label->rect().center());
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        if (menu->isVisible())
+            menu->close();
+    });
+    WidgetClicks::ClickCenter(button);
+    EXPECT_EQ(button->text(), QStringLiteral("5 seconds"));
+    EXPECT_EQ(button->property("timeInterval").toInt(), 5);
 }

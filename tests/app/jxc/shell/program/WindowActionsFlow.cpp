@@ -112,13 +112,14 @@ private:
         const PreviewState* state = CellState();
         if (!state)
             return QStringLiteral("no window");
-        return QStringLiteral("channel=%1 live=%2 recording=%3 instant=%4 picture=%5 toolbar=%6")
+        return QStringLiteral("channel=%1 live=%2 recording=%3 instant=%4 picture=%5 toolbar=%6 replay=%7")
             .arg(Cell()->Channel().channelIndex)
             .arg(state->live)
             .arg(state->recording)
             .arg(state->instantType)
             .arg(Decoding() ? 1 : 0)
-            .arg(ToolBar()->IsAttached() ? 1 : 0);
+            .arg(ToolBar()->IsAttached() ? 1 : 0)
+            .arg(Cell()->IsPlayback() && Cell()->InstantBar() && Cell()->InstantBar()->GetPlayer() ? 1 : 0);
     }
     void HoverCell() { ::HoverCell(m_window, Cell()); }
     bool ButtonReady(int id) const { return ToolButtonReady(Cell(), id); }
@@ -290,10 +291,11 @@ QList<Step> WindowActionsFlow::Steps()
         // the lengths pop up over the window
         {QStringLiteral("instant-menu"), [this] { return MenuEntry(QStringLiteral("1min")) != nullptr; },
          [this] { ClickMenuEntry(QStringLiteral("1min")); }},
+        // the page plays what its search found on a player of its own, in the window's strip
         {QStringLiteral("instant-playing"),
          [this] {
-             return CellState()->instantType == 2 && CellState()->live == 0 && Cell()->InstantBar() &&
-                    Cell()->InstantBar()->isVisible() && Decoding();
+             return Cell()->IsPlayback() && CellState()->live == 0 && Cell()->InstantBar() &&
+                    Cell()->InstantBar()->isVisible() && Cell()->InstantBar()->GetPlayer() && Decoding();
          },
          [this] { m_settle.start(); }},
         // the replay's own pictures have come: the bar's line has moved
@@ -310,7 +312,7 @@ QList<Step> WindowActionsFlow::Steps()
              ClickCenter(Cell()->InstantBar()->CloseButton());
          }},
         {QStringLiteral("live-again"),
-         [this] { return CellState()->live > 0 && CellState()->instantType == 0 && Decoding(); },
+         [this] { return CellState()->live > 0 && !Cell()->IsPlayback() && Decoding(); },
          [this] { m_settle.start(); }},
         {QStringLiteral("live-settled"), [this] { return m_settle.elapsed() >= kSettleMs; },
          [this] {
