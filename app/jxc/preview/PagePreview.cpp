@@ -606,7 +606,9 @@ constexpr int kMonitorProjectPage = 103;
 void PagePreview::SetupTour()
 {
     m_cruise = m_session->Cruise();
-    m_session->BindTour(&PagePreview::MayWatch);
+    m_session->BindTour(
+        &PagePreview::MayWatch, [this] { return m_panel->GetSplitLayout().GetCellCount(); },
+        [this] { return m_panel->GetSelectedIndex(); });
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); }, &PagePreview::MayWatch,
         [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
@@ -657,6 +659,8 @@ void PagePreview::OnStartMultiWindowCruise(int grpid)
 
 int PagePreview::StartGroupTour(uint32_t groupId, int window)
 {
+    // the interval button's seconds go to every channel of the group
+    m_cruise->SetDefaultInterval(m_ui->btnTimeInterval->property("timeInterval").toInt());
     return LiveTourBar::Tell(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
 }
 

@@ -412,18 +412,20 @@ TourRunner::Outcome TourRunner::StartChoice(const QString& choice, uint32_t prev
     return Outcome::PlanStarted;
 }
 
-void TourRunner::Pause(int currentWindow)
+void TourRunner::Pause(int /*currentWindow*/)
 {
     if (m_cruise->Record().planId != 0)
         PausePlan();
-    m_cruise->Command(CruiseManager::kCommandPause, currentWindow);
+    if (m_cruise->IsRunning())
+        m_cruise->PostMessage(CruiseManager::kCommandPause);
 }
 
-void TourRunner::Resume(int currentWindow)
+void TourRunner::Resume(int /*currentWindow*/)
 {
     if (m_cruise->Record().planId != 0)
         ResumePlan();
-    m_cruise->Command(CruiseManager::kCommandResume, currentWindow);
+    if (m_cruise->IsRunning())
+        m_cruise->PostMessage(CruiseManager::kCommandResume);
 }
 
 std::vector<RefPtr<IVMSDataCruiseTask>> TourRunner::DueTasks()
@@ -441,10 +443,11 @@ bool TourRunner::WindowTour(int window, bool* stepping, int* seconds) const
 {
     if (!m_cruise->IsCruiseRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
         return false;
-    const CruiseManager::CruiseGrid* grid = m_cruise->FindGrid(window);
+    const CruiseGrid* grid = m_cruise->FindCruiseGrid(window);
     if (!grid)
         return false;
-    *stepping = grid->stepping;
-    *seconds = grid->queue.empty() ? -1 : grid->queue.front()->GetTimeInterval();
+    *stepping = grid->IsActive();
+    const IVMSDataCruiseChan* channel = grid->CurrentChannel();
+    *seconds = channel ? channel->GetTimeInterval() : -1;
     return true;
 }

@@ -21,10 +21,18 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     const RefPtr<IVMSDataCruiseTask> task =
         StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}});
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(4)}});
+    // custom.ini asks tours to show the logo
+    CruiseManager::Settings settings;
+    settings.showLogo = true;
+    m_page->GetCruiseManager()->SetSettings(settings);
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    // the window holds the tour's grid data: the logo switch and the channel's talk address with it
+    const IVMSDataPanelGrid* held = m_page->GetVideoPanel()->LiveCell(0)->GetGridData();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->GetIsCruiseShowLogo());
+    EXPECT_FALSE(held->TalkURLChn().isEmpty());
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetType(), IVMSVirtualCruiseTask::TOUR_MONITOR_TASK);
@@ -52,19 +60,24 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     m_page->GetVideoPanel()->SelectCell(1);
     ClickPlay();
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
-    // checked again with the same task chosen, the tour goes on where it paused
+    // checked again with the same task chosen, the tour goes on where it paused: a window whose interval
+    // passed meanwhile moves on at the next tick
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(2));
 
     // image stitching opened on the window holds the tour there until it closes
     emit m_page->GetVideoPanel()->sigStitchingChanged(0, true);
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(2));
     emit m_page->GetVideoPanel()->sigStitchingChanged(0, false);
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(0));
 
@@ -125,7 +138,7 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
     // the plan waits: the page's windows are the plan's already
     EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
-    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 8000));
+    ASSERT_TRUE(WaitForTour(0, Item(0), 8000));
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetBindTaskID(), task->GetID());
