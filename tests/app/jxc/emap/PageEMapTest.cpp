@@ -404,9 +404,12 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     ASSERT_EQ(m_page->previews().size(), 4U);
     EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(1));
     EXPECT_EQ(m_page->previews().back()->GetTitle(), m_group->GetVideoItemByIndex(4)->GetName());
-    // the same camera again brings its window forward instead of a fifth
+    // the same camera again opens a window of its own, in place of the oldest
     m_page->showPreview(int(Video(4)), int(m_group->GetID()), QPoint(10, 10));
-    EXPECT_EQ(m_page->previews().size(), 4U);
+    ASSERT_EQ(m_page->previews().size(), 4U);
+    EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(2));
+    EXPECT_EQ(m_page->previews()[2]->property("videoItem").toUInt(), Video(4));
+    EXPECT_EQ(m_page->previews().back()->property("videoItem").toUInt(), Video(4));
     // another tab hides them, coming back shows those not closed
     m_page->previews().front()->OnClose();
     m_page->OnUIDismissed();
