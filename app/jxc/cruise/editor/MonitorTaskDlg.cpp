@@ -191,6 +191,9 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     connect(m_savedViews, &PanelView::on_treeViewView_doubleClicked, this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_savedViews->LoadData();
+    // a task being modified shows its first window's channels at once
+    if (m_mode == kModify && task)
+        OnSignalGridViewChanged(task, 0);
 
     m_ui->labTaskName->setText(Tr("K5303_MissionName"));
     m_ui->labStreamType->setText(Tr("K0637_StreamType"));
