@@ -91,6 +91,28 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
 }
 
+TEST_F(PagePreviewToursTest, TheBarsNextAndPreviousStepOnlyTheSelectedWindowOfATask)
+{
+    const RefPtr<IVMSDataCruiseTask> task =
+        StoreTask(QStringLiteral("Doors"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {6, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_EQ(Shown(1), Item(3));
+    QWidget* second = m_page->GetVideoPanel()->GetCellByIndex(1, false);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+    ASSERT_EQ(m_page->GetVideoPanel()->GetSelectedIndex(), 1);
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0)) << "only the selected window moves";
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(6));
+    // previous shows the channel before the current one
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnPre);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0));
+}
+
 TEST_F(PagePreviewToursTest, TasksWithoutChannelsOrRightsStartNothing)
 {
     const RefPtr<IVMSDataCruiseTask> empty = StoreTask(QStringLiteral("Empty"), {});
