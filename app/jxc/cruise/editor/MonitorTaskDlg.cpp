@@ -171,6 +171,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     auto* toolBox = new ZODUD::ToolBox(m_ui->widgetGroupView);
     toolBox->setObjectName(QStringLiteral("taskToolBox"));
     toolBox->SetHeaderAlign(Qt::AlignLeft);
+    toolBox->SetCompactMode(false, nullptr);
     m_ui->layoutTrees->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     toolBox->SetTabStretch(kGroupTab, 1);
