@@ -45,11 +45,12 @@ TourRunner::TourRunner(CruiseManager* cruise, ServerFn server, MayWatch mayWatch
 
 TourRunner::~TourRunner() = default;
 
-RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId) const
+RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId, bool rewriting) const
 {
     const uint32_t user = JXCGetLoginUserID(Server());
     RefPtr<IVMSList> records(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user, 0);
+    JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user,
+                      rewriting ? 1 : 0);
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* record = dynamic_cast<IVMSVirtualCruiseTask*>(records->At(i));
         if (record && record->GetUser() == user && record->GetPremeta() == previewId)
@@ -163,7 +164,7 @@ TourRunner::Outcome TourRunner::StartMonitorTask(const IVMSDataCruiseTask* task,
 
 void TourRunner::ChangeInterval(uint32_t previewId, int seconds, int currentWindow)
 {
-    const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId);
+    const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId, true);
     if (!record || !m_cruise->IsCruiseRunning())
         return;
     VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
