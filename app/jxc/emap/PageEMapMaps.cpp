@@ -536,16 +536,6 @@ void PageEMapCtrlView::showPreview(int videoid, int grpid, QPoint pos)
     IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(static_cast<uint32_t>(videoid)) : nullptr;
     if (!item)
         return;
-    // a camera's window that is open already comes to the front instead of opening twice
-    for (PreviewForm* form : m_previews) {
-        if (!form->IsClosed() && form->property("videoItem").toInt() == videoid &&
-            form->property("group").toInt() == grpid) {
-            form->show();
-            form->raise();
-            form->activateWindow();
-            return;
-        }
-    }
     if (m_previews.size() >= static_cast<size_t>(kMaxPreviews)) {
         PreviewForm* oldest = m_previews.front();
         m_previews.pop_front();

@@ -41,11 +41,10 @@ QString IntervalLabel(int seconds)
 LiveTourBar::LiveTourBar(PagePreview* page) : QObject(page), m_page(page)
 {
     Ui::PagePreview* form = page->GetForm();
-    CruiseManager* cruise = page->GetCruiseManager();
     m_planModel = new QStandardItemModel(page);
     form->cbxMonitorPlan->setModel(m_planModel);
-    form->btnTimeInterval->setText(IntervalLabel(cruise->DefaultInterval()));
-    form->btnTimeInterval->setProperty("timeInterval", cruise->DefaultInterval());
+    form->btnTimeInterval->setText(IntervalLabel(TourRules::kDefaultIntervalSeconds));
+    form->btnTimeInterval->setProperty("timeInterval", TourRules::kDefaultIntervalSeconds);
     // pause and resume stay off the bar: the play button pauses and resumes
     form->btnStop->hide();
     form->btnResume->hide();
@@ -234,7 +233,10 @@ void LiveTourBar::ApplyTourTask(const IVMSVirtualCruiseTask* task)
                              layout.IsBuiltIn() != panel->GetSplitLayout().IsBuiltIn()))
         panel->SetSplitLayout(layout, 1);
     CruiseManager* cruise = m_page->GetCruiseManager();
+    cruise->SetGridData(m_page->Session()->View());
     cruise->SetTask(task);
-    cruise->Command(CruiseManager::kCommandExecute, panel->GetSplitLayout().GetCellCount());
+    // the runtime's thread starts the task on the GUI thread
+    if (cruise->IsRunning())
+        cruise->PostMessage(CruiseManager::kCommandExecute);
     SetTourBar(true, task->GetType() != TourRules::kTourMonitorTask);
 }

@@ -630,7 +630,9 @@ constexpr int kMonitorProjectPage = 103;
 void PagePreview::SetupTour()
 {
     m_cruise = m_session->Cruise();
-    m_session->BindTour(&PagePreview::MayWatch);
+    m_session->BindTour(
+        &PagePreview::MayWatch, [this] { return m_panel->GetSplitLayout().GetCellCount(); },
+        [this] { return m_panel->GetSelectedIndex(); });
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); }, &PagePreview::MayWatch,
         [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });

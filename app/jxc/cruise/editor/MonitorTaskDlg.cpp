@@ -171,6 +171,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     auto* toolBox = new ZODUD::ToolBox(m_ui->widgetGroupView);
     toolBox->setObjectName(QStringLiteral("taskToolBox"));
     toolBox->SetHeaderAlign(Qt::AlignLeft);
+    toolBox->SetCompactMode(false, nullptr);
     m_ui->layoutTrees->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     toolBox->SetTabStretch(kGroupTab, 1);
@@ -191,6 +192,9 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     connect(m_savedViews, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_savedViews->LoadData();
+    // a task being modified shows its first window's channels at once
+    if (m_mode == kModify && task)
+        OnSignalGridViewChanged(task, 0);
 
     m_ui->labTaskName->setText(Tr("K5303_MissionName"));
     m_ui->labStreamType->setText(Tr("K0637_StreamType"));

@@ -194,8 +194,7 @@ TEST_F(PagePreviewActionsTest, ATourClosesTheStreamChoiceOfTheWindowMenu)
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Doors"), {{0, 0}, {1, 0}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
     EXPECT_EQ(streamChoiceOpen(), 0);
     m_page->OnCloseAllWnd(true);
     ASSERT_TRUE(
@@ -249,7 +248,8 @@ TEST_F(PagePreviewActionsTest, CloseAllFromTheWindowMenuEmptiesTheStoredViewAndE
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gate"), {{0, 0}, {1, 0}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && TourRecord(); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_TRUE(TourRecord());
     ASSERT_TRUE(ChooseFromWindowMenu(0, "K0842_CloseAllWindow"));
     EXPECT_TRUE(WaitFor([this] {
         return !m_page->GetCruiseManager()->IsCruiseRunning() && !TourRecord() && Shown(0) == Item(5);

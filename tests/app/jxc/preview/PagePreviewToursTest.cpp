@@ -26,10 +26,18 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     const RefPtr<IVMSDataCruiseTask> task =
         StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}});
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(4)}});
+    // custom.ini asks tours to show the logo
+    CruiseManager::Settings settings;
+    settings.showLogo = true;
+    m_page->GetCruiseManager()->SetSettings(settings);
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    // the window holds the tour's grid data: the logo switch and the channel's talk address with it
+    const IVMSDataPanelGrid* held = m_page->GetVideoPanel()->LiveCell(0)->GetGridData();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->GetIsCruiseShowLogo());
+    EXPECT_FALSE(held->TalkURLChn().isEmpty());
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetType(), IVMSVirtualCruiseTask::TOUR_MONITOR_TASK);
@@ -57,11 +65,14 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     m_page->GetVideoPanel()->SelectCell(1);
     ClickPlay();
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
-    // checked again with the same task chosen, the tour goes on where it paused
+    // checked again with the same task chosen, the tour goes on where it paused: a window whose interval
+    // passed meanwhile moves on at the next tick
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(2));
 
@@ -70,11 +81,13 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     m_page->OnStitching(m_page->GetVideoPanel()->LiveCell(0), true);
     StitchingWidget* stitching = m_page->GetStitchingWidget();
     ASSERT_TRUE(stitching && stitching->isVisible());
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(2));
     QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
                       stitching->CloseButton()->rect().center());
     EXPECT_FALSE(stitching->isVisible());
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(0));
 
@@ -86,6 +99,28 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_EQ(Shown(1), 0u);
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
     EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
+}
+
+TEST_F(PagePreviewToursTest, TheBarsNextAndPreviousStepOnlyTheSelectedWindowOfATask)
+{
+    const RefPtr<IVMSDataCruiseTask> task =
+        StoreTask(QStringLiteral("Doors"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {6, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_EQ(Shown(1), Item(3));
+    QWidget* second = m_page->GetVideoPanel()->GetCellByIndex(1, false);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+    ASSERT_EQ(m_page->GetVideoPanel()->GetSelectedIndex(), 1);
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0)) << "only the selected window moves";
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(6));
+    // previous shows the channel before the current one
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnPre);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0));
 }
 
 TEST_F(PagePreviewToursTest, TasksWithoutChannelsOrRightsStartNothing)
@@ -135,7 +170,7 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
     // the plan waits: the page's windows are the plan's already
     EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
-    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 8000));
+    ASSERT_TRUE(WaitForTour(0, Item(0), 8000));
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetBindTaskID(), task->GetID());

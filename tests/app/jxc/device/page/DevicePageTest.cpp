@@ -861,6 +861,35 @@ TEST_F(DevicePageTest, PreviewPlaysEachTimeItIsOpened)
     }
 }
 
+TEST_F(DevicePageTest, CredentialsGivenInThePreviewReachAnOfflineRowAtOnce)
+{
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    // a device that nothing answers: its row stays offline
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Shed"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(9);
+    device->SetUser(QStringLiteral("admin"));
+    device->SetPwd(QStringLiteral("old-password"));
+    device->UpdateDeviceURL();
+    const uint32_t id = Store(loaded.server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 0, kWaitMs);
+
+    RefPtr<IVMSDataDEV> given(IVMSDataDEV::CreateObject());
+    given->SetID(id);
+    given->SetUser(QStringLiteral("ops"));
+    given->SetPwd(QStringLiteral("new-password"));
+    emit page.GetPreviewForm()->UpdateDevPwd(id, given.get());
+    // the row takes them before the server's echo comes, and the server keeps them
+    EXPECT_EQ(Row(page, id)->GetUser(), QStringLiteral("ops"));
+    EXPECT_EQ(Row(page, id)->GetPwd(), QStringLiteral("new-password"));
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(loaded.server.get(), id, stored.get()), 0);
+    EXPECT_EQ(stored->GetUser(), QStringLiteral("ops"));
+}
+
 TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 {
     DevsimLauncher sim({QStringLiteral("--inactive")});

@@ -327,8 +327,12 @@ QList<Step> WindowActionsFlow::Steps()
         {QStringLiteral("group-menu"),
          [this] { return MenuEntry(Tr("K0856_SingleWindowCruise")) != nullptr; },
          [this] { ClickMenuEntry(Tr("K0856_SingleWindowCruise")); }},
+        // the tour's first channel comes at its first tick after a second
         {QStringLiteral("tour-running"),
-         [this] { return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible(); },
+         [this] {
+             return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible() &&
+                    Cell()->Channel().channelIndex == 1;
+         },
          [this] {
              m_log(QStringLiteral("winflow tour-started %1 interval=[%2]")
                        .arg(TourState(), Page()->GetForm()->btnTimeInterval->text()));
@@ -340,9 +344,9 @@ QList<Step> WindowActionsFlow::Steps()
          [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
         {QStringLiteral("tour-five-seconds"),
          [this] {
-             const CruiseManager::CruiseGrid* grid = Tour()->FindGrid(0);
-             return grid && !grid->queue.empty() && grid->queue.front()->GetTimeInterval() == 5 &&
-                    Cell()->Channel().channelIndex == 1;
+             const CruiseGrid* grid = Tour()->FindCruiseGrid(0);
+             const IVMSDataCruiseChan* channel = grid ? grid->CurrentChannel() : nullptr;
+             return channel && channel->GetTimeInterval() == 5 && Cell()->Channel().channelIndex == 1;
          },
          [this] {
              m_tour.start();
