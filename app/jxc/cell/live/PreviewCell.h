@@ -108,6 +108,8 @@ public:
     InstantPlayCtrlBar* GetInstantBar() const { return m_instantBar; }
     InstantPlayCtrlBar* InstantBar() const { return GetInstantBar(); }
     void ShowInstantPlayBar(bool show);
+    // The same as the live page's grid calls it.
+    void ShowInstantBar(bool show) { ShowInstantPlayBar(show); }
     // false ends a replay: the window's own controller goes back to live (on a task).
     void SetIsPlayback(bool playback);
     // The surface stops drawing (and forgets its picture) or draws again.
