@@ -26,7 +26,7 @@ public:
     // Marks the days of that month whose bit is set (bit 0 day 1).
     void SetRecordDays(int year, int month, uint mask);
     void ClearRecordDays();
-    // One part of the marks alone, repainted; or all three without a repaint.
+    // The mask, its month or its year alone, repainted; or all three without a repaint.
     void SetMask(uint mask);
     void SetMaskMonth(int month);
     void SetMaskYear(int year);
