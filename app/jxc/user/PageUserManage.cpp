@@ -507,11 +507,15 @@ void PageUserManage::on_listWidgetUser_itemPressed(QListWidgetItem* item)
         }
         if (!fresh || item == fresh)
             return;
-        if (!DeleteAccount(true, fresh))
+        // Kept: the new account is current again with the form as it was typed, nothing shown afresh.
+        if (!DeleteAccount(true, fresh)) {
             m_ui->listWidgetUser->setCurrentItem(fresh);
-        else
+            return;
+        }
+        if (m_ui->listWidgetUser->currentItem() != item) {
             m_ui->listWidgetUser->setCurrentItem(item);
-        ShowAccount(IsNewAccountMode());
+            ShowAccount(false);
+        }
         return;
     }
     IVMSDataUSR* record = ItemRecord(item);
