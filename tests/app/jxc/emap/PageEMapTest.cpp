@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QImage>
 #include <QCheckBox>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -134,9 +135,24 @@ protected:
         RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
         return JXCGetEMapBinder(m_server, id, binder.get()) == 0 ? binder : RefPtr<IVMSDataEMAPBinder>();
     }
-    void Drop(int source, uint32_t id, const QPoint& at, uint32_t group = 0)
+    // A tree's drag carried over the canvas and let go at (viewport coordinates), as Qt delivers it: the
+    // drop comes only when the canvas took the enter and the move.
+    bool Drop(int source, uint32_t id, const QPoint& at, uint32_t group = 0)
     {
-        m_page->OnAddItem(at, DragText(source, group ? group : m_group->GetID(), id));
+        QMimeData mime;
+        mime.setText(DragText(source, group ? group : m_group->GetID(), id));
+        QWidget* viewport = Canvas()->viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
     }
     void Event(uint32_t id, int channel, int code, uint32_t type = 0x03010002, bool emap = true)
     {
@@ -251,6 +267,25 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     EMapItem* camera = Canvas()->findItem(int(Video(1)), EMapKindCamera);
     EXPECT_EQ(camera->picturePos(), QPoint(300, 200));
     EXPECT_EQ(camera->geometry().center().x(), 300);
+}
+
+TEST_F(PageEMapTest, ANameWithMarkupShowsAsItStandsOnItsItem)
+{
+    {
+        RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+        renamed->GetVideoItemByIndex(0)->SetName(QStringLiteral("<i>Gate</i>"));
+        ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    }
+    AddMap(m_group->GetID(), QStringLiteral("Ground"));
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->pushButtonMapEdit, Qt::LeftButton);
+    ASSERT_TRUE(Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150}));
+    EMapItem* camera = Canvas()->findItem(int(Video(0)), EMapKindCamera);
+    ASSERT_TRUE(camera);
+    QLabel* name = camera->nameLabel();
+    EXPECT_EQ(name->text(), QStringLiteral("<i>Gate</i>"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 TEST_F(PageEMapTest, PreviewModeRestoresStoredItemsAndKeepsNewOnes)
