@@ -55,6 +55,8 @@ public:
     bool hasMemberRight(uint32_t id, uint32_t groupId, int kind) const override;
     bool isItemAnimating(EMapItem* item) const override { return m_blinks.Contains(item); }
     void removeHotZoneLink(uint32_t targetBinder) override;
+    void setAddPicResult(bool added) override { m_addPicResult = added; }
+    bool addPicResult() const { return m_addPicResult; }
 
     // Opens a binder's map; a new picture is read on a worker and shows when it comes (mapLoading meanwhile).
     void openMap(uint32_t binder, bool fresh);
@@ -177,4 +179,6 @@ private:
     uint32_t m_pendingBinder = 0;
     // The map being opened offers the way back (a hot zone followed, or back pressed).
     bool m_backWanted = false;
+    // Whether the canvas's add-map button last added a map.
+    bool m_addPicResult = false;
 };

@@ -199,6 +199,25 @@ TEST_F(PageEMapTest, ANewMapBecomesItsGroupsMapAndShows)
     EXPECT_EQ(m_page->tree()->GetItemType(first), uint32_t(VMS_OBJ_EMAP_BINDER));
 }
 
+TEST_F(PageEMapTest, ALanguageChangeInvitesToAddAMapBesideTheAddButton)
+{
+    ASSERT_FALSE(Canvas()->isMapLoaded());
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(Canvas(), &change);
+    QLabel* text = Canvas()->noMapText();
+    EXPECT_EQ(text->text(), QStringLiteral("Click here to add a map!"));
+    EXPECT_EQ(text->height(), 23);
+    EXPECT_EQ(text->width(), text->fontMetrics().horizontalAdvance(text->text()));
+    const QPushButton* add = Canvas()->addImageButton();
+    EXPECT_EQ(text->pos(), QPoint(add->x() - text->width() - 5, add->y() + 2));
+    // the per-index setters do nothing for an index that names no item
+    EXPECT_FALSE(Canvas()->setItemIconKind(0, EMapIconCamera));
+    EXPECT_FALSE(Canvas()->setItemName(-1, QStringLiteral("x")));
+    EXPECT_FALSE(Canvas()->setItemPosition(3, QPoint(1, 1)));
+    EXPECT_EQ(Canvas()->itemRecord(0), nullptr);
+    EXPECT_EQ(Canvas()->itemRect(0), QRect(0, 0, 0, 0));
+}
+
 TEST_F(PageEMapTest, AMapsPictureIsReadOffThePageAndShowsWhenItComes)
 {
     // a plan as large as the store keeps
