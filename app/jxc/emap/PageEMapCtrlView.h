@@ -139,8 +139,13 @@ private:
     // The tree's current group when the user holds the map right on it, else 0 after the refusal notice
     // (no notice for no group when quietWithoutGroup).
     int treeGroupWithRight(bool quietWithoutGroup);
+    // A member's tree node and map item: play status 1 and its state's icon while the map holds it.
     void refreshItemState(IVMSData* member);
-    void refreshItemStates();
+    // Every member of the group's tree node; the shown group when none.
+    void refreshItemStates(IVMSData* group = nullptr);
+    // The channel status of the group's tree nodes from its members' states.
+    void refreshChannelStates(IVMSData* group);
+    void clearPlayStatus();
     void closePreviews();
     void LoadGroups();
     // Alarm blinking.

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -253,6 +254,13 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {400, 300});
     ASSERT_EQ(Canvas()->itemCount(), 2);
+    // the tree shows in bold which members are on the map
+    const auto bold = [this](uint32_t objectType, uint32_t id) {
+        const QModelIndex node = m_page->tree()->IndexOfItem(m_group->GetID(), objectType, id);
+        return node.data(Qt::FontRole).value<QFont>().bold();
+    };
+    EXPECT_TRUE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(0)));
+    EXPECT_FALSE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(1)));
     // the same channel again moves its item
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {260, 180});
     EXPECT_EQ(Canvas()->itemCount(), 2);
@@ -280,6 +288,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     // another map opened and this one again: the stored items come back at their places, at zoom 1
     ShowGroup(m_other->GetID());
     EXPECT_FALSE(Canvas()->isMapLoaded());
+    EXPECT_FALSE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(0)));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(Opened());
     ASSERT_EQ(Canvas()->itemCount(), 3);
