@@ -2,6 +2,9 @@
 
 #include "emap/EMapLinkTable.h"
 
+#include "Plimsa/Customization.h"
+#include "Plimsa/autoFitPushButton.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,8 +20,9 @@ constexpr qreal kMaxScale = 100;
 } // namespace
 
 EmGalleryView::EmGalleryView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_refresh(new QPushButton(this)),
-      m_startColour(QColor(40, 44, 52)), m_endColour(QColor(70, 76, 88))
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_refresh(new AutoPushButton(this)),
+      m_startColour(ZODUD::Customization().GetUxColor(QStringLiteral("UX_ProgramBackground"))),
+      m_endColour(ZODUD::Customization().GetUxColor(QStringLiteral("UX_CanvasBackground")))
 {
     setObjectName(QStringLiteral("emapGallery"));
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);

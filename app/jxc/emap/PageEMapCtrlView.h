@@ -66,7 +66,9 @@ public:
     bool addMapItem(int kind, const EMapPointItem& point, bool dropped, bool loading);
     QString mapNameById(uint32_t mapId) const;
     QString groupNameById(uint32_t groupId) const;
+    // Maps the shown map (or binder's) may link to without a cycle, ascending.
     std::vector<uint32_t> hotZoneCandidates();
+    std::vector<uint32_t> hotZoneCandidates(uint32_t binder);
     const EMapLinkTable& linkTable() const { return m_links; }
     JXCServer* Server() const;
 

@@ -111,7 +111,12 @@ void PageEMapCtrlView::removeHotZoneLink(uint32_t targetBinder)
 
 std::vector<uint32_t> PageEMapCtrlView::hotZoneCandidates()
 {
-    return m_links.Candidates(m_shownBinder);
+    return hotZoneCandidates(m_shownBinder);
+}
+
+std::vector<uint32_t> PageEMapCtrlView::hotZoneCandidates(uint32_t binder)
+{
+    return m_links.Candidates(binder);
 }
 
 // ---- Opening --------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "emap/EMapDrawArea.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
+#include "emap/EmGalleryView.h"
 #include "emap/MapPictureStore.h"
 #include "emap/PageEMapCtrlView.h"
 #include "emap/PicEditDlg.h"
@@ -20,6 +21,7 @@
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/Customization.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -27,6 +29,9 @@
 #include "support/DragMessages.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -41,6 +46,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 // Answers every confirmation with answer.
@@ -403,6 +410,64 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     ASSERT_TRUE(Opened());
     EXPECT_EQ(m_page->shownBinder(), hall);
     EXPECT_EQ(m_page->history(), QList<uint32_t>{hall});
+}
+
+TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    {
+        // two hot zones of the hall lead to the yard
+        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(hall);
+        for (int i = 0; i < 2; ++i) {
+            EMapPointItem zone;
+            zone.id = yard;
+            zone.groupId = m_other->GetID();
+            zone.x = 100 + 100 * i;
+            zone.y = 100;
+            binder->AddHotZone(zone);
+        }
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
+    }
+    Settle();
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    ASSERT_TRUE(m_page->form()->widgetoverview->isVisible());
+    EXPECT_FALSE(m_page->form()->pushButtonMapEdit->isVisible());
+    EmGalleryView* view = m_page->gallery()->View();
+    const QList<EmGalleryItem*> nodes = view->Nodes();
+    ASSERT_EQ(nodes.size(), 2);
+    int arrows = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        arrows += item->type() == EmGalleryEdge::kType ? 1 : 0;
+    EXPECT_EQ(arrows, 1);
+    EmGalleryItem* hallNode = view->FindNode(hall);
+    EmGalleryItem* yardNode = view->FindNode(yard);
+    ASSERT_TRUE(hallNode && yardNode);
+    EXPECT_EQ(hallNode->Text(), QStringLiteral("Hall map"));
+    EXPECT_EQ(hallNode->Edges().first()->Source(), hallNode);
+    EXPECT_EQ(hallNode->Edges().first()->Destination(), yardNode);
+    // the shown map is the highlighted node; the other one takes the theme's contrast colour
+    EXPECT_EQ(hallNode->Background(), QGuiApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(yardNode->Background(),
+              ZODUD::Customization().GetUxColor(QStringLiteral("UX_ContrastForegroundLight")));
+    // "+" zooms in by 1.2, a forward wheel notch out by the square root of 2
+    const qreal scale = view->transform().m11();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_NEAR(view->transform().m11(), scale * 1.2, 1e-9);
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_NEAR(view->transform().m11(), scale * 1.2 / std::sqrt(2.0), 1e-9);
+    // a double-click on the yard's node opens the yard with a fresh history
+    const QPoint at = view->mapFromScene(yardNode->scenePos());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(WaitFor([this, yard] { return !m_page->mapLoading() && m_page->shownBinder() == yard; }));
+    EXPECT_EQ(m_page->history(), QList<uint32_t>{yard});
+    EXPECT_FALSE(m_page->form()->widgetoverview->isVisible());
+    EXPECT_TRUE(m_page->form()->widgetMap->isVisible());
 }
 
 TEST_F(PageEMapTest, AnAlarmBlinksItsCameraUntilItsEndAndOtherEventsLeaveItAlone)
