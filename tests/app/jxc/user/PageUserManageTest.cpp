@@ -255,6 +255,27 @@ TEST_F(PageUserManageTest, PressingAnotherAccountAndKeepingTheNewOneKeepsWhatWas
     EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), kOperatorPassword), 0);
 }
 
+TEST_F(PageUserManageTest, AChangedGroupKeepsItsPlaceInTheGroupTree)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Gate"), 2, 0);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    AddGroup(QStringLiteral("Yard"), {channels->At(0)});
+    Open();
+    QStandardItemModel* groups = Form()->treeViewGroup->getModel();
+    ASSERT_GE(groups->rowCount(), 2);
+    int lobby = -1;
+    for (int row = 0; row < groups->rowCount(); ++row)
+        lobby = groups->item(row)->text() == QLatin1String("Lobby") ? row : lobby;
+    ASSERT_GE(lobby, 0);
+    const int rows = groups->rowCount();
+    RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+    renamed->SetName(QStringLiteral("Front hall"));
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitFor([&] { return groups->item(lobby)->text() == QLatin1String("Front hall"); }));
+    EXPECT_EQ(groups->rowCount(), rows);
+    EXPECT_EQ(groups->item(lobby)->rowCount(), 3);
+}
+
 TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
 {
     {
