@@ -10,6 +10,7 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/TableView.h"
+#include "Plimsa/VMSDelegate.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -39,6 +40,8 @@ AddHotzone::AddHotzone(PageEMapCtrlView* page, QWidget* parent)
     ZODUD::TableView* table = m_ui->tbl_hotzone;
     table->SetSortableColumns({0}, 3, true);
     table->setModel(m_model);
+    // the library's table delegate paints each row's check box and ticks it on a click
+    table->setItemDelegate(new VMSTableDelegate(table, table));
     table->setColumnWidth(0, 50);
     table->setColumnWidth(1, 180);
     table->setColumnWidth(2, 180);

@@ -4,6 +4,7 @@
 #include "GroupFixture.h"
 
 #include "device/tools/PreviewForm.h"
+#include "emap/AddHotzone.h"
 #include "emap/EMapDrawArea.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
@@ -24,10 +25,14 @@
 #include "Plimsa/Customization.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/TableView.h"
+#include "Plimsa/VMSDataModel.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include "support/DragMessages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -131,6 +136,12 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(row).center());
     }
     EMapImageCtrl* Canvas() const { return m_page->canvas(); }
+    // A button pressed where it is painted; it must be there to press.
+    static void Press(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     // The map asked for has come and shows.
     bool Opened() const
     {
@@ -257,7 +268,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     const uint32_t binderId = AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {400, 300});
     ASSERT_EQ(Canvas()->itemCount(), 2);
@@ -281,7 +292,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     Drop(PreviewDragDropMSg::VideoItems, Video(1), label + QPoint(600, 400));
     ASSERT_EQ(Canvas()->itemCount(), 3);
     EXPECT_EQ(Canvas()->findItem(int(Video(1)), EMapKindCamera)->picturePos(), QPoint(300, 200));
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: Saved.")));
     RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(binderId);
@@ -328,9 +339,9 @@ TEST_F(PageEMapTest, PreviewModeRestoresStoredItemsAndKeepsNewOnes)
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     Drop(PreviewDragDropMSg::VideoItems, Video(2), {300, 150});
     // the stored camera is removed through the delete button, then preview mode
@@ -338,11 +349,11 @@ TEST_F(PageEMapTest, PreviewModeRestoresStoredItemsAndKeepsNewOnes)
     ASSERT_EQ(Canvas()->selectedItemIndex(), 0);
     {
         Answers yes(QMessageBox::Yes);
-        m_page->DeleteHotZone();
+        Press(m_page->form()->pushButtonDelArea);
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(Canvas()->itemCount(), 1);
-    m_page->enterPreviewMode();
+    Press(m_page->form()->pushButtonMapPreview);
     EXPECT_EQ(Canvas()->itemCount(), 2);
     EXPECT_TRUE(Canvas()->findItem(int(Video(0)), EMapKindCamera));
     EXPECT_TRUE(Canvas()->findItem(int(Video(2)), EMapKindCamera));
@@ -354,16 +365,16 @@ TEST_F(PageEMapTest, DeletingAMapClearsItsGroupAndRemovesItsPicture)
     const uint32_t binderId = AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     const QDir maps(MapPictureStore::DefaultFolder());
     ASSERT_EQ(maps.entryList(QDir::Files).size(), 1);
     {
         Answers no(QMessageBox::No);
-        EXPECT_FALSE(m_page->DeletePic());
+        Press(m_page->form()->pushButtonDeleteMap);
     }
     EXPECT_TRUE(StoredBinder(binderId));
     Answers yes(QMessageBox::Yes);
-    EXPECT_TRUE(m_page->DeletePic());
+    Press(m_page->form()->pushButtonDeleteMap);
     EXPECT_FALSE(StoredBinder(binderId));
     EXPECT_EQ(StoredGroup(m_group->GetID())->GetEMapBinderID(), 0U);
     EXPECT_EQ(maps.entryList(QDir::Files).size(), 0);
@@ -377,16 +388,31 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this, hall] { return m_page->shownBinder() == hall; }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     EXPECT_EQ(m_page->hotZoneCandidates(), std::vector<uint32_t>{yard});
+    // the add-area button offers the yard; its row is ticked where the table paints its box
+    Press(m_page->form()->pushButtonAddArea);
+    AddHotzone* panel = m_page->hotZoneDialog();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WaitFor([panel] { return panel->isVisible(); }));
+    QTableView* table = panel->Table();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Yard map"));
+    const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0)));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_TRUE(table->model()->index(0, 0).data(kVMSCheckRole).toBool());
+    Press(panel->OkButton());
+    EMapItem* placed = Canvas()->findItem(int(yard), EMapKindHotZone);
+    ASSERT_TRUE(placed);
+    // the first listed map's hot zone goes to (260, 100) of the view
+    const QPoint label = Canvas()->label()->mapTo(Canvas()->viewport(), QPoint(0, 0));
+    EXPECT_EQ(placed->picturePos(), QPoint(260, 100) - label);
+    EXPECT_TRUE(m_page->hotZoneCandidates().empty());
     EMapPointItem zone;
-    zone.id = yard;
     zone.groupId = m_other->GetID();
     zone.x = 260;
     zone.y = 100;
-    EXPECT_TRUE(m_page->addMapItem(EMapKindHotZone, zone, true, false));
-    EXPECT_TRUE(m_page->hotZoneCandidates().empty());
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     // from the yard the hall is no candidate: it leads to the yard
     ShowGroup(m_other->GetID());
@@ -396,7 +422,7 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     EXPECT_FALSE(m_page->addMapItem(EMapKindHotZone, zone, true, false));
     // in preview mode the hall's hot zone opens the yard, and back returns
     ShowGroup(m_group->GetID());
-    m_page->enterPreviewMode();
+    Press(m_page->form()->pushButtonMapPreview);
     ASSERT_TRUE(Opened());
     EMapItem* item = Canvas()->findItem(int(yard), EMapKindHotZone);
     ASSERT_TRUE(item);
@@ -406,7 +432,7 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     EXPECT_EQ(m_page->shownBinder(), yard);
     EXPECT_EQ(m_page->history(), (QList<uint32_t>{hall, yard}));
     EXPECT_TRUE(Canvas()->backButton()->isVisible());
-    m_page->BacktolastMap();
+    Press(Canvas()->backButton());
     ASSERT_TRUE(Opened());
     EXPECT_EQ(m_page->shownBinder(), hall);
     EXPECT_EQ(m_page->history(), QList<uint32_t>{hall});
@@ -475,7 +501,7 @@ TEST_F(PageEMapTest, AnAlarmBlinksItsCameraUntilItsEndAndOtherEventsLeaveItAlone
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {400, 150});
     EMapItem* camera = Canvas()->findItem(int(Video(0)), EMapKindCamera);
@@ -508,13 +534,13 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     for (int i = 0; i < 5; ++i)
         Drop(PreviewDragDropMSg::VideoItems, Video(i), {100 + 80 * i, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {100, 300});
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
-    m_page->enterPreviewMode();
+    Press(m_page->form()->pushButtonMapPreview);
     SelectPreviewDlg picker(Canvas());
     for (int i = 0; i < Canvas()->itemCount(); ++i)
         picker.OfferItem(Canvas()->itemAt(i));
