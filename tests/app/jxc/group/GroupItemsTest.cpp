@@ -3,6 +3,7 @@
 #include "GroupPageFixture.h"
 
 #include "group/AlarmInItemEdit.h"
+#include "Plimsa/VMSDelegate.h"
 #include "group/CopyToDlg.h"
 #include "group/CreateGroupByDeviceDlg.h"
 #include "group/DevDlgDataModel.h"
@@ -104,6 +105,24 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return m_page->IsDeviceOnline(deviceId); }));
     }
     // Row of the item table (in the table's order) holding the item (a channel's or alarm input's).
+    // Clicks a row action's icon where the item table's delegate paints it.
+    void ClickAction(const QModelIndex& index, int action) const
+    {
+        QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        ASSERT_TRUE(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.number == action) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+        FAIL() << "no action " << action;
+    }
     QModelIndex TableRow(const IVMSData* input, int column) const
     {
         const uint32_t type = input->GetObjectID() == VMS_OBJ_CHN ? uint32_t(VMS_OBJ_GRP_VIDEO_ITEM)
@@ -320,7 +339,8 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
         editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->setCurrentIndex(1);
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
     });
-    m_page->OnsigActionTriggered(table, TableRow(channels->At(0), 3), 1);
+    ASSERT_TRUE(table);
+    ClickAction(TableRow(channels->At(0), 3), 1);
     ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).first() == "Front door"; }));
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 2);
     EXPECT_EQ(TakeNotices(),
@@ -332,15 +352,19 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
     WhenShown<AlarmInItemEdit>([](AlarmInItemEdit* editor) {
         auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
         EXPECT_EQ(name->text(), QStringLiteral("NVR in 1"));
-        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelAddressValue"))->text(),
-                  QStringLiteral("127.0.0.1"));
+        auto* address = editor->findChild<QLabel*>(QStringLiteral("labelAddressValue"));
+        EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1"));
+        // the device's address and GUID are shown as they stand, never as markup
+        EXPECT_EQ(address->textFormat(), Qt::PlainText);
+        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelGUIDValue"))->textFormat(), Qt::PlainText);
+        auto* confirm = editor->findChild<QPushButton*>(QStringLiteral("btnConfirm"));
         name->clear();
-        editor->OnConfirm();
+        QTest::mouseClick(confirm, Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
         name->setText(QStringLiteral("  "));
-        editor->OnConfirm();
+        QTest::mouseClick(confirm, Qt::LeftButton);
     });
-    m_page->OnsigActionTriggered(table, TableRow(ports->At(0), 3), 1);
+    ClickAction(TableRow(ports->At(0), 3), 1);
     ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).last() == "  "; }));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Saved.")});
 }
