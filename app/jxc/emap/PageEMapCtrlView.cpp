@@ -45,6 +45,11 @@ PageEMapCtrlView::PageEMapCtrlView(int id, QWidget* parent)
       m_mapLoader(new MapLoader([this](const MapLoad& load) { onMapLoaded(load); }, this))
 {
     m_ui->setupUi(this);
+    // the bar's buttons take the room of their whole names: cut, the two delete buttons read alike
+    for (autoFitPushButton* button :
+         {m_ui->pushButtonModifyMap, m_ui->pushButtonDeleteMap, m_ui->pushButtonAddArea,
+          m_ui->pushButtonEditArea, m_ui->pushButtonDelArea, m_ui->btnoverview, m_ui->pushButtonSave})
+        button->SetFulltextWithIcon(true);
     SetLabelText(Tr("K0030_EMap"));
     SetTabIcon(kTabIconX, kTabIconSize);
     setObjectName(QStringLiteral("pageemapctrlview"));

@@ -212,6 +212,10 @@ TEST_F(PageEMapTest, ANewMapBecomesItsGroupsMapAndShows)
     QTest::mouseClick(m_page->form()->pushButtonMapEdit, Qt::LeftButton);
     EXPECT_TRUE(m_page->isEditing());
     EXPECT_TRUE(m_page->form()->pushButtonSave->isVisible());
+    // the edit buttons read their whole names, so the two delete buttons can be told apart
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page->form()->pushButtonDeleteMap->text(), QStringLiteral("Delete map"));
+    EXPECT_EQ(m_page->form()->pushButtonDelArea->text(), QStringLiteral("Delete item"));
     // the tree shows the group's map binding first
     const QModelIndex first =
         m_page->tree()->GetModel()->index(0, 0, m_page->tree()->IndexOfGroup(m_group->GetID()));
