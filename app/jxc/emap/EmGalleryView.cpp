@@ -36,9 +36,15 @@ EmGalleryView::EmGalleryView(QWidget* parent)
     setWindowTitle(QStringLiteral("-----"));
     m_refresh->setObjectName(QStringLiteral("galleryRefresh"));
     m_refresh->setFixedSize(80, 28);
+    m_refresh->SetFulltextWithIcon(true);
     m_refresh->setText(QCoreApplication::translate("QObject", "K0414_Refresh"));
     m_refresh->move(width() - 82, 10);
     connect(m_refresh, &QPushButton::clicked, this, &EmGalleryView::SignalOnSceneRefresh);
+}
+
+QPushButton* EmGalleryView::RefreshButton() const
+{
+    return m_refresh;
 }
 
 void EmGalleryView::ScaleBy(qreal factor)
