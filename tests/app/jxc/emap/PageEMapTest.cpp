@@ -5,6 +5,7 @@
 
 #include "device/tools/PreviewForm.h"
 #include "emap/AddHotzone.h"
+#include "emap/EMapControl.h"
 #include "emap/EMapDrawArea.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
@@ -49,6 +50,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -545,25 +547,62 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     Press(m_page->form()->pushButtonSave);
     Settle();
     Press(m_page->form()->pushButtonMapPreview);
-    SelectPreviewDlg picker(Canvas());
-    for (int i = 0; i < Canvas()->itemCount(); ++i)
-        picker.OfferItem(Canvas()->itemAt(i));
-    EXPECT_EQ(picker.OfferedCount(), 5);
-    EXPECT_EQ(picker.CheckedCount(), 4);
-    auto* fifth = qobject_cast<QCheckBox*>(picker.List()->itemWidget(picker.List()->item(4)));
-    ASSERT_TRUE(fifth);
-    QTest::mouseClick(fifth, Qt::LeftButton, Qt::NoModifier, QPoint(5, fifth->height() / 2));
-    EXPECT_FALSE(fifth->isChecked());
-    EXPECT_EQ(picker.CheckedCount(), 4);
+    ASSERT_TRUE(Opened());
 
-    // five cameras opened one after the other: the oldest window goes
-    for (int i = 0; i < 5; ++i)
-        m_page->showPreview(int(Video(i)), int(m_group->GetID()), QPoint(10, 10));
+    // the draw button, then a rectangle dragged over the map: the picker offers the five cameras, the first
+    // four checked; a fifth cannot be checked, and play opens the four checked ones
+    QTest::mouseClick(Canvas()->control()->drawButton(), Qt::LeftButton);
+    ASSERT_TRUE(Canvas()->isDrawMode());
+    int offered = -1;
+    int checked = -1;
+    bool fifthRefused = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* picker = qobject_cast<SelectPreviewDlg*>(top);
+            if (!picker || !picker->isVisible())
+                continue;
+            poll.stop();
+            offered = picker->OfferedCount();
+            checked = picker->CheckedCount();
+            auto* fifth = qobject_cast<QCheckBox*>(picker->List()->itemWidget(picker->List()->item(4)));
+            if (fifth) {
+                QTest::mouseClick(fifth, Qt::LeftButton, Qt::NoModifier, QPoint(5, fifth->height() / 2));
+                fifthRefused = !fifth->isChecked() && picker->CheckedCount() == 4;
+            }
+            QTest::mouseClick(picker->PlayButton(), Qt::LeftButton);
+            return;
+        }
+    });
+    poll.start(20);
+    QWidget* viewport = Canvas()->viewport();
+    const QPoint from(20, 20);
+    const QPoint to(viewport->width() - 40, 400);
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(Canvas()->rubberBand()->geometry(), QRect(from, to));
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(offered, 5);
+    EXPECT_EQ(checked, 4);
+    EXPECT_TRUE(fifthRefused);
+    EXPECT_FALSE(Canvas()->isDrawMode());
+    ASSERT_EQ(m_page->previews().size(), 4U);
+    EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(0));
+
+    // the fifth camera pressed on the map: the oldest window goes
+    EMapItem* fifthCamera = Canvas()->findItem(int(Video(4)), EMapKindCamera);
+    ASSERT_TRUE(fifthCamera);
+    QTest::mouseClick(fifthCamera, Qt::LeftButton, Qt::NoModifier,
+                      fifthCamera->iconLabel()->geometry().center());
     ASSERT_EQ(m_page->previews().size(), 4U);
     EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(1));
     EXPECT_EQ(m_page->previews().back()->GetTitle(), m_group->GetVideoItemByIndex(4)->GetName());
     // the same camera again brings its window forward instead of a fifth
-    m_page->showPreview(int(Video(4)), int(m_group->GetID()), QPoint(10, 10));
+    QTest::mouseClick(fifthCamera, Qt::LeftButton, Qt::NoModifier,
+                      fifthCamera->iconLabel()->geometry().center());
     EXPECT_EQ(m_page->previews().size(), 4U);
     // another tab hides them, coming back shows those not closed
     m_page->previews().front()->OnClose();
