@@ -6,7 +6,7 @@
 #include "shell/ServerNotifyRouter.h"
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "shell/controlpanel/ControlPanelContext.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
