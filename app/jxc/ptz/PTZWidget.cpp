@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 
+using PtzPanelRules::kPtzProtocolName;
 using PtzPanelRules::PtzButton;
 
 namespace {
@@ -39,8 +40,6 @@ constexpr int kDefaultSpeed = 5;
 constexpr int kAbilityAFReset = 5;
 constexpr int kAbilityBoxPositioning = 29;
 constexpr int kCloudLoginByAccount = 4;
-// The protocol name the commands carry; the manager does not read it.
-constexpr char kPtzProtocolName[] = "PTZ-D";
 
 QString Tr(const char* key)
 {

@@ -24,7 +24,6 @@
 using namespace PtzPanelRules;
 
 namespace {
-constexpr char kPtzProtocolName[] = "PTZ-D";
 constexpr int kLineScanNumber = 1;
 constexpr int kMaxPresetNumber = 255;
 
