@@ -7,10 +7,10 @@
 #include "settings/PageCommonSettings.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/ControlPanelRules.h"
-#include "Plimsa/NavigationButton.h"
 #include "support/TempDataDir.h"
 
 #include "Plimsa/Customization.h"
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"

@@ -1,9 +1,9 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "shell/AppStyleSheet.h"
-#include "Plimsa/NavigationButton.h"
 #include "support/TestPaths.h"
 
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 
