@@ -1,10 +1,14 @@
 #include "support/AdminServerFixture.h"
 
 #include "base/ModifyPassword.h"
+#include "shell/AppStyleSheet.h"
+#include "support/TestPaths.h"
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/RefPtr.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,4 +124,24 @@ TEST_F(ModifyPasswordTest, FieldsLimitsStrengthAndHiddenOldPassword)
     other.SetUser(m_user.get());
     EXPECT_FALSE(other.GetOldPasswordEdit()->isVisibleTo(&other));
     EXPECT_FALSE(other.GetOldPasswordLabel()->isVisibleTo(&other));
+}
+
+// The strength is told by its colour too, also under the program's style sheet, which colours every text.
+TEST_F(ModifyPasswordTest, TheStrengthShowsInItsColourUnderTheProgramsStyleSheet)
+{
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
+    QTest::keyClicks(m_dialog->GetPasswordEdit(), QStringLiteral("weakpass1"));
+    QLabel* safety = m_dialog->GetSafetyLabel();
+    ASSERT_FALSE(safety->text().isEmpty());
+    const QImage picture = safety->grab().toImage();
+    qApp->setStyleSheet(previous);
+    bool red = false;
+    for (int y = 0; y < picture.height() && !red; ++y) {
+        for (int x = 0; x < picture.width() && !red; ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red = pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    }
+    EXPECT_TRUE(red) << "a weak password reads in red";
 }
