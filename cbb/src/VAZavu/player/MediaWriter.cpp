@@ -121,8 +121,8 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
         return JXPLAYER_ERR_WRITE;
     }
     m_originUs = INT64_MIN;
-    m_offsetUs = 0;
-    m_lastUs = INT64_MIN;
+    m_offsetUs.assign(input->nb_streams, 0);
+    m_lastUs.assign(input->nb_streams, INT64_MIN);
     return JXPLAYER_OK;
 }
 
@@ -136,17 +136,18 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
     const int64_t sourceUs = PacketTimeUs(input, packet);
     if (outIndex < 0 || sourceUs == AV_NOPTS_VALUE)
         return JXPLAYER_OK;
-    int64_t us = sourceUs + m_offsetUs;
-    if (m_lastUs != INT64_MIN &&
-        (us < m_lastUs - kMaxForwardJumpUs / 10 || us > m_lastUs + kMaxForwardJumpUs)) {
-        m_offsetUs += m_lastUs + kJumpStepUs - us;
-        us = m_lastUs + kJumpStepUs;
+    int64_t& offsetUs = m_offsetUs[packet->stream_index];
+    int64_t& lastUs = m_lastUs[packet->stream_index];
+    int64_t us = sourceUs + offsetUs;
+    if (lastUs != INT64_MIN && (us < lastUs - kMaxForwardJumpUs / 10 || us > lastUs + kMaxForwardJumpUs)) {
+        offsetUs += lastUs + kJumpStepUs - us;
+        us = lastUs + kJumpStepUs;
     }
     if (m_originUs == INT64_MIN)
         m_originUs = us;
     if (us < m_originUs)
         return JXPLAYER_OK; // older than the first key frame of the file
-    m_lastUs = std::max(m_lastUs, us);
+    lastUs = std::max(lastUs, us);
 
     if (packet->stream_index == m_transcodedInput && m_transcoder) {
         const int rc = m_transcoder->Push(packet, us - m_originUs, [this, outIndex](AVPacket* encoded) {
@@ -156,7 +157,7 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
     }
     AVStream* inStream = input->streams[packet->stream_index];
     AVStream* outStream = m_output->streams[outIndex];
-    const int64_t shift = av_rescale_q(m_offsetUs - m_originUs, AV_TIME_BASE_Q, inStream->time_base);
+    const int64_t shift = av_rescale_q(offsetUs - m_originUs, AV_TIME_BASE_Q, inStream->time_base);
     AVPacket* copy = av_packet_clone(packet);
     if (!copy)
         return JXPLAYER_ERR_WRITE;

@@ -44,6 +44,8 @@ private:
     std::vector<int> m_streamMap;   // input stream index → output index or -1
     std::vector<int64_t> m_lastDts; // per output stream, in its time base
     int64_t m_originUs = INT64_MIN;
-    int64_t m_offsetUs = 0;
-    int64_t m_lastUs = INT64_MIN;
+    // Per input stream: a source's sound and pictures may run a second or more apart (their clocks are
+    // joined late by the sender's reports), so a jump is judged on each stream's own clock.
+    std::vector<int64_t> m_offsetUs;
+    std::vector<int64_t> m_lastUs;
 };

@@ -1,4 +1,5 @@
 #include "MediaTestKit.h"
+#include "MediaWriter.h"
 
 #include "support/DevsimLauncher.h"
 #include "support/LiveRecording.h"
@@ -17,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -226,4 +231,43 @@ TEST(RecorderOpenTest, RefusesBadLocatorsAndAddresses)
               JXDownloadOpenLive(&download, "filew://local/type=rec&format=mp4&pathname=/tmp&filename=a",
                                  "ftp://127.0.0.1/x"));
     EXPECT_EQ(JXPLAYER_ERR_ARGUMENT, JXDownloadStart(nullptr));
+}
+
+// A camera's sound may run more than a second ahead of its pictures until the sender's reports join the two
+// clocks. That skew is no jump of the source clock: the file keeps the length the source has.
+TEST(MediaWriterTest, SoundRunningAheadOfThePicturesKeepsTheFilesLength)
+{
+    ASSERT_TRUE(MediaClips::Get().Ok());
+    constexpr int64_t kSoundAheadUs = 1500000;
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(0, avformat_open_input(&input, MediaClips::Get().Main().toUtf8().constData(), nullptr, nullptr));
+    ASSERT_GE(avformat_find_stream_info(input, nullptr), 0);
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0);
+    ASSERT_GE(audio, 0);
+    const int64_t ahead = av_rescale_q(kSoundAheadUs, AV_TIME_BASE_Q, input->streams[audio]->time_base);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skew.mp4"));
+    MediaWriter writer;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        if (!writer.IsOpen() && packet->stream_index == video && (packet->flags & AV_PKT_FLAG_KEY))
+            ASSERT_EQ(0, writer.Open(path, QStringLiteral("mp4"), input, video));
+        if (packet->stream_index == audio) {
+            packet->pts += ahead;
+            packet->dts += ahead;
+        }
+        if (writer.IsOpen())
+            EXPECT_EQ(0, writer.Write(input, packet));
+        av_packet_unref(packet);
+    }
+    writer.Close();
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+
+    const double seconds = ProbeSeconds(path);
+    EXPECT_GT(seconds, 3.5);
+    EXPECT_LT(seconds, 4.0 + kSoundAheadUs / 1e6 + 0.5) << "the skew made the file " << seconds << " s long";
 }
