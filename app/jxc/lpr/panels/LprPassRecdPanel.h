@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class FlowLayout;
+class IVMSList;
 class LprDetailDialog;
 class LprView;
 namespace Ui {
@@ -42,6 +43,8 @@ public:
     // Fills the tiles in order from the records after the first skip; tiles beyond the records keep what
     // they showed.
     void ShowRecords(int deviceId, int channelIndex, int skip, const QList<LprPassRecord>& records);
+    // The same from the plate records of a search (IVMSDataPTR).
+    void ShowRecords(int deviceId, int channelIndex, int skip, IVMSList* records);
     void SetCheckable(bool checkable);
     void SelectIndex(int index);
     LprView* SelectedView() const;

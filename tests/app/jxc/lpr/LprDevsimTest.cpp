@@ -16,6 +16,7 @@
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprPLibModelView.h"
 #include "smart/preview/SmartPreviewWidget.h"
+#include "ui_LprPlayControl.h"
 #include "ui_LprView.h"
 
 #include "base/DevicesStatusServices.h"
@@ -291,6 +292,20 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     control->Stop();
     EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
     EXPECT_FALSE(control->IsClipReady());
+
+    // a result whose capture time does not read: Play asks for its clip, and the search says there is none
+    RefPtr<LprInfoSnapshot> unread(result->Duplicate());
+    unread->captured = QDateTime();
+    dialog.SetResult(unread.get(), 0);
+    dialog.SwitchTab(1);
+    QSignalSpy told(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    found.clear();
+    QTest::mouseClick(control->GetForm()->btnplay, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return found.count() > 0; }));
+    EXPECT_EQ(found.first().first().toInt(), -1);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().at(1).toString(), QCoreApplication::translate("QObject", "K3585_NoRecord"));
+    EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
 }
 
 TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)

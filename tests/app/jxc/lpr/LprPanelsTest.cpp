@@ -40,10 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr int kWaitMs = 5000;
+// waits end with their outcome; the bound only stops a test that would hang
+constexpr int kWaitMs = 30000;
 
 RefPtr<CPacket> Jpeg(int width, int height, Qt::GlobalColor colour)
 {
@@ -169,7 +171,6 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
     page.resize(1100, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QTest::qWait(50);
     IShowBlend blend;
     blend.SetPanel(strip);
     blend.SetComparePanel(column);
@@ -179,11 +180,24 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
         blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
     blend.Deliver();
     ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P5"); }));
+    const QList<LprView*> tiles = strip->GetTiles() + column->GetTiles();
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(tiles.begin(), tiles.end(),
+                           [](const LprView* tile) { return tile->HasContent(); });
+    }));
+    // the shown tiles have laid out their labels: the next plates are decoded at those sizes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const char* number : {"P6", "P7", "P8", "P9"})
         blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
     blend.Deliver();
     ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P9"); }));
-    QTest::qWait(50);
+    // every tile has repainted its pictures
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(tiles.begin(), tiles.end(), [](const LprView* tile) {
+            const QLabel* big = tile->GetForm()->labBig;
+            return big->pixmap(Qt::ReturnByValue).size() == big->size();
+        });
+    }));
     // the labels got pictures of their own size, scaled on the blending thread
     for (const LprPanelBase* panel :
          {static_cast<LprPanelBase*>(strip), static_cast<LprPanelBase*>(column)}) {

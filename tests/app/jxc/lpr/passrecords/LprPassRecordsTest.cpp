@@ -12,7 +12,10 @@
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprDevModelView.h"
 #include "support/DecodeWatch.h"
+#include "support/NoticeLog.h"
 #include "support/PlateCamera.h"
+#include "support/ServerEventFeed.h"
+#include "support/WidgetClicks.h"
 #include "ui_LprView.h"
 #include "ui_PageLprRecord.h"
 
@@ -450,6 +453,42 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     }
 }
 
+// A device notice rebuilds the device box (a login that learns a device's abilities writes its record
+// again): the channel the operator ticked, with the mouse, stays ticked and is searched.
+TEST_F(LprPassRecordsTest, ATickedChannelOutlivesADeviceNotice)
+{
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_store->Server()), 0);
+    m_page = std::make_unique<PageLprAlarmRecord>(-1);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+    JXCSyncronizeData(m_store->Server(), -1, true);
+    Ui::PageLprRecord* ui = m_page->GetUi();
+    ASSERT_TRUE(WaitFor([&] { return m_page->IsReady() && ui->comboBox->count() == 2; }));
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboBox, ui->comboBox->itemText(1)));
+    QStandardItem* device = ui->treeView->GetModel()->item(0);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->rowCount(), kChannels);
+    WidgetClicks::ClickCheck(ui->treeView, device->child(1)->index());
+    ASSERT_EQ(device->child(1)->checkState(), Qt::Checked);
+
+    QSignalSpy rebuilds(ui->treeView->GetModel(), &QAbstractItemModel::modelReset);
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(m_store->Server(), m_store->device->GetID(), stored.get()), 0);
+    ASSERT_EQ(JXCUpdateDev(m_store->Server(), stored.get()), 0);
+    // the box is rebuilt from the notice; the same camera stays chosen
+    ASSERT_TRUE(WaitFor([&] { return rebuilds.count() > 0; }));
+    EXPECT_EQ(ui->comboBox->currentIndex(), 1);
+    const QStandardItem* rebuilt = ui->treeView->GetModel()->item(0);
+    ASSERT_EQ(rebuilt->rowCount(), kChannels);
+    EXPECT_EQ(rebuilt->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(rebuilt->child(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(rebuilt->checkState(), Qt::PartiallyChecked);
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(Plates(), QVector<QString>(4, QStringLiteral("CH2PLAT")).toList());
+}
+
 TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExportModeOnThePassTabOnly)
 {
     PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
@@ -472,12 +511,16 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
         [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
     QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
     ASSERT_TRUE(page->GetExportWidget() && page->GetExportWidget()->isVisible());
-    page->GetExportWidget()->PictureBox()->setChecked(false);
+    LprExportWidget* options = page->GetExportWidget();
+    QPushButton* confirm = options->findChild<QPushButton*>(QStringLiteral("btnok"));
+    QTest::mouseClick(options->PictureBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_FALSE(options->PictureBox()->isChecked());
+    NoticeLog notices;
+    notices.Attach();
     QSignalSpy exported(page, &PageLprRecord::sigExported);
-    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
-                      Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
-    const LprExportResult& result = page->GetLastExport();
+    const LprExportResult result = page->GetLastExport();
     EXPECT_EQ(result.pictures, 0);
     EXPECT_TRUE(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
     QFile csv(result.detailsFile);
@@ -486,6 +529,18 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].value(0), QStringLiteral("1"));
     EXPECT_EQ(rows[2].value(0), QStringLiteral("3"));
+    // the details file comes with its notice; pictures alone are saved without one
+    EXPECT_EQ(notices.Take().size(), 1);
+    QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
+    ASSERT_TRUE(options->isVisible());
+    QTest::mouseClick(options->PictureBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QTest::mouseClick(options->DetailsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_TRUE(options->PictureBox()->isChecked() && !options->DetailsBox()->isChecked());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 2; }));
+    EXPECT_EQ(page->GetLastExport().pictures, 2);
+    EXPECT_TRUE(page->GetLastExport().ok);
+    EXPECT_TRUE(notices.Take().isEmpty());
 
     // the pass tab's reset keeps export mode and its marks, and removes the tiles
     QTest::mouseClick(ui->btnReset, Qt::LeftButton);
