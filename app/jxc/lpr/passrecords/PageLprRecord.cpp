@@ -620,8 +620,9 @@ void PageLprRecord::OnTableClicked(const QModelIndex& index)
 
 void PageLprRecord::OpenDetail()
 {
+    // the tile opens the dialog only when it shows a record
     if (LprView* view = m_panel->SelectedView())
-        m_panel->OpenDetail(view);
+        view->OpenDetail();
 }
 
 void PageLprRecord::OnShowOrHide()
