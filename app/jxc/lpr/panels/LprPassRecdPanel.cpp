@@ -63,6 +63,7 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         const LprPassRecord& record = records[next++];
         snapshot->channel = record.channel;
         snapshot->captureTime = record.captureTime;
+        snapshot->captured = record.captured;
         snapshot->plateNumber = record.plateNumber;
         snapshot->scene64 = record.scene;
         snapshot->deviceId = deviceId;
@@ -84,6 +85,7 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip, IVM
         if (const auto* found = dynamic_cast<const IVMSDataPTR*>(records->At(i))) {
             record.channel = found->GetChannelName();
             record.captureTime = found->GetCaptureTime();
+            record.captured = found->GetCaptureMoment();
             record.plateNumber = found->GetPlateNumber();
             record.scene = found->GetPicture(0);
             record.vehicle = found->GetPicture(1);

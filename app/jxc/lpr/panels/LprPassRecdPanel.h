@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QDateTime>
 #include <QWidget>
 
 class FlowLayout;
@@ -24,6 +25,8 @@ struct LprPassRecord
     QByteArray scene;   // first picture
     QByteArray vehicle; // second picture
     QByteArray plate;   // third picture
+    // the whole capture moment, for the detail's clip and saved picture (the shown text may be a time of day)
+    QDateTime captured;
 };
 
 // The picture view of the record pages: as many tiles as a result page holds, wrapped at the panel's width,

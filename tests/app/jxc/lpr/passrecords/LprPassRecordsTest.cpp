@@ -2,6 +2,8 @@
 // a table of filters (channel, range, plate text, list type, maximum), paging with the pictures of the shown
 // page, and an export whose pictures and CSV file are read back as a spreadsheet reads them. The device calls
 // run on the busy runner: the page is covered while the GUI thread goes on.
+#include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprPlayControl.h"
 #include "lpr/models/LprTableModels.h"
 #include "lpr/panels/LprPassRecdPanel.h"
 #include "lpr/passrecords/LprExportWidget.h"
@@ -16,11 +18,15 @@
 #include "support/PlateCamera.h"
 #include "support/ServerEventFeed.h"
 #include "support/WidgetClicks.h"
+#include "ui_LprDetailDialog.h"
+#include "ui_LprPlayControl.h"
 #include "ui_LprView.h"
 #include "ui_PageLprRecord.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
+
+#include "Dovrel/IVMSEvent.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/PageNavigator.h"
@@ -30,11 +36,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +459,49 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
                   (QStringList{QString::number(i), record->GetPlateNumber(), QStringLiteral("Lane 1"),
                                record->GetCaptureMoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}));
     }
+}
+
+// A found record opened in the detail dialog carries its whole capture moment: its saved picture is named by
+// date and time, and its clip is asked for around that moment.
+TEST_F(LprPassRecordsTest, AFoundRecordsDetailNamesItsPictureByTheCaptureMoment)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Alarm, 1);
+    ASSERT_TRUE(Search());
+    ASSERT_GT(page->GetModel()->GetRowCount(), 0);
+    const auto* first = dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->GetCaptureMoment().isValid());
+    LprView* tile = page->GetPanel()->GetTiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->HasContent());
+    const QString folder = m_store->Path(QStringLiteral("detail"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString saved;
+    QString clipStart;
+    // the dialog runs modally: the operator acts in it while it runs
+    QTimer::singleShot(0, [&] {
+        LprDetailDialog* dialog = page->GetPanel()->GetDetailDialog();
+        if (!dialog)
+            return;
+        LprPlayControl* control = dialog->GetPlayControl();
+        control->SetFolderChooser([folder] { return folder; });
+        QTest::mouseClick(control->GetForm()->btndownload, Qt::LeftButton);
+        WaitFor([&] { return !control->LastSavedPicture().isEmpty(); });
+        saved = control->LastSavedPicture();
+        RefPtr<IVMSEvent> clip(control->MakeClipEvent());
+        if (clip)
+            clipStart = clip->GetTimeS().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QTest::mouseClick(dialog->GetForm()->btncancel, Qt::LeftButton);
+    });
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    ASSERT_NE(page->GetPanel()->GetDetailDialog(), nullptr);
+    EXPECT_EQ(QFileInfo(saved).fileName(),
+              QStringLiteral("Lane 1_%1_%2.jpg")
+                  .arg(first->GetCaptureMoment().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")),
+                       first->GetPlateNumber()));
+    EXPECT_FALSE(QImage(saved).isNull());
+    EXPECT_EQ(clipStart,
+              first->GetCaptureMoment().addSecs(-5).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // A device notice rebuilds the device box (a login that learns a device's abilities writes its record
