@@ -34,6 +34,7 @@ struct LprPassRecord
 class LprPassRecdPanel : public QWidget, public ILprPanelMediator
 {
     Q_OBJECT
+    Q_INTERFACES(ILprPanelMediator)
 public:
     static constexpr int kTileWidth = 270;
     static constexpr int kTileHeight = 180;

@@ -255,6 +255,10 @@ TEST(LprPanelsTest, APlaceholderOpensNothingAndTheStripFollowsItsWidth)
     EXPECT_EQ(mediator.opened, 0);
 
     LprSnapshotPanel strip;
+    // the panels answer their mediator interface by its name
+    EXPECT_EQ(qobject_cast<ILprPanelMediator*>(&strip), static_cast<ILprPanelMediator*>(&strip));
+    LprPassRecdPanel records;
+    EXPECT_EQ(qobject_cast<ILprPanelMediator*>(&records), static_cast<ILprPanelMediator*>(&records));
     strip.resize(1000, 300);
     EXPECT_EQ(strip.sizeHint().height(), 208);
     strip.ToggleContent();
