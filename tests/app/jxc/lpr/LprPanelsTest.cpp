@@ -261,10 +261,10 @@ TEST(LprPanelsTest, APlaceholderOpensNothingAndTheStripFollowsItsWidth)
     EXPECT_EQ(qobject_cast<ILprPanelMediator*>(&records), static_cast<ILprPanelMediator*>(&records));
     strip.resize(1000, 300);
     EXPECT_EQ(strip.sizeHint().height(), 208);
-    strip.ToggleContent();
+    QTest::mouseClick(strip.GetForm()->btnHideOrShow, Qt::LeftButton);
     EXPECT_FALSE(strip.GetForm()->wgtcontent->isVisibleTo(&strip));
     EXPECT_EQ(strip.sizeHint().height(), strip.GetForm()->wgtbtn->height());
-    strip.ToggleContent();
+    QTest::mouseClick(strip.GetForm()->btnHideOrShow, Qt::LeftButton);
     EXPECT_EQ(strip.sizeHint().height(), 208);
 }
 
@@ -374,12 +374,16 @@ TEST(LprPanelsTest, TheQuickAddFiltersItsLibrariesAndChoosesTheTickedShownOnes)
         return 0L;
     }));
     chooser.GetSignal()->Attach(callback.get());
-    chooser.GetFilter()->setText(QStringLiteral("Vis"));
-    chooser.OnConfirm();
+    chooser.show();
+    QPushButton* confirm = chooser.findChild<QPushButton*>(QStringLiteral("btnConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::keyClicks(chooser.GetFilter(), QStringLiteral("Vis"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(commits, 1);
     EXPECT_TRUE(chosen.isEmpty()) << "a ticked library the filter hides is not chosen";
+    chooser.show();
     chooser.GetFilter()->clear();
-    chooser.OnConfirm();
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(chosen, QList<int>{10});
     chooser.GetSignal()->Detach(callback.get());
 }
