@@ -40,6 +40,7 @@ PageAnpr::~PageAnpr()
 void PageAnpr::InitPage()
 {
     SetLabelText(Tr("K9224_ANPR_ANPR"));
+    setWindowTitle(Tr("K9224_ANPR_ANPR"));
     SetTabIcon(kIconX, kIconSize);
     const char* const keys[] = {"K9225_ANPR_Realtime", "K10769_LicensePlateDatabase", "K10772_LPC",
                                 "K9226_ANPR_Pass", "K10771_AlarmRecords"};

@@ -34,6 +34,8 @@
 
 namespace {
 constexpr int kPlayerMode = 1;
+constexpr int kIconSize = 30;
+constexpr int kDownloadIconSize = 28;
 constexpr char kSound[] = ":/res/default/image/anpr/sound.png";
 constexpr char kMute[] = ":/res/default/image/anpr/sound-mute.png";
 
@@ -106,8 +108,11 @@ LprPlayControl::LprPlayControl(QWidget* parent)
     for (const auto& tip : tips)
         tip.button->setToolTip(Tr(tip.key));
     m_ui->btnupt->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/refresh.png")));
+    m_ui->btnupt->setIconSize(QSize(kIconSize, kIconSize));
     m_ui->btndownload->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/download.png")));
+    m_ui->btndownload->setIconSize(QSize(kDownloadIconSize, kDownloadIconSize));
     m_ui->btnmaxscr->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/maxscr.png")));
+    m_ui->btnmaxscr->setIconSize(QSize(kIconSize, kIconSize));
     m_ui->btnsound->setIcon(QIcon(QString::fromLatin1(kSound)));
     m_ui->sliderVolume->setValue(m_volume);
 
@@ -233,14 +238,18 @@ void LprPlayControl::ShowControls(bool shown)
 
 IVMSEvent* LprPlayControl::MakeClipEvent() const
 {
-    if (!m_record || !m_record->captured.isValid())
+    if (!m_record)
         return nullptr;
     IVMSEvent* event = IVMSEvent::CreateObject();
     event->SetDevID(static_cast<uint32_t>(m_record->deviceId));
     event->SetChnID(static_cast<uint16_t>(m_record->channelIndex));
     event->SetChannelName(m_record->channel);
-    event->GetTimeS() = CJXTime::FromQDateTime(LprDetailRules::ClipStart(m_record->captured));
-    event->GetTimeE() = CJXTime::FromQDateTime(LprDetailRules::ClipEnd(m_record->captured));
+    // a capture time that does not read leaves the times unset: the search and the download say there is
+    // no recording
+    if (m_record->captured.isValid()) {
+        event->GetTimeS() = CJXTime::FromQDateTime(LprDetailRules::ClipStart(m_record->captured));
+        event->GetTimeE() = CJXTime::FromQDateTime(LprDetailRules::ClipEnd(m_record->captured));
+    }
     return event;
 }
 

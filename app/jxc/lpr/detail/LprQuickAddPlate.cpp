@@ -2,20 +2,17 @@
 
 #include "lpr/records/IVMSDataPLIB.h"
 #include "lpr/trees/LprPLibModelView.h"
+#include "ui_LprQuickAddPlate.h"
 
 #include "Dovrel/IVMSList.h"
 #include "JXBase/IJXSignal.h"
 #include "JXBase/RefPtr.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int kRowHeight = 25;
-
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -23,45 +20,47 @@ QString Tr(const char* key)
 } // namespace
 
 LprQuickAddPlate::LprQuickAddPlate(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent), m_signal(std::make_unique<IJXSignal>())
+    : ZODUD::FrameLessDialog(parent), m_ui(new Ui::LprQuickAddPlate), m_signal(std::make_unique<IJXSignal>())
 {
-    QWidget* main = GetMainWidget();
-    main->setObjectName(QStringLiteral("LprQuickAddPlate"));
-    auto* layout = new QVBoxLayout(main);
-    auto* title = new QLabel(Tr("K9577_ANPR_PlateList"), main);
-    title->setObjectName(QStringLiteral("labtitle"));
-    title->setMinimumHeight(kRowHeight);
-    m_filter = new QLineEdit(main);
-    m_filter->setObjectName(QStringLiteral("lineEdit"));
-    m_filter->setMinimumHeight(kRowHeight);
-    m_filter->setPlaceholderText(Tr("K9228_ANPR_Filter"));
-    m_tree = new LprPLibModelView(main);
-    m_tree->setObjectName(QStringLiteral("treeView"));
-    m_tree->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setTextElideMode(Qt::ElideRight);
-    layout->addWidget(title);
-    layout->addWidget(m_filter);
-    layout->addWidget(m_tree);
+    m_ui->setupUi(GetMainWidget());
     installEventFilter(this);
     setFixedSize(kWidth, kHeight);
-    SetTitle(Tr("K8039_LPSelect"));
     SetDefaultButton(ConfirmCancel);
-    connect(m_filter, &QLineEdit::textChanged, this, &LprQuickAddPlate::ApplyFilter);
+    m_ui->treeView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_ui->treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui->treeView->setTextElideMode(Qt::ElideRight);
+    SetTitle(Tr("K8039_LPSelect"));
+    m_ui->labtitle->setText(Tr("K9577_ANPR_PlateList"));
+    m_ui->lineEdit->setPlaceholderText(Tr("K9228_ANPR_Filter"));
+    connect(m_ui->lineEdit, &QLineEdit::textChanged, this, &LprQuickAddPlate::ApplyFilter);
 }
 
-LprQuickAddPlate::~LprQuickAddPlate() = default;
+LprQuickAddPlate::~LprQuickAddPlate()
+{
+    delete m_ui;
+}
+
+LprPLibModelView* LprQuickAddPlate::GetTree() const
+{
+    return m_ui->treeView;
+}
+
+QLineEdit* LprQuickAddPlate::GetFilter() const
+{
+    return m_ui->lineEdit;
+}
 
 void LprQuickAddPlate::SetLibraries(IVMSDataPLIB* root)
 {
-    m_tree->SetLibraries(root);
+    m_ui->treeView->SetLibraries(root);
 }
 
 void LprQuickAddPlate::ApplyFilter()
 {
-    const QString text = m_filter->text().trimmed();
-    QStandardItemModel* model = m_tree->GetModel();
-    if (!m_tree->model())
+    LprPLibModelView* tree = m_ui->treeView;
+    const QString text = m_ui->lineEdit->text().trimmed();
+    QStandardItemModel* model = tree->GetModel();
+    if (!tree->model())
         return;
     for (int top = 0; top < model->rowCount(); ++top) {
         QStandardItem* node = model->item(top);
@@ -69,17 +68,17 @@ void LprQuickAddPlate::ApplyFilter()
         bool anyShown = false;
         for (int row = 0; row < node->rowCount(); ++row) {
             const bool shown = node->child(row)->text().contains(text, Qt::CaseSensitive);
-            m_tree->setRowHidden(row, node->index(), !shown);
+            tree->setRowHidden(row, node->index(), !shown);
             anyShown = anyShown || shown;
         }
-        m_tree->setRowHidden(top, QModelIndex(), !nodeMatches && !anyShown);
+        tree->setRowHidden(top, QModelIndex(), !nodeMatches && !anyShown);
     }
 }
 
 void LprQuickAddPlate::OnConfirm()
 {
     RefPtr<IVMSList> checked(IVMSList::CreateObject());
-    m_tree->GetCheckedRecords(1, checked.get());
+    m_ui->treeView->GetCheckedRecords(1, checked.get());
     RefPtr<LprLibraryChoice> choice(new LprLibraryChoice());
     for (int i = 0; i < checked->GetCount(); ++i)
         if (const auto* library = dynamic_cast<const IVMSDataPLIB*>(checked->At(i)))

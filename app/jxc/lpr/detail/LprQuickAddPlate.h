@@ -11,6 +11,9 @@ class IJXSignal;
 class IVMSDataPLIB;
 class LprPLibModelView;
 class QLineEdit;
+namespace Ui {
+class LprQuickAddPlate;
+}
 
 // The libraries the operator chose, as the quick add's signal hands them over (valid during the commit).
 class LprLibraryChoice : public IJXRef, public CJXObject
@@ -36,8 +39,8 @@ public:
 
     void SetLibraries(IVMSDataPLIB* root);
     IJXSignal* GetSignal() const { return m_signal.get(); }
-    LprPLibModelView* GetTree() const { return m_tree; }
-    QLineEdit* GetFilter() const { return m_filter; }
+    LprPLibModelView* GetTree() const;
+    QLineEdit* GetFilter() const;
     // Shows the libraries whose name holds the text (letter case counts) under every device, and every
     // device whose name holds it (any case); the text is matched as it stands.
     void ApplyFilter();
@@ -46,7 +49,6 @@ public slots:
     void OnConfirm() override;
 
 private:
+    Ui::LprQuickAddPlate* m_ui;
     std::unique_ptr<IJXSignal> m_signal;
-    LprPLibModelView* m_tree;
-    QLineEdit* m_filter;
 };

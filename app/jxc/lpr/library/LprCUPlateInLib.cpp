@@ -114,7 +114,7 @@ bool LprCUPlateInLib::Confirm()
     // the device reads zero-padded times; the editor only shows the short form
     m_request->start = limited ? m_ui->times->dateTime().toString(QLatin1String(kSendFormat)) : QString();
     m_request->end = limited ? m_ui->timee->dateTime().toString(QLatin1String(kSendFormat)) : QString();
-    PlateSavedSignal().Commit(nullptr, static_cast<uint32_t>(m_mode), m_request.get(), nullptr);
+    PlateEditSignal().Commit(nullptr, static_cast<uint32_t>(m_mode), m_request.get(), nullptr);
     ResetForm();
     return true;
 }

@@ -11,7 +11,7 @@ class LprCUPlateInLib;
 }
 
 // The plate editor of a library: adds plates (any number, "add and continue") or modifies one. It checks
-// the input and commits each plate on PlateSavedSignal; it calls no device itself.
+// the input and commits each plate on PlateEditSignal; it calls no device itself.
 class LprCUPlateInLib : public ZODUD::FrameLessDialog
 {
     Q_OBJECT

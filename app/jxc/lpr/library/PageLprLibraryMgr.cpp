@@ -61,7 +61,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
     SetupTree();
     m_editListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateEdit));
     m_importListener.reset(IJXCallback::Create(this, &PageLprLibraryMgr::OnPlateImport));
-    PlateSavedSignal().Attach(m_editListener.get());
+    PlateEditSignal().Attach(m_editListener.get());
     PlateImportSignal().Attach(m_importListener.get());
     SetTexts();
     ConnectWidgets();
@@ -71,7 +71,7 @@ PageLprLibraryMgr::PageLprLibraryMgr(int id, QWidget* parent)
 
 PageLprLibraryMgr::~PageLprLibraryMgr()
 {
-    PlateSavedSignal().Detach(m_editListener.get());
+    PlateEditSignal().Detach(m_editListener.get());
     PlateImportSignal().Detach(m_importListener.get());
     m_plateModel->SetupModelData(nullptr);
     delete m_ui;
@@ -256,8 +256,13 @@ void PageLprLibraryMgr::OnDeviceChosen(int index)
         return;
     }
     RunTask(
-        this, [this] { return m_context.ListLibraries(); },
+        this, [this] { return LoadDeviceLibraries(); },
         [this](int result) { OnDeviceLibrariesReturn(result); });
+}
+
+int PageLprLibraryMgr::LoadDeviceLibraries()
+{
+    return m_context.ListLibraries();
 }
 
 void PageLprLibraryMgr::OnDeviceLibrariesReturn(int)

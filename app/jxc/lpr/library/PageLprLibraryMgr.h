@@ -107,6 +107,8 @@ private:
     void RebuildDeviceBox();
     IVMSDataDEV* SelectedDevice() const;
     void OnDeviceChosen(int index);
+    // Busy task: the chosen device's libraries, each with its plate count.
+    int LoadDeviceLibraries();
     void OnDeviceLibrariesReturn(int result);
     void ClearDevice();
     IVMSDataPLIB* DeviceNode() const;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QRegExp>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -216,7 +217,8 @@ void PageLprLibraryMgr::OnCheckChanged()
 
 void PageLprLibraryMgr::OnFilterChanged(const QString& text)
 {
-    m_plateFilter->setFilterRegExp(PlateLibraryRules::FilterPattern(text));
+    // a case-sensitive pattern; the filter model matches with its own sensitivity (set insensitive above)
+    m_plateFilter->setFilterRegExp(QRegExp(PlateLibraryRules::FilterPattern(text), Qt::CaseSensitive));
 }
 
 QVector<IVMSDataVLM*> PageLprLibraryMgr::CheckedShownPlates() const

@@ -2,13 +2,13 @@
 
 namespace {
 // made before main runs, so that no listener can attach to a signal still being built
-IJXSignal g_plateSaved;
+IJXSignal g_plateEdit;
 IJXSignal g_plateImport;
 } // namespace
 
-IJXSignal& PlateSavedSignal()
+IJXSignal& PlateEditSignal()
 {
-    return g_plateSaved;
+    return g_plateEdit;
 }
 
 IJXSignal& PlateImportSignal()

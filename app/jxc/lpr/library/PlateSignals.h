@@ -5,5 +5,5 @@
 // The plate dialogs' hand-overs to the plate library page, made at start-up and kept to the end: the edit
 // dialog commits (none, mode, LprPlateEditRequest) and the import dialog (none, 0, LprImportCommit); each
 // commit calls the listeners on the committing thread before it returns.
-IJXSignal& PlateSavedSignal();
+IJXSignal& PlateEditSignal();
 IJXSignal& PlateImportSignal();

@@ -10,6 +10,7 @@ class IVMSDataPLIB;
 // its name and a count, "D(2)" for a device of two libraries, "Staff(40)" for a library of 40 plates.
 class LprPLibModel : public QAbstractItemModel
 {
+    Q_OBJECT
 public:
     explicit LprPLibModel(QObject* parent = nullptr);
     ~LprPLibModel() override;

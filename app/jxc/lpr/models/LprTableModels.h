@@ -8,9 +8,10 @@
 class IVMSDataMTK;
 
 // The plate pages' tables over their records: import rows, captured plates, library plates, monitor tasks.
-// None needs a meta-object of its own: their bases have theirs.
+// Each has a meta-object of its own for casting; none adds signals or slots.
 class LprImpModel : public VMSTableDataModel
 {
+    Q_OBJECT
 public:
     explicit LprImpModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -19,6 +20,7 @@ public:
 
 class LprPtrModel : public VMSTableDataModel
 {
+    Q_OBJECT
 public:
     explicit LprPtrModel(IVMSList* rows = nullptr, QObject* parent = nullptr);
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,6 +29,7 @@ public:
 
 class LprVlmModel : public VMSTableDataModel
 {
+    Q_OBJECT
 public:
     static constexpr int kStatusColumn = 6;
 
@@ -39,6 +42,7 @@ public:
 
 class LprMtkModel : public VMSTableDataModel
 {
+    Q_OBJECT
 public:
     static constexpr int kSourceRole = 356;
     static constexpr int kIdRole = 357;
@@ -59,6 +63,7 @@ public:
 // Hides the task rows whose identifier is 0.
 class LprMtkProxyModel : public QSortFilterProxyModel
 {
+    Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
@@ -69,6 +74,7 @@ protected:
 // Colours a library plate's status: active green, expired red.
 class LprVlmDelegate : public VMSTableDelegate
 {
+    Q_OBJECT
 public:
     using VMSTableDelegate::VMSTableDelegate;
     bool drawTextColor(const QModelIndex& index, QPalette::ColorRole& role, QColor& color) const override;

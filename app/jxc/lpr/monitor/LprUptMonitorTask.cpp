@@ -19,6 +19,7 @@ LprUptMonitorTask::LprUptMonitorTask(QWidget* parent)
     SetMainWidget(m_list, true);
     SetTitle(QCoreApplication::translate("QObject", "K10770_LPDLinkage"));
     SetDefaultButton(kDefaultButtons);
+    installEventFilter(this);
     setFixedSize(kWidth, kHeight);
 }
 

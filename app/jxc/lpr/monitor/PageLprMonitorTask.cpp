@@ -19,6 +19,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/VMSDelegate.h"
 #include "ZOZizIRI/JXCGIFields.h"
@@ -84,6 +85,9 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     toolBox->SetHeaderAlign(Qt::AlignLeft);
     m_ui->verticalLayout_2->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
+    // the tree is the box's only tab: its header has no icon and does not fold it
+    groups->GetHeader()->ShowNoIcon(true);
+    groups->SetEnableClick(false);
     m_tree = new GroupChanWidget(groups, parent);
     m_tree->SetExpandsOnDoubleClick(false);
     m_tree->SetMode(true);
@@ -91,9 +95,9 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_tree->SetOption(true);
     toolBox->SetCollapse(kGroupTab, false);
-    m_tree->SetDeviceFilter(kPlateDeviceFilter);
-    m_tree->Subscribe(m_tree, kTreeCategories);
-    m_tree->SetActionButtonsVisible(false);
+    m_tree->SetFilter(kPlateDeviceFilter);
+    m_tree->SetCategories(kTreeCategories);
+    m_tree->SetRowActions(false);
 
     m_ui->btnShowOrHide->setIcon(QIcon(QLatin1String(kRetractIcon)));
     connect(m_ui->btnShowOrHide, &QToolButton::clicked, this, &PageLprMonitorTask::OnShowOrHide);
@@ -443,6 +447,8 @@ void PageLprMonitorTask::OnShowOrHide()
 
 void PageLprMonitorTask::resizeEvent(QResizeEvent* event)
 {
+    // the box's place and height are its layout's: fixed to the page's height inside the page's margins it
+    // would raise the page's minimum height by the margins with every resize
     if (ZODUD::ToolBoxWidget* tab = m_toolBox->GetTab(kGroupTab))
         tab->setFixedHeight(std::max(0, event->size().height() - kTabMargin));
     QWidget::resizeEvent(event);

@@ -17,6 +17,7 @@ class LprView;
 class LprPanelBase : public ISmartPanelBase, public ILprPanelMediator
 {
     Q_OBJECT
+    Q_INTERFACES(ILprPanelMediator)
 public:
     static constexpr int kPlaces = 4;
 

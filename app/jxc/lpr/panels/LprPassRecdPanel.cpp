@@ -1,10 +1,12 @@
 #include "lpr/panels/LprPassRecdPanel.h"
 
 #include "lpr/detail/LprDetailDialog.h"
+#include "lpr/records/PlateRecords.h"
 #include "lpr/tile/LprInfoSnapshot.h"
 #include "lpr/tile/LprView.h"
 #include "ui_LprPassRecdPanel.h"
 
+#include "Dovrel/IVMSList.h"
 #include "Plimsa/FlowLayout.h"
 
 #include <QPainter>
@@ -61,6 +63,7 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         const LprPassRecord& record = records[next++];
         snapshot->channel = record.channel;
         snapshot->captureTime = record.captureTime;
+        snapshot->captured = record.captured;
         snapshot->plateNumber = record.plateNumber;
         snapshot->scene64 = record.scene;
         snapshot->deviceId = deviceId;
@@ -70,6 +73,27 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         tile->LoadPictures(record.plate, record.vehicle, QSize(kTileWidth, kTileHeight));
     }
     snapshot->Release();
+}
+
+void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip, IVMSList* records)
+{
+    // only the records the tiles take are copied
+    QList<LprPassRecord> shown;
+    const int first = std::max(0, skip);
+    for (int i = first; records && i < records->GetCount() && i - first < m_tiles.size(); ++i) {
+        LprPassRecord record;
+        if (const auto* found = dynamic_cast<const IVMSDataPTR*>(records->At(i))) {
+            record.channel = found->GetChannelName();
+            record.captureTime = found->GetCaptureTime();
+            record.captured = found->GetCaptureMoment();
+            record.plateNumber = found->GetPlateNumber();
+            record.scene = found->GetPicture(0);
+            record.vehicle = found->GetPicture(1);
+            record.plate = found->GetPicture(2);
+        }
+        shown.append(record);
+    }
+    ShowRecords(deviceId, channelIndex, 0, shown);
 }
 
 void LprPassRecdPanel::SetCheckable(bool checkable)

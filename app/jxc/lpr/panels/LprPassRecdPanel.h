@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QDateTime>
 #include <QWidget>
 
 class FlowLayout;
+class IVMSList;
 class LprDetailDialog;
 class LprView;
 namespace Ui {
@@ -23,6 +25,8 @@ struct LprPassRecord
     QByteArray scene;   // first picture
     QByteArray vehicle; // second picture
     QByteArray plate;   // third picture
+    // the whole capture moment, for the detail's clip and saved picture (the shown text may be a time of day)
+    QDateTime captured;
 };
 
 // The picture view of the record pages: as many tiles as a result page holds, wrapped at the panel's width,
@@ -30,6 +34,7 @@ struct LprPassRecord
 class LprPassRecdPanel : public QWidget, public ILprPanelMediator
 {
     Q_OBJECT
+    Q_INTERFACES(ILprPanelMediator)
 public:
     static constexpr int kTileWidth = 270;
     static constexpr int kTileHeight = 180;
@@ -42,6 +47,8 @@ public:
     // Fills the tiles in order from the records after the first skip; tiles beyond the records keep what
     // they showed.
     void ShowRecords(int deviceId, int channelIndex, int skip, const QList<LprPassRecord>& records);
+    // The same from the plate records of a search (IVMSDataPTR).
+    void ShowRecords(int deviceId, int channelIndex, int skip, IVMSList* records);
     void SetCheckable(bool checkable);
     void SelectIndex(int index);
     LprView* SelectedView() const;

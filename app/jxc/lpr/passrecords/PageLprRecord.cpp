@@ -71,7 +71,7 @@ PageLprRecord::PageLprRecord(LprRecordRules::Kind kind, int pageId, QWidget* par
       JXCDispatcher(kind == LprRecordRules::Kind::Alarm ? QStringLiteral("PageLprAlarmRecord")
                                                         : QStringLiteral("PageLprPassRecord"),
                     {kCategoryDevices, kCategoryChannels}, Main),
-      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(std::make_shared<LprRecordClient>()),
+      m_kind(kind), m_ui(new Ui::PageLprRecord), m_client(std::make_shared<LprRecordCgiContext>()),
       m_results(IVMSList::CreateObject()), m_devices(IVMSList::CreateObject())
 {
     m_ui->setupUi(this);
@@ -228,7 +228,17 @@ void PageLprRecord::FillDeviceCombo()
     m_ui->comboBox->insertItem(0, QString(), 0);
     const int found = m_ui->comboBox->findText(current);
     m_ui->comboBox->setCurrentIndex(found >= 0 ? found : 0);
+    // a notice about any device rebuilds the box: the channels the operator ticked stay ticked while their
+    // device stays chosen
+    int shown = -1;
+    QList<int> ticked;
+    m_ui->treeView->GetCheckedChannels(shown, ticked);
     OnDeviceChosen(m_ui->comboBox->currentIndex());
+    int now = -1;
+    QList<int> none;
+    m_ui->treeView->GetCheckedChannels(now, none);
+    if (shown >= 0 && now == shown)
+        m_ui->treeView->CheckChannels(ticked);
 }
 
 int PageLprRecord::OnDataChangeEvent(VMSAppEvent* event)
@@ -243,8 +253,14 @@ int PageLprRecord::OnDataChangeEvent(VMSAppEvent* event)
         } else if (event->GetOperation() == kOperationDeleted) {
             m_devices->Del(device->GetID());
         } else if (event->GetOperation() == kOperationModified) {
-            m_devices->Del(device->GetID());
-            m_devices->Add(device);
+            // the list holds the store's copies, not the notice's earlier record: the entry of the same
+            // device takes the new record in its place
+            RefPtr<IVMSList> kept(IVMSList::CreateObject());
+            for (int i = 0; i < m_devices->GetCount(); ++i) {
+                IVMSData* entry = m_devices->At(i);
+                kept->Add(entry && entry->GetID() == device->GetID() ? device : entry);
+            }
+            m_devices = kept;
         }
         FillDeviceCombo();
     } else if (category == kCategoryChannels && event->GetOperation() == kOperationModified) {
@@ -322,7 +338,7 @@ void PageLprRecord::OnSearch()
         [this](int code) { OnSearchPlateInfoReturn(code); });
 }
 
-int PageLprRecord::SearchPlateInfo(LprRecordClient* client, const LprSearchConditions& conditions)
+int PageLprRecord::SearchPlateInfo(LprRecordCgiContext* client, const LprSearchConditions& conditions)
 {
     return client->Search(conditions);
 }
@@ -389,7 +405,7 @@ void PageLprRecord::OnRecordPageChanged()
         emit sigRecordsShown();
 }
 
-int PageLprRecord::GetPlatePictures(LprRecordClient* client, int deviceId, int firstRow, int rowCount)
+int PageLprRecord::GetPlatePictures(LprRecordCgiContext* client, int deviceId, int firstRow, int rowCount)
 {
     return client->Pictures(deviceId, firstRow, rowCount);
 }
@@ -419,22 +435,8 @@ void PageLprRecord::OnGetPlatePicturesReturn(int code)
 
 void PageLprRecord::ShowPanelRecords()
 {
-    QList<LprPassRecord> records;
-    for (int i = 0; i < m_results->GetCount(); ++i) {
-        auto* record = dynamic_cast<IVMSDataPTR*>(m_results->At(i));
-        LprPassRecord shown;
-        if (record) {
-            shown.channel = record->GetChannelName();
-            shown.captureTime = record->GetCaptureTime();
-            shown.plateNumber = record->GetPlateNumber();
-            shown.scene = record->GetPicture(0);
-            shown.vehicle = record->GetPicture(1);
-            shown.plate = record->GetPicture(2);
-        }
-        records.append(shown);
-    }
     m_panel->SetViewCount(m_state.pageRowCount);
-    m_panel->ShowRecords(m_state.deviceId, m_conditions.channel, m_state.pageFirstRow, records);
+    m_panel->ShowRecords(m_state.deviceId, m_conditions.channel, m_state.pageFirstRow, m_results.get());
 }
 
 void PageLprRecord::SwitchView(int mode)
@@ -558,7 +560,7 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
                              Tr("K9236_ANPR_CapturedTime")};
     // the files are written from copies, and pictures of records on pages not shown yet come from the
     // device, on the worker; the result comes back to the page
-    LprRecordClient* client = m_client.get();
+    LprRecordCgiContext* client = m_client.get();
     const int device = m_conditions.deviceId;
     auto fetch = [client, device](int first, int count, QList<QByteArray>* pictures) {
         if (client->Pictures(device, first, count) != 0) {
@@ -577,9 +579,8 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     ZODUD::BusyLoading::Run<LprExportResult>(
         this,
         [folder = m_exportFolder, moment = m_exportMoment, rows = m_exportRows, pictures = m_exportPictures,
-         details = m_exportDetails, header, fetch]() {
-            return WriteLprExport(folder, moment, rows, pictures, details, header, fetch);
-        },
+         details = m_exportDetails, header,
+         fetch]() { return WriteLprExport(folder, moment, rows, pictures, details, header, fetch); },
         [this](LprExportResult result) {
             m_lastExport = std::move(result);
             OnExportReturn(m_lastExport.ok ? 0 : -1);
@@ -600,7 +601,8 @@ void PageLprRecord::OnExportReturn(int code)
                    .arg(Tr("K6485_Filepath"), m_lastExport.folder,
                         LprRecordRules::MissingPicturesText(m_lastExport.missing)),
                kWarning);
-    else
+    else if (m_exportDetails)
+        // the notice comes with the details file; pictures alone are saved without one
         Notify(Tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder),
                kInformation);
     emit sigExported(m_lastExport.folder);
@@ -618,8 +620,9 @@ void PageLprRecord::OnTableClicked(const QModelIndex& index)
 
 void PageLprRecord::OpenDetail()
 {
+    // the tile opens the dialog only when it shows a record
     if (LprView* view = m_panel->SelectedView())
-        m_panel->OpenDetail(view);
+        view->OpenDetail();
 }
 
 void PageLprRecord::OnShowOrHide()

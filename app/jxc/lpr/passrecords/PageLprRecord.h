@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lpr/passrecords/LprRecordClient.h"
+#include "lpr/passrecords/LprRecordCgiContext.h"
 #include "lpr/passrecords/LprRecordExport.h"
 #include "lpr/passrecords/LprRecordRules.h"
 
@@ -79,10 +79,10 @@ private:
     void Reset();
     void OnSearch();
     // The busy runner's tasks, on the client they are handed.
-    static int SearchPlateInfo(LprRecordClient* client, const LprSearchConditions& conditions);
+    static int SearchPlateInfo(LprRecordCgiContext* client, const LprSearchConditions& conditions);
     void OnSearchPlateInfoReturn(int code);
     void OnRecordPageChanged();
-    static int GetPlatePictures(LprRecordClient* client, int deviceId, int firstRow, int rowCount);
+    static int GetPlatePictures(LprRecordCgiContext* client, int deviceId, int firstRow, int rowCount);
     void OnGetPlatePicturesReturn(int code);
     void SwitchView(int mode);
     void EnterExportMode();
@@ -100,7 +100,7 @@ private:
     LprRecordRules::Kind m_kind;
     Ui::PageLprRecord* m_ui;
     // Shared with a task that runs: the page may go first.
-    std::shared_ptr<LprRecordClient> m_client;
+    std::shared_ptr<LprRecordCgiContext> m_client;
     LprPtrModel* m_model = nullptr;
     VMSPagedFilterModel* m_proxy = nullptr;
     ZODUD::TableHeaderView* m_header = nullptr;

@@ -37,7 +37,7 @@ void PageLprRealtime::InitPage()
         snapAll->setVisible(true);
     if (GroupChanWidget* tree = GetPreview()->GetGroupChanWidget()) {
         tree->SetOption(true);
-        tree->SetDeviceFilter(kPlateDeviceFilter);
+        tree->SetFilter(kPlateDeviceFilter);
     }
     CreatePanels();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtPlugin>
+
 class LprView;
 
 // What a plate panel does for its tiles and for the detail dialog it opens: show its tile at an index in
@@ -14,3 +16,6 @@ public:
     virtual void OnViewChecked(LprView* view, bool checked) {}
     virtual bool IsRecordPanel() const = 0;
 };
+
+// The panels' meta-object cast answers the interface by its name.
+Q_DECLARE_INTERFACE(ILprPanelMediator, "ILprPanelMediator")

@@ -25,6 +25,8 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
+constexpr int kTextPoints = 9;
+
 // A label not laid out yet takes a picture no larger than this.
 constexpr int kUnlaidWidth = 640;
 constexpr int kUnlaidHeight = 360;
@@ -84,9 +86,10 @@ void LprView::SetUp()
     m_ui->labStrChan->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/chnname.png")));
     m_ui->labStrPlate->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/plate.png")));
     m_ui->labStrTime->setPixmap(QPixmap(QStringLiteral(":res/default/image/anpr/time.png")));
-    // no font family of its own: the application's, which has the glyphs of the plates' scripts
+    // where the family is not installed the font system substitutes one, glyph by glyph
     QFont font = m_ui->labChan->font();
-    font.setPointSize(9);
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    font.setPointSize(kTextPoints);
     for (QLabel* label : {static_cast<QLabel*>(m_ui->labChan), static_cast<QLabel*>(m_ui->labTime),
                           static_cast<QLabel*>(m_ui->labPlate)})
         label->setFont(font);

@@ -89,6 +89,16 @@ void LprDevModelView::UpdateChannelStatus(int deviceId, int channelIndex, int st
     }
 }
 
+void LprDevModelView::CheckChannels(const QList<int>& channels)
+{
+    QStandardItem* top = m_model->item(0);
+    for (int row = 0; top && row < top->rowCount(); ++row) {
+        QStandardItem* channel = top->child(row);
+        if (channels.contains(channel->data(kValueRole).toInt()))
+            channel->setCheckState(Qt::Checked);
+    }
+}
+
 void LprDevModelView::OnDataChanged(const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles)
 {
     if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))

@@ -21,6 +21,8 @@ public:
     // 0 and the ticked channels' indices in order; -1 without a device item.
     int GetCheckedChannels(int& deviceId, QList<int>& channels) const;
     void UpdateChannelStatus(int deviceId, int channelIndex, int status);
+    // Ticks the channels with these indices (their device item follows).
+    void CheckChannels(const QList<int>& channels);
     QStandardItemModel* GetModel() const { return m_model; }
 
 private:

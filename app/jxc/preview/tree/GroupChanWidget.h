@@ -50,7 +50,11 @@ public:
     void SetGroupListSource(bool firstList) { m_firstList = firstList; }
     // SideTreeRules::DeviceFilter.
     void SetDeviceFilter(int filter) { m_deviceFilter = filter; }
+    void SetFilter(int filter) { SetDeviceFilter(filter); }
     void SetActionButtonsVisible(bool visible);
+    void SetRowActions(bool shown) { SetActionButtonsVisible(shown); }
+    // The panel's dispatcher takes these categories in place of those given at construction.
+    void SetCategories(const std::set<int>& categories) { Subscribe(this, categories); }
     void SetExpandsOnDoubleClick(bool expands);
     void SetStreamMenuEnabled(bool enabled) { m_streamSwitch = enabled; }
     bool IsOnlineOnly() const { return m_onlineOnly; }

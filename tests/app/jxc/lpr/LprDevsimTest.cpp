@@ -16,6 +16,9 @@
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprPLibModelView.h"
 #include "smart/preview/SmartPreviewWidget.h"
+#include "support/WidgetClicks.h"
+#include "ui_LprDetailDialog.h"
+#include "ui_LprPlayControl.h"
 #include "ui_LprView.h"
 
 #include "base/DevicesStatusServices.h"
@@ -58,6 +61,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QThread>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -205,18 +209,19 @@ TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBloc
             QStandardItem* device = chooser->GetTree()->GetModel()->item(0);
             for (int row = 0; device && row < device->rowCount(); ++row)
                 if (device->child(row)->text() == QLatin1String("Blocklist"))
-                    device->child(row)->setCheckState(Qt::Checked);
+                    WidgetClicks::ClickCheck(chooser->GetTree(), device->child(row)->index());
             chooserSeen = true;
-            chooser->OnConfirm();
+            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
             return;
         }
         if (!chooserSeen) {
-            dialog->QuickAdd();
+            if (!ZODUD::BusyLoading::IsBusy(dialog))
+                QTest::mouseClick(dialog->GetForm()->btnQucikAdd, Qt::LeftButton);
             return;
         }
         if (quickAdd == 1)
             return;
-        dialog->OnClose();
+        QTest::mouseClick(dialog->GetForm()->btncancel, Qt::LeftButton);
     });
     LprDetailDialog* watched = nullptr;
     QTimer hook;
@@ -230,7 +235,8 @@ TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBloc
     });
     hook.start();
     script.start();
-    strip->GetTiles()[0]->OpenDetail();
+    LprView* opened = strip->GetTiles()[0];
+    QTest::mouseDClick(opened, Qt::LeftButton, Qt::NoModifier, opened->rect().center());
     script.stop();
     hook.stop();
     EXPECT_TRUE(chooserSeen);
@@ -268,8 +274,14 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     dialog.show();
     LprPlayControl* control = dialog.GetPlayControl();
     QSignalSpy found(control, &LprPlayControl::sigClipFound);
-    dialog.SwitchTab(1);
-    control->Play(); // no clip yet: it searches, then plays
+    // the operator's clicks: a tab of the dialog, a button of the control bar
+    const auto clickTab = [&dialog](int tab) {
+        QTabBar* bar = dialog.GetForm()->tabWidget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    };
+    const auto click = [](QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    clickTab(1);
+    click(control->GetForm()->btnplay); // no clip yet: it searches, then plays
     ASSERT_TRUE(WaitFor([&] { return found.count() > 0; }));
     ASSERT_EQ(found.first().first().toInt(), 0);
     EXPECT_TRUE(control->IsClipReady());
@@ -279,18 +291,34 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     ASSERT_TRUE(WaitFor([&] { return control->GetPlayer()->GetState() == StatePlaying; }));
 
     // switching to the picture pauses the clip; saving writes the scene picture under a safe name
-    dialog.SwitchTab(0);
+    clickTab(0);
     EXPECT_EQ(control->GetPlayState(), LprPlayControl::kPaused);
     const QString folder = m_dir->filePath(QStringLiteral("saved"));
     QDir().mkpath(folder);
     control->SetFolderChooser([folder] { return folder; });
-    control->SaveCurrent();
+    click(control->GetForm()->btndownload);
     ASSERT_FALSE(control->LastSavedPicture().isEmpty());
     EXPECT_TRUE(QFileInfo(control->LastSavedPicture()).fileName().endsWith(QStringLiteral("_CL1P99.jpg")));
     EXPECT_FALSE(QImage(control->LastSavedPicture()).isNull());
-    control->Stop();
+    clickTab(1);
+    click(control->GetForm()->btnstop);
     EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
     EXPECT_FALSE(control->IsClipReady());
+    clickTab(0);
+
+    // a result whose capture time does not read: Play asks for its clip, and the search says there is none
+    RefPtr<LprInfoSnapshot> unread(result->Duplicate());
+    unread->captured = QDateTime();
+    dialog.SetResult(unread.get(), 0);
+    clickTab(1);
+    QSignalSpy told(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    found.clear();
+    QTest::mouseClick(control->GetForm()->btnplay, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return found.count() > 0; }));
+    EXPECT_EQ(found.first().first().toInt(), -1);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().at(1).toString(), QCoreApplication::translate("QObject", "K3585_NoRecord"));
+    EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
 }
 
 TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)

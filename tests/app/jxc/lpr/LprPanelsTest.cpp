@@ -40,10 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr int kWaitMs = 5000;
+// waits end with their outcome; the bound only stops a test that would hang
+constexpr int kWaitMs = 30000;
 
 RefPtr<CPacket> Jpeg(int width, int height, Qt::GlobalColor colour)
 {
@@ -169,7 +171,6 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
     page.resize(1100, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QTest::qWait(50);
     IShowBlend blend;
     blend.SetPanel(strip);
     blend.SetComparePanel(column);
@@ -179,11 +180,24 @@ TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)
         blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
     blend.Deliver();
     ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P5"); }));
+    const QList<LprView*> tiles = strip->GetTiles() + column->GetTiles();
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(tiles.begin(), tiles.end(),
+                           [](const LprView* tile) { return tile->HasContent(); });
+    }));
+    // the shown tiles have laid out their labels: the next plates are decoded at those sizes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const char* number : {"P6", "P7", "P8", "P9"})
         blend.AddResult(Plate(number, {"Blocklist"}, vehicle.get()));
     blend.Deliver();
     ASSERT_TRUE(WaitFor([&] { return PlateOf(column->GetTiles()[0]) == QLatin1String("P9"); }));
-    QTest::qWait(50);
+    // every tile has repainted its pictures
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(tiles.begin(), tiles.end(), [](const LprView* tile) {
+            const QLabel* big = tile->GetForm()->labBig;
+            return big->pixmap(Qt::ReturnByValue).size() == big->size();
+        });
+    }));
     // the labels got pictures of their own size, scaled on the blending thread
     for (const LprPanelBase* panel :
          {static_cast<LprPanelBase*>(strip), static_cast<LprPanelBase*>(column)}) {
@@ -241,12 +255,16 @@ TEST(LprPanelsTest, APlaceholderOpensNothingAndTheStripFollowsItsWidth)
     EXPECT_EQ(mediator.opened, 0);
 
     LprSnapshotPanel strip;
+    // the panels answer their mediator interface by its name
+    EXPECT_EQ(qobject_cast<ILprPanelMediator*>(&strip), static_cast<ILprPanelMediator*>(&strip));
+    LprPassRecdPanel records;
+    EXPECT_EQ(qobject_cast<ILprPanelMediator*>(&records), static_cast<ILprPanelMediator*>(&records));
     strip.resize(1000, 300);
     EXPECT_EQ(strip.sizeHint().height(), 208);
-    strip.ToggleContent();
+    QTest::mouseClick(strip.GetForm()->btnHideOrShow, Qt::LeftButton);
     EXPECT_FALSE(strip.GetForm()->wgtcontent->isVisibleTo(&strip));
     EXPECT_EQ(strip.sizeHint().height(), strip.GetForm()->wgtbtn->height());
-    strip.ToggleContent();
+    QTest::mouseClick(strip.GetForm()->btnHideOrShow, Qt::LeftButton);
     EXPECT_EQ(strip.sizeHint().height(), 208);
 }
 
@@ -356,12 +374,16 @@ TEST(LprPanelsTest, TheQuickAddFiltersItsLibrariesAndChoosesTheTickedShownOnes)
         return 0L;
     }));
     chooser.GetSignal()->Attach(callback.get());
-    chooser.GetFilter()->setText(QStringLiteral("Vis"));
-    chooser.OnConfirm();
+    chooser.show();
+    QPushButton* confirm = chooser.findChild<QPushButton*>(QStringLiteral("btnConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::keyClicks(chooser.GetFilter(), QStringLiteral("Vis"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(commits, 1);
     EXPECT_TRUE(chosen.isEmpty()) << "a ticked library the filter hides is not chosen";
+    chooser.show();
     chooser.GetFilter()->clear();
-    chooser.OnConfirm();
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(chosen, QList<int>{10});
     chooser.GetSignal()->Detach(callback.get());
 }

@@ -1,4 +1,4 @@
-// The plate editor with real widgets: what it commits on PlateSavedSignal as the operator types and clicks.
+// The plate editor with real widgets: what it commits on PlateEditSignal as the operator types and clicks.
 #include "lpr/library/LprCUPlateInLib.h"
 #include "lpr/library/LprPlateEditRequest.h"
 #include "lpr/library/PlateSignals.h"
@@ -30,9 +30,9 @@ protected:
                 m_commits.append({static_cast<int>(code), *request});
             return 0;
         }));
-        PlateSavedSignal().Attach(m_listener.get());
+        PlateEditSignal().Attach(m_listener.get());
     }
-    void TearDown() override { PlateSavedSignal().Detach(m_listener.get()); }
+    void TearDown() override { PlateEditSignal().Detach(m_listener.get()); }
 
     static void Type(QLineEdit* edit, const QString& text)
     {

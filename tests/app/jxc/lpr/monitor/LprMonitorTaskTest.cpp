@@ -8,6 +8,7 @@
 #include "lpr/records/PlateRecords.h"
 #include "support/MonitorTasks.h"
 #include "support/PlateCamera.h"
+#include "support/WidgetClicks.h"
 #include "ui_PageLprMonitorTask.h"
 
 #include "Plimsa/BusyLoading.h"
@@ -69,6 +70,20 @@ protected:
         if (!WaitFor([&] { return done.count() > 0 && !ZODUD::BusyLoading::IsBusy(m_page.get()); }))
             return -9999;
         return done.last().at(0).toInt();
+    }
+    // Clicks a row's action icon where the table paints it: along the cell until the page starts its call.
+    void ClickIcon(QTableView* table, int sourceRow, int column)
+    {
+        const QModelIndex cell =
+            m_page->GetProxy()->mapFromSource(m_page->GetModel()->index(sourceRow, column));
+        const QRect rect = table->visualRect(cell);
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseMove(table->viewport(), rect.center());
+        for (int x = rect.left() + 4; x < rect.right() && !ZODUD::BusyLoading::IsBusy(m_page.get()); x += 6) {
+            QTest::mouseMove(table->viewport(), QPoint(x, rect.center().y()));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(x, rect.center().y()));
+        }
     }
     int DeviceId() const { return static_cast<int>(m_store->device->GetID()); }
     IVMSDataMTK* Row(int sourceRow) const
@@ -158,25 +173,13 @@ TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
 
     // the enable icon of the block list, clicked where it is painted
     QTableView* table = m_page->GetUi()->tableViewIpc;
-    const QModelIndex cell =
-        m_page->GetProxy()->mapFromSource(m_page->GetModel()->index(1, PageLprMonitorTask::kEnableColumn));
-    const QRect rect = table->visualRect(cell);
-    ASSERT_TRUE(rect.isValid());
-    const int result = Await([&] {
-        QTest::mouseMove(table->viewport(), rect.center());
-        // the action icon sits at the cell's start; click along the cell until the page answers
-        for (int x = rect.left() + 4; x < rect.right() && !ZODUD::BusyLoading::IsBusy(m_page.get()); x += 6) {
-            QTest::mouseMove(table->viewport(), QPoint(x, rect.center().y()));
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(x, rect.center().y()));
-        }
-    });
+    const int result = Await([&] { ClickIcon(table, 1, PageLprMonitorTask::kEnableColumn); });
     ASSERT_EQ(result, 0);
     EXPECT_FALSE(Row(1)->IsEnabled());
     EXPECT_TRUE(Row(0)->IsEnabled()) << "only the switched library changes";
     EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("2 Blocklist false")))
         << s_devsim->Plates().toStdString();
-    ASSERT_EQ(Await([&] { m_page->ToggleEnable(Row(1), true); }), 0);
+    ASSERT_EQ(Await([&] { ClickIcon(table, 1, PageLprMonitorTask::kEnableColumn); }), 0);
     EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("2 Blocklist true")));
 
     // a failed switch (a library the device no longer has) warns and changes nothing
@@ -206,15 +209,16 @@ TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndRea
         if (!dialog || edited)
             return;
         QStandardItemModel* items = dialog->GetItemModel();
-        for (int row = 0; row < items->rowCount(); ++row)
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listLibraries"));
+        for (int row = 0; list && row < items->rowCount(); ++row)
             if (items->item(row)->text() == QLatin1String("Blocklist"))
-                items->item(row)->setCheckState(Qt::Checked);
+                WidgetClicks::ClickCheck(list, items->index(row, 0));
         edited = true;
-        dialog->OnConfirm();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
     script.start();
-    const QModelIndex modify = m_page->GetModel()->index(0, PageLprMonitorTask::kModifyColumn);
-    const int result = Await([&] { m_page->ModifyLinkage(modify); });
+    QTableView* tasks = m_page->GetUi()->tableViewNvr;
+    const int result = Await([&] { ClickIcon(tasks, 0, PageLprMonitorTask::kModifyColumn); });
     script.stop();
     ASSERT_TRUE(edited);
     ASSERT_EQ(result, 0);
@@ -227,8 +231,8 @@ TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndRea
     EXPECT_EQ(JXCGIFieldText(DeviceTasks(1).items[0].libraries), QByteArray())
         << "the other lane's task is untouched";
 
-    // switching the task off goes to that task, and reads back
-    ASSERT_EQ(Await([&] { m_page->ToggleEnable(Row(0), false); }), 0);
+    // switching the task off (its enable icon) goes to that task, and reads back
+    ASSERT_EQ(Await([&] { ClickIcon(tasks, 0, PageLprMonitorTask::kEnableColumn); }), 0);
     EXPECT_FALSE(Row(0)->IsEnabled());
     read = DeviceTasks(2);
     EXPECT_EQ(JXCGIFieldText(read.items[0].enabled), QByteArray("false"));

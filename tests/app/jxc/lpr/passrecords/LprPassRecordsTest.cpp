@@ -2,6 +2,8 @@
 // a table of filters (channel, range, plate text, list type, maximum), paging with the pictures of the shown
 // page, and an export whose pictures and CSV file are read back as a spreadsheet reads them. The device calls
 // run on the busy runner: the page is covered while the GUI thread goes on.
+#include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprPlayControl.h"
 #include "lpr/models/LprTableModels.h"
 #include "lpr/panels/LprPassRecdPanel.h"
 #include "lpr/passrecords/LprExportWidget.h"
@@ -12,12 +14,19 @@
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprDevModelView.h"
 #include "support/DecodeWatch.h"
+#include "support/NoticeLog.h"
 #include "support/PlateCamera.h"
+#include "support/ServerEventFeed.h"
+#include "support/WidgetClicks.h"
+#include "ui_LprDetailDialog.h"
+#include "ui_LprPlayControl.h"
 #include "ui_LprView.h"
 #include "ui_PageLprRecord.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
+
+#include "Dovrel/IVMSEvent.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/PageNavigator.h"
@@ -27,11 +36,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -450,6 +461,85 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     }
 }
 
+// A found record opened in the detail dialog carries its whole capture moment: its saved picture is named by
+// date and time, and its clip is asked for around that moment.
+TEST_F(LprPassRecordsTest, AFoundRecordsDetailNamesItsPictureByTheCaptureMoment)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Alarm, 1);
+    ASSERT_TRUE(Search());
+    ASSERT_GT(page->GetModel()->GetRowCount(), 0);
+    const auto* first = dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->GetCaptureMoment().isValid());
+    LprView* tile = page->GetPanel()->GetTiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->HasContent());
+    const QString folder = m_store->Path(QStringLiteral("detail"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString saved;
+    QString clipStart;
+    // the dialog runs modally: the operator acts in it while it runs
+    QTimer::singleShot(0, [&] {
+        LprDetailDialog* dialog = page->GetPanel()->GetDetailDialog();
+        if (!dialog)
+            return;
+        LprPlayControl* control = dialog->GetPlayControl();
+        control->SetFolderChooser([folder] { return folder; });
+        QTest::mouseClick(control->GetForm()->btndownload, Qt::LeftButton);
+        WaitFor([&] { return !control->LastSavedPicture().isEmpty(); });
+        saved = control->LastSavedPicture();
+        RefPtr<IVMSEvent> clip(control->MakeClipEvent());
+        if (clip)
+            clipStart = clip->GetTimeS().ToQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QTest::mouseClick(dialog->GetForm()->btncancel, Qt::LeftButton);
+    });
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    ASSERT_NE(page->GetPanel()->GetDetailDialog(), nullptr);
+    EXPECT_EQ(QFileInfo(saved).fileName(),
+              QStringLiteral("Lane 1_%1_%2.jpg")
+                  .arg(first->GetCaptureMoment().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")),
+                       first->GetPlateNumber()));
+    EXPECT_FALSE(QImage(saved).isNull());
+    EXPECT_EQ(clipStart,
+              first->GetCaptureMoment().addSecs(-5).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// A device notice rebuilds the device box (a login that learns a device's abilities writes its record
+// again): the channel the operator ticked, with the mouse, stays ticked and is searched.
+TEST_F(LprPassRecordsTest, ATickedChannelOutlivesADeviceNotice)
+{
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_store->Server()), 0);
+    m_page = std::make_unique<PageLprAlarmRecord>(-1);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+    JXCSyncronizeData(m_store->Server(), -1, true);
+    Ui::PageLprRecord* ui = m_page->GetUi();
+    ASSERT_TRUE(WaitFor([&] { return m_page->IsReady() && ui->comboBox->count() == 2; }));
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboBox, ui->comboBox->itemText(1)));
+    QStandardItem* device = ui->treeView->GetModel()->item(0);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->rowCount(), kChannels);
+    WidgetClicks::ClickCheck(ui->treeView, device->child(1)->index());
+    ASSERT_EQ(device->child(1)->checkState(), Qt::Checked);
+
+    QSignalSpy rebuilds(ui->treeView->GetModel(), &QAbstractItemModel::modelReset);
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(m_store->Server(), m_store->device->GetID(), stored.get()), 0);
+    ASSERT_EQ(JXCUpdateDev(m_store->Server(), stored.get()), 0);
+    // the box is rebuilt from the notice; the same camera stays chosen
+    ASSERT_TRUE(WaitFor([&] { return rebuilds.count() > 0; }));
+    EXPECT_EQ(ui->comboBox->currentIndex(), 1);
+    const QStandardItem* rebuilt = ui->treeView->GetModel()->item(0);
+    ASSERT_EQ(rebuilt->rowCount(), kChannels);
+    EXPECT_EQ(rebuilt->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(rebuilt->child(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(rebuilt->checkState(), Qt::PartiallyChecked);
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(Plates(), QVector<QString>(4, QStringLiteral("CH2PLAT")).toList());
+}
+
 TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExportModeOnThePassTabOnly)
 {
     PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
@@ -472,12 +562,16 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
         [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
     QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
     ASSERT_TRUE(page->GetExportWidget() && page->GetExportWidget()->isVisible());
-    page->GetExportWidget()->PictureBox()->setChecked(false);
+    LprExportWidget* options = page->GetExportWidget();
+    QPushButton* confirm = options->findChild<QPushButton*>(QStringLiteral("btnok"));
+    QTest::mouseClick(options->PictureBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_FALSE(options->PictureBox()->isChecked());
+    NoticeLog notices;
+    notices.Attach();
     QSignalSpy exported(page, &PageLprRecord::sigExported);
-    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
-                      Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
-    const LprExportResult& result = page->GetLastExport();
+    const LprExportResult result = page->GetLastExport();
     EXPECT_EQ(result.pictures, 0);
     EXPECT_TRUE(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
     QFile csv(result.detailsFile);
@@ -486,6 +580,18 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].value(0), QStringLiteral("1"));
     EXPECT_EQ(rows[2].value(0), QStringLiteral("3"));
+    // the details file comes with its notice; pictures alone are saved without one
+    EXPECT_EQ(notices.Take().size(), 1);
+    QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
+    ASSERT_TRUE(options->isVisible());
+    QTest::mouseClick(options->PictureBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    QTest::mouseClick(options->DetailsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_TRUE(options->PictureBox()->isChecked() && !options->DetailsBox()->isChecked());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 2; }));
+    EXPECT_EQ(page->GetLastExport().pictures, 2);
+    EXPECT_TRUE(page->GetLastExport().ok);
+    EXPECT_TRUE(notices.Take().isEmpty());
 
     // the pass tab's reset keeps export mode and its marks, and removes the tiles
     QTest::mouseClick(ui->btnReset, Qt::LeftButton);

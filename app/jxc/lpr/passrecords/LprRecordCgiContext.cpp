@@ -1,4 +1,4 @@
-#include "lpr/passrecords/LprRecordClient.h"
+#include "lpr/passrecords/LprRecordCgiContext.h"
 
 #include "lpr/PlateCgiSession.h"
 #include "lpr/passrecords/LprRecordRules.h"
@@ -11,19 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 
-LprRecordClient::LprRecordClient()
+LprRecordCgiContext::LprRecordCgiContext()
     : m_request(new PlateInfoRequest), m_result(new PlateInfoResult), m_pictures(new PlatePictureSet)
 {
     std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
     Reset();
 }
 
-LprRecordClient::~LprRecordClient()
+LprRecordCgiContext::~LprRecordCgiContext()
 {
     JXCGIFreePlatePictures(m_pictures.get());
 }
 
-void LprRecordClient::Reset()
+void LprRecordCgiContext::Reset()
 {
     JXCGIFreePlatePictures(m_pictures.get());
     std::memset(m_request.get(), 0, sizeof(PlateInfoRequest));
@@ -31,13 +31,13 @@ void LprRecordClient::Reset()
     std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
 }
 
-void LprRecordClient::ForgetPictures()
+void LprRecordCgiContext::ForgetPictures()
 {
     JXCGIFreePlatePictures(m_pictures.get());
     std::memset(m_pictures.get(), 0, sizeof(PlatePictureSet));
 }
 
-int LprRecordClient::Search(const LprSearchConditions& conditions)
+int LprRecordCgiContext::Search(const LprSearchConditions& conditions)
 {
     Reset();
     m_request->wanted = conditions.maximum;
@@ -48,60 +48,79 @@ int LprRecordClient::Search(const LprSearchConditions& conditions)
                   LprRecordRules::DeviceTime(conditions.end).toUtf8());
     JXCGISetField(m_request->number, sizeof(m_request->number), conditions.plate.toUtf8(), 1);
     JXCGISetField(m_request->listType, sizeof(m_request->listType), conditions.listType.toUtf8());
-    PlateCgiSession session(conditions.deviceId);
-    if (session.result != 0)
-        return session.result;
-    return JXCGIGetPlateInfo(session.handle, m_request.get(), m_result.get(), kPlateInfoTimeoutMs);
+    const int opened = OpenCgiSession(conditions.deviceId);
+    if (opened != 0)
+        return opened;
+    const int result =
+        JXCGIGetPlateInfo(m_session->handle, m_request.get(), m_result.get(), kPlateInfoTimeoutMs);
+    CloseCgiSession();
+    return result;
 }
 
-int LprRecordClient::Pictures(int deviceId, int first, int count)
+int LprRecordCgiContext::Pictures(int deviceId, int first, int count)
 {
     if (count <= 0)
         return 0;
     m_pictures->first = first;
     m_pictures->count = count;
-    PlateCgiSession session(deviceId);
-    if (session.result != 0)
-        return session.result;
-    return JXCGIGetPlatePic(session.handle, m_result.get(), m_pictures.get());
+    const int opened = OpenCgiSession(deviceId);
+    if (opened != 0)
+        return opened;
+    const int result = JXCGIGetPlatePic(m_session->handle, m_result.get(), m_pictures.get());
+    CloseCgiSession();
+    return result;
 }
 
-int LprRecordClient::ResultCount() const
+int LprRecordCgiContext::OpenCgiSession(int deviceId)
+{
+    m_session = std::make_unique<PlateCgiSession>(deviceId);
+    const int result = m_session->result;
+    if (result != 0)
+        CloseCgiSession();
+    return result;
+}
+
+void LprRecordCgiContext::CloseCgiSession()
+{
+    m_session.reset();
+}
+
+int LprRecordCgiContext::ResultCount() const
 {
     return std::max(0, std::min(m_result->count, static_cast<int32_t>(kPlateInfoMax)));
 }
 
-int LprRecordClient::RecordChannel(int index) const
+int LprRecordCgiContext::RecordChannel(int index) const
 {
     return m_result->items[index].channel;
 }
 
-QString LprRecordClient::RecordTime(int index) const
+QString LprRecordCgiContext::RecordTime(int index) const
 {
     return QString::fromUtf8(JXCGIFieldText(m_result->items[index].time));
 }
 
-QString LprRecordClient::RecordPlate(int index) const
+QString LprRecordCgiContext::RecordPlate(int index) const
 {
     return QString::fromUtf8(JXCGIFieldText(m_result->items[index].number));
 }
 
-QString LprRecordClient::RecordList(int index) const
+QString LprRecordCgiContext::RecordList(int index) const
 {
     return QString::fromUtf8(JXCGIFieldText(m_result->items[index].text));
 }
 
-int LprRecordClient::PictureCount() const
+int LprRecordCgiContext::PictureCount() const
 {
     return std::max(0, std::min(m_pictures->count, static_cast<int32_t>(kPlateInfoMax)));
 }
 
-int LprRecordClient::PictureFirst() const
+int LprRecordCgiContext::PictureFirst() const
 {
     return m_pictures->first;
 }
 
-void LprRecordClient::TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate)
+void LprRecordCgiContext::TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate)
 {
     if (slot < 0 || slot >= kPlateInfoMax)
         return;

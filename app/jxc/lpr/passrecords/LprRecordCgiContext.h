@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct PlateCgiSession;
+
 struct PlateInfoRequest;
 struct PlateInfoResult;
 struct PlatePictureSet;
@@ -24,11 +26,11 @@ struct LprSearchConditions
 
 // The record pages' device side: the search request and its result, and the pictures of a page of it.
 // Search and Pictures block; they run on the busy runner, one at a time, each with its own CGI session.
-class LprRecordClient
+class LprRecordCgiContext
 {
 public:
-    LprRecordClient();
-    ~LprRecordClient();
+    LprRecordCgiContext();
+    ~LprRecordCgiContext();
 
     // Zeroes the three records (and releases the pictures).
     void Reset();
@@ -49,6 +51,12 @@ public:
     void TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate);
 
 private:
+    // A session on the device's CGI address for one call (0, or the code of the failed opening); the call
+    // closes it.
+    int OpenCgiSession(int deviceId);
+    void CloseCgiSession();
+
+    std::unique_ptr<PlateCgiSession> m_session;
     std::unique_ptr<PlateInfoRequest> m_request;
     std::unique_ptr<PlateInfoResult> m_result;
     std::unique_ptr<PlatePictureSet> m_pictures;
