@@ -31,6 +31,8 @@ public:
     VideoGrid* AllocIndexVideoGrid(int index);
     VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
     void SetCurrentGrid(int index);
+    // The two windows change places (and indices): each keeps its player and picture.
+    void ExchangeGrids(int first, int second);
     QList<VideoGrid*> GetAllViews() const { return m_grids; }
     // Stops every window.
     virtual void ClosePanel();

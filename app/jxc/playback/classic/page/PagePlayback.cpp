@@ -3,6 +3,7 @@
 #include "playback/classic/axis/TimeShaft.h"
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/page/TimeBar2.h"
 #include "playback/classic/panel/RecordSearch.h"
@@ -287,6 +288,7 @@ void PagePlayback::InitVideoPanel()
     connect(m_videoPanel, &VideoPanelPlayback::SignalDataDroped, this, &PagePlayback::onAddChannel);
     connect(m_videoPanel, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &PagePlayback::onGridSelected);
     connect(m_videoPanel, &VideoPanelPlayback::SignalGridSizeChanged, this, &PagePlayback::onGridSizeChanged);
+    connect(m_videoPanel, &VideoPanelPlayback::SignalGridExchanged, this, &PagePlayback::onGridExchanged);
     m_displayManager->SetDisplayPanel(m_videoPanel);
     m_displayManager->SetCurrentWindow(0);
 }
@@ -329,6 +331,8 @@ void PagePlayback::InitControls()
     m_asyncButton = m_ui->m_btnAsyn;
     m_syncButton = m_ui->m_btnSync;
     m_lockButton = m_ui->m_btnLock;
+    for (auto& table : m_windowTables)
+        std::fill(std::begin(table), std::end(table), 0);
     m_timeShaft->SetSeekCallback(&PagePlayback::EmitTimeShaftTime, this);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &PagePlayback::OnTimer);
@@ -337,6 +341,12 @@ void PagePlayback::InitControls()
     connect(m_closeAllTimer, &QTimer::timeout, this, &PagePlayback::OnCloseAllTimer);
     connect(this, &PagePlayback::stdStatus, this, &PagePlayback::stdDoStatus);
     connect(this, &PagePlayback::signalPlaybackByTime, this, &PagePlayback::PlayBackByTime);
+    m_fullScreenToolbar = new FullScreenToolbar(m_ui->videoWindowCtrl);
+    connect(m_fullScreenToolbar, &FullScreenToolbar::mouseLeave, this,
+            &PagePlayback::onFullScreenToolBarMouseLeave);
+    connect(m_fullScreenToolbar, &FullScreenToolbar::btnClicked, this,
+            &PagePlayback::onFullScreenTollBarBtnClicked);
+    m_fullScreenToolbar->hide();
     m_isFullScreen = false;
     m_ui->m_btnSmartSetting->hide();
     m_ui->m_btnSmartSearch->hide();

@@ -261,6 +261,8 @@ void PagePlayback::UpdateControlStates(int wnd)
     JXPLAYER player = m_displayManager->GetWindowPlayer(wnd);
     if (player || (m_displayManager->IsSyncPlay() && m_displayManager->IsAnyPlaying())) {
         SetCtrlEnabled(0, true);
+        if (m_videoPanel->IsFisheyeDewarpOpen(-1))
+            m_ui->m_btnZoom->setEnabled(false);
         if (!player) {
             m_ui->m_btnCapture->setEnabled(false);
             m_ui->m_btnZoom->setEnabled(false);
@@ -397,9 +399,14 @@ void PagePlayback::RefreshWindowControls()
     if (m_curWnd < 0)
         m_curWnd = 0;
     UpdateControlStates(m_curWnd);
+    // sound follows the current window: it listens when it was listening, the others stop
     const int listening = m_displayManager->GetListenWindow();
-    if (listening >= 0 && listening != m_curWnd) {
-        m_displayManager->StopListen(listening, true);
+    if (m_displayManager->IsListening(m_curWnd)) {
+        if (listening != m_curWnd)
+            m_displayManager->StartListen(
+                m_curWnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice->value()), false);
+    } else if (listening >= 0) {
+        m_displayManager->StopListen(listening, false);
     }
     if (m_panelSource == kDeviceSource) {
         m_displayManager->SetPollWindow(m_curWnd);
@@ -407,6 +414,9 @@ void PagePlayback::RefreshWindowControls()
             m_timeBar->SetCurrentIndex(m_curWnd, 0);
     }
     Panel()->OnChangeFile(static_cast<uint>(m_curWnd));
+    if (VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
+        record && m_ui->m_btnZoom->isEnabled())
+        m_ui->m_btnZoom->setChecked(record->IsZoomed());
     const int state = m_displayManager->GetPlayState(IsSyncMode() ? -1 : m_curWnd);
     if (state == VMSDataPBGrid::kPaused || state == VMSDataPBGrid::kStepping) {
         ShowPlayButton(true);
@@ -578,7 +588,7 @@ void PagePlayback::on_m_sliderVoice1_valueChanged(int value)
 
 void PagePlayback::on_m_btnLock_clicked()
 {
-    Panel()->LockRecordFile(-1, true);
+    Panel()->LockRecordFile(Panel()->CurrentRow(), true);
 }
 
 void PagePlayback::on_m_btnSync_clicked()
@@ -632,15 +642,67 @@ void PagePlayback::stdDoStatus(int what, long wnd)
     if (what == 0)
         UpdateControlStates(static_cast<int>(wnd));
     else if (what == 1)
-        RefreshWindowControls();
+        ClearWindowMark(static_cast<int>(wnd));
+}
+
+void PagePlayback::ClearWindowMark(int wnd)
+{
+    if (wnd >= 0 && wnd < ClassicPageRules::kMaxWindows)
+        m_windowTables[1][wnd] = 0;
+    RefreshWindowControls();
+}
+
+void PagePlayback::SwitchSync(bool sync)
+{
+    if (sync)
+        on_m_btnSync_clicked();
+    else
+        on_m_btnAsyn_clicked();
+}
+
+void PagePlayback::SetAsyncChecked(bool on)
+{
+    if (!m_asyncButton)
+        return;
+    m_asyncButton->setChecked(on);
+    SwitchSync(!on);
+}
+
+void PagePlayback::SetSyncChecked(bool on)
+{
+    if (!m_syncButton)
+        return;
+    m_syncButton->setChecked(on);
+    SwitchSync(on);
+}
+
+void PagePlayback::EnableAsyncButton(bool enable)
+{
+    m_ui->m_btnAsyn->setEnabled(enable);
+}
+
+void PagePlayback::EnableSyncButton(bool enable)
+{
+    m_ui->m_btnSync->setEnabled(enable);
+}
+
+int PagePlayback::SpeedLabelValue() const
+{
+    bool ok = false;
+    const int value = m_ui->m_playSpeed->text().mid(1).toInt(&ok);
+    return ok ? value : 0;
 }
 
 void PagePlayback::OnZoom(bool)
 {
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     VMSDataPBGrid* record = grid ? m_displayManager->GetWindowData(grid->Index()) : nullptr;
-    if (!grid || !record)
+    if (!grid || !record) {
+        m_ui->m_btnZoom->setChecked(false);
         return;
+    }
     record->SetZoomed(!record->IsZoomed());
+    grid->SetZoomState(record->IsZoomed());
+    grid->SetZoomPlayer(record->GetPlayer());
     m_ui->m_btnZoom->setChecked(record->IsZoomed());
 }

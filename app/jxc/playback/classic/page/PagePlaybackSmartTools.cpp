@@ -49,6 +49,7 @@ void PagePlayback::SelectSmartKind(QAbstractButton* button, int kind, bool clear
         return;
     m_smartKind = ClassicPageRules::kSmartNone;
     if (clear) {
+        m_smartPeriodRows.clear();
         m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
         m_smartPeriods.clear();
     }
@@ -120,6 +121,7 @@ void PagePlayback::on_m_btnSmartClear_clicked()
     m_smartKind = ClassicPageRules::kSmartNone;
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartPeriodRows.clear();
 }
 
 QByteArray PagePlayback::ReadGeometry(int kind)
@@ -147,6 +149,7 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
     m_ui->m_btnSmartSearch->setChecked(false);
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartPeriodRows.clear();
     VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
     if (!record)
         return;
@@ -214,10 +217,53 @@ void PagePlayback::LoadSmartPeriods()
         return;
     m_smartPeriods = ClassicPageRules::PeriodsFromHits(
         QByteArray(reinterpret_cast<const char*>(hits), ClassicPageRules::kDaySeconds));
+    m_smartPeriodRows.clear();
+    for (const auto& period : m_smartPeriods)
+        m_smartPeriodRows.append({SecondsToHms(period.first), SecondsToHms(period.second)});
     const QColor color = RecordKindColor(ClassicPageRules::kKindSmart);
     for (const auto& period : m_smartPeriods)
         m_timeBar->AddTime(0, period.first, period.second, color);
+    // smart periods only where something was recorded
+    m_timeBar->CropSmartPeroid(0, color);
     m_timeBar->Update();
+}
+
+ClassicPageRules::Hms PagePlayback::SecondsToHms(int seconds)
+{
+    return ClassicPageRules::SecondsToHms(seconds);
+}
+
+bool PagePlayback::NextSmartSecond(const CJXTime* time, CJXTime* next) const
+{
+    if (!time || !next || m_smartSecondMap.isEmpty())
+        return false;
+    const int second =
+        ClassicPageRules::NextMarkedSecond(m_smartSecondMap, ClassicPageRules::SecondOfDay(*time));
+    if (second < 0)
+        return false;
+    *next = ClassicPageRules::TimeOfDay(*time, second);
+    return true;
+}
+
+int PagePlayback::CheckedSmartKind() const
+{
+    const struct
+    {
+        QAbstractButton* tool;
+        int kind;
+    } tools[] = {{m_ui->m_btnSmartLine, ClassicPageRules::kSmartLine},
+                 {m_ui->m_btnSmartArea, ClassicPageRules::kSmartArea},
+                 {m_ui->m_btnSmartMotion, ClassicPageRules::kSmartMotion},
+                 {m_ui->m_btnSmartMotionFull, ClassicPageRules::kSmartMotion},
+                 {m_ui->m_btnSmartFace, ClassicPageRules::kSmartFace},
+                 {m_ui->m_btnSmartPeds, ClassicPageRules::kSmartPedestrian},
+                 {m_ui->m_btnSmartVech, ClassicPageRules::kSmartVehicle},
+                 {m_ui->m_btnSmartBycy, ClassicPageRules::kSmartBicycle}};
+    for (const auto& entry : tools) {
+        if (entry.tool->isChecked())
+            return entry.kind;
+    }
+    return 0;
 }
 
 void PagePlayback::BuildSmartSecondMap(bool reload)
@@ -240,8 +286,9 @@ void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
         m_displayManager->SetSpeed(wnd, step.level);
         m_ui->m_playSpeed->setText(QStringLiteral("x%1").arg(step.speed));
     }
-    if (step.seekSecond >= 0)
-        m_displayManager->QueueSmartSeek(wnd, ClassicPageRules::TimeOfDay(*time, step.seekSecond));
+    CJXTime next;
+    if (step.seekSecond >= 0 && NextSmartSecond(time, &next))
+        m_displayManager->QueueSmartSeek(wnd, next);
 }
 
 bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const

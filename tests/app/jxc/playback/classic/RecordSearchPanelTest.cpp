@@ -20,7 +20,9 @@
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -144,6 +146,28 @@ protected:
         if (!WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs))
             return -100;
         return answered.first().at(0).toInt();
+    }
+    // Searches channel 1's motion events of the day into the event table (at least two rows).
+    bool SearchEvents()
+    {
+        m_searchPanel->SetPlayMode(RecordSearch::kEventMode, 0);
+        RecordSearchManager* events = m_search->GetEventManager();
+        RefPtr<IVMSDataGRP> group = DefaultGroup();
+        RefPtr<IVMSList> items(IVMSList::CreateObject());
+        items->Add(ItemOf(group.get(), 1));
+        QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
+        events->Reset();
+        events->SetType(RecordSearchManager::kEvent);
+        events->SetSubType(RecordSearchManager::kEvents);
+        const CJXTime begin = At(0);
+        const CJXTime end = At(86399);
+        events->SetTimeRange(&begin, &end);
+        events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
+        // motion only: the rows' sources are the searched video items (an alarm input's event is looked up
+        // among the group's alarm inputs, which this search did not cover)
+        events->SetEventMask(0x4);
+        return events->Start() == 0 && WaitFor([&] { return ended.count() > 0; }) &&
+               m_host.result->Form()->m_listEventResult->rowCount() > 1;
     }
     IJXRFileInfoAV* Row(int row) const
     {
@@ -277,26 +301,8 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
 
 TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
 {
-    m_searchPanel->SetPlayMode(RecordSearch::kEventMode, 0);
-    RecordSearchManager* events = m_search->GetEventManager();
-    RefPtr<IVMSDataGRP> group = DefaultGroup();
-    RefPtr<IVMSList> items(IVMSList::CreateObject());
-    items->Add(ItemOf(group.get(), 1));
-    QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
-    events->Reset();
-    events->SetType(RecordSearchManager::kEvent);
-    events->SetSubType(RecordSearchManager::kEvents);
-    const CJXTime begin = At(0);
-    const CJXTime end = At(86399);
-    events->SetTimeRange(&begin, &end);
-    events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
-    // motion only: the rows' sources are the searched video items (an alarm input's event is looked up among
-    // the group's alarm inputs, which this search did not cover)
-    events->SetEventMask(0x4);
-    ASSERT_EQ(events->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    ASSERT_TRUE(SearchEvents());
     QTableWidget* table = m_host.result->Form()->m_listEventResult;
-    ASSERT_GT(table->rowCount(), 1);
     // long clips so that the download is still running when the page closes
     m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(
         m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
@@ -311,4 +317,79 @@ TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
     clock.start();
     m_panelHost.reset();
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndAStopIsAskedFirst)
+{
+    ASSERT_TRUE(SearchEvents());
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    QStringList boxes;
+    int answer = QMessageBox::Cancel;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return answer;
+    });
+    // long clips: the run is still going when the download button is pressed again
+    form->m_ComboxPlayBefore->setCurrentIndex(form->m_ComboxPlayBefore->count() - 1);
+    form->m_ComboxPlayDelay->setCurrentIndex(form->m_ComboxPlayDelay->count() - 1);
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K3523_StopDownload"));
+    // a press during the run asks first; Cancel lets it go on, OK stops it without a word of its folder
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QCoreApplication::translate("RecordSearch", "K3517_MsgStopDownloading"));
+    EXPECT_TRUE(m_searchPanel->IsEventDownloading());
+    answer = QMessageBox::Ok;
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_EQ(boxes.size(), 2);
+    // a short clip of one event runs to its end and tells the folder it went to
+    form->m_ComboxPlayBefore->setCurrentIndex(0);
+    form->m_ComboxPlayDelay->setCurrentIndex(0);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    const QString folder = m_searchPanel->LastEventFolder();
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes.last(),
+              QCoreApplication::translate("RecordSearch", "K6013_Downloaded") + QLatin1Char('\n') + folder);
+    EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download")));
+    EXPECT_EQ(m_searchPanel->EventDownloader()->Downloaded(), 1);
+    EXPECT_FALSE(form->m_progCtrl->isVisible());
+}
+
+TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelName)
+{
+    ASSERT_TRUE(SearchChannel(2));
+    // the NVR as a device of a cloud account, reached through the cloud: the account is no folder of it
+    m_device->SetCloud(7);
+    m_device->SetCloudLoginType(0);
+    m_device->SetCloudID(QStringLiteral("CID0042"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    m_searchPanel->ResultModel()->SetRowChecked(0, true);
+    QByteArray locator;
+    QObject::connect(m_searchPanel, &RecordSearch::signalDownLoadStar,
+                     [&](long, uint, const char* target, const char*) { locator = target; });
+    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    const QString folder = m_downloads.path() + QStringLiteral("/Download/CID0042/Cam 2");
+    EXPECT_TRUE(locator.endsWith("&pathname=" + folder.toUtf8())) << locator.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST_F(RecordSearchPanelTest, ASettingsSwitchShowsTheStoredSearchLocation)
+{
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    QComboBox* location = m_searchPanel->Form()->cbSearch;
+    for (int stored : {0, 1}) {
+        config->GetPlaybackOption().searchLocation = stored;
+        location->setCurrentIndex(stored == 0 ? 1 : 0);
+        // as a settings page switches the configuration: every listener hears it
+        config->OnSwitchConfig(0);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(location->currentData().toInt(), stored) << stored;
+    }
 }

@@ -9,8 +9,10 @@
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/picture/PageImageViewer.h"
 #include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/page/PageText.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
@@ -23,9 +25,18 @@
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/WidgetClicks.h"
 
+#include "download/DownloadRecManager.h"
+#include "download/RecordClipDialog.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXSRecord/JXSRecordTypes.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Plimsa/CombineToolBox.h"
@@ -36,15 +47,91 @@
 #include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
+#include "VAZavu/JXAudioDevice.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QToolButton>
 #include <QStandardItemModel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+namespace {
+// Confirms the clip dialog with its defaults when it shows, as the operator would.
+class ClipDialogAnswerer : public QObject
+{
+public:
+    ClipDialogAnswerer() { qApp->installEventFilter(this); }
+    ~ClipDialogAnswerer() override { qApp->removeEventFilter(this); }
+    int Answered() const { return m_answered; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<RecordClipDialog*>(watched)) {
+                ++m_answered;
+                QTimer::singleShot(0, dialog, [dialog] {
+                    WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_answered = 0;
+};
+
+// A speaker that keeps the loudest sample it was given since the last clear.
+class PeakSpeaker : public IJXAudioSink
+{
+public:
+    static std::atomic<int>& Peak()
+    {
+        static std::atomic<int> peak{0};
+        return peak;
+    }
+    static std::atomic<int64_t>& Bytes()
+    {
+        static std::atomic<int64_t> bytes{0};
+        return bytes;
+    }
+    static void Clear()
+    {
+        Peak() = 0;
+        Bytes() = 0;
+    }
+    int Start(int, int) override { return 0; }
+    int BytesFree() const override { return 1 << 24; }
+    void Write(const QByteArray& pcm) override
+    {
+        for (int i = 0; i + 1 < pcm.size(); i += 2) {
+            int16_t sample = 0;
+            std::memcpy(&sample, pcm.constData() + i, sizeof(sample));
+            int expected = Peak().load();
+            const int level = std::abs(int(sample));
+            while (level > expected && !Peak().compare_exchange_weak(expected, level)) {
+            }
+        }
+        Bytes() += pcm.size();
+    }
+    void Stop() override {}
+};
+} // namespace
 
 class PagePlaybackFrameTest : public ClassicFixture
 {
@@ -91,6 +178,28 @@ protected:
         WidgetClicks::ClickCenter(m_frame->GetNavigationBox()->GetToolBox()->GetTab(tab)->GetHeader());
     }
     QImage ToggleIcon() const { return Page()->Form()->hidePanelButtonSR->icon().pixmap(16).toImage(); }
+    // Clicks a window of the video panel (it becomes the current one).
+    void ClickWindow(int wnd)
+    {
+        QTest::mouseClick(Page()->Video()->GetIndexGrid(wnd)->GetRenderView(), Qt::LeftButton);
+        ASSERT_EQ(Page()->Engine()->GetCurrentWindow(), wnd);
+    }
+    // Cuts a clip of window wnd by the cut button's two presses about a second of play apart; the clip
+    // dialog is answered with its defaults.
+    void CutClip(int wnd, const std::function<void()>& beforeEnd = {})
+    {
+        ClickWindow(wnd);
+        ClipDialogAnswerer answerer;
+        Ui::PagePlayback* form = Page()->Form();
+        const int64_t from = PagePlayMs(wnd);
+        QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
+        ASSERT_TRUE(form->m_btnRecord->isChecked());
+        ASSERT_TRUE(WaitFor([&] { return PagePlayMs(wnd) >= from + 1500; }));
+        if (beforeEnd)
+            beforeEnd();
+        QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
+        EXPECT_EQ(answerer.Answered(), 1);
+    }
 
     std::unique_ptr<PagePlaybackFrame> m_frame;
 };
@@ -102,18 +211,19 @@ TEST_F(PagePlaybackFrameTest, TabsSwitchTheModeAndThePictureTabClosesTheWindows)
     Bind(0, 1);
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
     // the tab already shown closes nothing
-    Page()->onChooseTab(PagePlaybackFrame::kRecordTab, -1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
     EXPECT_TRUE(Page()->Engine()->GetWindowData(0) != nullptr);
     EXPECT_TRUE(Plays(0));
     // the picture tab takes the page into mode 3 with every window closed
-    Page()->onChooseTab(PagePlaybackFrame::kPictureTab, -1);
+    ClickTab(PagePlaybackFrame::kPictureTab);
     EXPECT_EQ(Page()->CurrentTab(), PagePlayback::kPictureTab);
     EXPECT_EQ(Page()->Engine()->GetPlayState(0), 0);
     EXPECT_FALSE(Plays(0));
+    EXPECT_TRUE(m_frame->PicturePage()->isVisible());
     // the smart tab works in one window; the record tab puts the layout back
-    Page()->onChooseTab(PagePlaybackFrame::kSmartTab, -1);
+    ClickTab(PagePlaybackFrame::kSmartTab);
     EXPECT_EQ(Page()->Layout().GetCellCount(), 1);
-    Page()->onChooseTab(PagePlaybackFrame::kRecordTab, -1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
     EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
 }
 
@@ -163,10 +273,14 @@ TEST_F(PagePlaybackFrameTest, AChannelDroppedOnAWindowPlaysThere)
     EXPECT_EQ(Page()->CurrentWindow(), 2);
     ASSERT_TRUE(WaitFor([this] { return Plays(2); }));
     EXPECT_EQ(Page()->Engine()->GetChanID(2), ItemOf(DefaultGroup().get(), 3)->GetID());
-    // a drop outside every window binds nothing
+    // a drop outside every window binds nothing: window 2 keeps its channel, no other window gets one
     QDropEvent outside(QPoint(-5, -5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &outside);
-    EXPECT_EQ(Page()->Engine()->GetWindowData(0), nullptr);
+    EXPECT_EQ(Page()->Engine()->GetChanID(2), ItemOf(DefaultGroup().get(), 3)->GetID());
+    for (int wnd = 0; wnd < Page()->MaxWndNum(); ++wnd) {
+        if (wnd != 2)
+            EXPECT_EQ(Page()->Engine()->GetWindowData(wnd), nullptr) << wnd;
+    }
 }
 
 TEST_F(PagePlaybackFrameTest, PlayControlsActOnTheCurrentWindowAndTooManyWindowsStayAsynchronous)
@@ -319,4 +433,290 @@ TEST_F(PagePlaybackFrameTest, TheSearchPanelFollowsTheTabsAndDocksAndPopsOutEven
     EXPECT_FALSE(pane->IsAnchored());
     EXPECT_EQ(ToggleIcon(),
               QIcon(QPixmap(QString::fromLatin1(ClassicPageText::kRetractIcon))).pixmap(16).toImage());
+    // the event search worked in one window; the record tab comes back with its four
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
+}
+
+TEST_F(PagePlaybackFrameTest, AResizeRepaintsEveryPausedWindow)
+{
+    Bind(0, 1);
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    for (int wnd : {0, 1}) {
+        ClickWindow(wnd);
+        QTest::mouseClick(Page()->Form()->m_btnPause, Qt::LeftButton);
+        ASSERT_EQ(Page()->Engine()->GetPlayState(wnd), VMSDataPBGrid::kPaused);
+    }
+    // the one-second tick also repaints paused windows: held, so that only the resize can
+    for (QTimer* timer : Page()->findChildren<QTimer*>())
+        if (timer->interval() == PagePlayback::kTimerMs)
+            timer->stop();
+    ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(1)->GetRenderView();
+    ASSERT_TRUE(WaitFor([view] { return view->HasPicture(); }));
+    const QSize played = view->PictureSize();
+    // a stand-in picture that only a repaint of the player's own replaces
+    view->OnVideoFrame(QImage(1, 1, QImage::Format_RGB32));
+    ASSERT_EQ(view->PictureSize(), QSize(1, 1));
+    m_frame->resize(m_frame->width() - 120, m_frame->height() - 80);
+    EXPECT_TRUE(WaitFor([view] { return view->PictureSize() != QSize(1, 1); }, 5000));
+    EXPECT_EQ(view->PictureSize(), played);
+}
+
+TEST_F(PagePlaybackFrameTest, DigitalZoomShowsTheDraggedPartOfTheWindow)
+{
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    ClickWindow(0);
+    QToolButton* zoom = Page()->Form()->m_btnZoom;
+    ASSERT_TRUE(zoom->isEnabled());
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_TRUE(zoom->isChecked());
+    ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(0)->GetRenderView();
+    ASSERT_TRUE(WaitFor([view] { return view->HasPicture(); }));
+    const QRect picture = ZODUD::RenderView::PictureRect(view->PictureSize(), view->rect());
+    // a box over the picture's upper left quarter
+    const QPoint from = picture.topLeft() + QPoint(2, 2);
+    const QPoint to = picture.topLeft() + QPoint(picture.width() / 2, picture.height() / 2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    const QRectF part = view->ZoomPart();
+    EXPECT_NEAR(part.width(), 0.5, 0.05);
+    EXPECT_NEAR(part.left(), 0.0, 0.05);
+    EXPECT_NEAR(part.top(), 0.0, 0.05);
+    // the right button shows the whole picture again; the zoom button ends the zoom
+    QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_EQ(view->ZoomPart(), QRectF(0, 0, 1, 1));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_LT(view->ZoomPart().width(), 1.0);
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_FALSE(zoom->isChecked());
+    EXPECT_FALSE(view->GetZoom());
+    EXPECT_EQ(view->ZoomPart(), QRectF(0, 0, 1, 1));
+}
+
+TEST_F(PagePlaybackFrameTest, TheLockButtonLocksTheFilePlaying)
+{
+    Bind(0, 3);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Page()->Panel()->CurrentRow() >= 0; }));
+    RecordSearch* panel = Page()->Panel();
+    const int row = panel->CurrentRow();
+    auto* file = dynamic_cast<IJXRFileInfoAV*>(panel->ResultModel()->GetRowData(row));
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(file));
+    QSignalSpy answered(panel, &RecordSearch::signalLockAnswered);
+    // the button is hidden on this page: its click is what a shown one would do
+    Page()->Form()->m_btnLock->click();
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }));
+    EXPECT_EQ(answered.first().at(0).toInt(), 0);
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(file));
+    // the simulator keeps it for the next tests: unlocked again
+    ASSERT_EQ(panel->LockRecordFile(row, false), 0);
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 1; }));
+}
+
+TEST_F(PagePlaybackFrameTest, AClipIsSearchedOffTheGuiThreadWhileTheVideoAreaIsCovered)
+{
+    Bind(0, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    CutClip(0, [] { ASSERT_TRUE(s_devsim->SetOffline(true)); });
+    // the device says nothing: the video area is covered and the GUI thread serves its timers meanwhile
+    QWidget* area = Page()->Form()->videoWindowCtrl;
+    const bool covered = ZODUD::BusyLoading::IsBusy(area);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    const bool served = WaitFor([&ticks] { return ticks >= 20; });
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }, 30000));
+}
+
+TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
+{
+    // a local file with a tone, played through a speaker that keeps how loud it was
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.dav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"),
+                                            QStringLiteral("error"),
+                                            QStringLiteral("-y"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=320x240:rate=25:duration=60"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:duration=60"),
+                                            QStringLiteral("-c:v"),
+                                            QStringLiteral("libx264"),
+                                            QStringLiteral("-preset"),
+                                            QStringLiteral("ultrafast"),
+                                            QStringLiteral("-g"),
+                                            QStringLiteral("25"),
+                                            QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("yuv420p"),
+                                            QStringLiteral("-c:a"),
+                                            QStringLiteral("mp2"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("mpegts"),
+                                            tone});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    JXAudioDevices devices = JXAudioNullDevices();
+    devices.sink = [] { return std::unique_ptr<IJXAudioSink>(new PeakSpeaker); };
+    JXAudioSetDevices(devices);
+    Ui::PagePlayback* form = Page()->Form();
+    QTest::mouseClick(form->m_btnLocalSource, Qt::LeftButton);
+    ASSERT_TRUE(Page()->IsLocalSource());
+    Page()->SetFileAsker([tone](QWidget*, const QString&) { return tone; });
+    QTest::mouseClick(form->m_btnOpenFile, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    QTest::mouseClick(form->m_btnVoice1, Qt::LeftButton);
+    ASSERT_TRUE(form->m_sliderVoice1->isEnabled());
+    // the loudest sample of a second of sound after a click at x on the slider
+    const auto heardAfterClickAt = [&](int x) {
+        QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, form->m_sliderVoice1->height() / 2));
+        // what was on its way at the level before goes first
+        const int64_t before = PeakSpeaker::Bytes();
+        if (!WaitFor([before] { return PeakSpeaker::Bytes() > before + 32000; }))
+            return -1;
+        PeakSpeaker::Clear();
+        return WaitFor([] { return PeakSpeaker::Bytes() > 32000; }) ? PeakSpeaker::Peak().load() : -1;
+    };
+    const int quiet = heardAfterClickAt(1);
+    EXPECT_EQ(form->m_sliderVoice1->value(), 1);
+    EXPECT_EQ(form->m_sliderVoice->value(), 1);
+    const int loud = heardAfterClickAt(form->m_sliderVoice1->width() - 2);
+    EXPECT_EQ(form->m_sliderVoice1->value(), 10);
+    JXAudioSetDevices(JXAudioNullDevices());
+    ASSERT_GT(loud, 1000);
+    EXPECT_LT(quiet * 4, loud) << quiet << " " << loud;
+}
+
+TEST_F(PagePlaybackFrameTest, AWindowDraggedOntoAnotherChangesPlacesWithIt)
+{
+    Bind(0, 1);
+    // the window waits for its search under the loading picture, which goes once it plays
+    QLabel* mark = Page()->Video()->LoadingMark(0);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    EXPECT_TRUE(WaitFor([mark] { return !mark->isVisible(); }));
+    VideoPanelPlayback* panel = Page()->Video();
+    ZODUD::VideoGrid* first = panel->GetIndexGrid(0);
+    ZODUD::VideoGrid* second = panel->GetIndexGrid(1);
+    const QRect firstPlace = first->geometry();
+    const QRect secondPlace = second->geometry();
+    // window 0 dragged by the left button onto window 1
+    ZODUD::RenderView* view = first->GetRenderView();
+    const QPoint onto = view->mapFromGlobal(second->mapToGlobal(second->rect().center()));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+    QTest::mouseMove(view, onto);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onto);
+    // the two windows changed places with their pictures; their records and labels went along
+    EXPECT_EQ(panel->GetIndexGrid(1), first);
+    EXPECT_EQ(panel->GetIndexGrid(0), second);
+    QApplication::processEvents();
+    EXPECT_EQ(first->geometry(), secondPlace);
+    EXPECT_EQ(second->geometry(), firstPlace);
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    EXPECT_EQ(Page()->Engine()->GetChanID(1), ItemOf(group.get(), 1)->GetID());
+    EXPECT_EQ(Page()->Engine()->GetChanID(0), ItemOf(group.get(), 2)->GetID());
+    EXPECT_EQ(panel->GetGridData(1)->GetChanID(), ItemOf(group.get(), 1)->GetID());
+    EXPECT_EQ(Page()->CurrentWindow(), 1);
+    QComboBox* windows = Page()->Results()->Form()->m_cmbChannel;
+    EXPECT_EQ(windows->itemText(0), QStringLiteral("Grid1(Cam 2)"));
+    EXPECT_EQ(windows->itemText(1), QStringLiteral("Grid2(Cam 1)"));
+    EXPECT_TRUE(Plays(0));
+    EXPECT_TRUE(Plays(1));
+}
+
+// The page on an ONVIF recorder beside the NVR: its windows play the recorder's recordings, and a clip of
+// one is searched through ONVIF again.
+class PageOnvifClipTest : public PagePlaybackFrameTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PagePlaybackFrameTest::SetUpTestSuite();
+        s_onvif = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
+                                          QStringLiteral("--channels"), QStringLiteral("2"),
+                                          QStringLiteral("--onvif")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_onvif;
+        s_onvif = nullptr;
+        PagePlaybackFrameTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        PagePlaybackFrameTest::SetUp();
+        ASSERT_TRUE(s_onvif && s_onvif->IsRunning());
+        m_onvif = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
+        m_onvif->SetName(QStringLiteral("Onvif NVR"));
+        m_onvif->SetType(VMS_DEV_NVR);
+        m_onvif->SetProtocal(QStringLiteral("onvif"));
+        m_onvif->SetAddress(QStringLiteral("127.0.0.1"));
+        m_onvif->SetIPPort(static_cast<uint16_t>(s_onvif->httpPort()));
+        m_onvif->SetUser(s_onvif->user());
+        m_onvif->SetPwd(s_onvif->password());
+        m_onvif->SetOnline(1);
+        m_onvif->SetChanNumber(2);
+        m_onvif->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_onvif.get()), 0);
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(m_onvif->GetID());
+        channel->SetChnIndex(1);
+        channel->SetChnName(QStringLiteral("Onvif Cam 1"));
+        channel->SetStatus(VMS_CHN_ONLINE);
+        list->Add(channel.get());
+        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+    }
+    // The default group's item of the recorder's channel 1.
+    IVMSDataGRPVideoItem* OnvifItem(IVMSDataGRP* group) const
+    {
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+            if (item->GetDevId() == m_onvif->GetID() && item->GetChnIndex() == 1)
+                return item;
+        }
+        return nullptr;
+    }
+
+    static DevsimLauncher* s_onvif;
+    RefPtr<IVMSDataDEV> m_onvif;
+};
+
+DevsimLauncher* PageOnvifClipTest::s_onvif = nullptr;
+
+TEST_F(PageOnvifClipTest, AClipOfAnOnvifWindowIsSearchedOnTheRecorderAndQueued)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    IVMSDataGRPVideoItem* item = OnvifItem(group.get());
+    ASSERT_TRUE(item);
+    Page()->addChannel(item->GetID(), group->GetID(), 0);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    CutClip(0);
+    EXPECT_TRUE(WaitFor([&] { return queued.count() > 0 || !notices.isEmpty(); }, 30000));
+    QObject::disconnect(spy);
+    ASSERT_EQ(queued.count(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(queued.first().at(0).value<long>(), static_cast<long>(m_onvif->GetID()));
+    // the task holds the recorder's recordings of the clip: addresses of its record path
+    DownloadRecManager::TaskList* tasks = DownloadRecManager::GetInstance()->GetTaskList();
+    ASSERT_TRUE(tasks && !tasks->isEmpty());
 }
