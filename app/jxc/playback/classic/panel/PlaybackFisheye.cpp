@@ -17,7 +17,12 @@ PlaybackFisheye::PlaybackFisheye(ZODUD::VideoGrid* grid) : QObject(grid), m_grid
 
 PlaybackFisheye::~PlaybackFisheye()
 {
-    Clear();
+    // the window goes with its views: only the player's binding ends here
+    if (m_dewarper) {
+        if (m_player)
+            CloseFisheyeDewarp(m_player, m_dewarper);
+        DeleteFisheyeDewarper(&m_dewarper);
+    }
 }
 
 bool PlaybackFisheye::IsFisheyePicture(JXPLAYER player)

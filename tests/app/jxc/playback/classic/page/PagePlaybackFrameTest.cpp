@@ -11,6 +11,7 @@
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/picture/PageImageViewer.h"
 #include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
@@ -48,6 +49,7 @@
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/FisheyeWnd.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXAudioDevice.h"
@@ -136,6 +138,12 @@ public:
 class PagePlaybackFrameTest : public ClassicFixture
 {
 protected:
+    // The NVR's channel that shows a fisheye camera's square picture, live and recorded.
+    static constexpr int kFisheyeChannel = 4;
+    static void SetUpTestSuite()
+    {
+        CellFixture::SetUpTestSuiteWith({QStringLiteral("--fisheye"), QString::number(kFisheyeChannel)});
+    }
     // A thirty-second skip lands at least this far from where the window played (the bar's time may
     // follow the window a few seconds late).
     static constexpr int64_t kSkipMs = 20000;
@@ -637,6 +645,80 @@ TEST_F(PagePlaybackFrameTest, AWindowDraggedOntoAnotherChangesPlacesWithIt)
     EXPECT_EQ(windows->itemText(1), QStringLiteral("Grid2(Cam 1)"));
     EXPECT_TRUE(Plays(0));
     EXPECT_TRUE(Plays(1));
+}
+
+TEST_F(PagePlaybackFrameTest, AFisheyeWindowDewarpsByItsPickerAndFullScreenHasItsBar)
+{
+    Ui::PagePlayback* form = Page()->Form();
+    Bind(0, kFisheyeChannel);
+    Bind(1, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    // a recording of a plain channel: the fisheye button only says so
+    ClickWindow(1);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
+    QObject::disconnect(spy);
+    EXPECT_EQ(notices, QStringList{QCoreApplication::translate("QObject", "K9167_FisheyeNote")});
+    // the fisheye channel's square picture: the picker opens above the button
+    ClickWindow(0);
+    ASSERT_TRUE(WaitFor([this] {
+        int width = 0;
+        int height = 0;
+        return JXPlayerGetVideoSize(Page()->Engine()->GetWindowPlayer(0), &width, &height) == 0 &&
+               width > 0 && width == height;
+    }));
+    QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
+    auto* picker = Page()->findChild<ZODUD::FisheyeWnd*>(QStringLiteral("classic_fisheye_picker"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    const QPoint button = form->m_btnFisheye->mapTo(Page(), QPoint(0, 0));
+    EXPECT_EQ(picker->geometry().left(), button.x() - 100);
+    EXPECT_EQ(picker->geometry().bottom() + 1, button.y() - 3);
+    // a ceiling mode with one dewarped view: the window shows it, without digital zoom
+    constexpr uint kCeilingOneView = 18;
+    QWidget* mode = picker->modeButton(kCeilingOneView);
+    ASSERT_TRUE(mode);
+    QTest::mouseClick(mode, Qt::LeftButton);
+    VideoPanelPlayback* panel = Page()->Video();
+    ASSERT_TRUE(panel->IsFisheyeDewarpOpen(0));
+    EXPECT_EQ(panel->GetFisheyeDewarpMode(0), int(kCeilingOneView));
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_FALSE(form->m_btnZoom->isEnabled());
+    EXPECT_EQ(form->m_btnFisheye->icon().pixmap(16).toImage(),
+              QIcon(QString::fromLatin1(ClassicPageText::kFisheyeOnIcon)).pixmap(16).toImage());
+    auto dewarped = [panel] {
+        for (auto* view : panel->GetIndexGrid(0)->findChildren<ZODUD::RenderView*>())
+            if (view != panel->GetIndexGrid(0)->GetRenderView() && view->isVisible() && view->HasPicture())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(dewarped));
+    // closing the window takes its dewarped views away
+    QTest::mouseClick(form->m_btnStop, Qt::LeftButton);
+    EXPECT_FALSE(panel->IsFisheyeDewarpOpen(0));
+    EXPECT_EQ(form->m_btnFisheye->icon().pixmap(16).toImage(),
+              QIcon(QString::fromLatin1(ClassicPageText::kFisheyeOffIcon)).pixmap(16).toImage());
+
+    // full screen: the video area on its own with its bar across the top, whose button leaves it
+    QTest::mouseClick(form->m_btnFullScreen, Qt::LeftButton);
+    QWidget* area = form->videoWindowCtrl;
+    ASSERT_TRUE(Page()->IsFullScreen());
+    EXPECT_TRUE(area->isWindow());
+    FullScreenToolbar* bar = Page()->FullScreenBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), FullScreenToolbar::kHeight);
+    EXPECT_EQ(bar->width(), area->width());
+    QTest::mouseClick(bar->ExitButton(), Qt::LeftButton);
+    EXPECT_FALSE(Page()->IsFullScreen());
+    EXPECT_FALSE(area->isWindow());
+    EXPECT_FALSE(bar->isVisible());
+    // Escape in the full-screen video area leaves it too
+    QTest::mouseClick(form->m_btnFullScreen, Qt::LeftButton);
+    ASSERT_TRUE(Page()->IsFullScreen());
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_FALSE(Page()->IsFullScreen());
 }
 
 // The page on an ONVIF recorder beside the NVR: its windows play the recorder's recordings, and a clip of
