@@ -283,7 +283,7 @@ void PagePlayback::InitVideoPanel()
     m_layout = *ZODUD::VideoPanelLayout::GetPredefinedLayout(kDefaultLayout);
     m_savedLayout = m_layout;
     m_savedWindow = 0;
-    m_videoPanel->SetSplitLayout(m_layout);
+    m_videoPanel->SetGridLayout(m_layout, -1, -1);
     m_videoPanel->SetCurrentGrid(0);
     connect(m_videoPanel, &VideoPanelPlayback::SignalDataDroped, this, &PagePlayback::onAddChannel);
     connect(m_videoPanel, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &PagePlayback::onGridSelected);

@@ -356,7 +356,7 @@ int PagePlayback::ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bo
         if (m_displayManager->GetWindowData(i))
             close(i, true);
     }
-    m_videoPanel->SetSplitLayout(m_layout);
+    m_videoPanel->SetGridLayout(m_layout, -1, -1);
     if (wnd < 0 || wnd >= m_layout.GetGridCount())
         wnd = 0;
     m_curWnd = wnd;

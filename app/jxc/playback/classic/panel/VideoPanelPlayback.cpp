@@ -45,6 +45,11 @@ namespace {
 const char kLoadingMarkName[] = "loading_mark";
 } // namespace
 
+void VideoPanelPlayback::SetGridLayout(const SplitLayout& layout, int /*page*/, int /*selected*/)
+{
+    SetSplitLayout(layout);
+}
+
 void VideoPanelPlayback::SetLoading(int index, bool loading)
 {
     ZODUD::VideoGrid* grid = GetIndexGrid(index);

@@ -25,8 +25,10 @@ public:
     ~VideoPanelPlayback() override;
 
     const QPixmap& LoadingPicture() const { return m_loading; }
-    // One window per cell of the layout.
+    // One window per cell of the layout; SetGridLayout is its other name (page and selection unused).
     void SetSplitLayout(const SplitLayout& layout);
+    using ZODUD::VideoDisplayPanel::SetGridLayout;
+    void SetGridLayout(const SplitLayout& layout, int page, int selected);
     // A window waits for its search and first picture: the loading picture shows over it.
     void SetLoading(int index, bool loading);
     bool IsLoading(int index) const { return m_loadingWindows.contains(index); }

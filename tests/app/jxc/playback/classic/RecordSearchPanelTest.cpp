@@ -10,6 +10,7 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
+#include "base/VMSAppEvent.h"
 #include "download/DownloadRecManager.h"
 
 #include "ui_RecordSearch.h"
@@ -17,8 +18,11 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 
@@ -28,6 +32,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -392,4 +397,62 @@ TEST_F(RecordSearchPanelTest, ASettingsSwitchShowsTheStoredSearchLocation)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(location->currentData().toInt(), stored) << stored;
     }
+}
+
+TEST_F(RecordSearchPanelTest, TheHeaderBoxChecksEveryRowAndTheListsOfferTheirEntries)
+{
+    ASSERT_TRUE(SearchChannel(2));
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    ZODUD::TableHeaderView* header = m_searchPanel->HeaderView();
+    ASSERT_EQ(form->m_listResult->horizontalHeader(), header);
+    // the header's box checks every row, and unchecks them again
+    const QPoint box = header->CheckBoxRect().center();
+    for (bool checked : {true, false}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+        for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
+            EXPECT_EQ(m_searchPanel->ResultModel()->IsRowChecked(r), checked) << r;
+    }
+    // nine windows to pick, and seven spans around an event
+    ASSERT_GE(form->m_cmbChannel->count(), 9);
+    EXPECT_EQ(form->m_cmbChannel->itemText(8), QStringLiteral("Grid9"));
+    EXPECT_EQ(form->m_cmbChannel->itemData(8).toInt(), 8);
+    QStringList spans;
+    for (int i = 0; i < form->m_ComboxPlayBefore->count(); ++i)
+        spans << form->m_ComboxPlayBefore->itemText(i);
+    EXPECT_EQ(spans.join(QLatin1Char(',')), QStringLiteral("5S,10S,30S,60S,120S,300S,600S"));
+    EXPECT_EQ(form->m_ComboxPlayDelay->itemData(6).toInt(), 600);
+}
+
+TEST_F(RecordSearchPanelTest, TheTreeFindsChannelsOneAfterAnotherAndKeepsGroupsOnAChange)
+{
+    GroupTreeView* tree = m_searchPanel->Form()->treeViewGroup;
+    QStandardItemModel* model = tree->getModel();
+    ASSERT_TRUE(model && model->rowCount() > 0);
+    // "Cam" finds every channel, one after another, then the first again
+    QTest::keyClicks(m_searchPanel->Form()->edtsearch, QStringLiteral("Cam"));
+    const QList<QStandardItem*> matches =
+        model->findItems(QStringLiteral("Cam"), Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_GE(matches.size(), 2);
+    for (int i = 0; i <= matches.size(); ++i) {
+        QMetaObject::invokeMethod(m_searchPanel, "on_btnsearch_clicked");
+        EXPECT_EQ(tree->currentIndex(), matches[i % matches.size()]->index()) << i;
+        EXPECT_EQ(matches[i % matches.size()]->foreground().color(), QColor(255, 0, 0));
+    }
+    // a group modified elsewhere changes its own row; the others keep what was open
+    QStandardItem* first = model->item(0);
+    const int channels = first->rowCount();
+    tree->expand(first->index());
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    RefPtr<IVMSDataGRP> before(IVMSDataGRP::CreateObject());
+    before->Copy(group.get(), 1);
+    group->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, ItemOf(group.get(), 1)->GetID());
+    VMSAppEvent changed(VMS_EVT_DATA_CHANGE);
+    changed.SetOperation(2);
+    changed.SetData(group.get(), before.get(), 0, 0);
+    m_searchPanel->OnDataChangeEvent(&changed);
+    QStandardItem* row = model->item(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->rowCount(), channels - 1);
+    EXPECT_TRUE(tree->isExpanded(row->index()));
+    EXPECT_EQ(model->rowCount(), 1);
 }

@@ -20,6 +20,7 @@
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/timeline/TimeAxisMath.h"
 #include "playback/timeline/TimeControlBar.h"
 #include "playback/timeline/TimeCtrlInner.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -261,6 +262,25 @@ private:
                   .arg(dropped ? 1 : 0));
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
+    // A second that the record bar shows recorded for the window it shows, at a pixel of its own: the
+    // middle of its longest segment as a click finds it again (a pixel spans about a minute and a half, so
+    // the middle of a short file may lie in a gap).
+    int ClickableRecordedSecond() const
+    {
+        TimeControlBar* line = Page()->Bar()->Line();
+        TimeCtrlInner* axis = line->Axis();
+        const TimeSegments segments = line->Segments(line->GetCurWnd());
+        int best = -1;
+        int longest = -1;
+        for (const TimeSegment& segment : segments) {
+            const int clicked = axis->XToSeconds(axis->SecondsToX((segment.begin + segment.end) / 2));
+            if (segment.end - segment.begin > longest && TimeAxis::Contains(segments, clicked)) {
+                longest = segment.end - segment.begin;
+                best = clicked;
+            }
+        }
+        return best;
+    }
     int RecordedSecond(int wnd) const
     {
         CJXFileDescList* files = Engine()->GetWindowFiles(wnd);
@@ -355,7 +375,7 @@ private:
                  m_log(QStringLiteral("frameflow four playing %1").arg(State()));
                  Shot(QStringLiteral("frame-four-playing"));
                  ClickCenter(WindowCell(0));
-                 m_seekTarget = RecordedSecond(0);
+                 m_seekTarget = ClickableRecordedSecond();
                  TimeControlBar* line = Page()->Bar()->Line();
                  const QPoint at = line->PointOf(m_seekTarget);
                  QTest::mouseClick(line->Axis(), Qt::LeftButton, Qt::NoModifier,
