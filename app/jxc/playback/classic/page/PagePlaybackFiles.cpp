@@ -207,8 +207,9 @@ int PagePlayback::getCutFileList(const ClipSearchRequest& request, CJXFileDescLi
         return GetCgiCutFileList(request.param, request.cgi, list);
     case ClipSearchRequest::kOnvif:
         return SearchObject::SearchOnvifRecords(request.url, request.param, list);
-    case ClipSearchRequest::kDevice:
     case ClipSearchRequest::kRecordServer:
+        return SearchObject::SearchRecordServer(request.url, request.param, list);
+    case ClipSearchRequest::kDevice:
         return JXMediaSearch(request.url.constData(), &request.param, list, 0, key, key);
     case ClipSearchRequest::kNone:
         break;

@@ -4,7 +4,11 @@
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXClock.h"
 #include "JXBase/JXPrintf.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
 #include "JXConfig/CJXOnvifRecordSearch.h"
+#include "JXSRecord/JXSRecord.h"
+#include "JXSRecord/JXSRecordTypes.h"
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/JXMediaSearch.h"
@@ -111,8 +115,32 @@ int SearchObject::OnThreadRun()
 
 int SearchObject::Search(IJXFSSearchParam& param, CJXFileDescList* out)
 {
+    // a record server answers its own file search
+    if (m_direct == 0)
+        return SearchRecordServer(m_info.url, param, out);
     const char* key = m_info.accessKey.constData();
     return JXMediaSearch(m_info.url.constData(), &param, out, 0, key, key);
+}
+
+int SearchObject::SearchRecordServer(const QByteArray& url, const IJXFSSearchParam& param,
+                                     CJXFileDescList* out)
+{
+    IVMSList* list = nullptr;
+    const int result = JXSRGetFileInfo(url.constData(), &param, &list, kJXSRTimeoutMs);
+    const RefPtr<IVMSList> found(list);
+    if (result != 0)
+        return result;
+    for (int i = 0; found && i < found->GetCount(); ++i) {
+        const auto* record = dynamic_cast<const IJXRFileInfoAV*>(found->At(i));
+        if (!record)
+            continue;
+        auto* file = new CJXFileDesc();
+        file->Setup(record->GetInfo());
+        file->SetFileName(record->GetFileName());
+        file->SetUri(record->GetURI());
+        out->Add(file);
+    }
+    return 0;
 }
 
 int SearchObject::remoteSearchRecord()

@@ -105,6 +105,9 @@ public:
                                 CJXFileDescList* out);
     // The CGI request of a search: every record of the param's channels (mask of its stream) in its range.
     static CgiMediaSearchRequest CgiRequest(const IJXFSSearchParam& param);
+    // The record files a record server keeps of the param's CUIDs, stream and range, each with its CUID.
+    // Blocks up to the server's time-out.
+    static int SearchRecordServer(const QByteArray& url, const IJXFSSearchParam& param, CJXFileDescList* out);
 
 signals:
     void searchEnd_signal(int nResult, uint devID, int type, int subtype);

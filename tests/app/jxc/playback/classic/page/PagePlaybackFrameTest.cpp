@@ -17,6 +17,7 @@
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
 #include "base/VMSAppEvent.h"
@@ -33,7 +34,9 @@
 #include "download/RecordClipDialog.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCRecordServer.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -801,4 +804,82 @@ TEST_F(PageOnvifClipTest, AClipOfAnOnvifWindowIsSearchedOnTheRecorderAndQueued)
     // the task holds the recorder's recordings of the clip: addresses of its record path
     DownloadRecManager::TaskList* tasks = DownloadRecManager::GetInstance()->GetTaskList();
     ASSERT_TRUE(tasks && !tasks->isEmpty());
+}
+
+// The page searching record servers: a simulated record server records the NVR's channel 1, the window
+// plays what the server kept, and a clip of it is searched on that server again.
+class PageRecordServerClipTest : public PagePlaybackFrameTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PagePlaybackFrameTest::SetUpTestSuite();
+        s_recorder = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("record-server"),
+                                             QStringLiteral("--record-days"), QStringLiteral("2")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_recorder;
+        s_recorder = nullptr;
+        PagePlaybackFrameTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        PagePlaybackFrameTest::SetUp();
+        ASSERT_TRUE(s_recorder && s_recorder->IsRunning());
+        RefPtr<IVMSDataDEV> recorder(IVMSDataDEV::CreateObject());
+        recorder->SetName(QStringLiteral("Recorder"));
+        recorder->SetType(VMS_DEV_RECORD_SERVER);
+        recorder->SetProtocal(QStringLiteral("vmsr"));
+        recorder->SetAddress(QStringLiteral("127.0.0.1"));
+        recorder->SetIPPort(static_cast<uint16_t>(s_recorder->httpPort()));
+        recorder->SetUser(s_recorder->user());
+        recorder->SetPwd(s_recorder->password());
+        recorder->SetMAC(s_recorder->mac());
+        recorder->SetOnline(1);
+        recorder->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, recorder.get()), 0);
+        // the server records the NVR's channel 1 around the clock, known by its CUID (made of its MAC)
+        m_device->SetMAC(s_devsim->mac());
+        ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        QString cuid;
+        ASSERT_TRUE(m_device->GetCUID(cuid, 1) && !cuid.isEmpty());
+        RefPtr<IVMSDataCHNRec> setting(IVMSDataCHNRec::CreateObject());
+        setting->SetRecID(recorder->GetID());
+        setting->SetDevID(m_device->GetID());
+        setting->SetCUID(cuid);
+        setting->SetUsername(s_devsim->user());
+        setting->SetPassword(s_devsim->password());
+        setting->SetURL(
+            0, QStringLiteral("tovi://127.0.0.1:%1/mode=real&idc=1&ids=1").arg(s_devsim->httpPort()));
+        setting->SetName(QStringLiteral("Cam 1"));
+        setting->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, 0);
+        for (int day = 0; day < 7; ++day)
+            setting->GetSchedule(IVMSDataCHNRec::REC_EVENT)->Add(day, 0, 86400);
+        ASSERT_EQ(JXCRECCreateChan(m_server, setting.get()), 0);
+    }
+
+    static DevsimLauncher* s_recorder;
+};
+
+DevsimLauncher* PageRecordServerClipTest::s_recorder = nullptr;
+
+TEST_F(PageRecordServerClipTest, AClipOfARecordServerWindowIsSearchedOnThatServerAndQueued)
+{
+    // the operator picks the record servers as where to search
+    QComboBox* location = Page()->Panel()->Form()->cbSearch;
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(location, location->itemText(0)));
+    ASSERT_EQ(Page()->Panel()->GetSearchLocation(), RecordSearchManager::kRecordServers);
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }, 30000));
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    CutClip(0);
+    EXPECT_TRUE(WaitFor([&] { return queued.count() > 0 || !notices.isEmpty(); }, 30000));
+    QObject::disconnect(spy);
+    ASSERT_EQ(queued.count(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(queued.first().at(0).value<long>(), static_cast<long>(m_device->GetID()));
 }
