@@ -356,6 +356,7 @@ void PagePlayback::InitControls()
     m_preAdvanceSec = 5;
     m_preDelaySec = 5;
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
     connect(m_ui->m_btnDwonList, &QAbstractButton::clicked, this,
             &PagePlayback::on_hidePanelButtonSR_clicked);
     connect(m_ui->m_btnSelectView, &QAbstractButton::clicked, this, &PagePlayback::OnCustomizeLayout);

@@ -108,7 +108,9 @@ public:
     int MaxWndNum() const { return m_maxWndNum; }
     int SmartKind() const { return m_smartKind; }
     const ZODUD::VideoPanelLayout& Layout() const { return m_layout; }
-    const QList<QPair<int, int>>& SmartPeriods() const { return m_smartPeriods; }
+    const QList<QPair<CJXTime, CJXTime>>& SmartPeriods() const { return m_smartPeriods; }
+    // The same periods as their first and last second of the day.
+    const QList<QPair<int, int>>& SmartPeriodSeconds() const { return m_smartSeconds; }
     const QByteArray& SmartSecondMap() const { return m_smartSecondMap; }
     const CJXTime& PlayDay() const { return m_day; }
     bool IsSyncMode() const;
@@ -178,6 +180,8 @@ public:
     void BuildSmartSecondMap(bool reload);
     QColor RecordKindColor(int kind) const;
     static ClassicPageRules::Hms SecondsToHms(int seconds);
+    // A time of the day only (no date) at a second of the day.
+    static CJXTime TimeOfDayOnly(int seconds);
     // The first marked second of the smart map at or after time, on its day; false when none is left.
     bool NextSmartSecond(const CJXTime* time, CJXTime* next) const;
     // The smart kind of the checked tool (line 2, area 3, motion 1, face 9, people 10, vehicle 11, bicycle
@@ -377,7 +381,8 @@ private:
     int m_focusSpeed = 1;
     int m_preAdvanceSec = 5;
     int m_preDelaySec = 5;
-    QList<QPair<int, int>> m_smartPeriods; // first and last second of the day
+    QList<QPair<CJXTime, CJXTime>> m_smartPeriods; // times of the day (no date)
+    QList<QPair<int, int>> m_smartSeconds;         // the same as seconds of the day, for the rules
     // the same periods as hour, minute and second
     QList<QPair<ClassicPageRules::Hms, ClassicPageRules::Hms>> m_smartPeriodRows;
     QPointer<ZODUD::BusyLoading> m_smartBusy;

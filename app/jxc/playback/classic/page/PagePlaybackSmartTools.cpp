@@ -52,6 +52,7 @@ void PagePlayback::SelectSmartKind(QAbstractButton* button, int kind, bool clear
         m_smartPeriodRows.clear();
         m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
         m_smartPeriods.clear();
+        m_smartSeconds.clear();
     }
 }
 
@@ -121,6 +122,7 @@ void PagePlayback::on_m_btnSmartClear_clicked()
     m_smartKind = ClassicPageRules::kSmartNone;
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
     m_smartPeriodRows.clear();
 }
 
@@ -149,6 +151,7 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
     m_ui->m_btnSmartSearch->setChecked(false);
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
     m_smartPeriodRows.clear();
     VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
     if (!record)
@@ -215,17 +218,30 @@ void PagePlayback::LoadSmartPeriods()
     const uint8_t* hits = manager ? manager->GetSmartMap() : nullptr;
     if (!hits)
         return;
-    m_smartPeriods = ClassicPageRules::PeriodsFromHits(
+    m_smartSeconds = ClassicPageRules::PeriodsFromHits(
         QByteArray(reinterpret_cast<const char*>(hits), ClassicPageRules::kDaySeconds));
+    m_smartPeriods.clear();
+    for (const auto& period : m_smartSeconds)
+        m_smartPeriods.append({TimeOfDayOnly(period.first), TimeOfDayOnly(period.second)});
     m_smartPeriodRows.clear();
-    for (const auto& period : m_smartPeriods)
+    for (const auto& period : m_smartSeconds)
         m_smartPeriodRows.append({SecondsToHms(period.first), SecondsToHms(period.second)});
     const QColor color = RecordKindColor(ClassicPageRules::kKindSmart);
-    for (const auto& period : m_smartPeriods)
+    for (const auto& period : m_smartSeconds)
         m_timeBar->AddTime(0, period.first, period.second, color);
     // smart periods only where something was recorded
     m_timeBar->CropSmartPeroid(0, color);
     m_timeBar->Update();
+}
+
+CJXTime PagePlayback::TimeOfDayOnly(int seconds)
+{
+    CJXTime time;
+    const ClassicPageRules::Hms hms = SecondsToHms(seconds);
+    time.SetHour(hms.hour);
+    time.SetMinute(hms.minute);
+    time.SetSecond(hms.second);
+    return time;
 }
 
 ClassicPageRules::Hms PagePlayback::SecondsToHms(int seconds)
@@ -270,7 +286,7 @@ void PagePlayback::BuildSmartSecondMap(bool reload)
 {
     if (reload)
         LoadSmartPeriods();
-    m_smartSecondMap = ClassicPageRules::BuildSecondMap(m_smartPeriods, m_preAdvanceSec, m_preDelaySec);
+    m_smartSecondMap = ClassicPageRules::BuildSecondMap(m_smartSeconds, m_preAdvanceSec, m_preDelaySec);
 }
 
 void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
@@ -296,5 +312,9 @@ bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const
     if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
         !time || !m_skipNonFocus)
         return false;
-    return ClassicPageRules::SecondOfDay(*time) >= m_smartPeriods.last().second;
+    // the last period's end on the played day
+    const CJXTime& last = m_smartPeriods.last().second;
+    const CJXTime end(time->GetYear(), time->GetMonth(), time->GetDay(), last.GetHour(), last.GetMinute(),
+                      last.GetSecond());
+    return !(*time < end);
 }

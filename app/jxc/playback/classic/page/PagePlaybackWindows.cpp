@@ -291,10 +291,11 @@ void PagePlayback::OnCustomizeLayout()
         m_viewSelect->hide();
         return;
     }
-    // above the layout button, centred on its left edge
+    // above the layout button, centred on its left edge; larger only when its buttons need more room
     const QPoint corner = m_ui->m_btnSelectView->mapToGlobal(QPoint(0, 0));
     const int bottom = corner.y() - kPickerAbove;
-    m_viewSelect->setGeometry(corner.x() - kPickerLeft, bottom - kPickerHeight, kPickerWidth, kPickerHeight);
+    const QSize size = QSize(kPickerWidth, kPickerHeight).expandedTo(m_viewSelect->minimumSizeHint());
+    m_viewSelect->setGeometry(corner.x() - kPickerLeft, bottom - size.height(), size.width(), size.height());
     m_viewSelect->SetMaxWindowNum(m_maxWndNum);
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
     JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());

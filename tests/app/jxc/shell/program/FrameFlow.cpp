@@ -534,7 +534,7 @@ private:
              }},
             {QStringLiteral("smart-found"), [this] { return !Page()->SmartPeriods().isEmpty(); },
              [this] {
-                 const auto& periods = Page()->SmartPeriods();
+                 const auto& periods = Page()->SmartPeriodSeconds();
                  m_log(QStringLiteral("frameflow smart periods=%1 first=%2-%3")
                            .arg(periods.size())
                            .arg(periods.first().first)

@@ -38,6 +38,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXSRecord/JXSRecordTypes.h"
@@ -52,6 +53,8 @@
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/FisheyeWnd.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
@@ -722,6 +725,71 @@ TEST_F(PagePlaybackFrameTest, AFisheyeWindowDewarpsByItsPickerAndFullScreenHasIt
     ASSERT_TRUE(Page()->IsFullScreen());
     QTest::keyClick(area, Qt::Key_Escape);
     EXPECT_FALSE(Page()->IsFullScreen());
+}
+
+TEST_F(PagePlaybackFrameTest, ABindingThatCannotBeMadeSaysWhyAndLeavesTheWindow)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    const uint32_t item = ItemOf(group.get(), 1)->GetID();
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    const auto key = [](const char* text) { return QCoreApplication::translate("QObject", text); };
+    // an operator without the playback right
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    Page()->addChannel(item, group->GetID(), 0);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    // a channel the group does not hold
+    Page()->addChannel(item + 1000, group->GetID(), 0);
+    // the NVR as a disabled device of a cloud account
+    m_device->SetCloud(7);
+    m_device->SetCloudLoginType(0);
+    m_device->SetEnabled(false);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    Page()->addChannel(item, group->GetID(), 0);
+    // the NVR disconnected by hand
+    m_device->SetCloud(0);
+    m_device->SetEnabled(true);
+    m_device->SetManualDisc(true);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    Page()->addChannel(item, group->GetID(), 0);
+    QObject::disconnect(spy);
+    EXPECT_EQ(notices, (QStringList{key("K4755_ErrNoPri"), key("K0113_PbBadVideoParam"),
+                                    key("K0112_CloudDeviceDisabled"), key("K9835_Disconnect")}));
+    EXPECT_EQ(Page()->Engine()->GetWindowData(0), nullptr);
+    EXPECT_EQ(Page()->Video()->GetGridData(0), nullptr);
+    EXPECT_FALSE(Page()->Video()->IsLoading(0));
+}
+
+TEST_F(PagePlaybackFrameTest, ASnapshotOfTheCurrentWindowIsSavedAndShown)
+{
+    QTemporaryDir pictures;
+    JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = pictures.path();
+    QStringList shown;
+    Page()->SetOpener([&shown](const QString& path) { shown << path; });
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor(
+        [this] { return Plays(0) && Page()->Video()->GetIndexGrid(0)->GetRenderView()->HasPicture(); }));
+    ClickWindow(0);
+    QTest::mouseClick(Page()->Form()->m_btnCapture, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(pictures.path())) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(".jpg"))) << shown.first().toStdString();
+    EXPECT_FALSE(QImage(shown.first()).isNull());
+}
+
+TEST_F(PagePlaybackFrameTest, UnloadingTheFrameClosesEveryWindowAndLoadingKeepsTheLayout)
+{
+    Bind(0, 1);
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    m_frame->OnUnload();
+    EXPECT_FALSE(Plays(0));
+    EXPECT_FALSE(Plays(1));
+    EXPECT_EQ(m_frame->OnLoad(), 0);
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
+    EXPECT_EQ(Page()->CurrentTab(), PagePlayback::kRecordTab);
 }
 
 // The page on an ONVIF recorder beside the NVR: its windows play the recorder's recordings, and a clip of
