@@ -5,6 +5,7 @@
 #include "emap/EMapCanvasHost.h"
 #include "emap/EMapLinkTable.h"
 #include "emap/MapLoader.h"
+#include "emap/MapPictureStore.h"
 
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Plimsa/PageBase.h"
@@ -92,6 +93,7 @@ public slots:
     void OnUIDismissed() override;
     void selectGroup(QModelIndex index = QModelIndex());
     void OnAlarmAnimationStoped();
+    // The map dialog; a map it confirms is created once its plan is imported off the GUI thread.
     bool AddPic() override;
     bool DeletePic();
     bool EditPic();
@@ -118,6 +120,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A map of the imported plan, in group.
+    void CreateMap(const MapPictureStore::Imported& picture, const QString& name, const QString& description,
+                   int group);
     void SetTexts();
     void applyMode();
     void showEditButtons(bool show);

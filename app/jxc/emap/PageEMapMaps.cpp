@@ -18,6 +18,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
 #include "Plimsa/MessageBox.h"
@@ -393,26 +394,36 @@ bool PageEMapCtrlView::AddPic()
             return false;
         }
     }
-    const MapPictureStore pictures(MapPictureStore::DefaultFolder());
-    const MapPictureStore::Imported picture = pictures.Import(dialog.GetPicturePath());
+    // the plan is checked, decoded and copied off the GUI thread (a plan of 40 million pixels takes a while)
+    const QString path = dialog.GetPicturePath();
+    const QString name = dialog.GetName();
+    const QString description = dialog.GetDescription();
+    return ZODUD::BusyLoading::Run<MapPictureStore::Imported>(
+               this, [path] { return MapPictureStore(MapPictureStore::DefaultFolder()).Import(path); },
+               [this, name, description, group](MapPictureStore::Imported picture) {
+                   CreateMap(picture, name, description, group);
+               }) != nullptr;
+}
+
+void PageEMapCtrlView::CreateMap(const MapPictureStore::Imported& picture, const QString& name,
+                                 const QString& description, int group)
+{
     if (picture.result != MapPictureStore::Ok) {
         NotifyFailure("K5222_ChooseAValidPicture");
-        return false;
+        return;
     }
     RefPtr<IVMSDataEMAP> map(IVMSDataEMAP::CreateObject());
-    map->SetName(dialog.GetName());
-    map->SetDescription(dialog.GetDescription());
+    map->SetName(name);
+    map->SetDescription(description);
     map->SetWidth(picture.size.width());
     map->SetHeight(picture.size.height());
     map->InsertGrpids(static_cast<uint32_t>(group));
     map->SetPicture(picture.name);
     const int created = JXCCreateEMap(Server(), map.get());
     if (created != 0) {
-        pictures.Remove(picture.name);
+        MapPictureStore(MapPictureStore::DefaultFolder()).Remove(picture.name);
         NotifyFailure(created == JXC_ERR_NAME_EXISTS ? "K6878_MapNameExist" : "K2356_Fail");
-        return false;
     }
-    return true;
 }
 
 bool PageEMapCtrlView::EditPic()
@@ -425,7 +436,7 @@ bool PageEMapCtrlView::EditPic()
         JXCGetEMap(Server(), static_cast<uint32_t>(binder->GetMapId()), map.get()) != 0)
         return false;
     PicEditDlg dialog(this);
-    dialog.SetMap(map.get(), MapPictureStore(MapPictureStore::DefaultFolder()).Load(map->GetPicture()));
+    dialog.SetMap(map.get(), MapPictureStore::DefaultFolder());
     if (dialog.exec(ZODUD::ShowModalApp) != 1)
         return false;
     RefPtr<IVMSDataEMAP> changed(static_cast<IVMSDataEMAP*>(map->Clone()));
@@ -525,16 +536,6 @@ void PageEMapCtrlView::showPreview(int videoid, int grpid, QPoint pos)
     IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(static_cast<uint32_t>(videoid)) : nullptr;
     if (!item)
         return;
-    // a camera's window that is open already comes to the front instead of opening twice
-    for (PreviewForm* form : m_previews) {
-        if (!form->IsClosed() && form->property("videoItem").toInt() == videoid &&
-            form->property("group").toInt() == grpid) {
-            form->show();
-            form->raise();
-            form->activateWindow();
-            return;
-        }
-    }
     if (m_previews.size() >= static_cast<size_t>(kMaxPreviews)) {
         PreviewForm* oldest = m_previews.front();
         m_previews.pop_front();

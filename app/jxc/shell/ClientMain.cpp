@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTextCodec>
 
 #include <memory>
@@ -106,6 +107,7 @@ void ApplyPalette(const QPalette& base)
 
 int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
 {
+    JXKeepNewFilesPrivate();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
     PendingConfig::Apply(DAVIrovude::GetDataFolder());
@@ -184,11 +186,16 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
         DAVIrovude::appInitialized(true);
         if (app.LoadMeta() != 0) {
             ShutDown(app);
-            return ClientExitSyncFailed;
+            // a stop while loading ends the session under the loading's feet
+            return StopSignals::Requested() ? ClientExitNormal : ClientExitSyncFailed;
         }
         QApplication::setQuitOnLastWindowClosed(false);
         if (hooks.onMainWindow)
             hooks.onMainWindow(app);
+        // a stop that came while the window was made found no event loop to end: it is taken again in the
+        // loop
+        if (StopSignals::Requested())
+            QTimer::singleShot(0, &app, [&app] { app.StopInOrder(StopSignals::Signal()); });
         loopResult = app.exec();
     }
     ShutDown(app);

@@ -33,11 +33,9 @@ TEST(RecordOwnership, HoldersReleaseAtZero)
     {
         RefPtr<IVMSArray> array(IVMSArray::CreateObject());
         RefPtr<IVMSDataHIR> root(IVMSDataHIR::CreateObject());
-        CAutoRelease<IVMSData> scope;
         auto* a = new CountingRecord();
         auto* b = new CountingRecord();
-        scope.Add(a);
-        scope.Add(b);
+        const CAutoRelease<IVMSData> scope{a, b};
         ASSERT_TRUE(array->Add(a));
         ASSERT_TRUE(array->Set(0, b)) << "replaces and releases a";
         EXPECT_EQ(a->GetRef(), 1);

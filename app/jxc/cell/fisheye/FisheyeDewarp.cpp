@@ -378,10 +378,10 @@ int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotPl
 
 int OpenFisheyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper)
 {
-    return JXPlayerOpenFishEyeDewarp(player, dewarper);
+    return dewarper ? JXPlayerOpenFishEyeDewarp(player, dewarper) : CELL_ERR_FAILED;
 }
 
 int CloseFisheyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper)
 {
-    return JXPlayerCloseFishEyeDewarp(player, dewarper);
+    return dewarper ? JXPlayerCloseFishEyeDewarp(player, dewarper) : CELL_ERR_FAILED;
 }

@@ -89,6 +89,6 @@ int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotPlan* plan);
 // The views' pictures joined into one file. 0, -1 (no picture, nothing written) or -4 (no dewarper).
 int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotPlan& plan);
 
-// The player's pictures through the dewarper, and back to the plain picture.
+// The player's pictures through the dewarper, and back to the plain picture; -1 without dewarper.
 int OpenFisheyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper);
 int CloseFisheyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper);

@@ -9,6 +9,7 @@
 #include "cell/media/PlayerWrappers.h"
 #include "cell/media/PtzWrappers.h"
 #include "cell/media/RecordPlayerWrappers.h"
+#include "cell/media/SearchWrappers.h"
 #include "cell/media/SmartLightWrappers.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/task/AsyncTaskManager.h"
@@ -20,6 +21,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/IJXCallback.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
@@ -91,14 +93,26 @@ int PreviewActionCtrl::Close()
     return CELL_OK;
 }
 
-int PreviewActionCtrl::StartPreview(QWidget* window)
+int PreviewActionCtrl::StartPreview(QWidget* window, int generation)
 {
+    CJXGuard guard(m_mutex);
+    if (!IsCurrentOpen(generation))
+        return CELL_ERR_FAILED;
     SetWindow(window);
-    return OpenLiveStream();
+    return OpenLiveStream(generation);
 }
 
-int PreviewActionCtrl::OpenLiveStream()
+bool PreviewActionCtrl::IsCurrentOpen(int generation) const
 {
+    return generation == kCurrentOpen || generation == m_openGeneration.load();
+}
+
+int PreviewActionCtrl::OpenLiveStream(int generation)
+{
+    // the lookups too: a stop on the GUI thread changes the cell's channel record right after it
+    CJXGuard guard(m_mutex);
+    if (!IsCurrentOpen(generation))
+        return CELL_ERR_FAILED;
     const RefPtr<IVMSDataDEV> device = GetDevice();
     const RefPtr<IVMSDataCHN> channel = GetChannel();
     if (!device || !channel)
@@ -118,17 +132,13 @@ int PreviewActionCtrl::OpenLiveStream()
     request.key3 = request.key1;
     request.observer = m_playerObserver;
     request.observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
-    int rc = CELL_OK;
-    {
-        CJXGuard guard(m_mutex);
-        if (m_player)
-            return CELL_OK;
-        rc = StartLivePlayer(&m_player, GetWindow(), request);
-        if (rc == CELL_OK) {
-            m_streamAddress = request.url;
-            m_state.live = 1;
-            m_state.streamInUse = stream;
-        }
+    if (m_player)
+        return CELL_OK;
+    const int rc = StartLivePlayer(&m_player, GetWindow(), request);
+    if (rc == CELL_OK) {
+        m_streamAddress = request.url;
+        m_state.live = 1;
+        m_state.streamInUse = stream;
     }
     if (rc == CELL_OK)
         QMetaObject::invokeMethod(this, "OnLiveOpened", Qt::QueuedConnection);
@@ -249,20 +259,26 @@ int PreviewActionCtrl::StopPlayback()
 
 int PreviewActionCtrl::StopVideo()
 {
+    CJXGuard guard(m_mutex);
+    // an open still on its way in a task (a start, a replay that searches) opens nothing after this
+    ++m_openGeneration;
     return m_state.live > 0 ? StopPreview() : StopPlayback();
 }
 
 void PreviewActionCtrl::CloseVideo()
 {
-    StopVideo();
-    m_capabilities = LiveCapabilities();
-    // talk runs on: its flags stay with the talk until it is stopped
-    const int channelTalk = m_state.channelTalk;
-    const int deviceTalk = m_state.deviceTalk;
-    m_state = PreviewState();
-    m_state.channelTalk = channelTalk;
-    m_state.deviceTalk = deviceTalk;
-    SetWindow(nullptr);
+    {
+        CJXGuard guard(m_mutex);
+        StopVideo();
+        m_capabilities = LiveCapabilities();
+        // talk runs on: its flags stay with the talk until it is stopped
+        const int channelTalk = m_state.channelTalk;
+        const int deviceTalk = m_state.deviceTalk;
+        m_state = PreviewState();
+        m_state.channelTalk = channelTalk;
+        m_state.deviceTalk = deviceTalk;
+        SetWindow(nullptr);
+    }
     emit sigCloseWnd();
 }
 
@@ -275,6 +291,8 @@ int PreviewActionCtrl::ShowVideo(bool show)
 
 int PreviewActionCtrl::ShowVideoIn(QWidget* window, bool show)
 {
+    // a task: the player may be closing on the GUI thread
+    CJXGuard guard(m_mutex);
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
     return ShowPlayerFrame(m_player, window, show);
@@ -616,30 +634,48 @@ int PreviewActionCtrl::RecentRecordsRequest(int type, RecordPlayRequest* request
     return CELL_OK;
 }
 
-int PreviewActionCtrl::InstantPlayback(int type)
+int PreviewActionCtrl::InstantPlayback(int type, int generation)
 {
+    if (generation == kCurrentOpen)
+        generation = OpenGeneration();
     if (type <= 0) {
-        StopPlayback();
-        OpenLiveStream();
+        {
+            CJXGuard guard(m_mutex);
+            if (!IsCurrentOpen(generation))
+                return CELL_ERR_FAILED;
+            StopPlayback();
+        }
+        OpenLiveStream(generation);
         emit sigActionCtrl(PREVIEW_ACT_INSTANT_STOPPED);
         emit sigInstantPlayStop();
         return CELL_OK;
     }
     RecordPlayRequest request;
-    const int built = RecentRecordsRequest(type, &request);
-    if (built != CELL_OK)
-        return built;
-    StopCurrentVideo();
-    InstantPlaybackSegments segments;
-    int rc = CELL_OK;
     {
         CJXGuard guard(m_mutex);
-        rc = StartInstantPlayer(&m_player, &m_playerTask, GetWindow(), request, &segments);
+        if (!IsCurrentOpen(generation))
+            return CELL_ERR_FAILED;
+        const int built = RecentRecordsRequest(type, &request);
+        if (built != CELL_OK)
+            return built;
+        StopCurrentVideo();
+    }
+    // the search waits on the device (or its record server) with no lock held: a close need not wait
+    CJXFileDescList files;
+    int rc = SearchRecords(request, &files) == CELL_OK ? CELL_OK : CELL_ERR_NOT_FOUND;
+    InstantPlaybackSegments segments;
+    {
+        CJXGuard guard(m_mutex);
+        // closed while it searched: the window it would draw into may be gone, and live stays closed
+        if (!IsCurrentOpen(generation))
+            return CELL_ERR_FAILED;
+        if (rc == CELL_OK)
+            rc = OpenInstantPlayer(&m_player, &m_playerTask, GetWindow(), files, request, &segments);
         if (rc == CELL_OK)
             m_state.instantType = type;
     }
     if (rc != CELL_OK) {
-        OpenLiveStream();
+        OpenLiveStream(generation);
         return rc;
     }
     RecordTimePeriods periods;
@@ -666,13 +702,15 @@ int PreviewActionCtrl::PlayLocalFile(bool on)
     return CELL_OK;
 }
 
-int PreviewActionCtrl::PlayFile(QWidget* window, const QString& path)
+int PreviewActionCtrl::PlayFile(QWidget* window, const QString& path, int generation)
 {
     if (!window)
         return CELL_ERR_NO_PLAYER;
     int rc = CELL_OK;
     {
         CJXGuard guard(m_mutex);
+        if (!IsCurrentOpen(generation))
+            return CELL_ERR_FAILED;
         rc = StartLocalFilePlayer(&m_player, &m_playerTask, window, path);
         if (rc == CELL_OK) {
             SetWindow(window);

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 // The action controller of a live cell: opens and closes the channel's live stream in the cell's render
 // window, switches the stream, replays the last minutes of the channel (instant playback) or a local
 // record file in its place, records it to a local file, runs two-way talk with the channel or its device,
@@ -19,9 +21,13 @@
 // image stitching.
 // Results are 0 or a negative code (CellResult, or the library's own).
 //
-// GUI thread, except StartPreview, ShowVideoIn and SetLocalRecord, which the cell runs in its tasks, and
-// the capability query, which runs in a task of its own; the player and the local recording are handled
-// under the base's mutex.
+// GUI thread, except StartPreview, ShowVideoIn, InstantPlayback, PlayFile and SetLocalRecord, which the cell
+// runs in its tasks, and the capability query, which runs in a task of its own; the player and the local
+// recording are handled under the base's mutex, which no wait on the network holds.
+//
+// Every stop begins a new open generation. An open started in a task of an earlier generation (the cell
+// closed meanwhile, without waiting for the task) opens nothing: no player outlives its close, and none
+// is bound to a window the cell has deleted since.
 struct RecordPlayRequest;
 
 class PreviewActionCtrl : public VideoActionCtrl
@@ -32,6 +38,8 @@ public:
     static constexpr int kStreamMain = 1;
     static constexpr int kStreamSub = 2;
     static constexpr int kStreamThird = 3;
+    // The open generation in force when the operation runs (callers on the GUI thread).
+    static constexpr int kCurrentOpen = -1;
 
     PreviewActionCtrl(ChannelRef* channel, QObject* parent);
     ~PreviewActionCtrl() override;
@@ -44,13 +52,17 @@ public:
     const LiveCapabilities* GetCapabilities() const { return &m_capabilities; }
 
     // The render window, then the live stream.
-    int StartPreview(QWidget* window);
+    int StartPreview(QWidget* window, int generation = kCurrentOpen);
     // -4 without device or channel record (or an address that cannot be made), -9 for an empty address,
-    // else the player's answer. The capabilities are read afterwards (sigActionCtrl 20).
-    int OpenLiveStream();
+    // -1 when the generation has ended, else the player's answer. The capabilities are read afterwards
+    // (sigActionCtrl 20).
+    int OpenLiveStream(int generation = kCurrentOpen);
+    // Taken on the GUI thread when a task that opens is handed over; every stop ends it.
+    int OpenGeneration() const { return m_openGeneration.load(); }
     // Ends local recording and PTZ mode and closes the player (talk goes on).
     int StopPreview();
     int StopPlayback();
+    // Ends the open generation, then StopPreview or StopPlayback.
     int StopVideo();
     // StopVideo, capabilities and state back to their start, the window forgotten, sigCloseWnd.
     void CloseVideo();
@@ -60,14 +72,15 @@ public:
     int SwitchStream(int stream);
     // type 1-5: the last 30 s, 1, 3, 5 or 10 min of the channel's recordings (the device first, then its
     // record server) in place of the live stream; 0 or less: back to live. -4 for a type above 5 or
-    // without records; -11 (live back) when nothing was recorded.
-    int InstantPlayback(int type);
+    // without records; -11 (live back) when nothing was recorded; -1 when the generation ended (the cell
+    // closed) before the replay could open: nothing opens then. The search holds no lock.
+    int InstantPlayback(int type, int generation = kCurrentOpen);
     // The search for the channel's last minutes (type 1-5 as above) on its device, then its record server,
     // with the keys to play what it finds: -4 without device, channel or a type in range.
     int RecentRecordsRequest(int type, RecordPlayRequest* request);
     // true: asks for a local record file and hands it to the cell (sigPlaybackFile); false: ends it.
     int PlayLocalFile(bool on);
-    int PlayFile(QWidget* window, const QString& path);
+    int PlayFile(QWidget* window, const QString& path, int generation = kCurrentOpen);
 
     // -9 without player, -4 without a live stream, -27 when one runs already, -22 below 2 GB free.
     int SetLocalRecord(bool on);
@@ -136,10 +149,13 @@ private:
     static void ForgetTalk(const QString& address);
     // Live or replay, before a replay or a file takes the window.
     void StopCurrentVideo();
+    // Under the mutex: whether an open of that generation may still go on.
+    bool IsCurrentOpen(int generation) const;
 
     PreviewState m_state;
     LiveCapabilities m_capabilities;
     JXDOWNLOAD m_localRecord = nullptr;
+    std::atomic<int> m_openGeneration{0}; // written under the mutex
     bool m_iot = false;
     QByteArray m_streamAddress; // the live address now open (holds credentials: never logged)
 };

@@ -25,10 +25,12 @@
 #include <QPainter>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 constexpr char kStartTask[] = "OnStartPreview";
 constexpr char kShowTask[] = "OnShowVideo";
+constexpr int kStartRetryMs = 50;
 constexpr int kInfoFontPixels = 12;
 constexpr int kInfoFontWeight = 75;
 constexpr int kTextColourFactor = 70;
@@ -397,18 +399,32 @@ void PreviewCell::StartPreview()
     CreateRenderViews(false);
     LayoutRenderViews();
     HideViewsForPrompt();
+    SubmitStart(m_ctrl->OpenGeneration());
+    SetState(CELL_STATE_WORKING, true);
+    update();
+}
+
+void PreviewCell::SubmitStart(int generation)
+{
     PreviewActionCtrl* ctrl = m_ctrl;
     ZODUD::RenderView* view = GetRenderView(0);
-    SubmitTask(
-        QString::fromLatin1(kStartTask), [ctrl, view] { return QVariant(ctrl->StartPreview(view)); },
+    const bool submitted = SubmitTask(
+        QString::fromLatin1(kStartTask),
+        [ctrl, view, generation] { return QVariant(ctrl->StartPreview(view, generation)); },
         [this](const QVariant& /*result*/) {
             // the panel reads whether the stream opened from the channel status
             if (HasRequestCallback())
                 SendRequest(PREVIEW_REQ_CHANNEL_STATUS, GetIndex());
             update();
         });
-    SetState(CELL_STATE_WORKING, true);
-    update();
+    if (submitted)
+        return;
+    // the start of the channel closed a moment ago still holds the key (it opens nothing): this one
+    // follows as soon as it is done, unless the window closed again meanwhile
+    QTimer::singleShot(kStartRetryMs, this, [this, generation] {
+        if (TestState(CELL_STATE_WORKING) && m_ctrl->OpenGeneration() == generation)
+            SubmitStart(generation);
+    });
 }
 
 void PreviewCell::ShowVideo(bool show)
@@ -454,8 +470,10 @@ void PreviewCell::CloseCell()
 
 void PreviewCell::CloseVideo()
 {
-    // a start still queued would open the next channel's stream into this one's view: none survives
-    WithdrawTasks();
+    // a start still queued would open the next channel's stream into this one's view: none survives.
+    // None is waited for either (a replay's search on a silent device lasts seconds): one that runs
+    // finds the controller's open generation ended and opens nothing.
+    CancelTasks();
     m_ctrl->CloseVideo();
 }
 
@@ -463,12 +481,13 @@ void PreviewCell::OnCloseWnd()
 {
     // closed by the controller itself (its close button): the same, and a start that raced the close
     // leaves no player behind
-    WithdrawTasks();
+    CancelTasks();
     if (m_ctrl->HasPlayer())
         m_ctrl->StopVideo();
     // a window that closes with image stitching open closes the stitching too
-    if (m_stitchingBar && HasRequestCallback())
+    if (m_stitchingOpen && HasRequestCallback())
         SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), false});
+    m_stitchingOpen = false;
     SetState(CELL_STATE_WORKING, false);
     DestroyRenderViews(false);
     ResetBars();
@@ -523,7 +542,7 @@ int PreviewCell::GetChannelStatus(ChannelStatusInfo* info)
 
 int PreviewCell::OnPlayerMessage(int /*param1*/, int messageId, const PlayerMessage& message)
 {
-    if (PreviewCellRules::ApplyPlayerMessage(&m_display, messageId, true, message.value))
+    if (PreviewCellRules::ApplyPlayerMessage(&m_display, messageId, message.hasMessage, message.value))
         ResumeAfterReconnect();
     // a device that refuses the password: the prompt offers a new log-in; a picture takes it away
     if (messageId == LIVE_MSG_LOGIN_FAILED && message.value == LIVE_ERR_PASSWORD)

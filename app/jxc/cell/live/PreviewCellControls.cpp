@@ -181,7 +181,7 @@ void PreviewCell::PlaceStatusBar()
         m_statusBar->move(kBarInset, StatusBarTop());
 }
 
-void PreviewCell::ShowInstantBar(bool show)
+void PreviewCell::ShowInstantPlayBar(bool show)
 {
     if (!m_instantBar)
         return;
@@ -205,6 +205,9 @@ void PreviewCell::ShowInstantBar(bool show)
 
 void PreviewCell::ShowStitchingBar(bool show)
 {
+    // the page's widget is the page's to show; it goes with the window's stitching
+    if (!show && HoldsPageStitching())
+        m_pageStitching->hide();
     if (!m_stitchingBar)
         return;
     if (show) {
@@ -226,7 +229,7 @@ void PreviewCell::ResetBars()
     ShowStatusBar(false, false);
     if (m_instantBar)
         m_instantBar->StopPlayer();
-    ShowInstantBar(false);
+    ShowInstantPlayBar(false);
     m_playback = false;
     m_delegated = nullptr;
     ShowStitchingBar(false);
@@ -245,7 +248,7 @@ void PreviewCell::enterEvent(QEvent* event)
             ShowStatusBar(true, true);
             ShowToolBar(true);
             if (IsInstantPlaying())
-                ShowInstantBar(true);
+                ShowInstantPlayBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -259,7 +262,7 @@ void PreviewCell::leaveEvent(QEvent* event)
             ShowStatusBar(false, false);
             ShowToolBar(false);
             if (IsInstantPlaying())
-                ShowInstantBar(true);
+                ShowInstantPlayBar(true);
         },
         Qt::QueuedConnection);
 }
@@ -280,7 +283,7 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     }
     ShowStitchingBar(true);
     if (IsInstantPlaying())
-        ShowInstantBar(true);
+        ShowInstantPlayBar(true);
 }
 
 void PreviewCell::OnActionCtrl(int act)
@@ -300,17 +303,19 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     case PREVIEW_ACT_STITCHING: {
-        const bool was = m_stitchingBar != nullptr;
-        if (state->stitching > 0) {
-            if (!m_stitchingBar)
+        const bool was = m_stitchingOpen;
+        m_stitchingOpen = state->stitching > 0;
+        if (m_stitchingOpen) {
+            // a page lays its own widget over the window; a cell without one carries its own bar
+            if (!m_stitchingBar && !HoldsPageStitching())
                 m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
             ShowStitchingBar(true);
         } else {
             ShowStitchingBar(false);
         }
         // the page pauses its tour while the operator sets the distance
-        if (was != (state->stitching > 0) && HasRequestCallback())
-            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), state->stitching > 0});
+        if (was != m_stitchingOpen && HasRequestCallback())
+            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), m_stitchingOpen});
         break;
     }
     case PREVIEW_ACT_DEVICE_TALK:
@@ -338,7 +343,7 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     m_statusBar->OnActionCtrl(act);
-    RefreshToolBar();
+    RefreshToolBar(act);
     update();
 }
 
@@ -392,9 +397,12 @@ void PreviewCell::OnPlaybackFile(QString fileName)
     ZODUD::RenderView* view = GetRenderView(0);
     if (view) {
         PreviewActionCtrl* ctrl = m_ctrl;
+        const int generation = ctrl->OpenGeneration();
         SubmitTask(
             QString::fromLatin1(kFileTask),
-            [ctrl, view, fileName] { return QVariant(ctrl->PlayFile(view, fileName)); },
+            [ctrl, view, fileName, generation] {
+                return QVariant(ctrl->PlayFile(view, fileName, generation));
+            },
             [this](const QVariant& result) { SetState(CELL_STATE_WORKING, result.toInt() == CELL_OK); });
     }
     update();
@@ -419,8 +427,10 @@ int PreviewCell::InstantPlay(int length)
     // network: a task of the cell runs them, and the window follows the controller's signals
     PreviewActionCtrl* ctrl = m_ctrl;
     const QString name = m_ctrl->GetCellName(0);
+    const int generation = ctrl->OpenGeneration();
     SubmitTask(
-        QString::fromLatin1(kInstantTask), [ctrl, length] { return QVariant(ctrl->InstantPlayback(length)); },
+        QString::fromLatin1(kInstantTask),
+        [ctrl, length, generation] { return QVariant(ctrl->InstantPlayback(length, generation)); },
         [this, length, name](const QVariant& result) {
             if (length > 0 && result.toInt() != CELL_OK)
                 NotifyInstantPlaybackFailed(true, name);
@@ -433,36 +443,34 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 {
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
-    if (!m_instantBar)
+    if (!m_instantBar) {
         SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
+        m_instantBar->UseCellForm();
+    }
     m_instantBar->StopPlayer();
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
-    ShowInstantBar(true);
+    ShowInstantPlayBar(true);
     RefreshToolBar();
     update();
 }
 
 void PreviewCell::OnInstantPlayStop()
 {
-    if (m_instantBar)
-        m_instantBar->StopPlayer();
-    ShowInstantBar(false);
+    // the strip of the window's own replay goes with it
+    SetInstantBar(nullptr);
     // live video draws again where the replay's end stopped the surface
     SetStop(false);
     RefreshToolBar();
     update();
 }
 
-void PreviewCell::RefreshToolBar()
+void PreviewCell::RefreshToolBar(int notification)
 {
     SubWinToolbar* toolBar = m_toolBar;
     if (!toolBar || toolBar->parentWidget() != this || !toolBar->IsAttached())
         return;
-    toolBar->RefreshButtons();
-    toolBar->UpdatePlayback(this);
-    toolBar->UpdateFisheye(this);
-    toolBar->Relayout();
+    toolBar->OnActionCtrl(notification);
 }
 
 int PreviewCell::GetDirectionZone(const QPoint& point) const

@@ -293,8 +293,10 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         return GetCellStream(argument.toInt());
     case PREVIEW_REQ_MAXIMIZE: {
         Cell* selected = GetSelectedCell();
-        if (selected && !selected->TestState(CELL_STATE_MAXIMIZED))
+        if (selected && !selected->TestState(CELL_STATE_MAXIMIZED)) {
             selected->ShowMaximized(size());
+            EnterFlipMode();
+        }
         return 0;
     }
     case PREVIEW_REQ_REMOTE_CONFIG: {

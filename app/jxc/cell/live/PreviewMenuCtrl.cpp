@@ -64,6 +64,21 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
             emit m_ctrl->sigActionCtrl(PREVIEW_ACT_REMOTE_CONFIG);
     });
 
+    // offered by no menu of the cells (a page may place them): a local record file in the cell, and the
+    // channel's recordings on the playback page
+    m_actPlayLocalRecord = new QAction(tr("K10114_PlayLocalRecording"), this);
+    m_actPlayLocalRecord->setVisible(false);
+    connect(m_actPlayLocalRecord, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            m_ctrl->PlayLocalFile(m_ctrl->GetPreviewState()->filePlayback == 0);
+    });
+    m_actPlayback = new QAction(tr("K137_Playback"), this);
+    m_actPlayback->setVisible(false);
+    connect(m_actPlayback, &QAction::triggered, this, [this] {
+        if (m_ctrl)
+            emit m_ctrl->sigActionCtrl(PREVIEW_ACT_PLAYBACK);
+    });
+
     connect(m_actStitching, &QAction::triggered, this, [this] {
         if (m_ctrl)
             m_ctrl->SetStitchingMode(m_ctrl->GetPreviewState()->stitching == 0);

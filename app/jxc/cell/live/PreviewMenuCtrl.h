@@ -42,6 +42,9 @@ public:
     QAction* CoaxialAction() const { return m_actCoaxial; }
     // Hidden unless the panel offers it.
     QAction* RemoteConfigAction() const { return m_actRemoteConfig; }
+    // In no menu of the cells.
+    QAction* PlayLocalRecordAction() const { return m_actPlayLocalRecord; }
+    QAction* PlaybackAction() const { return m_actPlayback; }
 
 protected:
     // A chosen entry the user has no right to is refused before it acts.
@@ -77,6 +80,8 @@ private:
     QAction* m_actAlarmOut;
     QAction* m_actCoaxial;
     QAction* m_actRemoteConfig;
+    QAction* m_actPlayLocalRecord;
+    QAction* m_actPlayback;
     QActionGroup* m_talkGroup = nullptr;
     QActionGroup* m_streamGroup = nullptr;
 };

@@ -47,7 +47,13 @@ int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
     if (ref->deviceId != 0)
         device = RefPtr<IVMSDataDEV>(
             static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, ref->deviceId)));
-    const RefPtr<IVMSDataCHN> channel = GetOwnerChannel(*ref);
+    RefPtr<IVMSDataCHN> channel = GetOwnerChannel(*ref);
+    if (!channel && ref->channelId != 0) {
+        // a group's video item id names no channel: the device's channel at the index (not written back)
+        ChannelRef byIndex = *ref;
+        byIndex.channelId = 0;
+        channel = GetOwnerChannel(byIndex);
+    }
     if (!device || !channel)
         return CELL_ERR_ARGUMENT;
     // only host, port and channel of the live address matter for the smart address

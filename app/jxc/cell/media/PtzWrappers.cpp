@@ -6,8 +6,11 @@
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QUrl>
+#include <QtEndian>
 
 namespace {
+constexpr int kStreamBlockBytes = 8;
+
 bool IsDirection(int command)
 {
     return command >= PTZ_UP && command <= PTZ_RIGHT;
@@ -21,8 +24,14 @@ bool IsDiagonal(int command)
 
 int SendPtzCommand(const PtzRequest& request)
 {
-    if (request.viaStream)
-        return request.player ? CELL_ERR_UNSUPPORTED : CELL_ERR_NO_PLAYER;
+    if (request.viaStream) {
+        if (!request.player)
+            return CELL_ERR_NO_PLAYER;
+        // the command (4 to stop) as a 32-bit value, then a zero one
+        uchar block[kStreamBlockBytes] = {};
+        qToLittleEndian<quint32>(static_cast<quint32>(request.stop ? PTZ_STOP : request.command), block);
+        return JXPlayerTransparent(request.player, 0, block, kStreamBlockBytes, 0, 0);
+    }
     const int first = IsDirection(request.command) || IsDiagonal(request.command) ? request.speed1 : 0;
     const int second = IsDiagonal(request.command) ? request.speed2 : 0;
     JXDEVICE device = nullptr;

@@ -32,7 +32,7 @@ struct PtzRequest
     QByteArray key1;
     QByteArray key2;
 };
-// 0 or the device's code; -10 for the stream path, which the media layer does not carry.
+// 0 or the device's code: through the device, or for viaStream inside the player's stream (-9 without one).
 int SendPtzCommand(const PtzRequest& request);
 
 struct Ptz3DLocateRequest

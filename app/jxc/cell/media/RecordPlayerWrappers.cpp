@@ -86,6 +86,18 @@ int StartInstantPlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window,
     CJXFileDescList files;
     if (SearchRecords(request, &files) != 0)
         return CELL_ERR_NOT_FOUND;
+    return OpenInstantPlayer(player, task, window, files, request, segments);
+}
+
+int OpenInstantPlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, const CJXFileDescList& files,
+                      const RecordPlayRequest& request, InstantPlaybackSegments* segments)
+{
+    if (!player || !task || !segments)
+        return CELL_ERR_ARGUMENT;
+    *player = nullptr;
+    *task = nullptr;
+    if (files.IsEmpty())
+        return CELL_ERR_NOT_FOUND;
     JXPLAYERTASK created = nullptr;
     int rc = JXPlayerTaskCreate(&created, kSynchronousTask);
     if (rc != 0)

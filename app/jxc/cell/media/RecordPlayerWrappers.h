@@ -22,6 +22,10 @@ int StartRecordPlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, con
 // segments of the files found. Nothing survives a failure.
 int StartInstantPlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window,
                        const RecordPlayRequest& request, InstantPlaybackSegments* segments);
+// Its second half, on files searched already: the search may wait long on the network, the open does not,
+// so a caller can search without its lock and open with it.
+int OpenInstantPlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, const CJXFileDescList& files,
+                      const RecordPlayRequest& request, InstantPlaybackSegments* segments);
 // Plays a local record file (mp4, dav, avi, jxfs) from its start. Nothing survives a failure.
 int StartLocalFilePlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, const QString& filePath);
 

@@ -34,16 +34,6 @@ const CellColours& ThemeColours()
     }();
     return colours;
 }
-
-// Cells drag after a short hold; the setting is process-wide, so it is made once.
-void SetCellStartDragTimeOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QApplication::setStartDragTime(kCellStartDragTimeMs);
-}
 } // namespace
 
 Cell::Cell(QWidget* parent) : QWidget(parent)
@@ -56,7 +46,6 @@ Cell::Cell(QWidget* parent) : QWidget(parent)
     // Qt stops a move without buttons at the first widget without tracking; the panel, which shows the
     // flip buttons by the mouse's place, must get the moves over its cells and their video
     setMouseTracking(true);
-    SetCellStartDragTimeOnce();
 }
 
 Cell::~Cell()
@@ -78,9 +67,13 @@ QString Cell::TaskKey(const QString& name) const
 
 void Cell::WithdrawTasks()
 {
-    AsyncTaskManager* tasks = AsyncTaskManager::Instance();
-    tasks->CancelTasksOf(this);
-    tasks->WaitForTasksOf(this);
+    CancelTasks();
+    AsyncTaskManager::Instance()->WaitForTasksOf(this);
+}
+
+void Cell::CancelTasks()
+{
+    AsyncTaskManager::Instance()->CancelTasksOf(this);
 }
 
 void Cell::SetState(uint32_t flags, bool on)
@@ -181,6 +174,8 @@ void Cell::mouseMoveEvent(QMouseEvent* event)
         m_dragPending = true;
         m_dragStart = event->pos();
     }
+    // cells drag after a short hold (a process-wide setting, made on every such move)
+    QApplication::setStartDragTime(kCellStartDragTimeMs);
     if ((event->pos() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
         return;
     m_dragPending = false;

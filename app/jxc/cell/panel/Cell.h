@@ -68,6 +68,10 @@ public:
     // whatever their keys. Kinds call it first in their destructors (their tasks use their members); the
     // base calls it again.
     void WithdrawTasks();
+    // The same without the wait: a close on the GUI thread must not wait for a device that does not answer.
+    // A task still running then finishes unseen, so the kinds make their opens check that they are still
+    // wanted.
+    void CancelTasks();
 
     QColor GetPanelBackground() const { return m_panelBackground; }
     void SetPanelBackground(const QColor& colour) { m_panelBackground = colour; }

@@ -121,6 +121,10 @@ protected:
     virtual QVariant OnCellRequest(unsigned code, const QVariant& argument);
     // Where a drop comes from: the dragging widget of this program, null for other programs.
     virtual QObject* DropSource(const QDropEvent* drop) const;
+    // The flag that the operator maximised a cell: while it is set the flip controls follow the mouse.
+    void EnterFlipMode() { m_flipMode = true; }
+    // Clears it and hides the flip controls.
+    void LeaveFlipMode();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,7 +138,6 @@ protected:
 private:
     void EnsureCells(int count);
     void RestoreMaximized(Cell* cell);
-    void LeaveFlipMode();
     void PlaceFlipControls();
     void BuildFlipControls();
 

@@ -105,7 +105,7 @@ bool CellPanel::OnCellEvent(QObject* watched, QEvent* event)
             LeaveFlipMode();
         } else {
             cell->ShowMaximized(size());
-            m_flipMode = true;
+            EnterFlipMode();
         }
         cell->ShowCell(true);
         return true;
@@ -199,7 +199,7 @@ void CellPanel::ToggleMaximizeSelected()
         return;
     }
     m_selected->ShowMaximized(size());
-    m_flipMode = true;
+    EnterFlipMode();
 }
 
 std::pair<int, int> CellPanel::GetPageInfo() const

@@ -38,6 +38,12 @@ void AcquireToolBar()
         RegisterPlaybackMetaTypes();
     SharedPlaybackToolBar::Acquire();
 }
+
+// The last cell's release deletes the shared bar.
+void ReleaseToolBar()
+{
+    SharedPlaybackToolBar::Release();
+}
 } // namespace
 
 void RegisterPlaybackMetaTypes()
@@ -65,7 +71,7 @@ PlaybackCell::~PlaybackCell()
         m_spinner->Stop();
     // the player reports to this cell's observer, which goes with the video cell
     m_ctrl->StopPlayback();
-    SharedPlaybackToolBar::Release();
+    ReleaseToolBar();
     SetRequestCallback(nullptr);
 }
 
@@ -454,10 +460,11 @@ int PlaybackCell::StopDrawGraph()
 
 // --- the controller's and the player's messages ---
 
-int PlaybackCell::OnPlayerMessage(int /*param1*/, int messageId, const PlayerMessage& message)
+int PlaybackCell::OnPlayerMessage(int param1, int messageId, const PlayerMessage& message)
 {
-    // key frames (2106) have set the video size already; a file change names the file in its address
-    if (messageId == JXPLAYER_MSG_FILE && !message.url.isEmpty())
+    // key frames (2106) have set the video size already; a file change names the file in its address,
+    // with its flag set
+    if (messageId == JXPLAYER_MSG_FILE && param1 != 0 && !message.url.isEmpty())
         m_ctrl->OnPlayUrl(message.url.toUtf8().constData());
     return 0;
 }

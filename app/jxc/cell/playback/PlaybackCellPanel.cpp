@@ -26,24 +26,41 @@ void AcquireMenuCtrl()
     if (first)
         menu->BuildMenu();
 }
+
+// The last panel's release deletes the shared controller.
+void ReleaseMenuCtrl()
+{
+    SharedPlaybackMenu::Release();
+}
 } // namespace
 
 PlaybackCellPanel::PlaybackCellPanel(int windowCount, QWidget* host) : CellPanel(host)
 {
+    Setup();
+    m_windowCount = windowCount;
+    JXPlayerTaskCreate(&m_task, windowCount);
+}
+
+void PlaybackCellPanel::Setup()
+{
     AcquireMenuCtrl();
+    BuildPanelMenu();
+    // menus come only from PopupCellMenu
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void PlaybackCellPanel::BuildPanelMenu()
+{
     m_menu = new VideoPanelMenu(this);
     m_menu->SetRequestCallback(
         [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
     connect(m_menu, &VideoPanelMenu::sigSnapshotAll, this, &PlaybackCellPanel::OnSnapshotAll);
     BindPanelMenu(m_menu);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    m_windowCount = windowCount;
-    JXPlayerTaskCreate(&m_task, windowCount);
 }
 
 PlaybackCellPanel::~PlaybackCellPanel()
 {
-    SharedPlaybackMenu::Release();
+    ReleaseMenuCtrl();
     // the cells (and their players) go with the base; players still in the task leave it
     if (m_task)
         JXPlayerTaskDelete(m_task);
@@ -323,8 +340,8 @@ void PlaybackCellPanel::EnlargeCell(int index, bool enlarge)
     Cell* cell = index < 0 ? GetSelectedCell() : GetCellByIndex(index);
     if (!cell)
         return;
-    // no flipping through the cells while a search is drawn
-    ShowFlipControls(false);
+    // no flipping through the cells while a search is drawn, nor after it: the flip mode ends here
+    LeaveFlipMode();
     if (cell->TestState(CELL_STATE_MAXIMIZED) == enlarge)
         return;
     if (enlarge) {

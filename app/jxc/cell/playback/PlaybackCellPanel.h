@@ -101,6 +101,10 @@ protected:
     QVariant OnCellRequest(unsigned code, const QVariant& argument) override;
 
 private:
+    // The shared menu controller (counted), the panel menu, and no context menu of Qt's own.
+    void Setup();
+    // The panel menu: its request function, snapshot of all windows, and the base's bindings.
+    void BuildPanelMenu();
     bool TaskPath(int index) const { return index < 0 || m_syncPlay; }
     // Every playback cell below the window count.
     template <class Action> void ForEachCell(Action action);

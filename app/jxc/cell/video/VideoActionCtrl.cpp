@@ -460,12 +460,12 @@ int VideoActionCtrl::ClosePlayer()
     SetAudioEnabled(false);
     CloseFisheyeView();
     CJXGuard guard(m_mutex);
-    if (m_playerObserver)
-        PlayerDetachStream(m_player, m_playerObserver, &IJXCallback::OnSignal);
-    StopPlayer(&m_player);
     // an owned task goes with its player; a given one stays its giver's
     if (m_ownsTask && m_playerTask)
         PlayerTaskDelete(&m_playerTask);
+    if (m_playerObserver)
+        PlayerDetachStream(m_player, m_playerObserver, &IJXCallback::OnSignal);
+    StopPlayer(&m_player);
     m_lastSnapshotPath.clear();
     m_lastRecordPath.clear();
     QMetaObject::invokeMethod(m_snapshotTimer, "stop", Qt::AutoConnection);

@@ -3,6 +3,7 @@
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AsyncTaskManager.h"
 #include "cell/video/FisheyeMode.h"
+#include "cell/video/RecordTimePeriod.h"
 #include "cell/video/RenderViewLayout.h"
 #include "cell/video/VideoActionCtrl.h"
 
@@ -29,6 +30,7 @@ void RegisterCellMetaTypesOnce()
 {
     static const bool registered = [] {
         qRegisterMetaType<CJXTime>("CJXTime");
+        qRegisterMetaType<RecordTimePeriod>("RecordTimePeriod");
         return true;
     }();
     Q_UNUSED(registered);
@@ -49,6 +51,7 @@ struct VideoCell::Relay
         message.param1 = static_cast<int>(param);
         message.id = static_cast<int>(code);
         if (auto* msg = dynamic_cast<CJXMsg*>(data)) {
+            message.hasMessage = true;
             message.value = msg->GetErrorCode();
             if (auto* packet = dynamic_cast<CPacket*>(msg->GetObject())) {
                 message.video = packet->FrameIsVideo();
@@ -288,10 +291,22 @@ void VideoCell::HighlightView(int view, bool entered)
 {
     const int count = m_renderViews.size();
     VideoActionCtrl* ctrl = GetActionCtrl();
+    // the frame of a dewarped view (1 ... count - 1)
+    const auto frame = [this, count](int index, bool on) {
+        if (index >= 1 && index < count)
+            m_renderViews[index]->SetHighlight(on);
+    };
     if (view > 0 && view <= count && ctrl && ctrl->IsFisheyeVideo()) {
-        m_highlight[entered ? 0 : 1] = view;
+        int& current = m_highlight[entered ? 0 : 1];
+        if (view != current) {
+            frame(current, false);
+            current = view;
+            frame(view, true);
+        }
     } else {
         m_highlight[0] = m_highlight[1] = 0;
+        for (int i = 1; i < count; ++i)
+            frame(i, false);
     }
     update();
 }

@@ -19,7 +19,8 @@ struct PlayerMessage
 {
     int param1 = 0;
     int id = 0;
-    long value = 0; // the status or error code the message carries
+    bool hasMessage = false; // the player handed a message object (value, packet and address come in it)
+    long value = 0;          // the status or error code the message carries
     bool video = false;
     bool keyFrame = false;
     int width = 0;

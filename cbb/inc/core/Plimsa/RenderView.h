@@ -39,6 +39,9 @@ public:
     void SetFEViewId(int id);
     // The view shows a dewarped picture: its mouse goes to the view controller's signals.
     void SetFEDisplay(bool on);
+    // A frame round the view marks it (the dewarped view under the mouse).
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return m_highlight; }
 
     // A text over the view (an error of the stream); empty removes it.
     void SetStatusText(const QString& text);
@@ -110,6 +113,7 @@ private:
     bool m_zoomDragging = false;
     QPointF m_zoomFrom;
     QRectF m_zoomBox; // the box being dragged, in parts of the whole picture
+    bool m_highlight = false;
     RenderViewCtrl* m_viewCtrl;
 };
 } // namespace ZODUD

@@ -34,12 +34,17 @@ public:
     // The two windows change places (and indices): each keeps its player and picture.
     void ExchangeGrids(int first, int second);
     QList<VideoGrid*> GetAllViews() const { return m_grids; }
+    // The window of that index goes full screen or back into its tile; the panel tells with its signals.
+    void FullScreen(int index);
+    void ExitFullScreen(int index);
     // Stops every window.
     virtual void ClosePanel();
     void CloseAllPanel() { ClosePanel(); }
 
 signals:
     void SignalGridSelected(int index);
+    void SignalPanelFullScreen();
+    void SignalPanelExitFullScreen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,8 @@ namespace {
 const QColor kBackground(0x19, 0x1a, 0x1e);
 const QColor kTextColour(0xc8, 0xc8, 0xc8);
 const QColor kPositioningBox(0x2e, 0xcc, 0x71);
+const QColor kHighlight(0xf3, 0x9c, 0x12);
+constexpr int kHighlightWidth = 2;
 const QColor kAreaColour(0x1d, 0x6d, 0xc3);
 constexpr int kGraphArea = 2;
 constexpr int kGridColumns = 128;
@@ -44,6 +46,14 @@ void RenderView::SetFEViewId(int id)
 void RenderView::SetFEDisplay(bool on)
 {
     m_viewCtrl->SetFEDisplay(on);
+}
+
+void RenderView::SetHighlight(bool on)
+{
+    if (m_highlight == on)
+        return;
+    m_highlight = on;
+    update();
 }
 
 void RenderView::SetStop(bool stop)
@@ -357,6 +367,11 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
         painter.drawRect(QRectF(target.x() + part.x() * target.width(),
                                 target.y() + part.y() * target.height(), part.width() * target.width(),
                                 part.height() * target.height()));
+    }
+    if (m_highlight) {
+        painter.setPen(QPen(kHighlight, kHighlightWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
     if (!m_status.isEmpty()) {
         painter.setPen(kTextColour);

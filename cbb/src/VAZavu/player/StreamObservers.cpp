@@ -39,7 +39,7 @@ bool StreamObservers::Empty() const
     return m_entries.empty();
 }
 
-void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url)
+void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url, intptr_t param)
 {
     if (Empty())
         return;
@@ -49,10 +49,10 @@ void StreamObservers::Notify(uint32_t message, long value, IJXRef* object, const
         msg->SetObject(object);
     if (url)
         msg->SetUrl(*url);
-    Notify(message, msg.get());
+    Notify(message, msg.get(), param);
 }
 
-void StreamObservers::Notify(uint32_t message, CJXMsg* msg)
+void StreamObservers::Notify(uint32_t message, CJXMsg* msg, intptr_t param)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_entries.empty())
@@ -62,7 +62,7 @@ void StreamObservers::Notify(uint32_t message, CJXMsg* msg)
     for (const auto& entry : entries)
         entry.first->AddRef();
     for (const auto& entry : entries)
-        (entry.first->*entry.second)(message, 0, msg, nullptr);
+        (entry.first->*entry.second)(message, param, msg, nullptr);
     for (const auto& entry : entries)
         entry.first->Release();
 }

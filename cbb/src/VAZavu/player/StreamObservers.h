@@ -22,11 +22,12 @@ public:
     int Attach(IJXCallback* observer, JXStreamFunc function);
     int Detach(IJXCallback* observer, JXStreamFunc function);
     bool Empty() const;
-    // Calls each observer with (message, 0, a CJXMsg holding the value as its error code, the object and,
-    // when given, an address).
-    void Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url = nullptr);
+    // Calls each observer with (message, param, a CJXMsg holding the value as its error code, the object
+    // and, when given, an address).
+    void Notify(uint32_t message, long value, IJXRef* object, const CJXUrl* url = nullptr,
+                intptr_t param = 0);
     // The same with a message the caller filled.
-    void Notify(uint32_t message, CJXMsg* msg);
+    void Notify(uint32_t message, CJXMsg* msg, intptr_t param = 0);
 
 private:
     mutable std::recursive_mutex m_mutex;

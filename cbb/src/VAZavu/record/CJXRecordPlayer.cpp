@@ -705,7 +705,8 @@ void CJXRecordPlayer::Announce(int index)
         uri = m_items[static_cast<size_t>(index)].uri;
     }
     const CJXUrl url(QString::fromUtf8(uri));
-    m_observers.Notify(JXPLAYER_MSG_FILE, 1, nullptr, &url);
+    // the flag (the first parameter) says the message names the file now played
+    m_observers.Notify(JXPLAYER_MSG_FILE, 1, nullptr, &url, 1);
 }
 
 void CJXRecordPlayer::Report(uint32_t message, int value)

@@ -99,7 +99,8 @@ TEST(Cell, MaximiseSwapAndRequests)
 }
 
 // The drag starts on the first move far enough from the first move with the button down, never when the
-// cell is maximised or without the left button; the process-wide drag time is set once, not per move.
+// cell is maximised or without the left button; a move with the button down sets the process-wide drag
+// time to 50 ms (whatever another widget set meanwhile), a move without it leaves it.
 TEST(Cell, DragStartsOnlyWithTheLeftButtonBeyondTheStartDistance)
 {
     QWidget window;
@@ -114,19 +115,20 @@ TEST(Cell, DragStartsOnlyWithTheLeftButtonBeyondTheStartDistance)
                           Qt::NoModifier);
         QApplication::sendEvent(cell, &event);
     };
+    QApplication::setStartDragTime(1234);
     move({10, 10}, Qt::NoButton);
     move({10 + 3 * distance, 10}, Qt::NoButton);
     EXPECT_EQ(cell->drags, 0) << "no button";
+    EXPECT_EQ(QApplication::startDragTime(), 1234);
 
-    QApplication::setStartDragTime(1234);
     move({10, 10}, Qt::LeftButton);
+    EXPECT_EQ(QApplication::startDragTime(), 50);
     EXPECT_TRUE(cell->IsDragPending());
     move({10 + distance / 2, 10}, Qt::LeftButton);
     EXPECT_EQ(cell->drags, 0) << "shorter than the start distance";
     move({10 + distance + 1, 10}, Qt::LeftButton);
     EXPECT_EQ(cell->drags, 1);
     EXPECT_FALSE(cell->IsDragPending());
-    EXPECT_EQ(QApplication::startDragTime(), 1234) << "cells do not reset the drag time on every move";
 
     cell->SetState(CELL_STATE_MAXIMIZED, true);
     move({10, 10}, Qt::LeftButton);

@@ -116,6 +116,19 @@ TEST_F(FisheyeCellTest, FourDewarpedViewsTurnZoomAndSnapTogether)
     ASSERT_EQ(ctrl->HitTestFisheyeView(QPoint(mainSize.width() / 2, mainSize.height() / 2), &view), 0);
     EXPECT_EQ(view, 1) << "the lens axis is in no sub view";
 
+    // the dewarped view the mouse comes into is framed, until it comes into another
+    const auto enter = [](QWidget* widget) {
+        const QPoint at = widget->rect().center();
+        QEnterEvent event(at, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+    };
+    enter(cell.GetRenderView(3));
+    EXPECT_TRUE(cell.GetRenderView(3)->IsHighlighted());
+    enter(cell.GetRenderView(2));
+    EXPECT_TRUE(cell.GetRenderView(2)->IsHighlighted());
+    EXPECT_FALSE(cell.GetRenderView(3)->IsHighlighted());
+    EXPECT_FALSE(cell.GetRenderView(0)->IsHighlighted()) << "the plain picture is never framed";
+
     // with the mouse on the second sub view: a drag across turns it by a degree, a drag down tilts it,
     // the wheel narrows it
     FishEyeNormalParam before;

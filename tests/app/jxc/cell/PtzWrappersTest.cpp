@@ -1,6 +1,7 @@
 // Pan-tilt commands of a cell's channel on the simulated NVR, read back from the simulator's heads.
 #include "CellFixture.h"
 
+#include "cell/media/PlayerWrappers.h"
 #include "cell/media/PtzWrappers.h"
 #include "cell/video/CellResult.h"
 
@@ -63,13 +64,31 @@ TEST_F(PtzWrappersTest, RefusalsComeBackAsTheirCodes)
     wrongPassword.deviceUrl = s_devsim->DeviceUrl(false, s_devsim->user(), QStringLiteral("wrong")).toUtf8();
     EXPECT_NE(SendPtzCommand(wrongPassword), CELL_OK);
 
-    // the stream path needs the playing stream, which the media layer does not carry commands in
+    // the stream path needs the playing stream
     PtzRequest stream = Request(PTZ_UP, 1);
     stream.viaStream = true;
     EXPECT_EQ(SendPtzCommand(stream), CELL_ERR_NO_PLAYER);
-    stream.player = reinterpret_cast<JXPLAYER>(0x1);
-    EXPECT_EQ(SendPtzCommand(stream), CELL_ERR_UNSUPPORTED);
     EXPECT_TRUE(s_devsim->Ptz(1).startsWith(QLatin1String("command=-1"))) << "nothing reached the head";
+}
+
+// Cameras of the IoT kind take their commands inside the stream the cell plays: the command, then the stop.
+TEST_F(PtzWrappersTest, TheStreamPathCarriesTheCommandAndItsStop)
+{
+    LivePlayRequest live;
+    live.url = LiveUrl(2).toUtf8();
+    JXPLAYER player = nullptr;
+    ASSERT_EQ(StartLivePlayer(&player, nullptr, live), CELL_OK);
+    PtzRequest stream = Request(PTZ_RIGHT, 2);
+    stream.viaStream = true;
+    stream.player = player;
+    EXPECT_EQ(SendPtzCommand(stream), CELL_OK);
+    EXPECT_TRUE(s_devsim->Ptz(2).startsWith(QLatin1String("command=3 moving=1")))
+        << s_devsim->Ptz(2).toStdString();
+    stream.stop = true;
+    EXPECT_EQ(SendPtzCommand(stream), CELL_OK);
+    EXPECT_TRUE(s_devsim->Ptz(2).startsWith(QLatin1String("command=3 moving=0")))
+        << s_devsim->Ptz(2).toStdString();
+    StopPlayer(&player);
 }
 
 TEST_F(PtzWrappersTest, ThreeDimensionalLocateSendsTheDrawnBox)

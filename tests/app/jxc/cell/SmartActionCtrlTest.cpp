@@ -78,6 +78,11 @@ TEST_F(SmartActionCtrlTest, OneStreamPerChannelClosedWithItsLastCell)
     ASSERT_EQ(ctrl.AttachSmart(&byIndex), 0);
     ASSERT_EQ(ctrl.AttachSmart(&byId), 0);
     EXPECT_EQ(ctrl.UseCount(key), 2) << "one stream counts both cells";
+    // a window of a group: its channel id is the group's video item's, which names no channel
+    const ChannelRef fromGroup{7, device->GetID(), channel->GetID() + 100000, 3};
+    ASSERT_EQ(ctrl.AttachSmart(&fromGroup), 0);
+    EXPECT_EQ(ctrl.UseCount(key), 3);
+    ASSERT_EQ(ctrl.DetachSmart(&fromGroup), 0);
     ASSERT_TRUE(WaitFor([&log] { return log.Frames() >= 4; }));
     EXPECT_EQ(log.Channels(), std::set<int>{3});
 

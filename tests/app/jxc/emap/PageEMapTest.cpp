@@ -4,12 +4,15 @@
 #include "GroupFixture.h"
 
 #include "device/tools/PreviewForm.h"
+#include "emap/EMapAdjustTool.h"
+#include "emap/EMapControl.h"
 #include "emap/EMapDrawArea.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
 #include "emap/MapPictureStore.h"
 #include "emap/PageEMapCtrlView.h"
 #include "emap/PicEditDlg.h"
+#include "base/PictureLoader.h"
 #include "emap/SelectPreviewDlg.h"
 #include "group/JXCGroupTreeViewEmap.h"
 #include "ui_PageEMapCtrlView.h"
@@ -404,9 +407,12 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     ASSERT_EQ(m_page->previews().size(), 4U);
     EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(1));
     EXPECT_EQ(m_page->previews().back()->GetTitle(), m_group->GetVideoItemByIndex(4)->GetName());
-    // the same camera again brings its window forward instead of a fifth
+    // the same camera again opens a window of its own, in place of the oldest
     m_page->showPreview(int(Video(4)), int(m_group->GetID()), QPoint(10, 10));
-    EXPECT_EQ(m_page->previews().size(), 4U);
+    ASSERT_EQ(m_page->previews().size(), 4U);
+    EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(2));
+    EXPECT_EQ(m_page->previews()[2]->property("videoItem").toUInt(), Video(4));
+    EXPECT_EQ(m_page->previews().back()->property("videoItem").toUInt(), Video(4));
     // another tab hides them, coming back shows those not closed
     m_page->previews().front()->OnClose();
     m_page->OnUIDismissed();
@@ -431,6 +437,9 @@ TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
     dialog.GetForm()->lineEditName->setText(QStringLiteral("Ground"));
     dialog.ChoosePicture(path);
     ASSERT_EQ(dialog.GetForm()->lineEditPath->text(), path);
+    // read and decoded off the GUI thread: taken once its preview shows
+    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.GetPreviewLoader()->IsLoading(); }, 10000));
+    EXPECT_FALSE(dialog.GetForm()->labelPreview->pixmap(Qt::ReturnByValue).isNull());
     // Browse again, and the file dialog is cancelled
     bool cancelled = false;
     QTimer::singleShot(300, [&cancelled] {
@@ -445,4 +454,57 @@ TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
     dialog.OnConfirm();
     EXPECT_EQ(accepted.size(), 1) << "OK is taken with the picture the field and preview show";
     EXPECT_EQ(dialog.GetPicturePath(), path);
+}
+
+TEST(EMapToolsTest, TheZoomToolTheSliderTheBarAndTheFilterMenuAnswerTheMouse)
+{
+    // zoom in and out keep the slider's range; fit asks the canvas to fit
+    EMapAdjustTool tool;
+    tool.show();
+    QSignalSpy buttons(&tool, &EMapAdjustTool::btnClicked);
+    const struct
+    {
+        int from;
+        bool in;
+        int to;
+    } steps[] = {{8, true, 8}, {4, true, 5}, {1, false, 1}, {5, false, 4}};
+    for (const auto& step : steps) {
+        tool.setSliderValue(step.from);
+        QTest::mouseClick(step.in ? tool.zoomInButton() : tool.zoomOutButton(), Qt::LeftButton);
+        EXPECT_EQ(tool.sliderValue(), step.to) << step.from << (step.in ? " in" : " out");
+    }
+    QTest::mouseClick(tool.fitButton(), Qt::LeftButton);
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).toInt(), EMapAdjustTool::Fit);
+
+    // a click on the slider puts its value where it was clicked: the top is the maximum
+    clickedSlider slider;
+    slider.setRange(1, 8);
+    slider.resize(20, 160);
+    slider.show();
+    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(10, 0));
+    EXPECT_EQ(slider.value(), 8);
+    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(10, 159));
+    EXPECT_EQ(slider.value(), 1);
+
+    // the bar's draw button reports its state; checking it from the canvas reports too
+    EMapControl bar;
+    bar.show();
+    QSignalSpy draws(&bar, &EMapControl::onDraw);
+    QTest::mouseClick(bar.drawButton(), Qt::LeftButton);
+    bar.setDrawChecked(false);
+    ASSERT_EQ(draws.size(), 2);
+    EXPECT_TRUE(draws.at(0).at(0).toBool());
+    EXPECT_FALSE(draws.at(1).at(0).toBool());
+
+    // unticking the alarm inputs reports their whole name, also when the menu elides it
+    EMapMenu menu;
+    menu.show();
+    QSignalSpy filters(&menu, &EMapMenu::onActionTriggered);
+    QCheckBox* alarms = menu.checkBox(1);
+    QTest::mouseClick(alarms, Qt::LeftButton, Qt::NoModifier, QPoint(5, alarms->height() / 2));
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_EQ(filters.at(0).at(0).toString(),
+              QCoreApplication::translate("QObject", "K9814_Map_AlarmInputHotSpot"));
+    EXPECT_FALSE(filters.at(0).at(1).toBool());
 }

@@ -12,12 +12,15 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -309,9 +312,14 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
     TakeNotices();
 
     // Video item: a blank name is refused and the dialog stays; a new name and the sub stream are stored.
-    WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
+    WhenShown<VideoItemEdit>([&nvr](VideoItemEdit* editor) {
         auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
         EXPECT_EQ(name->text(), QStringLiteral("NVR cam 1"));
+        // the preview window holds the channel's grid data with the address it plays
+        const IVMSDataPanelGrid* grid = editor->GetPanel()->GetIndexGrid(0)->GetGridData();
+        EXPECT_TRUE(grid && grid->GetDevID() == nvr->GetID() && grid->GetChanIndex() == 1 &&
+                    grid->GetStream() >= 1 && grid->GetStream() == grid->GetRealStream() &&
+                    grid->StreamURL() == editor->GetPanel()->GetIndexGrid(0)->GetUrl());
         EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->count(), 3);
         name->setText(QStringLiteral("   "));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);

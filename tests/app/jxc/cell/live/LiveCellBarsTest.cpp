@@ -23,16 +23,21 @@
 #include "cell/live/bars/customslider.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
+#include "cell/task/AsyncTaskManager.h"
 
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 
+#include "JXBase/CJXMsg.h"
+#include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerRecord.h"
+#include "ZOZizIRI/JXCGIChannelControls.h"
+#include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +112,26 @@ protected:
     void Click(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    }
+    // The tool bar's instant playback button, then that length picked with the mouse in the menu it offers
+    // over the cell; false when the menu did not offer it.
+    bool ChooseInstantLength(SubWinToolbar* toolBar, const QString& length)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == length) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                      menu->actionGeometry(action).center());
+                }
+            }
+        });
+        Click(toolBar->Button(TOOL_INSTANT_PLAY));
+        return chosen;
     }
 
     std::unique_ptr<QWidget> host;
@@ -274,13 +300,17 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
     EXPECT_TRUE(cell->StatusBar()->isVisible());
     EXPECT_FALSE(cell->StatusBar()->CloseButton()->isVisible());
 
-    // the panel stops every recording
-    panel->SetLocalRecordAll(false);
+    // back over the window, the same button stops it; the file stays, the status bar goes with the mouse
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && record->isVisible(); }));
+    Click(record);
     ASSERT_TRUE(WaitFor([&] { return State()->recording == 0 && !display->IsRunning(); }));
+    EXPECT_FALSE(record->isChecked());
     const QFileInfo file(cell->GetPreviewCtrl()->GetRecordPath());
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file.filePath()).size() > 0; }, 5000))
         << file.filePath().toStdString() << " in ["
         << QDir(file.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "]";
+    LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
 }
 
@@ -291,21 +321,7 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     // the tool bar's button offers the lengths in a menu over the cell; "10min" is chosen with the mouse
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("10min")) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                                  menu->actionGeometry(action).center());
-            }
-        }
-    });
-    Click(toolBar->Button(TOOL_INSTANT_PLAY));
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(ChooseInstantLength(toolBar, QStringLiteral("10min")));
     ASSERT_TRUE(WaitFor([&] { return State()->instantType == 5 && cell->InstantBar() != nullptr; }));
     EXPECT_EQ(State()->live, 0);
     InstantPlayCtrlBar* bar = cell->InstantBar();
@@ -318,27 +334,79 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_EQ(cell->InstantPlay(5), 0);
     EXPECT_EQ(cell->InstantBar(), bar);
 
-    // a press on the painted stretches only starts dragging: the replay moves where the mouse is let go
+    // the cell's strip: a press on the painted stretches seeks there, and the release where it is let go
+    EXPECT_EQ(bar->PlayButton()->objectName(), QStringLiteral("m_btnPlay"));
+    EXPECT_EQ(bar->CloseButton()->objectName(), QStringLiteral("m_btnClose"));
     InstantPlaybackBar* progress = bar->ProgressBar();
     QSignalSpy seeks(progress, &InstantPlayBar::sigTimeSeeked);
     const QPoint at(progress->width() / 4, progress->height() / 2);
     QTest::mousePress(progress, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(seeks.count(), 0);
-    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(seeks.count(), 1);
+    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(seeks.count(), 2);
 
-    // the strip's close button: the window goes back to live, the strip hides and stays for the next replay
+    // the strip's close button: the window goes back to live and the strip goes with the replay
+    const QPointer<InstantPlayCtrlBar> closed(bar);
     Click(bar->CloseButton());
-    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar);
-    EXPECT_FALSE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !closed; }));
+    EXPECT_EQ(cell->InstantBar(), nullptr);
     EXPECT_FALSE(cell->IsPlayback());
     EXPECT_EQ(State()->instantType, 0);
     ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
     EXPECT_EQ(cell->InstantPlay(1), 0);
-    ASSERT_TRUE(WaitFor([&] { return State()->instantType == 1 && bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar) << "the same strip again";
-    EXPECT_TRUE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor(
+        [&] { return State()->instantType == 1 && cell->InstantBar() && cell->InstantBar()->isVisible(); }));
+    EXPECT_TRUE(cell->InstantBar()->IsRunning());
+}
+
+// A replay whose search waits on a device that stopped answering: the window's close button closes it at
+// once, without waiting for the search, and the search that ends afterwards opens nothing in it.
+TEST_F(LiveCellBarsTest, ClosingAWindowDoesNotWaitForItsReplaysSearch)
+{
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    const std::shared_ptr<void> online(nullptr, [](void*) { s_devsim->SetOffline(false); });
+    ASSERT_TRUE(ChooseInstantLength(toolBar, QStringLiteral("10min")));
+    // the replay stops the live stream first, then searches the silent device
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 0; }));
+    const QString search = cell->TaskKey(QStringLiteral("OnInstantPlayback"));
+    ASSERT_TRUE(AsyncTaskManager::Instance()->HasTask(search));
+
+    EnterCell();
+    QToolButton* close = cell->StatusBar()->CloseButton();
+    ASSERT_TRUE(close->isVisible());
+    Click(close);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+    EXPECT_TRUE(AsyncTaskManager::Instance()->HasTask(search)) << "the close waited for the search";
+
+    ASSERT_TRUE(WaitFor([&] { return !AsyncTaskManager::Instance()->HasTask(search); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cell->GetPreviewCtrl()->HasPlayer()) << "nothing opened in the closed window";
+    EXPECT_EQ(State()->live, 0);
+    EXPECT_EQ(State()->instantType, 0);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+}
+
+// A stream message that comes without its message object (no code in it) leaves the window's error text as
+// it was; with its object it sets the text.
+TEST_F(LiveCellBarsTest, AStreamMessageWithoutItsObjectLeavesTheErrorText)
+{
+    IJXCallback* observer = cell->GetPlayerObserver();
+    const RefPtr<CJXMsg> offline(CJXMsg::Create(JXPLAYER_MSG_OFFLINE));
+    offline->SetErrorCode(-2);
+    observer->OnSignal(JXPLAYER_MSG_OFFLINE, 0, offline.get(), nullptr);
+    QCoreApplication::processEvents();
+    const QString text = cell->DisplayInfo().errorText;
+    ASSERT_FALSE(text.isEmpty());
+    observer->OnSignal(JXPLAYER_MSG_STREAM_ERROR, 0, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell->DisplayInfo().errorText, text);
+    const RefPtr<CJXMsg> lost(CJXMsg::Create(JXPLAYER_MSG_STREAM_ERROR));
+    observer->OnSignal(JXPLAYER_MSG_STREAM_ERROR, 0, lost.get(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_NE(cell->DisplayInfo().errorText, text) << "no stream";
 }
 
 // The live page's own replay (its player on the files it found): the window's surface and strip take it,
@@ -350,7 +418,8 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     RecordPlayRequest request;
     ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
 
-    // as the page does: the live play stops and the window's surface takes a player of the files found
+    // the page's calls (its instant playback): the live play stops and the window's surface takes a player
+    // of the files found
     cell->StopPlay(true);
     cell->SetErr(0);
     QWidget* surface = panel->CreatePlayerWnd(0);
@@ -371,7 +440,7 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     strip->StopPlayer();
     strip->SetFileList(files);
     strip->SetPlayer(player);
-    cell->ShowInstantBar(true);
+    cell->ShowInstantPlayBar(true);
     EXPECT_TRUE(cell->IsPlayback());
     EXPECT_TRUE(strip->isVisible());
     ASSERT_TRUE(WaitFor([&] {
@@ -450,6 +519,51 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
 } // namespace
 
 namespace {
+// The cell's own tool bar: its stitching button switches the cell's stitching on and off, and the
+// strip's close button takes the button's check away with it.
+TEST_F(LiveCellBarsTest, TheCellsStitchingButtonSwitchesItsStripAndFollowsIt)
+{
+    constexpr int kAbilityStitching = 16;
+    // the simulator's first channel stitches its pictures, for this test only
+    const auto stitch = [](bool on) {
+        JXCGIHANDLE handle = nullptr;
+        if (JXCGIConfigCreate(&handle, s_devsim->CgiUrl().toUtf8().constData()) != 0)
+            return -1;
+        JXCGIImageStitching config;
+        config.enabled = on ? 1 : 0;
+        config.distance = 30;
+        const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
+        JXCGIConfigDelete(handle);
+        return rc;
+    };
+    ASSERT_EQ(stitch(true), 0);
+    const std::shared_ptr<void> restore(nullptr, [&stitch](void*) { stitch(false); });
+    nvr->SetSupport(kAbilityStitching, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
+    ASSERT_EQ(cell->GetPreviewCtrl()->QueryCapabilities(), 0);
+    ASSERT_TRUE(cell->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_STITCHING));
+
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    QToolButton* stitching = toolBar->Button(TOOL_STITCHING);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && stitching->isVisible(); }));
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    EXPECT_EQ(State()->stitching, 1);
+    EXPECT_TRUE(stitching->isChecked());
+    // pressed again: the stitching ends
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_EQ(State()->stitching, 0);
+    EXPECT_FALSE(stitching->isChecked());
+    // the strip's own close button: the tool bar's button goes off too
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    Click(cell->StitchingBar()->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_FALSE(stitching->isChecked());
+}
+
 // The strip follows the camera: a distance set on the device reaches the slider within the strip's 2 s
 // refresh, and the distance the operator settles on is written to the device.
 TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOperatorsOwn)

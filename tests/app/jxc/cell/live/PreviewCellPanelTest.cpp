@@ -50,6 +50,7 @@ TEST_F(PreviewCellPanelTest, StreamChoiceByLayoutAndMaximising)
     panel->SelectCell(4);
     EXPECT_EQ(Request(4, PREVIEW_REQ_MAXIMIZE).toInt(), 0);
     EXPECT_TRUE(panel->LiveCell(4)->TestState(CELL_STATE_MAXIMIZED));
+    EXPECT_TRUE(panel->IsFlipMode()) << "maximised as by the operator";
     EXPECT_EQ(Request(4, PREVIEW_REQ_STREAM, 4).toInt(), 1) << "the maximised cell";
     EXPECT_EQ(Request(0, PREVIEW_REQ_STREAM, -1).toInt(), 1) << "negative: the selected cell";
     EXPECT_EQ(Request(3, PREVIEW_REQ_STREAM, 3).toInt(), 2);

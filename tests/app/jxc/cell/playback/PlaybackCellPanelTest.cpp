@@ -17,7 +17,10 @@
 #include "cell/video/VideoMenuCtrl.h"
 
 #include "Dovrel/IVMSDataUSR.h"
+#include "JXBase/CJXMsg.h"
 #include "JXBase/CJXTime.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/IJXCallback.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -38,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -258,6 +262,34 @@ TEST_F(PlaybackCellPanelTest, StartsClosesAndRestartsReachThePanelOnce)
         EXPECT_EQ(row.rc, CELL_ERR_FAILED) << row.what;
 }
 
+// The player names the file it plays with the flag of its message set: the page hears it; a message of
+// that kind without the flag names nothing.
+TEST_F(PlaybackCellPanelTest, TheFileThePlayerNamesReachesThePageOnlyWithItsFlag)
+{
+    MakePanel();
+    QSignalSpy files(panel, &PlaybackCellPanel::sigPlayFileDesc);
+    panel->PlayRecords({Param(1)});
+    PlaybackCell* cell = CellAt(0);
+    ASSERT_TRUE(WaitFor([&] { return cell->TestState(CELL_STATE_WORKING) && !files.isEmpty(); }));
+    PlaybackSource source(true);
+    ASSERT_EQ(panel->GetPlayFileDesc(0, &source), CELL_OK);
+    EXPECT_EQ(files.last().at(0).toString(), source.currentUri);
+    ASSERT_GE(source.files->GetCount(), 2);
+
+    // another listed file, named without the flag
+    files.clear();
+    const RefPtr<CJXMsg> message(CJXMsg::Create(JXPLAYER_MSG_FILE));
+    message->SetUrl(CJXUrl(QString::fromUtf8(source.files->GetTail()->GetUri().ToByteArray())));
+    cell->GetPlayerObserver()->OnSignal(JXPLAYER_MSG_FILE, 0, message.get(), nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_NE(cell->GetPlaybackCtrl()->CurrentFile().GetUri().ToByteArray(),
+              source.files->GetTail()->GetUri().ToByteArray());
+    cell->GetPlayerObserver()->OnSignal(JXPLAYER_MSG_FILE, 1, message.get(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !files.isEmpty(); }));
+}
+
 TEST_F(PlaybackCellPanelTest, CellRequestsBecomeThePanelsSignals)
 {
     MakePanel();
@@ -369,6 +401,34 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     EXPECT_FALSE(cell->TestState(CELL_STATE_MAXIMIZED));
     QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, {30, 30});
     EXPECT_EQ(clicked.size(), 1);
+}
+
+// A window the operator maximised with a double-click, then held enlarged by the page's drawn search: the
+// flip buttons, which would move the search to another window, come back neither during nor after it.
+TEST_F(PlaybackCellPanelTest, ADrawnSearchOnAWindowMaximisedByTheMouseEndsTheFlipping)
+{
+    MakePanel();
+    PlaybackCell* cell = CellAt(1);
+    QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, {30, 30});
+    QTest::mouseDClick(cell, Qt::LeftButton, Qt::NoModifier, {30, 30});
+    ASSERT_TRUE(cell->TestState(CELL_STATE_MAXIMIZED));
+    QWindow* window = host->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto mouseAt = [&](int x) {
+        QTest::mouseMove(window, panel->mapTo(host.get(), QPoint(x, panel->height() / 2)));
+    };
+    mouseAt(20);
+    ASSERT_TRUE(panel->AreFlipControlsShown());
+    mouseAt(panel->width() / 2);
+
+    panel->EnlargeCell(-1, true);
+    mouseAt(20);
+    EXPECT_FALSE(panel->AreFlipControlsShown());
+    EXPECT_FALSE(panel->IsFlipMode());
+    panel->EnlargeCell(-1, false);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_MAXIMIZED));
+    mouseAt(panel->width() - 20);
+    EXPECT_FALSE(panel->AreFlipControlsShown()) << "no flip buttons over the grid";
 }
 
 TEST_F(PlaybackCellPanelTest, TheBarsFollowTheMouseAndActOnTheCellUnderIt)

@@ -95,6 +95,21 @@ TEST_F(PlaybackMenuCtrlTest, AnEmptyCellGetsFiveEntriesAndAPlayingOneTheRecordAc
     EXPECT_TRUE(m_menuCtrl.ClipAction()->isEnabled());
     EXPECT_TRUE(m_menuCtrl.DownloadAction()->isEnabled());
 
+    // the panel's answers relabel maximise and full screen; without a panel function the labels stay
+    const QString maximise = m_menuCtrl.MaximizeAction()->text();
+    m_menu.SetRequestCallback([](unsigned code, const QVariant&) {
+        return QVariant(code == CELL_REQ_IS_MAXIMIZED || code == CELL_REQ_IS_PANEL_FULLSCREEN);
+    });
+    m_menuCtrl.UpdateForCell(m_ctrl.get(), &m_menu, true);
+    const QString restore = m_menuCtrl.MaximizeAction()->text();
+    EXPECT_NE(restore, maximise);
+    EXPECT_EQ(restore, QCoreApplication::translate("VideoMenuCtrl", "K10105_RestoreSize"));
+    EXPECT_EQ(m_menuCtrl.FullScreenAction()->text(),
+              QCoreApplication::translate("VideoMenuCtrl", "K10106_ExitFullScreen"));
+    m_menu.SetRequestCallback(nullptr);
+    m_menuCtrl.UpdateForCell(m_ctrl.get(), &m_menu, true);
+    EXPECT_EQ(m_menuCtrl.MaximizeAction()->text(), restore) << "no panel function: the label stays";
+
     // another kind's controller is not taken
     m_menuCtrl.UpdateForCell(nullptr, &m_menu, true);
     EXPECT_EQ(m_menuCtrl.GetActionCtrl(), nullptr);

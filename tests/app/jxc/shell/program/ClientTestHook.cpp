@@ -13,6 +13,7 @@
 // online. login=type logs in by keyboard (Enter)
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
+// term=<splash text>: the process sends itself SIGTERM as the splash shows that text.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
 // recordflow=1 runs the record page's flow (RecordFlow.h), recordshots=<folder> its pictures.
 // cloudflow=1 runs the cloud accounts' flow (CloudFlow.h) on the data folder's "cloud-secrets", pictures into
@@ -139,6 +140,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -216,6 +218,10 @@ public:
             Log(QStringLiteral("splash %1").arg(text));
             if (text == QLatin1String(kAccountsLoading))
                 ActWhileLoading();
+            if (!text.isEmpty() && text == Option(QStringLiteral("term"))) {
+                Log(QStringLiteral("sending SIGTERM"));
+                ::kill(::getpid(), SIGTERM);
+            }
         });
         app.installEventFilter(this);
         Log(QStringLiteral("started args=%1").arg(QCoreApplication::arguments().size() - 1));

@@ -234,7 +234,7 @@ QList<Step> LiveViewFlow::SaveSteps()
                   [] {
                       SaveViewDlg* dialog = Visible<SaveViewDlg>();
                       QTest::keyClicks(dialog->NameEdit(), kViewName);
-                      ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                      ClickCenter(dialog->OkButton());
                   }};
     steps << Step{QStringLiteral("saved"), [this] { return !Visible<SaveViewDlg>() && !Views().isEmpty(); },
                   [this] {
@@ -315,7 +315,7 @@ QList<Step> LiveViewFlow::CheckSteps()
          [] {
              SaveViewDlg* dialog = Visible<SaveViewDlg>();
              QTest::keyClicks(dialog->NameEdit(), kLayoutName);
-             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             ClickCenter(dialog->OkButton());
          }},
         {QStringLiteral("merge"),
          [this] {
