@@ -18,6 +18,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
@@ -26,6 +27,8 @@
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QCalendarWidget>
@@ -507,7 +510,12 @@ void RecordSearch::SelectTreeItemOfWindow(int wnd)
 {
     if (!m_displayManager)
         return;
-    VMSDataPBGrid* record = m_displayManager->GetWindowData(wnd);
+    // what the window shows, from its grid record (the engine's record of a window bound before)
+    ZODUD::VideoDisplayPanel* panel = m_displayManager->GetDisplayPanel();
+    ZODUD::VideoGrid* grid = panel ? panel->GetIndexGrid(wnd) : nullptr;
+    const IVMSDataPanelGrid* record = grid ? grid->GetGridData() : nullptr;
+    if (!record)
+        record = m_displayManager->GetWindowData(wnd);
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());
     if (!record || !model)
         return;

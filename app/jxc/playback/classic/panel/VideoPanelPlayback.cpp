@@ -2,6 +2,7 @@
 
 #include "playback/classic/panel/PlaybackFisheye.h"
 
+#include "JXBase/RefPtr.h"
 #include "Plimsa/JXCDragDropMessage.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
@@ -27,12 +28,6 @@ void VideoPanelPlayback::SetSplitLayout(const SplitLayout& layout)
     for (const CellRect& rect : layout.GetCellRects())
         cells.append(QRect(rect.x, rect.y, rect.width, rect.height));
     SetGridCells(layout.GetColumns(), layout.GetRows(), cells);
-    for (auto it = m_gridData.begin(); it != m_gridData.end();) {
-        if (it.key() >= GridCount())
-            it = m_gridData.erase(it);
-        else
-            ++it;
-    }
     for (auto it = m_loadingWindows.begin(); it != m_loadingWindows.end();) {
         if (*it >= GridCount())
             it = m_loadingWindows.erase(it);
@@ -178,14 +173,14 @@ bool VideoPanelPlayback::eventFilter(QObject* watched, QEvent* event)
 void VideoPanelPlayback::ExchangeWindows(int from, int to)
 {
     ExchangeGrids(from, to);
-    const RefPtr<IVMSDataPanelGrid> first = m_gridData.value(from);
-    const RefPtr<IVMSDataPanelGrid> second = m_gridData.value(to);
-    SetGridData(from, second.get());
-    SetGridData(to, first.get());
-    if (first)
-        first->SetIndex(to);
-    if (second)
-        second->SetIndex(from);
+    // each window took its grid record along: the record says its new place
+    for (int index : {from, to}) {
+        if (const IVMSDataPanelGrid* kept = GetGridData(index)) {
+            RefPtr<IVMSDataPanelGrid> moved(static_cast<IVMSDataPanelGrid*>(kept->Clone()));
+            moved->SetIndex(index);
+            SetGridData(index, moved.get());
+        }
+    }
     const bool fromLoading = m_loadingWindows.contains(from);
     const bool toLoading = m_loadingWindows.contains(to);
     // the marks are children of their windows: they moved along; only the set of waiting windows follows
@@ -197,18 +192,16 @@ void VideoPanelPlayback::ExchangeWindows(int from, int to)
         m_loadingWindows.insert(from);
 }
 
-void VideoPanelPlayback::SetGridData(int index, IVMSDataPanelGrid* record)
+void VideoPanelPlayback::SetGridData(int index, const IVMSDataPanelGrid* record)
 {
-    if (record)
-        m_gridData.insert(index, RefPtr<IVMSDataPanelGrid>::Share(record));
-    else
-        m_gridData.remove(index);
+    if (ZODUD::VideoGrid* grid = GetIndexGrid(index))
+        grid->SetGridData(record);
 }
 
-IVMSDataPanelGrid* VideoPanelPlayback::GetGridData(int index) const
+const IVMSDataPanelGrid* VideoPanelPlayback::GetGridData(int index) const
 {
-    const auto found = m_gridData.find(index);
-    return found == m_gridData.end() ? nullptr : found->get();
+    ZODUD::VideoGrid* grid = GetIndexGrid(index);
+    return grid ? grid->GetGridData() : nullptr;
 }
 
 int VideoPanelPlayback::WindowAt(const QPoint& point) const

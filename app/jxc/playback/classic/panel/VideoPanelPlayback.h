@@ -3,13 +3,11 @@
 #include "cell/layout/SplitLayout.h"
 
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "JXBase/RefPtr.h"
 #include "Plimsa/VideoDisplayPanel.h"
 
 #include "VAZavu/JXPlayer.h"
 
 #include <QLabel>
-#include <QMap>
 #include <QSet>
 
 class PlaybackFisheye;
@@ -46,9 +44,9 @@ public:
     int SnapShotFisheyeView(int index, const QString& path, bool bmp);
     PlaybackFisheye* Fisheye(int index) const;
     // The grid record of a window (what it shows: group, channel, device and, for one channel, its stream
-    // data); null takes it away.
-    void SetGridData(int index, IVMSDataPanelGrid* record);
-    IVMSDataPanelGrid* GetGridData(int index) const;
+    // data), kept by the window itself (VideoGrid::SetGridData); null takes it away.
+    void SetGridData(int index, const IVMSDataPanelGrid* record);
+    const IVMSDataPanelGrid* GetGridData(int index) const;
 
 signals:
     void SignalDataDroped(int index, const QString& info);
@@ -75,5 +73,4 @@ private:
     QSet<int> m_loadingWindows;
     int m_pressedWindow = -1; // the window a left press began on, while it is held
     QPoint m_pressedAt;       // global
-    QMap<int, RefPtr<IVMSDataPanelGrid>> m_gridData;
 };
