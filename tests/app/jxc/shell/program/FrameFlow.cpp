@@ -70,6 +70,7 @@ constexpr int kStepLimitMs = 120000; // a search, a play start or a download on 
 constexpr int kChannels = 4;
 constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
+constexpr int kCursorSlackSeconds = 3; // the cursor follows the play time once a second
 constexpr int kSmartSamples = 90;
 constexpr int kFileAcceptCheckMs = 2000;
 constexpr int kFileAcceptTries = 3;
@@ -385,14 +386,19 @@ private:
                            .arg(at.x())
                            .arg(Page()->Bar()->CurrentIndex()));
              }},
+            // the operator presses sync once the record bar's cursor shows where the window plays now: sync
+            // starts at the cursor's time, and the cursor keeps its place until the seek has landed
             {QStringLiteral("sync"),
              [this] {
-                 return m_seekTarget >= 0 && std::abs(PlaySecond(0) - m_seekTarget) < kSeekSlackSeconds;
+                 const int played = PlaySecond(0);
+                 return m_seekTarget >= 0 && std::abs(played - m_seekTarget) < kSeekSlackSeconds &&
+                        std::abs(Page()->Bar()->GetCurTime() - played) <= kCursorSlackSeconds;
              },
              [this] {
-                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2")
+                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2 cursor=%3")
                            .arg(PlaySecond(0))
-                           .arg(m_seekTarget));
+                           .arg(m_seekTarget)
+                           .arg(Page()->Bar()->GetCurTime()));
                  ClickCenter(Form()->m_btnSync);
              }},
             {QStringLiteral("synced"), [this] { return Engine()->IsSyncPlay() && Playing() == kChannels; },
