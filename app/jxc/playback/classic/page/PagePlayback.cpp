@@ -54,6 +54,7 @@ PagePlayback::PagePlayback(int id, QWidget* parent)
     SetLabelText(Tr("K4750_Derarad"));
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("K0026_Playback"));
+    DAVIrovude::setAppStyle(this);
     m_ui->m_RecordSearchWidget->SetHost(this);
     m_timeBar = m_ui->timebar;
     connect(m_timeBar, &TimeBar2::signalGetTime, this, &PagePlayback::OnGetTimeBarTime);

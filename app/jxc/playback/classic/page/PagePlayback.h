@@ -180,6 +180,18 @@ public:
     void BuildSmartSecondMap(bool reload);
     QColor RecordKindColor(int kind) const;
     static ClassicPageRules::Hms SecondsToHms(int seconds);
+    // The played day's time at a second of the day.
+    static CJXTime TimeOfDayFromSeconds(const CJXTime& day, int seconds);
+    // Where a file list starts playing for a time (ClassicPageRules::StartTimeInFiles).
+    static CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time);
+    // The 24-hour zoom of the record bar switched.
+    void Toggle24Hours();
+    // The window whose play time the engine's time poll follows.
+    void SetTimePollWindow(int wnd);
+    // Every window's picture scaled (mode 2) or shown as it is (mode 0).
+    void SetDisplayScaleAll(bool scaled);
+    // The spinner of a running smart search stopped and forgotten.
+    void StopSmartBusy();
     // A time of the day only (no date) at a second of the day.
     static CJXTime TimeOfDayOnly(int seconds);
     // The first marked second of the smart map at or after time, on its day; false when none is left.

@@ -28,6 +28,8 @@ using namespace ClassicPageText;
 
 namespace {
 constexpr int kBackPlayAbility = 3;
+constexpr int kScaledDisplay = 2;
+constexpr int kPlainDisplay = 0;
 // the player's own flags of a window that ended (its files played out, or an error it cannot mend)
 constexpr uint32_t kEndOfFileFlags = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 } // namespace
@@ -108,8 +110,7 @@ void PagePlayback::OnGetTimeBarTime(int seconds, bool inTime)
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     if (!grid)
         return;
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, seconds)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, seconds)));
 }
 
 void PagePlayback::OnSeekTimeButton_clicked(QTime time)
@@ -118,7 +119,7 @@ void PagePlayback::OnSeekTimeButton_clicked(QTime time)
     if (!grid || !time.isValid())
         return;
     emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(
+                              std::make_shared<CJXTime>(TimeOfDayFromSeconds(
                                   m_day, time.hour() * 3600 + time.minute() * 60 + time.second())));
 }
 
@@ -133,7 +134,7 @@ void PagePlayback::EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* pa
 
 int PagePlayback::StartSyncAtTimeBar()
 {
-    const CJXTime at = ClassicPageRules::TimeOfDay(m_day, m_timeBar->GetCurTime());
+    const CJXTime at = TimeOfDayFromSeconds(m_day, m_timeBar->GetCurTime());
     return m_displayManager->SyncPlay(&at, true);
 }
 
@@ -141,7 +142,8 @@ void PagePlayback::ClearWindowLoading(int wnd)
 {
     if (!m_displayManager->IsLoadTimedOut(wnd))
         return;
-    SetLoading(wnd, false);
+    if (m_videoPanel->IsLoading(wnd))
+        SetLoading(wnd, false);
     m_displayManager->SetLoadTimeout(wnd, static_cast<uint32_t>(-1));
 }
 
@@ -218,6 +220,32 @@ int PagePlayback::SeekLocalFile(int permille)
     const int result = m_displayManager->SeekPlayerTime(wnd, &at);
     ShowPlayTime(CJXTime::GetTimeSpan(at, file.GetTimeS()), total);
     return result;
+}
+
+CJXTime PagePlayback::TimeOfDayFromSeconds(const CJXTime& day, int seconds)
+{
+    return ClassicPageRules::TimeOfDay(day, seconds);
+}
+
+CJXTime PagePlayback::StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time)
+{
+    return ClassicPageRules::StartTimeInFiles(files, time);
+}
+
+void PagePlayback::Toggle24Hours()
+{
+    m_ui->button24H->toggle();
+}
+
+void PagePlayback::SetTimePollWindow(int wnd)
+{
+    m_displayManager->SetPollWindow(wnd);
+}
+
+void PagePlayback::SetDisplayScaleAll(bool scaled)
+{
+    for (int wnd = 0; wnd < m_maxWndNum; ++wnd)
+        m_displayManager->SetDisplayScale(wnd, scaled ? kScaledDisplay : kPlainDisplay, 0);
 }
 
 int PagePlayback::StopLocalPlayback()
@@ -530,8 +558,7 @@ void PagePlayback::on_m_btnBackward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), false);
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, second)));
 }
 
 void PagePlayback::on_m_btnForward30_clicked()
@@ -540,8 +567,7 @@ void PagePlayback::on_m_btnForward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), true);
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, second)));
 }
 
 void PagePlayback::on_m_btnCloseAll_clicked()

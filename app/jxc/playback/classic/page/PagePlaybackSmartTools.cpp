@@ -189,12 +189,17 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
 
 void PagePlayback::OnSearchSmartEnd()
 {
+    StopSmartBusy();
+    Panel()->setEnabled(true);
+}
+
+void PagePlayback::StopSmartBusy()
+{
     if (m_smartBusy) {
         m_smartBusy->close();
         m_smartBusy->deleteLater();
     }
     m_smartBusy = nullptr;
-    Panel()->setEnabled(true);
 }
 
 void PagePlayback::on_m_btnSmartSetting_clicked()
