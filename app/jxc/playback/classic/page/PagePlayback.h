@@ -8,6 +8,7 @@
 #include "download/RecordClipInfo.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXBase/IJXRef.h"
 #include "JXFSBase/JXFILEAVINFO.h"
 #include "Plimsa/PageBase.h"
 
@@ -57,7 +58,7 @@ class PagePlayback;
 // The page behind the record, event and smart playback tabs of the classic playback frame: the search
 // panel, the grid of windows with their record bar, the player engine and the search engine, the two
 // control bars (device recordings and local files) and the smart tools. GUI thread.
-class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public RecordSearchHost
+class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public CJXObject, public RecordSearchHost
 {
     Q_OBJECT
 

@@ -227,8 +227,10 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
         out->CopyFrom(subFiles);
         return subResult;
     }
-    const QVector<DaySpan> gaps = SearchRules::BuildDayCoverage(subFiles, true);
-    const QVector<DaySpan> cover = SearchRules::BuildDayCoverage(mainFiles, false);
+    QVector<DaySpan> gaps;
+    QVector<DaySpan> cover;
+    BuildDayCoverage(subFiles, gaps, true);
+    BuildDayCoverage(mainFiles, cover, false);
     const QVector<DaySpan> spans = SearchRules::FillSpans(gaps, cover);
     if (param.GetTimeS().IsEmpty())
         return -1;
@@ -238,9 +240,9 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
         param.SetStreamType(0);
         CJXTime t1 = day;
         t1.SetMS(0);
-        SearchRules::SetTimeOfDay(span.start, t1);
+        SetTimeOfDay(span.start, t1);
         CJXTime t2 = t1;
-        SearchRules::SetTimeOfDay(span.end, t2);
+        SetTimeOfDay(span.end, t2);
         param.SetTimeS(t1);
         param.SetTimeE(t2);
         if (t1 == t2)

@@ -96,6 +96,12 @@ public:
 
     // The sub stream with the main stream's recordings in its gaps, in time order.
     int SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& param);
+    // The day's spans the list covers, or the gaps between them (SearchRules::BuildDayCoverage).
+    static void BuildDayCoverage(const CJXFileDescList& files, QVector<DaySpan>& out, bool invert)
+    {
+        out = SearchRules::BuildDayCoverage(files, invert);
+    }
+    static void SetTimeOfDay(int seconds, CJXTime& time) { SearchRules::SetTimeOfDay(seconds, time); }
 
     // The record files of an ONVIF recorder (its service address with credentials) for the param's range
     // and the lowest channel of its mask. Blocks up to the device control's time-out.
