@@ -20,6 +20,7 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
+#include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -247,13 +248,13 @@ TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
     Bind(2, 3);
     ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(2); }));
     ASSERT_EQ(Page()->Engine()->GetWindowData(1), nullptr);
-    // an online record closes nothing
+    // the status records reach the page as the application delivers them; an online record closes nothing
     RefPtr<IVMSDataEVT> online(IVMSDataEVT::CreateObject());
     online->SetDevice(m_device->GetID());
     online->SetType(VMS_EVT_ONLINE);
     VMSAppEvent onlineEvent(VMS_EVT_STATUS);
     onlineEvent.SetData(online.get(), nullptr, 0, 0);
-    Page()->OnAppEvent(&onlineEvent);
+    DispatchAppEvent(&onlineEvent);
     EXPECT_TRUE(Plays(0));
     EXPECT_TRUE(Plays(2));
     RefPtr<IVMSDataEVT> offline(IVMSDataEVT::CreateObject());
@@ -261,7 +262,7 @@ TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
     offline->SetType(VMS_EVT_OFFLINE);
     VMSAppEvent offlineEvent(VMS_EVT_STATUS);
     offlineEvent.SetData(offline.get(), nullptr, 0, 0);
-    Page()->OnAppEvent(&offlineEvent);
+    DispatchAppEvent(&offlineEvent);
     EXPECT_FALSE(Plays(0));
     EXPECT_FALSE(Plays(2));
 }
