@@ -99,7 +99,7 @@ void PagePlayback::ReleaseManagers()
     delete m_displayManager;
     m_displayManager = nullptr;
     if (GetId() == kPageId) {
-        DownloadRecManager::ReleaseInstance();
+        DownloadRecManager::DestroyInstance();
         m_downloadManager = nullptr;
     }
 }
